@@ -1,0 +1,11 @@
+// MD5 digests (RFC 1321) of byte ranges and their hexadecimal text.
+#pragma once
+
+#include "tool/slice.h"
+
+namespace tool {
+
+// Writes the 16-byte MD5 digest of data into digest.
+void md5(bytes data, byte digest[16]);
+
+}  // namespace tool
