@@ -59,7 +59,26 @@ struct slice {
     if (n > length - from) n = length - from;
     return slice(start + from, n);
   }
+
+  // ---- Number readers (number_text.cpp), for char and char16_t slices. Each consumes from the
+  // front what it reads.
+  bool parse_uint(uint32_t& v, unsigned radix = 10);
+  bool parse_int(int32_t& v, unsigned radix = 10);
+  int64_t parse_int64();
+  double parse_double(double def = 0);
+  bool to_double(double& v);
 };
+
+template <> bool slice<char>::parse_uint(uint32_t&, unsigned);
+template <> bool slice<char>::parse_int(int32_t&, unsigned);
+template <> int64_t slice<char>::parse_int64();
+template <> double slice<char>::parse_double(double);
+template <> bool slice<char>::to_double(double&);
+template <> bool slice<char16_t>::parse_uint(uint32_t&, unsigned);
+template <> bool slice<char16_t>::parse_int(int32_t&, unsigned);
+template <> int64_t slice<char16_t>::parse_int64();
+template <> double slice<char16_t>::parse_double(double);
+template <> bool slice<char16_t>::to_double(double&);
 
 using wchars = slice<char16_t>;
 using chars = slice<char>;
