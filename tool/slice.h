@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace tool {
 
@@ -67,6 +68,54 @@ struct slice {
   int64_t parse_int64();
   double parse_double(double def = 0);
   bool to_double(double& v);
+
+  // ---- Small text utilities of the URL, date and JSON code.
+
+  // The part after the last occurrence of c; when c does not occur, the whole slice with
+  // `whole_if_absent`, else the empty slice.
+  constexpr slice after_last(T c, bool whole_if_absent = false) const {
+    for (size_t i = length; i-- > 0;)
+      if (start[i] == c) return slice(start + i + 1, length - i - 1);
+    return whole_if_absent ? *this : slice();
+  }
+
+  // Without leading and trailing white space (the C locale's: space, \t \n \v \f \r).
+  constexpr slice trim() const
+    requires std::is_same_v<T, char>
+  {
+    auto blank = [](T c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t from = 0, to = length;
+    while (from < to && blank(start[from])) ++from;
+    while (to > from && blank(start[to - 1])) --to;
+    return slice(start + from, to - from);
+  }
+
+  // Sign, digits, fraction and exponent as parse_double reads them, rounded once to single
+  // precision; the default when there is no digit.
+  float parse_float(float def = 0)
+    requires std::is_same_v<T, char>
+  {
+    return float(parse_double(def));
+  }
+
+  // Moves `index` by n code points (back for a negative n), a surrogate pair counting as one.
+  // When the text ends first the index stops at its end or at 0 and the result is false.
+  constexpr bool advance_codepoints(int64_t n, size_t& index) const
+    requires std::is_same_v<T, char16_t>
+  {
+    auto high = [](T c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto low = [](T c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    if (index > length) index = length;
+    for (; n > 0; --n) {
+      if (index == length) return false;
+      index += high(start[index]) && index + 1 < length && low(start[index + 1]) ? 2 : 1;
+    }
+    for (; n < 0; ++n) {
+      if (index == 0) return false;
+      index -= low(start[index - 1]) && index >= 2 && high(start[index - 2]) ? 2 : 1;
+    }
+    return true;
+  }
 };
 
 template <> bool slice<char>::parse_uint(uint32_t&, unsigned);
