@@ -1,0 +1,191 @@
+// tool::dictionary<K, V, N>: insertion-ordered key/value pairs. Up to five pairs are searched in
+// order; from the sixth on, N hash buckets (lists of pair indices, newest first) find them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "tool/array.h"
+#include "tool/key_hash.h"
+
+namespace tool {
+
+template <typename K, typename V, size_t N = 11>
+class dictionary {
+  static_assert(N > 0);
+
+ public:
+  struct pair {
+    K key{};
+    V value{};
+    bool operator==(const pair& o) const { return key == o.key && value == o.value; }
+  };
+
+  dictionary() = default;
+  // A copy owns its own pairs.
+  dictionary(const dictionary& o) { *this = o; }
+  dictionary& operator=(const dictionary& o) {
+    if (this == &o) return *this;
+    array<pair> fresh;
+    fresh.assign(o.pairs);
+    clear();
+    pairs = std::move(fresh);
+    if (o.heads) index_all(size());  // on failure the pairs are still found, in order
+    return *this;
+  }
+  virtual ~dictionary() = default;
+
+  size_t size() const { return pairs.size(); }
+  bool is_empty() const { return pairs.size() == 0; }
+  bool has_buckets() const { return heads != nullptr; }
+
+  // Index of the pair whose key equals `key`, else -1; creating appends {key, default value}
+  // and answers its index.
+  template <typename Q = K>
+  int get_index(const Q& key, bool create = false) {
+    uint32_t h = hash_key(key);
+    int i = lookup(key, h);
+    if (i >= 0 || !create) return i;
+    int index = int(pairs.size());
+    pairs.push(pair{K(key), V()});
+    try {
+      if (heads)
+        enter(index, h);
+      else if (pairs.size() > 5)
+        index_all(size());
+    } catch (...) {
+      pairs.pop();
+      throw;
+    }
+    return index;
+  }
+  template <typename Q = K>
+  int index_of(const Q& key) const {
+    return lookup(key, hash_key(key));
+  }
+  template <typename Q = K>
+  bool exists(const Q& key) const {
+    return index_of(key) >= 0;
+  }
+  template <typename Q = K>
+  const V* find(const Q& key) const {
+    int i = index_of(key);
+    return i < 0 ? nullptr : &pairs[size_t(i)].value;
+  }
+  template <typename Q = K>
+  V* find(const Q& key) {
+    int i = index_of(key);
+    return i < 0 ? nullptr : &pairs[size_t(i)].value;
+  }
+  // The key's value, made (default) when absent.
+  V& operator[](const K& key) { return pairs[size_t(get_index(key, true))].value; }
+
+  // Reading by index: out of range gives the shared empty pair.
+  const pair& pair_at(int i) const { return pairs.at(i); }
+  const K& key_at(int i) const { return pairs.at(i).key; }
+  const V& value_at(int i) const { return pairs.at(i).value; }
+  // Writing by index goes straight to the value; callers keep the index in range.
+  V& value_at(int i) { return pairs[size_t(i)].value; }
+
+  const pair* begin() const { return pairs.begin(); }
+  const pair* end() const { return pairs.end(); }
+
+  // On an empty dictionary, prepares for n pairs: buckets when n reaches six.
+  void reserve(size_t n) {
+    if (!is_empty()) return;
+    pairs.reserve(n);
+    if (n > 5) index_all(n);
+  }
+
+  // Removes every pair and the buckets: the dictionary searches in order again.
+  void clear() {
+    heads.reset();
+    next.clear();
+    if (pairs.size()) pairs.size(0);
+  }
+
+  // Removes the key's pair; later pairs move down by one.
+  template <typename Q = K>
+  bool remove(const Q& key) {
+    int i = index_of(key);
+    if (i < 0) return false;
+    pairs.remove(size_t(i));
+    if (heads) index_all(size());
+    return true;
+  }
+
+  // Equal pair counts, and every key of a found in b with an equal value. A key that reports
+  // itself undefined has no hash identity: it must sit at the same index in b with equal value.
+  static bool equal(const dictionary& a, const dictionary& b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    for (size_t i = 0; i < n; ++i) {
+      const pair& p = a.pairs[i];
+      if constexpr (requires(const K& k) { k.is_undefined(); }) {
+        if (p.key.is_undefined()) {
+          if (!(b.pairs[i] == p)) return false;
+          continue;
+        }
+      }
+      const V* v = b.find(p.key);
+      if (!v || !(*v == p.value)) return false;
+    }
+    return true;
+  }
+  bool operator==(const dictionary& o) const { return equal(*this, o); }
+
+  // Combines the key and value hashes of the pairs in order.
+  uint32_t hash() const {
+    uint32_t h = uint32_t(size());
+    for (const pair& p : pairs) {
+      uint32_t t = hash_key(p.key) + 0x9E378201u;
+      uint32_t v = hash_key(p.value);
+      h = v + ((t + h) << 6) + (t >> 2) + (h >> 2) + 0x3C6EF372u;
+    }
+    return h;
+  }
+
+ private:
+  template <typename Q>
+  int lookup(const Q& key, uint32_t h) const {
+    if (heads) {
+      for (int32_t i = heads[h % N]; i >= 0; i = next[size_t(i)])
+        if (pairs[size_t(i)].key == key) return i;
+      return -1;
+    }
+    for (size_t i = 0, n = pairs.size(); i < n; ++i)
+      if (pairs[i].key == key) return int(i);
+    return -1;
+  }
+
+  // Puts pair i at the head of its bucket's list.
+  void enter(int32_t i, uint32_t h) {
+    int32_t& head = heads[h % N];
+    next.push(head);
+    head = i;
+  }
+
+  // (Re)builds the buckets over every pair in index order, with links for `room` pairs; leaves the
+  // dictionary as it was when an allocation fails.
+  void index_all(size_t room) {
+    std::unique_ptr<int32_t[]> fresh(new int32_t[N]);
+    for (size_t b = 0; b < N; ++b) fresh[b] = -1;
+    array<int32_t> links;
+    links.reserve(room > next.capacity() ? room : next.capacity());
+    links.size(ptrdiff_t(pairs.size()));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      int32_t& head = fresh[hash_key(pairs[i].key) % N];
+      links[i] = head;
+      head = int32_t(i);
+    }
+    heads = std::move(fresh);
+    next = std::move(links);
+  }
+
+  array<pair> pairs;
+  std::unique_ptr<int32_t[]> heads;  // N list heads (pair indices, -1 for none) or null
+  array<int32_t> next;               // per pair: the next pair index in its bucket, -1 ends
+};
+
+}  // namespace tool
