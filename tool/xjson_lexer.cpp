@@ -1,0 +1,249 @@
+// Tokenizer of the extended JSON text form: strings with escapes, numbers, dates, colours, names,
+// comments and value-path steps. Character classes are ASCII.
+#include "tool/xjson_lexer.h"
+
+namespace tool::xjson {
+
+namespace {
+
+inline bool is_space(char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit(char16_t c) { return c >= '0' && c <= '9'; }
+inline bool is_letter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline int hex_value(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+inline bool is_date_char(char16_t c) {
+  return is_digit(c) || c == '-' || c == '+' || c == 'T' || c == 'Z' || c == 't' || c == 'z' ||
+         c == ':';
+}
+
+}  // namespace
+
+void lexer::skip_space() {
+  for (; pos_ < end_ && is_space(*pos_); ++pos_)
+    if (*pos_ == '\n') ++line_;
+}
+
+void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
+  if (!building) {
+    built_.size(0);
+    building = true;
+  }
+  built_.append(from, size_t(to - from));
+}
+
+void lexer::read_escape() {
+  // pos_ is at the backslash. A backslash that ends the text gives nothing.
+  if (end_ - pos_ < 2) {
+    pos_ = end_;
+    return;
+  }
+  char16_t e = pos_[1];
+  pos_ += 2;
+  char16_t out = e;
+  switch (e) {
+    case 'b': out = 8; break;
+    case 'f': out = 12; break;
+    case 'n': out = 10; break;
+    case 'r': out = 13; break;
+    case 't': out = 9; break;
+    case 'u':
+      // Four hexadecimal digits that are not the last characters of the text.
+      if (end_ - pos_ > 4) {
+        int a = hex_value(pos_[0]), b = hex_value(pos_[1]), c = hex_value(pos_[2]),
+            d = hex_value(pos_[3]);
+        if ((a | b | c | d) >= 0) {
+          out = char16_t(a << 12 | b << 8 | c << 4 | d);
+          pos_ += 4;
+        }
+      }
+      break;
+    default: break;
+  }
+  built_.push(out);
+}
+
+int lexer::read_quoted(char16_t quote) {
+  ++pos_;
+  const char16_t* from = pos_;
+  const char16_t* run = pos_;
+  bool building = false;
+  while (pos_ < end_) {
+    char16_t c = *pos_;
+    if (c == quote) break;
+    if (c == '\\') {
+      start_building(run, pos_, building);
+      read_escape();
+      run = pos_;
+      continue;
+    }
+    ++pos_;
+  }
+  if (building) {
+    built_.append(run, size_t(pos_ - run));
+    text_ = built_.as_slice();
+  } else {
+    set_text(from, pos_);
+  }
+  if (pos_ < end_) ++pos_;  // the closing quote; a missing one ends the string at the end
+  return token_string;
+}
+
+int lexer::read_parenthesised() {
+  ++pos_;
+  skip_space();
+  if (pos_ == end_) return token_end;
+  const char16_t* from = pos_;
+  const char16_t* run = pos_;
+  bool building = false;
+  int depth = 1;
+  while (pos_ < end_) {
+    char16_t c = *pos_;
+    if (c == '\\') {
+      start_building(run, pos_, building);
+      read_escape();
+      run = pos_;
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      break;
+    }
+    ++pos_;
+  }
+  if (building) {
+    built_.append(run, size_t(pos_ - run));
+    text_ = built_.as_slice();
+  } else {
+    set_text(from, pos_);
+  }
+  if (pos_ < end_) ++pos_;
+  while (text_.length && is_space(text_.last())) text_.advance(0, 1);
+  return token_string;
+}
+
+int lexer::read_number() {
+  const char16_t* from = pos_;
+  const char16_t* p = pos_;
+  if (*p == '+' || *p == '-') ++p;  // the caller has seen a digit after it
+  if (*p == '0' && end_ - p > 1 && (p[1] == 'x' || p[1] == 'X')) {
+    p += 2;
+    while (p < end_ && hex_value(*p) >= 0) ++p;
+    pos_ = p;
+    set_text(from, p);
+    return token_number;
+  }
+  if (*p == '0' && end_ - p > 2 && (p[1] == 'd' || p[1] == 'D') && is_digit(p[2])) {
+    p += 2;
+    const char16_t* date = p;
+    while (p < end_ && is_date_char(*p)) ++p;
+    pos_ = p;
+    set_text(date, p);
+    return token_date;
+  }
+  char16_t separator = 0;
+  for (; p < end_; ++p) {
+    char16_t c = *p;
+    if (is_digit(c)) continue;
+    if ((c == '.' || c == '$') && !separator) {
+      separator = c;
+      continue;
+    }
+    break;
+  }
+  if (p < end_ && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (end_ - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) ++p;
+    while (p < end_ && is_digit(*p)) ++p;
+  }
+  pos_ = p;
+  set_text(from, p);
+  return separator == '$' ? token_currency : token_number;
+}
+
+int lexer::next_token() {
+  if (pushed_) {
+    int t = pushed_;
+    pushed_ = 0;
+    return t;
+  }
+  for (;;) {
+    text_ = wchars();
+    skip_space();
+    if (pos_ == end_) return token_end;
+    char16_t c = *pos_;
+    bool has_next = end_ - pos_ > 1;
+    switch (c) {
+      case '"':
+      case '\'':
+        return read_quoted(c);
+      case '#': {
+        const char16_t* from = ++pos_;
+        while (pos_ < end_ && hex_value(*pos_) >= 0) ++pos_;
+        set_text(from, pos_);
+        return token_color;
+      }
+      case '%': case '&': case '*': case '.': case ';': case '=': case '?':
+      case '[': case ']': case '^': case '{': case '}': case ')':
+        ++pos_;
+        return c;
+      case '(':
+        return read_parenthesised();
+      case '+':
+      case '-':
+        if (has_next && is_digit(pos_[1])) return read_number();
+        [[fallthrough]];
+      case '/':
+        if (has_next && pos_[1] == '/') {
+          pos_ += 2;
+          while (pos_ < end_ && *pos_ != '\n') ++pos_;
+          if (pos_ < end_) ++pos_;
+          continue;
+        }
+        if (has_next && pos_[1] == '*') {
+          pos_ += 2;
+          while (end_ - pos_ > 1 && !(pos_[0] == '*' && pos_[1] == '/')) ++pos_;
+          pos_ = end_ - pos_ > 1 ? pos_ + 2 : end_;
+          continue;
+        }
+        ++pos_;
+        return c;
+      default:
+        break;
+    }
+    if (is_digit(c)) return read_number();
+    if (is_letter(c) || c == '_') {
+      const char16_t* from = pos_++;
+      while (pos_ < end_ && (is_letter(*pos_) || is_digit(*pos_) || *pos_ == '_' || *pos_ == '-'))
+        ++pos_;
+      set_text(from, pos_);
+      return token_name;
+    }
+    ++pos_;
+    return c;
+  }
+}
+
+lexer::step lexer::path_step() {
+  int t = next_token();
+  if (t == '.') {
+    if (next_token() == token_name) return {step_key, text_};
+    return {step_malformed, wchars()};
+  }
+  if (t == '[') {
+    int inner = next_token();
+    int kind = inner == token_number ? step_index : inner == token_string ? step_key : 0;
+    if (!kind) return {step_malformed, wchars()};
+    wchars held = text_;  // a ']' leaves the built text alone
+    if (next_token() != ']') return {step_malformed, wchars()};
+    text_ = held;
+    return {kind, held};
+  }
+  return {t, text_};
+}
+
+}  // namespace tool::xjson

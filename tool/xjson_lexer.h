@@ -1,0 +1,83 @@
+// tool::xjson::lexer: the tokenizer of the extended JSON text form and of value paths such as
+// a.b[2]["c"]. It reads UTF-16 text and never looks past its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tool/array.h"
+#include "tool/slice.h"
+
+namespace tool::xjson {
+
+// Token kinds beyond the one-character tokens (which are their character codes, below 256).
+enum token_kind : int {
+  token_end = 0,
+  token_number = 256,    // text: its characters (sign, digits, point, exponent, or 0x and hex)
+  token_currency = 257,  // a number with '$' in place of the point
+  token_date = 258,      // text: the characters after "0d"
+  token_color = 259,     // text: the hexadecimal digits after '#'
+  token_string = 260,    // text: the characters, escapes resolved
+  token_name = 261,
+  // Results of path_step.
+  step_key = 262,
+  step_index = 263,
+  step_malformed = 264,
+};
+
+class lexer {
+ public:
+  explicit lexer(wchars text)
+      : start_(text.start), end_(text.start + text.length), pos_(text.start) {}
+
+  // The next token; 0 at the end of the text.
+  int next_token();
+  // Hands the token back, so that the next call to next_token answers it again with its text.
+  void push_back(int token) { pushed_ = token; }
+
+  // The text of the current token: valid until the next token is read.
+  wchars token_text() const { return text_; }
+
+  // Where reading stands; the text's bounds.
+  const char16_t* position() const { return pos_; }
+  const char16_t* text_start() const { return start_; }
+  const char16_t* text_end() const { return end_; }
+  // Starts at 1 and counts the line feeds skipped as white space.
+  int line() const { return line_; }
+
+  // One step of a value path: 261 a bare name, 262 ".name" or ["string"], 263 [number] with the
+  // number's characters, 264 a malformed step; any other token unchanged (0 at the end). The
+  // text is valid until the next token is read.
+  struct step {
+    int kind;
+    wchars text;
+  };
+  step path_step();
+
+  // Whether a token can begin a value (after which a separator may be left out).
+  static bool starts_value(int token) {
+    return token == '[' || token == '{' || token == token_number || token == token_date ||
+           token == token_color || token == token_string || token == token_name;
+  }
+
+ private:
+  const char16_t* start_;
+  const char16_t* end_;
+  const char16_t* pos_;
+  int line_ = 1;
+  int pushed_ = 0;
+  wchars text_;              // into the source, or into built_ when escapes had to be resolved
+  array<char16_t> built_;
+
+  void skip_space();
+  int read_quoted(char16_t quote);
+  int read_parenthesised();
+  int read_number();
+  // Resolves the escape whose backslash is at pos_ and appends its character to built_.
+  void read_escape();
+  void set_text(const char16_t* from, const char16_t* to) { text_ = wchars(from, size_t(to - from)); }
+  // Moves the source run [from, to) into built_ unless the text is already being built there.
+  void start_building(const char16_t* from, const char16_t* to, bool& building);
+};
+
+}  // namespace tool::xjson
