@@ -4,11 +4,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace tool {
 
 using byte = uint8_t;
+
+template <typename T>
+class array;
+
+namespace detail {
+// White space for trimming: ASCII for 8-bit text, Unicode White_Space for UTF-16.
+constexpr bool is_space_unit(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_space_unit(char16_t c) {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  if (c < 0x85) return false;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+}  // namespace detail
 
 template <typename T>
 struct slice {
@@ -79,17 +94,6 @@ struct slice {
     return whole_if_absent ? *this : slice();
   }
 
-  // Without leading and trailing white space (the C locale's: space, \t \n \v \f \r).
-  constexpr slice trim() const
-    requires std::is_same_v<T, char>
-  {
-    auto blank = [](T c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    size_t from = 0, to = length;
-    while (from < to && blank(start[from])) ++from;
-    while (to > from && blank(start[to - 1])) --to;
-    return slice(start + from, to - from);
-  }
-
   // Sign, digits, fraction and exponent as parse_double reads them, rounded once to single
   // precision; the default when there is no digit.
   float parse_float(float def = 0)
@@ -116,6 +120,82 @@ struct slice {
     }
     return true;
   }
+
+  // ---- Text operations: search, trim, copy, code points ----
+
+  // Position of the first occurrence of `needle`; -1 when it is empty, longer than the slice or
+  // absent.
+  constexpr ptrdiff_t index_of(slice needle) const {
+    if (!needle.length || needle.length > length) return -1;
+    for (size_t i = 0, last = length - needle.length; i <= last; ++i)
+      if (start[i] == needle.start[0] && slice(start + i, needle.length) == needle) return ptrdiff_t(i);
+    return -1;
+  }
+  constexpr ptrdiff_t index_of(T c) const {
+    for (size_t i = 0; i < length; ++i)
+      if (start[i] == c) return ptrdiff_t(i);
+    return -1;
+  }
+  constexpr ptrdiff_t last_index_of(T c) const {
+    for (size_t i = length; i-- > 0;)
+      if (start[i] == c) return ptrdiff_t(i);
+    return -1;
+  }
+
+  constexpr bool starts_with(slice prefix) const { return prefix.length <= length && sub(0, prefix.length) == prefix; }
+  // An empty suffix always matches.
+  constexpr bool ends_with(slice suffix) const {
+    return suffix.length <= length && slice(start + (length - suffix.length), suffix.length) == suffix;
+  }
+
+  // Without leading and trailing white space (ASCII for 8-bit text, Unicode White_Space for
+  // UTF-16).
+  constexpr slice trim() const
+    requires std::is_same_v<T, char> || std::is_same_v<T, char16_t>
+  {
+    size_t b = 0, e = length;
+    while (b < e && detail::is_space_unit(start[b])) ++b;
+    while (e > b && detail::is_space_unit(start[e - 1])) --e;
+    return slice(start + b, e - b);
+  }
+
+  // Copies min(length, src.length) items of `src` into the memory this slice views (which must be
+  // writable); overlapping ranges are handled. Returns the part of this slice not written.
+  slice copy_from(slice src) const
+    requires std::is_trivially_copyable_v<T>
+  {
+    size_t n = src.length < length ? src.length : length;
+    if (n) std::memmove(const_cast<T*>(start), src.start, n * sizeof(T));
+    return sub(n);
+  }
+
+  // Takes one code point off the front of UTF-16 text. A high surrogate followed by a low one
+  // gives their code point; a lone surrogate is returned as it stands; a high surrogate that ends
+  // the slice gives 0 (and is consumed). An empty slice gives 0.
+  constexpr uint32_t next_codepoint()
+    requires std::is_same_v<T, char16_t>
+  {
+    if (!length) return 0;
+    uint32_t u = start[0];
+    if (u < 0xD800 || u > 0xDBFF) {
+      advance(1);
+      return u;
+    }
+    if (length == 1) {
+      advance(1);
+      return 0;
+    }
+    uint32_t lo = start[1];
+    if (lo < 0xDC00 || lo > 0xDFFF) {
+      advance(1);
+      return u;
+    }
+    advance(2);
+    return ((u - 0xD800) << 10) + (lo - 0xDC00) + 0x10000;
+  }
+
+  // UTF-16 text appended to `out` as UTF-8, after EF BB BF when `signature` is set (utf8.cpp).
+  void to_utf8(array<byte>& out, bool signature = false) const;
 };
 
 template <> bool slice<char>::parse_uint(uint32_t&, unsigned);
@@ -128,6 +208,8 @@ template <> bool slice<char16_t>::parse_int(int32_t&, unsigned);
 template <> int64_t slice<char16_t>::parse_int64();
 template <> double slice<char16_t>::parse_double(double);
 template <> bool slice<char16_t>::to_double(double&);
+
+template <> void slice<char16_t>::to_utf8(array<byte>&, bool) const;
 
 using wchars = slice<char16_t>;
 using chars = slice<char>;

@@ -1,0 +1,317 @@
+// UTF-8 ⇄ UTF-16 conversion: the bulk converters (with a 16-byte ASCII fast path), the
+// code-point readers and the byte-stream reader.
+#include "tool/utf8.h"
+
+#include <cstring>
+
+#include "tool/stream.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tool {
+
+namespace {
+
+constexpr uint32_t replacement = 0xFFFD;
+constexpr uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};  // least value per sequence length
+
+inline bool is_continuation(byte b) { return (b & 0xC0) == 0x80; }
+inline unsigned sequence_length(byte lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+inline char16_t* put_utf16(char16_t* o, uint32_t cp) {
+  if (cp < 0x10000) {
+    *o++ = char16_t(cp);
+  } else {
+    *o++ = char16_t((cp >> 10) + 0xD7C0);
+    *o++ = char16_t((cp & 0x3FF) | 0xDC00);
+  }
+  return o;
+}
+
+// One malformed or irregular sequence at p (p < end, *p >= 0x80); writes at most one unit per
+// byte consumed, so the output never outgrows the input.
+inline const byte* decode_irregular(const byte* p, const byte* end, char16_t*& o, utf8_errors errors) {
+  byte c = *p;
+  if (c < 0xC0 || c >= 0xF8) {
+    if (errors == utf8_errors::replace) *o++ = char16_t(replacement);
+    return p + 1;
+  }
+  unsigned len = sequence_length(c);
+  uint32_t cp = c & (0x7F >> len);
+  if (errors == utf8_errors::replace) {
+    unsigned k = 1;
+    for (; k < len && p + k < end && is_continuation(p[k]); ++k) cp = (cp << 6) | (p[k] & 0x3F);
+    bool whole = k == len && cp >= smallest[len] && cp <= 0x10FFFF;
+    o = put_utf16(o, whole ? cp : replacement);
+    return p + k;
+  }
+  if (size_t(end - p) < len) {  // cut off by the end of the input
+    *o++ = char16_t(replacement);
+    return end;
+  }
+  for (unsigned k = 1; k < len; ++k) {
+    cp <<= 6;
+    if (is_continuation(p[k])) cp |= p[k] & 0x3F;
+  }
+  if (cp < smallest[len] || cp > 0x10FFFF) cp = replacement;
+  o = put_utf16(o, cp);
+  return p + len;
+}
+
+}  // namespace
+
+utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict, bool drop_bom, utf8_errors errors) {
+  const byte* p = in.start;
+  const byte* const end = p + in.length;
+  char16_t* o = out;
+  utf8_decoded r;
+  if (drop_bom && in.length >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
+  while (p < end) {
+    byte c = *p;
+    if (c < 0x80) {
+#if defined(__SSE2__)
+      // Units written never exceed bytes consumed, so 16 units fit wherever 16 bytes remain.
+      const __m128i zero = _mm_setzero_si128();
+      while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+        int mask = _mm_movemask_epi8(v);
+        if (mask) {
+          unsigned n = unsigned(__builtin_ctz(unsigned(mask)));
+          p += n;
+          o += n;
+          break;
+        }
+        p += 16;
+        o += 16;
+      }
+      if (p == end || *p >= 0x80) continue;
+#endif
+      *o++ = c;
+      ++p;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (end - p >= 2 && is_continuation(p[1])) {
+        *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+        continue;
+      }
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (end - p >= 3 && is_continuation(p[1]) && is_continuation(p[2])) {
+        uint32_t cp = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (cp >= 0x800) {
+          *o++ = char16_t(cp);
+          p += 3;
+          continue;
+        }
+      }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (end - p >= 4 && is_continuation(p[1]) && is_continuation(p[2]) && is_continuation(p[3])) {
+        uint32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+          o = put_utf16(o, cp);
+          p += 4;
+          continue;
+        }
+      }
+    }
+    r.malformed = true;
+    if (strict) break;
+    p = decode_irregular(p, end, o, errors);
+  }
+  r.units = size_t(o - out);
+  r.consumed = size_t(p - in.start);
+  return r;
+}
+
+size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates) {
+  const char16_t* p = in.start;
+  const char16_t* const end = p + in.length;
+  byte* o = out;
+  while (p < end) {
+    uint32_t u = *p;
+    if (u < 0x80) {
+#if defined(__SSE2__)
+      const __m128i high = _mm_set1_epi16(int16_t(0xFF80)), zero = _mm_setzero_si128();
+      while (end - p >= 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+        p += 8;
+        o += 8;
+      }
+      if (p == end || *p >= 0x80) continue;
+#endif
+      *o++ = byte(u);
+      ++p;
+      continue;
+    }
+    ++p;
+    if (u < 0x800) {
+      o[0] = byte(0xC0 | (u >> 6));
+      o[1] = byte(0x80 | (u & 0x3F));
+      o += 2;
+      continue;
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+        uint32_t cp = ((u - 0xD800) << 10) + (*p++ - 0xDC00) + 0x10000;
+        o[0] = byte(0xF0 | (cp >> 18));
+        o[1] = byte(0x80 | ((cp >> 12) & 0x3F));
+        o[2] = byte(0x80 | ((cp >> 6) & 0x3F));
+        o[3] = byte(0x80 | (cp & 0x3F));
+        o += 4;
+        continue;
+      }
+      if (replace_lone_surrogates) u = replacement;
+    }
+    o[0] = byte(0xE0 | (u >> 12));
+    o[1] = byte(0x80 | ((u >> 6) & 0x3F));
+    o[2] = byte(0x80 | (u & 0x3F));
+    o += 3;
+  }
+  return size_t(o - out);
+}
+
+wstring from_utf8(bytes in, bool* well_formed) {
+  wstring s;
+  utf8_decoded r;
+  if (in.length && s.size(in.length, false)) r = utf8_to_utf16(in, s.writable_chars());
+  else r.malformed = in.length != 0;  // nothing could be allocated
+  s.size(r.units);
+  if (well_formed) *well_formed = !r.malformed;
+  return s;
+}
+
+string to_utf8(wchars in, bool signature) {
+  string s;
+  size_t room = in.length * 3 + (signature ? 3 : 0);
+  if (!room || !s.size(room, false)) return s;
+  byte* o = reinterpret_cast<byte*>(s.writable_chars());
+  size_t n = 0;
+  if (signature) {
+    o[0] = 0xEF, o[1] = 0xBB, o[2] = 0xBF;
+    n = 3;
+  }
+  n += utf16_to_utf8(in, o + n);
+  if (n + n / 2 + 16 < room) {  // much unused room: keep an exactly sized copy
+    string exact(s.c_str(), n);
+    if (exact.length() == n) return exact;
+  }
+  s.size(n);
+  return s;
+}
+
+unsigned encode_utf8(uint32_t cp, byte out[4]) {
+  if (cp < 0x80) {
+    out[0] = byte(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = byte(0xC0 | (cp >> 6));
+    out[1] = byte(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp <= 0xFFFF) {
+    out[0] = byte(0xE0 | (cp >> 12));
+    out[1] = byte(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = byte(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  if (cp <= 0x1FFFFF) {
+    out[0] = byte(0xF0 | (cp >> 18));
+    out[1] = byte(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = byte(0x80 | (cp & 0x3F));
+    return 4;
+  }
+  return 0;
+}
+
+unsigned codepoint_to_utf16(uint32_t cp, char16_t out[2]) {
+  if (cp > 0x10FFFF) return 0;
+  return unsigned(put_utf16(out, cp) - out);
+}
+
+namespace {
+
+// One sequence of at most `max_len` bytes at p[0..n), n >= 1; `used` receives the bytes taken.
+// A bad continuation byte ends the sequence without being taken.
+uint32_t read_sequence(const byte* p, size_t n, unsigned max_len, size_t& used) {
+  byte c = p[0];
+  used = 1;
+  if (c < 0x80) return c;
+  if (c < 0xC0 || c >= 0xF8) return '?';
+  unsigned len = sequence_length(c);
+  uint32_t cp = c & (0x7F >> len);
+  for (unsigned k = 1; k < len; ++k) {
+    if (used >= n || !is_continuation(p[used])) return '?';
+    cp = (cp << 6) | (p[used++] & 0x3F);
+  }
+  if (len > max_len || cp < smallest[len] || cp > 0x10FFFF) return '?';
+  return cp;
+}
+
+}  // namespace
+
+uint32_t utf8_next_codepoint(bytes& s) {
+  if (s.empty()) return 0;
+  size_t used;
+  uint32_t cp = read_sequence(s.start, s.length, 4, used);
+  s.advance(used);
+  return cp;
+}
+
+uint32_t utf8_next_codepoint(chars& s) {
+  bytes b(reinterpret_cast<const byte*>(s.start), s.length);
+  uint32_t cp = utf8_next_codepoint(b);
+  s.advance(s.length - b.length);
+  return cp;
+}
+
+uint32_t utf8_codepoint_at(bytes s, size_t& index) {
+  if (index >= s.length) return 0;
+  size_t used;
+  uint32_t cp = read_sequence(s.start + index, s.length - index, 3, used);
+  index += used;
+  return cp;
+}
+
+// Thrown by the byte-stream reader on a bad continuation byte and caught by it again.
+struct bad_utf8_sequence {};
+
+namespace {
+
+int continuation_bits(stream& in) {
+  int b = in.get();
+  if (b < 0 || !is_continuation(byte(b))) throw bad_utf8_sequence();
+  return b & 0x3F;
+}
+
+}  // namespace
+
+int stream::get_utf8_char() {
+  int c = get();
+  if (c < 0) return -1;
+  if (c < 0x80) return c;
+  try {
+    if ((c & 0xE0) == 0xC0) {
+      int cp = ((c & 0x1F) << 6) | continuation_bits(*this);
+      return cp < 0x80 ? '?' : cp;
+    }
+    if ((c & 0xF0) == 0xE0) {
+      int cp = (c & 0x0F) << 12;
+      cp |= continuation_bits(*this) << 6;
+      cp |= continuation_bits(*this);
+      return cp < 0x800 ? '?' : cp;
+    }
+  } catch (const bad_utf8_sequence&) {
+  }
+  return '?';
+}
+
+}  // namespace tool
