@@ -177,6 +177,15 @@ size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates) {
   return size_t(o - out);
 }
 
+bool from_utf8_into(bytes in, array<char16_t>& out, bool strict) {
+  size_t old = out.size();
+  if (!in.length) return true;
+  out.size(ptrdiff_t(old + in.length));
+  utf8_decoded r = utf8_to_utf16(in, out.head() + old, strict, old == 0);
+  out.size(ptrdiff_t(old + r.units));
+  return !r.malformed;
+}
+
 wstring from_utf8(bytes in, bool* well_formed) {
   wstring s;
   utf8_decoded r;
@@ -204,6 +213,24 @@ string to_utf8(wchars in, bool signature) {
   }
   s.size(n);
   return s;
+}
+
+template <>
+void slice<char16_t>::to_utf8(array<byte>& out, bool signature) const {
+  size_t old = out.size();
+  out.size(ptrdiff_t(old + length * 3 + (signature ? 3 : 0)));
+  byte* o = out.head() + old;
+  if (signature) {
+    o[0] = 0xEF, o[1] = 0xBB, o[2] = 0xBF;
+    o += 3;
+  }
+  o += utf16_to_utf8(*this, o);
+  out.size(o - out.head());
+}
+
+void append_utf8(uint32_t cp, array<byte>& out) {
+  byte b[4];
+  out.append(b, encode_utf8(cp, b));
 }
 
 unsigned encode_utf8(uint32_t cp, byte out[4]) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tool/array.h"
 #include "tool/slice.h"
 #include "tool/string.h"
 
@@ -40,6 +41,11 @@ utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict = false, bool dr
 // `replace_lone_surrogates`).
 size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates = false);
 
+// Appends the decoded text of `in` to `out` (reserving room for in.length units first, so that
+// decoding does not reallocate). A byte-order mark is dropped when `out` was empty. Answers false
+// when the input was malformed; with `strict` decoding then stops at the malformed sequence.
+bool from_utf8_into(bytes in, array<char16_t>& out, bool strict = false);
+
 // UTF-8 text as a new UTF-16 string (non-strict, leading byte-order mark dropped); `well_formed`,
 // when given, receives false if anything was malformed.
 wstring from_utf8(bytes in, bool* well_formed = nullptr);
@@ -49,6 +55,9 @@ inline wstring from_utf8(chars in, bool* well_formed = nullptr) {
 
 // UTF-16 text as UTF-8, preceded by EF BB BF when `signature` is set.
 string to_utf8(wchars in, bool signature = false);
+
+// Appends cp as UTF-8 (see encode_utf8).
+void append_utf8(uint32_t cp, array<byte>& out);
 
 // Writes cp as UTF-8 into out; returns the byte count: 1 below 0x80, 2 below 0x800, 3 up to
 // 0xFFFF, 4 up to 0x1FFFFF, 0 (nothing written) above.
