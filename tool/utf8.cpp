@@ -88,7 +88,7 @@ utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict, bool drop_bom, 
         p += 16;
         o += 16;
       }
-      if (p == end || *p >= 0x80) continue;
+      if (p == end || (c = *p) >= 0x80) continue;
 #endif
       *o++ = c;
       ++p;
@@ -144,7 +144,7 @@ size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates) {
         p += 8;
         o += 8;
       }
-      if (p == end || *p >= 0x80) continue;
+      if (p == end || (u = *p) >= 0x80) continue;
 #endif
       *o++ = byte(u);
       ++p;
