@@ -1,6 +1,7 @@
 // LZF compressor and decompressor.
 #include "tool/lzf.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,41 @@ constexpr size_t max_literals = 32;
 inline size_t slot_of(const byte* p) {
   uint32_t v = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   return ((((v >> 4) ^ v) >> 5) + 3 * v) & (hash_slots - 1);
+}
+
+// Copies exactly n bytes between ranges that do not overlap, with few wide moves for short runs.
+inline void copy_exact(byte* d, const byte* s, size_t n) {
+  if (n < 4) {
+    d[0] = s[0];
+    if (n > 1) d[1] = s[1];
+    if (n > 2) d[2] = s[2];
+  } else if (n < 8) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n <= 16) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n <= 32) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
+// How many leading bytes of a and b agree, from 3 (known equal) up to limit.
+inline size_t match_length(const byte* a, const byte* b, size_t limit) {
+  size_t len = 3;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; len + 8 <= limit; len += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + len, 8);
+      std::memcpy(&y, b + len, 8);
+      if (x != y) return len + size_t(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
 }
 
 }  // namespace
@@ -40,8 +76,7 @@ uint32_t lzf_compress(const byte* in, uint32_t in_len, byte* out, uint32_t capac
       if (cand != 0 && d < max_distance && p + 4 < n && in[cand] == in[p] &&
           in[cand + 1] == in[p + 1] && in[cand + 2] == in[p + 2]) {
         size_t limit = n - p - 2 < max_match ? n - p - 2 : max_match;
-        size_t len = 3;
-        while (len < limit && in[cand + len] == in[p + len]) ++len;
+        size_t len = match_length(in + cand, in + p, limit);
 
         if (!(o + pending + 4 < cap)) return 0;
         if (pending) {
@@ -103,7 +138,7 @@ uint32_t lzf_decompress(const byte* in, uint32_t in_len, byte* out, uint32_t cap
         errno = EINVAL;
         return 0;
       }
-      std::memcpy(op, ip, len);
+      copy_exact(op, ip, len);
       op += len;
       ip += len;
       continue;
@@ -134,9 +169,13 @@ uint32_t lzf_decompress(const byte* in, uint32_t in_len, byte* out, uint32_t cap
     if (d == 0) {
       std::memset(op, *ref, len);
     } else if (len <= d + 1) {
-      std::memcpy(op, ref, len);
+      copy_exact(op, ref, len);
+    } else if (d >= 7) {
+      // The copy overlaps the bytes it produces, but each 8-byte step reads bytes already written.
+      size_t k = 0;
+      for (; k + 8 <= len; k += 8) std::memcpy(op + k, ref + k, 8);
+      for (; k < len; ++k) op[k] = ref[k];
     } else {
-      // The copy overlaps the bytes it produces: byte by byte.
       for (size_t k = 0; k < len; ++k) op[k] = ref[k];
     }
     op += len;
