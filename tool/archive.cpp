@@ -1,0 +1,113 @@
+// Opening "VAr" archive images and looking items up by name.
+#include "tool/archive.h"
+
+#include <cstring>
+
+#include "tool/lzf.h"
+#include "tool/unicode.h"
+
+namespace tool {
+
+namespace {
+
+// Little-endian reads through a cursor that the caller has checked against the image's end.
+uint16_t read_u16(const byte*& p) {
+  uint16_t v = uint16_t(p[0] | (p[1] << 8));
+  p += 2;
+  return v;
+}
+uint32_t read_u32(const byte*& p) {
+  uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+               (uint32_t(p[3]) << 24);
+  p += 4;
+  return v;
+}
+
+}  // namespace
+
+void archive::reset() {
+  nodes.clear();
+  items.clear();
+  cache.clear();
+  image = nullptr;
+  image_length = 0;
+}
+
+bool archive::open(bytes img) {
+  reset();
+  // The image length is a u32: a longer image is read as its first 4 GiB.
+  const uint64_t len = img.length > UINT32_MAX ? UINT32_MAX : img.length;
+  if (len < 4 || std::memcmp(img.start, magic, 4) != 0) return false;
+  const byte* p = img.start + 4;
+
+  // Every table is checked against the image before it is sized or read.
+  if (len < 8) return false;
+  const uint64_t n = read_u32(p);
+  if (len < 8 + 8 * n + 4) return false;
+  const byte* after_nodes = p + 8 * n;
+  const uint64_t m = read_u32(after_nodes);
+  if (len < 12 + 8 * n + 12 * m) return false;
+
+  if (!nodes.try_size(ptrdiff_t(n)) || !items.try_size(ptrdiff_t(m)) ||
+      !cache.try_size(ptrdiff_t(m))) {
+    reset();
+    return false;
+  }
+  for (node& nd : nodes) {
+    nd.ch = read_u16(p);
+    nd.lo = read_u16(p);
+    nd.eq = read_u16(p);
+    nd.hi = read_u16(p);
+  }
+  p = after_nodes;
+  for (item& it : items) {
+    it.offset = read_u32(p);
+    it.stored_size = read_u32(p);
+    it.expanded_size = read_u32(p);
+  }
+  image = img.start;
+  image_length = uint32_t(len);
+  return true;
+}
+
+bytes archive::get(const char16_t* name) {
+  if (!name) return bytes();
+  const size_t n = nodes.size();
+  size_t index = 0, number = 0;
+  // A walk through a sound tree visits each node at most once; more steps than nodes mean a
+  // cycle in a damaged tree.
+  for (size_t steps = 0; index < n && steps < n; ++steps) {
+    const node& nd = nodes[index];
+    const char16_t c = to_lower(*name);
+    if (c < nd.ch) {
+      index = nd.lo;
+    } else if (c > nd.ch) {
+      index = nd.hi;
+    } else if (c == 0) {
+      number = nd.eq;
+      break;
+    } else {
+      index = nd.eq;
+      ++name;
+    }
+  }
+  if (number == 0 || number > items.size()) return bytes();
+
+  const item& it = items[number - 1];
+  const uint64_t start = it.offset < image_length ? it.offset : image_length;
+  uint64_t end = uint64_t(it.offset) + it.stored_size;
+  if (end > image_length) end = image_length;
+  if (end < start) end = start;
+  const bytes data(image + start, size_t(end - start));
+  if (it.expanded_size == 0) return data;
+
+  array<byte>& expanded = cache[number - 1];
+  if (expanded.is_empty()) {
+    // Exactly the expanded size, zero-filled: what a damaged stream leaves unwritten stays 0.
+    if (!expanded.try_size(ptrdiff_t(it.expanded_size))) return bytes();
+    lzf_decompress(data.start, uint32_t(data.length), expanded.head(), it.expanded_size);
+  }
+  return expanded.as_slice();
+}
+
+}  // namespace tool

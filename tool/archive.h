@@ -1,0 +1,54 @@
+// tool::archive: the reader of "VAr" resource archives, read-only images in memory whose items
+// are found by name through a ternary search tree and are stored or LZF-compressed.
+#pragma once
+
+#include <cstdint>
+
+#include "tool/array.h"
+#include "tool/slice.h"
+
+namespace tool {
+
+class archive {
+ public:
+  // Tree nodes: a code unit (0 ends a name), the smaller, next-unit and greater links. In an end
+  // node the next-unit link holds the item number, from 1. Links not below the node count are
+  // none (0xFFFF by convention).
+  struct node {
+    uint16_t ch = 0, lo = 0xFFFF, eq = 0xFFFF, hi = 0xFFFF;
+  };
+  // Where an item's data lies in the image; an expanded size of 0 means stored as is, any
+  // other means an LZF stream of exactly that many bytes.
+  struct item {
+    uint32_t offset = 0, stored_size = 0, expanded_size = 0;
+  };
+
+  static constexpr byte magic[4] = {'V', 'A', 'r', 0};
+
+  archive() = default;
+  archive(const archive&) = delete;
+  archive& operator=(const archive&) = delete;
+
+  // Indexes the image in place; the image must outlive the reader and every slice taken from
+  // it. False, leaving the reader empty, for a wrong magic or an image too short for the tables
+  // it announces. Opening again drops what the reader held before.
+  bool open(bytes image);
+
+  // The bytes of the item with this NUL-terminated name, compared case-insensitively; empty when
+  // no item has the name. Stored items point into the image; a compressed item is expanded on
+  // its first read into a cache that lives as long as the reader.
+  bytes get(const char16_t* name);
+
+  size_t item_count() const { return items.size(); }
+
+ private:
+  array<node> nodes;
+  array<item> items;
+  array<array<byte>> cache;  // one per item, empty until a compressed item is first read
+  const byte* image = nullptr;
+  uint32_t image_length = 0;
+
+  void reset();
+};
+
+}  // namespace tool
