@@ -19,8 +19,10 @@ function(lx_library name)
   target_link_libraries(${name} PUBLIC ${L_DEPS})
 endfunction()
 
-# lx_tests(name DIRS dir... DEPS lib...): one GoogleTest executable from the given test folders,
-# each test registered with ctest so that the suite runs in parallel.
+# lx_tests(name DIRS dir... DEPS lib...): one GoogleTest executable from the given test folders.
+# ctest runs it as a few shards in parallel (one process per shard, not per test, which keeps
+# sanitizer start-up cost low); a failing shard prints the names of its failing tests.
+set(LX_TEST_SHARDS 4 CACHE STRING "ctest shards per test executable")
 function(lx_tests name)
   cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
   set(srcs "")
@@ -35,6 +37,10 @@ function(lx_tests name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE LX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  math(EXPR last "${LX_TEST_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.shard${i} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${LX_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  endforeach()
 endfunction()
