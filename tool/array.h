@@ -258,6 +258,19 @@ class array {
 
   void swap(array& o) noexcept { std::swap(blk, o.blk); }
 
+  // ---- Raw block access for holders that keep the block pointer in a plain word (the value
+  // variant). A null block is the array that never held items.
+  void* get_block() const { return blk; }
+  // An array sharing the block (adding a reference).
+  static array of_block(void* b) {
+    array a;
+    a.blk = static_cast<header*>(b);
+    add_ref(a.blk);
+    return a;
+  }
+  static void add_ref_block(void* b) { add_ref(static_cast<header*>(b)); }
+  static void release_block(void* b) { release(static_cast<header*>(b)); }
+
  private:
   using header = detail::array_header;
   header* blk = nullptr;

@@ -239,6 +239,13 @@ number_chars<char16_t, 24> fixed3_digits(int32_t thousandths) {
   return out;
 }
 
+wstring fixed3_to_wchars(int32_t thousandths, wchars prefix, wchars suffix) {
+  wstring out(prefix);
+  out += fixed3_digits(thousandths).text();
+  out += suffix;
+  return out;
+}
+
 number_chars<char16_t, 48> roman_numeral(int32_t n, bool upper) {
   // One, five and ten symbols of each decimal group, from the millions down.
   static const char* const symbols[7][3] = {

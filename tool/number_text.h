@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tool/slice.h"
+#include "tool/string.h"
 
 namespace tool {
 
@@ -32,6 +33,8 @@ number_chars<char, 48> int_to_chars(int32_t v, unsigned width = 0);
 
 // A number of thousandths with up to three decimals and no trailing zeros: 1500 gives "1.5".
 number_chars<char16_t, 24> fixed3_digits(int32_t thousandths);
+// The same between a prefix and a suffix.
+wstring fixed3_to_wchars(int32_t thousandths, wchars prefix = {}, wchars suffix = {});
 
 // Roman numeral, lower case unless `upper`; a '_' after a letter multiplies it by 1,000.
 // Numbers of 4,000,000 and above, and negative numbers, give "???"; 0 gives the empty text.

@@ -1,6 +1,8 @@
 // Unit and keyword tables of lengths, and the length printer.
 #include "tool/units.h"
 
+#include "tool/format.h"
+
 namespace tool {
 
 namespace {
@@ -86,6 +88,38 @@ number_chars<char16_t, 48> length_to_wchars(int32_t n, uint32_t unit) {
     put(out, suffix);
   }
   return out;
+}
+
+wstring length_to_string(int32_t n, uint32_t unit) { return wstring(length_to_wchars(n, unit).text()); }
+
+namespace {
+
+// "%.2g" of a number followed by a unit name. The engine prints g without exponents, so a large
+// number needs room for all of its integer digits.
+wstring number_with_unit(double v, const char16_t* unit) {
+  char16_t buffer[400];
+  uint64_t n = format_to(buffer, sizeof(buffer) / sizeof(buffer[0]), u"%.2g%s", v, unit);
+  return wstring(buffer, n < sizeof(buffer) / sizeof(buffer[0]) ? size_t(n) : sizeof(buffer) / sizeof(buffer[0]) - 1);
+}
+
+}  // namespace
+
+wstring angle_to_string(double radians, uint32_t unit) {
+  switch (unit) {
+    case angle_deg:
+      return number_with_unit(radians * 57.2957795, u"deg");
+    case angle_grad:
+      return number_with_unit(radians / 0.015707963, u"grad");
+    case angle_turn:
+      return number_with_unit(radians * 57.2957795 / 360, u"turn");
+    default:
+      return number_with_unit(radians, u"rad");
+  }
+}
+
+wstring duration_to_string(double seconds, uint32_t units) {
+  if (units == duration_ms) return number_with_unit(seconds * 1000, u"ms");
+  return number_with_unit(seconds, u"s");
 }
 
 }  // namespace tool

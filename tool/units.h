@@ -6,6 +6,7 @@
 
 #include "tool/number_text.h"
 #include "tool/slice.h"
+#include "tool/string.h"
 
 namespace tool {
 
@@ -52,6 +53,15 @@ inline constexpr char16_t not_a_length_unit[] = u"{not a length unit}";
 
 // A length of `n` thousandths in `unit` ("2.5em", "width(50%)", "0", "medium").
 number_chars<char16_t, 48> length_to_wchars(int32_t n, uint32_t unit);
+
+wstring length_to_string(int32_t n, uint32_t unit);
+
+// An angle in radians shown in `unit` (rad, deg, grad, turn) with "%.2g": "180deg" for pi in deg.
+// Unknown units show radians.
+wstring angle_to_string(double radians, uint32_t unit);
+
+// A duration in seconds, shown in seconds ("1.5s") or with units 1 in milliseconds ("1500ms").
+wstring duration_to_string(double seconds, uint32_t units);
 
 // A 32-bit colour word; 255 marks the absence of a colour.
 inline bool color_is_set(uint32_t color) { return color != 255; }

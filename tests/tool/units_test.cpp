@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -54,6 +55,42 @@ TEST(LengthText, UnitsAndKeywords) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(text(tool::length_to_wchars(c.n, c.unit)), c.out) << c.n << " unit " << c.unit;
+}
+
+TEST(LengthText, StringForms) {
+  EXPECT_EQ(text(tool::length_to_string(2500, tool::unit_em)), u"2.5em");
+  EXPECT_EQ(text(tool::fixed3_to_wchars(1500)), u"1.5");
+  EXPECT_EQ(text(tool::fixed3_to_wchars(-250, u"calc(", u"px)")), u"calc(-0.25px)");
+}
+
+// Angles and durations print through the formatting engine's "%.2g", which never uses exponents:
+// pi radians in degrees is "180deg", not "1.8e+02deg".
+TEST(AngleAndDurationText, TwoDecimalsWithoutExponents) {
+  const double pi = 3.14159265358979;
+  struct {
+    double v;
+    uint32_t unit;
+    const char16_t* out;
+  } angles[] = {
+      {pi, tool::angle_deg, u"180deg"},
+      {pi / 2, tool::angle_rad, u"1.57rad"},
+      {pi, tool::angle_grad, u"200grad"},
+      {pi / 2, tool::angle_turn, u"0.25turn"},
+      {-pi / 4, tool::angle_deg, u"-45deg"},
+      {1.0, 9, u"1rad"},  // an unknown unit shows radians
+      {1e300, tool::angle_rad, nullptr},
+      {std::nan(""), tool::angle_deg, u"#NANdeg"},
+  };
+  for (const auto& c : angles) {
+    std::u16string s = text(tool::angle_to_string(c.v, c.unit));
+    if (c.out)
+      EXPECT_EQ(s, c.out) << c.v;
+    else  // every integer digit, no exponent
+      EXPECT_EQ(s.size(), 301u + 3u);
+  }
+  EXPECT_EQ(text(tool::duration_to_string(1.5, tool::duration_s)), u"1.5s");
+  EXPECT_EQ(text(tool::duration_to_string(1.5, tool::duration_ms)), u"1500ms");
+  EXPECT_EQ(text(tool::duration_to_string(0.0125, tool::duration_ms)), u"12.5ms");
 }
 
 }  // namespace

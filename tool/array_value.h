@@ -1,0 +1,22 @@
+// tool::array_value: the counted item array of an array value (type 9). Copies of the value share
+// it; its last release clears the items.
+#pragma once
+
+#include "tool/array.h"
+#include "tool/resource.h"
+#include "tool/value.h"
+
+namespace tool {
+
+class array_value : public resource {
+ public:
+  array_value() = default;
+  explicit array_value(size_t n) { items.size(ptrdiff_t(n)); }
+  explicit array_value(slice<value> s) : items(s) {}
+
+  chars type_name() const override { return chars("array_value"); }
+
+  array<value> items;
+};
+
+}  // namespace tool

@@ -1,0 +1,23 @@
+// tool::function_value: the pair store of map values (type 10, empty name) and of function values
+// (type 11: a name with named arguments). Pairs keep their insertion order.
+#pragma once
+
+#include "tool/dictionary.h"
+#include "tool/resource.h"
+#include "tool/string.h"
+#include "tool/value.h"
+
+namespace tool {
+
+class function_value : public resource {
+ public:
+  function_value() = default;
+  explicit function_value(wchars fn_name) : name(fn_name) {}
+
+  chars type_name() const override { return chars("function_value"); }
+
+  wstring name;  // empty for maps
+  dictionary<value, value, 11> params;
+};
+
+}  // namespace tool
