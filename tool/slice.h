@@ -196,6 +196,30 @@ struct slice {
 
   // UTF-16 text appended to `out` as UTF-8, after EF BB BF when `signature` is set (utf8.cpp).
   void to_utf8(array<byte>& out, bool signature = false) const;
+
+  // ---- Wildcards and lines (wildcard.cpp), for char and char16_t slices ----
+
+  // 0 when the whole slice matches the NUL-terminated wildcard pattern, -1 otherwise.
+  int match(const T* pattern) const;
+  bool like(const T* pattern) const { return match(pattern) >= 0; }
+
+  // Takes the next line off the front into `line`: it ends before the first CR or LF; a CR LF
+  // pair is one break. `had_break` tells whether a break was found. False when the slice is empty.
+  bool next_line_raw(slice& line, bool& had_break) {
+    if (!length) return false;
+    size_t i = 0;
+    while (i < length && start[i] != T('\r') && start[i] != T('\n')) ++i;
+    line = slice(start, i);
+    had_break = i < length;
+    size_t skip = i;
+    if (had_break) skip += (start[i] == T('\r') && i + 1 < length && start[i + 1] == T('\n')) ? 2 : 1;
+    advance(skip);
+    return true;
+  }
+  bool next_line(slice& line) {
+    bool had_break;
+    return next_line_raw(line, had_break);
+  }
 };
 
 template <> bool slice<char>::parse_uint(uint32_t&, unsigned);
@@ -208,6 +232,8 @@ template <> bool slice<char16_t>::parse_int(int32_t&, unsigned);
 template <> int64_t slice<char16_t>::parse_int64();
 template <> double slice<char16_t>::parse_double(double);
 template <> bool slice<char16_t>::to_double(double&);
+template <> int slice<char>::match(const char*) const;
+template <> int slice<char16_t>::match(const char16_t*) const;
 
 template <> void slice<char16_t>::to_utf8(array<byte>&, bool) const;
 
