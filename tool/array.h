@@ -13,19 +13,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "tool/heap.h"
 #include "tool/slice.h"
 
 namespace tool {
 
-// Allocation of array blocks. The hook, when set, replaces malloc (tests use it to make growth
-// fail); it must answer memory that free() releases, or null.
-using array_alloc_hook = void* (*)(size_t bytes);
-array_alloc_hook set_array_alloc_hook(array_alloc_hook hook);  // returns the previous hook
-
 namespace detail {
-void* array_block_alloc(size_t bytes);  // null on failure
-void array_block_free(void* p);
-
 struct array_header {
   std::atomic<int32_t> refcount;
   uint64_t size;
@@ -300,15 +293,16 @@ class array {
     if (!b || b->refcount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     destroy(reinterpret_cast<T*>(reinterpret_cast<char*>(b) + items_offset), size_t(b->size));
     b->size = 0;
+    size_t bytes = items_offset + size_t(b->capacity) * sizeof(T);
     b->~header();
-    detail::array_block_free(b);
+    heap::release(b, bytes);
   }
 
   // Moves this holder to a new block of the given capacity; false (nothing changed) when the
   // block cannot be allocated.
   bool move_to(size_t cap) {
     if (cap > (SIZE_MAX - items_offset) / sizeof(T)) return false;
-    void* mem = detail::array_block_alloc(items_offset + cap * sizeof(T));
+    void* mem = heap::allocate(items_offset + cap * sizeof(T));
     if (!mem) return false;
     auto* nb = new (mem) header{{1}, 0, cap};
     T* dst = reinterpret_cast<T*>(static_cast<char*>(mem) + items_offset);

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "tests/tool/failing_heap.h"
+#include "tool/string.h"
+
 namespace {
 
 // An item that counts its live instances, so that leaks and double destruction show.
@@ -20,11 +23,6 @@ struct tracked {
   tracked& operator=(tracked&&) = default;
   ~tracked() { --live; }
   bool operator==(const tracked& o) const { return v == o.v; }
-};
-
-struct failing_alloc {
-  tool::array_alloc_hook old = tool::set_array_alloc_hook([](size_t) -> void* { return nullptr; });
-  ~failing_alloc() { tool::set_array_alloc_hook(old); }
 };
 
 TEST(Array, CapacityGrowsByHalfFromFour) {
@@ -60,17 +58,18 @@ TEST(Array, SizeRule) {
 }
 
 TEST(Array, OutOfRangeReadGivesSharedEmptyElement) {
-  tool::array<std::string> a{"x", "y"};
+  tool::array<tool::string> a{"x", "y"};
   const auto& c = a;
-  EXPECT_EQ(c.at(-1), "");
-  EXPECT_EQ(c.at(2), "");
-  EXPECT_EQ(&c.at(-1), &tool::array<std::string>::empty_element());
-  tool::array<std::string> none;
+  EXPECT_TRUE(c.at(-1) == "");
+  EXPECT_FALSE(c.at(2).is_defined());
+  EXPECT_EQ(&c.at(-1), &tool::array<tool::string>::empty_element());
+  tool::array<tool::string> none;
   EXPECT_EQ(&none.at(0), &c.at(5));
-  EXPECT_EQ(c[2], "");
+  EXPECT_TRUE(c[2] == "");
   EXPECT_EQ(a.size(), 2u);
-  EXPECT_EQ(c.at(1), "y");
+  EXPECT_TRUE(c.at(1) == "y");
   EXPECT_EQ(none.size(), 0u);
+  EXPECT_EQ(none.head(), nullptr);
 }
 
 TEST(Array, CopiesShareTheBlockAndSeeInPlaceWrites) {
@@ -188,7 +187,7 @@ TEST(Array, FailedGrowthThrowsAndLeavesTheArrayUnchanged) {
   tracked* items = a.head();
   {
     tool::array<tracked> longer{1, 2, 3, 4, 5, 6};
-    failing_alloc fail;
+    failing_heap fail;
     EXPECT_THROW(a.push(tracked(4)), std::bad_alloc);
     EXPECT_THROW(a.size(5), std::bad_alloc);
     EXPECT_FALSE(a.try_size(100));

@@ -7,6 +7,9 @@
 #include <string>
 #include <variant>
 
+#include "tests/tool/failing_heap.h"
+#include "tool/string.h"
+
 namespace {
 
 using str_dict = tool::dictionary<std::string, int>;
@@ -31,6 +34,23 @@ TEST(Dictionary, SixthPairBuildsBucketsKeepingOrder) {
   EXPECT_EQ(d.size(), 14u);
   EXPECT_EQ(d.key_at(14), "");  // out of range: the shared empty pair
   EXPECT_EQ(&d.pair_at(-1), &d.pair_at(99));
+}
+
+TEST(Dictionary, StringKeysAcrossTheSixthPair) {
+  tool::dictionary<tool::wstring, tool::string> d;
+  const char16_t* names[] = {u"id", u"class", u"style", u"href", u"src", u"alt", u"title"};
+  for (const char16_t* n : names) d[tool::wstring(n)] = tool::string("v");
+  EXPECT_TRUE(d.has_buckets());
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(d.get_index(names[i]), i);
+    EXPECT_EQ(d.get_index(tool::wchars(names[i])), i);
+    EXPECT_TRUE(d.key_at(i) == names[i]);
+  }
+  EXPECT_EQ(d.get_index(u"ID"), -1);
+  EXPECT_FALSE(d.key_at(7).is_defined());
+  tool::dictionary<tool::string, int> narrow;
+  narrow["a"] = 1;
+  EXPECT_EQ(*narrow.find(tool::chars("a")), 1);
 }
 
 TEST(Dictionary, CollidingKeysShareABucket) {
@@ -140,9 +160,10 @@ TEST(Dictionary, HashFollowsPairsInOrder) {
 TEST(Dictionary, FailedSwitchToBucketsLeavesFivePairs) {
   str_dict d;
   for (int i = 0; i < 5; ++i) d[std::to_string(i)] = i;  // pairs capacity is 6: the push fits
-  auto old = tool::set_array_alloc_hook([](size_t) -> void* { return nullptr; });
-  EXPECT_THROW(d.get_index("5", true), std::bad_alloc);
-  tool::set_array_alloc_hook(old);
+  {
+    failing_heap fail;
+    EXPECT_THROW(d.get_index("5", true), std::bad_alloc);
+  }
   EXPECT_EQ(d.size(), 5u);
   EXPECT_FALSE(d.has_buckets());
   EXPECT_EQ(d.get_index("5"), -1);

@@ -7,6 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "tests/tool/failing_heap.h"
+#include "tool/string.h"
+
 namespace {
 
 TEST(ElfHash, KnownValues) {
@@ -65,12 +68,30 @@ TEST(HashTable, IntegerAndWideKeys) {
   EXPECT_FALSE(wide.exists(u"ete"));
 }
 
+TEST(HashTable, StringKeysShareTheirBlocks) {
+  tool::hash_table<tool::string, int> narrow(32);
+  tool::string color("color");
+  narrow[color] = 1;
+  narrow[tool::string("width")] = 2;
+  EXPECT_EQ(narrow.keys()[0].c_str(), color.c_str());  // the key is held, not copied
+  EXPECT_EQ(narrow.get_index("width"), 1);              // a literal finds the string key
+  EXPECT_EQ(narrow.get_index(tool::chars("colorful", 5)), 0);
+  EXPECT_EQ(narrow.get_index("Color"), -1);
+  EXPECT_EQ(tool::hash_key(color), tool::elf_hash(tool::chars("color")));
+  tool::hash_table<tool::wstring, int> wide(128);
+  wide[u"\u00E9t\u00E9"] = 7;
+  EXPECT_EQ(*wide.find(tool::wstring(u"\u00E9t\u00E9")), 7);
+  EXPECT_EQ(wide.get_index(tool::wchars(u"\u00E9t")), -1);
+  EXPECT_EQ(tool::hash_key(tool::wstring(u"abc")), 26499u);
+}
+
 TEST(HashTable, FailedGrowthLeavesTheTableUnchanged) {
   tool::hash_table<std::string, int> t(1);
   for (int i = 0; i < 4; ++i) t[std::to_string(i)] = i;  // value array and bucket both full
-  auto old = tool::set_array_alloc_hook([](size_t) -> void* { return nullptr; });
-  EXPECT_THROW(t.get_index("new", true), std::bad_alloc);
-  tool::set_array_alloc_hook(old);
+  {
+    failing_heap fail;
+    EXPECT_THROW(t.get_index("new", true), std::bad_alloc);
+  }
   EXPECT_EQ(t.size(), 4u);
   EXPECT_EQ(t.get_index("new"), -1);
   EXPECT_EQ(t.get_index("new", true), 4);
@@ -82,13 +103,10 @@ TEST(HashTable, RollsBackTheValueWhenTheBucketCannotGrow) {
   for (int i = 0; i < 9; ++i) t[std::to_string(i)] = i;
   // The value array and the one bucket are both full (9 of 9): the value array's growth is
   // allowed, the bucket's fails.
-  static int allowed;
-  allowed = 1;
-  auto old = tool::set_array_alloc_hook([](size_t n) -> void* {
-    return allowed-- > 0 ? std::malloc(n) : nullptr;
-  });
-  EXPECT_THROW(t.get_index("new", true), std::bad_alloc);
-  tool::set_array_alloc_hook(old);
+  {
+    failing_heap fail(1);
+    EXPECT_THROW(t.get_index("new", true), std::bad_alloc);
+  }
   EXPECT_EQ(t.size(), 9u);
   EXPECT_EQ(t.get_index("new"), -1);
   EXPECT_EQ(t.get_index("new", true), 9);
