@@ -174,7 +174,7 @@ value& value::operator=(value&& o) noexcept {
   return *this;
 }
 
-void value::set(const value& o) noexcept {
+void value::set_counted(const value& o) noexcept {
   if (this == &o) return;
   // Read the source and take its reference before releasing our payload, which may own it.
   uint32_t nt = o.t, nu = o.u;
@@ -184,7 +184,7 @@ void value::set(const value& o) noexcept {
   t = nt, u = nu, raw = nraw;
 }
 
-void value::clear() noexcept {
+void value::clear_counted() noexcept {
   uint32_t ot = t;
   uint64_t oraw = raw;
   t = u = 0, raw = 0;  // undefined before the release runs destructors that may look at us

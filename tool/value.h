@@ -73,9 +73,15 @@ class value {
 
   // Copies type, units and payload, adding a reference to a counted payload. Copying a value onto
   // itself does nothing.
-  void set(const value& o) noexcept;
+  void set(const value& o) noexcept {
+    if (counted(t) || counted(o.t)) return set_counted(o);
+    t = o.t, u = o.u, raw = o.raw;
+  }
   // Releases the payload and makes the value undefined.
-  void clear() noexcept;
+  void clear() noexcept {
+    if (counted(t)) return clear_counted();
+    t = u = 0, raw = 0;
+  }
 
   static value make_null() { return make(t_null, 0, 0); }
   static value make_bool(bool b) { return value(b); }
@@ -214,8 +220,8 @@ class value {
                                             1u << t_function | 1u << t_bytes | 1u << t_object |
                                             1u << t_dom_node | 1u << t_resource | 1u << t_asset;
   static bool counted(uint32_t type) { return type < 32 && (counted_types >> type & 1); }
-  void add_payload_ref() const noexcept;
-  void release_payload() noexcept;
+  void set_counted(const value& o) noexcept;
+  void clear_counted() noexcept;
 };
 
 static_assert(sizeof(value) == 16, "a value is a 16-byte record");
