@@ -10,11 +10,6 @@ namespace tool {
 namespace {
 
 template <typename T>
-bool is_blank(T c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-template <typename T>
 int digit_value(T c) {
   if (c >= '0' && c <= '9') return int(c - '0');
   return -1;
@@ -32,7 +27,7 @@ template <typename T>
 bool read_uint(slice<T>& s, uint32_t& v, unsigned radix) {
   const T* p = s.start;
   const T* end = s.start + s.length;
-  while (p < end && is_blank(*p)) ++p;
+  while (p < end && detail::is_space_unit(*p)) ++p;
 
   uint32_t n = 0;
   bool any = false;
@@ -84,7 +79,7 @@ int64_t read_int64(slice<T>& s) {
   const T* end = s.start + s.length;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  while (p < end && is_blank(*p)) ++p;
+  while (p < end && detail::is_space_unit(*p)) ++p;
   uint64_t n = 0;  // unsigned, so that too many digits wrap instead of overflowing
   for (int d; p < end && (d = digit_value(*p)) >= 0; ++p) n = n * 10 + unsigned(d);
   s.advance(size_t(p - s.start));

@@ -36,6 +36,7 @@ TEST(NumberReaders, ParseUint) {
       {u"19a", 36, true, 45, u"a"},
       {u"129", 2, true, 1, u"29"},
       {u" \t\r\n42 ", 10, true, 42, u" "},
+      {u"\u3000\u00A07", 10, true, 7, u""},  // white space of UTF-16 text
       {u"   x", 10, false, 0, u"x"},  // blanks are consumed even without a digit
       {u"", 10, false, 0, u""},
       {u"-1", 10, false, 0, u"-1"},
