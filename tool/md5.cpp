@@ -15,4 +15,14 @@ void md5(bytes data, byte digest[16]) {
   explicit_bzero(&ctx, sizeof ctx);
 }
 
+string md5_hex(const byte digest[16]) {
+  static constexpr char digits[] = "0123456789abcdef";
+  char text[32];
+  for (int i = 0; i < 16; ++i) {
+    text[2 * i] = digits[digest[i] >> 4];
+    text[2 * i + 1] = digits[digest[i] & 15];
+  }
+  return string(text, 32);
+}
+
 }  // namespace tool

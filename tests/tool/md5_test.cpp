@@ -3,20 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-std::string hex_of(const tool::byte d[16]) {
-  std::string s;
-  char buf[3];
-  for (int i = 0; i < 16; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", d[i]);
-    s += buf;
-  }
-  return s;
-}
+std::string hex_of(const tool::byte d[16]) { return tool::md5_hex(d).c_str(); }
 
 TEST(Md5, Rfc1321Suite) {
   const std::pair<std::string, const char*> rows[] = {
@@ -36,6 +27,12 @@ TEST(Md5, Rfc1321Suite) {
     tool::md5(tool::bytes(reinterpret_cast<const tool::byte*>(text.data()), text.size()), d);
     EXPECT_EQ(hex_of(d), expected) << '"' << text << '"';
   }
+}
+
+TEST(Md5, HexIsLowerCaseHighNibbleFirst) {
+  const tool::byte d[16] = {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89,
+                            0xFA, 0xCE, 0x00, 0x10, 0x0F, 0xF0, 0x9E, 0xB7};
+  EXPECT_EQ(hex_of(d), "abcdef0123456789face00100ff09eb7");
 }
 
 }  // namespace
