@@ -1,5 +1,7 @@
 // Resource archives: the packer's images read back through tool::archive, name lookup, damaged
 // and crafted images.
+#include "tool/archive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tool/archive.h"
 #include "tool/utf8.h"
 #include "tools/archive_pack.h"
 
@@ -42,7 +43,9 @@ void set_u32(bytevec& v, size_t at, uint32_t x) {
 }
 
 // The record of item k (from 0) in an image: its offset within the image.
-size_t record_at(const bytevec& image, size_t k) { return 12 + 8 * size_t(u32_at(image, 4)) + 12 * k; }
+size_t record_at(const bytevec& image, size_t k) {
+  return 12 + 8 * size_t(u32_at(image, 4)) + 12 * k;
+}
 
 bytevec packed_fixture() {
   bytevec image;
@@ -110,9 +113,15 @@ TEST(Archive, Lookups) {
   ASSERT_TRUE(a.open(as_bytes(image)));
   const bytevec css = file_bytes(fixture / "master-base.css");
   const std::pair<const char*, bool> rows[] = {
-      {"MASTER-BASE.CSS", true},   {"master-base.css", true},  {"Master-Base.Css", true},
-      {"master", false},           {"master-base.css/", false}, {"master-base.cs", false},
-      {"", false},                 {"sub", false},              {"sub/", false},
+      {"MASTER-BASE.CSS", true},
+      {"master-base.css", true},
+      {"Master-Base.Css", true},
+      {"master", false},
+      {"master-base.css/", false},
+      {"master-base.cs", false},
+      {"", false},
+      {"sub", false},
+      {"sub/", false},
       {"deeper/folder/ÜNÏCODE-ΩMEGA.HTM", true},
   };
   for (const auto& [name, found] : rows) {
@@ -225,8 +234,7 @@ TEST(Archive, CraftedTreesAndRanges) {
       {"item number 0", image_of(tree_for_item(0), {{data_at, 4, 0}}, "abcd"), ""},
       {"item number beyond M", image_of(tree_for_item(2), {{data_at, 4, 0}}, "abcd"), ""},
       {"link not below N", image_of({{'a', 0xFFFF, 7, 0xFFFF}}, {{0, 4, 0}}, ""), ""},
-      {"range past the image", image_of(tree_for_item(1), {{data_at + 2, 100, 0}}, "abcd"),
-       "cd"},
+      {"range past the image", image_of(tree_for_item(1), {{data_at + 2, 100, 0}}, "abcd"), "cd"},
       {"offset past the image", image_of(tree_for_item(1), {{0xFFFFFFF0, 100, 0}}, "abcd"), ""},
       {"compressed beyond the image",
        image_of(tree_for_item(1), {{data_at, 0x7FFFFFFF, 3}}, std::string("\x02xyz", 4)), "xyz"},
