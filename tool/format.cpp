@@ -9,6 +9,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "tool/codepage.h"
+#include "tool/string.h"
+
 namespace tool {
 namespace {
 
@@ -322,125 +325,45 @@ void put_text(Out& out, const conversion& cv, const C* s) {
   justify<C>(out, cv, n, [&] { out.write(s, n); });
 }
 
-constexpr char32_t replacement = 0xFFFD;
+// Text of the other width in the ANSI code page (UTF-8): UTF-16 to 8-bit or 8-bit to UTF-16.
+string convert(wchars text) { return wide_to_ansi(text); }
+wstring convert(chars text) { return ansi_to_wide(text); }
 
-// One code point of NUL-terminated UTF-8; a malformed sequence gives U+FFFD for its first byte.
-char32_t next_codepoint(const char*& s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  unsigned b = p[0];
-  if (b < 0x80) {
-    s += 1;
-    return b;
-  }
-  int n;
-  char32_t cp, min;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 1, cp = b & 0x1F, min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 2, cp = b & 0x0F, min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 3, cp = b & 0x07, min = 0x10000;
-  } else {
-    s += 1;
-    return replacement;
-  }
-  for (int i = 1; i <= n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      s += 1;
-      return replacement;
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    s += 1;
-    return replacement;
-  }
-  s += n + 1;
-  return cp;
+// The longest prefix of at most n units that does not split a character.
+size_t whole_characters(chars s, size_t n) {
+  while (n && n < s.length && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+size_t whole_characters(wchars s, size_t n) {
+  if (n && n < s.length && s[n] >= 0xDC00 && s[n] <= 0xDFFF && s[n - 1] >= 0xD800 &&
+      s[n - 1] <= 0xDBFF)
+    --n;
+  return n;
 }
 
-// One code point of NUL-terminated UTF-16; a lone surrogate gives U+FFFD.
-char32_t next_codepoint(const char16_t*& s) {
-  char32_t c = *s++;
-  if (c >= 0xD800 && c <= 0xDBFF && *s >= 0xDC00 && *s <= 0xDFFF)
-    return 0x10000 + ((c - 0xD800) << 10) + (*s++ - 0xDC00);
-  if (c >= 0xD800 && c <= 0xDFFF) return replacement;
-  return c;
-}
-
-size_t encode(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = char(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = char(0xC0 | (cp >> 6));
-    out[1] = char(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = char(0xE0 | (cp >> 12));
-    out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = char(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = char(0xF0 | (cp >> 18));
-  out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = char(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = char(0x80 | (cp & 0x3F));
-  return 4;
-}
-
-size_t encode(char32_t cp, char16_t* out) {
-  if (cp < 0x10000) {
-    out[0] = char16_t(cp);
-    return 1;
-  }
-  cp -= 0x10000;
-  out[0] = char16_t(0xD800 + (cp >> 10));
-  out[1] = char16_t(0xDC00 + (cp & 0x3FF));
-  return 2;
-}
-
-// S: text of the other width, converted (UTF-16 to UTF-8 or UTF-8 to UTF-16), then as s. The
-// precision counts output characters and never splits a code point.
+// S: text of the other width, converted, then as s; the precision never splits a character.
 template <typename C, typename Out, typename From>
 void put_converted(Out& out, const conversion& cv, const From* s) {
   if (!s) return put_text<C>(out, cv, null_text<C>());
-  size_t limit = cv.precision < 0 ? SIZE_MAX : size_t(cv.precision);
-  size_t n = 0;
-  C units[4];
-  for (const From* p = s; *p && n < limit;) {
-    size_t k = encode(next_codepoint(p), units);
-    if (n + k > limit) break;
-    n += k;
-  }
-  justify<C>(out, cv, n, [&] {
-    size_t written = 0;
-    for (const From* p = s; written < n;) {
-      size_t k = encode(next_codepoint(p), units);
-      out.write(units, k);
-      written += k;
-    }
-  });
+  auto text = convert(slice<From>(s));
+  size_t n = text.length();
+  if (cv.precision >= 0 && size_t(cv.precision) < n)
+    n = whole_characters(text.view(), size_t(cv.precision));
+  justify<C>(out, cv, n, [&] { out.write(text.c_str(), n); });
 }
 
-// C: a character of the other width. A UTF-16 unit above 126 becomes its UTF-8 form; an 8-bit
-// character of 127 or more becomes "?".
+// C: a character of the other width. A UTF-16 unit above 126 is converted to the ANSI code
+// page; an 8-bit character of 127 or more becomes "?".
 template <typename C, typename Out>
 void put_other_char(Out& out, const conversion& cv, int arg) {
-  C units[4];
-  size_t n;
   if constexpr (std::is_same_v<C, char>) {
-    char16_t u[2] = {char16_t(arg), 0};
-    const char16_t* p = u;
-    n = encode(next_codepoint(p), units);
+    char16_t unit = char16_t(arg);
+    string text = convert(wchars(&unit, 1));
+    justify<C>(out, cv, text.length(), [&] { out.write(text.c_str(), text.length()); });
   } else {
     unsigned char b = static_cast<unsigned char>(arg);
-    units[0] = b >= 127 ? C('?') : C(b);
-    n = 1;
+    justify<C>(out, cv, 1, [&] { out.put(b >= 127 ? C('?') : C(b)); });
   }
-  justify<C>(out, cv, n, [&] { out.write(units, n); });
 }
 
 // Decimal digits of a width or precision, saturating instead of overflowing.

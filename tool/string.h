@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -258,6 +259,11 @@ class string_t {
   }
   bool is_secure() const { return b_->is_secure(); }
 
+  // printf-style text through the formatting engine (format.h). Throws std::bad_alloc when the
+  // text cannot be allocated.
+  static string_t format(const T* fmt, ...);
+  static string_t vformat(const T* fmt, va_list args);
+
   // Raw block access for holders that keep the block pointer themselves (the value variant).
   block* get_block() const { return b_; }
   // Holds `nb` (adding a reference) in place of the current block.
@@ -373,5 +379,15 @@ template <>
 string_t<char16_t, char>::string_t(slice<char> s);
 template <>
 string_t<char, char16_t>::string_t(slice<char16_t> s);
+
+// Formatting, defined with the engine's string target (string_format.cpp).
+template <>
+wstring wstring::format(const char16_t* fmt, ...);
+template <>
+string string::format(const char* fmt, ...);
+template <>
+wstring wstring::vformat(const char16_t* fmt, va_list args);
+template <>
+string string::vformat(const char* fmt, va_list args);
 
 }  // namespace tool

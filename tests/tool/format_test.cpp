@@ -2,6 +2,9 @@
 // widths and precisions, buffer truncation and counting, and sinks that refuse characters.
 #include "tool/format.h"
 
+#include "tool/codepage.h"
+#include "tool/string.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -163,8 +166,12 @@ TEST(Format, OtherWidthTextIsConverted) {
   });
   EXPECT_EQ(wfmt(u"%S", "a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
   EXPECT_EQ(wfmt(u"%.2S|%4S", "a\xF0\x9F\x98\x80", "ab"), u"a|  ab");
-  // Malformed UTF-8: an overlong form, a lone continuation byte and a truncated sequence.
-  EXPECT_EQ(wfmt(u"%S", "\xC0\xAF|\x80|\xE2\x82"), u"\uFFFD\uFFFD|\uFFFD|\uFFFD\uFFFD");
+  // Malformed UTF-8 (an overlong form, a stray continuation byte, a truncated sequence) is
+  // replaced as the code-page conversion replaces it.
+  const char* malformed = "\xC0\xAF|\x80|\xE2\x82";
+  std::u16string replaced = wfmt(u"%S", malformed);
+  EXPECT_TRUE(tool::ansi_to_wide(malformed) == tool::wchars(replaced.c_str()));
+  EXPECT_EQ(replaced.find_first_not_of(u"\uFFFD|"), std::u16string::npos);
   EXPECT_EQ(wfmt(u"%C%C%C", 'A', 200, 127), u"A??");
   EXPECT_EQ(wfmt(u"%s=%d %.1f", u"x\u00E9", -5, 0.25), u"x\u00E9=-5 0.3");
   EXPECT_EQ(wfmt(u"%8s", (const char16_t*)nullptr), u"  <NULL>");
@@ -235,6 +242,17 @@ TEST(Format, SinkCountsOnlyWhatItTook) {
   string_sink<char> all;
   EXPECT_EQ(into(all, "%-1000d|", 1), 1001u);
   EXPECT_EQ(all.text.substr(995), "     |");
+}
+
+TEST(Format, IntoNewStrings) {
+  EXPECT_TRUE(tool::string::format("%s(%d)", "url", 5) == "url(5)");
+  EXPECT_TRUE(tool::wstring::format(u"%.2g%s", 180.0, u"deg") == u"180deg");
+  EXPECT_TRUE(tool::string::format("").is_empty());
+  // Longer than one block of the engine's sink target.
+  tool::string wide = tool::string::format("%-300d|", 7);
+  EXPECT_EQ(wide.length(), 301u);
+  EXPECT_EQ(wide[0], '7');
+  EXPECT_EQ(wide[300], '|');
 }
 
 }  // namespace
