@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "tool/slice.h"
+#include "tool/string.h"
 
 namespace tool {
 
@@ -72,6 +73,10 @@ class date_time {
   // False exactly for time-of-day values, which lie on `time_only_day`.
   static bool has_date(int64_t ticks);
 
+  // ISO-8601 text by the part flags (& 0xF: 2 hh:mm, 3 date and hh:mm, 6 hh:mm:ss, 7 date and
+  // hh:mm:ss, else the date). With DT_UTC the ticks are shown in local time followed by the
+  // offset in force at that instant.
+  static wstring to_iso_string(int64_t ticks, unsigned flags);
   // Reads ISO-8601 text; false, with ticks and flags 0, for text it does not read.
   static bool parse_iso(wchars text, int64_t& ticks, unsigned& flags);
 

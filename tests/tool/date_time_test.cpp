@@ -214,4 +214,123 @@ TEST(DateTime, LocalOffsetIsTheOneInForceAtTheDate) {
   EXPECT_EQ(date_time::local_offset(date_time(2024, 7, 1, 12).ticks), -4 * hour);
 }
 
+std::string narrow(const tool::wstring& w) { return std::string(w.begin(), w.end()); }
+
+TEST(DateTime, IsoWriter) {
+  zone_scope zone(central_europe);
+  int64_t t = date_time(2024, 3, 5, 6, 7, 8, 900).ticks;
+  struct row {
+    int64_t ticks;
+    unsigned flags;
+    const char* text;
+  } rows[] = {
+      {t, 7, "2024-03-05T06:07:08"},
+      {t, 1, "2024-03-05"},
+      {t, 0, "2024-03-05"},
+      {t, 2, "06:07"},
+      {t, 3, "2024-03-05T06:07"},
+      {t, 6, "06:07:08"},
+      {t, 0x17, "2024-03-05T07:07:08+01:00"},
+      {t, 0x12, "07:07+01:00"},
+      {t, 0x11, "2024-03-05+01:00"},
+      // The offset is the one in force at the date, whatever the season now.
+      {date_time(2024, 7, 1, 12).ticks, 0x13, "2024-07-01T14:00+02:00"},
+      {date_time(2024, 12, 1, 12).ticks, 0x13, "2024-12-01T13:00+01:00"},
+      {date_time(-5, 1, 2).ticks, 1, "-005-01-02"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(narrow(date_time::to_iso_string(r.ticks, r.flags)), r.text) << r.flags;
+
+  zone_scope west("NST3:30");  // a negative offset with minutes
+  EXPECT_EQ(narrow(date_time::to_iso_string(date_time(2024, 1, 1, 12).ticks, 0x13)),
+            "2024-01-01T08:30-03:30");
+}
+
+TEST(DateTime, IsoReader) {
+  int64_t date = date_time(2024, 3, 5).ticks;
+  struct row {
+    const char16_t* text;
+    int64_t ticks;
+    unsigned flags;
+  } rows[] = {
+      {u"2024-03-05", date, 1},
+      {u" 2024-03-05\t", date, 1},
+      {u"2024-03-05T06:07", date + 6 * hour + 7 * minute, 3},
+      {u"2024-03-05t06:07", date + 6 * hour + 7 * minute, 3},
+      {u"2024-03-05 06:07:08", date + 6 * hour + 7 * minute + 8 * date_time::ticks_per_second, 7},
+      {u"2024-03-05T06:07:08.25", date_time(2024, 3, 5, 6, 7, 8, 250).ticks, 7},
+      {u"06:07", date_time::time_only_day * day + 6 * hour + 7 * minute, 2},
+      {u"06:07:30Z", date_time::time_only_day * day + 6 * hour + 7 * minute + 30 * date_time::ticks_per_second, 0x16},
+      {u"2024-03-05T06:07Z", date + 6 * hour + 7 * minute, 0x13},
+      {u"2024-03-05T06:07z", date + 6 * hour + 7 * minute, 0x13},
+      {u"2024-03-05T06:07+02:00", date + 4 * hour + 7 * minute, 0x13},
+      {u"2024-03-05T06:07-01:30", date + 7 * hour + 37 * minute, 0x13},
+      {u"2024-03-05T06:07:08+02", date + 4 * hour + 7 * minute + 8 * date_time::ticks_per_second, 0x17},
+      {u"2024-03-05Z", date, 0x11},
+      {u"2024-03-05+01:00", date - hour, 0x11},
+      {u"2024-02-30", date_time(2024, 3, 1).ticks, 1},  // carries like composition
+      // Malformed text: ticks 0, flags 0.
+      {u"2024/03/05", 0, 0},
+      {u"", 0, 0},
+      {u"T06:07", 0, 0},
+      {u"2024-03", 0, 0},
+      {u"2024-03-05T06", 0, 0},
+      {u"2024-03-05T06:07:", 0, 0},
+      {u"2024-03-05T06:07+01:", 0, 0},
+      {u"2024-03-05T06:07+01:00x", 0, 0},
+      {u"2024-03-05x", 0, 0},
+      {u"2024-03-05T06:07:99999999999", 0, 0},
+      {u"99999-01-01", 0, 0},
+      {u"4294967297-01-01", 0, 0},
+      {u"2024-03-05T06:07+2147483647:00", 0, 0},
+      {u"2024-03-05\u00e9", 0, 0},
+  };
+  for (const row& r : rows) {
+    int64_t t = -1;
+    unsigned f = 99;
+    date_time::parse_iso(tool::wchars(r.text), t, f);
+    std::string text(r.text, r.text + std::char_traits<char16_t>::length(r.text));
+    EXPECT_EQ(t, r.ticks) << text;
+    EXPECT_EQ(f, r.flags) << text;
+  }
+}
+
+TEST(DateTime, IsoRoundTrip) {
+  zone_scope zone(central_europe);
+  for (unsigned flags : {1u, 3u, 7u, 0x13u, 0x17u}) {
+    for (int64_t t : {date_time(2024, 7, 1, 12, 30, 15).ticks, date_time(1999, 12, 31, 23, 59, 59).ticks}) {
+      int64_t expect = t;
+      if ((flags & 7) == 1) expect -= expect % day;
+      if ((flags & 4) == 0) expect -= expect % minute;
+      int64_t back;
+      unsigned f;
+      ASSERT_TRUE(date_time::parse_iso(date_time::to_iso_string(t, flags).view(), back, f));
+      EXPECT_EQ(back, expect) << flags;
+      EXPECT_EQ(f, flags == 1 ? 1u : flags);
+    }
+  }
+}
+
+TEST(DateTime, TimeZoneText) {
+  zone_scope zone(central_europe);
+  struct row {
+    const char* text;
+    int64_t offset;
+  } rows[] = {
+      {"+01:30", 54'000'000'000},
+      {"01:30", 54'000'000'000},
+      {"-05:00", -5 * hour},
+      {"UTC", 0},
+      {"utc", 0},
+      {"1", 0},
+      {"+01:30x", 0},
+      {"Utc", 0},
+      {"2147483647:00", 0},
+      {"9999999999:00", 0},
+      {"", 0},
+  };
+  for (const row& r : rows) EXPECT_EQ(date_time::parse_tz(tool::chars(r.text)), r.offset) << r.text;
+  EXPECT_EQ(date_time::parse_tz(tool::chars("local")), date_time::local_offset());
+}
+
 }  // namespace
