@@ -73,7 +73,7 @@ wstring codepage_piece_decoder::decode(bytes piece) {
     }
   }
   size_t tail = incomplete_tail(piece);
-  std::memcpy(held_, piece.start + (piece.length - tail), tail);
+  if (tail) std::memcpy(held_, piece.start + (piece.length - tail), tail);
   held_count_ = tail;
   piece.advance(0, tail);
   if (text.is_empty()) return tool::decode(piece);

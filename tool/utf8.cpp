@@ -2,6 +2,7 @@
 // code-point readers and the byte-stream reader.
 #include "tool/utf8.h"
 
+#include <bit>
 #include <cstring>
 
 #include "tool/stream.h"
@@ -13,6 +14,8 @@
 namespace tool {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "the 4-byte tests read p[0] as the low byte");
 
 constexpr uint32_t replacement = 0xFFFD;
 constexpr uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};  // least value per sequence length
@@ -71,30 +74,57 @@ utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict, bool drop_bom, 
   while (p < end) {
     byte c = *p;
     if (c < 0x80) {
-#if defined(__SSE2__)
-      // Units written never exceed bytes consumed, so 16 units fit wherever 16 bytes remain.
-      const __m128i zero = _mm_setzero_si128();
-      while (end - p >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-        int mask = _mm_movemask_epi8(v);
-        if (mask) {
-          unsigned n = unsigned(__builtin_ctz(unsigned(mask)));
-          p += n;
-          o += n;
-          break;
-        }
-        p += 16;
-        o += 16;
-      }
-      if (p == end || (c = *p) >= 0x80) continue;
-#endif
       *o++ = c;
       ++p;
+#if defined(__SSE2__)
+      // A run of ASCII, 16 bytes at a time. Units written never exceed bytes consumed, so 16
+      // units fit wherever 16 bytes remain.
+      if (p < end && *p < 0x80) {
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+          int mask = _mm_movemask_epi8(v);
+          if (mask) {
+            unsigned n = unsigned(__builtin_ctz(unsigned(mask)));
+            p += n;
+            o += n;
+            break;
+          }
+          p += 16;
+          o += 16;
+        }
+      }
+#endif
       continue;
     }
-    if (c >= 0xC2 && c <= 0xDF) {
+    if (end - p >= 4) {
+      // The well-formed sequences, tested on four bytes at once (little-endian: p[0] lowest).
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      if ((w & 0xC0E0) == 0x80C0) {
+        if (c >= 0xC2) {
+          *o++ = char16_t(((w & 0x1F) << 6) | ((w >> 8) & 0x3F));
+          p += 2;
+          continue;
+        }
+      } else if ((w & 0xC0C0F0) == 0x8080E0) {
+        uint32_t cp = ((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F);
+        if (cp >= 0x800) {
+          *o++ = char16_t(cp);
+          p += 3;
+          continue;
+        }
+      } else if ((w & 0xC0C0C0F8) == 0x808080F0) {
+        uint32_t cp = ((w & 0x07) << 18) | ((w << 4) & 0x3F000) | ((w >> 10) & 0xFC0) | ((w >> 24) & 0x3F);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+          o = put_utf16(o, cp);
+          p += 4;
+          continue;
+        }
+      }
+    } else if (c >= 0xC2 && c <= 0xDF) {
       if (end - p >= 2 && is_continuation(p[1])) {
         *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
         p += 2;
@@ -109,15 +139,6 @@ utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict, bool drop_bom, 
           continue;
         }
       }
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      if (end - p >= 4 && is_continuation(p[1]) && is_continuation(p[2]) && is_continuation(p[3])) {
-        uint32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-          o = put_utf16(o, cp);
-          p += 4;
-          continue;
-        }
-      }
     }
     r.malformed = true;
     if (strict) break;
@@ -128,37 +149,26 @@ utf8_decoded utf8_to_utf16(bytes in, char16_t* out, bool strict, bool drop_bom, 
   return r;
 }
 
+// Plain per-unit branches: on text that changes script every few characters they predict better
+// than an ASCII fast path or branch-free stores do.
 size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates) {
   const char16_t* p = in.start;
   const char16_t* const end = p + in.length;
   byte* o = out;
   while (p < end) {
-    uint32_t u = *p;
+    uint32_t u = *p++;
     if (u < 0x80) {
-#if defined(__SSE2__)
-      const __m128i high = _mm_set1_epi16(int16_t(0xFF80)), zero = _mm_setzero_si128();
-      while (end - p >= 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-        p += 8;
-        o += 8;
-      }
-      if (p == end || (u = *p) >= 0x80) continue;
-#endif
       *o++ = byte(u);
-      ++p;
       continue;
     }
-    ++p;
     if (u < 0x800) {
       o[0] = byte(0xC0 | (u >> 6));
       o[1] = byte(0x80 | (u & 0x3F));
       o += 2;
       continue;
     }
-    if (u >= 0xD800 && u <= 0xDFFF) {
-      if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+    if ((u & 0xF800) == 0xD800) {
+      if (u <= 0xDBFF && p < end && (*p & 0xFC00) == 0xDC00) {
         uint32_t cp = ((u - 0xD800) << 10) + (*p++ - 0xDC00) + 0x10000;
         o[0] = byte(0xF0 | (cp >> 18));
         o[1] = byte(0x80 | ((cp >> 12) & 0x3F));
