@@ -1,0 +1,168 @@
+// pal::file over POSIX: flock for the sharing rules, posix_fadvise for the access hints, O_DIRECT
+// for unbuffered transfers with a buffered fallback, pread/pwrite loops and fdatasync.
+#include "pal/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace pal {
+
+namespace {
+
+// Makes a new directory entry durable: one fsync of the folder that holds the path.
+void sync_folder(const char* path) {
+  std::string folder(path);
+  size_t slash = folder.rfind('/');
+  if (slash == std::string::npos)
+    folder = ".";
+  else
+    folder.resize(slash ? slash : 1);
+  int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return;
+  ::fsync(d);
+  ::close(d);
+}
+
+int open_retrying(const char* path, int oflags, bool* direct) {
+  for (;;) {
+    int fd = ::open(path, oflags, 0644);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    // File systems without direct I/O (tmpfs) refuse O_DIRECT at open: fall back to buffered.
+    if (errno == EINVAL && (oflags & O_DIRECT)) {
+      oflags &= ~O_DIRECT;
+      *direct = false;
+      continue;
+    }
+    return -1;
+  }
+}
+
+}  // namespace
+
+bool file::buffered_forced() {
+  const char* v = std::getenv(buffered_io_variable);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+file::~file() { close(); }
+
+int file::open(const char* path, unsigned flags) {
+  if (fd >= 0) return EBUSY;
+  if (!path || !*path) return ENOENT;
+  if (std::strlen(path) >= PATH_MAX) return ENAMETOOLONG;
+  bool read_only = flags & file_read_only;
+  direct = (flags & file_no_buffering) && !buffered_forced();
+  int oflags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR) | (direct ? O_DIRECT : 0);
+  bool created = false;
+  int f = open_retrying(path, oflags, &direct);
+  if (f < 0 && errno == ENOENT && !read_only) {
+    f = open_retrying(path, oflags | O_CREAT, &direct);
+    created = f >= 0;
+  }
+  if (f < 0) return errno;
+  int lock = (read_only ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  while (::flock(f, lock) != 0) {
+    if (errno == EINTR) continue;
+    int e = errno;
+    ::close(f);
+    return e;
+  }
+  if ((flags & file_truncate) && !read_only && ::ftruncate(f, 0) != 0) {
+    int e = errno;
+    ::close(f);
+    return e;
+  }
+  ::posix_fadvise(f, 0, 0, (flags & file_sequential) ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
+  if (created) sync_folder(path);
+  fd = f;
+  return 0;
+}
+
+bool file::aligned(uint64_t offset, const void* buffer, size_t len) const {
+  return offset % direct_io_alignment == 0 && len % direct_io_alignment == 0 &&
+         reinterpret_cast<uintptr_t>(buffer) % direct_io_alignment == 0;
+}
+
+// Clears O_DIRECT on the open file; later transfers go through the page cache.
+bool file::drop_direct() {
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_DIRECT) != 0) return false;
+  direct = false;
+  return true;
+}
+
+int file::read_at(uint64_t offset, void* buffer, size_t len, size_t* got) {
+  *got = 0;
+  if (fd < 0) return EBADF;
+  if (offset > uint64_t(INT64_MAX) - len) return EINVAL;
+  if (direct && !aligned(offset, buffer, len) && !drop_direct()) return EINVAL;
+  char* p = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pread(fd, p + done, len - done, off_t(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && direct && drop_direct()) continue;
+      *got = done;
+      return errno;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  *got = done;
+  return 0;
+}
+
+int file::write_at(uint64_t offset, const void* buffer, size_t len) {
+  if (fd < 0) return EBADF;
+  if (offset > uint64_t(INT64_MAX) - len) return EINVAL;
+  if (direct && !aligned(offset, buffer, len) && !drop_direct()) return EINVAL;
+  const char* p = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pwrite(fd, p + done, len - done, off_t(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && direct && drop_direct()) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    done += size_t(n);
+  }
+  return 0;
+}
+
+int file::flush() {
+  if (fd < 0) return EBADF;
+  while (::fdatasync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int file::set_size(uint64_t size) {
+  if (fd < 0) return EBADF;
+  while (::ftruncate(fd, off_t(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int file::close() {
+  if (fd < 0) return 0;
+  int f = fd;
+  fd = -1;
+  direct = false;
+  // The lock goes with the descriptor.
+  return ::close(f) == 0 ? 0 : errno;
+}
+
+}  // namespace pal

@@ -1,0 +1,62 @@
+// pal::file: positioned file I/O over POSIX, standing in for the Win32 file API that the storage
+// engine calls (open with sharing rules and access hints, positioned reads and writes, flush,
+// end-of-file setting).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pal {
+
+// Open flags, in the bit order the storage engine passes them.
+enum : unsigned {
+  file_read_only = 1,      // shared lock, open existing only; else exclusive lock, open always
+  file_truncate = 2,       // the file starts empty
+  file_sequential = 4,     // sequential scan hint; else random access
+  file_no_buffering = 8,   // bypass the page cache (O_DIRECT) where the file system allows it
+};
+
+// Setting this environment variable (to anything but "0") makes every file buffered.
+inline constexpr const char* buffered_io_variable = "LX_BUFFERED_IO";
+
+// Transfers on an unbuffered file need buffers, offsets and lengths aligned to this.
+inline constexpr size_t direct_io_alignment = 4096;
+
+class file {
+ public:
+  file() = default;
+  ~file();
+  file(const file&) = delete;
+  file& operator=(const file&) = delete;
+
+  // Opens a UTF-8 path; 0 or the errno value. A second writable open of a file that is open
+  // (read-only or writable, in any process) fails with EWOULDBLOCK, as does a read-only open of a
+  // file open for writing.
+  int open(const char* path, unsigned flags);
+  // Reads up to len bytes at offset; *got is what was read (less only at end of file). 0 or errno.
+  int read_at(uint64_t offset, void* buffer, size_t len, size_t* got);
+  // Writes all len bytes at offset. 0 or errno.
+  int write_at(uint64_t offset, const void* buffer, size_t len);
+  // Makes the file's data durable (fdatasync). 0 or errno.
+  int flush();
+  // Sets the end of file. 0 or errno.
+  int set_size(uint64_t size);
+  // Closes once; 0 or errno.
+  int close();
+
+  bool is_open() const { return fd >= 0; }
+  // True while transfers bypass the page cache.
+  bool unbuffered() const { return direct; }
+
+  // True when the environment forces the buffered path.
+  static bool buffered_forced();
+
+ private:
+  bool aligned(uint64_t offset, const void* buffer, size_t len) const;
+  bool drop_direct();
+
+  int fd = -1;
+  bool direct = false;
+};
+
+}  // namespace pal

@@ -1,0 +1,37 @@
+// The stored-field format: a tag byte (type in the low nibble, a count of 1 to 15 in the high
+// nibble for bytes and containers, else a u32 count after the bare type) and a payload.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum : uint32_t {
+  dbFieldObject = 0,        // u32 object id
+  dbFieldArray = 1,         // u32 array object id
+  dbFieldIndex = 2,         // u32 index id
+  dbFieldBool = 3,          // 1 byte
+  dbFieldInteger = 4,       // i32
+  dbFieldDate = 5,          // signed 64-bit time value
+  dbFieldFloat = 6,         // f64
+  dbFieldBytes = 7,         // count bytes; count 0 is null
+  dbFieldArrayHeader = 8,   // count elements follow
+  dbFieldObjectHeader = 9,  // count key and value pairs follow
+  dbFieldColor = 10,        // u32
+};
+
+// First payload byte of a non-empty bytes field.
+enum : uint8_t { dbBytesRaw = 0, dbBytesSymbol = 1, dbBytesString = 2 };
+
+struct dbField {
+  uint32_t type = 0;
+  uint64_t value = 0;             // fixed-size payloads, little-endian, zero-extended
+  const uint8_t* data = nullptr;  // the bytes of a type 7 field
+  uint32_t count = 0;             // bytes of type 7, elements of types 8 and 9
+};
+
+// Appends one field: data holds the payload (count bytes for type 7); other types write nothing.
+void db_encode_field(std::vector<uint8_t>& out, uint32_t type, const void* data, uint32_t count);
+
+// Decodes the field at *cursor of bytes[0, end): 1 with the field, 0 at the end, -1 when the
+// field runs past the end.
+int db_decode_field(const uint8_t* bytes, uint32_t end, uint32_t* cursor, dbField* field);

@@ -1,0 +1,26 @@
+// dbFile over the platform file service.
+#include "storage/db_file.h"
+
+#include <cstring>
+
+dbFile::~dbFile() { file.close(); }
+
+int dbFile::open(const char* utf8_path, unsigned flags) { return file.open(utf8_path, flags); }
+
+int dbFile::write(uint64_t offset, const void* data, size_t length) {
+  return file.write_at(offset, data, length);
+}
+
+int dbFile::read(uint64_t offset, void* data, size_t length) {
+  size_t got = 0;
+  int rc = file.read_at(offset, data, length, &got);
+  if (got < length) std::memset(static_cast<char*>(data) + got, 0, length - got);
+  if (rc) return rc;
+  return got < length ? -1 : 0;
+}
+
+int dbFile::flush() { return file.flush(); }
+
+int dbFile::close() { return file.close(); }
+
+int dbFile::setSize(uint64_t size) { return file.set_size(size); }

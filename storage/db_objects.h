@@ -1,0 +1,43 @@
+// dbObjectWriter and dbObjectReader: building a stored object field by field, and reading one
+// back with its class descriptor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/db_database.h"
+#include "storage/db_fields.h"
+
+class dbObjectWriter {
+ public:
+  dbObjectWriter(dbDatabase* db, uint32_t id, const char* class_name);
+  // Appends the field name "." and the container tag (type 8 or 9) with its element count.
+  void begin_container(uint32_t type, uint32_t count);
+  // Encodes one field (count bytes for type 7).
+  void write_value(uint32_t type, const void* data, uint32_t count);
+
+  dbDatabase* db;
+  uint32_t id;
+  std::string names;            // the class name and the field names, each NUL-terminated
+  std::vector<uint8_t> values;  // 8 header bytes, then the packed fields
+};
+
+class dbObjectReader {
+ public:
+  // Decodes the next field; false at the end or at a field that runs past the object.
+  bool next_field();
+  // True when the last next_field stopped at a damaged field.
+  bool damaged() const { return broken; }
+
+  dbGetHandle handle;
+  uint32_t cursor = dbObjectHeaderSize;
+  uint32_t end = 0;
+  dbField field;
+  const dbClassDescriptor* descriptor = nullptr;
+  int field_index = -1;
+  dbDatabase* db = nullptr;
+
+ private:
+  bool broken = false;
+};

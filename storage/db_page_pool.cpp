@@ -1,0 +1,201 @@
+// dbPagePool: hash lookup by page offset, LRU eviction of unpinned pages, ordered flushing.
+#include "storage/db_page_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "storage/db_database.h"
+#include "storage/db_file.h"
+
+dbPagePool::dbPagePool(dbDatabase* owner, size_t pages) : db(owner), pool_size(pages ? pages : 1) {}
+
+dbPagePool::~dbPagePool() { close(); }
+
+bool dbPagePool::open(dbFile* f, uint64_t size) {
+  close();
+  size_t hsize = 16384;
+  while (hsize < pool_size) hsize *= 2;
+  frames = static_cast<uint8_t*>(std::aligned_alloc(dbPageSize, pool_size * dbPageSize));
+  if (!frames) return false;
+  file = f;
+  file_size = size;
+  hash.assign(hsize, 0);
+  hash_mask = hsize - 1;
+  desc.assign(pool_size + 1, descriptor{0, 0, 0, 0, 0, -1});
+  free_desc = 0;
+  used = 0;
+  dirty.clear();
+  return true;
+}
+
+void dbPagePool::close() {
+  std::free(frames);
+  frames = nullptr;
+  file = nullptr;
+  desc.clear();
+  hash.clear();
+  dirty.clear();
+}
+
+size_t dbPagePool::pinned() const {
+  size_t n = 0;
+  for (size_t i = 1; i < desc.size(); ++i) n += desc[i].pins > 0;
+  return n;
+}
+
+void dbPagePool::fail(int code, const char* message) { db->throw_error(code, message); }
+
+void dbPagePool::lru_unlink(int32_t d) {
+  desc[desc[d].prev].next = desc[d].next;
+  desc[desc[d].next].prev = desc[d].prev;
+}
+
+void dbPagePool::lru_push_front(int32_t d) {
+  desc[d].next = desc[0].next;
+  desc[d].prev = 0;
+  desc[desc[0].next].prev = d;
+  desc[0].next = d;
+}
+
+void dbPagePool::hash_unlink(int32_t d) {
+  int32_t* p = &hash[(desc[d].offset >> 12) & hash_mask];
+  while (*p != d) p = &desc[*p].collision;
+  *p = desc[d].collision;
+}
+
+void dbPagePool::dirty_remove(int32_t d) {
+  int32_t pos = desc[d].dirty_pos;
+  if (pos < 0) return;
+  int32_t last = dirty.back();
+  dirty[size_t(pos)] = last;
+  desc[last].dirty_pos = pos;
+  dirty.pop_back();
+  desc[d].dirty_pos = -1;
+}
+
+uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
+  int32_t* bucket = &hash[(offset >> 12) & hash_mask];
+  for (int32_t d = *bucket; d; d = desc[d].collision) {
+    if (desc[d].offset != offset) continue;
+    if (desc[d].pins++ == 0) lru_unlink(d);
+    if (make_dirty && desc[d].dirty_pos < 0) {
+      desc[d].dirty_pos = int32_t(dirty.size());
+      dirty.push_back(d);
+    }
+    return frame(d);
+  }
+  int32_t d;
+  if (free_desc) {
+    d = free_desc;
+    free_desc = desc[d].next;
+  } else if (size_t(used) < pool_size) {
+    d = ++used;
+  } else {
+    d = desc[0].prev;  // the least recently used unpinned page
+    if (d == 0) fail(dbErrNoSpace, "Page pool is exhausted");
+    if (desc[d].dirty_pos >= 0) {
+      if (file->write(desc[d].offset, frame(d), dbPageSize) != 0) fail(dbErrIO, "Failed to write page");
+      dirty_remove(d);
+      if (desc[d].offset + dbPageSize > file_size) file_size = desc[d].offset + dbPageSize;
+    }
+    hash_unlink(d);
+    lru_unlink(d);
+  }
+  descriptor& e = desc[d];
+  e.offset = offset;
+  e.pins = 1;
+  e.dirty_pos = -1;
+  uint8_t* f = frame(d);
+  if (offset < file_size) {
+    int rc = file->read(offset, f, dbPageSize);
+    if (rc > 0) {
+      e.pins = 0;
+      e.next = free_desc;
+      free_desc = d;
+      fail(dbErrIO, "Failed to read page");
+    }
+  } else {
+    std::memset(f, 0, dbPageSize);
+  }
+  e.collision = *bucket;
+  *bucket = d;
+  if (make_dirty) {
+    e.dirty_pos = int32_t(dirty.size());
+    dirty.push_back(d);
+  }
+  return f;
+}
+
+void dbPagePool::unpin(const void* address) {
+  size_t i = size_t(static_cast<const uint8_t*>(address) - frames) / dbPageSize;
+  int32_t d = int32_t(i + 1);
+  if (--desc[d].pins == 0) lru_push_front(d);
+}
+
+void dbPagePool::copy(uint64_t dst, uint64_t src, uint64_t length) {
+  length = (length + 3) & ~uint64_t(3);
+  while (length) {
+    uint64_t in_src = dbPageSize - src % dbPageSize, in_dst = dbPageSize - dst % dbPageSize;
+    uint64_t n = std::min({length, in_src, in_dst});
+    const uint8_t* s = get(src - src % dbPageSize, false);
+    uint8_t* t;
+    try {
+      t = get(dst - dst % dbPageSize, true);
+    } catch (...) {
+      unpin(s);
+      throw;
+    }
+    std::memmove(t + dst % dbPageSize, s + src % dbPageSize, size_t(n));
+    unpin(t);
+    unpin(s);
+    src += n;
+    dst += n;
+    length -= n;
+  }
+}
+
+void dbPagePool::write(uint64_t offset, const void* data, uint64_t length) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  while (length) {
+    uint64_t n = std::min<uint64_t>(length, dbPageSize - offset % dbPageSize);
+    uint8_t* t = get(offset - offset % dbPageSize, true);
+    std::memcpy(t + offset % dbPageSize, p, size_t(n));
+    unpin(t);
+    p += n;
+    offset += n;
+    length -= n;
+  }
+}
+
+void dbPagePool::read(uint64_t offset, void* data, uint64_t length) {
+  uint8_t* p = static_cast<uint8_t*>(data);
+  while (length) {
+    uint64_t n = std::min<uint64_t>(length, dbPageSize - offset % dbPageSize);
+    const uint8_t* s = get(offset - offset % dbPageSize, false);
+    std::memcpy(p, s + offset % dbPageSize, size_t(n));
+    unpin(s);
+    p += n;
+    offset += n;
+    length -= n;
+  }
+}
+
+void dbPagePool::flush() {
+  std::sort(dirty.begin(), dirty.end(),
+            [this](int32_t a, int32_t b) { return desc[a].offset < desc[b].offset; });
+  for (size_t i = 0; i < dirty.size(); ++i) desc[dirty[i]].dirty_pos = int32_t(i);
+  // Pages leave the list only once written, so a failure keeps the rest for a later attempt.
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    int32_t d = dirty[i];
+    if (file->write(desc[d].offset, frame(d), dbPageSize) != 0) {
+      dirty.erase(dirty.begin(), dirty.begin() + ptrdiff_t(i));
+      for (size_t k = 0; k < dirty.size(); ++k) desc[dirty[k]].dirty_pos = int32_t(k);
+      fail(dbErrIO, "Failed to write page");
+    }
+    if (desc[d].offset + dbPageSize > file_size) file_size = desc[d].offset + dbPageSize;
+    desc[d].dirty_pos = -1;
+  }
+  dirty.clear();
+  if (file->flush() != 0) fail(dbErrIO, "Failed to flush pages pool");
+}

@@ -1,0 +1,74 @@
+// dbPagePool: a cache of 4096-byte pages of the database file. Pages are pinned while used, dirty
+// pages are written back in file order on flush, and the least recently used unpinned page is
+// evicted when a frame is needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class dbDatabase;
+class dbFile;
+
+inline constexpr uint32_t dbPageSize = 4096;
+
+class dbPagePool {
+ public:
+  dbPagePool(dbDatabase* db, size_t pages);
+  ~dbPagePool();
+  dbPagePool(const dbPagePool&) = delete;
+  dbPagePool& operator=(const dbPagePool&) = delete;
+
+  // Takes the file (not owned) whose first file_size bytes hold data; false when the frames
+  // cannot be allocated.
+  bool open(dbFile* file, uint64_t file_size);
+  // Drops every page without writing and frees the frames.
+  void close();
+  bool is_open() const { return frames != nullptr; }
+
+  // The pinned frame of the page at offset (a multiple of 4096); with dirty set the page will be
+  // written back. Throws (through the database) on I/O failure or when every frame is pinned.
+  uint8_t* get(uint64_t offset, bool dirty);
+  // Unpins the page that holds the address.
+  void unpin(const void* address);
+  // Copies length bytes (rounded up to 4) from src to dst, page by page.
+  void copy(uint64_t dst, uint64_t src, uint64_t length);
+  // Writes bytes at offset, page by page.
+  void write(uint64_t offset, const void* data, uint64_t length);
+  // Reads bytes at offset, page by page.
+  void read(uint64_t offset, void* data, uint64_t length);
+  // Writes every dirty page in offset order, then flushes the file. Throws on failure.
+  void flush();
+
+  size_t size() const { return pool_size; }
+  size_t pinned() const;
+  size_t dirty_pages() const { return dirty.size(); }
+  uint64_t file_size = 0;
+
+ private:
+  struct descriptor {
+    int32_t next, prev;  // LRU list; descriptor 0 is the head
+    int32_t collision;   // hash chain
+    int32_t pins;
+    uint64_t offset;
+    int32_t dirty_pos;   // index in the dirty list, -1 when clean
+  };
+
+  uint8_t* frame(int32_t d) { return frames + size_t(d - 1) * dbPageSize; }
+  void lru_unlink(int32_t d);
+  void lru_push_front(int32_t d);
+  void hash_unlink(int32_t d);
+  void dirty_remove(int32_t d);
+  [[noreturn]] void fail(int code, const char* message);
+
+  dbDatabase* db;
+  dbFile* file = nullptr;
+  size_t pool_size;
+  std::vector<descriptor> desc;
+  std::vector<int32_t> hash;
+  uint64_t hash_mask = 0;
+  int32_t free_desc = 0;  // head of the free-descriptor list (0: empty)
+  int32_t used = 0;       // descriptors ever used
+  uint8_t* frames = nullptr;
+  std::vector<int32_t> dirty;
+};
