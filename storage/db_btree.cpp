@@ -127,6 +127,10 @@ struct tree {
   node decode(const page_view& v, bool leaf) const {
     node nd;
     uint32_t n = v.n();
+    nd.off.reserve(n + 1);
+    nd.len.reserve(n + 1);
+    nd.ids.reserve(n + 2);
+    nd.bytes.reserve(k ? n * k + 8 : dbPageSize);
     for (uint32_t i = 0; i < n; ++i) nd.insert_key(i, v.key(i), v.key_len(i));
     for (uint32_t i = 0; i < (leaf ? n : n + 1); ++i) nd.ids.push_back(v.id(i));
     return nd;
@@ -318,9 +322,12 @@ int tree::remove(uint32_t page_id, uint32_t height, const uint8_t* key, uint32_t
           break;
         }
     } else {
+      // Equal keys may go on into the following children while the separators equal the key.
       for (uint32_t i = p; i <= n; ++i) {
         children.push_back(v.id(i));
-        equal_sep.push_back(i < n && cmp(v.key(i), v.key_len(i), key, kl) == 0);
+        bool equal = i < n && cmp(v.key(i), v.key_len(i), key, kl) == 0;
+        equal_sep.push_back(equal);
+        if (!equal) break;
       }
     }
   }
@@ -328,8 +335,17 @@ int tree::remove(uint32_t page_id, uint32_t height, const uint8_t* key, uint32_t
     if (hit == UINT32_MAX) return r_not_found;
     dbPutHandle h;
     db.modify_page_object(h, page_id);
-    page_view v = view(h.data());
+    uint8_t* pg = h.data();
+    page_view v = view(pg);
     if (!valid(v, true) || hit >= v.n()) damaged();
+    if (k) {
+      uint32_t n = v.n();
+      std::memmove(pg + 8 + hit * k, pg + 8 + (hit + 1) * k, (n - 1 - hit) * k);
+      std::memmove(pg + 4100 - 4 * n, pg + 4096 - 4 * n, 4 * (n - 1 - hit));
+      wr32(pg, n - 1);
+      h.release();
+      return (n - 1) * (k + 4) < half_page ? r_underflow : r_done;
+    }
     node nd = decode(v, true);
     nd.remove_key(hit);
     nd.ids.erase(nd.ids.begin() + hit);

@@ -23,14 +23,10 @@ struct checker {
 
   bool bit(const std::vector<uint64_t>& v, uint64_t i) const { return v[i / 64] >> (i % 64) & 1; }
 
-  bool allocated(uint64_t unit) {
-    uint64_t page = unit / dbUnitsPerBitmapPage;
-    uint32_t id = uint32_t(dbBitmapId + page);
-    if (id >= w.bitmap_end) return false;
-    dbGetHandle h;
-    db.get_page(h, id);
-    uint64_t i = unit % dbUnitsPerBitmapPage;
-    return h.data()[i / 8] >> (i % 8) & 1;
+  std::vector<uint8_t> bitmap;  // every bitmap page, in order
+
+  bool allocated(uint64_t unit) const {
+    return unit / 8 < bitmap.size() && (bitmap[unit / 8] >> (unit % 8) & 1);
   }
 
   bool claim(uint64_t offset, uint64_t size, const std::string& what) {
@@ -126,6 +122,11 @@ struct checker {
     if (!db.is_open()) return fail("database not open");
     if (w.index_used > w.index_size || w.bitmap_end > dbFirstUserId) return fail("bad root record");
     used.assign(uint64_t(w.size) / dbUnitSize / 64 + 1, 0);
+    for (uint32_t id = dbBitmapId; id < w.bitmap_end; ++id) {
+      dbGetHandle h;
+      db.get_page(h, id);
+      bitmap.insert(bitmap.end(), h.data(), h.data() + dbPageSize);
+    }
     if (!claim(0, dbPageSize, "the header")) return false;
     if (!claim(w.index_offset, 4 * uint64_t(w.index_size), "the working index")) return false;
     if (w.shadow_index_offset != w.index_offset &&
@@ -174,7 +175,7 @@ struct checker {
 
 std::string db_check_integrity(dbDatabase& db) {
   std::lock_guard<std::recursive_mutex> lock(db.mutex);
-  checker c{db, db.working(), {}, {}};
+  checker c{db, db.working(), {}, {}, {}};
   try {
     c.run();
   } catch (const dbException& e) {
