@@ -1,0 +1,136 @@
+// Crash consistency: a workload stopped at every write or flush, with the writes since the last
+// flush partly lost and one torn, reopens at the last acknowledged commit or the one in flight.
+#include "workload.h"
+
+using namespace dbtest;
+
+namespace {
+
+// The snapshots after each commit of a run without faults; [0] is the empty database.
+std::vector<snapshot> expected_states(int transactions) {
+  std::vector<snapshot> states(1);
+  auto db = open_on(std::make_unique<dbMemoryFile>());
+  run_workload(db.get(), 1, transactions, [&](int) {
+    snapshot s;
+    EXPECT_TRUE(take_snapshot(db.get(), &s));
+    states.push_back(s);
+  });
+  EXPECT_EQ(int(states.size()), transactions + 1);
+  return states;
+}
+
+// Runs the workload with the file stopping after `stop` events, crashes, and checks the result.
+void crash_at(int64_t stop, int transactions, const std::vector<snapshot>& states, std::mt19937& rng,
+              int images, bool* finished) {
+  auto d = std::make_shared<disk>();
+  auto f = std::make_unique<faulty_file>(d);
+  f->stop_after = stop;
+  faulty_file* file = f.get();
+  int acknowledged = 0;
+  {
+    auto db = open_on(std::move(f));
+    if (db) {
+      run_workload(db.get(), 1, transactions, [&](int t) { acknowledged = t; });
+      *finished = !file->stopped();
+      db.reset();  // a close that cannot write any more
+    } else {
+      *finished = false;
+    }
+  }
+  for (int i = 0; i < images; ++i) {
+    std::vector<uint8_t> image = d->crash(rng);
+    SCOPED_TRACE(testing::Message() << "stop " << stop << " image " << i << " acknowledged " << acknowledged);
+    errors errs;
+    auto db = open_memory(image, &errs);
+    if (!db) {
+      // Only a creation cut short before its first commit may fail to open, never a database.
+      ASSERT_EQ(acknowledged, 0) << errs.last();
+      continue;
+    }
+    ASSERT_EQ(db_check_integrity(*db), "");
+    snapshot s;
+    ASSERT_TRUE(take_snapshot(db.get(), &s));
+    bool last = s == states[size_t(acknowledged)];
+    bool in_flight = size_t(acknowledged) + 1 < states.size() && s == states[size_t(acknowledged) + 1];
+    ASSERT_TRUE(last || in_flight);
+    // The recovered database takes the next commit.
+    int done = 0;
+    run_workload(db.get(), 100, 101, [&](int t) { done = t; });
+    ASSERT_EQ(done, 101);
+    ASSERT_EQ(db_check_integrity(*db), "");
+  }
+}
+
+}  // namespace
+
+TEST(CrashConsistency, EveryStopPointOfASmallWorkload) {
+  const int transactions = 6;
+  std::vector<snapshot> states = expected_states(transactions);
+  std::mt19937 rng(1);
+  bool finished = false;
+  for (int64_t stop = 0; !finished; ++stop) {
+    crash_at(stop, transactions, states, rng, 3, &finished);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(CrashConsistency, SampledStopPointsOfALargerWorkload) {
+  const int transactions = 40;
+  std::vector<snapshot> states = expected_states(transactions);
+  // How many events the whole run takes.
+  auto d = std::make_shared<disk>();
+  auto f = std::make_unique<faulty_file>(d);
+  faulty_file* file = f.get();
+  {
+    auto db = open_on(std::move(f));
+    run_workload(db.get(), 1, transactions, [](int) {});
+  }
+  uint64_t events = file ? d->writes + d->flushes : 0;
+  std::mt19937 rng(2);
+  bool finished;
+  for (int i = 0; i < 25; ++i) {
+    crash_at(int64_t(rng() % events), transactions, states, rng, 2, &finished);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(CrashConsistency, IoErrorRefusesLaterChangesUntilReopened) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    auto d = std::make_shared<disk>();
+    auto f = std::make_unique<faulty_file>(d);
+    faulty_file* file = f.get();
+    errors errs;
+    auto db = open_on(std::move(f), &errs);
+    snapshot committed;
+    run_workload(db.get(), 1, 3, [](int) {});
+    ASSERT_TRUE(take_snapshot(db.get(), &committed));
+    // The next transaction fails in its commit: a write, the file flush, or a read.
+    uint32_t id = db_new_oid(db.get());
+    ASSERT_TRUE(store_item(db.get(), id, 99));
+    if (which == 0) file->fail_writes = true;
+    if (which == 1) file->fail_flush = true;
+    if (which == 2) {
+      db->page_pool().flush();
+      file->fail_reads = true;
+      db->page_pool().close();  // nothing cached: the commit must read
+      ASSERT_TRUE(db->page_pool().open(file, db->working().size));
+    }
+    EXPECT_FALSE(db_commit(db.get()));
+    EXPECT_EQ(errs.list.back().first, 3);
+    file->fail_writes = file->fail_flush = file->fail_reads = false;
+    EXPECT_TRUE(db->has_failed());
+    EXPECT_FALSE(db_commit(db.get())) << "a retried commit could make a half-done change durable";
+    EXPECT_EQ(db_new_oid(db.get()), 0u);
+    EXPECT_FALSE(store_item(db.get(), id, 100));
+    EXPECT_TRUE(errs.has(3, "Database refuses changes after an earlier failure"));
+    db.reset();  // close skips the commit and leaves the file to be recovered
+    auto back = open_memory(d->current(), &errs);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->header().dirty, 1u);
+    snapshot s;
+    ASSERT_TRUE(take_snapshot(back.get(), &s));
+    EXPECT_TRUE(s == committed);
+    EXPECT_EQ(db_check_integrity(*back), "");
+  }
+}
