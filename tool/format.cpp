@@ -540,20 +540,4 @@ uint64_t vformat_to(char16_t* buffer, size_t size, const char16_t* format, va_li
   return run(out, format, args);
 }
 
-uint64_t format_to(char* buffer, size_t size, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  uint64_t n = vformat_to(buffer, size, format, args);
-  va_end(args);
-  return n;
-}
-
-uint64_t format_to(char16_t* buffer, size_t size, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  uint64_t n = vformat_to(buffer, size, format, args);
-  va_end(args);
-  return n;
-}
-
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace tool {
 
@@ -25,7 +26,14 @@ uint64_t vformat(format_sink<char16_t>& out, const char16_t* format, va_list arg
 // min(count, size - 1) when size > 0, and returns the full count whether or not it fit.
 uint64_t vformat_to(char* buffer, size_t size, const char* format, va_list args);
 uint64_t vformat_to(char16_t* buffer, size_t size, const char16_t* format, va_list args);
-uint64_t format_to(char* buffer, size_t size, const char* format, ...);
-uint64_t format_to(char16_t* buffer, size_t size, const char16_t* format, ...);
+template <typename C>
+  requires std::is_same_v<C, char> || std::is_same_v<C, char16_t>
+uint64_t format_to(std::type_identity_t<C>* buffer, size_t size, const C* format, ...) {
+  va_list args;
+  va_start(args, format);
+  uint64_t n = vformat_to(buffer, size, format, args);
+  va_end(args);
+  return n;
+}
 
 }  // namespace tool

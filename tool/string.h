@@ -261,8 +261,14 @@ class string_t {
 
   // printf-style text through the formatting engine (format.h). Throws std::bad_alloc when the
   // text cannot be allocated.
-  static string_t format(const T* fmt, ...);
   static string_t vformat(const T* fmt, va_list args);
+  static string_t format(const T* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    string_t s = vformat(fmt, args);
+    va_end(args);
+    return s;
+  }
 
   // Raw block access for holders that keep the block pointer themselves (the value variant).
   block* get_block() const { return b_; }
@@ -381,10 +387,6 @@ template <>
 string_t<char, char16_t>::string_t(slice<char16_t> s);
 
 // Formatting, defined with the engine's string target (string_format.cpp).
-template <>
-wstring wstring::format(const char16_t* fmt, ...);
-template <>
-string string::format(const char* fmt, ...);
 template <>
 wstring wstring::vformat(const char16_t* fmt, va_list args);
 template <>

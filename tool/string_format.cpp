@@ -40,22 +40,4 @@ string string::vformat(const char* fmt, va_list args) {
   return format_into<string>(fmt, args);
 }
 
-template <>
-wstring wstring::format(const char16_t* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  wstring s = format_into<wstring>(fmt, args);
-  va_end(args);
-  return s;
-}
-
-template <>
-string string::format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  string s = format_into<string>(fmt, args);
-  va_end(args);
-  return s;
-}
-
 }  // namespace tool

@@ -42,18 +42,11 @@ std::basic_string<C> run(const C* f, va_list args) {
   return sink.text;
 }
 
-std::string fmt(const char* f, ...) {
+template <typename C>
+std::basic_string<C> fmt(const C* f, ...) {
   va_list args;
   va_start(args, f);
-  std::string s = run(f, args);
-  va_end(args);
-  return s;
-}
-
-std::u16string wfmt(const char16_t* f, ...) {
-  va_list args;
-  va_start(args, f);
-  std::u16string s = run(f, args);
+  std::basic_string<C> s = run(f, args);
   va_end(args);
   return s;
 }
@@ -164,17 +157,17 @@ TEST(Format, OtherWidthTextIsConverted) {
       CASE("  <NULL>", "%8S", (const char16_t*)nullptr),
       CASE("\xC3\xA9|x", "%C|%C", u'\u00E9', u'x'),
   });
-  EXPECT_EQ(wfmt(u"%S", "a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
-  EXPECT_EQ(wfmt(u"%.2S|%4S", "a\xF0\x9F\x98\x80", "ab"), u"a|  ab");
+  EXPECT_EQ(fmt(u"%S", "a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
+  EXPECT_EQ(fmt(u"%.2S|%4S", "a\xF0\x9F\x98\x80", "ab"), u"a|  ab");
   // Malformed UTF-8 (an overlong form, a stray continuation byte, a truncated sequence) is
   // replaced as the code-page conversion replaces it.
   const char* malformed = "\xC0\xAF|\x80|\xE2\x82";
-  std::u16string replaced = wfmt(u"%S", malformed);
+  std::u16string replaced = fmt(u"%S", malformed);
   EXPECT_TRUE(tool::ansi_to_wide(malformed) == tool::wchars(replaced.c_str()));
   EXPECT_EQ(replaced.find_first_not_of(u"\uFFFD|"), std::u16string::npos);
-  EXPECT_EQ(wfmt(u"%C%C%C", 'A', 200, 127), u"A??");
-  EXPECT_EQ(wfmt(u"%s=%d %.1f", u"x\u00E9", -5, 0.25), u"x\u00E9=-5 0.3");
-  EXPECT_EQ(wfmt(u"%8s", (const char16_t*)nullptr), u"  <NULL>");
+  EXPECT_EQ(fmt(u"%C%C%C", 'A', 200, 127), u"A??");
+  EXPECT_EQ(fmt(u"%s=%d %.1f", u"x\u00E9", -5, 0.25), u"x\u00E9=-5 0.3");
+  EXPECT_EQ(fmt(u"%8s", (const char16_t*)nullptr), u"  <NULL>");
 }
 
 TEST(Format, SpecialConversions) {
