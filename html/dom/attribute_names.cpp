@@ -1,0 +1,62 @@
+// The attribute-name atom table, guarded by the global names lock.
+#include "html/dom/attribute_names.h"
+
+#include "html/dom/name_table.h"
+#include "html/dom/name_tables.h"
+#include "html/dom/names_lock.h"
+
+namespace html {
+
+namespace {
+
+name_table& atoms() {
+  static name_table table(1024);
+  return table;
+}
+
+constexpr const char* fixed_names[] = {
+    "UNKNOWN", "class", "style", "name", "id", "key", "href", "src", "width", "height", "target",
+    "type", "lang", "forlang", "styleset", "background", "bgcolor", "vspace", "hspace", "border",
+    "bordercolor", "cellpadding", "cellspacing", "fixedrows", "fixedcols", "fixedlayout", "align",
+    "valign", "alt", "size", "value", "novalue", "placeholder", "color", "nowrap", "rowspan",
+    "colspan", "flow", "minwidth", "minheight", "maxwidth", "maxheight", "face", "tabindex",
+    "checked", "selected", "disabled", "readonly", "current", "anchor", "multiple", "label",
+    "popup", "cols", "rows", "title", "titleid", "role", "prototype", "max", "maxvalue", "min",
+    "minvalue", "step", "maxlength", "dir", "command", "start", "tooltip", "expanded", "collapsed",
+    "visible", "hidden", "for", "at", "contenteditable", "rel", "aria-label", "aria-labelledby",
+    "aria-describedby", "aria-description", "media", "rx", "ry", "r", "x", "y", "viewbox", "d",
+    "x1", "y1", "x2", "y2", "cx", "cy", "fill", "fill-opacity", "fill-rule", "stroke",
+    "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
+    "stroke-dashoffset", "stroke-opacity", "marker", "marker-start", "marker-mid", "marker-end",
+    "stop-color", "stop-opacity", "opacity", "text-anchor", "alignment-baseline",
+    "dominant-baseline", "gradientunits", "offset", "gradienttransform", "transform", "points",
+    "spellcheck", "as", "theme", "window-state",
+};
+static_assert(sizeof(fixed_names) / sizeof(fixed_names[0]) == attribute_names::fixed_count);
+
+}  // namespace
+
+int32_t attribute_name_to_id(tool::chars name) {
+  tool::critical_section::lock guard(global_names_lock());
+  ensure_name_tables();
+  return int32_t(atoms().find_or_insert(name)) - 1;
+}
+
+tool::string attribute_id_to_name(int32_t id) {
+  tool::critical_section::lock guard(global_names_lock());
+  ensure_name_tables();
+  name_table& t = atoms();
+  id = attribute_names::normalized(id);
+  if (id < 0 || size_t(id) >= t.size()) id = 0;
+  return t.name_of(uint32_t(id) + 1);
+}
+
+namespace attribute_names {
+
+void register_all() {
+  for (const char* name : fixed_names) attribute_name_to_id(name);
+}
+
+}  // namespace attribute_names
+
+}  // namespace html
