@@ -83,7 +83,8 @@ class value {
     t = u = 0, raw = 0;
   }
 
-  static value make_null() { return make(t_null, 0, 0); }
+  // Units on a null mark it: 0xFFFF is the inherit marker of style values.
+  static value make_null(uint32_t units = 0) { return make(t_null, units, 0); }
   static value make_bool(bool b) { return value(b); }
   static value make_int(int32_t i, uint32_t units = 0) { return value(i, units); }
   static value make_float(double d) { return value(d); }
