@@ -16,6 +16,10 @@ class function_value : public resource {
 
   chars type_name() const override { return chars("function_value"); }
 
+  // The name, then the arguments in parentheses, each as "key:" (when the key has text) and the
+  // value as JSON: f(x:1,y:"a") (xjson_print.cpp).
+  wstring to_string() const;
+
   wstring name;  // empty for maps
   dictionary<value, value, 11> params;
 };

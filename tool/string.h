@@ -222,9 +222,6 @@ class string_t {
     return true;
   }
 
-  // True when the whole text matches the wildcard pattern.
-  bool like(const T* pattern) const { return view().like(pattern); }
-
   // Replaces every `from` with `to`; returns how many were replaced.
   size_t replace_char(T from, T to) {
     size_t n = 0;

@@ -199,8 +199,10 @@ value value::make_counted(uint32_t type, uint32_t units, void* p) {
   return v;
 }
 
-void value::set_string(const wstring& text, uint32_t units) {
-  wstring s(text);
+void value::set_string(const wstring& text, uint32_t units) { set_string(wstring(text), units); }
+
+void value::set_string(wstring&& text, uint32_t units) {
+  wstring s(std::move(text));
   if (units == string_secure) s.mark_secure();  // the mark lives on the block: whoever releases it last wipes it
   clear();
   t = t_string, u = units;

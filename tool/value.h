@@ -57,7 +57,9 @@ class value {
   value() noexcept = default;
   value(const value& o) noexcept { set(o); }
   value(value&& o) noexcept : t(o.t), u(o.u), raw(o.raw) { o.t = o.u = 0, o.raw = 0; }
-  ~value() { clear(); }
+  ~value() {
+    if (t) clear();
+  }
   value& operator=(const value& o) noexcept {
     set(o);
     return *this;
@@ -83,7 +85,7 @@ class value {
     t = u = 0, raw = 0;
   }
 
-  // Units on a null mark it: 0xFFFF is the inherit marker of style values.
+  // Null; units 0xFFFF, 0xAFEE and 0xAFEF mark inherit, none and auto in style values.
   static value make_null(uint32_t units = 0) { return make(t_null, units, 0); }
   static value make_bool(bool b) { return value(b); }
   static value make_int(int32_t i, uint32_t units = 0) { return value(i, units); }
@@ -186,6 +188,10 @@ class value {
   // arrays, maps and functions.
   void isolate();
 
+  // The plain text form (xjson_print.cpp): arrays and maps as JSON, `def` for the types that
+  // have no text form (undefined, currency, bytes, objects ...).
+  wstring to_string(wchars def = wchars()) const;
+
   // Equality and hash: equal values always hash equally.
   static bool equal(const value& a, const value& b);
   bool operator==(const value& o) const { return equal(*this, o); }
@@ -216,6 +222,7 @@ class value {
   }
   void* ptr() const { return reinterpret_cast<void*>(uintptr_t(raw)); }
   void set_string(const wstring& text, uint32_t units);
+  void set_string(wstring&& text, uint32_t units);  // takes the block over
   // Types whose payload holds a reference.
   static constexpr uint32_t counted_types = 1u << t_string | 1u << t_array | 1u << t_map |
                                             1u << t_function | 1u << t_bytes | 1u << t_object |

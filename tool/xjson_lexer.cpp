@@ -2,6 +2,10 @@
 // comments and value-path steps. Character classes are ASCII.
 #include "tool/xjson_lexer.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tool::xjson {
 
 namespace {
@@ -18,6 +22,21 @@ inline int hex_value(char16_t c) {
 inline bool is_date_char(char16_t c) {
   return is_digit(c) || c == '-' || c == '+' || c == 'T' || c == 'Z' || c == 't' || c == 'z' ||
          c == ':';
+}
+
+// The first of [p, end) that is `quote` or a backslash, or end.
+inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end, char16_t quote) {
+#ifdef __SSE2__
+  const __m128i q = _mm_set1_epi16(short(quote));
+  const __m128i bs = _mm_set1_epi16('\\');
+  for (; end - p >= 8; p += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+    if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
+  }
+#endif
+  while (p < end && *p != quote && *p != '\\') ++p;
+  return p;
 }
 
 }  // namespace
@@ -71,16 +90,12 @@ int lexer::read_quoted(char16_t quote) {
   const char16_t* from = pos_;
   const char16_t* run = pos_;
   bool building = false;
-  while (pos_ < end_) {
-    char16_t c = *pos_;
-    if (c == quote) break;
-    if (c == '\\') {
-      start_building(run, pos_, building);
-      read_escape();
-      run = pos_;
-      continue;
-    }
-    ++pos_;
+  for (;;) {
+    pos_ = find_quote_or_escape(pos_, end_, quote);
+    if (pos_ == end_ || *pos_ == quote) break;
+    start_building(run, pos_, building);
+    read_escape();
+    run = pos_;
   }
   if (building) {
     built_.append(run, size_t(pos_ - run));
@@ -176,6 +191,7 @@ int lexer::next_token() {
     skip_space();
     if (pos_ == end_) return token_end;
     char16_t c = *pos_;
+    if (is_digit(c)) return read_number();
     bool has_next = end_ - pos_ > 1;
     switch (c) {
       case '"':
@@ -215,7 +231,6 @@ int lexer::next_token() {
       default:
         break;
     }
-    if (is_digit(c)) return read_number();
     if (is_letter(c) || c == '_') {
       const char16_t* from = pos_++;
       while (pos_ < end_ && (is_letter(*pos_) || is_digit(*pos_) || *pos_ == '_' || *pos_ == '-'))

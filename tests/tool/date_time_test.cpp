@@ -8,35 +8,14 @@
 
 #include <string>
 
+#include "zone_scope.h"
+
 namespace {
 
 using tool::date_time;
 constexpr int64_t day = date_time::ticks_per_day;
 constexpr int64_t hour = 3600 * date_time::ticks_per_second;
 constexpr int64_t minute = date_time::ticks_per_minute;
-
-// Sets TZ for one test and puts the old value back.
-class zone_scope {
- public:
-  explicit zone_scope(const char* tz) {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~zone_scope() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 constexpr const char* central_europe = "CET-1CEST,M3.5.0,M10.5.0/3";
 

@@ -1,0 +1,396 @@
+// The extended JSON reader and printer and the plain text form of values: the value each text
+// gives, error messages and the rest of the text, both printing modes, round trips, and
+// self-holding or deeply nested values.
+#include "tool/xjson.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "tool/array_value.h"
+#include "tool/date_time.h"
+#include "tool/function_value.h"
+#include "tool/units.h"
+#include "zone_scope.h"
+
+namespace {
+
+using tool::value;
+using tool::wchars;
+using tool::wstring;
+namespace xjson = tool::xjson;
+
+std::u16string str(wchars s) { return std::u16string(s.start ? s.start : u"", s.length); }
+std::u16string str(const wstring& s) { return str(s.view()); }
+std::string narrow(std::u16string_view s) {
+  std::string out;
+  for (char16_t c : s) out += c < 128 ? char(c) : '?';
+  return out;
+}
+
+value I(int32_t i) { return value(i); }
+value F(double d) { return value(d); }
+value S(const char16_t* s) { return value(s); }
+value sym(const char16_t* s) { return value(s, value::string_symbol); }
+value arr(std::initializer_list<value> items) {
+  value a = value::make_array();
+  for (const value& v : items) a.push(v);
+  return a;
+}
+value map(std::initializer_list<std::pair<value, value>> pairs) {
+  value m = value::make_map();
+  for (const auto& [k, v] : pairs) m.set_item(k, v);
+  return m;
+}
+value date(int y, int mo, int d, int h, int mi, int s, unsigned flags) {
+  return value::make_date(tool::date_time(y, mo, d, h, mi, s).ticks, flags);
+}
+
+value parse(std::u16string_view text, bool body = false) {
+  wchars s(text.data(), text.size());
+  return xjson::parse(s, body);
+}
+std::u16string print(const value& v, int mode, bool body = false) {
+  return str(xjson::print(v, mode, body));
+}
+
+struct parse_case {
+  std::u16string_view in;
+  value expected;
+};
+
+TEST(XjsonParse, ValuesOfTexts) {
+  const value ab = map({{sym(u"a"), I(1)}, {sym(u"b"), I(2)}});
+  const parse_case cases[] = {
+      // Separators are optional; ';' is one too; a trailing one is allowed.
+      {u"{a:1 b:2}", ab},
+      {u"{a:1,b:2,}", ab},
+      {u"{a:1;b:2}", ab},
+      {u"{\"a\":1,'b':2}", ab},
+      {u"[1 2 3]", arr({I(1), I(2), I(3)})},
+      {u"[1,]", arr({I(1)})},
+      {u"[]", arr({})},
+      {u"/* c */ [1, // two\n 2]", arr({I(1), I(2)})},
+      {u"{a:[1,{b:#fff}]}", map({{sym(u"a"), arr({I(1), map({{sym(u"b"), value::make_color(0xFFFFFF)}})})}})},
+      {u"{1:2, null:3}", map({{I(1), I(2)}, {value::make_null(), I(3)}})},
+      // Unterminated containers are taken as far as they go.
+      {u"[1", arr({I(1)})},
+      {u"[1,", arr({I(1)})},
+      {u"{a:1", map({{sym(u"a"), I(1)}})},
+      // Only the first value is read.
+      {u"1 2", I(1)},
+      // Numbers: 32-bit integers are ints, anything else a float.
+      {u"2147483647", I(2147483647)},
+      {u"-2147483648", I(std::numeric_limits<int32_t>::min())},
+      {u"2147483648", F(2147483648.0)},
+      {u"-2147483649", F(-2147483649.0)},
+      {u"12345678901234567890", F(12345678901234567890.0)},
+      {u"1.0", F(1.0)},
+      {u"1e3", F(1000.0)},
+      {u"-2.5", F(-2.5)},
+      {u"+7", I(7)},
+      {u"0x1F", I(31)},
+      {u"-0x10", I(-16)},
+      {u"0xFFFFFFFF", F(4294967295.0)},
+      // Currency: the fraction is scaled by the count of characters after the '$'.
+      {u"12$5", value::make_currency(125000)},
+      {u"12$", value::make_currency(120000)},
+      {u"-1$5", value::make_currency(-15000)},
+      {u"-0$5", value::make_currency(-5000)},
+      {u"1$05", value::make_currency(10500)},
+      {u"1$2345", value::make_currency(12345)},
+      {u"1$23456", value::make_currency(12345)},
+      {u"1$5e3", value::make_currency(10050)},
+      // Dates carry the reader's part flags.
+      {u"0d2020-01-02", date(2020, 1, 2, 0, 0, 0, tool::DT_HAS_DATE)},
+      {u"0d2020-01-02T10:20:30Z", date(2020, 1, 2, 10, 20, 30, 0x17)},
+      // Colours keep a fourth component as written.
+      {u"#abc", value::make_color(0x00CCBBAA)},
+      {u"#abcd", value::make_color(0xDDCCBBAA)},
+      {u"#112233", value::make_color(0x00332211)},
+      {u"#112233ff", value::make_color(0xFF332211)},
+      {u"#12345", value()},
+      {u"#", value()},
+      // Strings and names.
+      {u"(a (b) c)", S(u"a (b) c")},
+      {u"'a\\u0041\\n'", S(u"aA\n")},
+      {u"true", value(true)},
+      {u"false", value(false)},
+      {u"null", value::make_null()},
+      {u"undefined", value()},
+      {u"True", sym(u"True")},
+  };
+  for (const auto& c : cases) {
+    value v = parse(c.in);
+    EXPECT_TRUE(v == c.expected) << narrow(c.in) << " gave " << narrow(print(v, 1));
+  }
+}
+
+TEST(XjsonParse, UnitsOfStringsAndSymbols) {
+  value m = parse(u"{a:'x', \"b\":y}");
+  ASSERT_TRUE(m.is_map());
+  const auto& params = m.get_map()->params;
+  ASSERT_EQ(params.size(), 2u);
+  EXPECT_EQ(params.key_at(0).units(), value::string_symbol);
+  EXPECT_EQ(params.value_at(0).units(), value::string_plain);
+  EXPECT_EQ(params.key_at(1).units(), value::string_plain);
+  EXPECT_EQ(params.value_at(1).units(), value::string_symbol);
+}
+
+TEST(XjsonParse, MapBodyForm) {
+  EXPECT_TRUE(parse(u"a:1, b:2", true) == map({{sym(u"a"), I(1)}, {sym(u"b"), I(2)}}));
+  EXPECT_TRUE(parse(u"a:1} b:2", true) == map({{sym(u"a"), I(1)}}));
+  value empty = parse(u"", true);
+  EXPECT_TRUE(empty.is_map());
+  EXPECT_EQ(empty.size(), 0u);
+}
+
+struct error_case {
+  std::u16string_view in;
+  bool body;
+  std::u16string_view message;
+  std::u16string_view rest;
+};
+
+TEST(XjsonParse, ErrorsReportWhereReadingStopped) {
+  const error_case cases[] = {
+      {u"", false, u"JSON parsing error in line 0 at 0 position", u""},
+      {u"[1 2$5]", false, u"JSON parsing error in line 0 at 6 position", u"]"},
+      {u"{a 1}", false, u"JSON parsing error in line 0 at 4 position", u"}"},
+      {u"[\n1,\n,]", false, u"JSON parsing error in line 2 at 1 position", u"]"},
+            // Line feeds are counted from the second character on.
+      {u"\n\n  {a:1 ]}", false, u"JSON parsing error in line 1 at 8 position", u"}"},
+      {u"{a:1 $}", false, u"JSON parsing error in line 0 at 6 position", u"}"},
+      {u":", false, u"JSON parsing error in line 0 at 1 position", u""},
+      {u"{\"a\":}", false, u"JSON parsing error in line 0 at 6 position", u""},
+      {u"a:1 b", true, u"JSON parsing error in line 0 at 5 position", u""},
+      {u"a 1", true, u"JSON parsing error in line 0 at 3 position", u""},
+  };
+  for (const auto& c : cases) {
+    wchars text(c.in.data(), c.in.size());
+    value v = xjson::parse(text, c.body);
+    EXPECT_TRUE(v.is_string()) << narrow(c.in);
+    EXPECT_EQ(v.units(), 1u) << narrow(c.in);
+    EXPECT_EQ(str(v.get_chars()), c.message) << narrow(c.in);
+    EXPECT_EQ(str(text), c.rest) << narrow(c.in);
+  }
+}
+
+TEST(XjsonParse, ErrorCallbackGetsTheMessageAndTheResultIsUndefined) {
+  std::u16string in = u"[1 2$5 , 3]";
+  wchars text(in.data(), in.size());
+  std::u16string got;
+  value v = xjson::parse(text, false, [&](wchars m) { got = str(m); });
+  EXPECT_TRUE(v.is_undefined());
+  EXPECT_EQ(got, u"JSON parsing error in line 0 at 6 position");
+  EXPECT_EQ(str(text), u" , 3]");
+}
+
+TEST(XjsonParse, SuccessLeavesTheTextAlone) {
+  std::u16string in = u"[1] tail";
+  wchars text(in.data(), in.size());
+  xjson::parse(text);
+  EXPECT_EQ(text.start, in.data());
+  EXPECT_EQ(text.length, in.size());
+}
+
+TEST(XjsonParse, NestingIsBounded) {
+  auto nested = [](size_t n, char16_t open) { return std::u16string(n, open); };
+  // 1,000 levels are read; one more is an error, found right after the bracket that is too deep.
+  value ok = parse(nested(1000, u'['));
+  ASSERT_TRUE(ok.is_array());
+  value deep = parse(nested(1001, u'['));
+  EXPECT_EQ(str(deep.get_chars()), u"JSON parsing error in line 0 at 1001 position");
+  value deeper = parse(nested(100000, u'['));
+  EXPECT_EQ(deeper.units(), 1u);
+  std::u16string maps;
+  for (int i = 0; i < 100000; ++i) maps += u"{a:";
+  EXPECT_EQ(parse(maps).units(), 1u);
+  EXPECT_EQ(parse(u"a:" + maps, true).units(), 1u);
+}
+
+struct print_case {
+  value v;
+  std::u16string_view json;    // mode 0
+  std::u16string_view script;  // mode 1
+};
+
+TEST(XjsonPrint, BothModes) {
+  value fn = value::make_function(u"f");
+  fn.set_item(sym(u"x"), I(1));
+  fn.set_item(sym(u"y"), S(u"a"));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const print_case cases[] = {
+      {value(), u"null", u"undefined"},
+      {value::make_null(), u"null", u"null"},
+      {value(true), u"true", u"true"},
+      {I(-7), u"-7", u"-7"},
+      {F(1.5), u"1.5", u"1.5"},
+      {F(2), u"2.0", u"2.0"},
+      {F(1e-7), u"0.0", u"0.0"},
+      {F(-0.25), u"-0.25", u"-0.25"},
+      // JSON has no NaN or infinity.
+      {F(nan), u"null", u"#NAN"},
+      {F(inf), u"null", u"#INF"},
+      {F(-inf), u"null", u"-#INF"},
+      {S(u"a\"b\\c\n\t\r\b\f\x01\x1f\u00e9/"), u"\"a\\\"b\\\\c\\n\\t\\r\\b\\f\\u0001\\u001f\u00e9/\"",
+       u"\"a\\\"b\\\\c\\n\\t\\r\\b\\f\\u0001\\u001f\u00e9/\""},
+      {value(u"x\"y", value::string_url), u"\"url(x\\\"y)\"", u"\"url(x\\\"y)\""},
+      {value(u"p > q", value::string_selector), u"\"selector(p > q)\"", u"\"selector(p > q)\""},
+      // Symbols are bare in script literals only when they read back as the same symbol.
+      {sym(u"a-b_c1"), u"\"a-b_c1\"", u"a-b_c1"},
+      {sym(u"_x"), u"\"_x\"", u"_x"},
+      {sym(u"1a"), u"\"1a\"", u"\"1a\""},
+      {sym(u"-a"), u"\"-a\"", u"\"-a\""},
+      {sym(u"a b"), u"\"a b\"", u"\"a b\""},
+      {sym(u"true"), u"\"true\"", u"\"true\""},
+      {sym(u"undefined"), u"\"undefined\"", u"\"undefined\""},
+      {sym(u"caf\u00e9"), u"\"caf\u00e9\"", u"\"caf\u00e9\""},
+      {sym(u""), u"\"\"", u"\"\""},
+      {date(2020, 1, 2, 0, 0, 0, tool::DT_HAS_DATE), u"\"2020-01-02\"", u"0d2020-01-02"},
+      {date(2020, 1, 2, 3, 4, 5, 7), u"\"2020-01-02T03:04:05\"", u"0d2020-01-02T03:04:05"},
+      {value::make_currency(125000), u"12.5", u"12$5"},
+      {value::make_currency(120000), u"12", u"12$"},
+      {value::make_currency(-15000), u"-1.5", u"-1$5"},
+      {value::make_currency(-5000), u"-0.5", u"-0$5"},
+      {value::make_currency(10500), u"1.05", u"1$05"},
+      {value::make_currency(12345), u"1.2345", u"1$2345"},
+      {value::make_currency(std::numeric_limits<int64_t>::min()), u"-922337203685477.5808",
+       u"-922337203685477$5808"},
+      {value::make_color(0x00CCBBAA), u"rgb(170,187,204)", u"rgb(170,187,204)"},
+      {value::make_length(2500, tool::unit_em), u"2.5em", u"2.5em"},
+      {arr({I(1), S(u"a"), arr({})}), u"[1,\"a\",[]]", u"[1,\"a\",[]]"},
+      {arr({value()}), u"[null]", u"[undefined]"},
+      // Map members: CR LF and tabs by depth, key, TAB ':', value; undefined members only in
+      // script literals.
+      {map({{sym(u"x"), value()}, {sym(u"y"), I(1)}}), u"{\r\n\t\"y\"\t:1}",
+       u"{\r\n\tx\t:undefined,\r\n\ty\t:1}"},
+      {map({}), u"{}", u"{}"},
+      {arr({map({{sym(u"a"), map({{sym(u"b"), I(1)}})}})}),
+       u"[{\r\n\t\t\"a\"\t:{\r\n\t\t\t\"b\"\t:1}}]", u"[{\r\n\t\ta\t:{\r\n\t\t\tb\t:1}}]"},
+      // In JSON every key is a string.
+      {map({{I(1), I(2)}, {F(1.5), I(3)}, {value(true), I(4)}}),
+       u"{\r\n\t\"1\"\t:2,\r\n\t\"1.5\"\t:3,\r\n\t\"true\"\t:4}",
+       u"{\r\n\t1\t:2,\r\n\t1.5\t:3,\r\n\ttrue\t:4}"},
+      {map({{arr({S(u"k")}), I(1)}}), u"{\r\n\t\"[\\\"k\\\"]\"\t:1}", u"{\r\n\t[\"k\"]\t:1}"},
+      {fn, u"f(x:1,y:\"a\")", u"f(x:1,y:\"a\")"},
+      {arr({I(1), value::make_bytes(tool::bytes(), 0), I(2)}), u"[1,,2]", u"[1,,2]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print(c.v, 0), c.json) << narrow(c.json);
+    EXPECT_EQ(print(c.v, 1), c.script) << narrow(c.script);
+  }
+}
+
+TEST(XjsonPrint, MapBodyWithoutBraces) {
+  value m = map({{sym(u"a"), I(1)}, {sym(u"b"), S(u"x")}});
+  EXPECT_EQ(print(m, 0, true), u"\r\n\t\"a\"\t:1,\r\n\t\"b\"\t:\"x\"");
+  EXPECT_TRUE(parse(print(m, 1, true), true) == m);
+  EXPECT_EQ(print(I(3), 0, true), u"3");
+}
+
+TEST(XjsonPrint, ScriptLiteralsReadBackEqual) {
+  value inner = arr({I(-2147483647 - 1), S(u"tab\tnl\ncr\rnul\x01 quote\" back\\ \u4e2d"),
+                     value::make_currency(-5000), sym(u"sym-bol"), value::make_null()});
+  value doc = map({
+      {sym(u"ints"), arr({I(0), I(42), I(-7), I(2147483647)})},
+      {S(u"key with space"), inner},
+      {sym(u"money"), value::make_currency(123456789)},
+      {sym(u"whole"), value::make_currency(70000)},
+      {sym(u"day"), date(2024, 2, 29, 0, 0, 0, tool::DT_HAS_DATE)},
+      {sym(u"local"), date(2024, 7, 1, 23, 59, 58, 7)},
+      {sym(u"utc"), date(2024, 1, 15, 12, 0, 1, 0x17)},
+      {sym(u"minutes"), date(2024, 1, 15, 12, 30, 0, 0x13)},
+      {sym(u"symbol"), sym(u"abc")},
+      {sym(u"nothing"), value()},
+      {I(5), map({{sym(u"deep"), arr({arr({arr({})})})}})},
+  });
+  std::u16string text = print(doc, 1);
+  value back = parse(text);
+  EXPECT_TRUE(back == doc) << narrow(text);
+  // Equality does not look at string units: symbols must stay symbols.
+  EXPECT_EQ(back.get_item(sym(u"symbol")).units(), value::string_symbol);
+  EXPECT_EQ(back.get_item(sym(u"day")).units(), unsigned(tool::DT_HAS_DATE));
+  EXPECT_EQ(back.get_item(sym(u"utc")).units(), 0x17u);
+}
+
+TEST(XjsonPrint, SelfHoldingValuesStop) {
+  value a = value::make_array();
+  a.push(I(1));
+  a.push(a);
+  EXPECT_EQ(print(a, 0), u"[1,null]");
+  EXPECT_EQ(print(a, 1), u"[1,undefined]");
+
+  // Held twice on every level: without stopping at the repeat, the text would double per level.
+  value m = value::make_map();
+  m.set_item(sym(u"a"), m);
+  m.set_item(sym(u"b"), m);
+  EXPECT_EQ(print(m, 0), u"{\r\n\t\"a\"\t:null,\r\n\t\"b\"\t:null}");
+  EXPECT_EQ(m.to_string(), u"{\r\n\t\"a\"\t:null,\r\n\t\"b\"\t:null}");
+  m.get_map()->params.clear();  // break the cycles so that the values can be freed
+  a.get_array()->items.size(0);
+}
+
+TEST(XjsonPrint, DeepNestingStopsAtTheBound) {
+  value top = value::make_array();
+  value cur = top;
+  for (int i = 1; i < 1500; ++i) {
+    value next = value::make_array();
+    cur.push(next);
+    cur = next;
+  }
+  std::u16string text = print(top, 0);
+  EXPECT_EQ(text.substr(0, 1000), std::u16string(1000, u'['));
+  EXPECT_EQ(text.substr(1000, 4), u"null");
+  EXPECT_EQ(text.size(), 1000u + 4 + 1000);
+  EXPECT_TRUE(parse(text).is_array());
+}
+
+TEST(ValueText, PlainTextForm) {
+  zone_scope tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  const std::pair<value, std::u16string_view> cases[] = {
+      {value::make_null(), u"null"},
+      {value(false), u"false"},
+      {I(-12), u"-12"},
+      {F(1.5), u"1.5"},
+      {F(2), u"2.0"},
+      {F(std::numeric_limits<double>::quiet_NaN()), u"#NAN"},
+      {S(u"a \"b\""), u"a \"b\""},
+      {sym(u"abc"), u"abc"},
+      {value(u"x.png", value::string_url), u"url(x.png)"},
+      {value(u"p", value::string_selector), u"selector(p)"},
+      {value::make_length(2500, tool::unit_em), u"2.5em"},
+      {value::make_duration(1.5, 0), u"1.5s"},
+      {value::make_duration(1.5, 1), u"1500ms"},
+      {value::make_color(0x00000080), u"rgb(128,0,0)"},
+      {value::make_color(0x80112233), u"rgba(51,34,17,49%)"},
+      {value::make_color(0xFF000000), u"transparent"},
+      {value::make_enum(3), u""},
+      {arr({I(1), I(2)}), u"[1,2]"},
+      {map({{sym(u"a"), I(1)}}), u"{\r\n\t\"a\"\t:1}"},
+      // A local date loses the offset in force on its own day; a UTC date shows local time.
+      {date(2024, 7, 1, 14, 0, 0, 3), u"2024-07-01T12:00"},
+      {date(2024, 1, 1, 14, 0, 0, 3), u"2024-01-01T13:00"},
+      {date(2024, 7, 1, 12, 0, 0, 0x13), u"2024-07-01T14:00+02:00"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(str(v.to_string(u"-")), text) << narrow(text);
+  // The default text stands for the types without a text form.
+  EXPECT_EQ(str(value().to_string(u"none")), u"none");
+  EXPECT_EQ(str(value::make_currency(10000).to_string(u"none")), u"none");
+  EXPECT_EQ(str(value::make_bytes(tool::bytes(), 0).to_string()), u"");
+}
+
+TEST(ValueText, FunctionText) {
+  value call = value::make_function(u"f");
+  call.set_item(value(), I(1));
+  call.set_item(sym(u"k"), map({{sym(u"a"), I(2)}}));
+  EXPECT_EQ(str(call.get_map()->to_string()), u"f(1,k:{\r\n\t\"a\"\t:2})");
+  EXPECT_EQ(str(value::make_function(u"g").to_string()), u"g()");
+}
+
+}  // namespace

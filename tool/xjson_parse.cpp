@@ -1,0 +1,316 @@
+// The extended JSON reader: tokens to values, arrays and maps with optional separators, and the
+// error message with the line and position where reading stopped.
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "tool/array_value.h"
+#include "tool/date_time.h"
+#include "tool/format.h"
+#include "tool/function_value.h"
+#include "tool/xjson.h"
+#include "tool/xjson_lexer.h"
+
+namespace tool::xjson {
+
+namespace {
+
+inline int digit(char16_t c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+inline int hex_digit(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A whole number of magnitude m: an int when it fits 32 bits, else a float of it.
+value whole_number(bool negative, uint64_t m) {
+  if (m <= uint64_t(INT32_MAX) + negative)
+    return value(int32_t(negative ? uint32_t(0) - uint32_t(m) : uint32_t(m)));
+  double d = double(m);
+  return value(negative ? -d : d);
+}
+
+// A hexadecimal number token: its value as a whole number ("0x" alone is 0).
+value hex_number(bool negative, wchars digits) {
+  uint64_t m = 0;
+  double big = 0;
+  bool beyond = false;
+  for (char16_t c : digits) {
+    int d = hex_digit(c);
+    if (m >> 60) beyond = true;
+    if (!beyond) m = m << 4 | unsigned(d);
+    big = big * 16 + d;
+  }
+  if (!beyond) return whole_number(negative, m);
+  return value(negative ? -big : big);
+}
+
+// A float from a number token's text, correctly rounded; out of range it is infinite or 0.
+double float_of(wchars text) {
+  char local[128];
+  std::string big;
+  char* chars = local;
+  if (text.length > sizeof local) {
+    big.resize(text.length);
+    chars = big.data();
+  }
+  size_t n = 0;
+  for (char16_t c : text) chars[n++] = char(c);  // number tokens are ASCII
+  const char* p = chars;
+  const char* end = chars + n;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  double d = 0;
+  if (std::from_chars(p, end, d).ec == std::errc::result_out_of_range) {
+    wchars rest = text;
+    d = std::fabs(rest.parse_double());
+  }
+  return negative ? -d : d;
+}
+
+// Token 256: an int when the text is a 32-bit integer, a float when it is a larger integer or has
+// more after the integer, undefined when it does not start with one.
+value number_value(wchars text) {
+  const char16_t* p = text.start;
+  const char16_t* end = text.end();
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (end - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    return hex_number(negative, wchars(p + 2, size_t(end - p - 2)));
+  uint64_t m = 0;
+  int digits = 0;
+  for (int d; p < end && (d = digit(*p)) >= 0; ++p, ++digits)
+    if (digits < 19) m = m * 10 + unsigned(d);
+  if (!digits) return value();
+  if (p == end && digits < 19) return whole_number(negative, m);
+  // Up to 15 significant digits and a power of ten up to 22 are exact doubles, and so is their
+  // product or quotient after one rounding: the common case needs no general conversion.
+  int exp10 = 0;
+  if (p < end && *p == '.')
+    for (int d; ++p < end && (d = digit(*p)) >= 0; ++digits, --exp10)
+      if (digits < 19) m = m * 10 + unsigned(d);
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    bool exp_negative = false;
+    if (++p < end && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
+    int e = 0;
+    for (int d; p < end && (d = digit(*p)) >= 0; ++p)
+      if (e < 10000) e = e * 10 + d;
+    exp10 += exp_negative ? -e : e;
+  }
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (p == end && digits <= 15 && exp10 >= -22 && exp10 <= 22) {
+    double d = double(m);
+    d = exp10 < 0 ? d / powers[-exp10] : d * powers[exp10];
+    return value(negative ? -d : d);
+  }
+  return value(float_of(text));
+}
+
+// Token 257: whole units before the '$', then up to four fraction digits scaled by the count of
+// characters after the '$' (1: x1000, 2: x100, 3: x10, more: x1); a leading '-' negates the whole.
+value currency_value(wchars text) {
+  const char16_t* p = text.start;
+  const char16_t* end = text.end();
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  uint64_t whole = 0;  // wraps like the integer reader for absurdly long amounts
+  for (int d; p < end && (d = digit(*p)) >= 0; ++p) whole = whole * 10 + unsigned(d);
+  ++p;  // the '$'
+  size_t after = p < end ? size_t(end - p) : 0;
+  uint64_t fraction = 0;
+  for (size_t i = 0; i < after && i < 4; ++i) {
+    int d = digit(p[i]);
+    if (d < 0) break;
+    fraction = fraction * 10 + unsigned(d);
+  }
+  static const uint64_t scale[] = {0, 1000, 100, 10};
+  if (after && after < 4) fraction *= scale[after];
+  uint64_t amount = whole * 10000 + fraction;
+  return value::make_currency(int64_t(negative ? 0 - amount : amount));
+}
+
+// Token 259: 3 or 4 digits of one digit per component (d x 17), 6 or 8 of two; red | green << 8 |
+// blue << 16 | fourth << 24, the fourth kept as written. Other lengths are undefined.
+value color_value(wchars digits) {
+  size_t n = digits.length;
+  unsigned width = n == 3 || n == 4 ? 1 : n == 6 || n == 8 ? 2 : 0;
+  if (!width) return value();
+  uint32_t word = 0;
+  for (size_t i = 0, k = 0; i < n; i += width, ++k) {
+    unsigned c = unsigned(hex_digit(digits[i]));
+    c = width == 1 ? c * 17 : c << 4 | unsigned(hex_digit(digits[i + 1]));
+    word |= c << (8 * k);
+  }
+  return value::make_color(word);
+}
+
+value name_value(wchars name) {
+  if (name == wchars(u"true")) return value(true);
+  if (name == wchars(u"false")) return value(false);
+  if (name == wchars(u"null")) return value::make_null();
+  if (name == wchars(u"undefined")) return value();
+  return value(name, value::string_symbol);
+}
+
+// Room for the scratch items, kept between the readers of a thread.
+thread_local array<value> spare_scratch;
+
+class reader {
+ public:
+  explicit reader(wchars text) : lx(text) { scratch.swap(spare_scratch); }
+  ~reader() {
+    // The emptied scratch keeps its room for the next reader on this thread, unless it grew large.
+    scratch.size(0);
+    if (scratch.capacity() <= 65536) scratch.swap(spare_scratch);
+  }
+
+  value read_top(bool map_body) { return map_body ? read_map() : read_value(lx.next_token()); }
+
+  const lexer& lex() const { return lx; }
+
+  // The message for where reading stands: lines counted from 0 by the line feeds among the
+  // characters from the second one up to and including the one at the position.
+  wstring message() const {
+    const char16_t* s = lx.text_start();
+    const char16_t* p = lx.position();
+    const char16_t* end = lx.text_end();
+    const char16_t* line_start = s;
+    int line = 0;
+    if (p > s)
+      for (const char16_t* q = s + 1; q <= p && q < end; ++q)
+      if (*q == '\n') {
+        ++line;
+        line_start = q + 1;
+      }
+    char16_t buf[96];
+    uint64_t n = format_to(buf, 96, u"JSON parsing error in line %d at %d position", line,
+                           int(p - line_start));
+    return wstring(buf, size_t(n));
+  }
+
+ private:
+  lexer lx;
+  int depth = 0;
+  array<value> scratch;  // items and members of the open containers, innermost last
+  static constexpr size_t key_slots = 64;
+  value keys[key_slots];
+
+  [[noreturn]] void fail() { throw parse_error{message()}; }
+
+  struct nest {
+    reader& r;
+    explicit nest(reader& rd) : r(rd) {
+      if (++r.depth > max_depth) {
+        --r.depth;
+        r.fail();
+      }
+    }
+    ~nest() { --r.depth; }
+  };
+
+  value read_value(int token) {
+    switch (token) {
+      case '[': return read_array();
+      case '{': return read_map();
+      case token_number: return number_value(lx.token_text());
+      case token_currency: return currency_value(lx.token_text());
+      case token_date: {
+        int64_t ticks = 0;
+        unsigned flags = 0;
+        date_time::parse_iso(lx.token_text(), ticks, flags);
+        return value::make_date(ticks, flags);
+      }
+      case token_color: return color_value(lx.token_text());
+      case token_string: return value(lx.token_text());
+      case token_name: return name_value(lx.token_text());
+      default: fail();
+    }
+  }
+
+  // After an item: true when another may follow (after ',' or ';', or right away when the next
+  // token starts a value), false at the closing token or the end of the text (a container cut off
+  // there is taken as far as it goes).
+  bool more(int close) {
+    int t = lx.next_token();
+    if (t == ',' || t == ';') return true;
+    if (t == close || t == token_end) return false;
+    if (!lexer::starts_value(t)) fail();
+    lx.push_back(t);
+    return true;
+  }
+
+  value read_array() {
+    nest guard(*this);
+    size_t base = scratch.size();
+    for (;;) {
+      int t = lx.next_token();
+      if (t == token_end || t == ']') break;
+      scratch.push(read_value(t));
+      if (!more(']')) break;
+    }
+    size_t n = scratch.size() - base;
+    value v = value::make_array(n);
+    value* items = v.get_array()->items.head();
+    for (size_t i = 0; i < n; ++i) items[i] = std::move(scratch[base + i]);
+    scratch.size(ptrdiff_t(base));
+    return v;
+  }
+
+  // After a '{', or the whole text in the form without braces.
+  value read_map() {
+    nest guard(*this);
+    size_t base = scratch.size();
+    for (;;) {
+      int t = lx.next_token();
+      if (t == token_end || t == '}') break;
+      scratch.push(read_key(t));
+      if (lx.next_token() != ':') fail();
+      scratch.push(read_value(lx.next_token()));
+      if (!more('}')) break;
+    }
+    value v = value::make_map();
+    auto& params = v.get_map()->params;
+    params.reserve((scratch.size() - base) / 2);
+    for (size_t i = base; i < scratch.size(); i += 2)
+      params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
+    scratch.size(ptrdiff_t(base));
+    return v;
+  }
+
+  // Keys repeat from member to member: a key read as text shares the string of the last equal one.
+  value read_key(int token) {
+    if (token != token_string && token != token_name) return read_value(token);
+    wchars text = lx.token_text();
+    uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
+    uint32_t h = units;
+    for (char16_t c : text) h = (h ^ c) * 16777619u;
+    value& slot = keys[(h ^ h >> 16) % key_slots];
+    if (slot.is_string() && slot.units() == units && slot.get_chars() == text) return slot;
+    value k = token == token_name ? name_value(text) : value(text);
+    if (k.is_string()) slot = k;
+    return k;
+  }
+};
+
+}  // namespace
+
+value parse(wchars& text, bool map_body, const std::function<void(wchars)>& on_error) {
+  reader r(text);
+  try {
+    return r.read_top(map_body);
+  } catch (const parse_error& e) {
+    const char16_t* p = r.lex().position();
+    text = wchars(p, size_t(r.lex().text_end() - p));
+    if (on_error) {
+      on_error(e.message);
+      return value();
+    }
+    return value(e.message, 1);
+  }
+}
+
+}  // namespace tool::xjson
