@@ -26,11 +26,24 @@ int32_t ext_resource::add_ref_external() {
   return ext_count.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void dual_resource::delete_if_unheld() {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (ref_count() > 0 || ext_ref_count() > 0) return;
-  if (dying.exchange(true)) return;
-  delete this;
+int32_t dual_resource::release() {
+  uint64_t old = both.fetch_sub(1, std::memory_order_acq_rel);
+  if (old == 1) delete this;
+  return int32_t(old) - 1;
+}
+
+int32_t dual_resource::add_ref() {
+  return int32_t(both.fetch_add(1, std::memory_order_relaxed)) + 1;
+}
+
+int32_t dual_resource::release_external() {
+  uint64_t old = both.fetch_sub(external_one, std::memory_order_acq_rel);
+  if (old == external_one) delete this;
+  return int32_t(old >> 32) - 1;
+}
+
+int32_t dual_resource::add_ref_external() {
+  return int32_t(both.fetch_add(external_one, std::memory_order_relaxed) >> 32) + 1;
 }
 
 }  // namespace tool

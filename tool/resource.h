@@ -41,7 +41,7 @@ class resource {
     return true;
   }
 
-  int32_t ref_count() const { return count.load(std::memory_order_acquire); }
+  virtual int32_t ref_count() const { return count.load(std::memory_order_acquire); }
 
  private:
   std::atomic<int32_t> count{0};
@@ -69,7 +69,7 @@ class ext_resource {
   // What happens when the external count reaches 0 is the derived class's decision.
   virtual void external_final_release() = 0;
 
-  int32_t ext_ref_count() const { return ext_count.load(std::memory_order_acquire); }
+  virtual int32_t ext_ref_count() const { return ext_count.load(std::memory_order_acquire); }
 
  private:
   std::atomic<int32_t> ext_count{0};
@@ -80,14 +80,23 @@ class ext_resource {
 // Either count may rise again from zero while the other keeps the object alive.
 class dual_resource : public virtual resource, public ext_resource {
  public:
-  void final_release() override { delete_if_unheld(); }
-  void external_final_release() override { delete_if_unheld(); }
+  int32_t release() override;
+  int32_t add_ref() override;
+  int32_t release_external() override;
+  int32_t add_ref_external() override;
+  void external_final_release() override {}
+
+  int32_t ref_count() const override { return int32_t(both.load(std::memory_order_acquire)); }
+  int32_t ext_ref_count() const override {
+    return int32_t(both.load(std::memory_order_acquire) >> 32);
+  }
 
  private:
-  // Both counts are read after the caller's own decrement, so of two releases racing to zero at
-  // least one sees both at zero; the flag lets exactly one of them delete.
-  void delete_if_unheld();
-  std::atomic<bool> dying{false};
+  // Both counts in one word (internal low, external high): the one decrement that takes the whole
+  // word to zero is the only one that deletes, and no thread reads the object after its own
+  // decrement left it to another.
+  static constexpr uint64_t external_one = uint64_t(1) << 32;
+  std::atomic<uint64_t> both{0};
 };
 
 }  // namespace tool
