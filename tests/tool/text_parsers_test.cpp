@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tool/char_tokenizer.h"
+#include "tool/data_url.h"
 #include "tool/html_entity.h"
 
 namespace {
@@ -84,6 +85,44 @@ TEST(TextParsers, EveryTableNameIsFoundByItsHash) {
   EXPECT_EQ(tool::html_entity_lookup("am", 2), nullptr);
   EXPECT_EQ(tool::html_entity_lookup("amp", 2), nullptr);
   EXPECT_EQ(tool::html_entity_lookup("\x80\xff", 2), nullptr);
+}
+
+TEST(TextParsers, DataUrls) {
+  struct row {
+    const char* text;
+    bool ok;
+    const char* media_type;
+    std::string bytes;
+  } rows[] = {
+      {"data:text/plain,hello", true, "text/plain", "hello"},
+      {"data:;base64,SGk=", true, "", "Hi"},
+      {"data:image/png;name=a;base64,SG k=\n", true, "image/png", "Hi"},
+      {"data:text/plain;charset=utf-8,a%20b%C3%BC", true, "text/plain", "a b\xc3\xbc"},
+      // Percent-encoded binary bytes are kept as they are.
+      {"data:application/octet-stream,%89PNG%00%FF", true, "application/octet-stream",
+       std::string("\x89PNG\0\xff", 6)},
+      {"DATA:text/css,a{}", true, "text/css", "a{}"},
+      {"text/plain,abc", true, "text/plain", "abc"},  // without the prefix
+      // Without a ',' nothing is read and the answer is false.
+      {"data:text/plain", false, "(unset)", "(unset)"},
+      {"data:", false, "(unset)", "(unset)"},
+      // Nothing after the ',': true, nothing set.
+      {"data:text/plain,", true, "(unset)", "(unset)"},
+  };
+  for (const row& r : rows) {
+    tool::string media("(unset)");
+    tool::array<tool::byte> data(reinterpret_cast<const tool::byte*>("(unset)"), 7);
+    EXPECT_EQ(tool::parse_data_url(tool::chars(r.text), media, data), r.ok) << r.text;
+    EXPECT_EQ(std::string(media.c_str(), media.length()), r.media_type) << r.text;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.head()), data.length()), r.bytes)
+        << r.text;
+  }
+  // The data ends at a NUL.
+  const char with_nul[] = "data:,ab\0cd";
+  tool::string media;
+  tool::array<tool::byte> data;
+  EXPECT_TRUE(tool::parse_data_url(tool::chars(with_nul, sizeof with_nul - 1), media, data));
+  EXPECT_EQ(data.length(), 2u);
 }
 
 }  // namespace
