@@ -306,6 +306,9 @@ class string_t {
   friend bool operator==(const string_t& a, slice<T> b) { return a.view() == b; }
   friend bool operator==(const string_t& a, const T* b) { return a.view() == slice<T>(b); }
 
+  // True when the whole text matches the wildcard pattern (wildcard.h).
+  bool like(const T* pattern) const { return view().like(pattern); }
+
   friend string_t operator+(const string_t& a, const string_t& b) {
     if (a.is_empty()) return b;
     if (b.is_empty()) return a;

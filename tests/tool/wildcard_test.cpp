@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tool/string.h"
+
 #include <string>
 
 namespace {
@@ -78,6 +80,8 @@ TEST(Wildcard, TextEndsAtNul) {
   EXPECT_TRUE(tool::like(tool::chars(text, 4), "ab"));
   EXPECT_FALSE(tool::like(tool::chars(text, 4), "ab?c"));
   EXPECT_TRUE(tool::like(tool::chars(), "*"));
+  EXPECT_TRUE(tool::string("index.htm").like("*.htm"));
+  EXPECT_FALSE(tool::wstring(u"index.html").like(u"*.htm"));
   EXPECT_FALSE(tool::like(tool::chars(), "?"));
 }
 
