@@ -109,10 +109,12 @@ static_assert(sizeof(fixed_rows) / sizeof(fixed_rows[0]) == fixed_count);
 int32_t count() { return int32_t(table().size()); }
 
 int32_t find_by_name(tool::chars lower_name, bool create) {
+  ensure_name_tables();
   return table().get_index(lower_name, create);
 }
 
 tag_def& def_by_index(int32_t id) {
+  ensure_name_tables();
   id = normalized(id);
   if (!valid(id)) {
     static tag_def empty_row;

@@ -73,7 +73,8 @@ struct tag_def {
   tool::handle<tool::resource> defaults;
 };
 
-// ---- Unlocked table access: the caller holds the global names lock.
+// ---- Unlocked table access: the caller holds the global names lock. The fixed rows are
+// registered first if no lookup has done so yet.
 
 // The id of an already lower-cased name; -1 when absent and not creating. Creating adds an empty
 // row, whose name the caller writes.
