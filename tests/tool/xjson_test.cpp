@@ -14,6 +14,7 @@
 #include "tool/array_value.h"
 #include "tool/date_time.h"
 #include "tool/function_value.h"
+#include "tool/object_proxy.h"
 #include "tool/units.h"
 #include "zone_scope.h"
 
@@ -96,6 +97,7 @@ TEST(XjsonParse, ValuesOfTexts) {
       {u"0x1F", I(31)},
       {u"-0x10", I(-16)},
       {u"0xFFFFFFFF", F(4294967295.0)},
+      {u"0x", I(0)},
       // Currency: the fraction is scaled by the count of characters after the '$'.
       {u"12$5", value::make_currency(125000)},
       {u"12$", value::make_currency(120000)},
@@ -349,6 +351,55 @@ TEST(XjsonPrint, DeepNestingStopsAtTheBound) {
   EXPECT_EQ(text.substr(1000, 4), u"null");
   EXPECT_EQ(text.size(), 1000u + 4 + 1000);
   EXPECT_TRUE(parse(text).is_array());
+}
+
+// An object that stands for a plain value, or for none.
+class plain_object : public tool::object_proxy {
+ public:
+  explicit plain_object(value plain) : plain_(std::move(plain)) {}
+  bool get_plain_value(value& out) override {
+    if (plain_.is_undefined()) return false;
+    out = plain_;
+    return true;
+  }
+
+ private:
+  value plain_;
+};
+
+TEST(XjsonPrint, ObjectsPrintAsTheirPlainValues) {
+  value obj = value::make_object(new plain_object(arr({I(1), sym(u"s")})));
+  value none = value::make_object(new plain_object(value()));
+  EXPECT_EQ(print(arr({obj, none}), 0), u"[[1,\"s\"],null]");
+  EXPECT_EQ(print(arr({obj, none}), 1), u"[[1,s],undefined]");
+  EXPECT_TRUE(obj.is_object());  // printing leaves the value as it was
+}
+
+// Takes up to `room` characters, then refuses.
+class short_stream : public tool::stream_o<char16_t> {
+ public:
+  explicit short_stream(size_t room) : room_(room) {}
+  std::u16string text;
+  bool write(const char16_t* p, size_t n) override {
+    if (n > room_) return false;
+    text.append(p, n);
+    room_ -= n;
+    return true;
+  }
+
+ private:
+  size_t room_;
+};
+
+TEST(XjsonPrint, RefusedWriteIsReported) {
+  value big = value::make_array();
+  for (int i = 0; i < 5000; ++i) big.push(S(u"some text"));
+  short_stream small(100);
+  EXPECT_FALSE(xjson::print(small, big, 0));
+  EXPECT_LE(small.text.size(), 100u);
+  short_stream roomy(1 << 20);
+  EXPECT_TRUE(xjson::print(roomy, big, 0));
+  EXPECT_EQ(roomy.text, print(big, 0));
 }
 
 TEST(ValueText, PlainTextForm) {
