@@ -1,0 +1,233 @@
+// Dispatcher: posting across threads, pumping, the entity list and pool tasks.
+#include "tool/async/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "tests/tool/async/async_fixture.h"
+#include "tool/async/entity.h"
+#include "tool/async/task.h"
+#include "tool/async/wake_ui.h"
+
+namespace {
+
+using tool::async::dispatch;
+using tool::async::entity;
+using tool::async::task;
+using test::async_fixture;
+
+std::atomic<int> wakes{0};
+void count_wake() { ++wakes; }
+
+// An entity whose close finishes only when the test says so.
+struct probe_entity : entity {
+  explicit probe_entity(int* deleted) : entity(dispatch::current(true)), deleted(deleted) {}
+  ~probe_entity() override { ++*deleted; }
+  void close() override { closing = true; }
+  bool active() override { return !closing && !done; }
+  bool finished() override { return done; }
+  int* deleted;
+  bool closing = false;
+  bool done = false;
+};
+
+size_t entity_count(dispatch* d) {
+  size_t n = 0;
+  d->for_each_entity([&](entity*) { ++n; });
+  return n;
+}
+
+using DispatchTest = async_fixture;
+
+TEST_F(DispatchTest, EmptyPumpAnswersFalse) {
+  dispatch* d = dispatch::current(true);
+  EXPECT_FALSE(d->pump());
+  EXPECT_FALSE(d->has_work());
+  EXPECT_EQ(entity_count(d), 0u);
+  EXPECT_EQ(dispatch::current(true), d);
+}
+
+TEST_F(DispatchTest, ClosurePostedDuringPumpRunsOnNextPump) {
+  dispatch* d = dispatch::current(true);
+  int first = 0, second = 0;
+  dispatch::post(d, [&] {
+    ++first;
+    dispatch::post(d, [&] { ++second; }, false);
+  }, false);
+  EXPECT_TRUE(d->pump());
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_FALSE(d->pump());
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(DispatchTest, WaitingPostFromAnotherThreadRunsOnOwnerThread) {
+  dispatch* d = dispatch::current(true);
+  auto owner = std::this_thread::get_id();
+  std::atomic<bool> returned{false};
+  std::thread::id ran_on;
+  std::thread poster([&] {
+    dispatch::post(d, [&] { ran_on = std::this_thread::get_id(); }, true);
+    returned = true;
+  });
+  ASSERT_TRUE(test::pump_until(d, [&] { return returned.load(); }));
+  poster.join();
+  EXPECT_EQ(ran_on, owner);
+}
+
+TEST_F(DispatchTest, WaitingPostOnOwnThreadRunsAtOnce) {
+  dispatch* d = dispatch::current(true);
+  bool ran = false;
+  dispatch::post(d, [&] { ran = true; }, true);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(d->has_work());
+}
+
+TEST_F(DispatchTest, PostingAndMakingEntitiesWakeTheUi) {
+  auto old = html::set_wake_ui_handler(count_wake);
+  dispatch* d = dispatch::current(true);
+  wakes = 0;
+  dispatch::post(d, [] {}, false);
+  EXPECT_EQ(wakes.load(), 1);
+  int deleted = 0;
+  tool::handle<probe_entity> e = new probe_entity(&deleted);
+  EXPECT_EQ(wakes.load(), 2);
+  e->done = true;
+  e = nullptr;
+  d->pump();
+  html::set_wake_ui_handler(old);
+}
+
+TEST_F(DispatchTest, EntityReleasedWhileClosingIsDeletedOnceFinished) {
+  dispatch* d = dispatch::current(true);
+  int deleted = 0;
+  auto* e = new probe_entity(&deleted);
+  tool::handle<probe_entity> h = e;
+  EXPECT_EQ(entity_count(d), 1u);
+  h = nullptr;  // active: the release closes it, but it has not finished
+  EXPECT_TRUE(e->closing);
+  EXPECT_EQ(deleted, 0);
+  d->close_finished();
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(entity_count(d), 1u);
+  e->done = true;
+  d->close_finished();
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(entity_count(d), 0u);
+}
+
+TEST_F(DispatchTest, FinishedEntityStillHeldIsUnlinkedThenDeletedOnRelease) {
+  dispatch* d = dispatch::current(true);
+  int deleted = 0;
+  tool::handle<probe_entity> h = new probe_entity(&deleted);
+  h->done = true;
+  d->close_finished();
+  EXPECT_EQ(entity_count(d), 0u);
+  EXPECT_EQ(deleted, 0);
+  h = nullptr;
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(DispatchTest, EntitiesAreListedNewestFirst) {
+  dispatch* d = dispatch::current(true);
+  int deleted = 0;
+  tool::handle<probe_entity> a = new probe_entity(&deleted);
+  tool::handle<probe_entity> b = new probe_entity(&deleted);
+  std::vector<entity*> seen;
+  d->for_each_entity([&](entity* e) { seen.push_back(e); });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], b.ptr());
+  EXPECT_EQ(seen[1], a.ptr());
+  a->done = b->done = true;
+}
+
+struct recording_task : task {
+  explicit recording_task(std::function<void()> body) : body(std::move(body)) {}
+  void run() override {
+    run_on = std::this_thread::get_id();
+    if (body) body();
+  }
+  void on_done() override {
+    done_on = std::this_thread::get_id();
+    done_calls++;
+  }
+  std::function<void()> body;
+  std::thread::id run_on, done_on;
+  int done_calls = 0;
+};
+
+TEST_F(DispatchTest, TaskRunsOnPoolAndCompletesOnLoopThread) {
+  dispatch* d = dispatch::current(true);
+  tool::handle<recording_task> t = new recording_task(nullptr);
+  ASSERT_TRUE(t->start());
+  EXPECT_TRUE(t->active());
+  ASSERT_TRUE(test::pump_until(d, [&] { return t->finished(); }));
+  EXPECT_NE(t->run_on, std::this_thread::get_id());
+  EXPECT_EQ(t->done_on, std::this_thread::get_id());
+  EXPECT_EQ(t->done_calls, 1);
+  EXPECT_FALSE(t->cancelled());
+  EXPECT_EQ(entity_count(d), 0u);
+}
+
+TEST_F(DispatchTest, ClosingAQueuedTaskCancelsIt) {
+  dispatch* d = dispatch::current(true);
+  int pool = 4;
+  if (const char* s = std::getenv("UV_THREADPOOL_SIZE")) pool = std::atoi(s);
+  // Fill every pool thread, so that the last task waits in the queue.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release_all = false;
+  std::atomic<int> started{0};
+  std::vector<tool::handle<recording_task>> blockers;
+  for (int i = 0; i < pool; ++i) {
+    blockers.push_back(new recording_task([&] {
+      ++started;
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, std::chrono::seconds(20), [&] { return release_all; });
+    }));
+    ASSERT_TRUE(blockers.back()->start());
+  }
+  ASSERT_TRUE(test::pump_until(d, [&] { return started.load() == pool; }));
+  bool body_ran = false;
+  tool::handle<recording_task> queued = new recording_task([&] { body_ran = true; });
+  ASSERT_TRUE(queued->start());
+  queued->close();
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release_all = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(test::pump_until(d, [&] {
+    for (auto& b : blockers)
+      if (!b->finished()) return false;
+    return queued->finished();
+  }));
+  EXPECT_TRUE(queued->cancelled());
+  EXPECT_FALSE(body_ran);
+  EXPECT_EQ(queued->done_calls, 1);
+}
+
+TEST(DispatchThreadEnd, ClosesActiveEntitiesAndClearsTheSlot) {
+  int deleted = 0;
+  bool closed = false, slot_cleared = false;
+  std::thread th([&] {
+    auto* e = new probe_entity(&deleted);
+    e->add_ref();
+    dispatch::end_thread();
+    closed = e->closing;
+    slot_cleared = dispatch::current(false) == nullptr;
+    e->done = true;
+    e->release();
+  });
+  th.join();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(slot_cleared);
+  EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
