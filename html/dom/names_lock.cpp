@@ -1,12 +1,10 @@
-// The global names lock, created on first use and kept until the process ends.
+// The global names lock of the name tables is the base library's start-up lock.
 #include "html/dom/names_lock.h"
+
+#include "tool/global_names_lock.h"
 
 namespace html {
 
-tool::critical_section& global_names_lock() {
-  // Never destroyed: tables released during exit may still take it.
-  static tool::critical_section* const lock = new tool::critical_section;
-  return *lock;
-}
+tool::critical_section& global_names_lock() { return tool::global_names_lock(); }
 
 }  // namespace html
