@@ -78,6 +78,7 @@ TEST(XjsonParse, ValuesOfTexts) {
       {u"/* c */ [1, // two\n 2]", arr({I(1), I(2)})},
       {u"{a:[1,{b:#fff}]}", map({{sym(u"a"), arr({I(1), map({{sym(u"b"), value::make_color(0xFFFFFF)}})})}})},
       {u"{1:2, null:3}", map({{I(1), I(2)}, {value::make_null(), I(3)}})},
+      {u"{a:1, b:2, a:3}", map({{sym(u"a"), I(3)}, {sym(u"b"), I(2)}})},  // a repeated key: last value
       // Unterminated containers are taken as far as they go.
       {u"[1", arr({I(1)})},
       {u"[1,", arr({I(1)})},
