@@ -2,6 +2,7 @@
 #include "tool/codepage.h"
 
 #include <cstring>
+#include <new>
 
 #include "tool/utf8.h"
 
@@ -11,14 +12,16 @@ namespace {
 
 wstring decode(bytes in) {
   wstring s;
-  if (!in.length || !s.size(in.length, false)) return s;
+  if (!in.length) return s;
+  if (!s.size(in.length, false)) throw std::bad_alloc();
   s.size(utf8_to_utf16(in, s.writable_chars(), false, false, utf8_errors::replace).units);
   return s;
 }
 
 string encode(wchars in) {
   string s;
-  if (!in.length || !s.size(in.length * 3, false)) return s;
+  if (!in.length) return s;
+  if (!s.size(in.length * 3, false)) throw std::bad_alloc();
   s.size(utf16_to_utf8(in, reinterpret_cast<byte*>(s.writable_chars()), true));
   return s;
 }
@@ -45,10 +48,21 @@ string wide_to_ansi(wchars text) { return encode(text); }
 wstring from_oem(chars text) { return decode(as_bytes(text)); }
 string to_oem(wchars text) { return encode(text); }
 
+// Like the other constructors, these leave the empty string when the text cannot be allocated.
 template <>
-string_t<char16_t, char>::string_t(slice<char> s) : string_t(ansi_to_wide(s)) {}
+string_t<char16_t, char>::string_t(slice<char> s) : b_(empty_block()) {
+  try {
+    *this = ansi_to_wide(s);
+  } catch (const std::bad_alloc&) {
+  }
+}
 template <>
-string_t<char, char16_t>::string_t(slice<char16_t> s) : string_t(wide_to_ansi(s)) {}
+string_t<char, char16_t>::string_t(slice<char16_t> s) : b_(empty_block()) {
+  try {
+    *this = wide_to_ansi(s);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 wstring codepage_piece_decoder::decode(bytes piece) {
   wstring text;

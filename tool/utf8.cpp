@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "tool/stream.h"
 
@@ -199,8 +200,10 @@ bool from_utf8_into(bytes in, array<char16_t>& out, bool strict) {
 wstring from_utf8(bytes in, bool* well_formed) {
   wstring s;
   utf8_decoded r;
-  if (in.length && s.size(in.length, false)) r = utf8_to_utf16(in, s.writable_chars());
-  else r.malformed = in.length != 0;  // nothing could be allocated
+  if (in.length) {
+    if (!s.size(in.length, false)) throw std::bad_alloc();
+    r = utf8_to_utf16(in, s.writable_chars());
+  }
   s.size(r.units);
   if (well_formed) *well_formed = !r.malformed;
   return s;
@@ -209,7 +212,8 @@ wstring from_utf8(bytes in, bool* well_formed) {
 string to_utf8(wchars in, bool signature) {
   string s;
   size_t room = in.length * 3 + (signature ? 3 : 0);
-  if (!room || !s.size(room, false)) return s;
+  if (!room) return s;
+  if (!s.size(room, false)) throw std::bad_alloc();
   byte* o = reinterpret_cast<byte*>(s.writable_chars());
   size_t n = 0;
   if (signature) {

@@ -47,7 +47,8 @@ size_t utf16_to_utf8(wchars in, byte* out, bool replace_lone_surrogates = false)
 bool from_utf8_into(bytes in, array<char16_t>& out, bool strict = false);
 
 // UTF-8 text as a new UTF-16 string (non-strict, leading byte-order mark dropped); `well_formed`,
-// when given, receives false if anything was malformed.
+// when given, receives false if anything was malformed. The string-returning conversions throw
+// std::bad_alloc when the result cannot be allocated.
 wstring from_utf8(bytes in, bool* well_formed = nullptr);
 inline wstring from_utf8(chars in, bool* well_formed = nullptr) {
   return from_utf8(bytes(reinterpret_cast<const byte*>(in.start), in.length), well_formed);

@@ -128,6 +128,14 @@ TEST(Utf8, Encoding) {
   EXPECT_EQ(std::string(out.begin(), out.end()), ">\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80");
 }
 
+TEST(Utf8, StringResultsThatCannotBeAllocatedThrow) {
+  tool::heap::hooks old = tool::heap::set_hooks({[](size_t) -> void* { return nullptr; }, [](void*, size_t) {}});
+  EXPECT_THROW(tool::from_utf8(as_bytes("abc")), std::bad_alloc);
+  EXPECT_THROW(tool::to_utf8(u"abc"), std::bad_alloc);
+  EXPECT_FALSE(tool::wstring("abc").is_defined());  // constructors leave the empty string
+  tool::heap::set_hooks(old);
+}
+
 TEST(Utf8, CodePointWriters) {
   struct row { uint32_t cp; std::u16string utf16; std::string utf8; };
   const row rows[] = {
