@@ -7,6 +7,7 @@
 
 #include "tool/async/entity.h"
 #include "tool/async/wake_ui.h"
+#include "tool/startup.h"
 
 namespace tool::async {
 
@@ -37,6 +38,16 @@ void dispatch::open_slot() {
 void dispatch::close_slot() {
   if (slot_open.exchange(false, std::memory_order_acq_rel)) uv_key_delete(&slot);
 }
+
+namespace {
+// The slot is a start-up global: allocated before main, freed at exit.
+struct slot_global {
+  slot_global() { dispatch::open_slot(); }
+  ~slot_global() { dispatch::close_slot(); }
+  slot_global(const slot_global&) = delete;
+  slot_global& operator=(const slot_global&) = delete;
+} dispatcher_slot TOOL_STARTUP(dispatcher_slot);
+}  // namespace
 
 dispatch::dispatch() {
   if (uv_loop_init(&uv) != 0) fatal("uv_loop_init");
