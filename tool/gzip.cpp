@@ -61,7 +61,8 @@ bool gunzip(bytes in, array<byte>& out) {
   return true;
 }
 
-bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_framing) {
+bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_framing,
+                        size_t limit) {
   const int bits = zlib_framing ? zlib_window_bits : gzip_window_bits;
   z_stream zs{};
   int r = compress ? deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, bits, 8,
@@ -72,6 +73,7 @@ bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_fra
   byte buf[chunk];
   bytes rest = in;
   bool out_of_memory = false;
+  bool over_limit = false;
   // One call into a fresh chunk; whatever it produced is appended to out.
   auto step = [&](int flush) {
     feed(zs, rest);
@@ -79,6 +81,12 @@ bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_fra
     zs.avail_out = uInt(chunk);
     int res = compress ? deflate(&zs, flush) : inflate(&zs, flush);
     size_t have = chunk - zs.avail_out;
+    size_t room = out.size() < limit ? limit - out.size() : 0;
+    if (have > room) {
+      have = room;
+      over_limit = true;
+      res = Z_BUF_ERROR;
+    }
     if (have) {
       size_t old = out.size();
       if (!out.try_size(ptrdiff_t(old + have))) {
@@ -99,7 +107,7 @@ bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_fra
     deflateEnd(&zs);
   else
     inflateEnd(&zs);
-  return r == Z_STREAM_END && !out_of_memory;
+  return r == Z_STREAM_END && !out_of_memory && !over_limit;
 }
 
 }  // namespace tool

@@ -1,6 +1,8 @@
 // Byte compression through zlib: gzip decoding of HTTP bodies and deflate/inflate for scripts.
 #pragma once
 
+#include <cstdint>
+
 #include "tool/array.h"
 #include "tool/slice.h"
 
@@ -13,7 +15,9 @@ bool gunzip(bytes in, array<byte>& out);
 
 // Deflates (compress) or inflates the input, appending to out, with the zlib wrapper
 // (zlib_framing) or the gzip wrapper. True exactly when the stream ended properly; the bytes
-// produced so far stay in out either way.
-bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_framing);
+// produced so far stay in out either way. Output that would take out past `limit` bytes stops
+// the work there (answering false), with out filled to the limit.
+bool deflate_or_inflate(bool compress, bytes in, array<byte>& out, bool zlib_framing,
+                        size_t limit = SIZE_MAX);
 
 }  // namespace tool

@@ -75,6 +75,23 @@ TEST(Gzip, DeflateOrInflateCases) {
   EXPECT_EQ(got.substr(5), big.substr(0, got.size() - 5));
 }
 
+TEST(Gzip, InflateStopsAtTheLimit) {
+  const std::string big = sample();
+  const array<byte> gz = pack(big, false);
+  struct row {
+    size_t limit;
+    bool ok;
+    size_t kept;
+  } rows[] = {{100, false, 100}, {big.size() - 1, false, big.size() - 1},
+              {big.size(), true, big.size()}, {big.size() + 1, true, big.size()}};
+  for (const row& r : rows) {
+    array<byte> out;
+    EXPECT_EQ(tool::deflate_or_inflate(false, gz, out, false, r.limit), r.ok) << r.limit;
+    ASSERT_EQ(out.size(), r.kept) << r.limit;
+    EXPECT_EQ(text(out), big.substr(0, r.kept));
+  }
+}
+
 TEST(Gzip, GunzipCases) {
   const std::string big = sample();
   array<byte> gz = pack(big, false);
