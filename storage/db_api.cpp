@@ -174,13 +174,15 @@ bool db_index_is_unique(dbDatabase* db, uint32_t index) {
 }
 
 uint32_t db_index_find(dbDatabase* db, uint32_t index, uint32_t type, const void* low, uint32_t low_size,
-                       const void* high, uint32_t high_size, std::vector<uint32_t>& ids) {
+                       const void* high, uint32_t high_size, tool::array<uint32_t>& ids) {
   ids.clear();
   return guarded(db, 0u, [&] {
     dbKey lo = key_of(low, low_size), hi = key_of(high, high_size);
     if (!low && !high) type = dbBtree::read_index(*db, index).type;
-    dbBtree::find(*db, index, type, low ? &lo : nullptr, high ? &hi : nullptr, ids);
-    return uint32_t(ids.size());
+    std::vector<uint32_t> found;
+    dbBtree::find(*db, index, type, low ? &lo : nullptr, high ? &hi : nullptr, found);
+    ids.append(found.data(), found.size());
+    return uint32_t(found.size());
   });
 }
 

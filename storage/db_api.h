@@ -9,6 +9,7 @@
 #include "storage/db_btree.h"
 #include "storage/db_database.h"
 #include "storage/db_objects.h"
+#include "tool/array.h"
 
 // Opens (or creates, when writable) the database at a UTF-8 path; null on failure.
 dbDatabase* db_open(const char* path, bool writable, dbDatabase::error_handler handler = {});
@@ -47,7 +48,7 @@ bool db_index_is_unique(dbDatabase* db, uint32_t index);
 // Collects the ids of the keys from low to high (both inclusive; a null key is an open bound)
 // into ids; their count, 0 on failure.
 uint32_t db_index_find(dbDatabase* db, uint32_t index, uint32_t type, const void* low, uint32_t low_size,
-                       const void* high, uint32_t high_size, std::vector<uint32_t>& ids);
+                       const void* high, uint32_t high_size, tool::array<uint32_t>& ids);
 void db_index_clear(dbDatabase* db, uint32_t index);
 
 // An iterator over a key range (null keys are open bounds); null on failure. The caller deletes

@@ -8,6 +8,7 @@
 
 #include "storage/db_database.h"
 #include "storage/db_fields.h"
+#include "tool/string.h"
 
 class dbObjectWriter {
  public:
@@ -16,6 +17,12 @@ class dbObjectWriter {
   void begin_container(uint32_t type, uint32_t count);
   // Encodes one field (count bytes for type 7).
   void write_value(uint32_t type, const void* data, uint32_t count);
+  // A String: a bytes field of the byte 2 and the UTF-16LE code units.
+  void write_string(tool::wchars text);
+  // A symbol: a bytes field of the byte 1 and the name's UTF-8 text.
+  void write_symbol(tool::chars utf8_name);
+  // null: a bytes field of count 0.
+  void write_null();
 
   dbDatabase* db;
   uint32_t id;
@@ -29,6 +36,10 @@ class dbObjectReader {
   bool next_field();
   // True when the last next_field stopped at a damaged field.
   bool damaged() const { return broken; }
+  // The current bytes field as a String (false unless it holds one, of whole code units).
+  bool string_value(tool::wstring* text) const;
+  // The current bytes field as a symbol's UTF-8 name (false unless it holds one).
+  bool symbol_value(tool::string* name) const;
 
   dbGetHandle handle;
   uint32_t cursor = dbObjectHeaderSize;

@@ -22,9 +22,9 @@ struct tree_fixture {
   }
   bool remove(int32_t key, uint32_t oid = 0) { return db_index_remove(db.get(), index, &key, dbKeyInteger, 4, oid); }
   std::vector<uint32_t> find(int32_t lo, int32_t hi) {
-    std::vector<uint32_t> ids;
+    tool::array<uint32_t> ids;
     db_index_find(db.get(), index, dbKeyInteger, &lo, 4, &hi, 4, ids);
-    return ids;
+    return std::vector<uint32_t>(ids.begin(), ids.end());
   }
   // Key counts of a page and of its children.
   uint32_t keys_of(uint32_t page) {
@@ -127,7 +127,7 @@ TEST(Btree, StringKeyLimits) {
     ASSERT_TRUE(db_index_remove(t.db.get(), t.index, k.data(), dbKeyString, uint32_t(k.size()), 0)) << i;
   }
   EXPECT_EQ(db_check_integrity(*t.db), "");
-  std::vector<uint32_t> all;
+  tool::array<uint32_t> all;
   EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, nullptr, 0, nullptr, 0, all), 151u);
 }
 
@@ -182,7 +182,7 @@ TEST(Btree, FloatOrderPutsNaNAboveInfinity) {
   std::vector<uint32_t> order = t.walk(nullptr, 0, true, nullptr, 0, true, true, dbKeyFloat);
   EXPECT_EQ(order, (std::vector<uint32_t>{5001, 5004, 5000, 5003, 5002}));
   double inf = std::numeric_limits<double>::infinity();
-  std::vector<uint32_t> ids;
+  tool::array<uint32_t> ids;
   EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyFloat, &inf, 8, nullptr, 0, ids), 2u);
   double zero = 0.0;
   EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyFloat, &zero, 8, &zero, 8, ids), 1u) << "-0 equals 0";
@@ -242,7 +242,7 @@ TEST(Btree, HeightThreeWithIntegerKeys) {
     }
   }
   EXPECT_EQ(db_check_integrity(*t.db), "");
-  std::vector<uint32_t> ids;
+  tool::array<uint32_t> ids;
   ASSERT_EQ(db_index_find(t.db.get(), t.index, dbKeyInteger, nullptr, 0, nullptr, 0, ids), model.size());
   std::vector<int32_t> keys;
   for (auto& [key, id] : model) keys.push_back(key);
@@ -361,7 +361,7 @@ TEST(Btree, EveryKeyTypeMatchesAnOrderedModel) {
       if (less(hi, lo)) std::swap(lo, hi);
       size_t expect = 0;
       for (auto it = model.lower_bound(lo); it != model.end() && !less(hi, it->first); ++it) ++expect;
-      std::vector<uint32_t> ids;
+      tool::array<uint32_t> ids;
       EXPECT_EQ(db_index_find(t.db.get(), t.index, type, lo.data(), uint32_t(lo.size()), hi.data(),
                               uint32_t(hi.size()), ids),
                 expect);

@@ -283,7 +283,7 @@ TEST(Damage, BrokenChainsAndTrees) {
   put_u32(crowded, get_u32(crowded, s.index_offset + 4 * page_id) & ~4095u, 600);
   db = open_memory(crowded, &errs);
   ASSERT_NE(db, nullptr);
-  std::vector<uint32_t> ids;
+  tool::array<uint32_t> ids;
   EXPECT_EQ(db_index_find(db.get(), 4099 + 1, dbKeyInteger, nullptr, 0, nullptr, 0, ids), 0u);
   int32_t key = 12345;
   EXPECT_FALSE(take_snapshot(db.get(), &snap));
@@ -317,7 +317,7 @@ TEST(Damage, ClosedDatabaseCallsReportNotOpened) {
   errors errs;
   dbDatabase db(true, 16, errs.handler());
   int32_t key = 1;
-  std::vector<uint32_t> ids;
+  tool::array<uint32_t> ids;
   uint32_t results[] = {
       db_new_oid(&db),
       db_create_index(&db, dbKeyInteger, true),

@@ -45,7 +45,9 @@ inline bool take_snapshot(dbDatabase* db, snapshot* s) {
     s->items.emplace_back(id, v);
   }
   if (index) {
-    if (db_index_find(db, index, dbKeyInteger, nullptr, 0, nullptr, 0, s->indexed) != s->items.size()) return false;
+    tool::array<uint32_t> ids;
+    if (db_index_find(db, index, dbKeyInteger, nullptr, 0, nullptr, 0, ids) != s->items.size()) return false;
+    s->indexed.assign(ids.begin(), ids.end());
   }
   return true;
 }

@@ -1,0 +1,246 @@
+// File layers: the platform file service, segment and stripe mappings, segment configuration
+// files, and the page pool.
+#include <cstdlib>
+#include <fstream>
+
+#include "db_test_util.h"
+#include "storage/db_multi_file.h"
+#include "storage/db_segment_config.h"
+
+using namespace dbtest;
+
+namespace {
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = uint8_t(seed + i * 7);
+  return v;
+}
+
+}  // namespace
+
+TEST(PlatformFile, DirectAndBufferedPaths) {
+  scratch s;
+  std::string path = s.path("f.bin");
+  {
+    pal::file f;
+    ASSERT_EQ(f.open(path.c_str(), pal::file_no_buffering), 0);
+    void* buf = std::aligned_alloc(4096, 8192);
+    std::memset(buf, 0x42, 8192);
+    EXPECT_EQ(f.write_at(4096, buf, 8192), 0);
+    // An unaligned transfer moves the file to the buffered path instead of failing.
+    EXPECT_EQ(f.write_at(3, "xyz", 3), 0);
+    EXPECT_FALSE(f.unbuffered());
+    size_t got = 0;
+    EXPECT_EQ(f.read_at(0, buf, 8192, &got), 0);
+    EXPECT_EQ(got, 8192u);
+    EXPECT_EQ(static_cast<char*>(buf)[3], 'x');
+    EXPECT_EQ(f.read_at(8192, buf, 8192, &got), 0);
+    EXPECT_EQ(got, 4096u) << "short at the end of the file";
+    EXPECT_EQ(f.flush(), 0);
+    std::free(buf);
+  }
+  ::setenv(pal::buffered_io_variable, "1", 1);
+  {
+    pal::file f;
+    ASSERT_EQ(f.open(path.c_str(), pal::file_no_buffering), 0);
+    EXPECT_FALSE(f.unbuffered()) << "the environment forces the buffered path";
+  }
+  ::unsetenv(pal::buffered_io_variable);
+  if (std::filesystem::exists("/dev/shm")) {
+    std::string shm = "/dev/shm/lx-storage-" + std::to_string(::getpid());
+    pal::file f;
+    ASSERT_EQ(f.open(shm.c_str(), pal::file_no_buffering), 0) << "tmpfs falls back to buffered";
+    EXPECT_EQ(f.write_at(0, "abc", 3), 0);
+    f.close();
+    std::filesystem::remove(shm);
+  }
+  pal::file f;
+  EXPECT_NE(f.open(s.path("missing").c_str(), pal::file_read_only), 0);
+  EXPECT_EQ(f.open(std::string(5000, 'a').c_str(), 0), ENAMETOOLONG);
+}
+
+TEST(PlatformFile, DatabaseOnBothPaths) {
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "buffered" : "direct");
+    if (buffered) ::setenv(pal::buffered_io_variable, "1", 1);
+    scratch s;
+    std::string path = s.path("db");
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    int done = 0;
+    uint32_t id = db_new_oid(db);
+    for (int i = 0; i < 50; ++i) done += store_item(db, id, i, std::string(size_t(i) * 40, 'q')) && db_commit(db);
+    EXPECT_EQ(done, 50);
+    db_close(db);
+    db = db_open(path.c_str(), false);
+    ASSERT_NE(db, nullptr);
+    int32_t v = 0;
+    EXPECT_TRUE(load_item(db, id, &v));
+    EXPECT_EQ(v, 49);
+    EXPECT_EQ(db_check_integrity(*db), "");
+    db_close(db);
+    ::unsetenv(pal::buffered_io_variable);
+  }
+}
+
+TEST(SegmentFiles, EndToEndSegmentsSplitARange) {
+  scratch s;
+  dbMultiFile f;
+  ASSERT_EQ(f.open_segments({{s.path("a"), 4096, 0}, {s.path("b"), 0, 0}}, 0), 0);
+  std::vector<uint8_t> data = pattern(4096, 1);
+  ASSERT_EQ(f.write(2048, data.data(), 4096), 0);
+  // The last segment takes everything beyond the others.
+  std::vector<uint8_t> far = pattern(100, 9);
+  ASSERT_EQ(f.write(1 << 20, far.data(), 100), 0);
+  f.close();
+  std::vector<uint8_t> a = read_file(s.path("a")), b = read_file(s.path("b"));
+  ASSERT_EQ(a.size(), 4096u);
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + 2048, a.begin() + 2048));
+  EXPECT_TRUE(std::equal(data.begin() + 2048, data.end(), b.begin()));
+  ASSERT_EQ(b.size(), (1u << 20) - 4096 + 100);
+  EXPECT_TRUE(std::equal(far.begin(), far.end(), b.end() - 100));
+}
+
+TEST(SegmentFiles, StripesDealBlocksInTurn) {
+  scratch s;
+  dbRaidFile f(4096);
+  ASSERT_EQ(f.open_segments({{s.path("a"), 0, 0}, {s.path("b"), 0, 0}}, 0), 0);
+  std::vector<uint8_t> data = pattern(4 * 4096, 3);
+  ASSERT_EQ(f.write(0, data.data(), data.size()), 0);
+  std::vector<uint8_t> back(data.size());
+  ASSERT_EQ(f.read(0, back.data(), back.size()), 0);
+  EXPECT_EQ(back, data);
+  f.close();
+  std::vector<uint8_t> a = read_file(s.path("a")), b = read_file(s.path("b"));
+  ASSERT_EQ(a.size(), 8192u);
+  ASSERT_EQ(b.size(), 8192u);
+  struct {
+    uint64_t offset;
+    const std::vector<uint8_t>& seg;
+    size_t at;
+  } cases[] = {{0, a, 0}, {4096, b, 0}, {8192, a, 4096}, {12288, b, 4096}};
+  for (auto& c : cases)
+    EXPECT_TRUE(std::equal(c.seg.begin() + ptrdiff_t(c.at), c.seg.begin() + ptrdiff_t(c.at) + 4096,
+                           data.begin() + ptrdiff_t(c.offset)))
+        << c.offset;
+}
+
+TEST(SegmentFiles, ConfigurationParsing) {
+  struct {
+    const char* text;
+    const char* error;
+    bool striped;
+    size_t segments;
+    uint64_t block, first_size, first_base;
+  } cases[] = {
+      {".RaidBlockSize 65536\na\nb\n", nullptr, true, 2, 65536, 0, 0},
+      {"seg[8192] 256\nrest\n", nullptr, false, 2, 0x100000, 1 << 20, 8192},
+      {"only\n", nullptr, true, 1, 0x100000, 0, 0},
+      {"a 1\nb\nc\n", "Segment size was not specified", false, 0, 0, 0, 0},
+      {"a\nb 5\n", "segment size should not be specified for raid", false, 0, 0, 0, 0},
+      {"a 0\n", "Invalid segment size", false, 0, 0, 0, 0},
+      {"a -3\n", "Invalid segment size", false, 0, 0, 0, 0},
+      {".RaidBlockSize 0\na\nb\n", "Invalid segment size", false, 0, 0, 0, 0},
+      {"a x12\n", "Invalid segment size", false, 0, 0, 0, 0},
+      {"\n  \n", "File should have at least one segment", false, 0, 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    db_segment_layout l;
+    const char* err = db_parse_segments(c.text, &l);
+    if (c.error) {
+      EXPECT_STREQ(err, c.error);
+      continue;
+    }
+    ASSERT_EQ(err, nullptr);
+    EXPECT_EQ(l.striped, c.striped);
+    EXPECT_EQ(l.segments.size(), c.segments);
+    EXPECT_EQ(l.block_size, c.block);
+    EXPECT_EQ(l.segments[0].size, c.first_size);
+    EXPECT_EQ(l.segments[0].base, c.first_base);
+    if (c.first_base) {
+      EXPECT_EQ(l.segments[0].name, "seg");
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 65; ++i) many += "s" + std::to_string(i) + " 1\n";
+  db_segment_layout l;
+  EXPECT_STREQ(db_parse_segments(many, &l), "Too much segments");
+}
+
+TEST(SegmentFiles, DatabaseOverSegments) {
+  scratch s;
+  for (std::string config : {"a 64\nb\n", ".RaidBlockSize 8192\na\nb\nc\n", "a[4000] 30\nb\n"}) {
+    SCOPED_TRACE(config);
+    for (auto& e : std::filesystem::directory_iterator(s.dir)) std::filesystem::remove(e.path());
+    std::string text;
+    for (char ch : config) text += ch;
+    // Segment names are relative to the working folder: write them with full paths.
+    std::string full;
+    for (size_t at = 0; at < text.size();) {
+      size_t nl = text.find('\n', at);
+      std::string line = text.substr(at, nl - at);
+      at = nl + 1;
+      full += (line[0] == '.' ? line : s.path(line)) + "\n";
+    }
+    write_text(s.path("db.cfg"), full);
+    std::string path = "@" + s.path("db.cfg");
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 200; ++i) {
+      ids.push_back(db_new_oid(db));
+      ASSERT_TRUE(store_item(db, ids.back(), i, std::string(size_t(i) * 20, 'z')));
+    }
+    db_set_root(db, ids[0]);
+    db_close(db);
+    errors errs;
+    db = db_open(path.c_str(), false, errs.handler());
+    ASSERT_NE(db, nullptr) << errs.last();
+    for (int i = 0; i < 200; i += 17) {
+      int32_t v;
+      ASSERT_TRUE(load_item(db, ids[size_t(i)], &v));
+      EXPECT_EQ(v, i);
+    }
+    EXPECT_EQ(db_check_integrity(*db), "");
+    db_close(db);
+  }
+  errors errs;
+  EXPECT_EQ(db_open(("@" + s.path("none.cfg")).c_str(), true, errs.handler()), nullptr);
+  EXPECT_TRUE(errs.has(2, "Failed to open database configuration file"));
+}
+
+TEST(PagePool, ZeroesBeyondTheFileAndRefusesTooManyPins) {
+  errors errs;
+  dbDatabase owner(true, 4, errs.handler());
+  dbMemoryFile file(std::vector<uint8_t>(4096, 0x11));
+  dbPagePool pool(&owner, 4);
+  ASSERT_TRUE(pool.open(&file, 3 * 4096));
+  uint8_t* beyond = pool.get(2 * 4096, false);  // inside the size but past the file's end
+  EXPECT_EQ(beyond[0], 0);
+  uint8_t* first = pool.get(0, true);
+  EXPECT_EQ(first[0], 0x11);
+  first[0] = 0x22;
+  uint8_t* fresh = pool.get(10 * 4096, true);  // past the size: not read
+  EXPECT_EQ(fresh[4095], 0);
+  uint8_t* fourth = pool.get(4096, false);
+  EXPECT_THROW(pool.get(5 * 4096, false), dbException);
+  EXPECT_TRUE(errs.has(5, "Page pool is exhausted"));
+  for (uint8_t* p : {beyond, first, fresh, fourth}) pool.unpin(p);
+  // Once unpinned, pages are evicted (the dirty one written first) and read back.
+  for (int i = 20; i < 30; ++i) pool.unpin(pool.get(uint64_t(i) * 4096, false));
+  EXPECT_EQ(file.data[0], 0x22);
+  uint8_t* again = pool.get(0, false);
+  EXPECT_EQ(again[0], 0x22);
+  pool.unpin(again);
+  pool.flush();
+  EXPECT_EQ(file.data.size(), 11u * 4096) << "the dirty page past the end was written";
+}
