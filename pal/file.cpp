@@ -18,12 +18,8 @@ namespace {
 
 // Makes a new directory entry durable: one fsync of the folder that holds the path.
 void sync_folder(const char* path) {
-  std::string folder(path);
-  size_t slash = folder.rfind('/');
-  if (slash == std::string::npos)
-    folder = ".";
-  else
-    folder.resize(slash ? slash : 1);
+  const char* slash = std::strrchr(path, '/');
+  std::string folder = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
   int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d < 0) return;
   ::fsync(d);

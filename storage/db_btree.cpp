@@ -794,15 +794,23 @@ bool dbBtreeIterator::descend(uint32_t page, size_t lv, bool by_bound) {
 // Moves to the next key in walking order; false at the end of the tree.
 bool dbBtreeIterator::advance() {
   tree t{*db, type, dbBtree::key_size(type), false};
-  int32_t step = ascending ? 1 : -1;
   size_t leaf_level = height - 1;
   {
     dbGetHandle h;
     page_view v = t.load(h, path[leaf_level].page, true);
-    int32_t pos = path[leaf_level].pos + step;
+    int32_t pos = path[leaf_level].pos + (ascending ? 1 : -1);
     path[leaf_level].pos = pos;
     if (pos >= 0 && pos < int32_t(v.n())) return true;
   }
+  return climb();
+}
+
+// From a leaf position past its page: up to the nearest level with a next child, then down to
+// that child's first (or last) key.
+bool dbBtreeIterator::climb() {
+  tree t{*db, type, dbBtree::key_size(type), false};
+  int32_t step = ascending ? 1 : -1;
+  size_t leaf_level = height - 1;
   for (uint32_t budget = iterator_page_budget; budget; --budget) {
     size_t lv = leaf_level;
     uint32_t child = 0;
@@ -825,7 +833,11 @@ bool dbBtreeIterator::beyond_far_bound() {
   tree t{*db, type, dbBtree::key_size(type), false};
   dbGetHandle h;
   page_view v = t.load(h, path.back().page, true);
-  int32_t pos = path.back().pos;
+  return beyond(t, v, path.back().pos);
+}
+
+template <typename Tree, typename View>
+bool dbBtreeIterator::beyond(const Tree& t, const View& v, int32_t pos) const {
   if (pos < 0 || pos >= int32_t(v.n())) return true;
   if (ascending && has_high) {
     int c = t.cmp(v.key(uint32_t(pos)), v.key_len(uint32_t(pos)), high.data(), uint32_t(high.size()));
@@ -845,13 +857,20 @@ uint32_t dbBtreeIterator::next() {
   {
     dbGetHandle h;
     page_view v = t.load(h, path.back().page, true);
-    int32_t pos = path.back().pos;
-    if (pos < 0 || pos >= int32_t(v.n())) {
+    int32_t pos = path.back().pos, n = int32_t(v.n());
+    if (pos < 0 || pos >= n) {
       at_end = true;
       return 0;
     }
     id = v.id(uint32_t(pos));
+    // Most steps stay in the leaf: move and check the bound on the page at hand.
+    int32_t np = pos + (ascending ? 1 : -1);
+    path.back().pos = np;
+    if (np >= 0 && np < n) {
+      if (beyond(t, v, np)) at_end = true;
+      return id;
+    }
   }
-  if (!advance() || beyond_far_bound()) at_end = true;
+  if (!climb() || beyond_far_bound()) at_end = true;
   return id;
 }

@@ -86,7 +86,10 @@ class dbBtreeIterator {
  private:
   bool descend(uint32_t page, size_t level, bool first_time);
   bool advance();
+  bool climb();
   bool beyond_far_bound();
+  template <typename Tree, typename View>
+  bool beyond(const Tree& t, const View& v, int32_t pos) const;
 
   dbDatabase* db = nullptr;
   uint32_t height = 0, type = 0;

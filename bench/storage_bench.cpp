@@ -1,0 +1,365 @@
+// The object store against SQLite (WAL, synchronous FULL and NORMAL) and LMDB on records of an
+// integer key, 32 characters of text and a double under a unique integer index: bulk inserts in
+// one transaction, single-insert transactions, random lookups and a scan of consecutive keys. All
+// files live in one folder of the build tree. LX_BENCH_SMALL=1 shrinks the sizes (CI).
+#include <benchmark/benchmark.h>
+#include <lmdb.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "storage/db_api.h"
+
+namespace {
+
+bool small() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+int bulk_count() { return small() ? 2000 : 100000; }
+int commit_count() {
+  const char* n = std::getenv("LX_BENCH_COMMITS");
+  return n ? std::atoi(n) : small() ? 50 : 10000;
+}
+int lookup_count() { return small() ? 2000 : 100000; }
+int scan_count() { return small() ? 500 : 10000; }
+
+std::filesystem::path folder() {
+  static auto* dir = [] {
+    auto d = new std::filesystem::path(std::filesystem::current_path() / ("storage-bench-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*d);
+    return d;
+  }();
+  return *dir;
+}
+
+struct record {
+  int32_t key;
+  char text[48];
+  double value;
+};
+
+record make_record(int32_t key) {
+  record r;
+  r.key = key;
+  std::snprintf(r.text, sizeof r.text, "record-%08d-abcdefghijklmnop", int(key));
+  r.value = key * 0.5;
+  return r;
+}
+
+// Seconds per row and peer, for the ratios printed at the end.
+std::map<std::string, std::map<std::string, double>>& results() {
+  static auto* r = new std::map<std::string, std::map<std::string, double>>;  // outlives the report
+  return *r;
+}
+
+struct ratio_report {
+  ~ratio_report() {
+    for (auto& [row, peers] : results())
+      for (auto& [peer, t] : peers) std::printf("%-10s %-14s %10.3f ms\n", row.c_str(), peer.c_str(), t * 1000);
+    for (auto& [row, peers] : results()) {
+      for (const char* engine : {"engine-1024", "engine-data"}) {
+        auto e = peers.find(engine);
+        if (e == peers.end()) continue;
+        for (auto& [peer, t] : peers)
+          if (peer.rfind("engine", 0) != 0)
+            std::printf("%-8s %-14s / %-12s = %6.2f\n", row.c_str(), peer.c_str(), engine, t / e->second);
+      }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder(), ec);
+  }
+} report;
+
+// A file that counts its flushes.
+class counting_file : public dbFile {
+ public:
+  int write(uint64_t offset, const void* data, size_t length) override {
+    ++writes;
+    return dbFile::write(offset, data, length);
+  }
+  static inline uint64_t writes = 0;
+  int flush() override {
+    ++flushes;
+    return dbFile::flush();
+  }
+  static inline uint64_t flushes = 0;
+};
+
+// ---- the engine ----
+
+struct engine {
+  dbDatabase* db = nullptr;
+  uint32_t index = 0;
+  engine(const std::string& name, size_t pool) {
+    std::string path = (folder() / name).string();
+    std::filesystem::remove(path);
+    auto f = std::make_unique<counting_file>();
+    f->open(path.c_str(), dbFile::no_buffering);
+    db = new dbDatabase(true, pool);
+    db->open(std::move(f));
+    index = db_create_index(db, dbKeyInteger, true);
+    db_commit(db);
+  }
+  ~engine() { db_close(db); }
+  void insert(const record& r) {
+    uint32_t id = db_new_oid(db);
+    dbObjectWriter* w = db_store_begin(db, id, "Record");
+    w->begin_container(dbFieldArrayHeader, 3);
+    w->write_value(dbFieldInteger, &r.key, 4);
+    w->write_value(dbFieldBytes, r.text, 32);
+    w->write_value(dbFieldFloat, &r.value, 8);
+    db_store_end(w);
+    db_index_insert(db, index, &r.key, dbKeyInteger, 4, id, false);
+  }
+  double read(uint32_t id) {
+    dbObjectReader* rd = db_load(db, id);
+    double sum = 0;
+    if (!rd) return 0;
+    db_load_next(rd);
+    while (rd->next_field()) sum += double(rd->field.value & 0xFF) + (rd->field.data ? rd->field.data[0] : 0);
+    db_load_end(rd);
+    return sum;
+  }
+  double lookup(int32_t key) {
+    tool::array<uint32_t> ids;
+    db_index_find(db, index, dbKeyInteger, &key, 4, &key, 4, ids);
+    return ids.size() ? read(ids[0]) : 0;
+  }
+  double scan(int32_t from, int n) {
+    dbBtreeIterator* it = db_iterator_open(db, index, dbKeyInteger, &from, 4, true, nullptr, 0, true, true);
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += read(db_iterator_next(it));
+    db_iterator_close(it);
+    return sum;
+  }
+};
+
+// ---- SQLite ----
+
+struct sqlite {
+  sqlite3* db = nullptr;
+  sqlite3_stmt *ins = nullptr, *get = nullptr, *range = nullptr;
+  sqlite(const std::string& name, bool full) {
+    std::string path = (folder() / name).string();
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(path + ext);
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t(key INTEGER PRIMARY KEY, text TEXT, value REAL)", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?)", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "SELECT text, value FROM t WHERE key=?", -1, &get, nullptr);
+    sqlite3_prepare_v2(db, "SELECT text, value FROM t WHERE key>=? ORDER BY key LIMIT ?", -1, &range, nullptr);
+  }
+  ~sqlite() {
+    sqlite3_finalize(ins);
+    sqlite3_finalize(get);
+    sqlite3_finalize(range);
+    sqlite3_close(db);
+  }
+  void begin() { sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); }
+  void commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  void insert(const record& r) {
+    sqlite3_bind_int(ins, 1, r.key);
+    sqlite3_bind_text(ins, 2, r.text, 32, SQLITE_STATIC);
+    sqlite3_bind_double(ins, 3, r.value);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  double lookup(int32_t key) {
+    sqlite3_bind_int(get, 1, key);
+    double sum = 0;
+    if (sqlite3_step(get) == SQLITE_ROW) sum = sqlite3_column_text(get, 0)[0] + sqlite3_column_double(get, 1);
+    sqlite3_reset(get);
+    return sum;
+  }
+  double scan(int32_t from, int n) {
+    sqlite3_bind_int(range, 1, from);
+    sqlite3_bind_int(range, 2, n);
+    double sum = 0;
+    while (sqlite3_step(range) == SQLITE_ROW) sum += sqlite3_column_text(range, 0)[0] + sqlite3_column_double(range, 1);
+    sqlite3_reset(range);
+    return sum;
+  }
+};
+
+// ---- LMDB ----
+
+struct lmdb {
+  MDB_env* env = nullptr;
+  MDB_dbi dbi = 0;
+  explicit lmdb(const std::string& name) {
+    auto dir = folder() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    mdb_env_create(&env);
+    mdb_env_set_mapsize(env, size_t(1) << 32);
+    mdb_env_open(env, dir.c_str(), 0, 0644);
+    MDB_txn* txn;
+    mdb_txn_begin(env, nullptr, 0, &txn);
+    mdb_dbi_open(txn, nullptr, MDB_INTEGERKEY | MDB_CREATE, &dbi);
+    mdb_txn_commit(txn);
+  }
+  ~lmdb() { mdb_env_close(env); }
+  MDB_txn* begin(bool read_only = false) {
+    MDB_txn* txn;
+    mdb_txn_begin(env, nullptr, read_only ? MDB_RDONLY : 0, &txn);
+    return txn;
+  }
+  void insert(MDB_txn* txn, const record& r) {
+    MDB_val k{sizeof r.key, const_cast<int32_t*>(&r.key)};
+    char buf[40];
+    std::memcpy(buf, r.text, 32);
+    std::memcpy(buf + 32, &r.value, 8);
+    MDB_val v{sizeof buf, buf};
+    mdb_put(txn, dbi, &k, &v, 0);
+  }
+  double lookup(MDB_txn* txn, int32_t key) {
+    MDB_val k{sizeof key, &key}, v;
+    if (mdb_get(txn, dbi, &k, &v) != 0) return 0;
+    double d;
+    std::memcpy(&d, static_cast<char*>(v.mv_data) + 32, 8);
+    return static_cast<char*>(v.mv_data)[0] + d;
+  }
+  double scan(MDB_txn* txn, int32_t from, int n) {
+    MDB_cursor* c;
+    mdb_cursor_open(txn, dbi, &c);
+    MDB_val k{sizeof from, &from}, v;
+    double sum = 0;
+    int rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
+    for (int i = 0; i < n && rc == 0; ++i) {
+      sum += static_cast<char*>(v.mv_data)[0];
+      rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
+    }
+    mdb_cursor_close(c);
+    return sum;
+  }
+};
+
+size_t data_pool() { return small() ? 2048 : 8192; }
+
+void record_time(benchmark::State& state, const std::string& row, const std::string& peer, double seconds) {
+  results()[row][peer] = seconds;
+  state.SetIterationTime(seconds);
+}
+
+template <typename F>
+double timed(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Keys in a fixed shuffled order.
+std::vector<int32_t> keys(int n, unsigned seed) {
+  std::vector<int32_t> k = std::vector<int32_t>(size_t(n));
+  for (int i = 0; i < n; ++i) k[size_t(i)] = i;
+  std::shuffle(k.begin(), k.end(), std::mt19937(seed));
+  return k;
+}
+
+// ---- rows ----
+
+void engine_rows(benchmark::State& state, size_t pool, const char* peer) {
+  for (auto _ : state) {
+    engine e(std::string(peer) + ".db", pool);
+    auto order = keys(bulk_count(), 1);
+    record_time(state, "1-bulk", peer, timed([&] {
+                  for (int32_t k : order) e.insert(make_record(k));
+                  db_commit(e.db);
+                }));
+    uint64_t flushes = counting_file::flushes, writes = counting_file::writes;
+    double t = timed([&] {
+      for (int i = 0; i < commit_count(); ++i) {
+        e.insert(make_record(bulk_count() + i));
+        db_commit(e.db);
+      }
+    });
+    results()["2-commits"][peer] = t;
+    state.counters["flushes_per_commit"] = double(counting_file::flushes - flushes) / commit_count();
+    state.counters["writes_per_commit"] = double(counting_file::writes - writes) / commit_count();
+    double sum = 0;
+    auto probe = keys(bulk_count(), 2);
+    results()["3-lookup"][peer] = timed([&] {
+      for (int i = 0; i < lookup_count(); ++i) sum += e.lookup(probe[size_t(i) % probe.size()]);
+    });
+    results()["4-scan"][peer] = timed([&] { sum += e.scan(bulk_count() / 3, scan_count()); });
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_engine_1024_pages(benchmark::State& state) { engine_rows(state, 1024, "engine-1024"); }
+void BM_engine_data_pool(benchmark::State& state) { engine_rows(state, data_pool(), "engine-data"); }
+
+void sqlite_rows(benchmark::State& state, bool full) {
+  const char* peer = full ? "sqlite-full" : "sqlite-normal";
+  for (auto _ : state) {
+    sqlite s(std::string(peer) + ".db", full);
+    auto order = keys(bulk_count(), 1);
+    record_time(state, "1-bulk", peer, timed([&] {
+                  s.begin();
+                  for (int32_t k : order) s.insert(make_record(k));
+                  s.commit();
+                }));
+    results()["2-commits"][peer] = timed([&] {
+      for (int i = 0; i < commit_count(); ++i) {
+        s.begin();
+        s.insert(make_record(bulk_count() + i));
+        s.commit();
+      }
+    });
+    double sum = 0;
+    auto probe = keys(bulk_count(), 2);
+    results()["3-lookup"][peer] = timed([&] {
+      for (int i = 0; i < lookup_count(); ++i) sum += s.lookup(probe[size_t(i) % probe.size()]);
+    });
+    results()["4-scan"][peer] = timed([&] { sum += s.scan(bulk_count() / 3, scan_count()); });
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_sqlite_wal_full(benchmark::State& state) { sqlite_rows(state, true); }
+void BM_sqlite_wal_normal(benchmark::State& state) { sqlite_rows(state, false); }
+
+void BM_lmdb(benchmark::State& state) {
+  for (auto _ : state) {
+    lmdb l("lmdb");
+    auto order = keys(bulk_count(), 1);
+    record_time(state, "1-bulk", "lmdb", timed([&] {
+                  MDB_txn* t = l.begin();
+                  for (int32_t k : order) l.insert(t, make_record(k));
+                  mdb_txn_commit(t);
+                }));
+    results()["2-commits"]["lmdb"] = timed([&] {
+      for (int i = 0; i < commit_count(); ++i) {
+        MDB_txn* t = l.begin();
+        l.insert(t, make_record(bulk_count() + i));
+        mdb_txn_commit(t);
+      }
+    });
+    double sum = 0;
+    auto probe = keys(bulk_count(), 2);
+    MDB_txn* rt = l.begin(true);
+    results()["3-lookup"]["lmdb"] = timed([&] {
+      for (int i = 0; i < lookup_count(); ++i) sum += l.lookup(rt, probe[size_t(i) % probe.size()]);
+    });
+    results()["4-scan"]["lmdb"] = timed([&] { sum += l.scan(rt, bulk_count() / 3, scan_count()); });
+    mdb_txn_abort(rt);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_engine_1024_pages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_engine_data_pool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sqlite_wal_full)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sqlite_wal_normal)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lmdb)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
