@@ -49,7 +49,6 @@ void element::final_release() {
     c->detach_from(this);
     return false;
   });
-  dual_resource::final_release();
 }
 
 element::~element() {

@@ -125,8 +125,8 @@ class element : public node,
   explicit element(uint32_t tag);
   ~element() override;
 
-  // At internal count zero: the layout data lets go, every child is detached from this element,
-  // then the node dies unless an external holder keeps it.
+  // At internal count zero: the layout data lets go and every child is detached from this
+  // element; the node then dies unless an external holder keeps it.
   void final_release() override;
 
   using node::style;

@@ -252,7 +252,7 @@ bool element_class::get_value_default(html::element*, tool::value&, const tool::
 
 // ---- Extension points: style values (variables of a type).
 
-bool element_class::color_variable(html::element*, uint32_t, gool::color_v&) const { return false; }
+bool element_class::color_variable(html::element*, uint32_t, uint64_t&) const { return false; }
 bool element_class::length_variable(html::element*, uint32_t, html::length_value&) const { return false; }
 
 // ---- Extension points: behaviours.

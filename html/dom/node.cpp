@@ -25,6 +25,11 @@ int32_t node::next_uid() {
 
 node::node(const node_class& cls) : cls_(&cls), uid_(next_uid()) {}
 
+int32_t node::release() {
+  if (ref_count() == 1) final_release();
+  return dual_resource::release();
+}
+
 node::~node() {
   owner_.clear();
   parent_.clear();

@@ -39,6 +39,12 @@ class node : public tool::dual_resource {
   node(const node&) = delete;
   node& operator=(const node&) = delete;
 
+  // Releasing the last engine reference runs final_release first; the node dies when both counts
+  // are zero.
+  int32_t release() override;
+  // The internal count reached zero: nothing for plain nodes (an element lets go of its children).
+  void final_release() override {}
+
 #define LX_FORWARD_NODE_SLOT(R, N, P, A) \
   R N(LX_SLOT_TAIL P) { return cls_->N(this LX_SLOT_ARGS A); }
   LX_NODE_SLOTS(LX_FORWARD_NODE_SLOT)
