@@ -31,4 +31,11 @@ constexpr argb unpremultiply(argb p) {
   return make_pixel(a, up(pixel_red(p)), up(pixel_green(p)), up(pixel_blue(p)));
 }
 
+// Between the engine's colour word (bytes red, green, blue, 255 - alpha, lowest first) and the
+// surface's ARGB word (straight alpha): swaps the lowest and the third byte and inverts the top
+// one. Applied twice it gives the input back.
+constexpr uint32_t argb_from_bytes(uint32_t c) {
+  return (255u - (c >> 24)) << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 }  // namespace gool

@@ -17,6 +17,7 @@ struct point_t {
   constexpr bool operator==(const point_t&) const = default;
   constexpr point_t operator+(const point_t& o) const { return {T(x + o.x), T(y + o.y)}; }
   constexpr point_t operator-(const point_t& o) const { return {T(x - o.x), T(y - o.y)}; }
+  constexpr point_t operator*(T f) const { return {T(x * f), T(y * f)}; }
 };
 
 template <typename T>
@@ -49,3 +50,10 @@ struct rect_t {
 };
 
 }  // namespace gool::geom
+
+namespace gool {
+using point = geom::point_t<int>;
+using pointf = geom::point_t<float>;
+using rect = geom::rect_t<int>;
+using rectf = geom::rect_t<float>;
+}  // namespace gool

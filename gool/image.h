@@ -20,6 +20,8 @@ class element;
 namespace gool {
 
 class bitmap;
+class graphics;
+struct expansion_params;
 
 // Format codes: how an image was decoded.
 enum image_format : int32_t {
@@ -58,6 +60,15 @@ class image : public tool::resource_x<image> {
   // The part of a composite picture with that id; plain pictures answer themselves.
   virtual tool::handle<image> fragment(tool::wchars /*id*/) { return this; }
   virtual tool::handle<bitmap> to_bitmap(const void* viewer, geom::point_t<int> size) = 0;
+  // Draws the source part into the destination through the surface's render_image; nothing when
+  // either rectangle is empty. Images that are not raster pictures draw themselves.
+  virtual void draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int> source,
+                    uint8_t opacity);
+  virtual void draw_pixels(graphics& g, geom::rect_t<int> destination, geom::rect_t<int> source,
+                           uint8_t opacity);
+  // Nine-part drawing through the surface's draw_image_expanded.
+  virtual void draw_expanded(graphics& g, geom::rect_t<int> area, const expansion_params& params,
+                             geom::rect_t<int> source);
   // True with the premultiplied colour when every pixel of the rectangle is that colour.
   virtual bool solid_color(geom::rect_t<int> /*area*/, argb& /*out*/) { return false; }
   virtual geom::point_t<int> size_for(const html::element* /*e*/) { return size(); }
