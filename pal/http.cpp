@@ -134,14 +134,14 @@ int32_t perform(const transfer_options& o, transfer_sink& sink) {
     if (!next) header_failed = true;
     else headers = next;
   };
-  for (const auto& line : o.header_lines) {
-    std::string l(line.c_str(), line.length());
+  for (const auto& [name, value] : o.headers) {
     // curl drops a header written "Name:" with nothing after it; "Name;" sends it empty.
-    if (!l.empty() && l.back() == ' ' && l.size() >= 2 && l[l.size() - 2] == ':') {
-      l.resize(l.size() - 2);
-      l += ';';
-    }
-    add_header(l);
+    std::string line(name.c_str(), name.length());
+    if (value.is_empty())
+      line += ';';
+    else
+      line += ": " + std::string(value.c_str(), value.length());
+    add_header(line);
   }
   if (o.no_cache) add_header("Pragma: no-cache");
 

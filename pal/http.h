@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "tool/array.h"
 #include "tool/slice.h"
@@ -34,7 +35,8 @@ enum error : int32_t {
 struct transfer_options {
   const char* verb = "GET";  // "GET", "POST", "PUT" or "DELETE"
   tool::string url;          // absolute http or https URL without credentials
-  tool::array<tool::string> header_lines;  // "Name: value", already checked
+  // Header names and values, in the order to send, already checked with header_is_sendable.
+  tool::array<std::pair<tool::string, tool::string>> headers;
   tool::bytes body;                        // sent for every verb but GET
   tool::string user_name, password;
   tool::string proxy;  // "host:port", or empty for a direct connection

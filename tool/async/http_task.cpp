@@ -175,7 +175,7 @@ void task::run() {
     int port = port_of(target);
     o.url = tool::string(secure ? "https://" : "http://") + host +
             (port > 0 ? tool::string::format(":%d", port) : tool::string()) + path;
-    for (const auto& p : headers) o.header_lines.push(p.key + ": " + p.value);
+    for (const auto& p : headers) o.headers.push({p.key, p.value});
     o.body = body;
     if (!credentials_dropped) {
       // The URL's own credentials first; otherwise those the request was given.

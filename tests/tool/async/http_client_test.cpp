@@ -210,6 +210,23 @@ TEST_F(HttpClient, RedirectChainAcrossHostsDropsCredentials) {
   }
 }
 
+TEST_F(HttpClient, RequestHeadersAreSentAsGiven) {
+  handle<request> q = make("/echo");
+  q->request_headers[tool::string("X-Empty")] = "";
+  q->request_headers[tool::string("X-Colon")] = "a: ";
+  q->no_cache = 1;
+  ASSERT_TRUE(fetch(q));
+  auto seen = server.received();
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_NE(seen[0].header("X-Empty"), nullptr);
+  EXPECT_EQ(*seen[0].header("X-Empty"), "");
+  ASSERT_NE(seen[0].header("X-Colon"), nullptr);
+  EXPECT_EQ(*seen[0].header("X-Colon"), "a:");
+  ASSERT_NE(seen[0].header("Pragma"), nullptr);
+  EXPECT_EQ(*seen[0].header("Pragma"), "no-cache");
+  EXPECT_EQ(seen[0].header("Authorization"), nullptr);
+}
+
 TEST_F(HttpClient, ResponseHeadersAreSplitAndTrimmedTheLastOfANameWinning) {
   handle<request> q = make("/headers", html::DATA_HTML);
   ASSERT_TRUE(fetch(q));
