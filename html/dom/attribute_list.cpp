@@ -1,0 +1,224 @@
+// Attribute lists: lookups, changes that keep the class words and the '@' count right, merging,
+// and the readers of presentational attributes.
+#include "html/dom/attribute_list.h"
+
+#include <climits>
+
+#include "html/dom/attribute_names.h"
+
+namespace html {
+
+namespace {
+
+using attribute_names::normalized;
+
+constexpr int32_t class_id = attribute_names::a_class;
+
+bool is_false_word(const tool::wstring& v) {
+  tool::wchars s = v;
+  return s == tool::wchars(u"false") || s == tool::wchars(u"no") || s == tool::wchars(u"off");
+}
+
+bool is_at_name(uint32_t id) {
+  tool::string name = attribute_id_to_name(int32_t(id));
+  return !name.is_empty() && name[0] == '@';
+}
+
+}  // namespace
+
+attribute_list::attribute_list(const attribute_list& o)
+    : entries(o.entries), change(0), classes(o.classes), at_names(o.at_names), class_text(o.class_text) {}
+
+const attribute_entry& attribute_list::item(ptrdiff_t index) const {
+  static const attribute_entry empty_entry;
+  if (index < 0 || size_t(index) >= entries.size()) return empty_entry;
+  return entries[size_t(index)];
+}
+
+int attribute_list::find(int32_t id) const {
+  id = normalized(id);
+  for (size_t k = 0, n = entries.size(); k < n; ++k)
+    if (normalized(int32_t(entries[k].name)) == id) return int(k);
+  return -1;
+}
+
+bool attribute_list::has(int32_t id) const { return find(id) >= 0; }
+
+bool attribute_list::get_to(int32_t id, tool::wstring& out) const {
+  int k = find(id);
+  if (k < 0) return false;
+  out = entries[size_t(k)].value;
+  return true;
+}
+
+tool::wstring attribute_list::get(int32_t id, tool::wchars def) const {
+  int k = find(id);
+  return k < 0 ? tool::wstring(def) : entries[size_t(k)].value;
+}
+
+bool attribute_list::get_bool(int32_t id, bool def) const {
+  int k = find(id);
+  return k < 0 ? def : !is_false_word(entries[size_t(k)].value);
+}
+
+int32_t attribute_list::get_tristate(int32_t id) const {
+  int k = find(id);
+  if (k < 0) return 255;
+  return is_false_word(entries[size_t(k)].value) ? 0 : 1;
+}
+
+int32_t attribute_list::get_int(int32_t id, int32_t def) const {
+  int k = find(id);
+  if (k < 0) return def;
+  tool::wchars text = entries[size_t(k)].value;
+  int32_t v = 0;
+  return text.parse_int(v) ? v : def;
+}
+
+// Copies share the entry array, which is written in place: a list about to change takes a
+// private copy first when others hold the array.
+bool attribute_list::make_entries_unique() {
+  if (entries.holders() <= 1) return true;
+  size_t n = entries.size();
+  tool::array<attribute_entry> own;
+  if (!own.try_size(ptrdiff_t(n))) return false;
+  for (size_t k = 0; k < n; ++k) own[k] = entries[k];
+  entries = std::move(own);
+  return true;
+}
+
+void attribute_list::count_at_name(uint32_t id, int delta) {
+  if (is_at_name(id)) at_names += delta;
+}
+
+bool attribute_list::set(int32_t id, const tool::wstring& value) {
+  int k = find(id);
+  if (k >= 0) {
+    if (entries[size_t(k)].value == value) return false;
+    if (!make_entries_unique()) return false;
+    entries[size_t(k)].value = value;
+  } else {
+    size_t n = entries.size();
+    if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) return false;
+    entries[n].name = uint32_t(id);
+    entries[n].value = value;
+    count_at_name(uint32_t(id), +1);
+  }
+  if (id == class_id) split_classes(value);
+  change = 0;
+  return true;
+}
+
+bool attribute_list::remove(int32_t id) {
+  int k = find(id);
+  if (k < 0 || !make_entries_unique()) return false;
+  change = 0;
+  uint32_t name = entries[size_t(k)].name;
+  entries.remove(size_t(k));
+  if (normalized(int32_t(name)) == class_id) {
+    classes.clear();
+    class_text.clear();
+  }
+  count_at_name(name, -1);
+  return true;
+}
+
+void attribute_list::merge(const attribute_list& other) {
+  tool::array<attribute_entry> theirs(other.entries);  // pinned: `other` may be this list
+  for (size_t j = theirs.size(); j-- > 0;) {
+    const attribute_entry& e = theirs[j];
+    int k = find(int32_t(e.name));
+    if (k >= 0) {
+      if (!make_entries_unique()) continue;
+      entries[size_t(k)].value = e.value;
+    } else {
+      size_t n = entries.size();
+      if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) continue;
+      entries[n] = e;
+      count_at_name(e.name, +1);
+    }
+    if (normalized(int32_t(e.name)) == class_id) split_classes(e.value);
+  }
+  change = 0;
+}
+
+void attribute_list::assign(const attribute_list& other) {
+  entries = other.entries;
+  change = other.change;
+  classes = other.classes;
+  at_names = other.at_names;
+  class_text = other.class_text;
+}
+
+void attribute_list::split_classes(const tool::wstring& value) {
+  classes.clear();  // leaves a shared word array to its other holders
+  class_text = value;
+  tool::wchars text = class_text;
+  size_t from = 0;
+  for (size_t k = 0; k <= text.length; ++k)
+    if (k == text.length || text[k] == u' ') {
+      classes.push(text.sub(from, k - from));
+      from = k + 1;
+    }
+}
+
+bool attribute_list::has_class(tool::wchars name) const {
+  for (const tool::wchars& w : classes)
+    if (w == name) return true;
+  return false;
+}
+
+bool attribute_list::resize(size_t count) {
+  size_t n = entries.size();
+  if (count == n) return true;
+  if (!make_entries_unique()) return false;
+  for (size_t k = count; k < n; ++k) {  // keep the class words and the '@' count true
+    if (normalized(int32_t(entries[k].name)) == class_id) {
+      classes.clear();
+      class_text.clear();
+    }
+    count_at_name(entries[k].name, -1);
+  }
+  return entries.try_size(ptrdiff_t(count));
+}
+
+void attribute_list::copy_entries(attribute_entry* dst, size_t dst_count,
+                                  const attribute_entry* src, size_t src_count) {
+  if (dst == src) return;
+  size_t n = dst_count < src_count ? dst_count : src_count;
+  if (dst < src)
+    for (size_t k = 0; k < n; ++k) dst[k] = src[k];
+  else
+    for (size_t k = n; k-- > 0;) dst[k] = src[k];
+}
+
+int32_t attribute_list::number_or_percent(int32_t id) const {
+  int k = find(id);
+  tool::wchars text = k < 0 ? tool::wchars() : tool::wchars(entries[size_t(k)].value);
+  if (text.empty()) return INT32_MAX;
+  int64_t v = 0;
+  size_t i = 0;
+  for (; i < text.length && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    v = v * 10 + (text[i] - u'0');
+    if (v > INT32_MAX - 1) v = INT32_MAX - 1;  // a huge number stays a large positive number
+  }
+  return i < text.length && text[i] == u'%' ? -int32_t(v) : int32_t(v);
+}
+
+int32_t attribute_list::whole_number(int32_t id, int32_t if_empty) const {
+  int k = find(id);
+  if (k < 0) return -32768;
+  tool::wchars text = entries[size_t(k)].value;
+  if (text.empty()) return if_empty;
+  int32_t v = 0;
+  return text.parse_int(v) && text.empty() ? v : -32768;
+}
+
+int32_t attribute_list::width_number() const { return number_or_percent(attribute_names::a_width); }
+int32_t attribute_list::height_number() const { return number_or_percent(attribute_names::a_height); }
+int32_t attribute_list::cellspacing_number() const {
+  return whole_number(attribute_names::a_cellspacing, -32768);
+}
+int32_t attribute_list::border_number() const { return whole_number(attribute_names::a_border, 1); }
+
+}  // namespace html

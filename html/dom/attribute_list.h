@@ -1,0 +1,99 @@
+// html::attribute_list: the attributes of an element as {attribute-name id, value} entries in the
+// order they were first set, the class attribute split into words, a change word that every
+// change clears, and the number of names that begin with '@'. Copies share their arrays until one
+// side changes. Ids -1 and -2 compare as 0 ("UNKNOWN").
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tool/array.h"
+#include "tool/slice.h"
+#include "tool/string.h"
+
+namespace html {
+
+struct attribute_entry {
+  uint32_t name = 0xFFFFFFFF;  // attribute-name id
+  tool::wstring value;
+};
+
+class attribute_list {
+ public:
+  attribute_list() = default;
+  // Shares the other's entries and class words; the change word starts at 0.
+  attribute_list(const attribute_list& o);
+  attribute_list& operator=(const attribute_list& o) {
+    assign(o);
+    return *this;
+  }
+
+  size_t size() const { return entries.size(); }
+  // The entry at the index; an index outside the list answers a shared empty entry (id -1).
+  const attribute_entry& item(ptrdiff_t index) const;
+  const attribute_entry& entry(ptrdiff_t index) const { return item(index); }
+
+  bool has(int32_t id) const;
+  // Copies the first value of the id into `out`; false, leaving `out` alone, when absent.
+  bool get_to(int32_t id, tool::wstring& out) const;
+  // The first value of the id, else the default text.
+  tool::wstring get(int32_t id, tool::wchars def = {}) const;
+  // Absent: the default; present: false for exactly "false", "no" or "off", else true.
+  bool get_bool(int32_t id, bool def) const;
+  // 255 when absent, 0 for "false", "no" or "off", else 1.
+  int32_t get_tristate(int32_t id) const;
+  static bool is_unset_tristate(int32_t v) { return v == 255; }
+  // The signed decimal number at the start of the value, else the default.
+  int32_t get_int(int32_t id, int32_t def) const;
+
+  // Sets the value of the id: false when it already holds an equal value (nothing changes, the
+  // change word included) or when the list cannot grow (nothing is stored).
+  bool set(int32_t id, const tool::wstring& value);
+  // Removes the first entry of the id; false when there is none.
+  bool remove(int32_t id);
+  // Takes the other's entries from its last to its first: a present id gets the other's value,
+  // an absent one is appended.
+  void merge(const attribute_list& other);
+  // Makes this list a copy of the other, change word and counters included.
+  void assign(const attribute_list& other);
+
+  // Replaces the class words by the value cut at every U+0020 (empty words kept).
+  void split_classes(const tool::wstring& value);
+  bool has_class(tool::wchars name) const;
+  tool::slice<tool::wchars> class_words() const { return classes.as_slice(); }
+
+  // Sets the number of entries: new ones are empty (id -1), dropped ones released. False when
+  // the growth cannot be allocated (the list stays as it was).
+  bool resize(size_t count);
+  // Copies min(counts) entries from one run to another; a run copied onto itself stays.
+  static void copy_entries(attribute_entry* dst, size_t dst_count, const attribute_entry* src,
+                           size_t src_count);
+
+  int32_t change_word() const { return change; }
+  void set_change_word(int32_t word) { change = word; }
+  int32_t at_sign_count() const { return at_names; }
+
+  // Presentational readers. width_number and height_number: 2147483647 when absent or empty,
+  // else the leading digits, negated when a '%' follows them.
+  int32_t width_number() const;
+  int32_t height_number() const;
+  // -32768 when absent, empty or not wholly a decimal number.
+  int32_t cellspacing_number() const;
+  // As cellspacing_number, but 1 for a present empty value.
+  int32_t border_number() const;
+
+ private:
+  int find(int32_t id) const;
+  bool make_entries_unique();
+  void count_at_name(uint32_t id, int delta);
+  int32_t number_or_percent(int32_t id) const;
+  int32_t whole_number(int32_t id, int32_t if_empty) const;
+
+  tool::array<attribute_entry> entries;
+  int32_t change = 0;
+  tool::array<tool::wchars> classes;  // words pointing into class_text
+  int32_t at_names = 0;
+  tool::wstring class_text;  // keeps the characters of the class words alive
+};
+
+}  // namespace html

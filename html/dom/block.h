@@ -1,0 +1,44 @@
+// The block class objects: html::block (a block layout container) and html::block_vertical (a
+// block whose children flow top to bottom). The layout re-types elements into these classes; the
+// document derives from block_vertical. Layout fills their layout slots.
+#pragma once
+
+#include "html/dom/element.h"
+
+namespace html {
+
+class block_class : public element_class {
+ public:
+  static const block_class& instance();
+  // The block class object of an element, or null when the element is not a block class.
+  static const block_class* of(const html::element* e);
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  bool is_block(html::element* self) const override;
+  bool is_block_container(html::element* self) const override;
+  int layout_kind(html::element* self) const override;
+
+  // Block additions.
+  virtual html::element* layout_child_at(html::element* self, html::view* v, gool::geom::point_t<int> pt,
+                                         bool last_first) const;
+  virtual html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
+                                        bool flag) const;
+  virtual void draw_positioned(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
+                               bool flag) const;
+  virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
+                             bool flag) const;
+};
+
+class block_vertical_class : public block_class {
+ public:
+  static const block_vertical_class& instance();
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int layout_kind(html::element* self) const override;
+};
+
+}  // namespace html

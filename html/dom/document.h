@@ -1,0 +1,92 @@
+// html::document: the root element of a page or of a frame's content, and the owner of what
+// belongs to the page as a whole: its URLs, entities, element ids, popups and the weak link to the
+// view that shows it. A document whose parent is set is a frame's child document.
+#pragma once
+
+#include <cstdint>
+
+#include "html/dom/block.h"
+#include "html/dom/document_slots.h"
+#include "tool/dictionary.h"
+#include "tool/hash_table.h"
+#include "tool/url.h"
+
+namespace html {
+
+class doc_style_bag;
+
+// Named values a document consults before the view's variables.
+using constant_table = tool::dictionary<tool::string, tool::value>;
+
+class document_class : public block_vertical_class {
+ public:
+  static const document_class& instance();
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  bool is_document(node* self) const override;
+  html::view* view(node* self) const override;
+  html::document* document(node* self) const override;
+  tool::wstring lang(node* self) const override;
+  tool::wstring theme(node* self) const override;
+  bool is_connected(node* self) const override;
+  tool::handle<node> clone(node* self) const override;
+  void unbind(node* self, html::view* v) const override;
+
+  html::document* owner_document(html::element* self) const override;
+  bool is_bfc_root(html::element* self, html::view* v) const override;
+  html::element* element_by_id(html::element* self, tool::wchars id) const override;
+  bool visit_layout_children(html::element* self, const element_predicate& pred) const override;
+  tool::wstring accessible_name(html::element* self) const override;
+  void reset_layout(html::element* self, html::view* v) const override;
+  html::view* hosting_view(html::element* self, html::view* v) const override;
+
+#define LX_DECLARE_DOCUMENT_SLOT(R, N, P, A) virtual R N(html::document* self LX_SLOT_ARGS P) const;
+  LX_DOCUMENT_SLOTS(LX_DECLARE_DOCUMENT_SLOT)
+#undef LX_DECLARE_DOCUMENT_SLOT
+};
+
+class document : public element {
+ public:
+  // A document for the URL text with the tag (ids 0xFFFFFFFE and above read as 0).
+  explicit document(tool::chars url_text, uint32_t tag);
+  ~document() override;
+
+#define LX_FORWARD_DOCUMENT_SLOT(R, N, P, A) \
+  R N(LX_SLOT_TAIL P) { return dops()->N(this LX_SLOT_ARGS A); }
+  LX_DOCUMENT_SLOTS(LX_FORWARD_DOCUMENT_SLOT)
+#undef LX_FORWARD_DOCUMENT_SLOT
+
+  const document_class* dops() const { return static_cast<const document_class*>(cls_); }
+
+  // The copy a clone makes: URL, view, constants, entities, attributes and cloned children.
+  struct copy_of {};
+  document(copy_of, const document& source);
+
+  // ---- Non-virtual operations
+  // Adds the entity unless the name is defined (the first definition wins).
+  void define_entity(tool::chars name, tool::wchars text);
+  // The entity from this document, then from the documents above it, then the two built-in
+  // platform names; false when none has it.
+  bool entity(tool::chars name, tool::wstring& out);
+  // A named constant: the constants source, then (not for a clone) the view's variables.
+  bool constant(tool::chars name, tool::value& out);
+  // Adds a popup owned by the document (tooltips).
+  void add_popup(html::element* popup);
+
+  // ---- Fields
+  tool::url url_;
+  tool::url base_url_;
+  element_list popups;
+  tool::weak_handle<html::view> view_;
+  const constant_table* constants = nullptr;  // not owned
+  bool is_copy = false;
+  tool::hash_table<tool::string, tool::wstring> entities{32};
+  tool::hash_table<tool::wstring, tool::weak_handle<html::element>> ids{32};
+  int32_t sheet_counter = 64;
+  int32_t load_state = 255;
+  uint64_t script_namespace = 0;
+};
+
+}  // namespace html

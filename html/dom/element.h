@@ -1,0 +1,212 @@
+// html::element: the node with a tag, attributes, children, a state word, styles and layout data.
+// Its operations are the contract between the document model, styles, layout, painting, events
+// and behaviours; they dispatch through the element's class object (html::element_class), which
+// the layout swaps to re-type the element in place (block, table and other layout classes).
+#pragma once
+
+#include <cstdint>
+
+#include "gool/color_name_resolver.h"
+#include "html/css/prop_array.h"
+#include "html/dom/attribute_list.h"
+#include "html/dom/element_interfaces.h"
+#include "html/dom/element_slots.h"
+#include "html/dom/node.h"
+#include "tool/value.h"
+
+namespace html {
+
+class ctl;
+class animations;
+class airborn_ctx;
+class css_content;
+
+// Element flag bits.
+enum element_flag : uint32_t {
+  flag_sibling_position = 0x1,     // matched rules depend on the position among siblings
+  flag_state_initialized = 0x2,    // init_state_from_attributes has run; attach keeps the state
+  flag_indexes_valid = 0x10,       // the element indexes of the children are valid
+  flag_rendering_part = 0x80,      // part of the rendering rather than of the content
+  flag_child_transform = 0x200,    // a child has a transform
+  flag_layout_in_place = 0x400,    // a layout class and layout data are in place
+  flag_deferrable = 0x1000,        // the layout may be deferred
+  flag_deferred_pending = 0x2000,  // a deferred layout is pending
+  flag_generated = 0x4000,         // made by the engine, not by markup
+  flag_size_notice = 0x20000,      // a size-change notice is posted
+  flag_table_measuring = 0x80000,  // a table body is measuring its rows
+  flag_styling = 0x100000,         // styling in progress
+  flag_unbinding = 0x200000,       // leaving its view
+  flag_letter_spacing = 0x400000,  // letter spacing in this element or a child
+  flag_painted = 0x800000,         // painted at least once
+  flag_behavior_update = 0x1000000,
+  flag_script_hit_test = 0x20000000,
+};
+
+// Layout flag bits the document model touches.
+enum layout_flag : uint32_t {
+  layout_flag_marker_laid_out = 0x20,
+  layout_flag_shade_laid_out = 0x40,
+};
+
+// The element's operation table: the node slots as elements answer them, then the element's own.
+class element_class : public node_class {
+ public:
+  static const element_class& instance();
+
+  // Node slots with element bodies.
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int node_type(node* self) const override;
+  tool::string node_name(node* self) const override;
+  tool::string debug_name(node* self) const override;
+  bool contains(node* self, const node* n) const override;
+  bool has_children(node* self) const override;
+  tool::wstring text(node* self) const override;
+  void set_text(node* self, tool::wchars text, html::view* v) const override;
+  bool is_element(node* self) const override;
+  bool is_visible(node* self, html::view* v) const override;
+  bool is_inline(node* self, html::view* v) const override;
+  bool is_inline_box(node* self, html::view* v) const override;
+  gool::geom::rect_t<int> box(node* self, html::view* v) const override;
+  bool is_not_rendered(node* self, html::view* v) const override;
+  bool is_collapsed(node* self, html::view* v) const override;
+  html::view* view(node* self) const override;
+  html::document* document(node* self) const override;
+  node* first_child(node* self) const override;
+  node* last_child(node* self) const override;
+  tool::wstring lang(node* self) const override;
+  tool::wstring theme(node* self) const override;
+  void append_text(node* self, text_buffer& out, unsigned flags, html::view* v) const override;
+  tool::handle<node> split(node* self, html::view* v, int index, bool force) const override;
+  int merge_next(node* self, html::view* v) const override;
+  void attach(node* self, html::element* parent, int index) const override;
+  node* find_by_uid(node* self, int uid) const override;
+  tool::handle<node> clone(node* self) const override;
+  void detach_from(node* self, html::element* parent) const override;
+  void keep_owner(node* self) const override;
+  html::element* ancestor_where_owned(node* self, html::view* v) const override;
+  html::element* element(node* self) const override;
+  html::element* element_owned(node* self) const override;
+  bookmark start_position(node* self) const override;
+  bookmark end_position(node* self) const override;
+  bool next_char(node* self, bookmark& pos, char16_t& c) const override;
+  bool previous_char(node* self, bookmark& pos, char16_t& c) const override;
+  bool is_caret_stop_forward(node* self, html::view* v, const bookmark& pos) const override;
+  bool is_caret_stop_backward(node* self, html::view* v, const bookmark& pos) const override;
+  bool is_at_start(node* self, const bookmark& pos) const override;
+  bool is_at_end(node* self, const bookmark& pos) const override;
+  bookmark first_caret_position(node* self) const override;
+  bookmark last_caret_position(node* self) const override;
+  bool move_position(node* self, html::view* v, bookmark& pos, int unit, text_buffer* out) const override;
+  bool is_inside(node* self, const node* n, bool include_self) const override;
+  bool detach(node* self, bool keep_nothing, html::view* v) const override;
+  void clamp_position(node* self, bookmark& pos) const override;
+  bool visit_children(node* self, const node_predicate& pred) const override;
+  void unbind(node* self, html::view* v) const override;
+  bool is_visible_or_popup(node* self, html::view* v) const override;
+
+#define LX_DECLARE_ELEMENT_SLOT(R, N, P, A) virtual R N(html::element* self LX_SLOT_ARGS P) const;
+  LX_ELEMENT_SLOTS(LX_DECLARE_ELEMENT_SLOT)
+#undef LX_DECLARE_ELEMENT_SLOT
+};
+
+class element : public node,
+                public tool::weakable,
+                public gool::color_name_resolver,
+                public style_provider,
+                public state_provider,
+                public class_list_provider,
+                public node_list_provider,
+                public child_list_provider,
+                public attribute_list_provider {
+ public:
+  // A plain element of the tag (ids 0xFFFFFFFE and above read as 0).
+  explicit element(uint32_t tag);
+  ~element() override;
+
+  // At internal count zero: the layout data lets go and every child is detached from this
+  // element; the node then dies unless an external holder keeps it.
+  void final_release() override;
+
+  using node::style;
+
+#define LX_FORWARD_ELEMENT_SLOT(R, N, P, A) \
+  R N(LX_SLOT_TAIL P) { return ops()->N(this LX_SLOT_ARGS A); }
+  LX_ELEMENT_SLOTS(LX_FORWARD_ELEMENT_SLOT)
+#undef LX_FORWARD_ELEMENT_SLOT
+
+  const element_class* ops() const { return static_cast<const element_class*>(cls_); }
+  // Re-types the element in place: its operations become those of the class; every field stays.
+  void retype(const element_class& cls) { cls_ = &cls; }
+
+  // ---- Interfaces
+  html::style* style(html::view* v, html::document* d, int flag) override;
+  void state_bits(uint64_t& out, bool full) override;
+  bool resolve_color_name(uint32_t name, uint64_t& out) override;
+  bool current_color(uint64_t& out) override;
+
+  // ---- Non-virtual operations
+  // Index among the parent's element children (recomputed for all siblings when stale).
+  int element_index();
+  html::element* layout_parent(html::view* v);
+  html::element* popup_aware_parent(html::view* v);
+  bool set_variables(html::view* v, const tool::value& dictionary);
+  bool set_runtime_style_property(html::view* v, tool::chars name, const tool::value& val);
+  void replace_children(html::view* v, html::element* source);
+  html::element* element_by_uid(int uid);
+  // The first non-empty of "id", "key" and, for OPTION and BUTTON, "value".
+  tool::wstring identity_name() const;
+  // The used style without computing it.
+  html::style* current_style() const { return used_.ptr(); }
+  // Installs a used (and computed) style record, as the cascade does.
+  void set_used_style(html::style* s);
+  // The tag with 0xFFFFFFFE and 0xFFFFFFFF read as 0.
+  int tag_id() const { return tag >= 0xFFFFFFFEu ? 0 : int(tag); }
+  // The child at an index, null outside the list.
+  html::node* child(int i) const { return children.at(i).ptr(); }
+  int child_count() const { return int(children.size()); }
+
+  // ---- Fields
+  uint32_t tag;
+  html::attribute_list attributes;
+  uint64_t state = 0;
+  uint64_t state_dependencies = 0;
+  tool::wstring lang_cache;
+  tool::wstring theme_cache;
+  uint32_t flags = 0;
+  uint32_t layout_flags = 0;
+  int32_t cached_element_index = 0;
+  tool::weak_handle<html::element> positioned_in;  // the container that lists it as positioned
+  node_list children;
+  tool::handle<html::layout_data> ldata;
+  tool::handle<html::style> used_;
+  tool::handle<html::style> computed_;
+  tool::handle<html::style> previous_computed_;
+  tool::handle<tool::resource> runtime_style_map;  // properties set at run time (created by the cascade)
+  tool::handle<html::style> last_displayed_;
+  html::animations* running_animations = nullptr;  // owned by painting and animation
+  html::ctl* behaviors = nullptr;                  // first behaviour of the chain
+  html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
+  html::css_content* generated = nullptr;          // ::before, ::after, ::marker, ::shade
+  prop_array variables;
+  tool::array<tool::handle<tool::resource>> holders;
+  tool::handle<tool::resource> style_set_holder;
+  tool::weak_handle<html::element> popup_owner_;
+
+ protected:
+  element(uint32_t tag, const element_class& cls);
+
+ private:
+  void release_children_at_death();
+};
+
+// The element the current painting pass draws on this thread (is_painted_chain stops there).
+html::element* element_painted_now();
+void set_element_painted_now(html::element* e);
+
+// Structural equality of two nodes: same node type; texts by characters; elements by tag,
+// identity name and children, recursively. Comments and other nodes are never equal.
+bool node_deep_equal(const node* a, const node* b);
+
+}  // namespace html

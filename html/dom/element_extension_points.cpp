@@ -1,0 +1,262 @@
+// The element slots whose behaviour belongs to later subsystems: each answers neutrally (false,
+// null, 0, nothing) until the subsystem named above its group overrides or fills it. None of these
+// answers is a feature of the plain element.
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/view/view.h"
+
+namespace html {
+
+// ---- Extension points: attribute changes.
+
+bool element_class::attribute_affects_style(html::element*, int, bool&) const { return false; }
+void element_class::on_attribute_set(html::element*, html::view*, int, tool::wchars) const {}
+void element_class::on_attribute_removed(html::element*, html::view*, int) const {}
+
+// ---- Extension points: caret stepping over elements.
+
+html::bookmark element_class::first_caret_stop(html::element*, html::view*) const { return html::bookmark(); }
+html::bookmark element_class::last_caret_stop(html::element*, html::view*) const { return html::bookmark(); }
+html::bookmark element_class::position_at_point(html::element*, html::view*, gool::geom::point_t<int>) const { return html::bookmark(); }
+bool element_class::move_caret(html::element*, html::view*, html::bookmark&, int) const { return false; }
+
+// ---- Extension points: block classes of the document model.
+
+html::element* element_class::layout_root(html::element*, html::view*) const { return nullptr; }
+
+// ---- Extension points: the view parses markup into the element (behaviours first).
+
+bool element_class::set_inner_html(html::element*, html::view*, tool::bytes) const { return false; }
+
+// ---- Extension points: the HTML serializer.
+
+void element_class::emit_start_tag(html::element*, html::ostream&, unsigned) const {}
+void element_class::emit_end_tag(html::element*, html::ostream&, unsigned) const {}
+void element_class::emit_children(html::element*, html::ostream&, unsigned) const {}
+
+// ---- Extension points: element style operations of the cascade; the style stays the shared empty style.
+
+html::style* element_class::parent_style(html::element*, html::view*) const { return html::style::shared_empty(); }
+void element_class::style_descendants(html::element*, html::view*) const {}
+bool element_class::ensure_style(html::element*, html::view*, html::document*, int) const { return false; }
+html::style* element_class::shared_sibling_style(html::element*, html::view*) const { return nullptr; }
+
+// ---- Extension points: attribute styles.
+
+void element_class::attribute_styles(html::element*, html::view*, html::style*) const {}
+
+// ---- Extension points: the cascade.
+
+void element_class::apply_runtime_style(html::element*, html::view*) const {}
+bool element_class::edit_runtime_style(html::element*, html::view*, const html::runtime_style_edit&, bool) const { return false; }
+void element_class::collect_styles(html::element*, html::view*, html::cascade_ctx&) const {}
+html::style* element_class::compute_style(html::element*, html::view*, html::document*) const { return html::style::shared_empty(); }
+html::style* element_class::pseudo_element_style(html::element*, html::view*, uint32_t) const { return nullptr; }
+
+// ---- Extension points: style change processing.
+
+void element_class::on_style_changed(html::element*, html::view*, html::document*) const {}
+void element_class::restyle_heavy(html::element*, html::view*, bool) const {}
+void element_class::apply_style_bindings(html::element*, html::view*) const {}
+
+// ---- Extension points: style adjustment and inheritance.
+
+void element_class::adjust_style(html::element*, html::view*, html::document*, html::style*) const {}
+
+// ---- Extension points: accessibility.
+
+html::element* element_class::accessible_navigate(html::element*, int, html::element*) const { return nullptr; }
+tool::wstring element_class::accessible_name(html::element*) const { return tool::wstring(); }
+tool::wstring element_class::accessible_description(html::element*) const { return tool::wstring(); }
+tool::wstring element_class::accessible_value(html::element*) const { return tool::wstring(); }
+bool element_class::accessible_children(html::element*, html::element_list&) const { return false; }
+html::element* element_class::accessible_focus(html::element*, html::view*) const { return nullptr; }
+bool element_class::is_accessible_object(html::element*, html::view*) const { return false; }
+uint32_t element_class::accessible_state(html::element*, html::view*) const { return 0; }
+html::element* element_class::accessible_hit_test(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
+bool element_class::accessible_do_default(html::element*, html::view*) const { return false; }
+tool::wstring element_class::aria_live(html::element*) const { return tool::wstring(); }
+
+// ---- Extension points: element boxes and sizing.
+
+void element_class::reset_floats(html::element*, bool) const {}
+bool element_class::is_laid_out(html::element*, html::view*) const { return false; }
+bool element_class::has_width(html::element*) const { return false; }
+bool element_class::has_height(html::element*) const { return false; }
+gool::geom::point_t<int> element_class::position(html::element*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::size(html::element*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::content_size(html::element*) const { return gool::geom::point_t<int>(); }
+void element_class::set_position(html::element*, gool::geom::point_t<int>) const {}
+void element_class::set_x(html::element*, int) const {}
+void element_class::set_y(html::element*, int) const {}
+void element_class::set_border_origin(html::element*, html::view*, gool::geom::point_t<int>) const {}
+void element_class::move_by(html::element*, gool::geom::point_t<int>) const {}
+void element_class::set_margin_origin(html::element*, html::view*, gool::geom::point_t<int>) const {}
+void element_class::set_size(html::element*, gool::geom::point_t<int>) const {}
+void element_class::set_border_size(html::element*, html::view*, gool::geom::point_t<int>) const {}
+int element_class::set_width(html::element*, html::view*, int) const { return 0; }
+int element_class::set_height(html::element*, html::view*, int) const { return 0; }
+void element_class::finish_deferred_layout(html::element*, html::view*) const {}
+void element_class::set_outer_width(html::element*, html::view*, int) const {}
+void element_class::set_outer_height(html::element*, html::view*, int) const {}
+void element_class::fit_width(html::element*, html::view*, int) const {}
+void element_class::fit_height(html::element*, html::view*, int) const {}
+void element_class::store_content_width(html::element*, html::view*, int) const {}
+void element_class::store_content_height(html::element*, html::view*, int) const {}
+int element_class::align_content_vertically(html::element*, html::view*) const { return 0; }
+int element_class::align_content_horizontally(html::element*, html::view*) const { return 0; }
+
+// ---- Extension points: line metrics and layout utilities.
+
+bool element_class::place_leading_float(html::element*, html::view*, html::element*) const { return false; }
+bool element_class::first_baseline(html::element*, html::view*, int&) const { return false; }
+bool element_class::last_line_metrics(html::element*, html::view*, int&, int&, int&) const { return false; }
+bool element_class::inline_box_metrics(html::element*, html::view*, int&, int&, int&) const { return false; }
+int element_class::baseline_shift_to(html::element*, html::view*, html::element*) const { return 0; }
+
+// ---- Extension points: element geometry: positions, containing blocks and hit testing.
+
+gool::geom::point_t<int> element_class::position_in(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::view_position(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
+void element_class::transform_to_view(html::element*, html::view*, gool::affine&) const {}
+gool::geom::point_t<int> element_class::view_to_local(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::local_to_view(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::position_relative_to(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::document_position(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::offset_from(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::relative_offset(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::positioned_child_position(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
+bool element_class::hit_test(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return false; }
+html::element* element_class::element_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
+html::element* element_class::containing_block(html::element*, html::view*) const { return nullptr; }
+html::element* element_class::bfc_ancestor(html::element*, html::view*) const { return nullptr; }
+html::element* element_class::offset_parent(html::element*, html::view*) const { return nullptr; }
+html::element* element_class::positioning_container(html::element*, html::view*) const { return nullptr; }
+void element_class::view_transform(html::element*, html::view*, gool::affine&) const {}
+
+// ---- Extension points: layout.
+
+void element_class::set_scroll_position(html::element*, html::view*, gool::geom::point_t<int>, bool) const {}
+gool::geom::point_t<int> element_class::scroll_position(html::element*) const { return gool::geom::point_t<int>(); }
+void element_class::used_box_lengths(html::element*, html::view*) const {}
+void element_class::used_box_lengths_exact(html::element*, html::view*) const {}
+int element_class::used_width_value(html::element*, html::view*) const { return 0; }
+int element_class::used_width_limit(html::element*, html::view*) const { return 0; }
+int element_class::horizontal_margins(html::element*, html::view*) const { return 0; }
+int element_class::horizontal_border_padding(html::element*, html::view*) const { return 0; }
+int element_class::vertical_margins(html::element*, html::view*) const { return 0; }
+int element_class::vertical_border_padding(html::element*, html::view*) const { return 0; }
+int element_class::horizontal_border_padding_plain(html::element*, html::view*) const { return 0; }
+int element_class::vertical_border_padding_plain(html::element*, html::view*) const { return 0; }
+void element_class::width_range(html::element*, html::view*, int&, int&) const {}
+void element_class::height_range(html::element*, html::view*, int&, int&) const {}
+int element_class::used_height_value(html::element*, html::view*) const { return 0; }
+int element_class::used_height_limit(html::element*, html::view*) const { return 0; }
+int element_class::container_width(html::element*, html::view*) const { return 0; }
+int element_class::width_range_low(html::element*, html::view*) const { return 0; }
+int element_class::height_range_low(html::element*, html::view*) const { return 0; }
+int element_class::width_range_high(html::element*, html::view*) const { return 0; }
+int element_class::height_range_high(html::element*, html::view*) const { return 0; }
+int element_class::intrinsic_min_width(html::element*, html::view*) const { return 0; }
+int element_class::intrinsic_max_width(html::element*, html::view*) const { return 0; }
+int element_class::min_content_width(html::element*, html::view*) const { return 0; }
+int element_class::max_content_width(html::element*, html::view*) const { return 0; }
+int element_class::min_content_height(html::element*, html::view*) const { return 0; }
+int element_class::max_content_height(html::element*, html::view*) const { return 0; }
+int element_class::width_in_container(html::element*, html::view*, int) const { return 0; }
+int element_class::height_in_container(html::element*, html::view*, int) const { return 0; }
+bool element_class::caret_rect(html::element*, html::view*, const html::bookmark&, gool::geom::rect_t<int>&) const { return false; }
+void element_class::relayout_with_scrollbars(html::element*, html::view*) const {}
+void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
+int element_class::used_width_from_container(html::element*, html::view*, int) const { return 0; }
+int element_class::used_height_from_container(html::element*, html::view*, int) const { return 0; }
+void element_class::relayout_in_place(html::element*, html::view*) const {}
+void element_class::relayout_and_request(html::element*, html::view*) const {}
+void element_class::ensure_measured(html::element*, html::view*) const {}
+gool::geom::rect_t<int> element_class::visible_part(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
+void element_class::reset_layout_marks(html::element*) const {}
+gool::geom::point_t<int> element_class::map_child_point(html::element*, html::view*, html::element*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::map_point_in(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
+gool::geom::point_t<int> element_class::map_point_out(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
+gool::geom::rect_t<int> element_class::content_origin_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
+void element_class::create_layout(html::element*, html::view*) const {}
+bool element_class::background_chain_query(html::element*, html::view*) const { return false; }
+gool::geom::rect_t<int> element_class::line_box(html::element*, html::view*, int) const { return gool::geom::rect_t<int>(); }
+bool element_class::intrinsic_box_size(html::element*, html::view*, gool::geom::point_t<int>&) const { return false; }
+bool element_class::first_intrinsic_query(html::element*, html::view*) const { return false; }
+bool element_class::second_intrinsic_query(html::element*, html::view*) const { return false; }
+bool element_class::layout_box_query(html::element*, html::view*) const { return false; }
+html::element* element_class::element_at_in_view(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
+html::element* element_class::scroll_container(html::element*, html::view*, bool) const { return nullptr; }
+html::element* element_class::frame_ancestor(html::element*, html::view*, bool) const { return nullptr; }
+html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool) const { return nullptr; }
+void element_class::scroll_child_into_view(html::element*, html::view*, html::element*) const {}
+bool element_class::fits_in_ancestors(html::element*, html::view*) const { return false; }
+
+// ---- Extension points: painting.
+
+void element_class::paint(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+void element_class::draw_background_layer(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
+void element_class::draw_borders(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
+void element_class::draw_outline(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
+void element_class::paint_outlines(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+void element_class::draw_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+void element_class::draw_foreground_layer(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
+void element_class::draw_marker(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+void element_class::draw_pseudo_parts(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
+gool::image* element_class::foreground_image(html::element*, html::view*) const { return nullptr; }
+gool::image* element_class::background_image(html::element*, html::view*) const { return nullptr; }
+bool element_class::transform_matrix(html::element*, html::view*, gool::affine&) const { return false; }
+gool::geom::rect_t<int> element_class::repaint_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
+
+// ---- Extension points: element content and images.
+
+bool element_class::window_position(html::element*, html::view*, gool::geom::point_t<int>&) const { return false; }
+void element_class::image_arrived(html::element*, html::view*, gool::image*) const {}
+void element_class::each_image(html::element*, html::view*, const html::image_visitor&) const {}
+bool element_class::load_popup(html::element*, html::view*, tool::wchars, tool::handle<html::element>&) const { return false; }
+html::view* element_class::hosting_view(html::element*, html::view*) const { return nullptr; }
+
+// ---- Extension points: resource request hooks.
+
+void element_class::request_done(html::element*, html::view*, html::request*) const {}
+bool element_class::route_request(html::element*, html::view*, html::request*) const { return false; }
+
+// ---- Extension points: style scripts.
+
+bool element_class::run_css_script(html::element*, html::view*, tool::wchars) const { return false; }
+
+// ---- Extension points: events.
+
+bool element_class::on_event(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_event_2(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_behavior_event(html::element*, html::view*, html::event_behavior&) const { return false; }
+bool element_class::on_event_3(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_method_call(html::element*, html::view*, html::method_params&) const { return false; }
+bool element_class::on_focus(html::element*, html::view*, html::event_focus&) const { return false; }
+bool element_class::on_key(html::element*, html::view*, html::event_key&) const { return false; }
+bool element_class::on_mouse(html::element*, html::view*, html::event_mouse&) const { return false; }
+bool element_class::on_scroll(html::element*, html::view*, html::event_scroll&) const { return false; }
+bool element_class::on_event_route(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_timer(html::element*, html::view*, uint32_t, uint32_t) const { return false; }
+tool::string element_class::event_name(html::element*, uint32_t) const { return tool::string(); }
+
+// ---- Extension points: element values and holders.
+
+bool element_class::set_value(html::element*, html::view*, const tool::value&, int) const { return false; }
+bool element_class::get_value(html::element*, html::view*, tool::value&, int) const { return false; }
+bool element_class::set_value_default(html::element*, html::view*, const tool::value&, int) const { return false; }
+bool element_class::get_value_default(html::element*, tool::value&, const tool::value&, int) const { return false; }
+
+// ---- Extension points: style values (variables of a type).
+
+bool element_class::color_variable(html::element*, uint32_t, uint64_t&) const { return false; }
+bool element_class::length_variable(html::element*, uint32_t, html::length_value&) const { return false; }
+
+// ---- Extension points: behaviours.
+
+bool element_class::behavior_is_editable(html::element*, html::view*) const { return false; }
+
+}  // namespace html

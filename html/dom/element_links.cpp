@@ -1,0 +1,131 @@
+// Element answers to the node's link and position slots (owner, ancestors, start and end
+// positions, clamping), the plain element's answers to tabular queries, its control kind, inner
+// text setter, runtime variables and layout-data reset.
+#include "html/css/style.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/dom/tree_walk.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+using namespace attribute_names;
+}
+
+void element_class::keep_owner(node* self) const {
+  auto* e = static_cast<html::element*>(self);
+  node_class::keep_owner(self);
+  if (e->flags & flag_generated)
+    for (int i = 0, n = e->child_count(); i < n; ++i) e->child(i)->keep_owner();
+}
+
+html::element* element_class::ancestor_where_owned(node* self, html::view* v) const {
+  for (html::element* p = self->owner_or_parent(); p; p = p->owner_or_parent())
+    if (p->is_block_level(v)) return p;
+  return nullptr;
+}
+
+html::element* element_class::element(node* self) const { return static_cast<html::element*>(self); }
+html::element* element_class::element_owned(node* self) const { return static_cast<html::element*>(self); }
+
+bool element_class::is_inside(node* self, const node* n, bool include_self) const {
+  if (include_self && self == n) return true;
+  for (node* at = self; at->is_connected();) {
+    at = at->parent();
+    if (!at) break;
+    if (at == n) return true;
+  }
+  return false;
+}
+
+// ---- Positions: an element's start is before its first child, its end after its last.
+
+bookmark element_class::start_position(node* self) const { return bookmark(self, 0, false); }
+
+bookmark element_class::end_position(node* self) const {
+  int n = static_cast<html::element*>(self)->child_count();
+  return bookmark(self, n > 1 ? n - 1 : 0, true);
+}
+
+void element_class::clamp_position(node* self, bookmark& pos) const {
+  int n = static_cast<html::element*>(self)->child_count();
+  if (pos.pos == bookmark::unset || pos.pos < 0) {
+    pos = bookmark(self, 0, false);
+  } else if (pos.pos >= n) {
+    pos = bookmark(self, n > 1 ? n - 1 : 0, true);
+  }
+}
+
+// Extension points: caret steps over elements.
+bool element_class::next_char(node*, bookmark&, char16_t& c) const {
+  c = 0;
+  return false;
+}
+bool element_class::previous_char(node*, bookmark&, char16_t& c) const {
+  c = 0;
+  return false;
+}
+bool element_class::is_caret_stop_forward(node*, html::view*, const bookmark&) const { return false; }
+bool element_class::is_caret_stop_backward(node*, html::view*, const bookmark&) const { return false; }
+bool element_class::is_at_start(node*, const bookmark&) const { return false; }
+bool element_class::is_at_end(node*, const bookmark&) const { return false; }
+bookmark element_class::first_caret_position(node*) const { return bookmark(); }
+bookmark element_class::last_caret_position(node*) const { return bookmark(); }
+bool element_class::move_position(node*, html::view*, bookmark&, int, text_buffer*) const { return false; }
+
+// ---- Tabular queries: a plain element is no table.
+
+html::element* element_class::cell_lookup(html::element*, html::view*, int, int) const { return nullptr; }
+int element_class::row_count(html::element*) const { return 0; }
+int element_class::column_count(html::element*) const { return 0; }
+void element_class::collect_rows(html::element*, element_list&) const {}
+void element_class::collect_columns(html::element*, element_list&) const {}
+html::element* element_class::row_query(html::element*, int) const { return nullptr; }
+html::element* element_class::column_query(html::element*, int) const { return nullptr; }
+html::element* element_class::row_query_2(html::element*, int) const { return nullptr; }
+html::element* element_class::column_query_2(html::element*, int) const { return nullptr; }
+html::element* element_class::cell_at(html::element*, int, int) const { return nullptr; }
+
+// ---- Content and variables
+
+int element_class::control_kind(html::element* self) const {
+  // Extension point: the behaviours of the chain answer first (behaviours).
+  tool::wstring v;
+  if ((self->state & state_popup) && self->attributes.get_to(a_role, v) && v.view() == tool::wchars(u"tooltip"))
+    return 33;
+  int t = self->tag_id();
+  if ((t == tag::t_input || t == tag::t_widget) && self->attributes.get_to(a_type, v) && v.view() == tool::wchars(u"hidden"))
+    return 34;
+  return self->script_object ? 1 : 0;
+}
+
+int element_class::control_kind_in(html::element* self, html::view* v) const {
+  self->style(v, nullptr, 1);
+  return self->control_kind();
+}
+
+void element_class::set_inner_text(html::element* self, html::view* v, tool::wchars chars) const {
+  // Extension point: the behaviours of the chain are asked to take the text first (behaviours).
+  if (v) v->refresh_area(self, gool::geom::rect_t<int>{0, 0, -1, -1});
+  self->replace_with_text(chars, v);
+}
+
+bool element_class::css_variable(html::element* self, uint32_t name, tool::value& out) const {
+  // Extension point: between the element's own variables and its parent's, its used style's
+  // variables answer (cascade).
+  for (html::element* e = self; e; e = e->parent())
+    if (const tool::value* v = e->variables.get(name)) {
+      out = *v;
+      return true;
+    }
+  return false;
+}
+
+void element_class::layout_data_reset(html::element* self, html::view*) const { self->ldata->drop_measured(); }
+void element_class::purge_caches(html::element*) const {}
+
+}  // namespace html

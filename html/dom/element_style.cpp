@@ -1,0 +1,204 @@
+// The element's style operations: the used style through its provider, resetting styles and the
+// view's hold on an element (hover, focus, capture), the subtree reset of a removed element,
+// restyling, layout resets, visiting in layout order, language and theme changes.
+#include <vector>
+
+#include "html/css/style.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/dom/tree_walk.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+const gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
+}
+
+html::style* element_class::used_style(html::element* self, html::view* v, html::document* d, int flag) const {
+  if (self->current_style() == html::style::shared_empty()) {
+    html::document* doc = d ? d : self->document();
+    if (doc) self->ensure_style(v, doc, flag);
+  }
+  return self->current_style();
+}
+
+html::style* element_class::used_style_now(html::element* self) const {
+  html::document* doc = self->document();
+  return self->used_style(doc ? doc->view() : nullptr, doc, 0);
+}
+
+html::style_provider* element_class::style_provider(html::element* self) const { return self; }
+
+void element_class::reset_style(html::element* self) const {
+  // Extension point: the ::before, ::after and ::marker parts, the first behaviour and the layout
+  // data's scrollbars drop their styles here (generated content, behaviours, layout).
+  if (self->flags & flag_styling) return;
+  self->used_ = html::style::shared_empty();
+  self->computed_ = html::style::shared_empty();
+}
+
+void element_class::restyle(html::element* self, html::view* v) const {
+  if (v) v->schedule_element_update(self);
+}
+
+void element_class::reset_style_and_view_state(html::element* self, html::view* v) const {
+  self->flags &= ~flag_child_transform;
+  self->reset_style();
+  if (!v) return;
+  if ((self->state & state_hover) && v->hover_element.ptr() == self) {
+    v->hover_element = self->parent();
+    self->state &= ~(state_hover | state_hover_edges);
+  }
+  if ((self->state & state_focus) && v->focus_element.ptr() == self) {
+    v->set_focus_async(self->parent());
+    self->state &= ~state_focus;
+  }
+  if (v->capture_element.ptr() == self) v->capture_element = nullptr;
+}
+
+void element_class::notify_removed(html::element* self, html::view* v, bool all) const {
+  // Descendants are reset before their ancestors; an unstyled element's subtree is skipped unless
+  // `all` is set. A work list keeps the stack flat for deep trees.
+  struct item {
+    html::element* e;
+    bool children_done;
+  };
+  std::vector<item> work{{self, false}};
+  while (!work.empty()) {
+    item it = work.back();
+    work.pop_back();
+    if (it.children_done || (!all && it.e->current_style() == html::style::shared_empty())) {
+      it.e->reset_style_and_view_state(v);
+      continue;
+    }
+    work.push_back({it.e, true});
+    it.e->visit_layout_children([&work](html::element* c) {
+      work.push_back({c, false});
+      return false;
+    });
+  }
+}
+
+void element_class::restyle_now(html::element* self, html::view* v) const {
+  self->flags &= ~flag_child_transform;
+  self->used_ = html::style::shared_empty();
+  self->computed_ = html::style::shared_empty();
+  self->ensure_style(v, self->document(), 1);
+  const html::style& s = *self->current_style();
+  bool shown = is_set(s.display) && s.display != display_none && enum_value(s.visibility) != visibility_none;
+  if (shown && enum_value(s.visibility) == visibility_visible)
+    self->visit_layout_children([v](html::element* c) {
+      c->restyle(v);
+      return false;
+    });
+}
+
+void element_class::style_changed(html::element* self, html::view* v) const {
+  self->reset_style();
+  self->style(v, nullptr, 1);
+}
+
+void element_class::style_changed_in(html::element* self, html::view* v) const {
+  if (!v) return self->reset_style();
+  v->refresh_area(self, whole_area);
+  self->restyle(v);
+}
+
+void element_class::layout_changed_in(html::element* self, html::view* v) const {
+  self->ldata->drop_positioned_cache();
+  if (v) v->refresh_area(self, whole_area);
+}
+
+void element_class::lang_changed(html::element* self, html::view*) const {
+  // Extension point: each element's behaviours are told as well (behaviours).
+  std::vector<html::element*> work{self};
+  while (!work.empty()) {
+    html::element* e = work.back();
+    work.pop_back();
+    e->lang_cache.clear();
+    for (int i = 0, n = e->child_count(); i < n; ++i)
+      if (html::element* c = as_element(e->child(i))) work.push_back(c);
+  }
+}
+
+void element_class::theme_changed(html::element* self, html::view*) const {
+  // Extension point: each element's behaviours are told as well (behaviours).
+  std::vector<html::element*> work{self};
+  while (!work.empty()) {
+    html::element* e = work.back();
+    work.pop_back();
+    e->theme_cache.clear();
+    for (int i = 0, n = e->child_count(); i < n; ++i)
+      if (html::element* c = as_element(e->child(i))) work.push_back(c);
+  }
+}
+
+// ---- Visiting
+
+namespace {
+// The generated part of a kind (::before, ::after, ::marker, ::shade).
+html::element* part(html::element* e, int kind) {
+  // Extension point: generated content holds the parts (generated content).
+  (void)e;
+  (void)kind;
+  return nullptr;
+}
+
+bool offer(const element_predicate& pred, html::element* e) { return e && pred(e); }
+}  // namespace
+
+bool element_class::visit_layout_children(html::element* self, const element_predicate& pred) const {
+  if (offer(pred, part(self, tag::t_before))) return true;
+  for (int i = 0; i < self->child_count(); ++i)
+    if (offer(pred, as_element(self->child(i)))) return true;
+  return offer(pred, part(self, tag::t_after)) || offer(pred, part(self, tag::t_marker)) ||
+         offer(pred, part(self, tag::t_shade));
+}
+
+bool element_class::visit_layout_children_reverse(html::element* self, const element_predicate& pred) const {
+  if (offer(pred, part(self, tag::t_marker)) || offer(pred, part(self, tag::t_shade)) ||
+      offer(pred, part(self, tag::t_after)))
+    return true;
+  if (for_each_reverse(self->children, [&pred](node* c) { return offer(pred, as_element(c)); })) return true;
+  return offer(pred, part(self, tag::t_before));
+}
+
+bool element_class::visit_children(node* self, const node_predicate& pred) const {
+  auto* e = static_cast<html::element*>(self);
+  for (int kind : {int(tag::t_marker), int(tag::t_shade), int(tag::t_after), int(tag::t_before)})
+    if (html::element* p = part(e, kind))
+      if (pred(p)) return true;
+  for (int i = 0; i < e->child_count(); ++i)
+    if (node* c = e->child(i))
+      if (pred(c)) return true;
+  return false;
+}
+
+bool element_class::visit_nodes(html::element* self, const node_predicate& pred) const {
+  return self->visit_layout_children([&pred](html::element* e) { return pred(e); });
+}
+
+html::element* element_class::first_visited(html::element* self) const {
+  html::element* found = nullptr;
+  self->visit_layout_children([&found](html::element* e) { return (found = e) != nullptr; });
+  return found;
+}
+
+html::element* element_class::first_visited_reverse(html::element* self) const {
+  html::element* found = nullptr;
+  self->visit_layout_children_reverse([&found](html::element* e) { return (found = e) != nullptr; });
+  return found;
+}
+
+void element_class::notify_nodes(html::element* self, const node_notice& op, uintptr_t a, uintptr_t b) const {
+  self->visit_layout_children([&op, a, b](html::element* e) {
+    op(e, a, b);
+    return false;
+  });
+}
+
+}  // namespace html

@@ -1,0 +1,29 @@
+// Small helpers of the tree code: checked downcasts and the walk over a child array that runs
+// from the last item to the first and, when the array shrinks during the walk, goes on from its
+// current end.
+#pragma once
+
+#include "html/dom/element.h"
+
+namespace html {
+
+inline element* as_element(node* n) { return n && n->is_element() ? static_cast<element*>(n) : nullptr; }
+
+// Calls fn for each item from the last to the first; fn answers true to stop. Answers whether
+// fn stopped the walk.
+template <typename T, typename F>
+bool for_each_reverse(const tool::array<tool::handle<T>>& items, F&& fn) {
+  tool::array<tool::handle<T>> pin(items);  // keeps the block alive while fn changes the tree
+  size_t i = pin.size();
+  while (i > 0) {
+    size_t n = pin.size();
+    if (i > n) i = n;
+    if (i == 0) break;
+    --i;
+    tool::handle<T> item = pin.at(ptrdiff_t(i));
+    if (item && fn(item.ptr())) return true;
+  }
+  return false;
+}
+
+}  // namespace html

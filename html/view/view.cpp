@@ -1,0 +1,178 @@
+// html::view: the queues the document model fills (updates, children-changed notices,
+// invalidations, the pending style pass, closures), deferred changes, the removal step of an
+// element, named values, and the routing of html::debug_printf.
+#include "html/view/view.h"
+
+#include <cstdarg>
+
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/state_bits.h"
+#include "tool/debug_output.h"
+#include "tool/format.h"
+
+namespace html {
+
+namespace {
+const gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
+thread_local html::view* current = nullptr;
+}  // namespace
+
+view::view() = default;
+view::~view() = default;
+
+bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
+
+void view::request_update(html::element* e, uint32_t kind) {
+  if (!e) return;
+  if (!e->is_connected()) {
+    e->reset_layout(nullptr);
+    e->style_changed_in(nullptr);
+    return;
+  }
+  if (kind == update_none || e->view() != this) return;
+  for (update_entry& u : updates)
+    if (u.element.ptr() == e) {
+      if (kind > u.kind) u.kind = kind;
+      return;
+    }
+  updates.push(update_entry{tool::handle<html::element>(e), kind});
+}
+
+void view::update(html::view* v, html::element* e, uint32_t kind) {
+  if (v)
+    v->request_update(e, kind);
+  else if (e && !e->is_connected()) {
+    e->reset_layout(nullptr);
+    e->style_changed_in(nullptr);
+  }
+}
+
+uint32_t view::queued_kind(const html::element* e) const {
+  for (const update_entry& u : updates)
+    if (u.element.ptr() == e) return u.kind;
+  return 0;
+}
+
+void view::children_changed(html::element* e, int kind) {
+  if (e) children_notices.push(children_notice{tool::handle<html::element>(e), kind});
+}
+
+void view::refresh_area(html::element* e, const gool::geom::rect_t<int>& area) {
+  if (!shows(e)) return;
+  refreshes.push(refresh_entry{tool::handle<html::element>(e), area});
+}
+
+bool view::defer_change(html::element* e, uint32_t change_flags) {
+  if (deferred.is_empty() || deferred.last().element != e) return true;
+  deferred.last().flags |= change_flags;
+  return false;
+}
+
+void view::begin_deferred(html::element* e) { deferred.push(deferred_entry{e, 0}); }
+
+uint32_t view::end_deferred() { return deferred.is_empty() ? 0 : deferred.pop().flags; }
+
+void view::schedule_element_update(html::element* e) {
+  if (!e) return;
+  for (const tool::handle<html::element>& p : pending_styles)
+    if (e->is_inside(p, true)) return;  // a pending ancestor covers it
+  for (size_t i = pending_styles.size(); i-- > 0;)
+    if (pending_styles[i]->is_inside(e, false)) pending_styles.remove(i);
+  pending_styles.push(tool::handle<html::element>(e));
+  idle_requested = true;
+}
+
+void view::post_closure(view_closure* c, bool unique) {
+  if (!c) return;
+  if (unique)
+    for (const tool::handle<view_closure>& q : closures)
+      if (q.ptr() == c) return;
+  closures.push(tool::handle<view_closure>(c));
+  idle_requested = true;
+}
+
+int view::run_closures() {
+  tool::array<tool::handle<view_closure>> batch(std::move(closures));
+  int ran = 0;
+  for (tool::handle<view_closure>& c : batch) {
+    c->fn();
+    ++ran;
+  }
+  return ran;
+}
+
+void view::set_focus_async(html::element* e) {
+  tool::handle<html::element> target(e);
+  post_closure(new view_closure([this, target] { set_focus_element(target, 0); }), false);
+}
+
+void view::set_focus_element(html::element* e, int) { focus_element = e; }
+
+void view::element_removing(html::element* e, bool force) {
+  if (!e) return;
+  tool::handle<html::element> hold(e);
+  if ((e->state & (state_popup | state_owns_popup)) || force) {
+    close_for_element(e, force);
+    if (capture_element.ptr() == e) capture_element = nullptr;
+  }
+  if (e->positioned_ctx) refresh_area(e, whole_area);  // the layout drops it from its list
+  if (e->state & state_hover) send_mouse_leave(e);
+  if (deferred.is_empty())
+    if (html::element* p = e->parent())
+      if (!(p->flags & flag_unbinding)) {
+        children_changed(p, children_removed);
+        request_update(p, update_rebuild);
+      }
+  if (html::element* c = e->positioned_in.ptr())
+    if (!(c->flags & flag_unbinding)) request_update(c, update_relayout);
+}
+
+void view::element_leaving(html::element*) {}
+void view::element_added(html::element*) {}
+void view::element_removed(html::element*) {}
+html::element* view::popup_root_for(html::element*) { return nullptr; }
+bool view::close_for_element(html::element*, bool) { return false; }
+void view::stop_animations(html::element*) {}
+void view::send_mouse_leave(html::element*) {}
+
+bool view::variable(tool::chars name, tool::value& out) const {
+  if (const tool::value* v = variables.find(name)) {
+    out = *v;
+    return true;
+  }
+  return false;
+}
+
+void view::debug_output(int subsystem, int severity, tool::wchars text) {
+  messages.push(message{subsystem, severity, tool::wstring(text)});
+}
+
+// ---- Current view and diagnostics
+
+html::view* current_view() { return current; }
+
+current_view_scope::current_view_scope(html::view* v) : saved(current) { current = v; }
+current_view_scope::~current_view_scope() { current = saved; }
+
+namespace {
+struct string_sink : tool::format_sink<char> {
+  tool::string text;
+  bool write(const char* p, size_t n) override { return text.append(tool::chars(p, n)); }
+};
+}  // namespace
+
+void debug_printf(int subsystem, int severity, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (html::view* v = current) {
+    string_sink sink;
+    tool::vformat(sink, format, args);
+    v->debug_output(subsystem, severity, tool::wstring(sink.text.view()).view());
+  } else {
+    tool::debug_vprint(unsigned(subsystem), unsigned(severity), format, args);
+  }
+  va_end(args);
+}
+
+}  // namespace html

@@ -1,0 +1,166 @@
+// html::view: the host that shows a document. This is the part of the view the document model
+// calls: update requests, children-changed notices, invalidation, deferred changes, the pending
+// style pass, posted closures, the hover, focus, capture and root element handles, the removal
+// step for an element leaving the tree, named values, language and theme. The queues are public
+// so that the view's passes (and tests) read what the tree asked for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "gool/geom.h"
+#include "html/dom/dom_types.h"
+#include "tool/array.h"
+#include "tool/dictionary.h"
+#include "tool/resource.h"
+#include "tool/string.h"
+#include "tool/value.h"
+#include "tool/weak.h"
+
+namespace html {
+
+// Update kinds (the change classes): repaint, move of a positioned box, relayout, rebuild.
+enum update_kind : uint32_t {
+  update_none = 0,
+  update_repaint = 1,
+  update_move = 2,
+  update_relayout = 3,
+  update_rebuild = 4,
+};
+// Children-changed kinds.
+enum children_change : int { children_added = 1, children_removed = 2, children_exchanged = 3 };
+
+// A closure handed to the view's UI thread.
+class view_closure : public tool::resource {
+ public:
+  explicit view_closure(std::function<void()> f) : fn(std::move(f)) {}
+  std::function<void()> fn;
+};
+
+class view : public tool::resource, public tool::weakable {
+ public:
+  view();
+  ~view() override;
+
+  tool::chars type_name() const override { return tool::chars("html::view"); }
+
+  // ---- Updates and notices
+  // Queues the element for an update of the kind, keeping the highest kind asked for. An element
+  // that is not connected only has its layout and style caches reset; kind 0 queues nothing.
+  void request_update(html::element* e, uint32_t kind);
+  // request_update through a view that may be null: without one, a detached element only has its
+  // layout and style caches reset.
+  static void update(html::view* v, html::element* e, uint32_t kind);
+  // Tells the mutation listeners that the element's children changed (kind 1, 2 or 3).
+  void children_changed(html::element* e, int kind);
+  // Invalidates part of an element's painted area; {0, 0, -1, -1} is the whole area. Nothing for
+  // an element that this view does not show.
+  void refresh_area(html::element* e, const gool::geom::rect_t<int>& area);
+  // True when the caller must act now; false when the element is the element of the innermost
+  // open batch, whose flags then collect the change for the end of the batch.
+  bool defer_change(html::element* e, uint32_t change_flags);
+  // Opens and closes a batch of deferred changes for an element; closing answers its flags.
+  void begin_deferred(html::element* e);
+  uint32_t end_deferred();
+  // Remembers the element for the next style pass (a pending ancestor covers it) and asks for an
+  // idle pass.
+  void schedule_element_update(html::element* e);
+
+  // ---- Closures and focus
+  // Appends a closure to the queue (with `unique`, only when that closure is not queued yet) and
+  // asks for an idle pass.
+  void post_closure(view_closure* c, bool unique);
+  // Runs the queued closures, oldest first; answers how many ran.
+  int run_closures();
+  // Gives the focus to the element once the current dispatch ends.
+  void set_focus_async(html::element* e);
+  // Gives the focus to the element now.
+  virtual void set_focus_element(html::element* e, int cause);
+
+  // ---- Removal of an element from the tree (the view's side)
+  void element_removing(html::element* e, bool force);
+  // Around unbind: the element is leaving, then it is gone. The plain view does nothing; the
+  // script view tracks its wrappers.
+  virtual void element_leaving(html::element* e);
+  virtual void element_added(html::element* e);
+  virtual void element_removed(html::element* e);
+  // The root of the newest popup window shown for the element; the plain view shows none.
+  virtual html::element* popup_root_for(html::element* e);
+  // Closes the popups anchored inside the element; the plain view holds none.
+  virtual bool close_for_element(html::element* e, bool force);
+  // Stops the element's animations (the animation view runs them).
+  virtual void stop_animations(html::element* e);
+  // The synthetic mouse-leave of a removed hovered element (the event view sends it).
+  virtual void send_mouse_leave(html::element* e);
+
+  // ---- Named values, language and theme
+  bool variable(tool::chars name, tool::value& out) const;
+  tool::dictionary<tool::string, tool::value> variables;
+  tool::wstring language;
+  tool::wstring theme;
+
+  // ---- Diagnostics: the view's output of html::debug_printf
+  virtual void debug_output(int subsystem, int severity, tool::wchars text);
+
+  // ---- State
+  struct update_entry {
+    tool::handle<html::element> element;
+    uint32_t kind = 0;
+  };
+  struct children_notice {
+    tool::handle<html::element> element;
+    int kind = 0;
+  };
+  struct refresh_entry {
+    tool::handle<html::element> element;
+    gool::geom::rect_t<int> area;
+  };
+  struct deferred_entry {
+    html::element* element = nullptr;
+    uint32_t flags = 0;
+  };
+  struct message {
+    int subsystem = 0;
+    int severity = 0;
+    tool::wstring text;
+  };
+
+  tool::array<update_entry> updates;
+  tool::array<children_notice> children_notices;
+  tool::array<refresh_entry> refreshes;
+  tool::array<deferred_entry> deferred;
+  tool::array<tool::handle<html::element>> pending_styles;
+  tool::array<tool::handle<view_closure>> closures;
+  tool::array<message> messages;
+  bool idle_requested = false;
+
+  tool::handle<html::element> hover_element;
+  tool::handle<html::element> focus_element;
+  tool::handle<html::element> capture_element;
+  tool::handle<html::element> root_element;
+
+  // True for a connected element of a document this view shows.
+  bool shows(html::element* e);
+  // The queued kind of an element, 0 when it is not queued.
+  uint32_t queued_kind(const html::element* e) const;
+};
+
+// The view whose output html::debug_printf uses on this thread, or null.
+html::view* current_view();
+// Makes a view current on this thread for a scope.
+class current_view_scope {
+ public:
+  explicit current_view_scope(html::view* v);
+  ~current_view_scope();
+  current_view_scope(const current_view_scope&) = delete;
+  current_view_scope& operator=(const current_view_scope&) = delete;
+
+ private:
+  html::view* saved;
+};
+
+// Formats a diagnostic with the formatting engine and hands it to the current view's output,
+// else to the process-wide debug channel.
+void debug_printf(int subsystem, int severity, const char* format, ...);
+
+}  // namespace html

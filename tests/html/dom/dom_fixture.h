@@ -1,0 +1,53 @@
+// Small trees for the document model tests: elements by tag name, texts, a document shown by a
+// view, and private style records installed as used styles.
+#pragma once
+
+#include <initializer_list>
+
+#include "html/css/style.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/view/view.h"
+
+namespace dom_test {
+
+using eh = tool::handle<html::element>;
+using nh = tool::handle<html::node>;
+
+inline eh make(const char* tag) { return eh(new html::element(uint32_t(html::tag::id_of(tool::chars(tag))))); }
+
+inline nh text(const char16_t* s) { return nh(new html::text(tool::wchars(s))); }
+
+inline void set_attr(html::element* e, int id, const char16_t* v) { e->attributes.set(id, tool::wstring(v)); }
+
+// Appends without a view.
+inline html::element* add(html::element* parent, html::element* child) {
+  parent->append(child, nullptr);
+  return child;
+}
+
+// A private style record installed as the element's used style.
+inline tool::handle<html::style> restyle(html::element* e) {
+  tool::handle<html::style> s(new html::style());
+  s->is_private = true;
+  e->set_used_style(s);
+  return s;
+}
+
+// A document shown by a view.
+struct shown_document {
+  tool::handle<html::view> view{new html::view()};
+  tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
+  shown_document() { doc->attach_view(view); }
+  void clear_queues() {
+    view->updates.clear();
+    view->children_notices.clear();
+    view->refreshes.clear();
+    view->pending_styles.clear();
+  }
+};
+
+}  // namespace dom_test

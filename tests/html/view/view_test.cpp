@@ -1,0 +1,98 @@
+// The view's side of tree changes: update kinds, detached elements, deferred batches, the pending
+// style pass, posted closures and diagnostics.
+#include <gtest/gtest.h>
+
+#include "../dom/dom_fixture.h"
+#include "tool/debug_output.h"
+
+using namespace dom_test;
+
+namespace {
+
+TEST(View, RequestUpdateKeepsTheHighestKind) {
+  shown_document sd;
+  html::element* e = add(sd.doc, make("div"));
+  sd.clear_queues();
+  sd.view->request_update(e, html::update_relayout);
+  sd.view->request_update(e, html::update_repaint);
+  sd.view->request_update(e, html::update_none);
+  sd.view->request_update(nullptr, html::update_rebuild);
+  ASSERT_EQ(sd.view->updates.size(), 1u);
+  EXPECT_EQ(sd.view->queued_kind(e), html::update_relayout);
+  sd.view->request_update(e, html::update_rebuild);
+  EXPECT_EQ(sd.view->queued_kind(e), html::update_rebuild);
+}
+
+TEST(View, DetachedElementOnlyHasItsCachesReset) {
+  shown_document sd;
+  eh loose = make("div");
+  restyle(loose)->display = html::display_block;
+  loose->flags |= html::flag_layout_in_place;
+  sd.view->request_update(loose, html::update_rebuild);
+  EXPECT_TRUE(sd.view->updates.is_empty());
+  EXPECT_EQ(loose->current_style(), html::style::shared_empty());
+  EXPECT_FALSE(loose->flags & html::flag_layout_in_place);
+}
+
+TEST(View, DeferChangeCollectsForTheInnermostBatchElement) {
+  shown_document sd;
+  eh a = make("div"), b = make("div");
+  EXPECT_TRUE(sd.view->defer_change(a, 1));
+  sd.view->begin_deferred(a);
+  sd.view->begin_deferred(b);
+  EXPECT_TRUE(sd.view->defer_change(a, 1));  // a is not the innermost batch
+  EXPECT_FALSE(sd.view->defer_change(b, 1));
+  EXPECT_FALSE(sd.view->defer_change(b, 2));
+  EXPECT_EQ(sd.view->end_deferred(), 3u);
+  EXPECT_FALSE(sd.view->defer_change(a, 4));
+  EXPECT_EQ(sd.view->end_deferred(), 4u);
+  EXPECT_EQ(sd.view->end_deferred(), 0u);
+}
+
+TEST(View, PendingStylePassKeepsCoveringAncestors) {
+  shown_document sd;
+  html::element* outer = add(sd.doc, make("div"));
+  html::element* inner = add(outer, make("p"));
+  sd.clear_queues();
+  sd.view->schedule_element_update(inner);
+  sd.view->schedule_element_update(outer);  // covers inner: replaces it
+  sd.view->schedule_element_update(inner);  // covered: nothing
+  ASSERT_EQ(sd.view->pending_styles.size(), 1u);
+  EXPECT_EQ(sd.view->pending_styles[0].ptr(), outer);
+  EXPECT_TRUE(sd.view->idle_requested);
+}
+
+TEST(View, UniqueClosuresAreQueuedOnce) {
+  html::view v;
+  v.add_ref();
+  int runs = 0;
+  tool::handle<html::view_closure> c(new html::view_closure([&runs] { ++runs; }));
+  v.post_closure(c, true);
+  v.post_closure(c, true);
+  v.post_closure(c, false);
+  EXPECT_EQ(v.run_closures(), 2);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(v.run_closures(), 0);
+}
+
+struct captured {
+  static inline tool::string text;
+  static void out(void*, unsigned, unsigned, const char16_t* t, size_t n) { text = tool::string(tool::wchars(t, n)); }
+};
+
+TEST(View, DebugPrintfGoesToTheCurrentViewElseTheChannel) {
+  tool::debug_output_pair saved = tool::set_debug_output({&captured::out, nullptr});
+  tool::handle<html::view> v(new html::view());
+  {
+    html::current_view_scope scope(v);
+    html::debug_printf(0, 1, "bad tag %s at (%s(%d))", "x", "a.htm", 3);
+  }
+  html::debug_printf(2, 2, "no view %d", 5);
+  tool::set_debug_output(saved);
+  ASSERT_EQ(v->messages.size(), 1u);
+  EXPECT_EQ(v->messages[0].text, tool::wstring(u"bad tag x at (a.htm(3))"));
+  EXPECT_EQ(v->messages[0].subsystem, 0);
+  EXPECT_EQ(captured::text, tool::string("no view 5"));
+}
+
+}  // namespace
