@@ -1,11 +1,13 @@
-// Memory output streams and token buffers: writes reach the caller's array, the formatting
-// engine writes through a stream, a token slice is NUL-terminated without changing the size.
+// Memory output streams, token buffers and the text receiver: writes reach the caller's array,
+// the formatting engine writes through a stream, a token slice is NUL-terminated without changing
+// the size, received text lands in the caller's string.
 #include "tool/stream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tool/text_receiver.h"
 #include "tool/token_buffer.h"
 
 namespace {
@@ -51,6 +53,14 @@ TEST(TokenBuffer, SliceIsTerminatedAndSizeUnchanged) {
   EXPECT_EQ(buf.size(), 5u);
   ASSERT_EQ(t.length, 5u);
   EXPECT_EQ(std::u16string(t.start), u"token");  // reads up to the NUL
+}
+
+TEST(TextReceiver, CopiesIntoTheCallersString) {
+  std::u16string out = u"old";
+  tool::receive_text(u"new text", 3, &out);
+  EXPECT_EQ(out, u"new");
+  tool::receive_text(nullptr, 5, &out);
+  EXPECT_EQ(out, u"");
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ TEST(String, Equality) {
   EXPECT_TRUE(a == tool::wchars(u"abc"));
   EXPECT_TRUE(tool::wchars(u"abc") == a);
   EXPECT_TRUE(wstring() == u"");
+  EXPECT_TRUE(a.like(u"a*"));
+  EXPECT_FALSE(a.like(u"b*"));
 }
 
 TEST(String, ReplaceCharAndCaseCopyBeforeWriting) {
