@@ -113,9 +113,8 @@ void locale_date_order(wchars locale_name, int& order, char16_t& separator) {
 void locale_time_format_info(wchars locale_name, int& clock_24, int& mark_first, wstring& morning,
                              wstring& afternoon) {
   std::string locale = icu_locale_id(locale_name);
-  wchars p;
   wstring pattern = style_pattern(locale, UDAT_SHORT, UDAT_NONE);
-  p = pattern.view();
+  wchars p = pattern.view();
   clock_24 = p.index_of(u'H') >= 0 || p.index_of(u'k') >= 0 ? 1 : 0;
   ptrdiff_t mark = p.index_of(u'a');
   ptrdiff_t hour = p.index_of(u'h') >= 0 ? p.index_of(u'h') : p.index_of(u'K');

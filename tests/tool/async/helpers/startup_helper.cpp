@@ -1,11 +1,14 @@
 // Child program of the start-up tests: prints when its globals are built and destroyed, what the
 // paper-size table holds before main, and when the HTTP library is set up and released
-// (the two library calls are wrapped at link time). With the argument "http" it opens the HTTP
-// root twice, as two requests would.
+// (the two library calls are wrapped at link time). With the argument "http" it sends two
+// requests to a closed local port, one after the other.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
-#include "tool/async/http_globals.h"
+#include "tests/tool/async/test_pump.h"
+#include "tool/async/internet.h"
 #include "tool/paper_sizes.h"
 #include "tool/startup.h"
 
@@ -56,9 +59,24 @@ traced ordinary("ordinary");
 int main(int argc, char** argv) {
   std::puts("main");
   if (argc > 1 && std::strcmp(argv[1], "http") == 0) {
-    bool a = html::open_http_root();
-    bool b = html::open_http_root();
-    std::printf("root %s\n", a && b ? "open" : "failed");
+    int done = 0;
+    {
+      test::test_pump pump;
+      for (int i = 0; i < 2; ++i) {
+        tool::handle<html::request> r = new html::request("http://127.0.0.1:1/", html::DATA_RAW);
+        bool delivered = false;
+        r->add_callback([&](html::request*) { return delivered = true; });
+        html::open_internet_client(&pump, r);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!delivered && std::chrono::steady_clock::now() < deadline) {
+          pump.d->pump();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (delivered && !r->succeeded) ++done;
+      }
+    }
+    tool::async::dispatch::end_thread();
+    std::printf("requests failed as expected: %d\n", done);
   }
   std::fflush(stdout);
   return 0;
