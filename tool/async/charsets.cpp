@@ -434,6 +434,25 @@ const char* code_page_converter(uint32_t code_page) {
   return nullptr;
 }
 
+// Converts through the code page's ICU converter, characters it lacks becoming '?': once to
+// measure, once into `buffer`; `n` receives the length. False when the page has no converter.
+template <typename T, typename Convert>
+bool convert_measured(uint32_t code_page, array<T>& buffer, int32_t& n, Convert convert) {
+  const char* name = code_page_converter(code_page);
+  if (!name) return false;
+  converter conv(name);
+  if (!conv.handle) return false;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setSubstString(conv.handle, u"?", 1, &err);
+  err = U_ZERO_ERROR;
+  n = convert(conv.handle, nullptr, 0, err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
+  buffer.size(ptrdiff_t(n) + 1);
+  err = U_ZERO_ERROR;
+  n = convert(conv.handle, &buffer[0], n + 1, err);
+  return U_SUCCESS(err);
+}
+
 bool decode_bytes(bytes data, wstring& out, chars charset) {
   uint32_t cp = charset_code_page_by_table(charset);
   if (cp == 0) return false;
@@ -445,20 +464,14 @@ bool decode_bytes(bytes data, wstring& out, chars charset) {
     decode_utf16(data, out);
     return true;
   }
-  const char* name = code_page_converter(cp);
-  if (!name) return false;
-  converter conv(name);
-  if (!conv.handle) return false;
   if (data.length > size_t(INT32_MAX)) return false;
   const char* src = reinterpret_cast<const char*>(data.start);
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = ucnv_toUChars(conv.handle, nullptr, 0, src, int32_t(data.length), &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
   array<char16_t> units;
-  units.size(ptrdiff_t(n) + 1);
-  err = U_ZERO_ERROR;
-  n = ucnv_toUChars(conv.handle, &units[0], n + 1, src, int32_t(data.length), &err);
-  if (U_FAILURE(err)) return false;
+  int32_t n = 0;
+  if (!convert_measured(cp, units, n, [&](UConverter* c, char16_t* dst, int32_t room, UErrorCode& err) {
+        return ucnv_toUChars(c, dst, room, src, int32_t(data.length), &err);
+      }))
+    return false;
   out = wstring(units.head(), size_t(n));
   return true;
 }
@@ -474,22 +487,14 @@ bool encode_wide(wchars text, array<byte>& out, chars charset) {
     encode_utf16(text, out);
     return true;
   }
-  const char* name = code_page_converter(cp);
-  if (!name) return false;
-  converter conv(name);
-  if (!conv.handle) return false;
   if (text.length > size_t(INT32_MAX)) return false;
-  UErrorCode err = U_ZERO_ERROR;
-  ucnv_setSubstString(conv.handle, u"?", 1, &err);
-  err = U_ZERO_ERROR;
-  int32_t n = ucnv_fromUChars(conv.handle, nullptr, 0, text.start, int32_t(text.length), &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
-  array<char> bytes_out;
-  bytes_out.size(ptrdiff_t(n) + 1);
-  err = U_ZERO_ERROR;
-  n = ucnv_fromUChars(conv.handle, &bytes_out[0], n + 1, text.start, int32_t(text.length), &err);
-  if (U_FAILURE(err)) return false;
-  out.append(reinterpret_cast<const byte*>(bytes_out.head()), size_t(n));
+  array<char> encoded;
+  int32_t n = 0;
+  if (!convert_measured(cp, encoded, n, [&](UConverter* c, char* dst, int32_t room, UErrorCode& err) {
+        return ucnv_fromUChars(c, dst, room, text.start, int32_t(text.length), &err);
+      }))
+    return false;
+  out.append(reinterpret_cast<const byte*>(encoded.head()), size_t(n));
   return true;
 }
 
