@@ -2,6 +2,7 @@
 // tag, uid and "for", appending, inserting, removing, replacing and clearing children, attaching
 // and detaching, unbinding from the view, splitting, merging, cloning and text content. Every
 // change keeps child indexes, the element-index cache and the view's notices right.
+#include <utility>
 #include <vector>
 
 #include "html/css/style.h"
@@ -583,21 +584,45 @@ int element_class::merge_next(node* self, html::view* v) const {
   return count;
 }
 
-tool::handle<html::element> element_class::clone_element(html::element* self, bool deep, bool with_attributes) const {
-  tool::handle<html::element> copy(new html::element(self->tag));
-  if (with_attributes) copy->attributes.assign(self->attributes);
-  if (deep) {
-    for (int i = 0, n = self->child_count(); i < n; ++i) {
-      tool::handle<node> c = self->child(i)->clone();
-      if (!c) continue;
-      c->attach(copy, copy->child_count());
-      copy->children.push(c);
-    }
-    copy->flags &= ~flag_indexes_valid;
-  }
-  copy->state = self->state & state_clone_mask;
-  copy->flags = (copy->flags & ~flag_generated) | (self->flags & flag_generated) | flag_state_initialized;
+namespace {
+// A copy of one element without its children: the tag, the attributes when asked, the state bits
+// of the clone mask, the generated flag, and flag 1 so that attach keeps the copied states.
+tool::handle<html::element> copy_one(html::element* src, bool with_attributes) {
+  tool::handle<html::element> copy(new html::element(src->tag));
+  if (with_attributes) copy->attributes.assign(src->attributes);
+  copy->state = src->state & state_clone_mask;
+  copy->flags = (src->flags & flag_generated) | flag_state_initialized;
   copy->reset_layout(nullptr);
+  return copy;
+}
+}  // namespace
+
+tool::handle<html::element> element_class::clone_element(html::element* self, bool deep, bool with_attributes) const {
+  tool::handle<html::element> copy = copy_one(self, with_attributes);
+  if (!deep) return copy;
+  // Element children are copied down the whole subtree with a work list (each as its own deep
+  // clone with attributes); documents and character nodes clone themselves.
+  std::vector<std::pair<html::element*, html::element*>> work{{self, copy.ptr()}};
+  while (!work.empty()) {
+    auto [src, dst] = work.back();
+    work.pop_back();
+    for (int i = 0, n = src->child_count(); i < n; ++i) {
+      node* c = src->child(i);
+      html::element* ce = as_element(c);
+      tool::handle<node> cc;
+      if (ce && !ce->is_document()) {
+        tool::handle<html::element> copied = copy_one(ce, true);
+        work.push_back({ce, copied.ptr()});
+        cc = copied.ptr();
+      } else {
+        cc = c->clone();
+      }
+      if (!cc) continue;
+      cc->attach(dst, dst->child_count());
+      dst->children.push(cc);
+    }
+    dst->flags &= ~flag_indexes_valid;
+  }
   return copy;
 }
 

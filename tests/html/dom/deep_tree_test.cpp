@@ -1,5 +1,5 @@
-// 100,000 nested elements, as a script can build them: searched, moved, compared, unbound and
-// released without one nested call per level.
+// 100,000 nested elements, as a script can build them: searched, moved, cloned, compared,
+// unbound and released without one nested call per level.
 #include <gtest/gtest.h>
 
 #include "dom_fixture.h"
@@ -30,6 +30,9 @@ TEST(DeepTree, BuiltSearchedComparedAndReleased) {
   EXPECT_EQ(a->element_by_uid(leaf->uid()), leaf);
   EXPECT_TRUE(leaf->is_inside(a, false));
   EXPECT_TRUE(a->is_equal_node(b));
+  nh copy = a->clone();
+  EXPECT_TRUE(copy->is_equal_node(a));
+  copy = nullptr;
   leaf->child(0)->set_chars(tool::wchars(u"changed"), nullptr);
   EXPECT_FALSE(a->is_equal_node(b));
   a = nullptr;

@@ -198,3 +198,25 @@ TEST(Element, TextContentAndBr) {
   EXPECT_EQ(p->text(), tool::wstring(u"onetwo\r\n"));
   EXPECT_EQ(p->inner_text(nullptr), tool::wstring(u"onetwo\r\n"));
 }
+
+TEST(Element, SetVariablesStoresChangesAndRelayoutsForLengths) {
+  shown_document sd;
+  html::element* e = add(sd.doc, make("div"));
+  tool::value plain;
+  plain.set_item(tool::value(u"accent"), tool::value(int32_t(3)));
+  sd.clear_queues();
+  EXPECT_TRUE(e->set_variables(sd.view, plain));
+  EXPECT_EQ(sd.view->queued_kind(e), html::update_repaint);
+  EXPECT_EQ(sd.view->refreshes.size(), 1u);
+  EXPECT_FALSE(e->set_variables(sd.view, plain)) << "an equal value changes nothing";
+  EXPECT_EQ(sd.view->refreshes.size(), 1u);
+
+  tool::value sized;
+  sized.set_item(tool::value(u"gap"), tool::value::make_length(5000, html::length_value::px));
+  EXPECT_TRUE(e->set_variables(sd.view, sized));
+  EXPECT_EQ(sd.view->queued_kind(e), html::update_relayout);
+  tool::value out;
+  html::element* child = add(e, make("span"));
+  EXPECT_TRUE(child->css_variable(uint32_t(html::attribute_name_to_id(tool::chars("gap"))), out));
+  EXPECT_EQ(out.get_length_thousandths(), 5000);
+}
