@@ -101,7 +101,40 @@ struct tree {
     return v;
   }
 
+  // The first key not below (or, with after_equal, above) the search key.
+  template <bool after_equal>
+  uint32_t search_int(const page_view& v, const uint8_t* key) const {
+    uint32_t lo = 0, hi = v.n();
+    if (type == dbKeyInteger || type == dbKeyColor) {
+      int32_t x = int32_t(rd32(key));
+      while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        int32_t y = int32_t(rd32(v.p + 8 + 4 * mid));
+        if (after_equal ? y <= x : y < x)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+    } else {
+      uint32_t x = rd32(key);
+      while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        uint32_t y = rd32(v.p + 8 + 4 * mid);
+        if (after_equal ? y <= x : y < x)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+    }
+    return lo;
+  }
+  bool int_keys() const {
+    return type == dbKeyInteger || type == dbKeyColor || type == dbKeyObject || type == dbKeyArray ||
+           type == dbKeyIndex;
+  }
+
   uint32_t lower_bound(const page_view& v, const uint8_t* key, uint32_t kl) const {
+    if (int_keys()) return search_int<false>(v, key);
     uint32_t lo = 0, hi = v.n();
     while (lo < hi) {
       uint32_t mid = (lo + hi) / 2;
@@ -113,6 +146,7 @@ struct tree {
     return lo;
   }
   uint32_t upper_bound(const page_view& v, const uint8_t* key, uint32_t kl) const {
+    if (int_keys()) return search_int<true>(v, key);
     uint32_t lo = 0, hi = v.n();
     while (lo < hi) {
       uint32_t mid = (lo + hi) / 2;
@@ -637,9 +671,17 @@ void drop_pages(const tree& t, uint32_t page, uint32_t height, std::unordered_se
 }
 
 // False once a key beyond high was met.
+// A tree holds at most one page per id, so more visits than ids mean pages reached twice.
+struct visit_budget {
+  uint64_t left;
+  void spend(const tree& t) {
+    if (!left--) t.damaged();
+  }
+};
+
 bool find_keys(const tree& t, uint32_t page, uint32_t height, const key_bytes* low, const key_bytes* high,
-               std::vector<uint32_t>& ids, std::unordered_set<uint32_t>& seen) {
-  if (!seen.insert(page).second) t.damaged();
+               std::vector<uint32_t>& ids, visit_budget& budget) {
+  budget.spend(t);
   bool leaf = height == 1;
   dbGetHandle h;
   page_view v = t.load(h, page, leaf);
@@ -660,15 +702,15 @@ bool find_keys(const tree& t, uint32_t page, uint32_t height, const key_bytes* l
   }
   h.release();
   for (size_t c = 0; c < children.size(); ++c) {
-    if (!find_keys(t, children[c], height - 1, low, high, ids, seen)) return false;
+    if (!find_keys(t, children[c], height - 1, low, high, ids, budget)) return false;
     if (stop_after[c]) return false;
   }
   return true;
 }
 
 void mark_pages(const tree& t, uint32_t page, uint32_t height, const std::function<void(uint32_t)>& visit,
-                std::unordered_set<uint32_t>& seen) {
-  if (!seen.insert(page).second) t.damaged();
+                visit_budget& budget) {
+  budget.spend(t);
   bool leaf = height == 1;
   std::vector<uint32_t> ids;
   {
@@ -680,7 +722,7 @@ void mark_pages(const tree& t, uint32_t page, uint32_t height, const std::functi
     if (leaf)
       visit(id);
     else
-      mark_pages(t, id, height - 1, visit, seen);
+      mark_pages(t, id, height - 1, visit, budget);
   }
 }
 
@@ -713,8 +755,8 @@ void dbBtree::find(dbDatabase& db, uint32_t index_id, uint32_t type, const dbKey
   std::optional<key_bytes> lo, hi;
   if (low) lo.emplace(*low, idx.type);
   if (high) hi.emplace(*high, idx.type);
-  std::unordered_set<uint32_t> seen;
-  find_keys(t, idx.root, idx.height, lo ? &*lo : nullptr, hi ? &*hi : nullptr, ids, seen);
+  visit_budget budget{db.working().index_used};
+  find_keys(t, idx.root, idx.height, lo ? &*lo : nullptr, hi ? &*hi : nullptr, ids, budget);
 }
 
 void dbBtree::mark(dbDatabase& db, uint32_t root, uint32_t type, uint32_t height,
@@ -722,8 +764,8 @@ void dbBtree::mark(dbDatabase& db, uint32_t root, uint32_t type, uint32_t height
   if (!root || !height || height > max_height || !valid_type(type)) return;
   dbIndexObject idx{dbIndexClass, sizeof(dbIndexObject), root, height, type, 0, 0};
   tree t = make_tree(db, idx);
-  std::unordered_set<uint32_t> seen;
-  mark_pages(t, root, height, visit, seen);
+  visit_budget budget{db.committed().index_used};
+  mark_pages(t, root, height, visit, budget);
 }
 
 // ---- iterator ----

@@ -482,9 +482,33 @@ void dbDatabase::put_handle(dbPutHandle& h, uint64_t off, uint32_t size) {
 }
 
 void dbDatabase::get_object(dbGetHandle& h, uint32_t id) {
+  h.release();
+  if (!valid_user_id(id)) throw_error(dbErrBadData, bad_object);
+  uint32_t e = entry(id);
+  const dbRootRecord& r = work();
+  uint64_t off = e & ~uint32_t(31);
+  if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18)) || off < dbPageSize ||
+      off + dbObjectHeaderSize > r.size)
+    throw_error(dbErrBadData, bad_object);
+  // The header and, most often, the whole object are on the one page pinned here.
+  const uint8_t* page = pool.get(off - off % dbPageSize, false);
   uint32_t size;
-  uint64_t off = object_location(id, &size);
-  handle_object(h, off, size);
+  std::memcpy(&size, page + off % dbPageSize + 4, 4);
+  if (size < dbObjectHeaderSize || size > max_object_size || off + size > r.size) {
+    pool.unpin(page);
+    throw_error(dbErrBadData, bad_object);
+  }
+  h.pool = &pool;
+  h.length = size;
+  if (off % dbPageSize + size <= dbPageSize) {
+    h.pinned = page;
+    h.bytes = page + off % dbPageSize;
+    return;
+  }
+  pool.unpin(page);
+  h.copy.resize(size);
+  pool.read(off, h.copy.data(), size);
+  h.bytes = h.copy.data();
 }
 
 void dbDatabase::get_page(dbGetHandle& h, uint32_t id, bool committed_state) {
@@ -661,8 +685,9 @@ void dbDatabase::store_object(uint32_t id, const std::string& names, std::vector
 
 void dbDatabase::commit() {
   std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (!opened) throw_error(dbErrNotOpened, "Database not opened");
+  if (!modified && !failed) return;  // nothing to do, also on a read-only database
   begin_change();
-  if (!modified) return;
   uint32_t c = comm().index_used, w = work().index_used;
   bool same_capacity = comm().index_size == work().index_size;
 

@@ -97,10 +97,14 @@ TEST(DatabaseFile, RoundTripThroughDisk) {
     db_set_root(db, id);
     db_close(db);
   }
+  std::vector<uint8_t> before = read_file(path);
   errors errs;
   dbDatabase* db = db_open(path.c_str(), false, errs.handler());
   ASSERT_NE(db, nullptr) << errs.last();
   EXPECT_EQ(db_get_root(db), id);
+  EXPECT_TRUE(db_commit(db)) << "nothing to commit";
+  EXPECT_EQ(db_new_oid(db), 0u);
+  EXPECT_TRUE(errs.has(1, "Database is opened read-only"));
   int32_t v = 0;
   std::string text;
   ASSERT_TRUE(load_item(db, id, &v, &text));
@@ -108,6 +112,7 @@ TEST(DatabaseFile, RoundTripThroughDisk) {
   EXPECT_EQ(text, "hello");
   EXPECT_EQ(db_check_integrity(*db), "");
   db_close(db);
+  EXPECT_EQ(read_file(path), before) << "a read-only open writes nothing";
 }
 
 TEST(DatabaseFile, SecondWritableOpenIsRefused) {
