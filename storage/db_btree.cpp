@@ -72,6 +72,9 @@ struct tree {
   uint32_t type;
   uint32_t k;  // key size; 0 for strings
   bool unique;
+  // Set when a leaf was split without the new key (which fitted neither half); the insertion then
+  // starts again from the root.
+  mutable bool retry = false;
 
   int cmp(const uint8_t* a, uint32_t al, const uint8_t* b, uint32_t bl) const {
     return dbBtree::compare(type, a, al, b, bl);
@@ -228,32 +231,28 @@ struct tree {
     }
   }
 
-  // The split point of a string node whose two halves are the most even and both fit.
+  // The split point of a string node whose two halves are the most even and both fit; SIZE_MAX
+  // when there is none.
   size_t even_split(const node& nd, bool leaf) const {
     size_t n = nd.n(), best = SIZE_MAX;
-    uint64_t best_diff = UINT64_MAX;
-    for (size_t a = leaf ? 1 : 0; a < n; ++a) {
-      uint64_t lb = 0, rb = 0;
-      for (size_t i = 0; i < n; ++i) {
-        uint64_t item = 8 + nd.len[i];
-        if (leaf) {
-          (i < a ? lb : rb) += item;
-        } else if (i != a) {
-          (i < a ? lb : rb) += item;
-        }
-      }
-      if (!leaf) lb += 8, rb += 8;  // the last child of each half
+    uint64_t total = 0, before = 0, best_diff = UINT64_MAX;
+    for (size_t i = 0; i < n; ++i) total += 8 + nd.len[i];
+    for (size_t a = 0; a < n; before += 8 + nd.len[a], ++a) {
+      if (leaf && a == 0) continue;
+      // A leaf splits before item a; an inner page sends key a up and each half keeps a child.
+      uint64_t lb = leaf ? before : before + 8;
+      uint64_t rb = leaf ? total - before : total - before - (8 + nd.len[a]) + 8;
       if (lb > page_limit || rb > page_limit) continue;
       uint64_t diff = lb > rb ? lb - rb : rb - lb;
       if (diff < best_diff) best_diff = diff, best = a;
     }
-    if (best == SIZE_MAX) db.throw_error(dbErrBadData, "Size of string key is too large");
     return best;
   }
 
   // Splits an overflowing node: the lower part goes to a new page, the rest stays in page.
   void split(node& nd, bool leaf, uint8_t* page, std::vector<uint8_t>& sep, uint32_t& new_page) const {
     size_t a = k ? (leaf ? capacity(k) / 2 : capacity(k) / 2 - 1) : even_split(nd, leaf);
+    if (a == SIZE_MAX) db.throw_error(dbErrBadData, "Size of string key is too large");
     node left, right;
     split_at(nd, leaf, a, left, right, sep);
     dbPutHandle nh;
@@ -301,6 +300,14 @@ int tree::put(uint32_t page_id, bool leaf, uint32_t p, const uint8_t* key, uint3
     encode(nd, pg);
     h.release();
     return r_done;
+  }
+  if (!k && leaf && even_split(nd, true) == SIZE_MAX) {
+    // Three long keys in a row fit in no two pages: split the page as it is, then start again.
+    node old = decode(v, true);
+    split(old, true, pg, sep, new_page);
+    retry = true;
+    h.release();
+    return r_split;
   }
   split(nd, leaf, pg, sep, new_page);
   h.release();
@@ -445,7 +452,8 @@ int tree::rebalance(uint32_t page_id, uint32_t height, uint32_t child, std::vect
       bool left_underflowed = child == li;
       a = leaf ? (left_underflowed ? w - keep : keep) : (left_underflowed ? w - 1 - keep : keep);
     } else {
-      a = even_split(all, leaf);
+      a = even_split(all, leaf);  // the old boundary always fits, so there is one
+      if (a == SIZE_MAX) damaged();
     }
     node nl, nr;
     std::vector<uint8_t> s;
@@ -610,12 +618,17 @@ bool dbBtree::insert(dbDatabase& db, uint32_t index_id, uint32_t type, const dbK
     write_index(db, index_id, page, 1);
     return true;
   }
-  std::vector<uint8_t> sep;
-  uint32_t new_page = 0;
-  int r = t.insert(idx.root, idx.height, kb.data, kb.size, oid, replace, sep, new_page);
-  if (r == r_duplicate) return false;
-  if (r == r_split) grow_root(t, index_id, idx.root, idx.height, sep, new_page);
-  return true;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 4) db.throw_error(dbErrBadData, "Size of string key is too large");
+    std::vector<uint8_t> sep;
+    uint32_t new_page = 0;
+    t.retry = false;
+    int r = t.insert(idx.root, idx.height, kb.data, kb.size, oid, replace, sep, new_page);
+    if (r == r_duplicate) return false;
+    if (r == r_split) grow_root(t, index_id, idx.root, idx.height, sep, new_page);
+    if (!t.retry) return true;
+    idx = read_index(db, index_id);
+  }
 }
 
 bool dbBtree::remove(dbDatabase& db, uint32_t index_id, uint32_t type, const dbKey& key, uint32_t oid) {

@@ -131,6 +131,29 @@ TEST(Btree, StringKeyLimits) {
   EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, nullptr, 0, nullptr, 0, all), 151u);
 }
 
+TEST(Btree, LongStringKeysAlwaysFindRoom) {
+  // Three keys of more than 2036 bytes in a row fit in no two pages; the leaf is split first.
+  for (unsigned seed : {13u, 14u, 3u}) {
+    tree_fixture t(dbKeyString, false);
+    std::mt19937 rng(seed);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+      std::string k(2000 + rng() % 41, char('a' + rng() % 26));
+      k[rng() % k.size()] = char('A' + rng() % 26);
+      keys.push_back(k);
+      ASSERT_TRUE(db_index_insert(t.db.get(), t.index, k.data(), dbKeyString, uint32_t(k.size()), 5000 + uint32_t(i), false))
+          << seed << " " << i << " " << t.errs.last();
+    }
+    ASSERT_EQ(db_check_integrity(*t.db), "");
+    for (int i = 0; i < 300; i += 2)
+      ASSERT_TRUE(db_index_remove(t.db.get(), t.index, keys[size_t(i)].data(), dbKeyString,
+                                  uint32_t(keys[size_t(i)].size()), 5000 + uint32_t(i)));
+    ASSERT_EQ(db_check_integrity(*t.db), "");
+    tool::array<uint32_t> ids;
+    EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, nullptr, 0, nullptr, 0, ids), 150u);
+  }
+}
+
 TEST(Btree, IteratorBounds) {
   tree_fixture t(dbKeyInteger);
   for (int32_t k = 1; k <= 20; ++k) ASSERT_TRUE(t.insert(k, 5000 + uint32_t(k)));
