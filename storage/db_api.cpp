@@ -27,6 +27,10 @@ R guarded(dbDatabase* db, R failure, F&& call, bool needs_open = true) {
   } catch (const std::bad_alloc&) {
     db->report_error(dbErrNoSpace, "Out of memory");
     db->set_failed();
+  } catch (...) {
+    // An error handler that throws its own exception (a script error) passes through as it is.
+    if (db->last_error() != dbErrBadData || db->change_count() != before) db->set_failed();
+    throw;
   }
   return failure;
 }

@@ -74,6 +74,7 @@ dbDatabase::~dbDatabase() {
 }
 
 void dbDatabase::report_error(int code, const char* message) {
+  last_code = code;
   if (on_error)
     on_error(code, message);
   else
@@ -828,9 +829,9 @@ void dbDatabase::close() {
         if (file->flush() != 0) throw_error(dbErrIO, "Failed to write header to the disk");
       }
     }
-  } catch (const dbException&) {
-    failed = true;  // the file keeps dirty set and is recovered when opened next
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Reported already (a handler may throw its own error instead): the file keeps dirty set and
+    // is recovered when opened next. Closing goes on, also when called by the destructor.
     failed = true;
   }
   descriptors_by_id.clear();

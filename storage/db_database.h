@@ -179,6 +179,8 @@ class dbDatabase {
   void set_failed() { failed = true; }
   // Counts every change; the call layer compares it to tell a check before any change.
   uint64_t change_count() const { return changes; }
+  // The code of the last error reported.
+  int last_error() const { return last_code; }
 
   // State read by the integrity checker, the B-tree and tests.
   const dbHeader& header() const { return *hdr; }
@@ -261,6 +263,7 @@ class dbDatabase {
   bool failed = false;
   bool committing = false;  // committed space is being freed: no allocation may follow
   uint64_t changes = 0;
+  int last_code = 0;
   std::unordered_map<uint32_t, std::unique_ptr<dbClassDescriptor>> descriptors_by_id;
   std::unordered_map<std::string, dbClassDescriptor*> descriptors_by_name;
   uint64_t gc_threshold = 0;

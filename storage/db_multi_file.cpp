@@ -9,18 +9,18 @@ dbMultiFile::~dbMultiFile() { close(); }
 
 int dbMultiFile::open(const char*, unsigned) { return EINVAL; }
 
-int dbMultiFile::open_segments(const std::vector<segment_spec>& specs, unsigned flags) {
+int dbMultiFile::open_segments(const std::vector<segment_entry>& entries, unsigned flags) {
   close();
-  if (specs.empty()) return EINVAL;
-  segments.resize(specs.size());
-  for (size_t i = specs.size(); i-- > 0;) {
+  if (entries.empty()) return EINVAL;
+  segments.resize(entries.size());
+  for (size_t i = entries.size(); i-- > 0;) {
     auto seg = std::make_unique<dbFileSegment>();
-    seg->size = specs[i].size;
-    seg->base = specs[i].base;
+    seg->size = entries[i].size;
+    seg->base = entries[i].base;
     unsigned f = flags;
     // Unbuffered transfers need 4096-aligned file offsets.
     if (seg->base % pal::direct_io_alignment) f &= ~unsigned(no_buffering);
-    if (int rc = seg->open(specs[i].path.c_str(), f)) {
+    if (int rc = seg->open(entries[i].path.c_str(), f)) {
       segments.clear();
       return rc;
     }

@@ -18,7 +18,7 @@ class dbMultiFile : public dbFile {
   };
 
   // A segment to open: its path, size in bytes (ignored for the last, and for stripes) and base.
-  struct segment_spec {
+  struct segment_entry {
     std::string path;
     uint64_t size = 0;
     uint64_t base = 0;
@@ -28,7 +28,7 @@ class dbMultiFile : public dbFile {
   ~dbMultiFile() override;
 
   // Opens every segment, last first; on a failure closes those already open. 0 or the error code.
-  int open_segments(const std::vector<segment_spec>& specs, unsigned flags);
+  int open_segments(const std::vector<segment_entry>& entries, unsigned flags);
 
   int open(const char* path, unsigned flags) override;
   int write(uint64_t offset, const void* data, size_t length) override;

@@ -111,8 +111,8 @@ const char* db_open_segments(const char* config_path, unsigned flags, std::uniqu
   db_segment_layout layout;
   if (const char* err = db_parse_segments(text, &layout)) return err;
 
-  std::vector<dbMultiFile::segment_spec> specs;
-  for (auto& s : layout.segments) specs.push_back({s.name, s.size, s.base});
+  std::vector<dbMultiFile::segment_entry> entries;
+  for (auto& s : layout.segments) entries.push_back({s.name, s.size, s.base});
   std::unique_ptr<dbMultiFile> file;
   if (layout.striped && layout.segments.size() > 1) {
     file = std::make_unique<dbRaidFile>(layout.block_size);
@@ -121,7 +121,7 @@ const char* db_open_segments(const char* config_path, unsigned flags, std::uniqu
   } else {
     file = std::make_unique<dbMultiFile>();
   }
-  if (file->open_segments(specs, flags) != 0) return "Failed to create database file";
+  if (file->open_segments(entries, flags) != 0) return "Failed to create database file";
   *out = std::move(file);
   return nullptr;
 }

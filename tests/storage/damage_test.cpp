@@ -335,3 +335,23 @@ TEST(Damage, ClosedDatabaseCallsReportNotOpened) {
   EXPECT_EQ(errs.list.size(), 11u);
   for (auto& e : errs.list) EXPECT_EQ(e, std::make_pair(1, std::string("Database not opened")));
 }
+
+TEST(Damage, HandlerExceptionsPassThroughAndStillRefuse) {
+  struct script_error {};
+  auto db = std::make_unique<dbDatabase>(true, 1024, [](int, const char*) { throw script_error(); });
+  ASSERT_TRUE(db->open(std::make_unique<dbMemoryFile>()));
+  int32_t key = 1;
+  EXPECT_THROW(db_index_insert(db.get(), 4099, &key, dbKeyInteger, 4, 4100, false), script_error);
+  EXPECT_FALSE(db->has_failed()) << "a bad id found before any change";
+  uint32_t index = db_create_index(db.get(), dbKeyInteger, true);
+  ASSERT_NE(index, 0u);
+  auto d = std::make_shared<disk>();
+  auto f = std::make_unique<faulty_file>(d);
+  faulty_file* file = f.get();
+  auto failing = std::make_unique<dbDatabase>(true, 1024, [](int, const char*) { throw script_error(); });
+  ASSERT_TRUE(failing->open(std::move(f)));
+  uint32_t id = db_new_oid(failing.get());
+  file->fail_writes = true;
+  EXPECT_THROW(store_item(failing.get(), id, 1) && db_commit(failing.get()), script_error);
+  EXPECT_TRUE(failing->has_failed());
+}
