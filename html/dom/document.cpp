@@ -3,8 +3,6 @@
 // document's layout reset.
 #include "html/dom/document.h"
 
-#include <vector>
-
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/layout_data.h"
@@ -180,25 +178,13 @@ html::element* document_class::element_by_id(html::element* self, tool::wchars i
   }
   // Depth-first in document order from the first element child, frame contents skipped; the
   // first element met with an id keeps the entry for that id.
-  std::vector<html::element*> stack;
-  auto push_children = [&stack](html::element* e) {
-    for (int i = e->child_count(); i-- > 0;)
-      if (html::element* c = as_element(e->child(i))) stack.push_back(c);
-  };
-  push_children(d);
-  while (!stack.empty()) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    if (e->is_document()) continue;
+  return search_below(d, nullptr, true, [d, id](html::element* e) {
     tool::wstring own;
-    if (e->attributes.get_to(a_id, own) && !own.is_empty()) {
-      tool::weak_handle<html::element>& entry = d->ids[own];
-      if (!entry_is_current(d, entry.ptr(), own.view())) entry = e;
-      if (own.view() == id) return e;
-    }
-    push_children(e);
-  }
-  return nullptr;
+    if (!e->attributes.get_to(a_id, own) || own.is_empty()) return false;
+    tool::weak_handle<html::element>& entry = d->ids[own];
+    if (!entry_is_current(d, entry.ptr(), own.view())) entry = e;
+    return own.view() == id;
+  });
 }
 
 bool document_class::visit_layout_children(html::element* self, const element_predicate& pred) const {
@@ -218,21 +204,12 @@ bool document_class::visit_layout_children(html::element* self, const element_pr
 
 tool::wstring document_class::accessible_name(html::element* self) const {
   // The first TITLE whose parent is HEAD ("head>title"), in document order, frames skipped.
-  std::vector<html::element*> stack{self};
-  while (!stack.empty()) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    if (e != self && e->is_document()) continue;
+  html::element* title = search_below(self, nullptr, true, [](html::element* e) {
     html::element* p = e->parent();
-    if (e->tag_id() == tag::t_title && p && p->tag_id() == tag::t_head) {
-      tool::wstring t = e->text();
-      if (!t.is_empty()) return t;
-      break;
-    }
-    for (int i = e->child_count(); i-- > 0;)
-      if (html::element* c = as_element(e->child(i))) stack.push_back(c);
-  }
-  return element_class::accessible_name(self);
+    return e->tag_id() == tag::t_title && p && p->tag_id() == tag::t_head;
+  });
+  tool::wstring t = title ? title->text() : tool::wstring();
+  return t.is_empty() ? element_class::accessible_name(self) : t;
 }
 
 void document_class::reset_layout(html::element* self, html::view* v) const {

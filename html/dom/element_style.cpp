@@ -113,29 +113,23 @@ void element_class::layout_changed_in(html::element* self, html::view* v) const 
   if (v) v->refresh_area(self, whole_area);
 }
 
-void element_class::lang_changed(html::element* self, html::view*) const {
-  // Extension point: each element's behaviours are told as well (behaviours).
+namespace {
+// Clears a cache in the element and every element below it, with a work list.
+void clear_down(html::element* self, tool::wstring html::element::*cache) {
   std::vector<html::element*> work{self};
   while (!work.empty()) {
     html::element* e = work.back();
     work.pop_back();
-    e->lang_cache.clear();
+    (e->*cache).clear();
     for (int i = 0, n = e->child_count(); i < n; ++i)
       if (html::element* c = as_element(e->child(i))) work.push_back(c);
   }
 }
+}  // namespace
 
-void element_class::theme_changed(html::element* self, html::view*) const {
-  // Extension point: each element's behaviours are told as well (behaviours).
-  std::vector<html::element*> work{self};
-  while (!work.empty()) {
-    html::element* e = work.back();
-    work.pop_back();
-    e->theme_cache.clear();
-    for (int i = 0, n = e->child_count(); i < n; ++i)
-      if (html::element* c = as_element(e->child(i))) work.push_back(c);
-  }
-}
+// Extension point for both: each element's behaviours are told as well (behaviours).
+void element_class::lang_changed(html::element* self, html::view*) const { clear_down(self, &html::element::lang_cache); }
+void element_class::theme_changed(html::element* self, html::view*) const { clear_down(self, &html::element::theme_cache); }
 
 // ---- Visiting
 

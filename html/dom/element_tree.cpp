@@ -63,26 +63,6 @@ bool attribute_equals(html::element* e, int id, tool::wchars value) {
   return e->attributes.get_to(id, v) && v.view() == value;
 }
 
-// Depth-first search below `root` in document order (root itself excluded), skipping the subtree
-// of `except` and, when asked, child documents. Answers the first element passing the test.
-template <typename Test>
-html::element* search_below(html::element* root, const html::element* except, bool skip_documents, Test test) {
-  std::vector<html::element*> stack;
-  auto push_children = [&stack](html::element* e) {
-    for (int i = e->child_count(); i-- > 0;)
-      if (html::element* c = as_element(e->child(i))) stack.push_back(c);
-  };
-  push_children(root);
-  while (!stack.empty()) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    if (e == except || (skip_documents && e->is_document())) continue;
-    if (test(e)) return e;
-    push_children(e);
-  }
-  return nullptr;
-}
-
 template <typename Test>
 html::element* nearest(html::element* self, Test test) {
   if (test(self)) return self;

@@ -3,6 +3,8 @@
 // current end.
 #pragma once
 
+#include <vector>
+
 #include "html/dom/element.h"
 
 namespace html {
@@ -24,6 +26,26 @@ bool for_each_reverse(const tool::array<tool::handle<T>>& items, F&& fn) {
     if (item && fn(item.ptr())) return true;
   }
   return false;
+}
+
+// Depth-first search below `root` in document order (root itself excluded), skipping the subtree
+// of `except` and, when asked, child documents. Answers the first element passing the test.
+template <typename Test>
+element* search_below(element* root, const element* except, bool skip_documents, Test&& test) {
+  std::vector<element*> stack;
+  auto push_children = [&stack](element* e) {
+    for (int i = e->child_count(); i-- > 0;)
+      if (element* c = as_element(e->child(i))) stack.push_back(c);
+  };
+  push_children(root);
+  while (!stack.empty()) {
+    element* e = stack.back();
+    stack.pop_back();
+    if (e == except || (skip_documents && e->is_document())) continue;
+    if (test(e)) return e;
+    push_children(e);
+  }
+  return nullptr;
 }
 
 }  // namespace html
