@@ -3,6 +3,7 @@
 #include "gool/application.h"
 
 #include "gool/graphics.h"
+#include "gool/live_bitmaps.h"
 #include "gool/path.h"
 #include "gool/text_layout.h"
 
@@ -24,6 +25,8 @@ tool::handle<graphics> application::create_bitmap_bits_graphics(bitmap*, argb, b
 }
 
 tool::handle<text_layout> application::create_text_layout(tool::wchars) { return nullptr; }
+
+void application::drop_bitmap_caches() { gool::drop_bitmap_caches(); }
 
 tool::handle<font> application::default_font() {
   if (kept_default_font) return kept_default_font;

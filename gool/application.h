@@ -121,6 +121,8 @@ class application : public tool::resource {
   // The platform's image decoder service, or null.
   virtual tool::resource* imaging_factory() { return nullptr; }
   virtual tool::handle<text_layout> create_text_layout(tool::wchars text);
+  // Releases the device caches of every live bitmap.
+  virtual void drop_bitmap_caches();
   // The message font with design metrics, made on first call from system_font and create_font
   // and kept; null while either fails.
   virtual tool::handle<font> default_font();
