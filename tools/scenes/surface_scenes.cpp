@@ -14,18 +14,23 @@ png_io::picture picture_of(const gool_test::recording_graphics& g) {
   return {g.width, g.height, g.pixels};
 }
 
+// A w × h bitmap whose pixel (x, y) is colour(x, y) (opaque colours, so straight = premultiplied).
+template <typename F>
+tool::handle<gool::bitmap> painted(int w, int h, F colour) {
+  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
+  gool::argb* p = b->pixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p[y * w + x] = colour(x, y);
+  return b;
+}
+
 // A 16 × 16 tile: four coloured quadrants inside a dark one-pixel frame, so position and cut
 // show at a glance.
 tool::handle<gool::bitmap> quadrant_tile() {
-  tool::handle<gool::bitmap> b(new gool::bitmap({16, 16}, true));
-  gool::argb* p = b->pixels();
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      gool::argb c = y < 8 ? (x < 8 ? 0xFFE04040 : 0xFF40B040) : (x < 8 ? 0xFF4060E0 : 0xFFE0C020);
-      if (x == 0 || y == 0 || x == 15 || y == 15) c = 0xFF202020;
-      p[y * 16 + x] = c;
-    }
-  return b;
+  return painted(16, 16, [](int x, int y) -> gool::argb {
+    if (x == 0 || y == 0 || x == 15 || y == 15) return 0xFF202020;
+    return y < 8 ? (x < 8 ? 0xFFE04040 : 0xFF40B040) : (x < 8 ? 0xFF4060E0 : 0xFFE0C020);
+  });
 }
 
 png_io::picture tiling() {
@@ -49,24 +54,14 @@ png_io::picture tiling() {
 // A 30 × 30 frame image cut at 10 pixels: corners in four colours, edges striped across their
 // length, a checkered centre.
 tool::handle<gool::bitmap> frame_image() {
-  tool::handle<gool::bitmap> b(new gool::bitmap({30, 30}, true));
-  gool::argb* p = b->pixels();
-  const gool::argb corners[4] = {0xFFD03030, 0xFF30A030, 0xFF3050D0, 0xFFD0A020};
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 30; ++x) {
-      const int col = x < 10 ? 0 : x < 20 ? 1 : 2, row = y < 10 ? 0 : y < 20 ? 1 : 2;
-      gool::argb c;
-      if (col != 1 && row != 1)
-        c = corners[(row / 2) * 2 + col / 2];
-      else if (col == 1 && row == 1)
-        c = ((x / 2 + y / 2) % 2) ? 0xFFFFFFFF : 0xFFB0B0B0;
-      else if (row == 1)  // left and right edges: stripes along y
-        c = (y % 4 < 2) ? 0xFF804080 : 0xFFE0B0E0;
-      else  // top and bottom edges: stripes along x
-        c = (x % 4 < 2) ? 0xFF208080 : 0xFFA0E0E0;
-      p[y * 30 + x] = c;
-    }
-  return b;
+  return painted(30, 30, [](int x, int y) -> gool::argb {
+    const gool::argb corners[4] = {0xFFD03030, 0xFF30A030, 0xFF3050D0, 0xFFD0A020};
+    const int col = x < 10 ? 0 : x < 20 ? 1 : 2, row = y < 10 ? 0 : y < 20 ? 1 : 2;
+    if (col != 1 && row != 1) return corners[(row / 2) * 2 + col / 2];
+    if (col == 1 && row == 1) return ((x / 2 + y / 2) % 2) ? 0xFFFFFFFF : 0xFFB0B0B0;
+    if (row == 1) return (y % 4 < 2) ? 0xFF804080 : 0xFFE0B0E0;  // left and right: stripes along y
+    return (x % 4 < 2) ? 0xFF208080 : 0xFFA0E0E0;                // top and bottom: along x
+  });
 }
 
 png_io::picture nine_part() {
