@@ -1,0 +1,55 @@
+// The resolution provider's shared conversions and the default provider over the display service.
+#include "gool/resolution.h"
+
+#include <atomic>
+
+#include "pal/display.h"
+
+namespace gool {
+
+namespace {
+std::atomic<bool> px_as_dip_option{false};
+}
+
+int mul_div(int a, int b, int c) {
+  if (c == 0) return -1;
+  int64_t p = int64_t(a) * int64_t(b);
+  bool negative = (p < 0) != (c < 0);
+  uint64_t n = uint64_t(p < 0 ? -p : p), d = uint64_t(c < 0 ? -int64_t(c) : int64_t(c));
+  uint64_t q = (n + d / 2) / d;
+  if (q > uint64_t(INT32_MAX)) return -1;
+  return negative ? -int(q) : int(q);
+}
+
+bool px_as_dip_default() { return px_as_dip_option.load(std::memory_order_relaxed); }
+void set_px_as_dip_default(bool on) { px_as_dip_option.store(on, std::memory_order_relaxed); }
+
+geom::point_t<int> resolution_provider::pixels_per_inch_for(geom::point_t<int>, const void*) {
+  return pixels_per_inch();
+}
+
+geom::point_t<int> resolution_provider::to_device_pixels(geom::point_t<int> size,
+                                                         const void* context) {
+  geom::point_t<int> ppi = pixels_per_inch_for(size, context);
+  // Rounding halves away from zero keeps the sign: -3 scales as 3 does, negated.
+  return {mul_div(size.x, ppi.x, 96), mul_div(size.y, ppi.y, 96)};
+}
+
+resolution_provider& resolution_provider::instance() {
+  static auto* p = new _resolution_provider();
+  return *p;
+}
+
+geom::point_t<int> _resolution_provider::pixels_per_inch() {
+  if (ppi_x == 0) refresh_pixels_per_inch();
+  return {ppi_x, ppi_y};
+}
+
+void _resolution_provider::refresh_pixels_per_inch() {
+  pal::display_resolution r = pal::display().resolution();
+  ppi_x = r.x;
+  ppi_y = r.y;
+  if (ppi_x == 0) ppi_x = ppi_y = 96;
+}
+
+}  // namespace gool

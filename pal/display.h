@@ -1,0 +1,66 @@
+// pal::display: the display service standing in for the screen's device capabilities and the
+// desktop colour scheme (GetDeviceCaps LOGPIXELSX/Y, GetSysColor). A driver answers; the headless
+// driver is in place until the window layer installs its own.
+#pragma once
+
+#include <cstdint>
+
+namespace pal {
+
+// The environment variable that sets the headless driver's pixels per inch ("144"); 96 otherwise.
+inline constexpr const char* headless_dpi_variable = "LX_HEADLESS_DPI";
+
+// Desktop colour indexes, with their documented numbers.
+enum sys_color_index : int {
+  color_scrollbar = 0,
+  color_background = 1,
+  color_activecaption = 2,
+  color_inactivecaption = 3,
+  color_menu = 4,
+  color_window = 5,
+  color_windowframe = 6,
+  color_menutext = 7,
+  color_windowtext = 8,
+  color_captiontext = 9,
+  color_activeborder = 10,
+  color_inactiveborder = 11,
+  color_appworkspace = 12,
+  color_highlight = 13,
+  color_highlighttext = 14,
+  color_btnface = 15,
+  color_btnshadow = 16,
+  color_graytext = 17,
+  color_btntext = 18,
+  color_inactivecaptiontext = 19,
+  color_btnhighlight = 20,
+  color_3ddkshadow = 21,
+  color_3dlight = 22,
+  color_infotext = 23,
+  color_infobk = 24,
+  color_hotlight = 26,
+  color_gradientactivecaption = 27,
+  color_gradientinactivecaption = 28,
+  color_menuhilight = 29,
+  color_menubar = 30,
+  sys_color_count = 31,
+};
+
+struct display_resolution {
+  int x = 0, y = 0;
+};
+
+class display_driver {
+ public:
+  virtual ~display_driver() = default;
+  // Pixels per inch of the screen; 0 when the device does not say.
+  virtual display_resolution resolution() = 0;
+  // The desktop colour of an index as 0x00BBGGRR; 0 for an unknown index.
+  virtual uint32_t sys_color(int index) = 0;
+};
+
+// The driver in place: the headless one unless another was installed.
+display_driver& display();
+// Installs a driver (the caller keeps it alive); null puts the headless driver back.
+void set_display(display_driver* driver);
+
+}  // namespace pal
