@@ -47,19 +47,12 @@ class dictionary {
     uint32_t h = hash_key(key);
     int i = lookup(key, h);
     if (i >= 0 || !create) return i;
-    int index = int(pairs.size());
-    pairs.push(pair{K(key), V()});
-    try {
-      if (heads)
-        enter(index, h);
-      else if (pairs.size() > 5)
-        index_all(size());
-    } catch (...) {
-      pairs.pop();
-      throw;
-    }
-    return index;
+    return append_pair(pair{K(key), V()}, h);
   }
+
+  // Appends a pair without looking for an equal key (the positional arguments of a call all have
+  // the undefined key) and answers its index.
+  int push(const K& key, const V& value) { return append_pair(pair{key, value}, hash_key(key)); }
   template <typename Q = K>
   int index_of(const Q& key) const {
     return lookup(key, hash_key(key));
@@ -147,6 +140,21 @@ class dictionary {
   }
 
  private:
+  int append_pair(pair&& p, uint32_t h) {
+    int index = int(pairs.size());
+    pairs.push(std::move(p));
+    try {
+      if (heads)
+        enter(index, h);
+      else if (pairs.size() > 5)
+        index_all(size());
+    } catch (...) {
+      pairs.pop();
+      throw;
+    }
+    return index;
+  }
+
   template <typename Q>
   int lookup(const Q& key, uint32_t h) const {
     if (heads) {

@@ -20,6 +20,15 @@ class function_value : public resource {
   // value as JSON: f(x:1,y:"a") (xjson_print.cpp).
   wstring to_string() const;
 
+  // Adds one argument: a positional one under the undefined key, else under its key (replacing
+  // an argument of the same key).
+  void append(const value& key, const value& v) {
+    if (key.is_undefined())
+      params.push(key, v);
+    else
+      params[key] = v;
+  }
+
   wstring name;  // empty for maps
   dictionary<value, value, 11> params;
 };

@@ -21,6 +21,7 @@ enum class startup_order : int {
   backend_code = 1040,      // the graphics-backend code
   http = 1100,              // the HTTP user-agent text and the HTTP root
   paper_sizes = 1200,       // the paper-size table of the printing controls
+  style_colors = 1300,      // the colour-variable names the colour printer asks the style library for
   test = 60000,             // the groups of test programs
 };
 

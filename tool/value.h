@@ -99,7 +99,8 @@ class value {
   static value make_length(int32_t thousandths, uint32_t unit) { return make(t_length, unit, uint32_t(thousandths)); }
   static value make_duration(double seconds, uint32_t units = 0) { return make_double(t_duration, units, seconds); }
   static value make_angle(double radians, uint32_t units = 0) { return make_double(t_angle, units, radians); }
-  static value make_color(uint32_t color) { return make(t_color, 0, color); }
+  // The payload is the whole 64-bit colour word (direct colours, variables, special words).
+  static value make_color(uint64_t word) { return make(t_color, 0, word); }
   static value make_enum(uint32_t v) { return make(t_enum, v, 0); }
   // An array of n undefined items, or of copies of the given items.
   static value make_array(size_t n = 0, uint32_t units = 0);

@@ -402,7 +402,7 @@ void writer::plain_text(const value& v, wchars def) {
       write(angle_to_string(v.get_double(), v.units()));
       return;
     case value::t_color:
-      write(gool::color_print(gool::color_v::from_value(v)));
+      write(gool::color_print(v.payload()));
       return;
     case value::t_enum:
       return;  // the names of enumeration items belong to the tables of their properties

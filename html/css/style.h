@@ -45,7 +45,7 @@ enum : uint32_t { mapping_left_to_right = 3, mapping_top_to_right = 4 };
 
 // Text and SVG paint properties (inherited).
 struct char_style {
-  uint64_t color = gool::color_v::none;  // a colour word
+  uint64_t color = gool::color_word::none;  // a colour word
   int32_t direction = int_unset;
   uint32_t mapping = 0;
 
