@@ -134,3 +134,84 @@ TEST(CrashConsistency, IoErrorRefusesLaterChangesUntilReopened) {
     EXPECT_EQ(db_check_integrity(*back), "");
   }
 }
+
+namespace {
+
+// Transactions that grow the object index past its first capacity and the bitmap past its first
+// megabyte, each recorded in the root's list as (id, value) items.
+void growth_workload(dbDatabase* db, const std::function<void(int)>& committed) {
+  uint32_t root = db_new_oid(db);
+  std::vector<std::pair<uint32_t, int32_t>> items;
+  for (int t = 1; t <= 3; ++t) {
+    for (int i = 0; i < 4000; ++i) {
+      uint32_t id = db_new_oid(db);
+      if (!id) return;
+      if (i % 400 == 0) {
+        if (!store_item(db, id, t * 100000 + i, std::string(size_t(20000 * t), char('a' + t)))) return;
+        items.emplace_back(id, t * 100000 + i);
+      }
+    }
+    if (t == 2) {  // free a few, so that the commit releases committed space too
+      for (int k = 0; k < 3; ++k) {
+        db_free_object(db, items.front().first);
+        items.erase(items.begin());
+      }
+    }
+    dbObjectWriter* w = db_store_begin(db, root, "Root");
+    if (!w) return;
+    w->begin_container(dbFieldArrayHeader, uint32_t(items.size()));
+    for (auto& it : items) w->write_value(dbFieldObject, &it.first, 4);
+    if (!db_store_end(w)) return;
+    db_set_root(db, root);
+    if (!db_commit(db)) return;
+    committed(t);
+  }
+}
+
+}  // namespace
+
+TEST(CrashConsistency, IndexAndBitmapGrowth) {
+  std::vector<snapshot> states(1);
+  {
+    auto db = open_on(std::make_unique<dbMemoryFile>());
+    growth_workload(db.get(), [&](int) {
+      snapshot s;
+      ASSERT_TRUE(take_snapshot(db.get(), &s));
+      states.push_back(s);
+    });
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_GT(db->working().index_size, 10240u);
+    EXPECT_GT(db->working().bitmap_end, 4u);
+  }
+  auto d = std::make_shared<disk>();
+  {
+    auto db = open_on(std::make_unique<faulty_file>(d));
+    growth_workload(db.get(), [](int) {});
+  }
+  uint64_t events = d->writes + d->flushes;
+  std::mt19937 rng(5);
+  for (int round = 0; round < 16; ++round) {
+    auto dd = std::make_shared<disk>();
+    auto f = std::make_unique<faulty_file>(dd);
+    // Stop points spread over the run, most of them in the commits' last events.
+    f->stop_after = int64_t(round < 8 ? rng() % events : events - 1 - rng() % 40);
+    int acknowledged = 0;
+    {
+      auto db = open_on(std::move(f));
+      if (db) growth_workload(db.get(), [&](int t) { acknowledged = t; });
+    }
+    std::vector<uint8_t> image = dd->crash(rng);
+    SCOPED_TRACE(testing::Message() << "round " << round << " acknowledged " << acknowledged);
+    auto db = open_memory(image);
+    if (!db) {
+      ASSERT_EQ(acknowledged, 0);
+      continue;
+    }
+    ASSERT_EQ(db_check_integrity(*db), "");
+    snapshot s;
+    ASSERT_TRUE(take_snapshot(db.get(), &s));
+    bool ok = s == states[size_t(acknowledged)] ||
+              (size_t(acknowledged) + 1 < states.size() && s == states[size_t(acknowledged) + 1]);
+    ASSERT_TRUE(ok);
+  }
+}
