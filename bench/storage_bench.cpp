@@ -85,6 +85,10 @@ class counting_file : public dbFile {
     ++writes;
     return dbFile::write(offset, data, length);
   }
+  int write_pages(uint64_t offset, const uint8_t* const* pages, size_t count) override {
+    ++writes;
+    return dbFile::write_pages(offset, pages, count);
+  }
   static inline uint64_t writes = 0;
   int flush() override {
     ++flushes;

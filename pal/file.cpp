@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,39 @@ int file::write_at(uint64_t offset, const void* buffer, size_t len) {
     if (n == 0) return EIO;
     done += size_t(n);
   }
+  return 0;
+}
+
+int file::write_gather(uint64_t offset, const void* const* buffers, size_t count, size_t each) {
+  if (fd < 0) return EBADF;
+  if (count * each > uint64_t(INT64_MAX) - offset) return EINVAL;
+  if (direct && offset % direct_io_alignment == 0 && each % direct_io_alignment == 0) {
+    for (size_t i = 0; i < count; ++i)
+      if (reinterpret_cast<uintptr_t>(buffers[i]) % direct_io_alignment) return write_each(offset, buffers, count, each);
+  }
+  constexpr size_t batch = 64;
+  while (count) {
+    size_t n = count < batch ? count : batch;
+    iovec io[batch];
+    for (size_t i = 0; i < n; ++i) io[i] = iovec{const_cast<void*>(buffers[i]), each};
+    ssize_t w = ::pwritev(fd, io, int(n), off_t(offset));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && direct && drop_direct()) continue;
+      return errno;
+    }
+    // A partial transfer finishes buffer by buffer.
+    if (size_t(w) != n * each) return write_each(offset, buffers, n, each);
+    offset += n * each;
+    buffers += n;
+    count -= n;
+  }
+  return 0;
+}
+
+int file::write_each(uint64_t offset, const void* const* buffers, size_t count, size_t each) {
+  for (size_t i = 0; i < count; ++i)
+    if (int rc = write_at(offset + i * each, buffers[i], each)) return rc;
   return 0;
 }
 

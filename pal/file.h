@@ -37,6 +37,8 @@ class file {
   int read_at(uint64_t offset, void* buffer, size_t len, size_t* got);
   // Writes all len bytes at offset. 0 or errno.
   int write_at(uint64_t offset, const void* buffer, size_t len);
+  // Writes count buffers of `each` bytes one after the other from offset. 0 or errno.
+  int write_gather(uint64_t offset, const void* const* buffers, size_t count, size_t each);
   // Makes the file's data durable (fdatasync). 0 or errno.
   int flush();
   // Sets the end of file. 0 or errno.
@@ -54,6 +56,7 @@ class file {
  private:
   bool aligned(uint64_t offset, const void* buffer, size_t len) const;
   bool drop_direct();
+  int write_each(uint64_t offset, const void* const* buffers, size_t count, size_t each);
 
   int fd = -1;
   bool direct = false;

@@ -711,7 +711,9 @@ bool find_keys(const tree& t, uint32_t page, uint32_t height, const key_bytes* l
   std::vector<bool> stop_after;
   for (; i <= n; ++i) {
     children.push_back(v.id(i));
-    stop_after.push_back(i < n && high && t.cmp(v.key(i), v.key_len(i), high->data, high->size) > 0);
+    bool stop = i < n && high && t.cmp(v.key(i), v.key_len(i), high->data, high->size) > 0;
+    stop_after.push_back(stop);
+    if (stop) break;  // the later children hold only keys above high
   }
   h.release();
   for (size_t c = 0; c < children.size(); ++c) {

@@ -11,6 +11,15 @@ int dbFile::write(uint64_t offset, const void* data, size_t length) {
   return file.write_at(offset, data, length);
 }
 
+int dbFile::write_pages(uint64_t offset, const uint8_t* const* pages, size_t count) {
+  if (!file.is_open()) {  // a layer of its own (segments, memory): page by page
+    for (size_t i = 0; i < count; ++i)
+      if (int rc = write(offset + i * 4096, pages[i], 4096)) return rc;
+    return 0;
+  }
+  return file.write_gather(offset, reinterpret_cast<const void* const*>(pages), count, 4096);
+}
+
 int dbFile::read(uint64_t offset, void* data, size_t length) {
   size_t got = 0;
   int rc = file.read_at(offset, data, length, &got);

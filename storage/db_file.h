@@ -21,6 +21,8 @@ class dbFile {
   virtual int open(const char* utf8_path, unsigned flags);
   // 0, an error code, or -1 for a short write.
   virtual int write(uint64_t offset, const void* data, size_t length);
+  // Writes count pages of 4096 bytes, held in separate buffers, one after the other from offset.
+  virtual int write_pages(uint64_t offset, const uint8_t* const* pages, size_t count);
   // 0, an error code, or -1 when the end of the file came first; the part not read is zeroed.
   virtual int read(uint64_t offset, void* data, size_t length);
   virtual int flush();

@@ -185,16 +185,24 @@ void dbPagePool::flush() {
   std::sort(dirty.begin(), dirty.end(),
             [this](int32_t a, int32_t b) { return desc[a].offset < desc[b].offset; });
   for (size_t i = 0; i < dirty.size(); ++i) desc[dirty[i]].dirty_pos = int32_t(i);
-  // Pages leave the list only once written, so a failure keeps the rest for a later attempt.
-  for (size_t i = 0; i < dirty.size(); ++i) {
-    int32_t d = dirty[i];
-    if (file->write(desc[d].offset, frame(d), dbPageSize) != 0) {
+  // Runs of consecutive pages go out in one transfer. Pages leave the list only once written, so
+  // a failure keeps the rest for a later attempt.
+  std::vector<const uint8_t*> run;
+  for (size_t i = 0; i < dirty.size();) {
+    size_t j = i + 1;
+    while (j < dirty.size() && j - i < 256 && desc[dirty[j]].offset == desc[dirty[j - 1]].offset + dbPageSize) ++j;
+    run.clear();
+    for (size_t k = i; k < j; ++k) run.push_back(frame(dirty[k]));
+    uint64_t first = desc[dirty[i]].offset;
+    if (file->write_pages(first, run.data(), run.size()) != 0) {
       dirty.erase(dirty.begin(), dirty.begin() + ptrdiff_t(i));
       for (size_t k = 0; k < dirty.size(); ++k) desc[dirty[k]].dirty_pos = int32_t(k);
       fail(dbErrIO, "Failed to write page");
     }
-    if (desc[d].offset + dbPageSize > file_size) file_size = desc[d].offset + dbPageSize;
-    desc[d].dirty_pos = -1;
+    for (size_t k = i; k < j; ++k) desc[dirty[k]].dirty_pos = -1;
+    uint64_t end = desc[dirty[j - 1]].offset + dbPageSize;
+    if (end > file_size) file_size = end;
+    i = j;
   }
   dirty.clear();
   if (file->flush() != 0) fail(dbErrIO, "Failed to flush pages pool");

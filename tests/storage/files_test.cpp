@@ -35,6 +35,23 @@ TEST(PlatformFile, DirectAndBufferedPaths) {
     void* buf = std::aligned_alloc(4096, 8192);
     std::memset(buf, 0x42, 8192);
     EXPECT_EQ(f.write_at(4096, buf, 8192), 0);
+    // Separate page buffers written as one run.
+    std::vector<void*> pages;
+    for (int i = 0; i < 3; ++i) {
+      pages.push_back(std::aligned_alloc(4096, 4096));
+      std::memset(pages.back(), 'a' + i, 4096);
+    }
+    EXPECT_EQ(f.write_gather(12288, pages.data(), 3, 4096), 0);
+    size_t n = 0;
+    char probe[3];
+    for (int i = 0; i < 3; ++i) {
+      void* one = std::aligned_alloc(4096, 4096);
+      EXPECT_EQ(f.read_at(12288 + 4096 * uint64_t(i), one, 4096, &n), 0);
+      probe[i] = static_cast<char*>(one)[4095];
+      std::free(one);
+    }
+    EXPECT_EQ(std::string(probe, 3), "abc");
+    for (void* p : pages) std::free(p);
     // An unaligned transfer moves the file to the buffered path instead of failing.
     EXPECT_EQ(f.write_at(3, "xyz", 3), 0);
     EXPECT_FALSE(f.unbuffered());
@@ -42,7 +59,7 @@ TEST(PlatformFile, DirectAndBufferedPaths) {
     EXPECT_EQ(f.read_at(0, buf, 8192, &got), 0);
     EXPECT_EQ(got, 8192u);
     EXPECT_EQ(static_cast<char*>(buf)[3], 'x');
-    EXPECT_EQ(f.read_at(8192, buf, 8192, &got), 0);
+    EXPECT_EQ(f.read_at(20480, buf, 8192, &got), 0);
     EXPECT_EQ(got, 4096u) << "short at the end of the file";
     EXPECT_EQ(f.flush(), 0);
     std::free(buf);

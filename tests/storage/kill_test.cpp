@@ -22,6 +22,10 @@ class killing_file : public dbFile {
     tick();
     return dbFile::write(offset, data, length);
   }
+  int write_pages(uint64_t offset, const uint8_t* const* pages, size_t count) override {
+    tick();
+    return dbFile::write_pages(offset, pages, count);
+  }
   int flush() override {
     tick();
     return dbFile::flush();
