@@ -6,6 +6,7 @@
 #include "html/css/color_conversions.h"
 #include "html/css/color_names.h"
 #include "html/css/color_resolution.h"
+#include "gool/system_color.h"
 #include "html/dom/attribute_names.h"
 #include "tool/function_value.h"
 #include "tool/startup.h"
@@ -105,10 +106,6 @@ uint64_t read_hue_call(tool::chars* parts, bool value_form) {
 }
 
 std::atomic<system_color_hook> hook{nullptr};
-
-// The desktop colour scheme (0xTTBBGGRR) of a code 0xFF0000nn; until the graphics layer's scheme
-// is linked in, a code names no colour and stands for itself (transparent).
-uint32_t scheme_color(uint32_t code) { return code; }
 
 tool::string atom_name(uint32_t atom) { return html::attribute_id_to_name(int32_t(atom)); }
 
@@ -233,7 +230,7 @@ system_color_hook set_system_color_hook(system_color_hook h) { return hook.excha
 
 argb default_system_color(uint32_t code, color_name_resolver*) {
   if ((code & 0xFF) == code_desktop_background) code = 0xFF000000 | code_inherit;
-  return direct_pixel(scheme_color(code));
+  return direct_pixel(system_color(code));
 }
 
 }  // namespace gool

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "color_fixtures.h"
+#include "gool/system_color.h"
 #include "html/css/color_names.h"
 #include "html/dom/attribute_names.h"
 
@@ -188,6 +189,12 @@ gool::argb accent_hook(uint32_t code, gool::color_name_resolver*) {
 gool::argb dark_accent_hook(uint32_t, gool::color_name_resolver*) { return 0xFF404040; }
 
 TEST(ColorValue, SystemColourHook) {
+  // The default hook reads the desktop scheme: opaque colours; "desktopbackground" is code 1's.
+  gool::argb window = color_v(color_v::special(5)).to_pixel(nullptr);
+  EXPECT_EQ(window, gool::direct_pixel(gool::system_color(0xFF000005)));
+  EXPECT_EQ(gool::pixel_alpha(window), 255u);
+  EXPECT_EQ(color_v(parse("desktopbackground")).to_pixel(nullptr),
+            gool::direct_pixel(gool::system_color(0xFF000001)));
   gool::system_color_hook old = gool::set_system_color_hook(accent_hook);
   EXPECT_EQ(color_v(color_v::special(5)).to_pixel(nullptr), 0xFF000005u);
   EXPECT_EQ(color_v(color_v::special(39)).to_pixel(nullptr), 0xFF000000u);  // 128+256+128 = 512
