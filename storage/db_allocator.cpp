@@ -161,6 +161,14 @@ void dbDatabase::set_bits(uint64_t first_unit, uint64_t units, bool value) {
   }
 }
 
+// Shadowing: the object id gets a copy of its bytes at offset and an entry with the new-space flag.
+void dbDatabase::move_object(uint32_t id, uint64_t offset, uint64_t size) {
+  if (!id) return;
+  uint32_t e = entry(id);
+  pool.copy(offset, e & ~uint32_t(31), size);
+  set_entry(id, uint32_t(offset) | (e & dbFlagsMask) | dbModifiedFlag);
+}
+
 uint64_t dbDatabase::allocate(uint32_t request, uint32_t id) {
   if (committing) throw_error(dbErrIO, "Allocation while committed space is being freed");
   mark_transaction();
@@ -190,19 +198,11 @@ uint64_t dbDatabase::allocate(uint32_t request, uint32_t id) {
       ~pop_guard() { list.pop_back(); }
     } pop{reservations};
     extend_file(offset + size);
-    if (id) {
-      uint32_t e = entry(id);
-      pool.copy(offset, e & ~uint32_t(31), size);
-      set_entry(id, uint32_t(offset) | (e & dbFlagsMask) | dbModifiedFlag);
-    }
+    move_object(id, offset, size);
     set_bits(s.unit, units, true);
   } else {
     offset = extend_bitmap(size, units, page_request, tail);
-    if (id) {
-      uint32_t e = entry(id);
-      pool.copy(offset, e & ~uint32_t(31), size);
-      set_entry(id, uint32_t(offset) | (e & dbFlagsMask) | dbModifiedFlag);
-    }
+    move_object(id, offset, size);
   }
   return offset;
 }

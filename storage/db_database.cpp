@@ -26,6 +26,22 @@ struct flag_scope {
   ~flag_scope() { flag = false; }
 };
 
+// The working record of a state: the committed record's fields with the two indexes swapped.
+void copy_state(dbRootRecord& w, const dbRootRecord& c) {
+  w.size = c.size;
+  w.index_used = c.index_used;
+  w.free_list = c.free_list;
+  w.bitmap_end = c.bitmap_end;
+  w.root_object = c.root_object;
+  w.class_descriptors = c.class_descriptors;
+}
+void swap_indexes(dbRootRecord& w, const dbRootRecord& c) {
+  w.index_offset = c.shadow_index_offset;
+  w.index_size = c.shadow_index_size;
+  w.shadow_index_offset = c.index_offset;
+  w.shadow_index_size = c.index_size;
+}
+
 }  // namespace
 
 void dbGetHandle::release() {
@@ -235,16 +251,8 @@ bool dbDatabase::working_mirrors_committed() const {
 void dbDatabase::rebuild_working() {
   const dbRootRecord& c = comm();
   dbRootRecord& w = work();
-  w.size = c.size;
-  w.index_used = c.index_used;
-  w.free_list = c.free_list;
-  w.bitmap_end = c.bitmap_end;
-  w.root_object = c.root_object;
-  w.class_descriptors = c.class_descriptors;
-  w.index_offset = c.shadow_index_offset;
-  w.index_size = c.shadow_index_size;
-  w.shadow_index_offset = c.index_offset;
-  w.shadow_index_size = c.index_size;
+  copy_state(w, c);
+  swap_indexes(w, c);
   uint64_t bytes = (uint64_t(c.index_used) * 4 + dbPageSize - 1) / dbPageSize * dbPageSize;
   bytes = std::min<uint64_t>(bytes, uint64_t(c.index_size) * 4);
   pool.copy(w.index_offset, c.index_offset, bytes);
@@ -780,12 +788,7 @@ void dbDatabase::commit() {
   committed_root = 1 - committed_root;
   dbRootRecord& nc = comm();
   dbRootRecord& nw = work();
-  nw.size = nc.size;
-  nw.index_used = nc.index_used;
-  nw.free_list = nc.free_list;
-  nw.bitmap_end = nc.bitmap_end;
-  nw.root_object = nc.root_object;
-  nw.class_descriptors = nc.class_descriptors;
+  copy_state(nw, nc);
   if (same_capacity) {
     for (uint32_t p : changed_page_list)
       if (uint64_t(p + 1) * entries_per_page <= c)
@@ -797,10 +800,7 @@ void dbDatabase::commit() {
       pool.copy(nw.index_offset + uint64_t(pc) * dbPageSize, nc.index_offset + uint64_t(pc) * dbPageSize,
                 uint64_t(w - pc * entries_per_page) * 4);
   } else {
-    nw.index_offset = nc.shadow_index_offset;
-    nw.shadow_index_offset = nc.index_offset;
-    nw.index_size = nc.shadow_index_size;
-    nw.shadow_index_size = nc.index_size;
+    swap_indexes(nw, nc);
     pool.copy(nw.index_offset, nc.index_offset, uint64_t(w) * 4);
   }
 

@@ -241,6 +241,7 @@ class dbDatabase {
   void set_bits(uint64_t first_unit, uint64_t units, bool value);
   uint64_t extend_bitmap(uint64_t size, uint64_t units, bool page_request, uint64_t tail_run);
   void extend_file(uint64_t end);
+  void move_object(uint32_t id, uint64_t offset, uint64_t size);
   void mark_reached(uint32_t id, std::vector<uint64_t>& reached, std::vector<uint64_t>& scanned);
 
   bool writable;
