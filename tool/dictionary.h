@@ -53,6 +53,11 @@ class dictionary {
   // Appends a pair without looking for an equal key (the positional arguments of a call all have
   // the undefined key) and answers its index.
   int push(const K& key, const V& value) { return append_pair(pair{key, value}, hash_key(key)); }
+  // Appends {key, value} without looking for the key: for callers that know it is not there yet.
+  void append_new(K&& key, V&& value) {
+    uint32_t h = heads ? hash_key(key) : 0;  // without buckets the hash is not used
+    append_pair(pair{std::move(key), std::move(value)}, h);
+  }
   template <typename Q = K>
   int index_of(const Q& key) const {
     return lookup(key, hash_key(key));

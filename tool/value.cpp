@@ -239,12 +239,6 @@ wstring value::get_string() const {
   return s;
 }
 
-wchars value::get_chars() const {
-  if (t != t_string) return {};
-  auto* b = static_cast<string_block16*>(ptr());
-  return wchars(b->chars(), size_t(b->length));
-}
-
 tool::bytes value::get_bytes() const {
   if (t != t_bytes || !raw) return {};
   return array<byte>::of_block(ptr()).as_slice();  // this value keeps the block alive

@@ -160,7 +160,11 @@ class value {
 
   // Payload access; each answers empty or null for a value of another type.
   wstring get_string() const;  // shares the block
-  wchars get_chars() const;
+  wchars get_chars() const {
+    if (t != t_string) return {};
+    auto* b = static_cast<wstring::block*>(ptr());
+    return wchars(b->chars(), size_t(b->length));
+  }
   int64_t get_int64() const { return int64_t(raw); }  // dates, currency
   int32_t get_length_thousandths() const { return t == t_length ? int32_t(uint32_t(raw)) : 0; }
   uint32_t get_color() const { return t == t_color ? uint32_t(raw) : 0; }

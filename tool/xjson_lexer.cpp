@@ -11,7 +11,7 @@ namespace tool::xjson {
 namespace {
 
 inline bool is_space(char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool is_digit(char16_t c) { return c >= '0' && c <= '9'; }
+inline bool is_digit(char16_t c) { return unsigned(c) - '0' <= 9; }
 inline bool is_letter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline int hex_value(char16_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,11 +40,6 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
 }
 
 }  // namespace
-
-void lexer::skip_space() {
-  for (; pos_ < end_ && is_space(*pos_); ++pos_)
-    if (*pos_ == '\n') ++line_;
-}
 
 void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
   if (!building) {
@@ -191,6 +186,7 @@ int lexer::next_token() {
     skip_space();
     if (pos_ == end_) return token_end;
     char16_t c = *pos_;
+    if (c == '"') return read_quoted(c);
     if (is_digit(c)) return read_number();
     bool has_next = end_ - pos_ > 1;
     switch (c) {

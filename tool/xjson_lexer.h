@@ -32,6 +32,16 @@ class lexer {
 
   // The next token; 0 at the end of the text.
   int next_token();
+  // Skips white space, then takes the character c when it comes next (and no token was handed
+  // back): what next_token would answer for these one-character tokens, without the dispatch.
+  bool take(char16_t c) {
+    if (pushed_) return false;
+    skip_space();
+    if (pos_ == end_ || *pos_ != c) return false;
+    ++pos_;
+    text_ = wchars();
+    return true;
+  }
   // Hands the token back, so that the next call to next_token answers it again with its text.
   void push_back(int token) { pushed_ = token; }
 
@@ -69,7 +79,10 @@ class lexer {
   wchars text_;              // into the source, or into built_ when escapes had to be resolved
   array<char16_t> built_;
 
-  void skip_space();
+  void skip_space() {
+    for (; pos_ < end_ && (*pos_ == ' ' || (*pos_ >= '\t' && *pos_ <= '\r')); ++pos_)
+      if (*pos_ == '\n') ++line_;
+  }
   int read_quoted(char16_t quote);
   int read_parenthesised();
   int read_number();

@@ -16,7 +16,11 @@ namespace tool::xjson {
 
 namespace {
 
-inline int digit(char16_t c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+// One unsigned comparison tells a digit: other characters wrap to values above 9.
+inline int digit(char16_t c) {
+  unsigned d = unsigned(c) - '0';
+  return d <= 9 ? int(d) : -1;
+}
 inline int hex_digit(char16_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -79,10 +83,13 @@ value number_value(wchars text) {
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   if (end - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
     return hex_number(negative, wchars(p + 2, size_t(end - p - 2)));
+  // The first 19 digits make the mantissa; later ones are only counted.
   uint64_t m = 0;
-  int digits = 0;
-  for (int d; p < end && (d = digit(*p)) >= 0; ++p, ++digits)
-    if (digits < 19) m = m * 10 + unsigned(d);
+  const char16_t* first = p;
+  const char16_t* stop = end - p > 19 ? p + 19 : end;
+  for (unsigned d; p < stop && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  while (p < end && unsigned(*p) - '0' <= 9) ++p;
+  int digits = int(p - first);
   if (!digits) return value();
   if (p == end && digits < 19) return whole_number(negative, m);
   // Up to 15 significant digits and a power of ten up to 22 are exact doubles, and so is their
@@ -234,7 +241,8 @@ class reader {
   // After an item: true when another may follow (after ',' or ';', or right away when the next
   // token starts a value), false at the closing token or the end of the text (a container cut off
   // there is taken as far as it goes).
-  bool more(int close) {
+  bool more(char16_t close) {
+    if (lx.take(',')) return true;
     int t = lx.next_token();
     if (t == ',' || t == ';') return true;
     if (t == close || t == token_end) return false;
@@ -268,17 +276,43 @@ class reader {
       int t = lx.next_token();
       if (t == token_end || t == '}') break;
       scratch.push(read_key(t));
-      if (lx.next_token() != ':') fail();
+      if (!lx.take(':') && lx.next_token() != ':') fail();
       scratch.push(read_value(lx.next_token()));
       if (!more('}')) break;
     }
     value v = value::make_map();
     auto& params = v.get_map()->params;
-    params.reserve((scratch.size() - base) / 2);
-    for (size_t i = base; i < scratch.size(); i += 2)
-      params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
+    size_t n = (scratch.size() - base) / 2;
+    params.reserve(n);
+    if (distinct_keys(base, n)) {
+      for (size_t i = base; i < scratch.size(); i += 2)
+        params.append_new(std::move(scratch[i]), std::move(scratch[i + 1]));
+    } else {
+      // A repeated key keeps its first place and takes the last value.
+      for (size_t i = base; i < scratch.size(); i += 2)
+        params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
+    }
     scratch.size(ptrdiff_t(base));
     return v;
+  }
+
+  // Whether the n keys in the scratch from `base` on (every other item) are all different; a
+  // larger map is left to the dictionary's own lookups.
+  bool distinct_keys(size_t base, size_t n) {
+    if (n > 16) return false;
+    const value* keys_at = scratch.head() + base;
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (same_key(keys_at[2 * i], keys_at[2 * j])) return false;
+    return true;
+  }
+
+  static bool same_key(const value& a, const value& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_string() && a.payload() != b.payload() &&
+        a.get_chars().length != b.get_chars().length)
+      return false;
+    return value::equal(a, b);
   }
 
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.

@@ -144,6 +144,32 @@ TEST(XjsonParse, UnitsOfStringsAndSymbols) {
   EXPECT_EQ(params.value_at(1).units(), value::string_symbol);
 }
 
+// A repeated key keeps the place of its first member and takes the last value, whether the two
+// are written alike or one quoted and one bare, in small maps and in maps past the bucket and
+// quick-check sizes.
+TEST(XjsonParse, RepeatedKeysKeepTheirFirstPlace) {
+  auto digits = [](int i) {
+    std::string s = std::to_string(i);
+    return std::u16string(s.begin(), s.end());
+  };
+  for (int n : {2, 7, 20}) {
+    for (const char16_t* repeat : {u"k1", u"\"k1\""}) {
+      std::u16string text = u"{";
+      for (int i = 0; i < n; ++i) text += u"k" + digits(i) + u":" + digits(i) + u",";
+      text += std::u16string(repeat) + u":99}";
+      value m = parse(text);
+      ASSERT_TRUE(m.is_map()) << narrow(text);
+      const auto& params = m.get_map()->params;
+      ASSERT_EQ(params.size(), size_t(n)) << narrow(text);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(str(params.key_at(i).get_chars()), u"k" + digits(i));
+        EXPECT_TRUE(params.value_at(i) == I(i == 1 ? 99 : i)) << narrow(text) << " at " << i;
+      }
+      EXPECT_TRUE(m.get_item(sym(u"k1")) == I(99));
+    }
+  }
+}
+
 TEST(XjsonParse, MapBodyForm) {
   EXPECT_TRUE(parse(u"a:1, b:2", true) == map({{sym(u"a"), I(1)}, {sym(u"b"), I(2)}}));
   EXPECT_TRUE(parse(u"a:1} b:2", true) == map({{sym(u"a"), I(1)}}));
