@@ -14,7 +14,13 @@
 #include "tool/handle.h"
 #include "tool/l2elem.h"
 
+namespace pal {
+class bitmap_object;
+}
+
 namespace gool {
+
+class dib32;
 
 // Pixels seen from outside a bitmap: the first pixel, the width and the height (stride = width).
 struct pixel_view_t {
@@ -40,6 +46,10 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   // A new bitmap with its own copy of the other's pixels, size and alpha flag; always on the live
   // list. Format, URL, source bytes and caches are not copied.
   static tool::handle<bitmap> copy_of(const bitmap& other);
+  // The DIB's pixels taken as straight alpha and premultiplied (with alpha), or made opaque.
+  static tool::handle<bitmap> bitmap_from_dib(dib32& dib, bool alpha);
+  // A platform bitmap's pixels: taken as premultiplied (with alpha), or made opaque.
+  static tool::handle<bitmap> from_hbitmap(const pal::bitmap_object& source, bool alpha);
 
   static const void* tag();
   const void* type_tag() const override { return tag(); }
