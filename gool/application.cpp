@@ -2,6 +2,7 @@
 // default font.
 #include "gool/application.h"
 
+#include "gool/engine_archive.h"
 #include "gool/graphics.h"
 #include "gool/live_bitmaps.h"
 #include "gool/path.h"
@@ -27,6 +28,10 @@ tool::handle<graphics> application::create_bitmap_bits_graphics(bitmap*, argb, b
 tool::handle<text_layout> application::create_text_layout(tool::wchars) { return nullptr; }
 
 void application::drop_bitmap_caches() { gool::drop_bitmap_caches(); }
+
+tool::bytes application::builtin_resource(tool::wchars name) {
+  return html::engine_archive_item(name);
+}
 
 tool::handle<font> application::default_font() {
   if (kept_default_font) return kept_default_font;

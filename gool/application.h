@@ -123,6 +123,8 @@ class application : public tool::resource {
   virtual tool::handle<text_layout> create_text_layout(tool::wchars text);
   // Releases the device caches of every live bitmap.
   virtual void drop_bitmap_caches();
+  // The bytes of the named item of the engine's built-in archive, empty when there is none.
+  tool::bytes builtin_resource(tool::wchars name);
   // The message font with design metrics, made on first call from system_font and create_font
   // and kept; null while either fails.
   virtual tool::handle<font> default_font();
