@@ -1,0 +1,20 @@
+// Bitmap lists: one make per name.
+#include "gool/bitmap_list.h"
+
+#include "gool/pixel_lock.h"
+
+namespace gool {
+
+tool::handle<bitmap> bitmap_list::get(tool::wchars name, geom::point_t<int> size) {
+  tool::critical_section::lock guard(pixel_lock());
+  tool::wstring key(name);
+  int before = int(names.size());
+  int index = names.get_index(key, true);
+  if (index >= before) {
+    if (bitmaps.size() <= size_t(index)) bitmaps.size(index + 1);
+    bitmaps[size_t(index)] = make(name, size);
+  }
+  return bitmaps.at(index);
+}
+
+}  // namespace gool

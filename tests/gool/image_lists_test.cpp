@@ -1,0 +1,82 @@
+// Bitmap lists, layers, the shared empty image record and the live-bitmap list under threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "gool/bitmap_list.h"
+#include "gool/image_rec.h"
+#include "gool/layer.h"
+#include "gool/live_bitmaps.h"
+#include "tests/gool/recording_graphics.h"
+
+namespace gool {
+namespace {
+
+using tool::handle;
+
+struct counting_list : bitmap_list {
+  int made = 0;
+  handle<bitmap> make(tool::wchars name, geom::point_t<int> size) override {
+    ++made;
+    if (name == tool::wchars(u"none")) return nullptr;
+    return handle<bitmap>(new bitmap(size, true));
+  }
+};
+
+TEST(BitmapList, MakesEachNameOnce) {
+  counting_list list;
+  auto a = list.get(u"a", {2, 2});
+  EXPECT_EQ(list.get(u"a", {9, 9}).ptr(), a.ptr());
+  EXPECT_EQ(a->size(), (geom::point_t<int>(2, 2)));
+  auto b = list.get(u"b", {1, 1});
+  EXPECT_NE(b.ptr(), a.ptr());
+  EXPECT_FALSE(list.get(u"none", {1, 1}));
+  EXPECT_FALSE(list.get(u"none", {1, 1}));
+  EXPECT_EQ(list.made, 3);
+}
+
+TEST(Layer, PushesOnMakingAndPopsOnRelease) {
+  handle<gool_test::recording_graphics> g(new gool_test::recording_graphics(20, 20));
+  {
+    handle<layer> l(new layer(*g, {1, 2, 10, 12}, 128));
+    EXPECT_EQ(g->layer_depth(), 1);
+  }
+  EXPECT_EQ(g->layer_depth(), 0);
+}
+
+TEST(ImageRec, SharedEmptyRecord) {
+  html::image_rec* e = html::image_rec::empty();
+  EXPECT_EQ(e, html::image_rec::empty());
+  EXPECT_EQ(e->state, 255);
+  EXPECT_FALSE(e->img);
+  EXPECT_TRUE(e->url.is_empty());
+}
+
+// Bitmaps made and dropped on eight threads while another keeps dropping every bitmap's caches:
+// the list stays whole (the sanitizers watch the memory).
+TEST(LiveBitmaps, ThreadsMakeAndDropWhileCachesAreDropped) {
+  size_t before = live_bitmap_count();
+  std::atomic<bool> done{false};
+  std::thread dropper([&] {
+    while (!done.load()) drop_bitmap_caches();
+  });
+  std::vector<std::thread> makers;
+  for (int t = 0; t < 8; ++t)
+    makers.emplace_back([t] {
+      for (int i = 0; i < 300; ++i) {
+        handle<bitmap> b(new bitmap({1 + (i + t) % 7, 3}, true));
+        b->fill(0xFF000000u | uint32_t(i));
+        handle<bitmap> copy = bitmap::copy_of(*b);
+        copy->copy_rect(*b, {0, 0}, {0, 0, 2, 2});
+      }
+    });
+  for (auto& m : makers) m.join();
+  done = true;
+  dropper.join();
+  EXPECT_EQ(live_bitmap_count(), before);
+}
+
+}  // namespace
+}  // namespace gool
