@@ -39,16 +39,23 @@ cache_record* image::backend_cache_for(cache_owner* surface) {
   return r;
 }
 
+namespace {
+// Takes the record out of the list that starts at head and runs through `next`.
+void unlink(cache_record*& head, cache_record* r, cache_record* cache_record::*next) {
+  for (cache_record** at = &head; *at; at = &((*at)->*next))
+    if (*at == r) {
+      *at = r->*next;
+      return;
+    }
+}
+}  // namespace
+
 void image::drop_caches() {
   cache_record* r = records;
   records = nullptr;
   while (r) {
     cache_record* next = r->next_of_image;
-    for (cache_record** at = &r->surface->records; *at; at = &(*at)->next_of_surface)
-      if (*at == r) {
-        *at = r->next_of_surface;
-        break;
-      }
+    unlink(r->surface->records, r, &cache_record::next_of_surface);
     delete r;  // releases the backend object
     r = next;
   }
@@ -59,11 +66,7 @@ void cache_owner::release_records() {
   records = nullptr;
   while (r) {
     cache_record* next = r->next_of_surface;
-    for (cache_record** at = &r->img->records; *at; at = &(*at)->next_of_image)
-      if (*at == r) {
-        *at = r->next_of_image;
-        break;
-      }
+    unlink(r->img->records, r, &cache_record::next_of_image);
     delete r;
     r = next;
   }
