@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "pal/display.h"
+#include "tool/mul_div.h"
 
 namespace gool {
 
@@ -11,15 +12,7 @@ namespace {
 std::atomic<bool> px_as_dip_option{false};
 }
 
-int mul_div(int a, int b, int c) {
-  if (c == 0) return -1;
-  int64_t p = int64_t(a) * int64_t(b);
-  bool negative = (p < 0) != (c < 0);
-  uint64_t n = uint64_t(p < 0 ? -p : p), d = uint64_t(c < 0 ? -int64_t(c) : int64_t(c));
-  uint64_t q = (n + d / 2) / d;
-  if (q > uint64_t(INT32_MAX)) return -1;
-  return negative ? -int(q) : int(q);
-}
+int mul_div(int a, int b, int c) { return tool::mul_div(a, b, c); }
 
 bool px_as_dip_default() { return px_as_dip_option.load(std::memory_order_relaxed); }
 void set_px_as_dip_default(bool on) { px_as_dip_option.store(on, std::memory_order_relaxed); }

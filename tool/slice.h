@@ -94,13 +94,10 @@ struct slice {
     return whole_if_absent ? *this : slice();
   }
 
-  // Sign, digits, fraction and exponent as parse_double reads them, rounded once to single
-  // precision; the default when there is no digit.
+  // Sign, digits, fraction and exponent accumulated in single precision by the style-value
+  // number scanner (float_scan.h); the default when there is no digit.
   float parse_float(float def = 0)
-    requires std::is_same_v<T, char>
-  {
-    return float(parse_double(def));
-  }
+    requires std::is_same_v<T, char>;
 
   // Moves `index` by n code points (back for a negative n), a surrogate pair counting as one.
   // When the text ends first the index stops at its end or at 0 and the result is false.
