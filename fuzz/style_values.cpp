@@ -1,12 +1,18 @@
 // Fuzz target: arbitrary text read as style values. Colours: the text through the keyword reader
 // and resolved with a resolver whose variables refer to each other and to themselves; the bytes
 // also drive colour calls with arguments of every kind, evaluated with and without the resolver.
+// Lengths: the text through parse (every kind), scan, the printers and the pixel resolvers with
+// cyclic length variables; the number scanner over the text; the keyword lookups.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "gool/color_name_resolver.h"
 #include "html/css/color_value.h"
+#include "html/css/keyword_table.h"
+#include "html/css/length_value.h"
+#include "html/css/number_scanner.h"
+#include "html/css/pixels.h"
 #include "html/dom/attribute_names.h"
 #include "tool/function_value.h"
 #include "tool/utf8.h"
@@ -99,6 +105,66 @@ tool::value make_call(byte_reader& in, int depth) {
   return v;
 }
 
+struct length_view : html::length_view {
+  pair pixels_per_inch() override { return {96, 144}; }
+  pair viewport_size() override { return {1024, 768}; }
+};
+
+// Length variables that refer to each other in a cycle, as a broken style sheet may define them.
+struct length_element : html::length_element {
+  bool custom_property_length(uint32_t atom, html::length_value& out) override {
+    out = html::length_value(1000, html::length_value::px);
+    out.units[0] |= ((atom + 1) % 4 + 1) << 8;
+    return true;
+  }
+};
+
+void lengths_numbers_and_keywords(tool::wchars all) {
+  using L = html::length_value;
+  length_view v;
+  length_element e;
+  for (int kind = -1; kind <= 4; ++kind) {
+    L l;
+    l.parse(all, kind);
+    (void)l.to_string();
+    (void)l.to_value();
+    L with_var(l);
+    with_var.units[0] |= uint32_t(kind + 2) << 8;
+    for (const L* x : {&l, &with_var}) {
+      html::pixels p(&v, &e, *x, 300, 200);
+      (void)p.width_pixels();
+      (void)p.height_pixels();
+      (void)html::lengths::to_pixels(*x, L(12000, L::pt), {300, 200}, kind & 1, &v);
+      (void)html::lengths::to_pixels_abs(*x, 0);
+      L font(*x);
+      html::lengths::resolve_font_size(font, &v, L(12000, L::pt));
+      L out;
+      (void)html::lengths::interpolate(out, &v, &e, *x, L(5000, L::percent), 0.5);
+    }
+    L from_value;
+    (void)from_value.evaluate(tool::value(all), kind);
+  }
+  for (tool::wchars cursor = all; !cursor.empty();) {
+    size_t before = cursor.length;
+    L l = L::scan(cursor);
+    (void)html::pixels(&v, &e, l).width_pixels();
+    if (cursor.length == before) cursor.advance(1);
+  }
+  for (tool::wchars cursor = all; !cursor.empty();) {
+    float f = 0;
+    if (!html::number_scanner::try_parse(cursor, f)) cursor.advance(1);
+    if (f != f) __builtin_trap();  // the scanner never makes NaN
+  }
+  const html::keyword_table* const tables[] = {&html::keywords::display, &html::keywords::overflow,
+                                                &html::keywords::flow, &html::keywords::white_space};
+  for (const html::keyword_table* t : tables) {
+    int32_t out = 0;
+    (void)html::keyword_lookup(*t, all, out);
+    (void)html::keyword_from_value(*t, tool::value(all));
+    (void)html::enum_to_name(out, *t);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -110,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)c.to_pixel(&r);
   (void)c.to_pixel(nullptr);
   (void)gool::color_print(c.word());
+
+  lengths_numbers_and_keywords(text.view());
+  tool::chars narrow(reinterpret_cast<const char*>(data), size);
+  (void)narrow.parse_float(0);
 
   byte_reader in{data, data + size};
   while (in.more()) {

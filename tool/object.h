@@ -36,6 +36,8 @@ class object : public virtual resource {
   virtual bool is_valid() const { return true; }
   // The element this object stands for, if any.
   virtual bool native_element(resource*& /*out*/) { return false; }
+  // The object's kind for readers of style values: compiled style expressions answer -1.
+  virtual int32_t type_code() const { return 0; }
 };
 
 }  // namespace tool

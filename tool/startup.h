@@ -22,6 +22,7 @@ enum class startup_order : int {
   http = 1100,              // the HTTP user-agent text and the HTTP root
   paper_sizes = 1200,       // the paper-size table of the printing controls
   style_colors = 1300,      // the colour-variable names the colour printer asks the style library for
+  style_properties = 1310,  // the style property registry and its constant strings
   test = 60000,             // the groups of test programs
 };
 

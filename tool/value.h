@@ -101,7 +101,8 @@ class value {
   static value make_angle(double radians, uint32_t units = 0) { return make_double(t_angle, units, radians); }
   // The payload is the whole 64-bit colour word (direct colours, variables, special words).
   static value make_color(uint64_t word) { return make(t_color, 0, word); }
-  static value make_enum(uint32_t v) { return make(t_enum, v, 0); }
+  // An enumeration value; the payload names its keyword table (null for none).
+  static value make_enum(uint32_t v, const void* table = nullptr) { return make(t_enum, v, uint64_t(uintptr_t(table))); }
   // An array of n undefined items, or of copies of the given items.
   static value make_array(size_t n = 0, uint32_t units = 0);
   static value make_array(slice<value> items, uint32_t units = 0);

@@ -1,6 +1,7 @@
 // Start-up and shut-down of the process-wide name tables.
 #include "html/dom/name_tables.h"
 
+#include "html/css/property_registry.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/names_lock.h"
 #include "html/dom/tags.h"
@@ -19,7 +20,7 @@ void init_name_tables(bool set_up) {
     set_up_flag = registered = true;  // set first: registering looks names up again
     tag::register_all();
     attribute_names::register_all();
-    // The style property names are registered here once their table exists.
+    css_property_names::register_all();
     return;
   }
   if (!set_up_flag) return;
