@@ -55,6 +55,15 @@ class length_element {
 
 class length_view : public gool::resolution_provider {
  public:
+  using pair = gool::geom::point_t<int>;
+
+  // Provider operations a view answers for itself; these are the default provider's answers.
+  void set_pixels_per_inch(pair) override {}
+  void refresh_pixels_per_inch() override {}
+  bool px_as_dip() override { return gool::px_as_dip_default(); }
+  int system_metric(int /*keyword_code*/) override { return 10; }
+  pair viewport_size() override { return {300, 150}; }
+
   // The work area of the monitor that holds the rectangle (the primary one for an empty
   // rectangle), inclusive edges.
   virtual gool::geom::rect_t<int> work_area(const gool::geom::rect_t<int>& /*r*/) { return {}; }

@@ -123,7 +123,7 @@ float pixels::resolve(bool vertical) {
     }
   }
   gool::resolution_provider& p = provider();
-  gool::resolution_provider::pair ppi2 = p.pixels_per_inch();
+  gool::geom::point_t<int> ppi2 = p.pixels_per_inch();
   int ppi = vertical ? ppi2.y : ppi2.x;
   int32_t v = length.number();
   bool settled = !(element && element->sizes_not_settled());
@@ -237,7 +237,7 @@ int32_t to_pixels(const length_value& l, const length_value& font, bases b, bool
     }
     case L::vw: case L::vh: case L::vmin: case L::vmax: {
       if (!provider) return 0;
-      gool::resolution_provider::pair s = p.viewport_size();
+      gool::geom::point_t<int> s = p.viewport_size();
       int32_t extent = l.unit_code() == L::vw ? s.x : l.unit_code() == L::vh ? s.y
                      : l.unit_code() == L::vmin ? std::min(s.x, s.y) : std::max(s.x, s.y);
       return percent_of(extent, v);
@@ -307,7 +307,7 @@ void resolve_font_size(length_value& l, length_view* view, const length_value& p
     case L::pc: out = tool::saturate_i32(int64_t(v) * 12); break;
     case L::vw: case L::vh: case L::vmin: case L::vmax: {
       if (view) view->mark_size_dependent();
-      gool::resolution_provider::pair s = p.viewport_size();
+      gool::geom::point_t<int> s = p.viewport_size();
       int32_t extent = l.unit_code() == L::vw ? s.x : l.unit_code() == L::vh ? s.y
                      : l.unit_code() == L::vmin ? std::min(s.x, s.y) : std::max(s.x, s.y);
       out = from_device(tool::mul_div_saturated(v, extent, 100));
