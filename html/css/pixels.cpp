@@ -76,26 +76,20 @@ float pixels::zoomed(length_element* e, float x) {
   return z == INFINITY ? x : x * z;
 }
 
-float pixels::percent_of_width(float p) {
-  float base = float(width_base);
-  if (width_base == 0) {
-    length_element* parent = element ? element->length_parent() : nullptr;
-    if (parent)
-      base = float(parent->definite_width());
-    else if (view)
-      base = float(view->work_area({}).width());
-  }
-  return base * p / 100;
-}
+float pixels::percent_of_width(float p) { return percent_of_base(p, false); }
+float pixels::percent_of_height(float p) { return percent_of_base(p, true); }
 
-float pixels::percent_of_height(float p) {
-  float base = float(height_base);
-  if (height_base == 0) {
+float pixels::percent_of_base(float p, bool vertical) {
+  int32_t given = vertical ? height_base : width_base;
+  float base = float(given);
+  if (given == 0) {
     length_element* parent = element ? element->length_parent() : nullptr;
-    if (parent)
-      base = float(element->percent_base_height());
-    else if (view)
-      base = float(view->work_area({}).height());
+    if (parent) {
+      base = float(vertical ? element->percent_base_height() : parent->definite_width());
+    } else if (view) {
+      gool::geom::rect_t<int> area = view->work_area({});
+      base = float(vertical ? area.height() : area.width());
+    }
   }
   return base * p / 100;
 }
@@ -337,8 +331,9 @@ void resolve_for_element(length_value& out, length_value& l, length_element* e) 
   l.clear();
 }
 
-void pixels_or_flex_int(const length_value& l, length_view* view, length_element* e, int32_t base,
-                        int32_t& out_pixels, int32_t& out_flex) {
+namespace {
+void split_pixels_and_flex(const length_value& l, length_view* view, length_element* e, int32_t base,
+                           bool vertical, int32_t& out_pixels, int32_t& out_flex) {
   out_pixels = out_flex = 0;
   if (l.unit() == L::unset) return;
   if (l.unit() == L::flex) {
@@ -346,19 +341,18 @@ void pixels_or_flex_int(const length_value& l, length_view* view, length_element
     return;
   }
   pixels px(view, e, l, base, base);
-  out_pixels = tool::round_i32(px.width_pixels());
+  out_pixels = tool::round_i32(vertical ? px.height_pixels() : px.width_pixels());
+}
+}  // namespace
+
+void pixels_or_flex_int(const length_value& l, length_view* view, length_element* e, int32_t base,
+                        int32_t& out_pixels, int32_t& out_flex) {
+  split_pixels_and_flex(l, view, e, base, false, out_pixels, out_flex);
 }
 
 void pixels_or_flex(const length_value& l, length_view* view, length_element* e, int32_t base,
                     int32_t& out_pixels, int32_t& out_flex) {
-  out_pixels = out_flex = 0;
-  if (l.unit() == L::unset) return;
-  if (l.unit() == L::flex) {
-    out_flex = l.number();
-    return;
-  }
-  pixels px(view, e, l, base, base);
-  out_pixels = tool::round_i32(px.height_pixels());
+  split_pixels_and_flex(l, view, e, base, true, out_pixels, out_flex);
 }
 
 bool interpolate(length_value& out, length_view* view, length_element* e, const length_value& from,

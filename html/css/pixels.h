@@ -34,6 +34,7 @@ class pixels {
 
  private:
   float resolve(bool vertical);
+  float percent_of_base(float p, bool vertical);
   gool::resolution_provider& provider() const;
 };
 
