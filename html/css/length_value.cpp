@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "html/css/number_scanner.h"
+#include "html/dom/attribute_list.h"
 #include "html/dom/attribute_names.h"
 #include "tool/format.h"
 #include "tool/function_value.h"
@@ -490,6 +491,16 @@ tool::value length_value::to_value() const {
       break;
   }
   return tool::value::make_length(number(), units[0]);
+}
+
+length_value attribute_list::get_length(int32_t id, length_value def, int kind) const {
+  tool::wstring text;
+  if (!get_to(id, text)) return def;
+  length_value l;
+  l.parse(text.view(), kind);
+  if (l.unit() == length_value::unset) return def;
+  def.clear();
+  return l;
 }
 
 namespace length_values {

@@ -13,6 +13,8 @@
 
 namespace html {
 
+struct length_value;
+
 struct attribute_entry {
   uint32_t name = 0xFFFFFFFF;  // attribute-name id
   tool::wstring value;
@@ -45,6 +47,9 @@ class attribute_list {
   static bool is_unset_tristate(int32_t v) { return v == 255; }
   // The signed decimal number at the start of the value, else the default.
   int32_t get_int(int32_t id, int32_t def) const;
+  // The value read as a length of the kind (html::length_value::parse) when that gives a unit,
+  // else the default (defined with the length values).
+  html::length_value get_length(int32_t id, html::length_value def, int kind) const;
 
   // Sets the value of the id: false when it already holds an equal value (nothing changes, the
   // change word included) or when the list cannot grow (nothing is stored).

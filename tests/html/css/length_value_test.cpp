@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "html/dom/attribute_list.h"
 #include "html/dom/attribute_names.h"
 #include "tool/function_value.h"
 #include "tool/handle.h"
@@ -262,6 +263,19 @@ TEST(LengthValue, CountedExpressionParts) {
   L l;
   EXPECT_FALSE(l.evaluate(tool::value::make_dom_node(plain.ptr()), 2));
   EXPECT_EQ(plain->ref_count(), 1);
+}
+
+TEST(LengthValue, AttributeLengths) {
+  html::attribute_list attrs;
+  attrs.set(html::attribute_names::a_width, tool::wstring(u"12"));
+  attrs.set(html::attribute_names::a_height, tool::wstring(u"tall"));
+  L w = attrs.get_length(html::attribute_names::a_width, L(5000, L::px), 1);
+  EXPECT_EQ(w.unit(), L::ppx);
+  EXPECT_EQ(w.number(), 12000);
+  L h = attrs.get_length(html::attribute_names::a_height, L(5000, L::px), 1);
+  EXPECT_EQ(h.unit(), L::px);  // no length in the text: the default
+  EXPECT_EQ(h.number(), 5000);
+  EXPECT_EQ(attrs.get_length(html::attribute_names::a_size, L(), 2).unit(), L::unset);
 }
 
 }  // namespace
