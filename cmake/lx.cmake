@@ -44,3 +44,13 @@ function(lx_tests name)
       "GTEST_TOTAL_SHARDS=${LX_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   endforeach()
 endfunction()
+
+# lx_link_engine(target): links every engine library this build defines (fuzz targets and
+# benchmarks reach across the whole engine).
+function(lx_link_engine target)
+  foreach(lib tool pal tool_async gool html storage)
+    if(TARGET ${lib})
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+endfunction()
