@@ -8,6 +8,7 @@
 
 #include "tool/array.h"
 #include "tool/key_hash.h"
+#include "tool/nocase_text.h"
 
 namespace tool {
 
@@ -72,6 +73,44 @@ class hash_table {
     for (size_t b = 0; b < nbuckets; ++b)
       for (const item& it : buckets[b]) r[size_t(it.index)] = it.key;
     return r;
+  }
+
+  // Find-or-add of a text key without regard to case: the ELF hash over the lower-cased units,
+  // a case-blind comparison; a new entry keeps the spelling it was added with.
+  template <typename Q = K>
+  int find_nocase(const Q& key) {
+    wchars k = nocase_detail::text_of(key);
+    uint32_t h = nocase_hash(k);
+    for (const item& it : bucket_of(h))
+      if (it.hash == h && nocase_equal(nocase_detail::text_of(it.key), k)) return it.index;
+    int index = int(values.size());
+    values.push(V());
+    try {
+      bucket_of(h).push(item{h, K(key), index});
+    } catch (...) {
+      values.pop();
+      throw;
+    }
+    return index;
+  }
+
+  // Removes the value at index and its entry; entries of later values move down by one.
+  bool remove(int index) {
+    if (index < 0 || size_t(index) >= values.size()) return false;
+    for (size_t b = 0; b < nbuckets; ++b) {
+      array<item>& bucket = buckets[b];
+      for (size_t i = 0; i < bucket.size();) {
+        item& it = bucket[i];
+        if (it.index == index) {
+          bucket.remove(i);
+          continue;
+        }
+        if (it.index > index) --it.index;
+        ++i;
+      }
+    }
+    values.remove(size_t(index));
+    return true;
   }
 
   void clear() {
