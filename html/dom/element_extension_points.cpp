@@ -4,6 +4,7 @@
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/dom/serializer.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -29,11 +30,15 @@ html::element* element_class::layout_root(html::element*, html::view*) const { r
 
 bool element_class::set_inner_html(html::element*, html::view*, tool::bytes) const { return false; }
 
-// ---- Extension points: the HTML serializer.
+// ---- The HTML writer's element operations.
 
-void element_class::emit_start_tag(html::element*, html::ostream&, unsigned) const {}
-void element_class::emit_end_tag(html::element*, html::ostream&, unsigned) const {}
-void element_class::emit_children(html::element*, html::ostream&, unsigned) const {}
+void element_class::emit_start_tag(html::element* self, html::ostream& out, unsigned) const {
+  html::emit_start_tag(self, out);
+}
+void element_class::emit_end_tag(html::element* self, html::ostream& out, unsigned) const { html::emit_end_tag(self, out); }
+void element_class::emit_children(html::element* self, html::ostream& out, unsigned) const {
+  html::emit_children(self, out);
+}
 
 // ---- Extension points: element style operations of the cascade; the style stays the shared empty style.
 

@@ -6,6 +6,7 @@
 
 #include "html/css/style.h"
 #include "html/dom/document.h"
+#include "html/dom/serializer.h"
 #include "html/dom/tree_walk.h"
 #include "html/view/view.h"
 
@@ -137,9 +138,7 @@ bool node_class::has_mark(node*, int, tool::chars) const { return false; }
 void node_class::append_text(node*, text_buffer&, unsigned, html::view*) const {}
 void node_class::append_text(node* self, text_buffer& out, html::view* v) const { self->append_text(out, 0, v); }
 
-void node_class::serialize(node*, html::ostream&, unsigned) const {
-  // Extension point: markup is written by the HTML serializer.
-}
+void node_class::serialize(node* self, html::ostream& out, unsigned) const { html::serialize(self, out); }
 
 tool::handle<node> node_class::split(node*, html::view*, int, bool) const { return nullptr; }
 int node_class::merge_next(node*, html::view*) const { return 0; }

@@ -1,0 +1,41 @@
+// The HTML writer: nodes back to markup on an html::ostream, with optional callbacks at two
+// positions (the ends of a selection). Trees of any depth are written without recursion, and
+// nothing a script can put into a tree comes out as markup it did not make.
+#pragma once
+
+#include <functional>
+
+#include "html/dom/bookmark.h"
+#include "html/dom/ostream.h"
+#include "tool/slice.h"
+
+namespace html {
+
+class node;
+class element;
+class attribute_list;
+
+// Positions at which the writer calls back while it writes.
+struct serialize_marks {
+  bookmark start;
+  bookmark end;
+  std::function<void()> on_start;
+  std::function<void()> on_end;
+};
+
+// Writes a node: a text's characters, a comment, or an element with its tags and content.
+void serialize(html::node* n, ostream& out, const serialize_marks* marks = nullptr);
+// An element's content (its inner HTML), as its tag asks for it (raw text unescaped).
+void emit_children(html::element* e, ostream& out, const serialize_marks* marks = nullptr);
+// "<", the name and the attributes, then "/>" with false for an empty element, else ">" and true.
+bool emit_start_tag(html::element* e, ostream& out);
+void emit_end_tag(html::element* e, ostream& out);
+// Every attribute whose name reads back as itself: a blank and the name, with ="value" (escaped)
+// when the value is not empty.
+void serialize_attributes(const html::attribute_list& list, ostream& out);
+
+// Whether a name (UTF-8) reads back through the tokenizer as that one tag or attribute name.
+bool is_writable_tag_name(tool::chars name);
+bool is_writable_attribute_name(tool::chars name);
+
+}  // namespace html
