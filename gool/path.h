@@ -58,6 +58,11 @@ class path : public tool::resource_x<path> {
   // A new path combining the two, or null where the backend cannot combine.
   virtual tool::handle<path> combine(int /*mode*/, path* /*other*/) { return nullptr; }
 
+  // Resets the path and adds the figures of SVG path data; coordinates with a "%" or "*" suffix
+  // are fractions of the box, "E" counts negative ones from its far edge. Answers whether the
+  // path is relative to the box (false when a coordinate could not be read).
+  bool from_svg_data(tool::chars data, float box_w, float box_h);
+
   // The arc tangent to the lines current point → p1 and p1 → p2 (the canvas arcTo construction).
   static void tangent_arc_to(path& p, pointf p1, pointf p2, float radius, bool relative);
 };
