@@ -167,6 +167,14 @@ class element : public node,
   html::node* child(int i) const { return children.at(i).ptr(); }
   int child_count() const { return int(children.size()); }
 
+  // ---- Holders (element_holders.cpp): the source line and the sequential id, first one wins.
+  void add_line_number(int32_t line);
+  // The line of the first line holder; 0x80000000 when there is none.
+  int32_t line_number() const;
+  void add_sequential_id(tool::chars id);
+  // The id of the first sequential-id holder; empty when there is none.
+  tool::string sequential_id() const;
+
   // ---- Fields
   uint32_t tag;
   html::attribute_list attributes;
