@@ -1,0 +1,184 @@
+// Markup reading and writing on a generated ~4 MB page: two established parsers (gumbo, libxml2's
+// HTML reader) for reference, the input stream's decoding, and the writer putting the page's tree
+// out as UTF-8. Each parse reports MB/s and heap bytes per element (the page's start tags).
+#include <benchmark/benchmark.h>
+#include <gumbo.h>
+#include <libxml/HTMLparser.h>
+#include <malloc.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/html_page.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/dom/ostream.h"
+#include "html/dom/serializer.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "tool/utf8.h"
+
+namespace {
+
+constexpr size_t page_bytes = 4 << 20;
+
+struct page_data {
+  std::string markup;
+  size_t start_tags = 0;
+};
+
+const page_data& page() {
+  static const page_data p = [] {
+    page_data d;
+    d.markup = bench_page::markup(page_bytes, &d.start_tags);
+    return d;
+  }();
+  return p;
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+// Bytes per second over the page and heap bytes per element of the last tree.
+void report(benchmark::State& state, size_t heap_delta) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page().markup.size()));
+  state.counters["heap_bytes_per_element"] = double(heap_delta) / double(page().start_tags);
+}
+
+void gumbo_parse(benchmark::State& state) {
+  const std::string& m = page().markup;
+  size_t delta = 0;
+  for (auto _ : state) {
+    size_t before = heap_in_use();
+    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, m.data(), m.size());
+    delta = heap_in_use() - before;
+    benchmark::DoNotOptimize(out->root);
+    gumbo_destroy_output(&kGumboDefaultOptions, out);
+  }
+  report(state, delta);
+}
+BENCHMARK(gumbo_parse)->Unit(benchmark::kMillisecond);
+
+void libxml2_parse(benchmark::State& state) {
+  const std::string& m = page().markup;
+  size_t delta = 0;
+  for (auto _ : state) {
+    size_t before = heap_in_use();
+    htmlDocPtr doc = htmlReadMemory(m.data(), int(m.size()), "page.html", "utf-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    delta = heap_in_use() - before;
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+  report(state, delta);
+}
+BENCHMARK(libxml2_parse)->Unit(benchmark::kMillisecond);
+
+// Every code unit of the page through the input stream.
+void istream_read_page(benchmark::State& state) {
+  const std::string& m = page().markup;
+  tool::bytes b(reinterpret_cast<const tool::byte*>(m.data()), m.size());
+  for (auto _ : state) {
+    html::istream s(b, "page.html");
+    s.set_code_page("utf-8");
+    size_t n = 0;
+    while (s.get()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.size()));
+}
+BENCHMARK(istream_read_page)->Unit(benchmark::kMillisecond);
+
+// Runs of CRs (each one looks one character ahead) and of NULs: linear in their length.
+void istream_cr_run(benchmark::State& state) {
+  std::vector<tool::byte> crs(size_t(state.range(0)), '\r');
+  for (auto _ : state) {
+    html::istream s(tool::bytes(crs.data(), crs.size()), "crs.html");
+    size_t n = 0;
+    while (s.get()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(istream_cr_run)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Complexity(benchmark::oN);
+
+void istream_nul_run(benchmark::State& state) {
+  std::vector<tool::byte> nuls(size_t(state.range(0)), 0);
+  nuls.push_back('a');
+  for (auto _ : state) {
+    html::istream s(tool::bytes(nuls.data(), nuls.size()), "nuls.html");
+    size_t n = 0;
+    while (s.get()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(istream_nul_run)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Complexity(benchmark::oN);
+
+// The page as a tree, built from the same events as the markup.
+class tree_sink : public bench_page::sink {
+ public:
+  tool::handle<html::element> root;
+
+  void start(const char* tag, const bench_page::attrs& a, bool empty) override {
+    auto* e = new html::element(uint32_t(html::tag::intern(tool::chars(tag))));
+    for (const auto& [name, value] : a)
+      e->attributes.set(html::attribute_name_to_id(tool::chars(name)), tool::from_utf8(tool::chars(value.data(), value.size())));
+    if (stack_.empty())
+      root = e;
+    else
+      stack_.back()->append(e, nullptr);
+    if (!empty) stack_.push_back(e);
+  }
+  void end(const char*) override { stack_.pop_back(); }
+  void text(const std::string& t) override { add_text(t); }
+  void entity(const char*, const char* utf8) override { add_text(utf8); }
+  void comment(const std::string& t) override {
+    stack_.back()->append(new html::comment(tool::from_utf8(tool::chars(t.data(), t.size())).view()), nullptr);
+  }
+  void raw(const char* tag, const std::string& content) override {
+    start(tag, {}, false);
+    add_text(content);
+    end(tag);
+  }
+
+ private:
+  void add_text(const std::string& t) {
+    stack_.back()->append(new html::text(tool::from_utf8(tool::chars(t.data(), t.size())).view()), nullptr);
+  }
+  std::vector<html::element*> stack_;
+};
+
+class tee_sink : public bench_page::sink {
+ public:
+  tee_sink(bench_page::sink& a, bench_page::sink& b) : a_(a), b_(b) {}
+  void start(const char* t, const bench_page::attrs& x, bool e) override { a_.start(t, x, e), b_.start(t, x, e); }
+  void end(const char* t) override { a_.end(t), b_.end(t); }
+  void text(const std::string& t) override { a_.text(t), b_.text(t); }
+  void entity(const char* n, const char* u) override { a_.entity(n, u), b_.entity(n, u); }
+  void comment(const std::string& t) override { a_.comment(t), b_.comment(t); }
+  void raw(const char* t, const std::string& c) override { a_.raw(t, c), b_.raw(t, c); }
+
+ private:
+  bench_page::sink& a_;
+  bench_page::sink& b_;
+};
+
+void write_page_utf8(benchmark::State& state) {
+  bench_page::markup_sink markup;
+  tree_sink tree;
+  tee_sink both(markup, tree);
+  bench_page::generator g(both);
+  g.page(page_bytes, [&] { return markup.out.size(); });
+  size_t written = 0;
+  for (auto _ : state) {
+    html::ostream_8 out;
+    html::serialize(tree.root, out);
+    written = out.data.size();
+    benchmark::DoNotOptimize(out.data.head());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+}
+BENCHMARK(write_page_utf8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
