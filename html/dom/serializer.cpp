@@ -50,8 +50,10 @@ void write_name(tool::chars name, ostream& out) {
     out.write(tool::from_utf8(name).view());
 }
 
-// Raw-text content: as it stands, or in CDATA sections closed and reopened inside every "</" and
-// every "]]>", so that no end tag can be found in it and it reads back exactly.
+// Raw-text content: as it stands, or in CDATA sections that no reader finds an end tag in and that
+// read back exactly: a section is closed and reopened between the "<" and "/" of every "</", and
+// every "]]>" is written as "]]", a close, ">" outside the sections and a reopen (a reader that looks
+// for "]]>" at the end of all it has collected never sees one inside a section).
 void write_raw(tool::wchars text, ostream& out) {
   static const char16_t cdata_open[] = u"<![CDATA[";
   bool plain = true;
@@ -64,17 +66,16 @@ void write_raw(tool::wchars text, ostream& out) {
   out.write_ascii("<![CDATA[");
   size_t run = 0;
   for (size_t i = 0; i < text.length; ++i) {
-    size_t cut;
-    if (text[i] == u'<' && i + 1 < text.length && text[i + 1] == u'/')
-      cut = i + 1;  // between "<" and "/"
-    else if (text[i] == u']' && i + 2 < text.length && text[i + 1] == u']' && text[i + 2] == u'>')
-      cut = i + 2;  // between "]]" and ">"
-    else
-      continue;
-    out.write(text.sub(run, cut - run));
-    out.write_ascii("]]><![CDATA[");
-    run = cut;
-    i = cut - 1;
+    if (text[i] == u'<' && i + 1 < text.length && text[i + 1] == u'/') {
+      out.write(text.sub(run, i + 1 - run));
+      out.write_ascii("]]><![CDATA[");
+      run = i + 1;
+    } else if (text[i] == u']' && i + 2 < text.length && text[i + 1] == u']' && text[i + 2] == u'>') {
+      out.write(text.sub(run, i + 2 - run));
+      out.write_ascii("]]>><![CDATA[");
+      run = i + 3;
+      i += 2;
+    }
   }
   out.write(text.sub(run));
   out.write_ascii("]]>");

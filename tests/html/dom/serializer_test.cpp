@@ -86,7 +86,7 @@ TEST(Serializer, RawTextHoldingEndTagsGoesInCdata) {
   } rows[] = {
       {"textarea", u"</textarea><b>x</b>",
        u"<textarea><![CDATA[<]]><![CDATA[/textarea><b>x<]]><![CDATA[/b>]]></textarea>"},
-      {"script", u"a]]>b</script>", u"<script><![CDATA[a]]]]><![CDATA[>b<]]><![CDATA[/script>]]></script>"},
+      {"script", u"a]]>b</script>", u"<script><![CDATA[a]]]]>><![CDATA[b<]]><![CDATA[/script>]]></script>"},
       {"style", u"x<![CDATA[y", u"<style><![CDATA[x<![CDATA[y]]></style>"},
       {"script", u"a]]>b", u"<script>a]]>b</script>"},
   };
