@@ -452,6 +452,8 @@ uint32_t value::hash() const {
     }
     case t_color:
       return t + N + n;
+    case t_range:
+      return t + N * 31 + n;
     case t_enum:
       return n;
     default:

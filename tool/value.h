@@ -39,6 +39,7 @@ class value {
     t_object = 13,
     t_dom_node = 14,
     t_resource = 15,
+    t_range = 16,     // two 32-bit ints: from in the high half, to in the low half
     t_duration = 17,  // seconds; units 1 show milliseconds
     t_angle = 18,     // radians; units choose the unit shown
     t_color = 19,
@@ -101,6 +102,10 @@ class value {
   static value make_angle(double radians, uint32_t units = 0) { return make_double(t_angle, units, radians); }
   // The payload is the whole 64-bit colour word (direct colours, variables, special words).
   static value make_color(uint64_t word) { return make(t_color, 0, word); }
+  // A range of ints from `from` to `to`, both included.
+  static value make_range(int32_t from, int32_t to) {
+    return make(t_range, 0, uint64_t(uint32_t(from)) << 32 | uint32_t(to));
+  }
   // An enumeration value; the payload names its keyword table (null for none).
   static value make_enum(uint32_t v, const void* table = nullptr) { return make(t_enum, v, uint64_t(uintptr_t(table))); }
   // An array of n undefined items, or of copies of the given items.
@@ -144,6 +149,7 @@ class value {
   bool is_duration() const { return t == t_duration; }
   bool is_angle() const { return t == t_angle; }
   bool is_enum() const { return t == t_enum; }
+  bool is_range() const { return t == t_range; }
   bool is_asset() const { return t == t_asset; }
   // Int, float and currency; a length is not a number.
   bool is_number() const { return t == t_int || t == t_float || t == t_currency; }
@@ -168,6 +174,8 @@ class value {
   }
   int64_t get_int64() const { return int64_t(raw); }  // dates, currency
   int32_t get_length_thousandths() const { return t == t_length ? int32_t(uint32_t(raw)) : 0; }
+  int32_t range_from() const { return t == t_range ? int32_t(uint32_t(raw >> 32)) : 0; }
+  int32_t range_to() const { return t == t_range ? int32_t(uint32_t(raw)) : 0; }
   uint32_t get_color() const { return t == t_color ? uint32_t(raw) : 0; }
   array_value* get_array() const { return t == t_array ? static_cast<array_value*>(ptr()) : nullptr; }
   // The pair store of a map or a function.

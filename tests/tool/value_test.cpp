@@ -337,6 +337,18 @@ TEST(ValueKinds, NumbersLengthsColours) {
   EXPECT_FALSE(map_of({}).is_color());
 }
 
+TEST(ValueKinds, RangesHoldFromHighAndToLow) {
+  value r = value::make_range(-2, 2147483647);
+  EXPECT_TRUE(r.is_range());
+  EXPECT_EQ(r.range_from(), -2);
+  EXPECT_EQ(r.range_to(), 2147483647);
+  EXPECT_EQ(r.payload(), 0xFFFFFFFE7FFFFFFFull);
+  EXPECT_EQ(value(r), r);
+  EXPECT_NE(value::make_range(2, -2), r);
+  EXPECT_NE(value::make_range(1, 2).hash(), value::make_range(2, 1).hash());
+  EXPECT_EQ(value(5).range_from(), 0);
+}
+
 TEST(ValueItems, MapsAndArraysAreSharedAndWrittenInPlace) {
   value m = map_of({{u"width", 10}});
   EXPECT_EQ(m.get_item("width").get_int(), 10);  // a symbol key finds a string key
