@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "html/css/eval/length_text.h"
 #include "html/css/eval/symbols.h"
 #include "tests/html/css/eval/eval_fixture.h"
 
@@ -122,6 +125,31 @@ TEST(ExpressionCompiler, Tokens) {
       }
     }
     EXPECT_EQ(comp.next_token(), tk_eof);
+  }
+}
+
+TEST(ExpressionCompiler, NumberConversionSkipsBlanksAndSaturates) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    const char16_t* text;
+    double value;
+    std::u16string rest;
+  } cases[] = {
+      {u"  +2.5e1x", 25, u"x"},
+      {u"-1e2000", -inf, u""},
+      {u"1e2000", inf, u""},
+      {u"1e-2000", 0, u""},
+      {u"-1e-2000", -0.0, u""},
+      {u"5e", 5, u"e"},
+      {u"e5", 0, u"e5"},
+      {u"12.5.3", 12.5, u".3"},
+  };
+  for (const auto& tc : cases) {
+    wchars text(tc.text);
+    double v = tool::eval::parse_double(text);
+    EXPECT_EQ(v, tc.value) << eval_test::key(wchars(tc.text)).size();
+    EXPECT_EQ(std::signbit(v), std::signbit(tc.value));
+    EXPECT_EQ(eval_test::key(text), tc.rest);
   }
 }
 
