@@ -787,6 +787,7 @@ void dbBtree::mark(dbDatabase& db, uint32_t root, uint32_t type, uint32_t height
 
 namespace {
 constexpr uint32_t iterator_page_budget = 1u << 20;  // page visits in one step before giving up
+constexpr int32_t prefetch_entry_distance = 8, prefetch_object_distance = 4;  // steps ahead
 }
 
 void dbBtreeIterator::open(dbDatabase& d, uint32_t index_id, uint32_t key_type, const dbKey* lo, bool lo_incl,
@@ -921,7 +922,12 @@ uint32_t dbBtreeIterator::next() {
     }
     id = v.id(uint32_t(pos));
     // Most steps stay in the leaf: move and check the bound on the page at hand.
-    int32_t np = pos + (ascending ? 1 : -1);
+    int32_t step = ascending ? 1 : -1, np = pos + step;
+    // A scan loads the objects of the ids it returns: their index entries and then their bytes
+    // start moving into the CPU cache a few steps ahead, so that the loads overlap.
+    int32_t entry_ahead = pos + prefetch_entry_distance * step, object_ahead = pos + prefetch_object_distance * step;
+    if (entry_ahead >= 0 && entry_ahead < n) db->prefetch_entry(v.id(uint32_t(entry_ahead)));
+    if (object_ahead >= 0 && object_ahead < n) db->prefetch_object(v.id(uint32_t(object_ahead)));
     path.back().pos = np;
     if (np >= 0 && np < n) {
       if (beyond(t, v, np)) at_end = true;

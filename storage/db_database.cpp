@@ -520,6 +520,29 @@ void dbDatabase::get_object(dbGetHandle& h, uint32_t id) {
   h.bytes = h.copy.data();
 }
 
+void dbDatabase::prefetch_entry(uint32_t id) {
+  if (!valid_user_id(id)) return;
+  uint64_t at = entry_location(work(), id);
+  if (const uint8_t* page = pool.resident(at - at % dbPageSize)) __builtin_prefetch(page + at % dbPageSize);
+}
+
+void dbDatabase::prefetch_object(uint32_t id) {
+  if (!valid_user_id(id)) return;
+  uint64_t at = entry_location(work(), id);
+  const uint8_t* index_page = pool.resident(at - at % dbPageSize);
+  if (!index_page) return;
+  uint32_t e;
+  std::memcpy(&e, index_page + at % dbPageSize, 4);
+  uint64_t off = e & ~uint32_t(31);
+  if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18)) || off < dbPageSize || off >= work().size) return;
+  const uint8_t* page = pool.resident(off - off % dbPageSize);
+  if (!page) return;
+  // The header and the first fields; a small object often spans two cache lines.
+  size_t in_page = size_t(off % dbPageSize);
+  __builtin_prefetch(page + in_page);
+  __builtin_prefetch(page + std::min<size_t>(in_page + 63, dbPageSize - 1));
+}
+
 void dbDatabase::get_page(dbGetHandle& h, uint32_t id, bool committed_state) {
   uint64_t off = page_location(id, committed_state);
   handle_object(h, off, dbPageSize);

@@ -145,6 +145,11 @@ class dbDatabase {
   // Object access. Errors in ids, entries and sizes throw error 4.
   void get_object(dbGetHandle& h, uint32_t id);
   void modify_object(dbPutHandle& h, uint32_t id);
+  // Hints that a scan will soon load the object id: starts moving its index entry into the CPU
+  // cache (early) or, when the entry's page is in the pool, the object's first bytes (late). Reads
+  // no file, pins nothing and reports nothing; a bad id or entry is left to get_object.
+  void prefetch_entry(uint32_t id);
+  void prefetch_object(uint32_t id);
   // Page objects (bitmap and B-tree pages).
   void get_page(dbGetHandle& h, uint32_t id, bool committed_state = false);
   // A read handle on the bytes at a location already checked.

@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "storage/db_database.h"
 #include "storage/db_file.h"
+
+namespace {
+constexpr size_t huge_page = size_t(2) << 20;
+}
 
 dbPagePool::dbPagePool(dbDatabase* owner, size_t pages) : db(owner), pool_size(pages ? pages : 1) {}
 
@@ -16,8 +22,16 @@ bool dbPagePool::open(dbFile* f, uint64_t size) {
   close();
   size_t hsize = 16384;
   while (hsize < pool_size) hsize *= 2;
-  frames = static_cast<uint8_t*>(std::aligned_alloc(dbPageSize, pool_size * dbPageSize));
+  // Large pools sit on 2 MB boundaries and ask for huge pages: a scan touches frames all over the
+  // pool, and small pages would cost a TLB miss on nearly every object.
+  size_t bytes = pool_size * dbPageSize, align = dbPageSize;
+  if (bytes >= huge_page) {
+    align = huge_page;
+    bytes = (bytes + huge_page - 1) / huge_page * huge_page;
+  }
+  frames = static_cast<uint8_t*>(std::aligned_alloc(align, bytes));
   if (!frames) return false;
+  if (align == huge_page) ::madvise(frames, bytes, MADV_HUGEPAGE);
   file = f;
   file_size = size;
   hash.assign(hsize, 0);
@@ -125,6 +139,13 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
     dirty.push_back(d);
   }
   return f;
+}
+
+const uint8_t* dbPagePool::resident(uint64_t offset) const {
+  if (!frames) return nullptr;
+  for (int32_t d = hash[(offset >> 12) & hash_mask]; d; d = desc[size_t(d)].collision)
+    if (desc[size_t(d)].offset == offset) return frames + size_t(d - 1) * dbPageSize;
+  return nullptr;
 }
 
 void dbPagePool::unpin(const void* address) {

@@ -29,6 +29,9 @@ class dbPagePool {
   // The pinned frame of the page at offset (a multiple of 4096); with dirty set the page will be
   // written back. Throws (through the database) on I/O failure or when every frame is pinned.
   uint8_t* get(uint64_t offset, bool dirty);
+  // The frame of a page already in the pool, without pinning it or touching the file; null when
+  // the page is not there. The frame stays valid only until the next get.
+  const uint8_t* resident(uint64_t offset) const;
   // Unpins the page that holds the address.
   void unpin(const void* address);
   // Copies length bytes (rounded up to 4) from src to dst, page by page.
