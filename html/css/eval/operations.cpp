@@ -72,7 +72,7 @@ int32_t vm::int_of(const value& v) {
 }
 
 value vm::add(const value& l, const value& r) {
-  if (l.is_string() || r.is_string()) return value(text_of(l) + text_of(r));
+  if (l.is_string() || r.is_string()) return concatenation(l, r);
   if (l.is_float() || r.is_float()) return value(l.get_double() + r.get_double());
   if (l.is_length() || r.is_length()) {
     int32_t a = 0, b = 0;
@@ -80,7 +80,13 @@ value vm::add(const value& l, const value& r) {
     return pixels_length(double(a) + double(b));
   }
   if (l.is_int() || r.is_int()) return value(wrap_add(l.get_int(), r.get_int()));
-  return value(text_of(l) + text_of(r));
+  return concatenation(l, r);
+}
+
+value vm::concatenation(const value& l, const value& r) {
+  wstring a = text_of(l), b = text_of(r);
+  charge(uint64_t(a.length()) + b.length());
+  return value(a + b);
 }
 
 value vm::arithmetic(uint8_t op, const value& l, const value& r) {
@@ -199,6 +205,7 @@ bool vm::call_builtin(int32_t symbol, const value* args, int32_t argc, value& ou
       return true;
     case sym_min:
     case sym_max: {
+      for (int32_t i = 0; i < argc; ++i) charge(text_cost(args[i]));
       out.clear();
       if (argc == 0) return true;
       int32_t best = 0;
@@ -208,6 +215,7 @@ bool vm::call_builtin(int32_t symbol, const value* args, int32_t argc, value& ou
       return true;
     }
     case sym_limit:
+      for (int32_t i = 0; i < argc; ++i) charge(2 * text_cost(args[i]));
       if (argc == 2) {
         out = value_less(args[0], args[1]) ? args[1] : args[0];
       } else if (argc == 3) {
@@ -245,6 +253,7 @@ bool vm::call_builtin(int32_t symbol, const value* args, int32_t argc, value& ou
 bool vm::call_string_method(int32_t symbol, const value& callee, const value* args, int32_t argc,
                             value& out) {
   wstring text = text_of(callee);
+  charge(text.length());
   switch (symbol) {
     case sym_to_upper:
       out = value(uppered(text));

@@ -83,6 +83,11 @@ void vm::raise(int code, int32_t symbol) {
   throw eval_runtime_error(code, message, program ? program->source : string(), line + 1);
 }
 
+void vm::charge(uint64_t chars) {
+  steps += int64_t(chars / 16);
+  if (steps > step_budget) raise(16);
+}
+
 value vm::pop() {
   if (stack.is_empty()) return value();
   return stack.pop();
@@ -190,9 +195,12 @@ bool vm::_eval(int32_t pos) {
         if (is_true(accumulator)) pos = a;
         break;
       case op_jump: pos = a; break;
-      case op_lt: case op_le: case op_gt: case op_ge: case op_eq: case op_ne:
-        accumulator = compare(op, pop(), accumulator);
+      case op_lt: case op_le: case op_gt: case op_ge: case op_eq: case op_ne: {
+        value l = pop();
+        charge(text_cost(l) + text_cost(accumulator));
+        accumulator = compare(op, l, accumulator);
         break;
+      }
       case op_bit_or: {
         int32_t l = pop().get_int();
         accumulator = value(l | accumulator.get_int());
@@ -226,6 +234,9 @@ bool vm::_eval(int32_t pos) {
       case op_like: {
         wstring text = pop().to_string();
         wstring pattern = accumulator.to_string();
+        // A star makes the matcher retry the rest of the pattern at each position of the text.
+        uint64_t n = text.length(), m = pattern.length();
+        charge(n + m + (pattern.view().index_of(u'*') >= 0 ? n * m / 64 : 0));
         accumulator = value(tool::match(text, pattern.c_str()) >= 0);
         break;
       }

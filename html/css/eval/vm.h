@@ -77,6 +77,11 @@ class vm {
   size_t native_depth = 0;
 
   [[noreturn]] void raise(int code, int32_t symbol = -1);
+  // Counts work on `chars` characters of text against the budget (error 16 beyond it), so that
+  // long strings cost in proportion to their length.
+  void charge(uint64_t chars);
+  // Text length of a value for the charge: strings only.
+  static uint64_t text_cost(const value& v) { return v.is_string() ? v.get_chars().length : 0; }
   value pop();
   void drop(int32_t n);
   value object_value(object* o) const;
@@ -91,6 +96,7 @@ class vm {
                           value& out);
   int32_t int_of(const value& v);
   value add(const value& l, const value& r);
+  value concatenation(const value& l, const value& r);
   value arithmetic(uint8_t op, const value& l, const value& r);
 };
 

@@ -281,6 +281,11 @@ TEST_F(Runtime, RecursionAndLongLoopsStopAtTheirLimits) {
   EXPECT_EQ(endless.code, 16);
   EXPECT_STREQ(endless.what(), "step limit exceeded");
   EXPECT_EQ(error_of(u"s = \"x\", 1 .. 20 -> @(i) s = s + s, s -> @(c) c").code, 16);
+  // Work on long strings counts by their length: doubling a string, or comparing and matching
+  // long ones over and over, ends at the budget long before memory or time run out.
+  EXPECT_EQ(error_of(u"s = \"x\", 1 .. 60 -> @(i) s = s + s").code, 16);
+  EXPECT_EQ(error_of(u"s = \"x\", 1 .. 17 -> @(i) s = s + s, 1 .. 100000 -> @(i) s == s").code, 16);
+  EXPECT_EQ(error_of(u"s = \"x\", 1 .. 12 -> @(i) s = s + s, 1 .. 100000 -> @(i) s like \"*y*\"").code, 16);
   // Recursion within the limit still works, and each run has a budget of its own.
   EXPECT_EQ(calc(u"f = 0, f = @(n) n < 1 ? 0 # 1 + f(n - 1), f(200)"), value(200));
   EXPECT_EQ(calc(u"s = 0, 1 .. 5000 -> @(i) s = s + 1, s"), value(5000));
