@@ -37,6 +37,11 @@ document::document(tool::chars url_text, uint32_t t)
   url_.parse(url_text);
 }
 
+document::document(tool::chars url_text, uint32_t t, const document_class& cls)
+    : element(t >= 0xFFFFFFFEu ? 0 : t, cls) {
+  url_.parse(url_text);
+}
+
 document::document(copy_of, const document& source) : element(source.tag, document_class::instance()) {
   url_ = source.url_;
   view_ = source.view_.ptr();

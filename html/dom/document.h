@@ -87,6 +87,10 @@ class document : public element {
   int32_t sheet_counter = 64;
   int32_t load_state = 255;
   uint64_t script_namespace = 0;
+
+ protected:
+  // A document of a derived kind (its class object answers for the kind).
+  document(tool::chars url_text, uint32_t tag, const document_class& cls);
 };
 
 }  // namespace html

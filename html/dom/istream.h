@@ -70,6 +70,11 @@ class istream : public tool::instream<char16_t> {
   // url equal to document_url or to a saved frame's url is cyclic: an error paragraph is read in
   // its place.
   void push_include(tool::chars document_url, tool::chars url, tool::array<tool::byte> bytes);
+  // Reads the rest of the input as UTF-8, whatever was decided before (an SVG document's root).
+  void set_utf8() {
+    code_page = 65001;
+    select_decoder(65001);
+  }
   // Drops every include frame and starts again at the beginning of `source`.
   void rewind();
   // The number of include frames.

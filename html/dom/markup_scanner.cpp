@@ -233,7 +233,7 @@ int markup_scanner::scan_tag_open() {
     push_back(c);  // a blank (or anything else) before the ">" makes no end tag
     return TT_ERROR;
   }
-  push_back(read());
+  if (read_after_end_tag) push_back(read());
   return TT_TAG_END;
 }
 

@@ -74,6 +74,9 @@ class markup_scanner {
 
   // Split text into words and white-space runs (TT_WORD, TT_SPACE) instead of whole runs.
   bool word_mode = false;
+  // An end tag reads one character ahead; a driver that splices other input in right after an
+  // end tag turns this off so that nothing of what follows is taken before the splice.
+  bool read_after_end_tag = true;
 
   // Selection marks U+0086 / U+0087: seen and not yet taken, and where in the current text
   // token they stood (units before them), no_mark when none.

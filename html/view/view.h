@@ -31,6 +31,9 @@ enum update_kind : uint32_t {
 enum children_change : int { children_added = 1, children_removed = 2, children_exchanged = 3 };
 
 // A closure handed to the view's UI thread.
+class istream;
+class request;
+
 class view_closure : public tool::resource {
  public:
   explicit view_closure(std::function<void()> f) : fn(std::move(f)) {}
@@ -99,6 +102,28 @@ class view : public tool::resource, public tool::weakable {
   tool::wstring language;
   tool::wstring theme;
 
+  // ---- Loading and parsing
+  // Routes the request through the requesting element (else the root element), hands it to the
+  // loader and, when synchronous, waits for it (polling every millisecond, at most 60 seconds).
+  // True when it succeeded; its data bytes are then there.
+  bool request_data(html::request* rq, bool synchronous, html::element* requester = nullptr);
+  // The view's loader: true when it took the request, which it completes now or later. The plain
+  // view has none.
+  virtual bool load_request(html::request* rq);
+  // Whether a media text applies to the document in this view. The plain view has no media
+  // expressions and answers true.
+  virtual bool evaluate_media(html::document* d, tool::wchars media);
+  // Parses markup into or around the element, in one of six modes: 0 replaces its content; 1
+  // inserts at `index`; 2 appends; 3 replaces the element itself; 4 inserts before it; 5 after
+  // it. On return the handle names the element the mode designates. False for an unknown mode,
+  // and for modes 3-5 on an element without a parent (nothing changes then).
+  bool parse_html_into(html::istream& in, html::document* d, tool::handle<html::element>& e, int mode,
+                       int index);
+  // The element's content was replaced (kind 3) or nodes were inserted into it (kind 1).
+  virtual void content_changed(html::element* e, uint32_t kind);
+  // A document has been parsed.
+  virtual void document_parsed(html::document* d);
+
   // ---- Diagnostics: the view's output of html::debug_printf
   virtual void debug_output(int subsystem, int severity, tool::wchars text);
 
@@ -132,6 +157,8 @@ class view : public tool::resource, public tool::weakable {
   tool::array<tool::handle<html::element>> pending_styles;
   tool::array<tool::handle<view_closure>> closures;
   tool::array<message> messages;
+  tool::array<update_entry> content_notices;
+  tool::array<tool::handle<html::document>> parsed_documents;
   bool idle_requested = false;
 
   tool::handle<html::element> hover_element;
