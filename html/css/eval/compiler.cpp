@@ -29,21 +29,19 @@ value number_value(wchars text) {
   return value(f.parse_double(0));
 }
 
-struct key_name {
-  const char16_t* name;
+// A text and the code it stands for.
+struct named_code {
+  const char16_t* text;
   int code;
 };
-const key_name key_names[] = {
+
+const named_code key_names[] = {
     {u"BACK", 8},    {u"TAB", 9},   {u"RETURN", 13}, {u"ESCAPE", 27}, {u"PRIOR", 33},
     {u"NEXT", 34},   {u"END", 35},  {u"HOME", 36},   {u"LEFT", 37},   {u"UP", 38},
     {u"RIGHT", 39},  {u"DOWN", 40}, {u"INSERT", 45}, {u"DELETE", 46},
 };
 
-struct keyword {
-  const char16_t* text;
-  int code;
-};
-const keyword keywords[] = {
+const named_code keywords[] = {
     {u"true", tk_true},     {u"false", tk_false}, {u"null", tk_null},
     {u"cancel", tk_cancel}, {u"self", tk_self},   {u"return", tk_return},
     {u"and", tk_and},       {u"or", tk_or},       {u"like", tk_like},
@@ -173,8 +171,8 @@ int compiler::scan_char() {
     code = int32_t(uint32_t(t[1]) | 0x80000000u);
   } else {
     bool named = false;
-    for (const key_name& k : key_names)
-      if (t == wchars(k.name)) code = k.code, named = true;
+    for (const named_code& k : key_names)
+      if (t == wchars(k.text)) code = k.code, named = true;
     if (!named && t.length == 2) code = t[1];
   }
   char_code = code;
@@ -208,7 +206,7 @@ int compiler::scan_number() {
 int compiler::scan_name() {
   while (cur < end && is_name_char(*cur)) token.push(*cur++);
   wchars t = token_text();
-  for (const keyword& k : keywords)
+  for (const named_code& k : keywords)
     if (t == wchars(k.text)) return k.code;
   return tk_name;
 }
@@ -492,35 +490,24 @@ void compiler::parse_conditional(operand& op) {
   }
 }
 
-void compiler::parse_or(operand& op) {
-  parse_and(op);
+void compiler::short_circuit_level(operand& op, void (compiler::*next)(operand&), int token, uint8_t jump) {
+  (this->*next)(op);
   int chain = 0;
   int t;
-  while ((t = next_token()) == tk_or) {
+  while ((t = next_token()) == token) {
     load(op);
-    chain = emit(op_jump_true, chain);
+    chain = emit(jump, chain);
     op = operand();
-    parse_and(op);
+    (this->*next)(op);
     load(op);
   }
   push_back(t);
   patch_jumps(chain, code_size());
 }
 
-void compiler::parse_and(operand& op) {
-  parse_range(op);
-  int chain = 0;
-  int t;
-  while ((t = next_token()) == tk_and) {
-    load(op);
-    chain = emit(op_jump_false, chain);
-    op = operand();
-    parse_range(op);
-    load(op);
-  }
-  push_back(t);
-  patch_jumps(chain, code_size());
-}
+void compiler::parse_or(operand& op) { short_circuit_level(op, &compiler::parse_and, tk_or, op_jump_true); }
+
+void compiler::parse_and(operand& op) { short_circuit_level(op, &compiler::parse_range, tk_and, op_jump_false); }
 
 void compiler::parse_range(operand& op) {
   parse_bit_or(op);
@@ -533,66 +520,46 @@ void compiler::parse_range(operand& op) {
   binary(op_range, op, right);
 }
 
-void compiler::parse_bit_or(operand& op) {
-  parse_bit_and(op);
-  int t;
-  while ((t = next_token()) == u'|') {
-    load(op);
-    emit(op_push);
-    operand right;
-    parse_bit_and(right);
-    binary(op_bit_or, op, right);
-  }
-  push_back(t);
-}
-
-void compiler::parse_bit_and(operand& op) {
-  parse_comparison(op);
-  int t;
-  while ((t = next_token()) == u'&') {
-    load(op);
-    emit(op_push);
-    operand right;
-    parse_comparison(right);
-    binary(op_bit_and, op, right);
-  }
-  push_back(t);
-}
-
-void compiler::parse_comparison(operand& op) {
-  parse_additive(op);
+void compiler::binary_level(operand& op, void (compiler::*next)(operand&), uint8_t (*code_of)(int)) {
+  (this->*next)(op);
   for (;;) {
     int t = next_token();
-    uint8_t code;
-    switch (t) {
-      case u'<': code = op_lt; break;
-      case tk_le: code = op_le; break;
-      case u'>': code = op_gt; break;
-      case tk_ge: code = op_ge; break;
-      case tk_eq: code = op_eq; break;
-      case tk_ne: code = op_ne; break;
-      case tk_like: code = op_like; break;
-      default: return push_back(t);
-    }
+    uint8_t code = code_of(t);
+    if (!code) return push_back(t);
     load(op);
     emit(op_push);
     operand right;
-    parse_additive(right);
+    (this->*next)(right);
     binary(code, op, right);
   }
 }
 
+void compiler::parse_bit_or(operand& op) {
+  binary_level(op, &compiler::parse_bit_and, [](int t) -> uint8_t { return t == u'|' ? op_bit_or : 0; });
+}
+
+void compiler::parse_bit_and(operand& op) {
+  binary_level(op, &compiler::parse_comparison, [](int t) -> uint8_t { return t == u'&' ? op_bit_and : 0; });
+}
+
+void compiler::parse_comparison(operand& op) {
+  binary_level(op, &compiler::parse_additive, [](int t) -> uint8_t {
+    switch (t) {
+      case u'<': return op_lt;
+      case tk_le: return op_le;
+      case u'>': return op_gt;
+      case tk_ge: return op_ge;
+      case tk_eq: return op_eq;
+      case tk_ne: return op_ne;
+      case tk_like: return op_like;
+      default: return 0;
+    }
+  });
+}
+
 void compiler::parse_additive(operand& op) {
-  parse_multiplicative(op);
-  for (;;) {
-    int t = next_token();
-    if (t != u'+' && t != u'-') return push_back(t);
-    load(op);
-    emit(op_push);
-    operand right;
-    parse_multiplicative(right);
-    binary(t == u'+' ? op_add : op_sub, op, right);
-  }
+  binary_level(op, &compiler::parse_multiplicative,
+               [](int t) -> uint8_t { return t == u'+' ? op_add : t == u'-' ? op_sub : 0; });
 }
 
 void compiler::parse_multiplicative(operand& op) {

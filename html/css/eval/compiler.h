@@ -170,8 +170,14 @@ class compiler {
   void emit_store_variable(int32_t symbol);
   // index | depth << 16 of the symbol in the current scope chain, or -1.
   int32_t find_local(int32_t symbol) const;
-  // One left-associative level of two-operand operators.
+  // Loads the right operand, emits the operator and leaves the result as emitted code.
   void binary(uint8_t op, operand& left, operand& right);
+  // A left-associative level: operands read by `next`, joined by the operators whose tokens
+  // `code_of` maps to an opcode (0 for a token that ends the level).
+  void binary_level(operand& op, void (compiler::*next)(operand&), uint8_t (*code_of)(int));
+  // "||" or "&&": after each operand a conditional jump joins one chain to the level's end, so
+  // the value is the first operand that decides.
+  void short_circuit_level(operand& op, void (compiler::*next)(operand&), int token, uint8_t jump);
 };
 
 }  // namespace tool::eval

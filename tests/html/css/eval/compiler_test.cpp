@@ -161,28 +161,7 @@ TEST(ExpressionCompiler, CommentsCountLines) {
   EXPECT_EQ(comp.line(), 6);
 }
 
-// Each source text, run as a calc() body against the environment, gives the expected value.
-struct run_case {
-  const char16_t* text;
-  value expected;
-};
-
-void expect_runs(const run_case* cases, size_t n, tool::object* env, tool::object* self) {
-  for (size_t i = 0; i < n; ++i) {
-    const run_case& rc = cases[i];
-    SCOPED_TRACE(testing::Message() << "case " << i);
-    value got;
-    try {
-      got = eval_test::run(compile_calc(rc.text).ptr(), env, self);
-    } catch (const expression_error& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
-    EXPECT_EQ(got.type(), rc.expected.type());
-    EXPECT_EQ(got.units(), rc.expected.units());
-    EXPECT_TRUE(value::equal(got, rc.expected)) << tool::string(got.to_string()).c_str();
-  }
-}
+using eval_test::run_case;
 
 TEST(ExpressionCompiler, ParseLevelsGiveTheirMeaning) {
   tool::handle<eval_test::fake_env> env(new eval_test::fake_env);
@@ -235,7 +214,7 @@ TEST(ExpressionCompiler, ParseLevelsGiveTheirMeaning) {
       {u"k = 10, g = @() @(v) v + k, h = g(), h(5)", value(15)},  // a captured enclosing local
       {u"s = 0, 1 .. 3 -> @(i) s = s + i, s", value(6)},
   };
-  expect_runs(cases, std::size(cases), env.ptr(), nullptr);
+  eval_test::expect_runs(cases, std::size(cases), env.ptr(), nullptr);
 }
 
 TEST(ExpressionCompiler, ConditionListsMeanOrAndReturnTheRest) {

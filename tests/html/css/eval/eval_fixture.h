@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "html/css/eval/compiler.h"
 #include "html/css/eval/errors.h"
 #include "html/css/eval/vm.h"
@@ -133,6 +135,30 @@ inline tool::handle<tool::eval::conduit> compile_calc(wchars text, tool::eval::c
 inline value run(tool::eval::conduit* c, tool::object* env, tool::object* self) {
   tool::eval::vm m(c, env, self);
   return tool::eval::run(m);
+}
+
+// A source text and the value it gives when run as a calc() body.
+struct run_case {
+  const char16_t* text;
+  value expected;
+};
+
+// Runs every case against env and self and checks type, units and value.
+inline void expect_runs(const run_case* cases, size_t n, tool::object* env, tool::object* self) {
+  for (size_t i = 0; i < n; ++i) {
+    const run_case& rc = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i << ": " << tool::string(wchars(rc.text)).c_str());
+    value got;
+    try {
+      got = run(compile_calc(rc.text).ptr(), env, self);
+    } catch (const tool::eval::expression_error& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    EXPECT_EQ(got.type(), rc.expected.type());
+    EXPECT_EQ(got.units(), rc.expected.units());
+    EXPECT_TRUE(value::equal(got, rc.expected)) << tool::string(got.to_string()).c_str();
+  }
 }
 
 }  // namespace eval_test

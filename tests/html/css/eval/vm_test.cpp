@@ -41,10 +41,7 @@ struct fixture : testing::Test {
   }
 };
 
-struct run_case {
-  const char16_t* text;
-  value expected;
-};
+using eval_test::run_case;
 
 using Runtime = fixture;
 
@@ -154,20 +151,7 @@ TEST_F(Runtime, ResultsOfExpressions) {
       {u"1 .. 3 -> @() 7", value(7)},
   };
   self->items = {value(1), value(2)};
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const run_case& rc = cases[i];
-    SCOPED_TRACE(testing::Message() << "case " << i << ": " << tool::string(wchars(rc.text)).c_str());
-    value got;
-    try {
-      got = calc(rc.text);
-    } catch (const tool::eval::expression_error& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
-    EXPECT_EQ(got.type(), rc.expected.type());
-    EXPECT_EQ(got.units(), rc.expected.units());
-    EXPECT_TRUE(value::equal(got, rc.expected)) << tool::string(got.to_string()).c_str();
-  }
+  eval_test::expect_runs(cases, std::size(cases), env.ptr(), self.ptr());
 }
 
 TEST_F(Runtime, LoopsCallInOrderAndStopAtCancel) {
