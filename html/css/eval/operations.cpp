@@ -160,7 +160,7 @@ value compare(uint8_t op, const value& l, const value& r) {
   if (!ints && (l.is_string() || r.is_string())) {
     wstring a = text_of(l), b = text_of(r);
     if (op == op_eq || op == op_ne) {
-      bool same = a.view() == b.view() && l.units() == r.units();
+      bool same = a.view() == b.view();  // same length, same code units
       return value(op == op_eq ? same : !same);
     }
     order = ordinal(a, b);

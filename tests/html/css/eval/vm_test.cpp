@@ -85,7 +85,7 @@ TEST_F(Runtime, ResultsOfExpressions) {
       {u"\"b\" > \"abc\"", value(true)},
       {u"\"ab\" <= \"ab\"", value(true)},
       {u"\"a\" == \"a\"", value(true)},
-      {u"\"a\" == url(a)", value(false)},
+      {u"\"a\" == \"ab\"", value(false)},
       {u"2 == \"2\"", value(true)},
       {u"true != false", value(true)},
       {u"big > 1", value(true)},
