@@ -126,6 +126,18 @@ TEST(Parser, Trees) {
   }
 }
 
+TEST(Parser, MessagesNameTheUrlWithoutCredentialsAndTheLine) {
+  tool::handle<parse_test::loader_view> v(new parse_test::loader_view());
+  tool::handle<html::document> d(new html::document(tool::chars("http://h/p.htm"), html::tag::t_html));
+  d->attach_view(v);
+  html::current_view_scope scope(v);
+  std::string bytes = "<ul>\n<li>a\n\n<li>b";
+  html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(bytes.data()), bytes.size()),
+                   tool::chars("http://user:secret@h/p.htm"));
+  html::parse_html(v, in, d, nullptr, nullptr);
+  EXPECT_EQ(v->printed(), "<li> element is not allowed at (http://h/p.htm(4))\n");
+}
+
 TEST(Parser, RootAndNotices) {
   parsed p;
   p.doc->flags |= html::flag_generated;
