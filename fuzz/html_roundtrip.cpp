@@ -72,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tool::handle<html::document> c = read(view, s2.as_slice());
   std::string diff = tree_compare::differ(b, c);
   if (!diff.empty()) {
-    fprintf(stderr, "second reading differs: %s\n", diff.c_str());
+    fprintf(stderr, "second reading differs: %s\n--- first writing\n", diff.c_str());
+    fwrite(s1.head(), 1, s1.size(), stderr);
+    fprintf(stderr, "\n--- second writing\n");
+    fwrite(s2.head(), 1, s2.size(), stderr);
+    fprintf(stderr, "\n");
     abort();
   }
   view->updates.clear();
