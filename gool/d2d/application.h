@@ -1,0 +1,66 @@
+// d2d::application: the default backend's application object. It holds the drawing layer's
+// factory with its 1.1 and 1.2 faces, the fonts factory and the system font collection, and makes
+// the CPU device on first request; it makes paths and the surfaces that draw into bitmaps.
+// d2d::application_plus is the same object when the fonts factory draws colour glyphs.
+#pragma once
+
+#include "mswin/application.h"
+#include "pal/gfx2d/factory.h"
+#include "pal/gfx2d/font_factory.h"
+#include "tool/handle.h"
+
+namespace d2d {
+
+class application : public mswin::application {
+ public:
+  ~application() override;
+
+  static const void* class_token();
+  const void* class_id() const override { return class_token(); }
+  bool is_class(const void* token) const override {
+    return token == class_token() || mswin::application::is_class(token);
+  }
+  void shutdown() override;
+  bool is_ready() const override;
+  tool::handle<gool::path> create_path() override;
+  tool::handle<gool::graphics> create_bitmap_graphics(gool::graphics* parent, gool::bitmap* target,
+                                                      gool::argb clear_color) override;
+  tool::handle<gool::graphics> create_bitmap_bits_graphics(gool::bitmap* target,
+                                                           gool::argb clear_color,
+                                                           bool quality) override;
+  int32_t backend_code() const override { return mswin::backend_code(); }
+  bool supports_filters() const override { return has_factory1(); }
+  bool supports_printing() const override { return has_factory1(); }
+  bool is_gdiplus() const override { return false; }
+  bool reserved_query() const override { return true; }
+
+  // The device, made on first request: the hardware kind while the backend code is 3, else the
+  // software kind (and the code becomes 2).
+  pal::gfx2d::device* d3d_device();
+  // A new device handle for drawing on the application's device; false without one.
+  bool d2d_device(tool::handle<pal::gfx2d::device>& out);
+  bool has_factory1() const { return factory1 != nullptr; }
+
+  tool::handle<pal::gfx2d::factory> factory;
+  pal::gfx2d::factory* factory1 = nullptr;  // faces of `factory`
+  pal::gfx2d::factory* factory2 = nullptr;
+  tool::handle<pal::gfx2d::font_factory> fonts;
+  tool::handle<pal::gfx2d::font_collection> system_fonts;
+
+ private:
+  friend tool::handle<application> create_application_with(int factory_face);
+  tool::handle<pal::gfx2d::device> device;
+};
+
+class application_plus : public application {
+ public:
+  // The fonts factory's colour-glyph face.
+  pal::gfx2d::font_factory* color_fonts = nullptr;
+};
+
+// The application, or null when the drawing layer's factory cannot be made.
+tool::handle<application> create_application();
+// The same with a factory offering faces up to 1.face (tests make one without 1.1).
+tool::handle<application> create_application_with(int factory_face);
+
+}  // namespace d2d
