@@ -92,9 +92,13 @@ class counting_file : public dbFile {
   static inline uint64_t writes = 0;
   int flush() override {
     ++flushes;
-    return dbFile::flush();
+    auto t0 = std::chrono::steady_clock::now();
+    int rc = dbFile::flush();
+    flush_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return rc;
   }
   static inline uint64_t flushes = 0;
+  static inline double flush_seconds = 0;
 };
 
 // ---- the engine ----
@@ -261,6 +265,19 @@ double timed(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The scan row is the mean of scans over a few ranges spread over the keys (one scan of about a
+// millisecond is too noisy to compare); at full size the ranges are disjoint, so no peer finds a
+// range in its CPU caches from the scan before.
+constexpr int scan_ranges = 5;
+int32_t scan_start(int i) { return int32_t(int64_t(bulk_count() - scan_count()) * i / (scan_ranges - 1)); }
+template <typename F>
+double scan_rows(F&& scan) {
+  double total = 0, sum = 0;
+  for (int i = 0; i < scan_ranges; ++i) total += timed([&] { sum += scan(scan_start(i), scan_count()); });
+  benchmark::DoNotOptimize(sum);
+  return total / scan_ranges;
+}
+
 // Keys in a fixed shuffled order.
 std::vector<int32_t> keys(int n, unsigned seed) {
   std::vector<int32_t> k = std::vector<int32_t>(size_t(n));
@@ -280,6 +297,7 @@ void engine_rows(benchmark::State& state, size_t pool, const char* peer) {
                   db_commit(e.db);
                 }));
     uint64_t flushes = counting_file::flushes, writes = counting_file::writes;
+    double flush_time = counting_file::flush_seconds;
     double t = timed([&] {
       for (int i = 0; i < commit_count(); ++i) {
         e.insert(make_record(bulk_count() + i));
@@ -289,12 +307,13 @@ void engine_rows(benchmark::State& state, size_t pool, const char* peer) {
     results()["2-commits"][peer] = t;
     state.counters["flushes_per_commit"] = double(counting_file::flushes - flushes) / commit_count();
     state.counters["writes_per_commit"] = double(counting_file::writes - writes) / commit_count();
+    state.counters["flush_ms_per_commit"] = (counting_file::flush_seconds - flush_time) * 1000 / commit_count();
     double sum = 0;
     auto probe = keys(bulk_count(), 2);
     results()["3-lookup"][peer] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += e.lookup(probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"][peer] = timed([&] { sum += e.scan(bulk_count() / 3, scan_count()); });
+    results()["4-scan"][peer] = scan_rows([&](int32_t from, int n) { return e.scan(from, n); });
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -324,7 +343,7 @@ void sqlite_rows(benchmark::State& state, bool full) {
     results()["3-lookup"][peer] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += s.lookup(probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"][peer] = timed([&] { sum += s.scan(bulk_count() / 3, scan_count()); });
+    results()["4-scan"][peer] = scan_rows([&](int32_t from, int n) { return s.scan(from, n); });
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -354,7 +373,7 @@ void BM_lmdb(benchmark::State& state) {
     results()["3-lookup"]["lmdb"] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += l.lookup(rt, probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"]["lmdb"] = timed([&] { sum += l.scan(rt, bulk_count() / 3, scan_count()); });
+    results()["4-scan"]["lmdb"] = scan_rows([&](int32_t from, int n) { return l.scan(rt, from, n); });
     mdb_txn_abort(rt);
     benchmark::DoNotOptimize(sum);
   }

@@ -908,13 +908,26 @@ bool dbBtreeIterator::beyond(const Tree& t, const View& v, int32_t pos) const {
   return false;
 }
 
+// The leaf of the current position, checked; loaded again only when the pool may have changed it.
+const uint8_t* dbBtreeIterator::current_leaf() {
+  uint32_t page = path.back().page;
+  dbPagePool& pool = db->page_pool();
+  if (leaf_frame && leaf_page == page && leaf_generation == pool.generation()) return leaf_frame;
+  tree t{*db, type, dbBtree::key_size(type), false};
+  dbGetHandle h;
+  t.load(h, page, true);
+  leaf_frame = h.data();
+  leaf_page = page;
+  leaf_generation = pool.generation();
+  return leaf_frame;
+}
+
 uint32_t dbBtreeIterator::next() {
   if (at_end || !db) return 0;
   tree t{*db, type, dbBtree::key_size(type), false};
   uint32_t id;
   {
-    dbGetHandle h;
-    page_view v = t.load(h, path.back().page, true);
+    page_view v = t.view(current_leaf());
     int32_t pos = path.back().pos, n = int32_t(v.n());
     if (pos < 0 || pos >= n) {
       at_end = true;

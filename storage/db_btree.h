@@ -72,8 +72,9 @@ class dbBtree {
                    const std::function<void(uint32_t)>& visit);
 };
 
-// A range walk. It keeps no page pinned between steps, re-reads and re-checks each page, and ends
-// quietly when the tree changed under it so that a position no longer exists.
+// A range walk. It keeps no page pinned between steps, re-reads and re-checks each page once the
+// pool may have changed it, and ends quietly when the tree changed under it so that a position no
+// longer exists.
 class dbBtreeIterator {
  public:
   // Opens on a range; an absent bound is open. Throws error 4 for a key of the wrong type.
@@ -88,6 +89,7 @@ class dbBtreeIterator {
   bool advance();
   bool climb();
   bool beyond_far_bound();
+  const uint8_t* current_leaf();
   template <typename Tree, typename View>
   bool beyond(const Tree& t, const View& v, int32_t pos) const;
 
@@ -102,4 +104,9 @@ class dbBtreeIterator {
     int32_t pos;
   };
   std::vector<level> path;
+  // The current leaf's frame, kept unpinned between steps and used again while the pool's
+  // generation shows that nothing was changed, evicted or read since it was checked.
+  const uint8_t* leaf_frame = nullptr;
+  uint32_t leaf_page = 0;
+  uint64_t leaf_generation = 0;
 };

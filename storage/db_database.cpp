@@ -158,6 +158,7 @@ bool dbDatabase::open_file(std::unique_ptr<dbFile> f) {
   reservations.clear();
   descriptors_by_id.clear();
   descriptors_by_name.clear();
+  last_descriptor = nullptr;
   allocated_since_gc = 0;
   gc_done = false;
   modified = false;
@@ -331,6 +332,7 @@ void dbDatabase::add_descriptor(uint32_t id, const uint8_t* name_bytes, uint32_t
   if (d->names.empty() || d->names.back() != '\0') d->names.push_back('\0');
   for (uint32_t i = 0; i < d->names.size(); i += uint32_t(std::strlen(d->names.c_str() + i)) + 1)
     d->fields.push_back(i);
+  last_descriptor = nullptr;
   descriptors_by_name[d->names] = d.get();
   descriptors_by_id[id] = std::move(d);
 }
@@ -355,8 +357,11 @@ const char* dbDatabase::load_descriptors() {
 }
 
 const dbClassDescriptor* dbDatabase::find_descriptor(uint32_t id) const {
+  // Scans load run after run of objects of one class.
+  if (last_descriptor && last_descriptor->id == id) return last_descriptor;
   auto it = descriptors_by_id.find(id);
-  return it == descriptors_by_id.end() ? nullptr : it->second.get();
+  if (it == descriptors_by_id.end()) return nullptr;
+  return last_descriptor = it->second.get();
 }
 
 // ---- index entries ----
@@ -859,6 +864,7 @@ void dbDatabase::close() {
   }
   descriptors_by_id.clear();
   descriptors_by_name.clear();
+  last_descriptor = nullptr;
   opened = false;
   close_file();
 }

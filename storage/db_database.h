@@ -272,6 +272,7 @@ class dbDatabase {
   int last_code = 0;
   std::unordered_map<uint32_t, std::unique_ptr<dbClassDescriptor>> descriptors_by_id;
   std::unordered_map<std::string, dbClassDescriptor*> descriptors_by_name;
+  mutable const dbClassDescriptor* last_descriptor = nullptr;  // the last one found by id
   uint64_t gc_threshold = 0;
   uint64_t allocated_since_gc = 0;
   bool gc_done = false;

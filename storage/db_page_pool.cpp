@@ -20,6 +20,7 @@ dbPagePool::~dbPagePool() { close(); }
 
 bool dbPagePool::open(dbFile* f, uint64_t size) {
   close();
+  ++gen;
   size_t hsize = 16384;
   while (hsize < pool_size) hsize *= 2;
   // Large pools sit on 2 MB boundaries and ask for huge pages: a scan touches frames all over the
@@ -44,6 +45,7 @@ bool dbPagePool::open(dbFile* f, uint64_t size) {
 }
 
 void dbPagePool::close() {
+  ++gen;
   std::free(frames);
   frames = nullptr;
   file = nullptr;
@@ -89,6 +91,7 @@ void dbPagePool::dirty_remove(int32_t d) {
 }
 
 uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
+  if (make_dirty) ++gen;
   int32_t* bucket = &hash[(offset >> 12) & hash_mask];
   for (int32_t d = *bucket; d; d = desc[d].collision) {
     if (desc[d].offset != offset) continue;
@@ -99,6 +102,7 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
     }
     return frame(d);
   }
+  ++gen;
   int32_t d;
   if (free_desc) {
     d = free_desc;
@@ -203,6 +207,7 @@ void dbPagePool::read(uint64_t offset, void* data, uint64_t length) {
 }
 
 void dbPagePool::flush() {
+  ++gen;
   std::sort(dirty.begin(), dirty.end(),
             [this](int32_t a, int32_t b) { return desc[a].offset < desc[b].offset; });
   for (size_t i = 0; i < dirty.size(); ++i) desc[dirty[i]].dirty_pos = int32_t(i);

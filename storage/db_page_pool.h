@@ -43,6 +43,10 @@ class dbPagePool {
   // Writes every dirty page in offset order, then flushes the file. Throws on failure.
   void flush();
 
+  // Changes whenever a frame may hold another page or other bytes than before: every dirty pin,
+  // every page read into a frame, every flush, open and close. A reader that kept a frame
+  // address without a pin may use it again while this stays the same.
+  uint64_t generation() const { return gen; }
   size_t size() const { return pool_size; }
   size_t pinned() const;
   size_t dirty_pages() const { return dirty.size(); }
@@ -74,4 +78,5 @@ class dbPagePool {
   int32_t used = 0;       // descriptors ever used
   uint8_t* frames = nullptr;
   std::vector<int32_t> dirty;
+  uint64_t gen = 0;
 };

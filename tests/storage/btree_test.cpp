@@ -194,6 +194,45 @@ TEST(Btree, IteratorSurvivesChangesUnderIt) {
   EXPECT_EQ(db_check_integrity(*t.db), "");
 }
 
+TEST(Btree, IteratorReadsTheCurrentLeafAfterCommitsAndEvictions) {
+  {
+    // After a commit the next change shadows the leaf into another frame.
+    tree_fixture t(dbKeyInteger);
+    for (int32_t k = 1; k <= 20; ++k) ASSERT_TRUE(t.insert(k, 5000 + uint32_t(k)));
+    dbBtreeIterator* it = db_iterator_open(t.db.get(), t.index, dbKeyInteger, nullptr, 0, true, nullptr, 0, true, true);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(db_iterator_next(it), 5001u);
+    ASSERT_TRUE(t.insert(2, 7002, true));
+    EXPECT_EQ(db_iterator_next(it), 7002u);
+    ASSERT_TRUE(db_commit(t.db.get()));
+    ASSERT_TRUE(t.insert(3, 7003, true));
+    EXPECT_EQ(db_iterator_next(it), 7003u);
+    ASSERT_TRUE(db_commit(t.db.get()));
+    ASSERT_TRUE(t.remove(4));
+    EXPECT_EQ(db_iterator_next(it), 5005u);
+    db_iterator_close(it);
+  }
+  // A pool of a few frames hands the leaf's frame to other pages between steps.
+  errors errs;
+  auto db = open_on(std::make_unique<dbMemoryFile>(), &errs, true, 8);
+  ASSERT_NE(db, nullptr);
+  uint32_t index = db_create_index(db.get(), dbKeyInteger, true);
+  const int32_t count = 20000;
+  for (int32_t k = 0; k < count; ++k)
+    ASSERT_TRUE(db_index_insert(db.get(), index, &k, dbKeyInteger, 4, 5000 + uint32_t(k), false));
+  ASSERT_TRUE(db_commit(db.get()));
+  dbBtreeIterator* it = db_iterator_open(db.get(), index, dbKeyInteger, nullptr, 0, true, nullptr, 0, true, true);
+  ASSERT_NE(it, nullptr);
+  for (int32_t k = 0; k < count; ++k) {
+    ASSERT_EQ(db_iterator_next(it), 5000 + uint32_t(k)) << k;
+    int32_t far = int32_t((int64_t(k) * 7919) % count);
+    tool::array<uint32_t> ids;
+    ASSERT_EQ(db_index_find(db.get(), index, dbKeyInteger, &far, 4, &far, 4, ids), 1u);
+  }
+  EXPECT_EQ(db_iterator_next(it), 0u);
+  db_iterator_close(it);
+}
+
 TEST(Btree, FloatOrderPutsNaNAboveInfinity) {
   tree_fixture t(dbKeyFloat);
   double keys[] = {1.5, -std::numeric_limits<double>::infinity(), std::nan("1"),
