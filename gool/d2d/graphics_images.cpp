@@ -161,8 +161,17 @@ void graphics::draw_image_tiled(gool::image* img, rect dst, rect src, point& off
   const int64_t ox = ((int64_t(offset.x) % tile.x) + tile.x) % tile.x;
   const int64_t oy = ((int64_t(offset.y) % tile.y) + tile.y) % tile.y;
   gool::clip_guard guard(*this, dst, true, 1);
-  for (int64_t y = int64_t(dst.top) - tile.y; y <= dst.bottom; y += tile.y)
-    for (int64_t x = int64_t(dst.left) - tile.x; x <= dst.right; x += tile.x)
+  // Only tiles that reach the visible part are drawn, so a huge area costs what it shows; under
+  // a transform the clip box and the drawing coordinates differ and the area bounds it.
+  const rect area = is_transformed() ? dst : (dst & clip);
+  if (area.empty()) return;
+  auto first = [](int64_t start, int64_t edge, int64_t step) {
+    return edge - step > start ? start + (edge - step - start) / step * step : start;
+  };
+  const int64_t y0 = first(int64_t(dst.top) - tile.y + oy, area.top, tile.y) - oy;
+  const int64_t x0 = first(int64_t(dst.left) - tile.x + ox, area.left, tile.x) - ox;
+  for (int64_t y = y0; y <= area.bottom; y += tile.y)
+    for (int64_t x = x0; x <= area.right; x += tile.x)
       render_image(img,
                    rectf(float(x + ox), float(y + oy), float(x + ox + tile.x - 1),
                          float(y + oy + tile.y - 1)),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gool/d2d/application.h"
+#include "gool/d2d/graphics.h"
 #include "gool/path.h"
 #include "mswin/application.h"
 
@@ -37,6 +38,34 @@ TEST(d2d_application, creation_and_faces) {
   EXPECT_FALSE(plain->supports_filters());
   tool::handle<pal::gfx2d::device> dev;
   EXPECT_FALSE(plain->d2d_device(dev));
+}
+
+TEST(d2d_application, host_surfaces) {
+  d2d::ext_graphics none(nullptr, true);
+  EXPECT_EQ(none.pixel_size(), gool::point(0, 0));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 20);
+  {
+    tool::handle<d2d::dx_surface_graphics> g = d2d::dx_surface_graphics::create(s);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->backend_kind(), 0);
+    EXPECT_EQ(g->clip_box(), gool::rect(0, 0, 29, 19));
+    g->fill_rect(0xFF00FF00, {29, 19, 29, 19});
+  }
+  cairo_surface_flush(s);
+  const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+  EXPECT_EQ(px[19 * 30 + 29], 0xFF00FF00u);
+  {
+    // A device context's rectangle is inclusive: (5, 5)-(9, 9) is 5 × 5 from (5, 5).
+    cairo_t* dc = cairo_create(s);
+    d2d::dc_graphics g(dc, {5, 5, 9, 9});
+    g.fill_rect(0xFFFF0000, {0, 0, 99, 99});
+    cairo_destroy(dc);
+  }
+  cairo_surface_flush(s);
+  EXPECT_EQ(px[9 * 30 + 9], 0xFFFF0000u);
+  EXPECT_EQ(px[10 * 30 + 10], 0u);
+  EXPECT_EQ(px[4 * 30 + 5], 0u);
+  cairo_surface_destroy(s);
 }
 
 // Code 3 keeps its hardware kind; code 2 makes the software device at once. The device is made

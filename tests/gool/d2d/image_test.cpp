@@ -134,7 +134,28 @@ TEST(d2d_images, tiles_cover_for_any_offset) {
           << "offset " << off << " x " << x;
     EXPECT_EQ(pixel(b, 3, 3), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(b, 36, 3), 0xFFFFFFFFu);
+    // An area of billions of tiles draws only those that show, in the same places.
+    auto huge = drawn(40, 8, [&](d2d::graphics& g) {
+      gool::point origin(off, 0);
+      g.set_image_rendering(1);
+      g.draw_image_tiled(img, {4 - 8 * 250000000, 0, 2000000000, 7}, {0, 0, 3, 3}, origin, {8, 8});
+    });
+    for (int x = 0; x < 40; ++x)
+      EXPECT_EQ(pixel(huge, x, 3), ((x - 4 - shift) % 8 + 8) % 8 < 4 ? 0xFFFF0000u : 0xFF00FF00u)
+          << "offset " << off << " x " << x;
   }
+}
+
+TEST(d2d_images, drawer_keeps_interpolation_of_its_making) {
+  auto img = painted(2, 1, [](int x, int) { return x ? 0xFF0000FFu : 0xFFFF0000u; });
+  auto b = drawn(20, 4, [&](d2d::graphics& g) {
+    g.set_image_rendering(1);
+    gool::graphics::drawer draw = g.image_drawer(img);
+    g.set_image_rendering(0);
+    draw({0, 0, 19, 3}, {0, 0, 1, 0});
+  });
+  EXPECT_EQ(pixel(b, 9, 1), 0xFFFF0000u);
+  EXPECT_EQ(pixel(b, 10, 1), 0xFF0000FFu);
 }
 
 // A small one-colour source without a brush fills the area with its colour.
