@@ -9,6 +9,7 @@
 #include "gool/d2d/graphics.h"
 #include "gool/expansion.h"
 #include "gool/path.h"
+#include "tools/scenes/painted_bitmap.h"
 #include "tools/scenes/scene.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using gool::argb;
 using gool::pointf;
 using gool::rect;
+using scenes::painted;
 
 // Draws into a w × h bitmap cleared to opaque white and answers its pixels.
 template <typename F>
@@ -27,15 +29,6 @@ png_io::picture render(int w, int h, F draw) {
     if (g) draw(static_cast<d2d::graphics&>(*g.ptr()));
   }
   return {w, h, std::vector<uint32_t>(b->pixels(), b->pixels() + size_t(w) * size_t(h))};
-}
-
-template <typename F>
-tool::handle<gool::bitmap> painted(int w, int h, F colour) {
-  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  argb* p = b->pixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p[y * w + x] = colour(x, y);
-  return b;
 }
 
 // Rows of dashed lines (solid, dash, dot, dash-dot, dash-dot-dot, custom {3, 1, 1, 1}) at widths

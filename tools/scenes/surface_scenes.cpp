@@ -2,6 +2,7 @@
 // expansion at several sizes, painted by the recording test surface.
 #include "gool/bitmap.h"
 #include "gool/expansion.h"
+#include "tools/scenes/painted_bitmap.h"
 #include "tests/gool/recording_graphics.h"
 #include "tools/scenes/scene.h"
 
@@ -9,19 +10,10 @@ namespace {
 
 using gool::point;
 using gool::rect;
+using scenes::painted;
 
 png_io::picture picture_of(const gool_test::recording_graphics& g) {
   return {g.width, g.height, g.pixels};
-}
-
-// A w × h bitmap whose pixel (x, y) is colour(x, y) (opaque colours, so straight = premultiplied).
-template <typename F>
-tool::handle<gool::bitmap> painted(int w, int h, F colour) {
-  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  gool::argb* p = b->pixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p[y * w + x] = colour(x, y);
-  return b;
 }
 
 // A 16 × 16 tile: four coloured quadrants inside a dark one-pixel frame, so position and cut

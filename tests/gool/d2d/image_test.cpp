@@ -5,6 +5,7 @@
 #include "gool/pixel_lock.h"
 #include "pal/gfx2d/bitmap.h"
 #include "tests/gool/d2d/surface_fixture.h"
+#include "tools/scenes/painted_bitmap.h"
 
 namespace {
 
@@ -12,15 +13,7 @@ using d2d_test::drawn;
 using d2d_test::pixel;
 using gool::argb;
 using gool::rect;
-
-template <typename F>
-tool::handle<gool::bitmap> painted(int w, int h, F colour) {
-  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  argb* p = b->pixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p[y * w + x] = colour(x, y);
-  return b;
-}
+using scenes::painted;
 
 // Drawing a bitmap twice uploads it once; a pixel change (a new generation) copies the pixels
 // again into the same device bitmap.
