@@ -54,7 +54,8 @@ class graphics : public tool::resource_x<graphics>, public tool::weakable, publi
 
   // Draws a source part of an image into a destination rectangle.
   using drawer = std::function<void(rect destination, rect source)>;
-  using filter_builder = std::function<void(filter_graph_builder&)>;
+  // Adds the filter effects; answers true when the graph is complete.
+  using filter_builder = std::function<bool(filter_graph_builder&)>;
 
   explicit graphics(bool transparent = false);
   ~graphics() override;
