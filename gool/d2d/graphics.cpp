@@ -18,9 +18,13 @@ pg::color_f color_of(argb c) {
           float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};
 }
 
-pg::matrix_3x2f matrix_of(const gool::affine& m) { return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}; }
+pg::matrix_3x2f matrix_of(const gool::affine& m) {
+  return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+}
 
-gool::affine affine_of(const pg::matrix_3x2f& m) { return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}; }
+gool::affine affine_of(const pg::matrix_3x2f& m) {
+  return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+}
 
 pg::rect_f device_rect(rect r) {
   return {float(r.left), float(r.top), float(r.right) + 1, float(r.bottom) + 1};

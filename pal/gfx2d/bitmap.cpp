@@ -65,7 +65,8 @@ bool bitmap::copy_from_bitmap(int x, int y, const bitmap& from, int x0, int y0, 
   cairo_surface_flush(surf);
   const uint8_t* src = cairo_image_surface_get_data(from.surf);
   uint8_t* dst = cairo_image_surface_get_data(surf);
-  const int ss = cairo_image_surface_get_stride(from.surf), ds = cairo_image_surface_get_stride(surf);
+  const int ss = cairo_image_surface_get_stride(from.surf);
+  const int ds = cairo_image_surface_get_stride(surf);
   for (int r = 0; r < ch; ++r)
     std::memcpy(dst + size_t(y + r) * size_t(ds) + size_t(x) * 4,
                 src + size_t(y0 + r) * size_t(ss) + size_t(x0) * 4, size_t(cw) * 4);

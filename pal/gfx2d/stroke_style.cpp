@@ -89,6 +89,15 @@ void stroke_style::apply(cairo_t* cr, float width) const {
     offset += width / 2;
     cap = cap_style::flat;
   }
+  if (cap != cap_style::flat) {
+    // Cairo folds zero-length dashes into their gaps; under round or square caps they are dots,
+    // so they keep a length too small to see.
+    for (size_t i = 0; i + 1 < d.size(); i += 2)
+      if (d[i] == 0 && d[i + 1] > 0.01) {
+        d[i] = 0.01;
+        d[i + 1] -= 0.01;
+      }
+  }
   double total = 0;
   for (double v : d) total += v;
   if (!(total > 0) || !std::isfinite(total)) {

@@ -32,7 +32,8 @@ png_io::picture render(int w, int h, F draw) {
 }
 
 // Rows of dashed lines (solid, dash, dot, dash-dot, dash-dot-dot, custom {3, 1, 1, 1}) at widths
-// 1, 3 and 8 with flat caps; then a column of caps (flat, square, round) on thick lines, and the
+// 1, 3 and 8 with flat caps, dash-dot with round caps at widths 3 and 8; then a column of caps
+// (flat, square, round) on thick lines, and the
 // three joins on a zigzag.
 png_io::picture strokes() {
   return render(320, 260, [](d2d::graphics& g) {
@@ -53,6 +54,13 @@ png_io::picture strokes() {
         g.draw_line({x0, y}, {x0 + 90, y});
       }
     }
+    // Dash-dot with round caps: the dots show as discs.
+    g.set_line_cap(2);
+    g.set_dash_style(3);
+    g.set_stroke_width(3);
+    g.draw_line({110, 135}, {200, 135});
+    g.set_stroke_width(8);
+    g.draw_line({210, 135}, {300, 135});
     g.set_dash_style(0);
     g.set_stroke_width(10);
     g.set_stroke_color(0xFF208040);
@@ -216,8 +224,8 @@ png_io::picture invalid_input() {
 
 scenes::registrar strokes_scene({"d2d_strokes",
                                  "dash styles solid, dash, dot, dash-dot, dash-dot-dot and custom "
-                                 "{3,1,1,1} at widths 1, 3 and 8; flat, square and round caps; "
-                                 "miter, bevel and round joins",
+                                 "{3,1,1,1} at widths 1, 3 and 8, round-capped dash-dot; flat, "
+                                 "square and round caps; miter, bevel and round joins",
                                  strokes});
 scenes::registrar gradients_scene({"d2d_gradients",
                                    "a clamped linear gradient, a circular and an elliptical radial "

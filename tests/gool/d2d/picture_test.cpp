@@ -4,8 +4,8 @@
 namespace {
 
 // Six dash styles (solid, dash, dot, dash-dot, dash-dot-dot, custom {3,1,1,1}) at widths 1, 3 and
-// 8 with flat caps (dots become squares, the dots of dash-dot vanish); flat, square and round
-// caps; miter, bevel and round joins.
+// 8 with flat caps (dots become squares, the dots of dash-dot vanish); dash-dot with round caps
+// (the dots are discs); flat, square and round caps; miter, bevel and round joins.
 TEST(d2d_pictures, strokes) { EXPECT_TRUE(gool_test::picture_matches("d2d_strokes")); }
 
 // A linear gradient padded past both ends; a circular and an elliptical radial gradient (the

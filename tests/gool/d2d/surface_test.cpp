@@ -236,7 +236,8 @@ TEST(d2d_surface, v_and_h_dashes) {
     g.draw_v_dashes({2, 0, 2, 11}, 0xFF000000, 3, 6, &offset);
     g.draw_h_dashes({0, 8, 11, 8}, 0x00000000, 3, 6, &offset);
   });
-  for (int y = 0; y < 12; ++y) EXPECT_EQ(pixel(b, 2, y), y % 6 < 3 ? 0xFF000000u : 0xFFFFFFFFu) << y;
+  for (int y = 0; y < 12; ++y)
+    EXPECT_EQ(pixel(b, 2, y), y % 6 < 3 ? 0xFF000000u : 0xFFFFFFFFu) << y;
   for (int x = 0; x < 12; ++x) EXPECT_EQ(pixel(b, x, 8), x == 2 ? 0xFF000000u : 0xFFFFFFFFu) << x;
 }
 
