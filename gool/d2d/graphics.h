@@ -187,6 +187,8 @@ class graphics : public gool::graphics {
   // Which pushed clip records pushed a device clip (push_clip_rect) and which did not.
   std::vector<std::pair<clip_record*, bool>> clip_kinds;
   bool path_clip_pending = false;
+  // Runs a popped filter layer's content through its effect graph onto the current target.
+  void draw_filtered(const layer_record& record);
 };
 
 // A surface over a target that the host supplies.

@@ -1,6 +1,10 @@
-// Layers of the surface: clips and faded layers over a rectangle, path layers and mask layers.
-// Each record says what its push left on the target, so every pop undoes exactly that.
+// Layers of the surface: clips and faded layers over a rectangle, filter layers drawn off-screen
+// and run through an effect graph at the pop, path layers and mask layers. Each record says what
+// its push left on the target, so every pop undoes exactly that.
+#include <cstring>
+
 #include "gool/bitmap.h"
+#include "gool/d2d/filter_graph_builder.h"
 #include "gool/d2d/graphics.h"
 #include "gool/d2d/path.h"
 #include "gool/pixel_lock.h"
@@ -9,10 +13,25 @@ namespace d2d {
 
 namespace pg = pal::gfx2d;
 
-void graphics::push_layer(rect r, uint8_t opacity, filter_builder /*filters*/) {
-  // Filters are not applied here: the content is drawn unfiltered under the clip or layer.
+void graphics::push_layer(rect r, uint8_t opacity, filter_builder filters) {
   layer_record record;
   record.opacity = opacity;
+  const int w = r.width(), h = r.height();
+  if (filters && current && w > 0 && h > 0) {
+    // Everything until the pop is drawn into an off-screen target whose origin is the layer's
+    // top-left corner; the outer transform applies when the result is drawn back.
+    if (tool::handle<pg::bitmap_render_target> off = current->create_compatible_render_target(w, h)) {
+      record.outer = current;
+      record.offscreen = off;
+      record.area = r;
+      redirect(off);
+      off->set_transform(pg::matrix_3x2f::translation(-float(r.left), -float(r.top)));
+      off->begin_draw();
+      off->clear({1, 1, 1, 0});
+      d2d_filter_graph_builder builder;
+      if (filters(builder)) record.output = builder.tail;
+    }
+  }
   if (current) {
     if (opacity == 255) {
       current->push_axis_aligned_clip(device_rect(r), pg::antialias_mode::aliased);
@@ -28,6 +47,30 @@ void graphics::push_layer(rect r, uint8_t opacity, filter_builder /*filters*/) {
   layers.push_back(std::move(record));
 }
 
+void graphics::draw_filtered(const layer_record& record) {
+  auto* graph = static_cast<pg::effect*>(record.output.ptr());
+  pg::bitmap* content = record.offscreen ? record.offscreen->get_bitmap() : nullptr;
+  if (!graph || !content || !content->surface() || !current) return;
+  cairo_surface_t* s = content->surface();
+  cairo_surface_flush(s);
+  pg::pixel_image source(content->width(), content->height());
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  if (!data || source.pixels.empty()) return;
+  for (int y = 0; y < source.height; ++y)
+    std::memcpy(&source.at(0, y), data + size_t(y) * size_t(stride), size_t(source.width) * 4);
+  const pg::pixel_image out = graph->output(source);
+  tool::handle<pg::bitmap> result = pg::bitmap::create(out.width, out.height,
+                                                       pg::alpha_mode::premultiplied,
+                                                       out.pixels.data(), out.width * 4);
+  if (!result) return;
+  const rect& a = record.area;
+  current->draw_bitmap(result,
+                       {float(a.left), float(a.top), float(a.left + out.width),
+                        float(a.top + out.height)},
+                       1.0f, pg::interpolation::linear);
+}
+
 void graphics::push_path_layer(gool::path* p, uint8_t opacity) {
   layer_record record;
   auto* own = dynamic_cast<d2d::path*>(p);
@@ -37,10 +80,9 @@ void graphics::push_path_layer(gool::path* p, uint8_t opacity) {
     params.content_bounds = device_rect(b);
     params.geometric_mask = own->finished_geometry();
     params.opacity = float(opacity) / 255.0f;
-    if (params.geometric_mask) {
-      current->push_layer(params);
-      record.kind = layer_record::layer;
-    }
+    // A path never written has empty bounds: the layer then shows nothing.
+    current->push_layer(params);
+    record.kind = layer_record::layer;
   }
   layers.push_back(std::move(record));
 }
@@ -76,11 +118,19 @@ void graphics::pop_layer() {
   if (layers.empty()) return;
   layer_record record = std::move(layers.back());
   layers.pop_back();
-  if (!current) return;
-  if (record.kind == layer_record::layer)
-    current->pop_layer();
-  else if (record.kind == layer_record::clip)
-    current->pop_axis_aligned_clip();
+  if (current) {
+    if (record.kind == layer_record::layer)
+      current->pop_layer();
+    else if (record.kind == layer_record::clip)
+      current->pop_axis_aligned_clip();
+  }
+  // A filter layer: finish the off-screen drawing, return to the outer target and draw the
+  // filtered content there; without a complete graph nothing of the content arrives.
+  if (record.outer && record.outer.ptr() != current) {
+    if (current) current->end_draw();
+    redirect(record.outer);
+    draw_filtered(record);
+  }
 }
 
 }  // namespace d2d
