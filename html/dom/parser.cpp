@@ -15,7 +15,6 @@
 #include "html/view/view.h"
 #include "tool/async/internet.h"
 #include "tool/async/request.h"
-#include "tool/unicode.h"
 #include "tool/utf8.h"
 
 namespace html {
@@ -23,18 +22,6 @@ namespace html {
 namespace {
 using namespace tag;
 using namespace attribute_names;
-
-// White space of text content: TAB to CR and the Unicode separators, not NO-BREAK SPACE.
-bool is_blank_char(char32_t c) {
-  if (c == 0xA0) return false;
-  return (c >= 0x09 && c <= 0x0D) || tool::char_class_test(c, tool::uc_separator);
-}
-
-bool is_blank_text(tool::wchars s) {
-  while (!s.empty())
-    if (!is_blank_char(char32_t(s.next_codepoint()))) return false;
-  return true;
-}
 
 bool is_table_part(int32_t t) { return t == t_table || t == t_tbody || t == t_thead || t == t_tfoot || t == t_tr; }
 
@@ -334,7 +321,9 @@ void parser::finish_element(html::element* e, int32_t t) {
     tool::wstring rel;
     sheet = e->attributes.get_to(a_rel, rel) && rel == u"stylesheet";
   }
-  if (!sheet) return;
+  // Prefixes grow by one character every 56 sheets; past max_sheets they would cost memory in
+  // the square of the count, so further sheets are left uncounted (and unapplied).
+  if (!sheet || document->sheet_counter - 64 >= max_sheets) return;
   int32_t counter = ++document->sheet_counter;
   e->add_sequential_id(sheet_prefix(counter).view());
   e->add_line_number(start_line);
@@ -361,7 +350,7 @@ void parser::end_element(int32_t t, bool start_seen, bool end_seen) {
 }
 
 void parser::add_text(tool::wchars text, int32_t s, int32_t e) {
-  if (!reopen.is_empty() && !is_blank_text(text)) reopen_inline();
+  if (!reopen.is_empty() && !is_space_text(text)) reopen_inline();
   html::element* cur = current();
   if (cur->tag_id() == t_plaintext) {
     // One "text" element per line; a blank first line (after the start tag) is dropped.
@@ -369,7 +358,7 @@ void parser::add_text(tool::wchars text, int32_t s, int32_t e) {
       size_t n = i;
       while (n < text.length && text[n] != '\r' && text[n] != '\n') ++n;
       tool::wchars line(text.start + i, n - i);
-      if (!(line_no == 0 && is_blank_text(line))) {
+      if (!(line_no == 0 && is_space_text(line))) {
         tool::handle<html::element> te(new html::element(uint32_t(t_text)));
         te->append(tool::handle<html::node>(new html::text(line)), nullptr);
         place(te);
@@ -383,7 +372,7 @@ void parser::add_text(tool::wchars text, int32_t s, int32_t e) {
   tool::handle<html::text> tn(new html::text(text));
   if (open_.empty() && insert_index != append_mode) {
     place(tn);
-  } else if (is_table_part(cur->tag_id()) && !is_blank_text(text) && !open_.empty()) {
+  } else if (is_table_part(cur->tag_id()) && !is_space_text(text) && !open_.empty()) {
     // Stray text goes just before the outermost table part of the run it stands in.
     int32_t outside = open_.back().outside_table;
     html::element* host = outside >= 0 ? open_[size_t(outside)].e : root.ptr();
@@ -511,7 +500,7 @@ parse_result parse_html(html::view* v, html::istream& in, html::document* d, htm
   while ((item = p.reader.next_item()) != parser::item_none) {
     if (item == parser::item_end || item == parser::item_comment) continue;
     if (item == parser::item_text) {
-      if (is_blank_text(p.reader.text)) continue;
+      if (is_space_text(p.reader.text)) continue;
       break;
     }
     int32_t t = p.reader.tag;

@@ -74,6 +74,8 @@ class parser {
 
   static constexpr int32_t append_mode = int32_t(0x80000000u);
   static constexpr size_t max_reopen = 16;
+  // The most style sheets a document counts (their prefixes reach 1024 characters).
+  static constexpr int32_t max_sheets = 56 * 1024;
 
   parser(html::view* v, html::istream& in, html::document* d, html::element* root);
 

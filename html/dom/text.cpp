@@ -56,16 +56,18 @@ tool::wstring text_class::text(node* self) const { return tool::wstring(as_text(
 void text_class::set_text(node* self, tool::wchars chars, html::view* v) const { self->set_chars(chars, v); }
 bool text_class::is_text(node*) const { return true; }
 
-bool text_class::is_space(node* self) const {
-  tool::wchars s = as_text(self)->chars_.as_slice();
-  while (!s.empty()) {
-    uint32_t c = s.next_codepoint();
-    if (c == 0xA0) return false;
-    bool blank = (c >= 0x09 && c <= 0x0D) || tool::char_class_test(char32_t(c), tool::uc_separator);
-    if (!blank) return false;
-  }
+bool is_space_char(char32_t c) {
+  if (c == 0xA0) return false;
+  return (c >= 0x09 && c <= 0x0D) || tool::char_class_test(c, tool::uc_separator);
+}
+
+bool is_space_text(tool::wchars s) {
+  while (!s.empty())
+    if (!is_space_char(char32_t(s.next_codepoint()))) return false;
   return true;
 }
+
+bool text_class::is_space(node* self) const { return is_space_text(as_text(self)->chars_.as_slice()); }
 
 bool text_class::is_visible(node*, html::view*) const { return true; }
 bool text_class::is_not_rendered(node*, html::view*) const { return false; }

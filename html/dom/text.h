@@ -9,6 +9,11 @@
 
 namespace html {
 
+// White space of text content: TAB to CR and the Unicode separators, but not NO-BREAK SPACE.
+bool is_space_char(char32_t c);
+// True when every character of the text is white space (also for an empty text).
+bool is_space_text(tool::wchars s);
+
 class text_class : public node_class {
  public:
   static const text_class& instance();

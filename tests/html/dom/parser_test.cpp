@@ -234,6 +234,16 @@ TEST(Parser, SheetsAreCountedInOrder) {
   EXPECT_EQ(script->line_number(), 115);
 }
 
+TEST(Parser, SheetCountStopsAtTheLimit) {
+  parsed p;
+  p.doc->sheet_counter = 64 + html::parser::max_sheets - 1;
+  p.run("<style>a{}</style><style>b{}</style>");
+  EXPECT_EQ(p.doc->sheet_counter, 64 + html::parser::max_sheets);
+  auto* last = static_cast<html::element*>(p.doc->child(0));
+  EXPECT_EQ(last->sequential_id().length(), 1024u);
+  EXPECT_TRUE(static_cast<html::element*>(p.doc->child(1))->sequential_id().is_empty());
+}
+
 // ---- Includes
 
 TEST(Parser, Includes) {
