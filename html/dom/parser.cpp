@@ -350,8 +350,13 @@ void parser::end_element(int32_t t, bool start_seen, bool end_seen) {
 }
 
 void parser::add_text(tool::wchars text, int32_t s, int32_t e) {
-  if (!reopen.is_empty() && !is_space_text(text)) reopen_inline();
+  // Raw element content (script, style, textarea, plaintext ...) is text of that element, never a
+  // place to reopen inline elements in.
   html::element* cur = current();
+  if (!reopen.is_empty() && tag::parse_flags_of(cur->tag_id()) != parse_raw_text && !is_space_text(text)) {
+    reopen_inline();
+    cur = current();
+  }
   if (cur->tag_id() == t_plaintext) {
     // One "text" element per line; a blank first line (after the start tag) is dropped.
     for (size_t i = 0, line_no = 0; i < text.length; ++line_no) {

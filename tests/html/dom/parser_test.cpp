@@ -38,6 +38,8 @@ TEST(Parser, NestingRules) {
       {"<p><b>a<h1>b", "p(b(\"a\")) h1(b(\"b\"))", not_allowed("h1")},
       // an inline element, or a hidden one, does not close the paragraph
       {"<p>a<span>b", "p(\"a\" span(\"b\"))", ""},
+      // nothing is reopened inside raw element content
+      {"<p><a>x<table><tr><td><script>v</script>w", "p(a(\"x\")) table(tbody*(tr(td(script(\"v\") a(\"w\")))))", table},
       // a replaced element between the paragraph and the new block ends the walk
       {"<p><button><div>x", "p(button(div(\"x\")))", ""},
       {"<ul><li>a<li>b</ul>", "ul(li(\"a\") li(\"b\"))", li},
