@@ -9,6 +9,7 @@
 #include "gool/d2d/graphics.h"
 #include "gool/expansion.h"
 #include "gool/path.h"
+#include "tools/scenes/d2d_render.h"
 #include "tools/scenes/painted_bitmap.h"
 #include "tools/scenes/scene.h"
 
@@ -22,13 +23,7 @@ using scenes::painted;
 // Draws into a w × h bitmap cleared to opaque white and answers its pixels.
 template <typename F>
 png_io::picture render(int w, int h, F draw) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  {
-    tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(b, 0xFFFFFFFF, true);
-    if (g) draw(static_cast<d2d::graphics&>(*g.ptr()));
-  }
-  return {w, h, std::vector<uint32_t>(b->pixels(), b->pixels() + size_t(w) * size_t(h))};
+  return scenes::render_d2d(w, h, draw);
 }
 
 // Rows of dashed lines (solid, dash, dot, dash-dot, dash-dot-dot, custom {3, 1, 1, 1}) at widths

@@ -79,6 +79,24 @@ TEST(d2d_layers, filter_results_reach_the_outer_target_under_its_transform) {
   EXPECT_EQ(pixel(b, 35, 25), white);        // discarded
 }
 
+TEST(d2d_layers, brightness_one_leaves_the_content_as_it_is) {
+  auto content = [](d2d::graphics& g) {
+    g.set_fill_color(0x80FF8000);
+    g.ellipse({15, 10}, {12, 8}, false, true);
+    g.fill_rect(0xFF2040C0, rect(20, 2, 35, 17));
+  };
+  auto plain = drawn(40, 20, content);
+  auto bright = drawn(40, 20, [&](d2d::graphics& g) {
+    g.push_layer(rect(0, 0, 39, 19), 255,
+                 [](gool::filter_graph_builder& f) { return f.brightness(1); });
+    content(g);
+    g.pop_layer();
+  });
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_TRUE(near(pixel(bright, x, y), pixel(plain, x, y), 1)) << x << "," << y;
+}
+
 TEST(d2d_layers, mask_layers_in_both_polarities) {
   // Opaque on the left half, transparent on the right.
   tool::handle<gool::bitmap> mask(new gool::bitmap({20, 10}, true));
