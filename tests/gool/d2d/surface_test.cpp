@@ -190,6 +190,26 @@ TEST(d2d_surface, set_offset_moves_clip_and_translates) {
   EXPECT_EQ(pixel(b, 0, 0), 0xFFFFFFFFu);
 }
 
+// clear_rect makes its inclusive rectangle transparent; the antialias switch answers the mode it
+// replaced; tags and ClearType go to the target.
+TEST(d2d_surface, clear_antialias_tags) {
+  auto b = drawn(10, 10, [](d2d::graphics& g) {
+    g.clear_rect({2, 2, 4, 4});
+    EXPECT_TRUE(g.set_antialias(false));
+    EXPECT_FALSE(g.set_antialias(true));
+    EXPECT_TRUE(g.set_antialias(true));
+    g.set_tag(77);
+    EXPECT_EQ(g.get_tag(), 77u);
+    g.set_cleartype();
+    EXPECT_EQ(g.target()->text_antialias(), pal::gfx2d::text_antialias_mode::cleartype);
+    g.reset_cleartype();
+    EXPECT_EQ(g.target()->text_antialias(), pal::gfx2d::text_antialias_mode::grayscale);
+  });
+  EXPECT_EQ(pixel(b, 2, 2), 0u);
+  EXPECT_EQ(pixel(b, 4, 4), 0u);
+  EXPECT_EQ(pixel(b, 5, 4), 0xFFFFFFFFu);
+}
+
 // Transforms given to the surface apply before the current one.
 TEST(d2d_surface, transforms_compose_before_current) {
   drawn(4, 4, [](d2d::graphics& g) {
