@@ -313,8 +313,7 @@ int compiler::emit(uint8_t op, int32_t operand) {
 }
 
 void compiler::emit(uint8_t op, int32_t a, int32_t b) {
-  int at = emit(op, a);
-  (void)at;
+  emit(op, a);
   for (int i = 0; i < 4; ++i) out->code.push(byte(uint32_t(b) >> (8 * i)));
 }
 

@@ -1,6 +1,8 @@
 // The interpreter loop of style expressions: frames, function values, calls and loops.
 #include "html/css/eval/vm.h"
 
+#include <iterator>
+
 #include "html/css/eval/errors.h"
 #include "html/css/eval/opcodes.h"
 #include "html/css/eval/symbols.h"
@@ -20,10 +22,7 @@ bool is_cancel(const value& v) { return v.is_null() && v.units() == cancel_units
 
 // Counts a native nesting level for its scope.
 struct depth_scope {
-  depth_scope(size_t& depth, vm* m) : depth(depth) {
-    (void)m;
-    ++depth;
-  }
+  explicit depth_scope(size_t& depth) : depth(depth) { ++depth; }
   ~depth_scope() { --depth; }
   size_t& depth;
 };
@@ -115,7 +114,7 @@ value run(vm& m) {
 
 bool vm::_eval(int32_t pos) {
   if (native_depth >= max_depth) raise(17);
-  depth_scope nested(native_depth, this);
+  depth_scope nested(native_depth);
   const size_t frames_at_entry = frames.size();
   const array<byte>& code = program->code;
   const int32_t size = int32_t(code.size());
