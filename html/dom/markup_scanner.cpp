@@ -104,6 +104,10 @@ char32_t markup_scanner::read() {
 }
 
 void markup_scanner::append_to(tool::array<char16_t>& out, char32_t c) {
+  if (c < 0x10000) {
+    out.push(char16_t(c));
+    return;
+  }
   char16_t units[2];
   unsigned n = tool::codepoint_to_utf16(uint32_t(c), units);
   if (n == 0) {

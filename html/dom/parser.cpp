@@ -76,16 +76,21 @@ void parser::tag_reader::add_attribute() {
     attributes.set(id, tool::wstring(value));
     return;
   }
-  // The class value is gathered here and stored once when the tag ends: "class" joins the value
-  // so far with one blank, another spelling ("CLASS") replaces it. The entry keeps its place.
-  if (!has_class) attributes.set(a_class, tool::wstring());
-  if (joins && has_class && !class_value.is_empty()) {
+  // "class" joins the value so far with one blank, another spelling ("CLASS") replaces it. The
+  // first value is stored at once; later ones are gathered and stored once when the tag ends.
+  if (!has_class) {
+    class_value = value;
+    attributes.set(a_class, class_value);
+    has_class = true;
+    return;
+  }
+  if (joins && !class_value.is_empty()) {
     class_value += u' ';
     class_value += value;
   } else {
     class_value = value;
   }
-  has_class = true;
+  class_pending = true;
 }
 
 int parser::tag_reader::read_start_tag() {
@@ -96,7 +101,7 @@ int parser::tag_reader::read_start_tag() {
                  url_without_credentials(input.url.view()).c_str(), int(input.line));
   attributes = html::attribute_list();
   class_value.clear();
-  has_class = false;
+  has_class = class_pending = false;
   self_closed = false;
   for (;;) {
     int t = scanner.next();
@@ -112,7 +117,7 @@ int parser::tag_reader::read_start_tag() {
     }
     if (t == markup_scanner::TT_EOF) return item_none;
   }
-  if (has_class) attributes.set(a_class, class_value);
+  if (class_pending) attributes.set(a_class, class_value);
   end_tag.clear();
   resume = self_closed ? resume_end_now : resume_after_start;
   return item_start;

@@ -70,6 +70,7 @@ class parser {
     int resume = resume_token;
     tool::wstring class_value;
     bool has_class = false;
+    bool class_pending = false;  // class_value differs from the stored value
   };
 
   static constexpr int32_t append_mode = int32_t(0x80000000u);
