@@ -83,6 +83,22 @@ TEST(d2d_images, pattern_ring) {
   });
 }
 
+// A bitmap whose pixel array does not match its size draws nothing; a source part smaller than
+// the bitmap tiles only that part.
+TEST(d2d_images, pixel_count_and_source_part) {
+  tool::handle<gool::bitmap> broken(new gool::bitmap({4, 4}, true, false));
+  broken->pixel_array().size(3);
+  auto halves = painted(4, 4, [](int x, int) { return x < 2 ? 0xFFFF0000u : 0xFF0000FFu; });
+  auto b = drawn(16, 8, [&](d2d::graphics& g) {
+    g.draw_image_at_int(broken, {0, 0}, 255);
+    EXPECT_FALSE(g.d2d_bitmap(broken));
+    gool::point origin;
+    g.draw_image_tiled(halves, {8, 0, 15, 7}, {2, 0, 3, 3}, origin, {});
+  });
+  EXPECT_EQ(pixel(b, 1, 1), 0xFFFFFFFFu);
+  for (int x = 8; x < 16; ++x) EXPECT_EQ(pixel(b, x, 5), 0xFF0000FFu) << x;
+}
+
 // The brush of a tiling carries its own offset: a fill with the same image afterwards starts at
 // the origin.
 TEST(d2d_images, fill_image_after_tiling_starts_at_origin) {
