@@ -99,6 +99,8 @@ void path_image::draw_styled(graphics& g, geom::rect_t<float> d, uint8_t opacity
   g.restore_to(depth);
 }
 
+tool::handle<bitmap> path_image::to_bitmap(const void*, geom::point_t<int>) { return nullptr; }
+
 void path_image::drop_caches() {
   built = nullptr;
   built_for = nullptr;

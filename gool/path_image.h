@@ -43,7 +43,8 @@ class path_image : public image {
   void drop_caches() override;
   bool has_alpha() const override { return true; }
   bool is_vector() const override { return true; }
-  tool::handle<bitmap> to_bitmap(const void*, geom::point_t<int>) override { return nullptr; }
+  // A path image has no pixels of its own: null.
+  tool::handle<bitmap> to_bitmap(const void* viewer, geom::point_t<int> size) override;
 
   tool::string data;
   tool::handle<path> built;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gool/d2d/application.h"
+#include "gool/path_image.h"
 
 namespace mswin {
 
@@ -37,6 +38,12 @@ void read_command_line() {
   }
   std::fclose(f);
 }
+
+// Path images built without a surface ("path:" image sizes) use the process's application.
+[[maybe_unused]] const bool path_images_use_instance =
+    (gool::path_image::default_application =
+         [] { return static_cast<gool::application*>(application::instance()); },
+     true);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The backend path: implicit figures, rebuilding after end, arcs, bounds, hit-testing and
 // combination.
 #include "gool/d2d/path.h"
+#include "gool/path_image.h"
+#include "mswin/application.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,17 @@ TEST(D2dPath, BoundsContainsAndCombine) {
   EXPECT_FALSE(both->contains({50, 0}));
   EXPECT_NEAR(both->bounds().right, 110 - 1, 0.05);
   EXPECT_EQ(a->combine(7, far).ptr(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(D2dPath, PathImagesBuildWithTheProcessApplication) {
+  ASSERT_TRUE(mswin::application::instance());
+  tool::handle<gool::path_image> img = new gool::path_image(tool::chars("M0 0 L 10 0 L 10 5 Z"));
+  EXPECT_EQ(img->size(), (gool::point{10, 5}));
+  EXPECT_TRUE(dynamic_cast<d2d::path*>(img->built.ptr()));
 }
 
 }  // namespace
