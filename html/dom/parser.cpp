@@ -191,8 +191,7 @@ void parser::open(html::element* e) {
   if (!open_.empty()) outside = is_table_part(open_.back().tag) ? open_.back().outside_table : depth - 1;
   int32_t type = tag::type_of(t);
   open_.push_back({e, t, type, outside});
-  if (size_t(t) >= by_tag_.size()) by_tag_.resize(size_t(t) + 16);
-  by_tag_[size_t(t)].push_back(depth);
+  depths_of(t).push_back(depth);
   if (t == t_p || blocks_paragraph_walk(type)) blockers_.push_back(depth);
 }
 
@@ -201,7 +200,7 @@ void parser::close_to(size_t depth, bool collect_reopen) {
   while (open_.size() > depth) {
     open_entry top = open_.back();
     open_.pop_back();
-    by_tag_[size_t(top.tag)].pop_back();
+    depths_of(top.tag).pop_back();
     if (!blockers_.empty() && blockers_.back() == int32_t(open_.size())) blockers_.pop_back();
     // Inline elements closed on the way are reopened later; only the innermost few are kept.
     if (collect_reopen && top.type == type_inline && open_.size() > depth && kept < max_reopen) {
@@ -212,9 +211,20 @@ void parser::close_to(size_t depth, bool collect_reopen) {
   while (reopen.size() > max_reopen) reopen.pop();
 }
 
+std::vector<int32_t>& parser::depths_of(int32_t t) {
+  if (size_t(t) < fixed_count) return by_tag_[size_t(t)];
+  return by_later_tag_[t];
+}
+
 int32_t parser::nearest(int32_t t) const {
-  if (t < 0 || size_t(t) >= by_tag_.size() || by_tag_[size_t(t)].empty()) return -1;
-  return by_tag_[size_t(t)].back();
+  const std::vector<int32_t>* d = nullptr;
+  if (t >= 0 && size_t(t) < fixed_count) {
+    d = &by_tag_[size_t(t)];
+  } else {
+    auto it = by_later_tag_.find(t);
+    if (it != by_later_tag_.end()) d = &it->second;
+  }
+  return d && !d->empty() ? d->back() : -1;
 }
 
 void parser::report_not_allowed(int32_t t) {

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "html/dom/attribute_list.h"
 #include "html/dom/bookmark.h"
 #include "html/dom/dom_types.h"
 #include "html/dom/markup_scanner.h"
+#include "html/dom/tags.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/string.h"
@@ -77,6 +79,7 @@ class parser {
   static constexpr size_t max_reopen = 16;
   // The most style sheets a document counts (their prefixes reach 1024 characters).
   static constexpr int32_t max_sheets = 56 * 1024;
+  static constexpr size_t fixed_count = size_t(tag::fixed_count);
 
   parser(html::view* v, html::istream& in, html::document* d, html::element* root);
 
@@ -131,7 +134,11 @@ class parser {
   html::element* make_child(int32_t t);
 
   std::vector<open_entry> open_;
-  std::vector<std::vector<int32_t>> by_tag_;  // per tag: depths of its open elements
+  // Per tag, the depths of its open elements: the fixed tags by id, tags added later in a map (ids
+  // grow with every new name the process meets).
+  std::vector<int32_t>& depths_of(int32_t t);
+  std::vector<std::vector<int32_t>> by_tag_ = std::vector<std::vector<int32_t>>(fixed_count);
+  std::unordered_map<int32_t, std::vector<int32_t>> by_later_tag_;
   std::vector<int32_t> blockers_;             // depths of elements that end the paragraph rule's walk
 };
 
