@@ -1,7 +1,6 @@
 // Path images: building the path per application and box, the natural size, and fitted drawing.
 #include "gool/path_image.h"
 
-#include <optional>
 
 #include "gool/application.h"
 #include "gool/bitmap.h"
@@ -11,18 +10,6 @@
 namespace gool {
 
 namespace {
-
-// Black lines and no fill, for drawing without an element's style.
-class plain_style : public vector_style {
- public:
-  std::optional<argb> stroke_color() const override { return std::nullopt; }
-  argb foreground_color() const override { return 0xFF000000u; }
-  std::optional<argb> fill_color() const override { return std::nullopt; }
-  std::optional<float> stroke_width(pointf) const override { return std::nullopt; }
-  std::optional<int> line_cap() const override { return std::nullopt; }
-  std::optional<int> line_join() const override { return std::nullopt; }
-  std::optional<float> miter_limit() const override { return std::nullopt; }
-};
 
 application* no_default_application() { return nullptr; }
 
@@ -66,7 +53,7 @@ geom::point_t<int> path_image::size() const {
 
 void path_image::draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int>,
                       uint8_t opacity) {
-  draw_styled(g, destination, opacity, plain_style());
+  draw_styled(g, destination, opacity, plain_vector_style());
 }
 
 void path_image::draw_pixels(graphics& g, geom::rect_t<int> d, geom::rect_t<int> source,

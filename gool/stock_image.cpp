@@ -32,18 +32,6 @@ tool::string name_of(int code) {
   return n;
 }
 
-// A style of plain black lines and no fill.
-class plain_style : public vector_style {
- public:
-  std::optional<argb> stroke_color() const override { return std::nullopt; }
-  argb foreground_color() const override { return 0xFF000000u; }
-  std::optional<argb> fill_color() const override { return std::nullopt; }
-  std::optional<float> stroke_width(pointf) const override { return std::nullopt; }
-  std::optional<int> line_cap() const override { return std::nullopt; }
-  std::optional<int> line_join() const override { return std::nullopt; }
-  std::optional<float> miter_limit() const override { return std::nullopt; }
-};
-
 std::mutex table_lock;
 stock_image* table[200] = {};
 
@@ -112,7 +100,7 @@ tool::handle<image> stock_image::mirrored() {
 
 void stock_image::draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int>,
                        uint8_t opacity) {
-  draw_styled(g, destination, opacity, plain_style());
+  draw_styled(g, destination, opacity, plain_vector_style());
 }
 
 void stock_image::draw_pixels(graphics& g, geom::rect_t<int> d, geom::rect_t<int> source,

@@ -29,6 +29,19 @@ class vector_style {
   ~vector_style() = default;
 };
 
+// Black lines and no fill, nothing else set: the style of a vector image drawn without an
+// element.
+class plain_vector_style : public vector_style {
+ public:
+  std::optional<argb> stroke_color() const override { return std::nullopt; }
+  argb foreground_color() const override { return 0xFF000000u; }
+  std::optional<argb> fill_color() const override { return std::nullopt; }
+  std::optional<float> stroke_width(pointf) const override { return std::nullopt; }
+  std::optional<int> line_cap() const override { return std::nullopt; }
+  std::optional<int> line_join() const override { return std::nullopt; }
+  std::optional<float> miter_limit() const override { return std::nullopt; }
+};
+
 // Sets the stroke (when its width is above 0) and the fill (when its colour is not transparent)
 // and answers the stroke width. The stroke colour is the style's, else its foreground colour;
 // the fill is the style's, else the stroke colour for a filled drawing, else none. An opacity
