@@ -37,6 +37,8 @@ tool::handle<bitmap_graphics> bitmap_graphics::create(graphics& parent, gool::bi
 }
 
 void bitmap_graphics::before_delete() {
+  // Layers still open go first: a filter layer draws its result into the target at its pop.
+  while (layer_depth() > 0) pop_layer();
   if (offscreen) {
     offscreen->end_draw();
     if (parent && bmp) {
@@ -76,6 +78,8 @@ tool::handle<bitmap_bits_graphics> bitmap_bits_graphics::create(gool::bitmap* b,
 }
 
 void bitmap_bits_graphics::before_delete() {
+  // Layers still open go first: a filter layer draws its result into the target at its pop.
+  while (layer_depth() > 0) pop_layer();
   if (own) own->end_draw();
   graphics::before_delete();
   // The target lets go of the DIB's surface before its pixels are read.

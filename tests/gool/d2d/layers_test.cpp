@@ -97,6 +97,18 @@ TEST(d2d_layers, brightness_one_leaves_the_content_as_it_is) {
       ASSERT_TRUE(near(pixel(bright, x, y), pixel(plain, x, y), 1)) << x << "," << y;
 }
 
+TEST(d2d_layers, teardown_finishes_open_filter_layers) {
+  // Layers left open when the surface goes: the inner filter layer still reaches the bitmap.
+  auto b = drawn(30, 20, [](d2d::graphics& g) {
+    g.push_layer(rect(0, 0, 29, 19), 200, nullptr);
+    g.push_layer(rect(5, 5, 14, 14), 255,
+                 [](gool::filter_graph_builder& f) { return f.invert(); });
+    g.fill_rect(red, rect(0, 0, 29, 19));
+  });
+  EXPECT_TRUE(near(pixel(b, 10, 10), 0xFF37FFFFu));  // cyan at opacity 200 over white
+  EXPECT_EQ(pixel(b, 20, 10), white);
+}
+
 TEST(d2d_layers, mask_layers_in_both_polarities) {
   // Opaque on the left half, transparent on the right.
   tool::handle<gool::bitmap> mask(new gool::bitmap({20, 10}, true));
