@@ -36,6 +36,19 @@ UConverter* open_converter(int32_t page) {
   return c;
 }
 
+// Skips a UTF-8 (EF BB BF) or UTF-16LE (FF FE) byte-order mark and answers its page; 0 for none.
+int32_t take_byte_order_mark(tool::bytes& data) {
+  if (data.length > 2 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+    data.advance(3);
+    return cp_utf8;
+  }
+  if (data.length > 1 && data[0] == 0xFF && data[1] == 0xFE) {
+    data.advance(2);
+    return cp_utf16;
+  }
+  return 0;
+}
+
 // The byte table of a single-byte page, made once per page; null for pages whose characters may
 // take more than one byte, or that have no converter.
 const uint32_t* single_byte_table(int32_t page) {
@@ -156,12 +169,8 @@ void istream::select_decoder(int32_t page) {
 void istream::detect_encoding() {
   nonzero_at_ = nullptr;
   if (data.length == 0) return;
-  if (data.length > 2 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-    data.advance(3);
-    code_page = cp_utf8;
-  } else if (data.length > 1 && data[0] == 0xFF && data[1] == 0xFE) {
-    data.advance(2);
-    code_page = cp_utf16;
+  if (int32_t marked = take_byte_order_mark(data)) {
+    code_page = marked;
   } else if (data.length > 1 && data[0] == 0 && data[1] != 0) {
     code_page = cp_utf16;
   } else {
@@ -351,13 +360,7 @@ void istream::push_include(tool::chars document_url, tool::chars u, tool::array<
   line = 1;
   data = f->buffer.as_slice();
   nonzero_at_ = nullptr;
-  if (data.length > 2 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-    data.advance(3);
-    code_page = cp_utf8;
-  } else if (data.length > 1 && data[0] == 0xFF && data[1] == 0xFE) {
-    data.advance(2);
-    code_page = cp_utf16;
-  }
+  if (int32_t marked = take_byte_order_mark(data)) code_page = marked;
   select_decoder(code_page);  // a fresh converter: the included text starts in its initial state
 }
 
