@@ -151,6 +151,7 @@ int istream::include_depth() const {
 
 void istream::select_decoder(int32_t page) {
   state_ = decoder_state();
+  ascii_as_is_ = page == cp_utf8 || page == 0;
   if (page == cp_utf8) {
     decoder = utf8_decoder;
   } else if (page == cp_utf16) {
@@ -163,6 +164,7 @@ void istream::select_decoder(int32_t page) {
   } else {
     decoder = multibyte_decoder;
     state_.converter = open_converter(page);  // none: every byte reads as its own value
+    ascii_as_is_ = !state_.converter;
   }
 }
 
@@ -282,6 +284,13 @@ char16_t istream::read_char() {
     char16_t u = pending;
     pending = 0;
     return u;
+  }
+  // ASCII other than NUL and CR needs no decoder where bytes below 0x80 stand for themselves.
+  if (ascii_as_is_ && lookahead_ == no_char && data.length && data[0] < 0x80 && data[0] != 0 && data[0] != 13) {
+    char16_t c = data[0];
+    data.advance(1);
+    if (c == 10) ++line;
+    return c;
   }
   for (;;) {
     uint32_t c = lookahead_;

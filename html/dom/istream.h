@@ -106,6 +106,7 @@ class istream : public tool::instream<char16_t> {
   void pop_include();
 
   decoder_state state_;
+  bool ascii_as_is_ = true;  // the decoder reads every byte below 0x80 as itself
   uint32_t lookahead_ = no_char;       // the character read after a CR, not yet answered
   const tool::byte* nonzero_at_ = nullptr;  // a non-zero byte known to lie ahead in `data`
 };
