@@ -1,22 +1,31 @@
-// Markup reading and writing on a generated ~4 MB page: two established parsers (gumbo, libxml2's
-// HTML reader) for reference, the input stream's decoding, and the writer putting the page's tree
-// out as UTF-8. Each parse reports MB/s and heap bytes per element (the page's start tags).
+// Markup reading and writing on a generated ~4 MB page: the engine's parse into a fresh document
+// against two established parsers (gumbo, libxml2's HTML reader), the input stream's decoding,
+// the writer putting the page's tree out as UTF-8, and hostile shapes at three sizes fitted to
+// O(N). Each parse reports MB/s and heap bytes per element (the page's start tags); the last run
+// prints the engine's time over the faster peer's (goal: at most 1.0).
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 #include <libxml/HTMLparser.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/html_page.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
 #include "html/dom/ostream.h"
+#include "html/dom/parser.h"
 #include "html/dom/serializer.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/view/view.h"
 #include "tool/utf8.h"
 
 namespace {
@@ -39,37 +48,105 @@ const page_data& page() {
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
+// Mean seconds per parse of the page, by parser, for the closing comparison.
+std::map<std::string, double>& parse_seconds() {
+  static std::map<std::string, double> s;
+  return s;
+}
+
+class parse_clock {
+ public:
+  void start() { t0_ = std::chrono::steady_clock::now(); }
+  void stop() {
+    total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+    ++n_;
+  }
+  void save(const char* name) const {
+    if (n_) parse_seconds()[name] = total_ / double(n_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point t0_;
+  double total_ = 0;
+  size_t n_ = 0;
+};
+
+// A headless view that drops the parser's diagnostics.
+class quiet_view : public html::view {
+ public:
+  void debug_output(int, int, tool::wchars) override {}
+};
+
+// Parses markup into a fresh document shown by the view; answers the heap the tree holds, then
+// releases it.
+size_t engine_parse_once(quiet_view* view, tool::bytes markup, parse_clock* clock) {
+  size_t before = heap_in_use();
+  tool::handle<html::document> doc(new html::document(tool::chars("file:///page.html"), html::tag::t_html));
+  doc->attach_view(view);
+  if (clock) clock->start();
+  {
+    html::istream in(markup, tool::chars("file:///page.html"));
+    html::parse_html(view, in, doc, nullptr, nullptr);
+  }
+  if (clock) clock->stop();
+  size_t delta = heap_in_use() - before;
+  doc->clear_children(nullptr);
+  view->root_element = nullptr;
+  return delta;
+}
+
 // Bytes per second over the page and heap bytes per element of the last tree.
 void report(benchmark::State& state, size_t heap_delta) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page().markup.size()));
   state.counters["heap_bytes_per_element"] = double(heap_delta) / double(page().start_tags);
 }
 
+void engine_parse(benchmark::State& state) {
+  const std::string& m = page().markup;
+  tool::handle<quiet_view> view(new quiet_view());
+  html::current_view_scope scope(view);
+  parse_clock clock;
+  size_t delta = 0;
+  for (auto _ : state)
+    delta = engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), &clock);
+  clock.save("engine");
+  report(state, delta);
+}
+BENCHMARK(engine_parse)->Unit(benchmark::kMillisecond);
+
 void gumbo_parse(benchmark::State& state) {
   const std::string& m = page().markup;
+  parse_clock clock;
   size_t delta = 0;
   for (auto _ : state) {
     size_t before = heap_in_use();
+    clock.start();
     GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, m.data(), m.size());
+    clock.stop();
     delta = heap_in_use() - before;
     benchmark::DoNotOptimize(out->root);
     gumbo_destroy_output(&kGumboDefaultOptions, out);
   }
+  clock.save("gumbo");
   report(state, delta);
 }
 BENCHMARK(gumbo_parse)->Unit(benchmark::kMillisecond);
 
 void libxml2_parse(benchmark::State& state) {
   const std::string& m = page().markup;
+  parse_clock clock;
   size_t delta = 0;
   for (auto _ : state) {
     size_t before = heap_in_use();
+    clock.start();
     htmlDocPtr doc = htmlReadMemory(m.data(), int(m.size()), "page.html", "utf-8",
                                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    clock.stop();
     delta = heap_in_use() - before;
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
   }
+  clock.save("libxml2");
   report(state, delta);
 }
 BENCHMARK(libxml2_parse)->Unit(benchmark::kMillisecond);
@@ -180,5 +257,57 @@ void write_page_utf8(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
 }
 BENCHMARK(write_page_utf8)->Unit(benchmark::kMillisecond);
+
+// Hostile shapes of N repetitions, each parsed whole; the time must grow linearly.
+enum hostile_shape { inline_nests, cr_runs, reopened_inlines };
+
+std::string hostile(hostile_shape shape, size_t n) {
+  std::string m;
+  switch (shape) {
+    case inline_nests:  // inline elements never closed, end tags of elements that are not open
+      m = "<div>";
+      for (size_t i = 0; i < n; ++i) m += "<b><i>x</span></td></u>";
+      m += "</div>";
+      break;
+    case cr_runs:
+      m = "<p>" + std::string(n * 16, '\r') + "</p>";
+      break;
+    case reopened_inlines:  // open inline elements closed by a block's end, then blocks after it
+      m = "<div>";
+      for (size_t i = 0; i < 1000; ++i) m += "<b>";
+      m += "</div>";
+      for (size_t i = 0; i < n; ++i) m += "<div>x</div>";
+      break;
+  }
+  return m;
+}
+
+void engine_hostile(benchmark::State& state, hostile_shape shape) {
+  std::string m = hostile(shape, size_t(state.range(0)));
+  tool::handle<quiet_view> view(new quiet_view());
+  html::current_view_scope scope(view);
+  for (auto _ : state) engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), nullptr);
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.size()));
+}
+BENCHMARK_CAPTURE(engine_hostile, inline_nests, inline_nests)
+    ->Arg(1 << 10)->Arg(1 << 12)->Arg(1 << 14)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine_hostile, cr_runs, cr_runs)
+    ->Arg(1 << 12)->Arg(1 << 14)->Arg(1 << 16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine_hostile, reopened_inlines, reopened_inlines)
+    ->Arg(1 << 10)->Arg(1 << 12)->Arg(1 << 14)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// The engine's parse time over the faster peer's.
+void engine_over_faster_peer(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(parse_seconds().size());
+  const auto& s = parse_seconds();
+  if (!s.count("engine") || !s.count("gumbo") || !s.count("libxml2")) return;
+  double peer = std::min(s.at("gumbo"), s.at("libxml2"));
+  double ratio = s.at("engine") / peer;
+  state.counters["ratio"] = ratio;
+  std::printf("engine parse %.1f ms, gumbo %.1f ms, libxml2 %.1f ms: engine / faster peer = %.2f (goal <= 1.0)\n",
+              s.at("engine") * 1e3, s.at("gumbo") * 1e3, s.at("libxml2") * 1e3, ratio);
+}
+BENCHMARK(engine_over_faster_peer)->Iterations(1);
 
 }  // namespace

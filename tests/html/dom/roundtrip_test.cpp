@@ -1,0 +1,103 @@
+// Trees written and read again: what the writer puts out reads back as the same tree, and writing
+// that tree again gives the same markup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/dom/serializer.h"
+#include "parser_fixture.h"
+
+using namespace parse_test;
+
+namespace {
+
+std::string write_children(html::element* e) {
+  html::ostream_8 out;
+  html::emit_children(e, out);
+  return std::string(reinterpret_cast<const char*>(out.data.head()), out.data.size());
+}
+
+html::element* first_element(html::element* e) {
+  for (int i = 0; i < e->child_count(); ++i)
+    if (e->child(i)->is_element()) return static_cast<html::element*>(e->child(i));
+  return nullptr;
+}
+
+TEST(RoundTrip, CommentsStableOverThreeRounds) {
+  parsed a;
+  a.run("<p>x<!--a<b--></p>");
+  ASSERT_EQ(a.tree(), "p(\"x\" <!--a<b-->)");
+  // A script can make a comment holding "-->".
+  html::element* p = first_element(a.doc);
+  ASSERT_NE(p, nullptr);
+  p->append(tool::handle<html::node>(new html::comment(tool::wchars(u"x-->y"))), nullptr);
+  std::string s = write_children(a.doc);
+  EXPECT_EQ(s, "<p>x<!--a<b--><!--x--&gt;y--></p>");
+  for (int round = 0; round < 3; ++round) {
+    parsed b;
+    b.run(s);
+    EXPECT_EQ(b.tree(), "p(\"x\" <!--a<b--> <!--x--&gt;y-->)") << round;
+    EXPECT_EQ(write_children(b.doc), s) << round;
+  }
+}
+
+TEST(RoundTrip, RawTextReadsBackUnchanged) {
+  struct row {
+    const char* tag;
+    const char16_t* content;
+    const char* outline;
+  } rows[] = {
+      {"textarea", u"</textarea><b>x</b>", "div(textarea(\"</textarea><b>x</b>\") \"after\")"},
+      {"script", u"a]]>b</script>", "div(script(\"a]]>b</script>\") \"after\")"},
+      {"style", u"p > a { content: \"</style>\" }", "div(style(\"p > a { content: \\\"</style>\\\" }\") \"after\")"},
+  };
+  for (const row& r : rows) {
+    parsed a;
+    a.run("<div></div>");
+    html::element* div = first_element(a.doc);
+    ASSERT_NE(div, nullptr);
+    tool::handle<html::element> raw(new html::element(uint32_t(html::tag::id_of(tool::chars(r.tag)))));
+    raw->append(tool::handle<html::node>(new html::text(tool::wchars(r.content))), nullptr);
+    div->append(raw, nullptr);
+    div->append(tool::handle<html::node>(new html::text(tool::wchars(u"after"))), nullptr);
+    std::string s1 = write_children(a.doc);
+    parsed b;
+    b.run(s1);
+    EXPECT_EQ(b.tree(), a.tree()) << s1;
+    parsed c;
+    c.run(write_children(b.doc));
+    EXPECT_EQ(c.tree(), a.tree()) << r.tag;
+  }
+}
+
+TEST(RoundTrip, PlaintextLinesStayLines) {
+  parsed a;
+  a.run("<plaintext>\none <b>\ntwo &amp;\nthree</plaintext>");
+  const std::string want = "plaintext(text(\"one <b>\") text(\"two &amp;\") text(\"three\"))";
+  ASSERT_EQ(a.tree(), want);
+  std::string s = write_children(a.doc);
+  parsed b;
+  b.run(s);
+  EXPECT_EQ(b.tree(), want) << s;
+  EXPECT_EQ(write_children(b.doc), s);
+}
+
+TEST(RoundTrip, DeepNestingParsedWrittenComparedReleased) {
+  constexpr int depth = 100000;
+  std::string markup;
+  markup.reserve(depth * 11 + 1);
+  for (int i = 0; i < depth; ++i) markup += "<div>";
+  markup += "x";
+  for (int i = 0; i < depth; ++i) markup += "</div>";
+  parsed a;
+  a.run(markup);
+  std::string s = write_children(a.doc);
+  EXPECT_EQ(s, markup);
+  parsed b;
+  b.run(s);
+  EXPECT_TRUE(html::node_deep_equal(a.doc, b.doc));
+  a.doc->clear_children(nullptr);
+  b.doc->clear_children(nullptr);
+}
+
+}  // namespace
