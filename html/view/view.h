@@ -116,7 +116,8 @@ class view : public tool::resource, public tool::weakable {
   // Parses markup into or around the element, in one of six modes: 0 replaces its content; 1
   // inserts at `index`; 2 appends; 3 replaces the element itself; 4 inserts before it; 5 after
   // it. On return the handle names the element the mode designates. False for an unknown mode,
-  // and for modes 3-5 on an element without a parent (nothing changes then).
+  // and for modes 3-5 on an element without a parent (nothing changes then). A null document
+  // means the element's own; an element in no document and no document given answers false.
   bool parse_html_into(html::istream& in, html::document* d, tool::handle<html::element>& e, int mode,
                        int index);
   // The element's content was replaced (kind 3) or nodes were inserted into it (kind 1).

@@ -44,6 +44,8 @@ bool view::parse_html_into(html::istream& in, html::document* d, tool::handle<ht
                            int index) {
   html::element* e = target.ptr();
   if (!e || mode < 0 || mode > 5) return false;
+  if (!d) d = e->document();  // the element's own document gives the entities and the sheets
+  if (!d) return false;
   tool::handle<html::element> hold(e);
   html::element* parent = e->parent();
   if (mode >= 3 && !parent) return false;

@@ -406,6 +406,16 @@ TEST(Parser, ParseIntoRefusals) {
     EXPECT_EQ(lone->child_count(), 0);
   }
   EXPECT_EQ(parse_test::outline(f.p.doc), "div(b(\"x\") span[id=e](\"t\" i(\"i\")) u(\"y\"))");
+
+  // Without a document the element's own serves; a lone element has none.
+  std::string bytes = "<style>s{}</style>";
+  html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(bytes.data()), bytes.size()),
+                   tool::chars(parse_test::doc_url));
+  tool::handle<html::element> h2 = f.e;
+  EXPECT_TRUE(f.p.view->parse_html_into(in, nullptr, h2, 2, 0));
+  EXPECT_EQ(f.p.doc->sheet_counter, 65);
+  tool::handle<html::element> hl = lone;
+  EXPECT_FALSE(f.p.view->parse_html_into(in, nullptr, hl, 0, 0));
 }
 
 TEST(Parser, ParseIntoSkipsNestingRulesAtTheTop) {
