@@ -48,7 +48,8 @@ const page_data& page() {
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
-// Mean seconds per parse of the page, by parser, for the closing comparison.
+// Mean seconds per parse of the page (key "name") and per parse with the tree's release
+// ("name+free"), by parser, for the closing comparison.
 std::map<std::string, double>& parse_seconds() {
   static std::map<std::string, double> s;
   return s;
@@ -61,7 +62,7 @@ class parse_clock {
     total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
     ++n_;
   }
-  void save(const char* name) const {
+  void save(const std::string& name) const {
     if (n_) parse_seconds()[name] = total_ / double(n_);
   }
 
@@ -79,7 +80,8 @@ class quiet_view : public html::view {
 
 // Parses markup into a fresh document shown by the view; answers the heap the tree holds, then
 // releases it.
-size_t engine_parse_once(quiet_view* view, tool::bytes markup, parse_clock* clock) {
+size_t engine_parse_once(quiet_view* view, tool::bytes markup, parse_clock* clock, parse_clock* whole = nullptr) {
+  if (whole) whole->start();
   size_t before = heap_in_use();
   tool::handle<html::document> doc(new html::document(tool::chars("file:///page.html"), html::tag::t_html));
   doc->attach_view(view);
@@ -92,6 +94,8 @@ size_t engine_parse_once(quiet_view* view, tool::bytes markup, parse_clock* cloc
   size_t delta = heap_in_use() - before;
   doc->clear_children(nullptr);
   view->root_element = nullptr;
+  doc = nullptr;
+  if (whole) whole->stop();
   return delta;
 }
 
@@ -105,20 +109,22 @@ void engine_parse(benchmark::State& state) {
   const std::string& m = page().markup;
   tool::handle<quiet_view> view(new quiet_view());
   html::current_view_scope scope(view);
-  parse_clock clock;
+  parse_clock clock, whole;
   size_t delta = 0;
   for (auto _ : state)
-    delta = engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), &clock);
+    delta = engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), &clock, &whole);
   clock.save("engine");
+  whole.save("engine+free");
   report(state, delta);
 }
 BENCHMARK(engine_parse)->Unit(benchmark::kMillisecond);
 
 void gumbo_parse(benchmark::State& state) {
   const std::string& m = page().markup;
-  parse_clock clock;
+  parse_clock clock, whole;
   size_t delta = 0;
   for (auto _ : state) {
+    whole.start();
     size_t before = heap_in_use();
     clock.start();
     GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, m.data(), m.size());
@@ -126,17 +132,20 @@ void gumbo_parse(benchmark::State& state) {
     delta = heap_in_use() - before;
     benchmark::DoNotOptimize(out->root);
     gumbo_destroy_output(&kGumboDefaultOptions, out);
+    whole.stop();
   }
   clock.save("gumbo");
+  whole.save("gumbo+free");
   report(state, delta);
 }
 BENCHMARK(gumbo_parse)->Unit(benchmark::kMillisecond);
 
 void libxml2_parse(benchmark::State& state) {
   const std::string& m = page().markup;
-  parse_clock clock;
+  parse_clock clock, whole;
   size_t delta = 0;
   for (auto _ : state) {
+    whole.start();
     size_t before = heap_in_use();
     clock.start();
     htmlDocPtr doc = htmlReadMemory(m.data(), int(m.size()), "page.html", "utf-8",
@@ -145,8 +154,10 @@ void libxml2_parse(benchmark::State& state) {
     delta = heap_in_use() - before;
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
+    whole.stop();
   }
   clock.save("libxml2");
+  whole.save("libxml2+free");
   report(state, delta);
 }
 BENCHMARK(libxml2_parse)->Unit(benchmark::kMillisecond);
@@ -297,16 +308,18 @@ BENCHMARK_CAPTURE(engine_hostile, cr_runs, cr_runs)
 BENCHMARK_CAPTURE(engine_hostile, reopened_inlines, reopened_inlines)
     ->Arg(1 << 10)->Arg(1 << 12)->Arg(1 << 14)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// The engine's parse time over the faster peer's.
+// The engine's time over the faster peer's: parses alone, and parses with the tree's release.
 void engine_over_faster_peer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(parse_seconds().size());
   const auto& s = parse_seconds();
-  if (!s.count("engine") || !s.count("gumbo") || !s.count("libxml2")) return;
-  double peer = std::min(s.at("gumbo"), s.at("libxml2"));
-  double ratio = s.at("engine") / peer;
-  state.counters["ratio"] = ratio;
-  std::printf("engine parse %.1f ms, gumbo %.1f ms, libxml2 %.1f ms: engine / faster peer = %.2f (goal <= 1.0)\n",
-              s.at("engine") * 1e3, s.at("gumbo") * 1e3, s.at("libxml2") * 1e3, ratio);
+  for (const char* suffix : {"", "+free"}) {
+    std::string e = std::string("engine") + suffix, g = std::string("gumbo") + suffix, x = std::string("libxml2") + suffix;
+    if (!s.count(e) || !s.count(g) || !s.count(x)) continue;
+    double ratio = s.at(e) / std::min(s.at(g), s.at(x));
+    state.counters[*suffix ? "ratio_with_free" : "ratio"] = ratio;
+    std::printf("%s: engine %.1f ms, gumbo %.1f ms, libxml2 %.1f ms: engine / faster peer = %.2f (goal <= 1.0)\n",
+                *suffix ? "parse and release" : "parse", s.at(e) * 1e3, s.at(g) * 1e3, s.at(x) * 1e3, ratio);
+  }
 }
 BENCHMARK(engine_over_faster_peer)->Iterations(1);
 
