@@ -110,6 +110,8 @@ void engine_parse(benchmark::State& state) {
   tool::handle<quiet_view> view(new quiet_view());
   html::current_view_scope scope(view);
   parse_clock clock, whole;
+  // One untimed parse first, as for the peers: the first one pays for fresh heap pages.
+  engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), nullptr);
   size_t delta = 0;
   for (auto _ : state)
     delta = engine_parse_once(view, tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), &clock, &whole);
@@ -119,46 +121,45 @@ void engine_parse(benchmark::State& state) {
 }
 BENCHMARK(engine_parse)->Unit(benchmark::kMillisecond);
 
-void gumbo_parse(benchmark::State& state) {
+// One peer's parse of the page and release of its tree, timed and measured like the engine's.
+template <typename Parse, typename Free>
+void peer_parse(benchmark::State& state, const char* name, Parse parse, Free release) {
   const std::string& m = page().markup;
+  release(parse(m));  // untimed: the first parse pays for fresh heap pages
   parse_clock clock, whole;
   size_t delta = 0;
   for (auto _ : state) {
     whole.start();
     size_t before = heap_in_use();
     clock.start();
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, m.data(), m.size());
+    auto* tree = parse(m);
     clock.stop();
     delta = heap_in_use() - before;
-    benchmark::DoNotOptimize(out->root);
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
+    benchmark::DoNotOptimize(tree);
+    release(tree);
     whole.stop();
   }
-  clock.save("gumbo");
-  whole.save("gumbo+free");
+  clock.save(name);
+  whole.save(std::string(name) + "+free");
   report(state, delta);
+}
+
+void gumbo_parse(benchmark::State& state) {
+  peer_parse(
+      state, "gumbo",
+      [](const std::string& m) { return gumbo_parse_with_options(&kGumboDefaultOptions, m.data(), m.size()); },
+      [](GumboOutput* out) { gumbo_destroy_output(&kGumboDefaultOptions, out); });
 }
 BENCHMARK(gumbo_parse)->Unit(benchmark::kMillisecond);
 
 void libxml2_parse(benchmark::State& state) {
-  const std::string& m = page().markup;
-  parse_clock clock, whole;
-  size_t delta = 0;
-  for (auto _ : state) {
-    whole.start();
-    size_t before = heap_in_use();
-    clock.start();
-    htmlDocPtr doc = htmlReadMemory(m.data(), int(m.size()), "page.html", "utf-8",
-                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-    clock.stop();
-    delta = heap_in_use() - before;
-    benchmark::DoNotOptimize(doc);
-    xmlFreeDoc(doc);
-    whole.stop();
-  }
-  clock.save("libxml2");
-  whole.save("libxml2+free");
-  report(state, delta);
+  peer_parse(
+      state, "libxml2",
+      [](const std::string& m) {
+        return htmlReadMemory(m.data(), int(m.size()), "page.html", "utf-8",
+                              HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+      },
+      [](htmlDocPtr doc) { xmlFreeDoc(doc); });
 }
 BENCHMARK(libxml2_parse)->Unit(benchmark::kMillisecond);
 
