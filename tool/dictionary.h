@@ -96,6 +96,21 @@ class dictionary {
     if (n > 5) index_all(n);
   }
 
+  // Takes in every pair of `o` in order: a pair whose key reports itself undefined is appended
+  // as a positional item, any other sets its key (replacing the value of a key already held).
+  void assign(const dictionary& o) {
+    if (this == &o) return;
+    for (const pair& p : o) {
+      if constexpr (requires(const K& k) { k.is_undefined(); }) {
+        if (p.key.is_undefined()) {
+          push(p.key, p.value);
+          continue;
+        }
+      }
+      (*this)[p.key] = p.value;
+    }
+  }
+
   // Removes every pair and the buckets: the dictionary searches in order again.
   void clear() {
     heads.reset();

@@ -13,6 +13,8 @@ class function_value : public resource {
  public:
   function_value() = default;
   explicit function_value(wchars fn_name) : name(fn_name) {}
+  // A new, uncounted record with the same name (shared) and the arguments in their order.
+  function_value(const function_value& o) : resource(), name(o.name) { params.assign(o.params); }
 
   chars type_name() const override { return chars("function_value"); }
 

@@ -1,0 +1,84 @@
+// html::style_bag: the rules of a set of style sheets with the named things they define: @const
+// constants, mixins, keyframes and @set style sets; the set of attribute ids that selectors name;
+// the rule counter and level that order the rules; and a parent bag where lookups continue.
+#pragma once
+
+#include <cstdint>
+
+#include "html/css/keyframes.h"
+#include "html/css/mixin.h"
+#include "html/css/style_def.h"
+#include "tool/array.h"
+#include "tool/eval/const_resolver.h"
+#include "tool/handle.h"
+#include "tool/hash_table.h"
+#include "tool/resource.h"
+#include "tool/string.h"
+#include "tool/value.h"
+#include "tool/weak.h"
+
+namespace html {
+
+class style_bag : public tool::resource, public tool::eval::const_resolver, public tool::weakable {
+ public:
+  // One @const definition.
+  class const_def : public tool::resource {
+   public:
+    tool::string name;     // UTF-8
+    tool::value value;     // the single value, or an array of the items
+    tool::string context;  // the defining parser's context string
+  };
+
+  explicit style_bag(style_bag* parent = nullptr);
+  ~style_bag() override;
+  tool::chars type_name() const override { return tool::chars("style_bag"); }
+
+  // Numbers the rule (from 1), stamps URL, declarations and level on it, appends it and enters
+  // the attribute ids of every compound's conditions into `attribute_ids`.
+  void add_rule(const tool::string& url, style_def* rule, style_prop_list* declarations);
+  // In place by style_def::order_less.
+  static void sort_rules(tool::handle<style_def>* rules, size_t count);
+  void sort_rules() { sort_rules(rules.begin(), rules.size()); }
+
+  // The @const value of that name here or in the parent bags; undefined when none defines it.
+  tool::value get_const(tool::wchars name) const;
+  bool resolve(tool::wchars name, tool::value& out) override;
+  // Defines (or redefines) a constant; the name is kept as UTF-8 in the record.
+  const_def* set_const(tool::wchars name, const tool::value& v, const tool::string& context);
+
+  // Find-or-insert of a name: the index into the table's values, -1 when absent and not inserting.
+  int const_index(tool::wchars name, bool insert) { return consts.get_index(name, insert); }
+  int mixin_index(tool::wchars name, bool insert) { return mixins.get_index(name, insert); }
+  int keyframes_index(tool::wchars name, bool insert) { return keyframes_table.get_index(name, insert); }
+  int set_index(tool::chars name, bool insert) { return sets.get_index(name, insert); }
+  static int mixin_param_index(mixin_params& table, tool::wchars name, bool insert) {
+    return table.get_index(name, insert);
+  }
+
+  // Starts this bag from another: its rules (shared), style sets and constants (same records),
+  // its rule counter, and its level plus 1. Mixins and keyframes stay as they are.
+  void copy_from(const style_bag& source);
+  void assign_sets(const style_bag& source);
+  void assign_consts(const style_bag& source);
+  // Drops all rules and tables and resets the rule counter.
+  void clear();
+
+  style_bag* parent_bag() const { return parent.ptr(); }
+  void set_parent(style_bag* p) { parent = p; }
+  bool uses_attribute(int32_t attr_id) const { return attribute_ids.exists(uint32_t(attr_id)); }
+
+  tool::array<tool::handle<style_def>> rules;
+  uint32_t rule_counter = 0;
+  uint32_t level = 0;
+  tool::hash_table<uint32_t, bool> attribute_ids{32};
+  tool::hash_table<tool::string, tool::handle<style_bag>> sets{32};
+  tool::hash_table<tool::wstring, tool::handle<const_def>> consts{32};
+  tool::hash_table<tool::wstring, tool::handle<mixin>> mixins{32};
+  tool::hash_table<tool::wstring, tool::handle<keyframes>> keyframes_table{32};
+
+ private:
+  // Weak: a parent may hold this bag among its style sets.
+  tool::weak_handle<style_bag> parent;
+};
+
+}  // namespace html
