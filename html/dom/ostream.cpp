@@ -15,6 +15,10 @@ void ostream::write_escaped(tool::wchars text) {
       case u'<': ref = "&lt;"; break;
       case u'>': ref = "&gt;"; break;
       case u'\xA0': ref = "&nbsp;"; break;
+      // A raw CR before an LF folds into it on reading, and a U+FEFF first in the output reads
+      // as a byte-order mark: written as references, both read back as written.
+      case u'\r': ref = "&#13;"; break;
+      case u'\xFEFF': ref = "&#xFEFF;"; break;
       default: continue;
     }
     if (i > run) write(text.sub(run, i - run));

@@ -14,7 +14,7 @@ class ostream {
   virtual void write(tool::wchars text) = 0;
   // Appends markup made of ASCII characters.
   virtual void write_ascii(tool::chars text) = 0;
-  // Appends text with " & < > and U+00A0 written as character references (nothing else).
+  // Appends text with " & < > U+00A0, CR and U+FEFF written as character references.
   virtual void write_escaped(tool::wchars text);
 
   // Whether character content goes through write_escaped (true) or write (false).

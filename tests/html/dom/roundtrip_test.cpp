@@ -101,3 +101,27 @@ TEST(RoundTrip, DeepNestingParsedWrittenComparedReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CR kept before an LF and a U+FEFF first in the output would be folded away or taken for a
+// byte-order mark by the next reading; the writer's references keep them.
+TEST(RoundTrip, CarriageReturnsAndLeadingNoBreakSpacesSurvive) {
+  const std::string inputs[] = {"<p>a\r\r\r\nb", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "a",
+                                "<p title=\"x\r\ny\">z</p>"};
+  for (const std::string& input : inputs) {
+    parsed a;
+    a.run(input);
+    std::string s1 = write_children(a.doc);
+    parsed b;
+    b.run(s1);
+    std::string s2 = write_children(b.doc);
+    parsed c;
+    c.run(s2);
+    EXPECT_EQ(b.tree(), c.tree()) << input;
+    EXPECT_EQ(s1, s2) << input;
+    EXPECT_EQ(a.tree(), b.tree()) << input;
+  }
+}
+
+}  // namespace
