@@ -7,3 +7,5 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 export CCACHE_COMPILERCHECK=content
 jobs="${JOBS:-$(nproc)}"
+# Tests, benchmarks and tools see only the fonts the setup script installs.
+export FONTCONFIG_FILE="$repo/scripts/fonts.conf"

@@ -1,0 +1,109 @@
+// FreeType faces with the engine's metric rules.
+#include "pal/text/face.h"
+
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace pal::text {
+
+tool::handle<face> face::open_file(FT_Library lib, const std::string& path, int index) {
+  if (!lib || index < 0) return nullptr;
+  FT_Face f = nullptr;
+  if (FT_New_Face(lib, path.c_str(), index, &f) != 0 || !f) return nullptr;
+  tool::handle<face> r(new face());
+  r->f = f;
+  r->path = path;
+  r->idx = index;
+  r->read_metrics();
+  return r;
+}
+
+tool::handle<face> face::open_memory(FT_Library lib, std::shared_ptr<std::vector<uint8_t>> data,
+                                     int index) {
+  if (!lib || !data || data->empty() || index < 0) return nullptr;
+  FT_Face f = nullptr;
+  if (FT_New_Memory_Face(lib, data->data(), FT_Long(data->size()), index, &f) != 0 || !f)
+    return nullptr;
+  tool::handle<face> r(new face());
+  r->f = f;
+  r->bytes = std::move(data);
+  r->idx = index;
+  r->read_metrics();
+  return r;
+}
+
+face::~face() {
+  if (f) FT_Done_Face(f);
+}
+
+void face::read_metrics() {
+  m.units_per_em = f->units_per_EM;
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+  if (os2 && os2->version != 0xFFFF) {
+    if (os2->fsSelection & (1 << 7)) {  // USE_TYPO_METRICS
+      m.ascent = os2->sTypoAscender;
+      m.descent = -os2->sTypoDescender;
+    } else {
+      m.ascent = os2->usWinAscent;
+      m.descent = os2->usWinDescent;
+    }
+    if (os2->version >= 2) m.x_height = os2->sxHeight;
+  } else if (hhea) {
+    m.ascent = hhea->Ascender;
+    m.descent = -hhea->Descender;
+  } else {
+    m.ascent = f->ascender;
+    m.descent = -f->descender;
+  }
+  if (m.x_height <= 0) {
+    // The height of "x" in font units, unscaled.
+    FT_UInt g = FT_Get_Char_Index(f, 'x');
+    if (g && FT_Load_Glyph(f, g, FT_LOAD_NO_SCALE) == 0) m.x_height = int(f->glyph->metrics.height);
+  }
+}
+
+std::string face::family() const { return f->family_name ? f->family_name : ""; }
+
+bool face::is_italic() const { return (f->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+int face::weight() const {
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 1 && os2->usWeightClass <= 1000)
+    return os2->usWeightClass;
+  return (f->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+}
+
+uint32_t face::glyph_count() const { return uint32_t(f->num_glyphs); }
+
+uint16_t face::glyph_index(uint32_t ch) const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  FT_UInt gi = FT_Get_Char_Index(f, ch);
+  return gi > 0xFFFF ? 0 : uint16_t(gi);
+}
+
+bool face::design_advance(uint16_t glyph, float size, float& advance) const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  if (glyph >= f->num_glyphs || m.units_per_em <= 0) return false;
+  if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return false;
+  advance = float(f->glyph->advance.x) * size / float(m.units_per_em);
+  return true;
+}
+
+bool face::gdi_advance(uint16_t glyph, float size, float ppi, float& advance) const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  if (glyph >= f->num_glyphs || !FT_IS_SCALABLE(f)) return design_advance(glyph, size, advance);
+  float px = size * ppi / 96.0f;
+  if (!(px > 0) || px > 10000) return false;
+  if (FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(px * 64)), 72, 72) != 0) return false;
+  if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+  // Whole device pixels, back in the caller's units.
+  float device = std::round(float(f->glyph->advance.x) / 64.0f);
+  advance = device * 96.0f / ppi;
+  return true;
+}
+
+}  // namespace pal::text

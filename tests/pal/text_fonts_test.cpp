@@ -1,0 +1,109 @@
+// The system font families over fontconfig and FreeType faces with their metric rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "pal/gfx2d/font_factory.h"
+#include "pal/text/face.h"
+#include "pal/text/font_set.h"
+
+namespace {
+
+pal::text::font_set& fonts() {
+  static tool::handle<pal::text::font_set> s = pal::text::font_set::system();
+  return *s;
+}
+
+FT_Library freetype() {
+  static tool::handle<pal::gfx2d::font_factory> f = pal::gfx2d::font_factory::create();
+  return f->library();
+}
+
+TEST(FontSet, FamiliesAreInstalledOnlyUnderTheirOwnNames) {
+  struct {
+    const char* name;
+    bool installed;
+  } cases[] = {{"DejaVu Sans", true},  {"dejavu sans", true}, {"Liberation Serif", true},
+               {"Noto Sans CJK JP", true}, {"nosuchfont", false}, {"serif", false},
+               {"Arial", false}, {"", false}};
+  for (auto& c : cases) EXPECT_EQ(fonts().has_family(c.name), c.installed) << c.name;
+}
+
+TEST(FontSet, BestMatchResolvesGenericAndMissingNames) {
+  EXPECT_EQ(fonts().best_family("serif"), "Liberation Serif");
+  EXPECT_EQ(fonts().best_family("sans-serif"), "DejaVu Sans");
+  EXPECT_EQ(fonts().best_family("monospace"), "DejaVu Sans Mono");
+  EXPECT_FALSE(fonts().best_family("nosuchfont").empty());
+}
+
+TEST(FontSet, MatchPicksTheFaceByWeightAndSlant) {
+  auto regular = fonts().match("DejaVu Sans", 400, false);
+  auto bold = fonts().match("DejaVu Sans", 700, false);
+  auto italic = fonts().match("Liberation Serif", 400, true);
+  ASSERT_FALSE(regular.empty());
+  ASSERT_FALSE(bold.empty());
+  EXPECT_NE(regular.path, bold.path);
+  EXPECT_EQ(bold.weight, 700);
+  EXPECT_TRUE(italic.italic);
+  EXPECT_TRUE(fonts().match("nosuchfont", 400, false).empty());
+}
+
+TEST(FontSet, CoverageAndFamiliesWithACharacter) {
+  EXPECT_TRUE(fonts().family_has_char("DejaVu Sans", 400, false, 'A'));
+  EXPECT_TRUE(fonts().family_has_char("DejaVu Sans", 400, false, 0x1F600));
+  EXPECT_FALSE(fonts().family_has_char("DejaVu Sans", 400, false, 0x1F468));
+  EXPECT_FALSE(fonts().family_has_char("Liberation Sans", 400, false, 0x76F4));
+  EXPECT_FALSE(fonts().family_has_char("nosuchfont", 400, false, 'A'));
+  EXPECT_EQ(fonts().family_with_char(0x1F468, ""), "Noto Color Emoji");
+  EXPECT_NE(fonts().family_with_char(0x76F4, "ja").find("CJK"), std::string::npos);
+  EXPECT_EQ(fonts().family_with_char(0x10FFFD, ""), "");
+}
+
+TEST(Face, MetricsFollowTheFontsOwnTables) {
+  auto file = fonts().match("DejaVu Sans", 400, false);
+  auto f = pal::text::face::open_file(freetype(), file.path, file.index);
+  ASSERT_TRUE(f);
+  const auto& m = f->metrics();
+  EXPECT_EQ(m.units_per_em, 2048);
+  EXPECT_GT(m.ascent, 0);
+  EXPECT_GT(m.descent, 0);
+  EXPECT_GT(m.x_height, 0);
+  EXPECT_LT(m.x_height, m.ascent);
+  EXPECT_EQ(f->family(), "DejaVu Sans");
+  EXPECT_EQ(f->weight(), 400);
+  EXPECT_NE(f->glyph_index('A'), 0);
+  EXPECT_EQ(f->glyph_index(0x76F4), 0);
+
+  float narrow = 0, wide = 0, gdi = 0;
+  ASSERT_TRUE(f->design_advance(f->glyph_index('i'), 16, narrow));
+  ASSERT_TRUE(f->design_advance(f->glyph_index('W'), 16, wide));
+  EXPECT_LT(narrow, wide);
+  // Hinted advances are whole device pixels: at 144 ppi, multiples of 96/144.
+  ASSERT_TRUE(f->gdi_advance(f->glyph_index('W'), 16, 144, gdi));
+  float device = gdi * 144 / 96;
+  EXPECT_FLOAT_EQ(device, std::round(device));
+  EXPECT_NEAR(gdi, wide, 1.0f);
+  EXPECT_FALSE(f->design_advance(uint16_t(f->glyph_count()), 16, narrow));
+}
+
+TEST(Face, MemoryFacesOpenFontBytesAndRefuseGarbage) {
+  auto file = fonts().match("DejaVu Sans", 400, false);
+  std::ifstream in(file.path, std::ios::binary);
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                      std::istreambuf_iterator<char>());
+  auto from_file = pal::text::face::open_file(freetype(), file.path, file.index);
+  auto from_memory = pal::text::face::open_memory(freetype(), bytes, 0);
+  ASSERT_TRUE(from_memory);
+  EXPECT_EQ(from_memory->glyph_count(), from_file->glyph_count());
+  EXPECT_EQ(from_memory->metrics().ascent, from_file->metrics().ascent);
+
+  auto garbage = std::make_shared<std::vector<uint8_t>>(256, uint8_t(0x5A));
+  EXPECT_FALSE(pal::text::face::open_memory(freetype(), garbage, 0));
+  EXPECT_FALSE(pal::text::face::open_memory(freetype(), nullptr, 0));
+  EXPECT_FALSE(pal::text::face::open_memory(freetype(), bytes, 5));
+  EXPECT_FALSE(pal::text::face::open_file(freetype(), "/nonexistent.ttf", 0));
+}
+
+}  // namespace
