@@ -4,12 +4,16 @@
 // d2d::application_plus is the same object when the fonts factory draws colour glyphs.
 #pragma once
 
+#include <memory>
+
 #include "mswin/application.h"
 #include "pal/gfx2d/factory.h"
 #include "pal/gfx2d/font_factory.h"
 #include "tool/handle.h"
 
 namespace d2d {
+
+class font_tables;
 
 class application : public mswin::application {
  public:
@@ -41,6 +45,23 @@ class application : public mswin::application {
   bool d2d_device(tool::handle<pal::gfx2d::device>& out);
   bool has_factory1() const { return factory1 != nullptr; }
 
+  // Fonts (application_fonts.cpp), each under the application lock.
+  tool::handle<gool::font> create_font(tool::wchars family, float size, int weight, bool italic,
+                                       bool design_metrics) override;
+  bool realize_font(gool::font* f) override;
+  void release_font_objects() override;
+  tool::wstring resolve_family_name(tool::wchars family_list) override;
+  bool resolve_family_list(tool::wstring& name, tool::wchars family_list, int weight, bool italic,
+                           tool::handle<tool::resource>& collection) override;
+  bool add_memory_font(tool::wchars family, int weight, bool italic, tool::bytes data) override;
+  bool register_memory_font_data(gool::memory_font_face& face) override;
+  bool find_fallback_font(tool::handle<gool::font>& out, tool::wchars family_list,
+                          gool::font* base, tool::wchars language, int script_class,
+                          uint32_t code_point) override;
+  bool system_font(tool::wstring& kind, int& size, int& weight, bool& italic) override;
+  // The font tables, made on first use; null without fonts.
+  font_tables* font_side();
+
   tool::handle<pal::gfx2d::factory> factory;
   pal::gfx2d::factory* factory1 = nullptr;  // faces of `factory`
   pal::gfx2d::factory* factory2 = nullptr;
@@ -50,6 +71,7 @@ class application : public mswin::application {
  private:
   friend tool::handle<application> create_application_with(int factory_face);
   tool::handle<pal::gfx2d::device> device;
+  std::shared_ptr<font_tables> fonts_side;
 };
 
 class application_plus : public application {

@@ -51,6 +51,8 @@ class face : public tool::resource_x<face> {
   const std::shared_ptr<std::vector<uint8_t>>& data() const { return bytes; }
   const std::string& file() const { return path; }
   int index() const { return idx; }
+  // Keeps the FreeType library alive while the face lives.
+  tool::handle<tool::resource> library_owner;
 
  private:
   face() = default;
