@@ -1,0 +1,48 @@
+// Measuring and cutting laid-out glyph runs.
+#include "html/layout/text_flow.h"
+
+namespace html::tflow {
+
+namespace {
+// The run's advances, clamped to the flow's array.
+tool::slice<float> run_advances(const text_flow& flow, const glyph_run& run) {
+  size_t n = flow.advances.size();
+  size_t start = run.glyph_start < 0 ? 0 : size_t(run.glyph_start);
+  if (start > n) start = n;
+  size_t count = run.glyph_count < 0 ? 0 : size_t(run.glyph_count);
+  if (count > n - start) count = n - start;
+  return tool::slice<float>(n ? flow.advances.head() + start : nullptr, count);
+}
+}  // namespace
+
+void glyph_run::width(const text_flow& flow, float& left, float& right) const {
+  float s = 0;
+  tool::slice<float> adv = run_advances(flow, *this);
+  for (size_t i = 0; i < adv.length; ++i) s += adv.start[i];
+  if (is_rtl()) {
+    left = origin_x - s;
+    right = origin_x;
+  } else {
+    left = origin_x;
+    right = origin_x + s;
+  }
+}
+
+float glyph_run::cut_at(const text_flow& flow, float x, bool keep_first) {
+  tool::slice<float> adv = run_advances(flow, *this);
+  float edge = 0;
+  float answer = -1;
+  for (size_t i = 0; i < adv.length; ++i) {
+    float right = edge + adv.start[i];
+    if (right > x && !(keep_first && i == 0)) {
+      glyph_count = int32_t(i);
+      answer = edge;
+      break;
+    }
+    edge = right;
+  }
+  if (answer < 0) answer = edge;
+  return (is_rtl() ? -answer : answer) + origin_x;
+}
+
+}  // namespace html::tflow
