@@ -4,7 +4,8 @@
 #include <climits>
 
 #include "html/css/eval/errors.h"
-#include "html/css/eval/length_text.h"
+#include "html/css/eval/number_text.h"
+#include "html/css/length_from_text.h"
 #include "html/css/eval/symbols.h"
 #include "tool/unicode.h"
 #include "tool/value.h"
@@ -648,7 +649,7 @@ void compiler::parse_primary(operand& op, int t) {
     case tk_number:
       return constant(op, number_value(token_text()));
     case tk_length:
-      return constant(op, length_of_text(token_text()));
+      return constant(op, html::csss::length_from_text(token_text()));
     case tk_duration:
       return constant(op, value::make_duration(duration_seconds(token_text())));
     case tk_string:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "html/css/eval/errors.h"
-#include "html/css/eval/length_text.h"
+#include "html/css/length_from_text.h"
 #include "html/css/eval/opcodes.h"
 #include "html/css/eval/symbols.h"
 #include "html/css/eval/vm.h"
@@ -193,7 +193,7 @@ bool vm::call_builtin(int32_t symbol, const value* args, int32_t argc, value& ou
       if (argc == 0)
         out = value::make_length(0, ppx);
       else if (args[0].is_string())
-        out = length_of_text(args[0].get_chars());
+        out = html::csss::length_from_text(args[0].get_chars());
       else
         out = pixels_length(int_of(args[0]));
       return true;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "html/css/eval/length_text.h"
+#include "html/css/eval/number_text.h"
 #include "html/css/eval/symbols.h"
 #include "tests/html/css/eval/eval_fixture.h"
 

@@ -1,17 +1,9 @@
-// Length and duration texts of style expressions.
-#include "html/css/eval/length_text.h"
+// Number texts of style expressions.
+#include "html/css/eval/number_text.h"
 
-#include "html/css/length_value.h"
 #include "tool/unicode.h"
 
 namespace tool::eval {
-
-value length_of_text(wchars text) {
-  wchars rest = text;
-  html::length_value l = html::length_value::scan(rest);
-  if (!rest.empty() || !l.is_set() || l.unit_code() == html::length_value::plain_number) return value();
-  return l.to_value();
-}
 
 double parse_double(wchars& text) {
   while (text.length && tool::is_space(char32_t(text[0]))) text.advance(1);
