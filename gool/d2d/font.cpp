@@ -52,7 +52,17 @@ void font::metrics(int& asc, int& desc, int& x_h, float at_size) const {
   x_h = int(m.x_height * scale + 0.5);
 }
 
+tool::handle<pal::text::shaper> font::shaper() const {
+  std::lock_guard<std::mutex> g(shaper_lock);
+  if (!kept_shaper && ft) kept_shaper = pal::text::shaper::create(*ft);
+  return kept_shaper;
+}
+
 void font::set_font(tool::handle<pal::text::face> f) {
+  {
+    std::lock_guard<std::mutex> g(shaper_lock);
+    kept_shaper = nullptr;
+  }
   ft = f;
   if (!ft || ft->metrics().units_per_em <= 0) return;
   const pal::text::face_metrics& m = ft->metrics();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "gool/font.h"
+#include <mutex>
+
 #include "pal/text/face.h"
+#include "pal/text/shaper.h"
 #include "tool/handle.h"
 
 namespace d2d {
@@ -24,10 +27,18 @@ class font : public gool::font {
   pal::text::face* face() const { return ft.ptr(); }
   bool realized() const { return bool(ft); }
   // Drops the face; metrics stay as stored.
-  void release_face() { ft = nullptr; }
+  void release_face() {
+    std::lock_guard<std::mutex> g(shaper_lock);
+    ft = nullptr;
+    kept_shaper = nullptr;
+  }
+  // The face's shaper, made on first use and kept; null when unrealised.
+  tool::handle<pal::text::shaper> shaper() const;
 
  private:
   tool::handle<pal::text::face> ft;
+  mutable std::mutex shaper_lock;
+  mutable tool::handle<pal::text::shaper> kept_shaper;
 };
 
 }  // namespace d2d

@@ -33,7 +33,7 @@ size_t shape_glyphs(const font& f, const char16_t* text, size_t text_length, con
   if (!f.face() || !text || r.start > text_length || r.length > text_length - r.start ||
       r.length == 0)
     return 0;
-  tool::handle<pal::text::shaper> sh = pal::text::shaper::create(*f.face());
+  tool::handle<pal::text::shaper> sh = f.shaper();
   if (!sh) return 0;
   pal::text::shaped_run s;
   if (!sh->shape(text, text_length, r.start, r.length, r.rtl, r.script, r.language, r.features,

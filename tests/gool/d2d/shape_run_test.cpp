@@ -61,6 +61,9 @@ TEST(ShapeGlyphs, MissingFirstGlyphShowsTheReplacementGlyph) {
 
 TEST(ShapeGlyphs, AppendsAtTheCountWithPlacementsAndNoVisualRuns) {
   const d2d::font& f = font_of(u"DejaVu Sans");
+  // One shaper per font, kept.
+  ASSERT_TRUE(f.shaper());
+  EXPECT_EQ(f.shaper().ptr(), f.shaper().ptr());
   std::u16string s = u"ab\ncd";
   d2d::glyph_arrays out;
   d2d::run_shape r;
