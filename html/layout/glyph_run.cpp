@@ -1,6 +1,8 @@
 // Measuring and cutting laid-out glyph runs.
 #include "html/layout/text_flow.h"
 
+#include <memory>
+
 namespace html::tflow {
 
 namespace {
@@ -44,5 +46,7 @@ float glyph_run::cut_at(const text_flow& flow, float x, bool keep_first) {
   if (answer < 0) answer = edge;
   return (is_rtl() ? -answer : answer) + origin_x;
 }
+
+void destroy_glyph_runs(glyph_run* first, size_t count) { std::destroy_n(first, count); }
 
 }  // namespace html::tflow

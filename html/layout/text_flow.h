@@ -1,11 +1,13 @@
-// html::tflow::text_flow: the arrays a paragraph's text flow keeps (text, line breakpoints,
+// html::tflow::text_flow: the arrays a paragraph's text flow keeps (text, runs, line breakpoints,
 // cluster map, glyph indices, advances, justified advances, glyph offsets, lines) and
 // html::tflow::glyph_run, one laid-out run of glyphs with its measuring and cutting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gool/font.h"
+#include "html/layout/text_span.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
@@ -26,6 +28,7 @@ struct line_box {
 class text_flow : public tool::resource_x<text_flow> {
  public:
   tool::array<char16_t> text;
+  tool::array<text_span> runs;  // in text order
   tool::array<uint8_t> breakpoints;
   tool::array<uint16_t> cluster_map;
   tool::array<uint16_t> glyph_indices;
@@ -65,5 +68,8 @@ struct glyph_run {
   // stays when keep_first is set. Answers the cut's position on the line.
   float cut_at(const text_flow& flow, float x, bool keep_first);
 };
+
+// Destroys runs [first, first + count) in place, leaving raw storage.
+void destroy_glyph_runs(glyph_run* first, size_t count);
 
 }  // namespace html::tflow

@@ -1,0 +1,49 @@
+// html::tflow::text_span: one run of a paragraph's text — a stretch of characters with one style,
+// font, script and bidi level — and the glyphs shaping gave it.
+#pragma once
+
+#include <cstdint>
+
+#include "gool/font.h"
+#include "html/css/style.h"
+#include "html/dom/node.h"
+#include "tool/handle.h"
+
+namespace html {
+class element;
+}
+
+namespace html::tflow {
+
+struct text_span {
+  // Bits of the script word.
+  static constexpr uint16_t script_mask = 0x03FF;
+  static constexpr uint16_t no_visual = 0x8000;
+  // Bits of the bidi word.
+  static constexpr uint16_t level_mask = 0x001F;
+  static constexpr uint16_t number_substitution = 0x0100;
+  static constexpr uint16_t sideways = 0x2000;
+
+  int32_t start = 0;  // first character
+  int32_t length = 0;
+  int32_t glyph_start = 0;
+  int32_t glyph_count = 0;
+  uint16_t script = 0;
+  uint16_t bidi = 0;
+  tool::handle<html::style> style;
+  tool::handle<gool::font> font;
+  int32_t pseudo = 0;  // pseudo-element selector; 0 = the element itself
+  tool::handle<html::node> node;
+
+  int32_t end() const { return start + length; }
+  bool contains(int32_t index) const { return index >= start && index < end(); }
+  int script_code() const { return script & script_mask; }
+  bool is_no_visual() const { return script & no_visual; }
+  int level() const { return bidi & level_mask; }
+  bool is_rtl() const { return level() & 1; }
+
+  // The node when it is an element, else its parent element; null without a node.
+  html::element* element() const;
+};
+
+}  // namespace html::tflow
