@@ -3,9 +3,14 @@
 
 namespace tool {
 
-template <>
-float slice<char>::parse_float(float def) {
-  return scan_float(*this, def);
+float parse_float_chars(const char*& p, size_t& n, float def) {
+  slice<char> s(p, n);
+  float r = scan_float(s, def);
+  if (s.length != n) {
+    p = s.start;
+    n = s.length;
+  }
+  return r;
 }
 
 }  // namespace tool

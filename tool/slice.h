@@ -9,6 +9,10 @@
 
 namespace tool {
 
+// The narrow-text number reader behind slice<char>::parse_float (float_scan.cpp); moves p and n
+// past what it read.
+float parse_float_chars(const char*& p, size_t& n, float def);
+
 using byte = uint8_t;
 
 template <typename T>
@@ -97,7 +101,10 @@ struct slice {
   // Sign, digits, fraction and exponent accumulated in single precision by the style-value
   // number scanner (float_scan.h); the default when there is no digit.
   float parse_float(float def = 0)
-    requires std::is_same_v<T, char>;
+    requires std::is_same_v<T, char>
+  {
+    return parse_float_chars(start, length, def);
+  }
 
   // Moves `index` by n code points (back for a negative n), a surrogate pair counting as one.
   // When the text ends first the index stops at its end or at 0 and the result is false.
