@@ -290,7 +290,11 @@ class array {
     if (b) b->refcount.fetch_add(1, std::memory_order_relaxed);
   }
   static void release(header* b) {
-    if (!b || b->refcount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!b) return;
+    // The only holder needs no locked decrement: no other thread can reach the block.
+    if (b->refcount.load(std::memory_order_acquire) != 1 &&
+        b->refcount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+      return;
     destroy(reinterpret_cast<T*>(reinterpret_cast<char*>(b) + items_offset), size_t(b->size));
     b->size = 0;
     size_t bytes = items_offset + size_t(b->capacity) * sizeof(T);

@@ -8,7 +8,7 @@
 
 namespace tool {
 
-class array_value : public resource {
+class array_value : public resource, public heap::block_allocated {
  public:
   array_value() = default;
   explicit array_value(size_t n) { items.size(ptrdiff_t(n)); }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "tool/array.h"
 #include "tool/key_hash.h"
@@ -31,14 +30,14 @@ class dictionary {
     fresh.assign(o.pairs);
     clear();
     pairs = std::move(fresh);
-    if (o.heads) index_all(size());  // on failure the pairs are still found, in order
+    if (o.has_buckets()) index_all(size());  // on failure the pairs are still found, in order
     return *this;
   }
   virtual ~dictionary() = default;
 
   size_t size() const { return pairs.size(); }
   bool is_empty() const { return pairs.size() == 0; }
-  bool has_buckets() const { return heads != nullptr; }
+  bool has_buckets() const { return index.size() != 0; }
 
   // Index of the pair whose key equals `key`, else -1; creating appends {key, default value}
   // and answers its index.
@@ -55,8 +54,12 @@ class dictionary {
   int push(const K& key, const V& value) { return append_pair(pair{key, value}, hash_key(key)); }
   // Appends {key, value} without looking for the key: for callers that know it is not there yet.
   void append_new(K&& key, V&& value) {
-    uint32_t h = heads ? hash_key(key) : 0;  // without buckets the hash is not used
+    uint32_t h = has_buckets() ? hash_key(key) : 0;  // without buckets the hash is not used
     append_pair(pair{std::move(key), std::move(value)}, h);
+  }
+  // As append_new, with the key's hash_key already at hand.
+  void append_new(K&& key, V&& value, uint32_t hash) {
+    append_pair(pair{std::move(key), std::move(value)}, hash);
   }
   template <typename Q = K>
   int index_of(const Q& key) const {
@@ -113,8 +116,7 @@ class dictionary {
 
   // Removes every pair and the buckets: the dictionary searches in order again.
   void clear() {
-    heads.reset();
-    next.clear();
+    index.clear();
     if (pairs.size()) pairs.size(0);
   }
 
@@ -124,7 +126,7 @@ class dictionary {
     int i = index_of(key);
     if (i < 0) return false;
     pairs.remove(size_t(i));
-    if (heads) index_all(size());
+    if (has_buckets()) index_all(size());
     return true;
   }
 
@@ -161,24 +163,25 @@ class dictionary {
 
  private:
   int append_pair(pair&& p, uint32_t h) {
-    int index = int(pairs.size());
+    int at = int(pairs.size());
     pairs.push(std::move(p));
     try {
-      if (heads)
-        enter(index, h);
+      if (has_buckets())
+        enter(at, h);
       else if (pairs.size() > 5)
         index_all(size());
     } catch (...) {
       pairs.pop();
       throw;
     }
-    return index;
+    return at;
   }
 
   template <typename Q>
   int lookup(const Q& key, uint32_t h) const {
-    if (heads) {
-      for (int32_t i = heads[h % N]; i >= 0; i = next[size_t(i)])
+    if (has_buckets()) {
+      const int32_t* links = index.head();
+      for (int32_t i = links[h % N]; i >= 0; i = links[N + size_t(i)])
         if (pairs[size_t(i)].key == key) return i;
       return -1;
     }
@@ -189,31 +192,31 @@ class dictionary {
 
   // Puts pair i at the head of its bucket's list.
   void enter(int32_t i, uint32_t h) {
-    int32_t& head = heads[h % N];
-    next.push(head);
-    head = i;
+    index.push(index[h % N]);
+    index[h % N] = i;
   }
 
   // (Re)builds the buckets over every pair in index order, with links for `room` pairs; leaves the
   // dictionary as it was when an allocation fails.
   void index_all(size_t room) {
-    std::unique_ptr<int32_t[]> fresh(new int32_t[N]);
-    for (size_t b = 0; b < N; ++b) fresh[b] = -1;
-    array<int32_t> links;
-    links.reserve(room > next.capacity() ? room : next.capacity());
-    links.size(ptrdiff_t(pairs.size()));
+    size_t had = index.capacity() > N ? index.capacity() - N : 0;
+    array<int32_t> fresh;
+    fresh.reserve(N + (room > had ? room : had));
+    fresh.size(ptrdiff_t(N + pairs.size()));
+    int32_t* links = fresh.head();
+    for (size_t b = 0; b < N; ++b) links[b] = -1;
     for (size_t i = 0; i < pairs.size(); ++i) {
-      int32_t& head = fresh[hash_key(pairs[i].key) % N];
-      links[i] = head;
+      int32_t& head = links[hash_key(pairs[i].key) % N];
+      links[N + i] = head;
       head = int32_t(i);
     }
-    heads = std::move(fresh);
-    next = std::move(links);
+    index = std::move(fresh);
   }
 
   array<pair> pairs;
-  std::unique_ptr<int32_t[]> heads;  // N list heads (pair indices, -1 for none) or null
-  array<int32_t> next;               // per pair: the next pair index in its bucket, -1 ends
+  // The buckets, in one block: N list heads (pair indices, -1 for none), then per pair the next
+  // pair index in its bucket (-1 ends). Empty while the pairs are searched in order.
+  array<int32_t> index;
 };
 
 }  // namespace tool

@@ -9,7 +9,7 @@
 
 namespace tool {
 
-class function_value : public resource {
+class function_value : public resource, public heap::block_allocated {
  public:
   function_value() = default;
   explicit function_value(wchars fn_name) : name(fn_name) {}

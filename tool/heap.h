@@ -1,8 +1,9 @@
-// Allocation of the counted blocks behind strings and arrays, through hooks that tests replace to
+// Allocation of the counted blocks behind strings, arrays and maps, through hooks that tests replace to
 // make allocations fail or to look at a block's bytes as it is freed.
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace tool::heap {
 
@@ -19,5 +20,19 @@ void release(void* p, size_t bytes) noexcept;
 // Installs `h` and returns the hooks it replaces. Not synchronised: set before other threads run.
 hooks set_hooks(hooks h) noexcept;
 hooks default_hooks() noexcept;
+// Hooks that keep each thread's freed small blocks for its next allocations of their size (the
+// default hooks, except under AddressSanitizer, where every block goes to malloc and free).
+hooks caching_hooks() noexcept;
+
+// A base that allocates the objects of a class from this heap (the counted stores of arrays and
+// maps): they take the same per-thread block cache as the blocks they hold.
+struct block_allocated {
+  static void* operator new(size_t bytes) {
+    void* p = allocate(bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  static void operator delete(void* p, size_t bytes) noexcept { release(p, bytes); }
+};
 
 }  // namespace tool::heap

@@ -4,6 +4,12 @@
 namespace tool {
 
 int32_t resource::release() {
+  // The holder of the only reference shares the object with no other thread: no locked decrement.
+  if (count.load(std::memory_order_acquire) == 1) {
+    count.store(0, std::memory_order_relaxed);
+    final_release();
+    return 0;
+  }
   int32_t n = count.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (n == 0) final_release();
   return n;

@@ -19,7 +19,8 @@ class resource {
   resource& operator=(const resource&) { return *this; }
   virtual ~resource() = default;
 
-  // Locked decrement; at 0 runs final_release. Answers the new count.
+  // Decrement, locked unless this is the only reference; at 0 runs final_release. Answers the new
+  // count.
   virtual int32_t release();
   // Locked increment. Answers the new count.
   virtual int32_t add_ref();

@@ -289,6 +289,12 @@ class string_t {
   static void add_ref(block* b) noexcept {
     if (b && b != empty_block()) b->refs.fetch_add(1, std::memory_order_relaxed);
   }
+  // Adds a reference to a block that no other thread can reach yet (a tree still being built):
+  // no locked increment.
+  static void add_ref_unshared(block* b) noexcept {
+    if (b && b != empty_block())
+      b->refs.store(b->refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
   // Drops one reference; the last one frees the block, wiping it first when it is secure. A null
   // pointer and the shared empty block are ignored.
   static void release(block* b) noexcept {

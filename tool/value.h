@@ -80,6 +80,13 @@ class value {
     if (counted(t) || counted(o.t)) return set_counted(o);
     t = o.t, u = o.u, raw = o.raw;
   }
+  // A copy of a value whose string block no other thread can reach yet (a reader building a new
+  // tree): the count rises without a locked instruction. Other types copy as usual.
+  value copy_unshared() const {
+    if (t != t_string) return *this;
+    wstring::add_ref_unshared(static_cast<wstring::block*>(ptr()));
+    return make(t, u, raw);
+  }
   // Releases the payload and makes the value undefined.
   void clear() noexcept {
     if (counted(t)) return clear_counted();

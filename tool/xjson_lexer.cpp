@@ -139,7 +139,8 @@ int lexer::read_parenthesised() {
 int lexer::read_number() {
   const char16_t* from = pos_;
   const char16_t* p = pos_;
-  if (*p == '+' || *p == '-') ++p;  // the caller has seen a digit after it
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';  // the caller has seen a digit after it
   if (*p == '0' && end_ - p > 1 && (p[1] == 'x' || p[1] == 'X')) {
     p += 2;
     while (p < end_ && hex_value(*p) >= 0) ++p;
@@ -155,24 +156,36 @@ int lexer::read_number() {
     set_text(date, p);
     return token_date;
   }
+  // Digits, then '.' or '$' and more digits, then an exponent; the first 19 digits make the
+  // mantissa, later ones are only counted.
+  uint64_t m = 0;
+  int digits = 0, exp10 = 0;
+  unsigned d;
+  for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p, ++digits)
+    if (digits < 19) m = m * 10 + d;
   char16_t separator = 0;
-  for (; p < end_; ++p) {
-    char16_t c = *p;
-    if (is_digit(c)) continue;
-    if ((c == '.' || c == '$') && !separator) {
-      separator = c;
-      continue;
-    }
-    break;
+  if (p < end_ && (*p == '.' || *p == '$')) {
+    separator = *p++;
+    for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p, ++digits, --exp10)
+      if (digits < 19) m = m * 10 + d;
   }
+  bool whole = !separator;
   if (p < end_ && (*p == 'e' || *p == 'E')) {
+    whole = false;
     ++p;
-    if (end_ - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) ++p;
-    while (p < end_ && is_digit(*p)) ++p;
+    bool exp_negative = false;
+    if (end_ - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) exp_negative = *p++ == '-';
+    int e = 0;
+    for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p)
+      if (e < 10000) e = e * 10 + int(d);
+    exp10 += exp_negative ? -e : e;
   }
   pos_ = p;
   set_text(from, p);
-  return separator == '$' ? token_currency : token_number;
+  if (separator == '$') return token_currency;
+  parts_ = {m, digits, exp10, negative, whole};
+  decimal_ = true;
+  return token_number;
 }
 
 int lexer::next_token() {
@@ -181,6 +194,7 @@ int lexer::next_token() {
     pushed_ = 0;
     return t;
   }
+  decimal_ = false;
   for (;;) {
     text_ = wchars();
     skip_space();

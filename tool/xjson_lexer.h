@@ -25,6 +25,16 @@ enum token_kind : int {
   step_malformed = 264,
 };
 
+// A decimal number token read as it was scanned: the first 19 significant digits as an integer,
+// the count of all digits, and the power of ten that scales the mantissa.
+struct decimal_parts {
+  uint64_t mantissa;
+  int digits;    // integer and fraction digits
+  int exp10;     // minus the fraction digits, plus the exponent (capped at 9999 and above)
+  bool negative;
+  bool whole;    // no point and no exponent
+};
+
 class lexer {
  public:
   explicit lexer(wchars text)
@@ -40,6 +50,7 @@ class lexer {
     if (pos_ == end_ || *pos_ != c) return false;
     ++pos_;
     text_ = wchars();
+    decimal_ = false;
     return true;
   }
   // Hands the token back, so that the next call to next_token answers it again with its text.
@@ -47,6 +58,8 @@ class lexer {
 
   // The text of the current token: valid until the next token is read.
   wchars token_text() const { return text_; }
+  // For a decimal number token (not a hexadecimal one): its parts, read in the same scan.
+  const decimal_parts* token_decimal() const { return decimal_ ? &parts_ : nullptr; }
 
   // Where reading stands; the text's bounds.
   const char16_t* position() const { return pos_; }
@@ -77,6 +90,8 @@ class lexer {
   int line_ = 1;
   int pushed_ = 0;
   wchars text_;              // into the source, or into built_ when escapes had to be resolved
+  decimal_parts parts_{};
+  bool decimal_ = false;     // parts_ belongs to the current token
   array<char16_t> built_;
 
   void skip_space() {

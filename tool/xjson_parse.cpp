@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "tool/array_value.h"
@@ -74,47 +75,32 @@ double float_of(wchars text) {
   return negative ? -d : d;
 }
 
-// Token 256: an int when the text is a 32-bit integer, a float when it is a larger integer or has
-// more after the integer, undefined when it does not start with one.
-value number_value(wchars text) {
+// A decimal number token: an int when it is a 32-bit integer, a float when it is a larger integer
+// or has a point or an exponent.
+value decimal_value(const decimal_parts& n, wchars text) {
+  if (n.whole && n.digits < 19) return whole_number(n.negative, n.mantissa);
+  // Up to 15 significant digits and a power of ten up to 22 are exact doubles, and so is their
+  // product or quotient after one rounding: the common case needs no general conversion.
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n.digits <= 15 && n.exp10 >= -22 && n.exp10 <= 22) {
+    double d = double(n.mantissa);
+    d = n.exp10 < 0 ? d / powers[-n.exp10] : d * powers[n.exp10];
+    return value(n.negative ? -d : d);
+  }
+  return value(float_of(text));
+}
+
+// Token 256: a hexadecimal number, else a decimal one.
+value number_value(const lexer& lx) {
+  wchars text = lx.token_text();
+  if (const decimal_parts* n = lx.token_decimal()) return decimal_value(*n, text);
   const char16_t* p = text.start;
   const char16_t* end = text.end();
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  if (end - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-    return hex_number(negative, wchars(p + 2, size_t(end - p - 2)));
-  // The first 19 digits make the mantissa; later ones are only counted.
-  uint64_t m = 0;
-  const char16_t* first = p;
-  const char16_t* stop = end - p > 19 ? p + 19 : end;
-  for (unsigned d; p < stop && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
-  while (p < end && unsigned(*p) - '0' <= 9) ++p;
-  int digits = int(p - first);
-  if (!digits) return value();
-  if (p == end && digits < 19) return whole_number(negative, m);
-  // Up to 15 significant digits and a power of ten up to 22 are exact doubles, and so is their
-  // product or quotient after one rounding: the common case needs no general conversion.
-  int exp10 = 0;
-  if (p < end && *p == '.')
-    for (int d; ++p < end && (d = digit(*p)) >= 0; ++digits, --exp10)
-      if (digits < 19) m = m * 10 + unsigned(d);
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    bool exp_negative = false;
-    if (++p < end && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
-    int e = 0;
-    for (int d; p < end && (d = digit(*p)) >= 0; ++p)
-      if (e < 10000) e = e * 10 + d;
-    exp10 += exp_negative ? -e : e;
-  }
-  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (p == end && digits <= 15 && exp10 >= -22 && exp10 <= 22) {
-    double d = double(m);
-    d = exp10 < 0 ? d / powers[-exp10] : d * powers[exp10];
-    return value(negative ? -d : d);
-  }
-  return value(float_of(text));
+  return hex_number(negative, wchars(p + 2, size_t(end - p - 2)));
 }
 
 // Token 257: whole units before the '$', then up to four fraction digits scaled by the count of
@@ -163,16 +149,22 @@ value name_value(wchars name) {
   return value(name, value::string_symbol);
 }
 
-// Room for the scratch items, kept between the readers of a thread.
+// Room for the scratch items and key hashes, kept between the readers of a thread.
 thread_local array<value> spare_scratch;
+thread_local array<uint32_t> spare_hashes;
 
 class reader {
  public:
-  explicit reader(wchars text) : lx(text) { scratch.swap(spare_scratch); }
+  explicit reader(wchars text) : lx(text) {
+    scratch.swap(spare_scratch);
+    hashes.swap(spare_hashes);
+  }
   ~reader() {
     // The emptied scratch keeps its room for the next reader on this thread, unless it grew large.
     scratch.size(0);
     if (scratch.capacity() <= 65536) scratch.swap(spare_scratch);
+    hashes.size(0);
+    if (hashes.capacity() <= 65536) hashes.swap(spare_hashes);
   }
 
   value read_top(bool map_body) { return map_body ? read_map() : read_value(lx.next_token()); }
@@ -202,9 +194,12 @@ class reader {
  private:
   lexer lx;
   int depth = 0;
-  array<value> scratch;  // items and members of the open containers, innermost last
+  array<value> scratch;    // items and members of the open containers, innermost last
+  array<uint32_t> hashes;  // the hash of each map key in the scratch, in the same order
+  // Keys read lately, by a hash of their text, each with its value's hash.
   static constexpr size_t key_slots = 64;
   value keys[key_slots];
+  uint32_t key_hashes[key_slots];
 
   [[noreturn]] void fail() { throw parse_error{message()}; }
 
@@ -223,7 +218,7 @@ class reader {
     switch (token) {
       case '[': return read_array();
       case '{': return read_map();
-      case token_number: return number_value(lx.token_text());
+      case token_number: return number_value(lx);
       case token_currency: return currency_value(lx.token_text());
       case token_date: {
         int64_t ticks = 0;
@@ -262,8 +257,11 @@ class reader {
     }
     size_t n = scratch.size() - base;
     value v = value::make_array(n);
-    value* items = v.get_array()->items.head();
-    for (size_t i = 0; i < n; ++i) items[i] = std::move(scratch[base + i]);
+    // Values are plain records: the items move over as bytes, and the scratch slots they leave
+    // become undefined values (all zero).
+    void* from = scratch.head() + base;
+    if (n) std::memcpy(static_cast<void*>(v.get_array()->items.head()), from, n * sizeof(value));
+    if (n) std::memset(from, 0, n * sizeof(value));
     scratch.size(ptrdiff_t(base));
     return v;
   }
@@ -272,10 +270,13 @@ class reader {
   value read_map() {
     nest guard(*this);
     size_t base = scratch.size();
+    size_t hash_base = hashes.size();
     for (;;) {
       int t = lx.next_token();
       if (t == token_end || t == '}') break;
-      scratch.push(read_key(t));
+      uint32_t h;
+      scratch.push(read_key(t, h));
+      hashes.push(h);
       if (!lx.take(':') && lx.next_token() != ':') fail();
       scratch.push(read_value(lx.next_token()));
       if (!more('}')) break;
@@ -284,48 +285,58 @@ class reader {
     auto& params = v.get_map()->params;
     size_t n = (scratch.size() - base) / 2;
     params.reserve(n);
-    if (distinct_keys(base, n)) {
-      for (size_t i = base; i < scratch.size(); i += 2)
-        params.append_new(std::move(scratch[i]), std::move(scratch[i + 1]));
+    const uint32_t* key_hash = hashes.head() + hash_base;
+    if (distinct_keys(base, key_hash, n)) {
+      for (size_t i = 0; i < n; ++i)
+        params.append_new(std::move(scratch[base + 2 * i]), std::move(scratch[base + 2 * i + 1]),
+                          key_hash[i]);
     } else {
       // A repeated key keeps its first place and takes the last value.
       for (size_t i = base; i < scratch.size(); i += 2)
         params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
     }
     scratch.size(ptrdiff_t(base));
+    hashes.size(ptrdiff_t(hash_base));
     return v;
   }
 
   // Whether the n keys in the scratch from `base` on (every other item) are all different; a
-  // larger map is left to the dictionary's own lookups.
-  bool distinct_keys(size_t base, size_t n) {
+  // larger map is left to the dictionary's own lookups. Keys of different hashes differ.
+  bool distinct_keys(size_t base, const uint32_t* key_hash, size_t n) {
     if (n > 16) return false;
     const value* keys_at = scratch.head() + base;
     for (size_t i = 1; i < n; ++i)
       for (size_t j = 0; j < i; ++j)
-        if (same_key(keys_at[2 * i], keys_at[2 * j])) return false;
+        if (key_hash[i] == key_hash[j] && value::equal(keys_at[2 * i], keys_at[2 * j]))
+          return false;
     return true;
   }
 
-  static bool same_key(const value& a, const value& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_string() && a.payload() != b.payload() &&
-        a.get_chars().length != b.get_chars().length)
-      return false;
-    return value::equal(a, b);
-  }
-
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.
-  value read_key(int token) {
-    if (token != token_string && token != token_name) return read_value(token);
+  // The strings are this reader's own until the tree is handed out, so sharing them needs no
+  // locked count. `hash` receives the key's value hash.
+  value read_key(int token, uint32_t& hash) {
+    if (token != token_string && token != token_name) {
+      value k = read_value(token);
+      hash = k.hash();
+      return k;
+    }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
     uint32_t h = units;
     for (char16_t c : text) h = (h ^ c) * 16777619u;
-    value& slot = keys[(h ^ h >> 16) % key_slots];
-    if (slot.is_string() && slot.units() == units && slot.get_chars() == text) return slot;
+    size_t s = (h ^ h >> 16) % key_slots;
+    value& slot = keys[s];
+    if (slot.is_string() && slot.units() == units && slot.get_chars() == text) {
+      hash = key_hashes[s];
+      return slot.copy_unshared();
+    }
     value k = token == token_name ? name_value(text) : value(text);
-    if (k.is_string()) slot = k;
+    hash = k.hash();
+    if (k.is_string()) {
+      slot = k.copy_unshared();
+      key_hashes[s] = hash;
+    }
     return k;
   }
 };

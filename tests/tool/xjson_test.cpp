@@ -95,6 +95,14 @@ TEST(XjsonParse, ValuesOfTexts) {
       {u"1e3", F(1000.0)},
       {u"-2.5", F(-2.5)},
       {u"+7", I(7)},
+      {u"1.", F(1.0)},
+      {u"1e", F(1.0)},
+      {u"1e+", F(1.0)},
+      {u"-1.5e-3", F(-0.0015)},
+      {u"1234567890123456789", F(1234567890123456789.0)},
+      {u"12345678901234567.5", F(12345678901234567.5)},
+      {u"0.0000000000000000000000001", F(1e-25)},
+      {u"1e400", F(std::numeric_limits<double>::infinity())},
       {u"0x1F", I(31)},
       {u"-0x10", I(-16)},
       {u"0xFFFFFFFF", F(4294967295.0)},
@@ -168,6 +176,27 @@ TEST(XjsonParse, RepeatedKeysKeepTheirFirstPlace) {
       EXPECT_TRUE(m.get_item(sym(u"k1")) == I(99));
     }
   }
+}
+
+// Maps past the bucket size whose keys repeat from map to map (and so share their strings) find
+// every key by lookup, in every map.
+TEST(XjsonParse, KeysRepeatedAcrossMapsAreFound) {
+  const char16_t* const keys[] = {u"id", u"name", u"email", u"score", u"active", u"tags", u"zip"};
+  std::u16string text = u"[";
+  for (int m = 0; m < 3; ++m) {
+    text += u"{";
+    for (int k = 0; k < 7; ++k)
+      text += (k % 2 ? u"\"" + std::u16string(keys[k]) + u"\"" : std::u16string(keys[k])) + u":" +
+              char16_t(u'0' + m) + char16_t(u'0' + k) + u",";
+    text += u"}";
+  }
+  value v = parse(text + u"]");
+  ASSERT_EQ(v.size(), 3u);
+  for (int m = 0; m < 3; ++m)
+    for (int k = 0; k < 7; ++k) {
+      value key = k % 2 ? S(keys[k]) : sym(keys[k]);
+      EXPECT_TRUE(v.get_item(size_t(m)).get_item(key) == I(m * 10 + k)) << m << " " << k;
+    }
 }
 
 TEST(XjsonParse, MapBodyForm) {
