@@ -95,6 +95,12 @@ class array {
     if (n > capacity() && !move_to(n)) throw std::bad_alloc();
   }
 
+  // Cuts the size to n (no more than the size) without destroying the items beyond: for items
+  // whose bytes the caller has moved elsewhere.
+  void drop_moved_tail(size_t n) {
+    if (n < size()) blk->size = n;
+  }
+
   // Releases this holder's block; other holders keep it.
   void clear() {
     release(blk);

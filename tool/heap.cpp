@@ -72,10 +72,14 @@ void* cached_allocate(size_t bytes) {
   return std::malloc(c * granule);
 }
 
-void cached_release(void* p, size_t) {
-  // Filed by the room malloc gave the block, so that a block from another allocator of free()
-  // blocks is never handed out for more than it holds.
-  size_t c = malloc_usable_size(p) / granule;
+// Set once other hooks have been installed: blocks they allocated may come back here.
+bool foreign_blocks = false;
+
+void cached_release(void* p, size_t bytes) {
+  // A block of ours is filed under the class it was allocated for. Once blocks of other hooks may
+  // come back, each is filed by the room malloc gave it, so that it is never handed out for more
+  // than it holds.
+  size_t c = foreign_blocks ? malloc_usable_size(p) / granule : (bytes + granule - 1) / granule;
   if (!c || c > classes || cache.closed || cache.cached_bytes + c * granule > max_cached_bytes)
     return std::free(p);
   if (!cache.registered) {
@@ -109,6 +113,7 @@ void release(void* p, size_t bytes) noexcept {
 }
 
 hooks set_hooks(hooks h) noexcept {
+  foreign_blocks = true;
   hooks old = current;
   current = h;
   return old;

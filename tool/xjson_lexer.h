@@ -95,6 +95,7 @@ class lexer {
   array<char16_t> built_;
 
   void skip_space() {
+    if (pos_ < end_ && *pos_ > ' ') return;  // the usual case: no space at all
     for (; pos_ < end_ && (*pos_ == ' ' || (*pos_ >= '\t' && *pos_ <= '\r')); ++pos_)
       if (*pos_ == '\n') ++line_;
   }

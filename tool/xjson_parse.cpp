@@ -257,12 +257,11 @@ class reader {
     }
     size_t n = scratch.size() - base;
     value v = value::make_array(n);
-    // Values are plain records: the items move over as bytes, and the scratch slots they leave
-    // become undefined values (all zero).
-    void* from = scratch.head() + base;
-    if (n) std::memcpy(static_cast<void*>(v.get_array()->items.head()), from, n * sizeof(value));
-    if (n) std::memset(from, 0, n * sizeof(value));
-    scratch.size(ptrdiff_t(base));
+    // Values are plain records: the items move over as bytes, and the scratch forgets them.
+    if (n)
+      std::memcpy(static_cast<void*>(v.get_array()->items.head()), scratch.head() + base,
+                  n * sizeof(value));
+    scratch.drop_moved_tail(base);
     return v;
   }
 
