@@ -346,4 +346,19 @@ class array {
   }
 };
 
+// Appends an item and links its index elsewhere (a bucket entry); when linking throws, the item
+// is taken back, so both stay as they were.
+template <typename T, typename Link>
+int append_linked(array<T>& items, T item, Link&& link) {
+  int index = int(items.size());
+  items.push(std::move(item));
+  try {
+    link(index);
+  } catch (...) {
+    items.pop();
+    throw;
+  }
+  return index;
+}
+
 }  // namespace tool

@@ -29,15 +29,7 @@ class hash_table {
     uint32_t h = hash_key(key);
     int i = lookup(key, h);
     if (i >= 0 || !create) return i;
-    int index = int(values.size());
-    values.push(V());
-    try {
-      bucket_of(h).push(item{h, K(key), index});
-    } catch (...) {
-      values.pop();
-      throw;
-    }
-    return index;
+    return add(h, key);
   }
   template <typename Q = K>
   int index_of(const Q& key) const {
@@ -83,15 +75,7 @@ class hash_table {
     uint32_t h = nocase_hash(k);
     for (const item& it : bucket_of(h))
       if (it.hash == h && nocase_equal(nocase_detail::text_of(it.key), k)) return it.index;
-    int index = int(values.size());
-    values.push(V());
-    try {
-      bucket_of(h).push(item{h, K(key), index});
-    } catch (...) {
-      values.pop();
-      throw;
-    }
-    return index;
+    return add(h, key);
   }
 
   // Removes the value at index and its entry; entries of later values move down by one.
@@ -126,6 +110,11 @@ class hash_table {
   };
 
   array<item>& bucket_of(uint32_t h) const { return buckets[h % nbuckets]; }
+
+  template <typename Q>
+  int add(uint32_t h, const Q& key) {
+    return append_linked(values, V(), [&](int index) { bucket_of(h).push(item{h, K(key), index}); });
+  }
 
   template <typename Q>
   int lookup(const Q& key, uint32_t h) const {

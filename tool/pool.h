@@ -74,15 +74,7 @@ class pool {
     for (const pool_detail::entry& e : bucket)
       if (e.hash == h && traits::equal(items.at(e.index), key)) return e.index;
     if (!create) return -1;
-    int index = int(items.size());
-    items.push(key);
-    try {
-      bucket.push(pool_detail::entry{h, index});
-    } catch (...) {
-      items.pop();
-      throw;
-    }
-    return index;
+    return append_linked(items, key, [&](int index) { bucket.push(pool_detail::entry{h, index}); });
   }
   int find_locked(const T& key, bool create) {
     critical_section::lock guard(lock);
@@ -127,15 +119,8 @@ class handle_pool {
       const handle<T>& held = items.at(e.index);
       if (e.hash == h && held && held->equals(object)) return e.index;
     }
-    int index = int(items.size());
-    items.push(handle<T>(new T(object)));
-    try {
-      bucket.push(pool_detail::entry{h, index});
-    } catch (...) {
-      items.pop();
-      throw;
-    }
-    return index;
+    return append_linked(items, handle<T>(new T(object)),
+                         [&](int index) { bucket.push(pool_detail::entry{h, index}); });
   }
   // The handle at index; a shared null handle when out of range.
   const handle<T>& item(int index) const { return items.at(index); }
