@@ -11,6 +11,14 @@
 
 namespace tool {
 
+// One step of the ELF hash: the character shifted in, the top four bits folded back.
+constexpr uint32_t elf_step(uint32_t h, uint32_t c) {
+  h = (h << 4) + c;
+  uint32_t g = h & 0xF0000000u;
+  if (g) h ^= g >> 24;
+  return h & ~g;
+}
+
 // ELF hash over the characters up to the first NUL: 8-bit text adds each byte as a signed value,
 // UTF-16 text each unit.
 template <typename C>
@@ -22,10 +30,7 @@ constexpr uint32_t elf_hash(const C* p, size_t n) {
       c = uint32_t(int32_t(int8_t(p[i])));
     else
       c = uint32_t(p[i]);
-    h = (h << 4) + c;
-    uint32_t g = h & 0xF0000000u;
-    if (g) h ^= g >> 24;
-    h &= ~g;
+    h = elf_step(h, c);
   }
   return h;
 }

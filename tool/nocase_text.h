@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "tool/key_hash.h"
 #include "tool/slice.h"
 #include "tool/unicode.h"
 
@@ -13,12 +14,7 @@ namespace tool {
 
 inline uint32_t nocase_hash(wchars s) {
   uint32_t h = 0;
-  for (size_t i = 0; i < s.length && s.start[i]; ++i) {
-    h = (h << 4) + uint32_t(to_lower(s.start[i]));
-    uint32_t g = h & 0xF0000000u;
-    if (g) h ^= g >> 24;
-    h &= ~g;
-  }
+  for (size_t i = 0; i < s.length && s.start[i]; ++i) h = elf_step(h, uint32_t(to_lower(s.start[i])));
   return h;
 }
 
