@@ -1,4 +1,4 @@
-// Shaping one run of a paragraph into the text flow's glyph arrays.
+// Shaping one stretch of a paragraph into the text flow's glyph arrays.
 #include "gool/d2d/shape_run.h"
 
 #include <cmath>
@@ -28,38 +28,76 @@ std::vector<pal::text::shape_feature> run_features(uint32_t lig, int caps, bool&
   return f;
 }
 
-size_t shape_glyphs(const font& f, const char16_t* text, size_t text_length, const run_shape& r,
-                    size_t count, glyph_arrays& out) {
+void reserve_glyphs(html::tflow::text_flow& flow, size_t count, size_t needed) {
+  size_t size = flow.glyph_indices.size();
+  size_t room = size > count ? size - count : 0;
+  if (room >= needed) return;
+  flow.glyph_indices.size(ptrdiff_t(count + needed * 3 / 2 + 16));
+}
+
+namespace {
+
+// Whole device pixels at ppi, in the caller's units.
+float snapped(float v, float ppi) { return std::round(v * ppi / 96) * 96 / ppi; }
+
+}  // namespace
+
+size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow::text_flow& flow) {
+  const char16_t* text = flow.text.head();
+  size_t text_length = flow.text.size();
   if (!f.face() || !text || r.start > text_length || r.length > text_length - r.start ||
       r.length == 0)
     return 0;
   tool::handle<pal::text::shaper> sh = f.shaper();
   if (!sh) return 0;
-  pal::text::shaped_run s;
+  thread_local pal::text::shaped_run s;
   if (!sh->shape(text, text_length, r.start, r.length, r.rtl, r.script, r.language, r.features,
                  f.size, s))
     return 0;
+  size_t n = s.glyphs.size();
+  reserve_glyphs(flow, count, n);
   // A missing first glyph under a visible first character: the replacement character's glyph
   // for the whole run, or nothing when the font has none.
-  if (!s.glyphs.empty() && s.glyphs[0] == 0 && text[r.start] >= 33) {
+  // Its glyphs are then placed by their own advances.
+  bool replaced = n && s.glyphs[0] == 0 && text[r.start] >= 33;
+  if (replaced) {
     uint16_t replacement = f.glyph_index(0xFFFD);
-    for (uint16_t& g : s.glyphs) g = replacement;
+    float advance = 0;
+    if (!f.face()->design_advance(replacement, f.size, advance)) advance = 0;
+    for (size_t i = 0; i < n; ++i) {
+      s.glyphs[i] = replacement;
+      s.advances[i] = advance;
+      s.advance_offsets[i] = s.ascender_offsets[i] = 0;
+    }
   }
-  size_t n = s.glyphs.size();
-  if (out.glyphs.size() < count + n) out.glyphs.resize(count + n);
-  out.advances.resize(count + n);
-  out.advance_offsets.resize(count + n);
-  out.ascender_offsets.resize(count + n);
-  if (out.cluster_map.size() < r.start + r.length) out.cluster_map.resize(r.start + r.length);
+  if (flow.advances.size() < count + n) flow.advances.size(ptrdiff_t(count + n));
+  if (flow.offsets.size() < count + n) flow.offsets.size(ptrdiff_t(count + n));
+  if (flow.cluster_map.size() < r.start + r.length) flow.cluster_map.size(ptrdiff_t(r.start + r.length));
+  uint16_t* glyphs = flow.glyph_indices.head() + count;
+  float* advances = flow.advances.head() + count;
+  html::tflow::glyph_offset* offsets = flow.offsets.head() + count;
+  bool whole_pixels = r.gdi_placements && r.ppi > 0;
   for (size_t i = 0; i < n; ++i) {
-    out.glyphs[count + i] = s.glyphs[i];
+    glyphs[i] = s.glyphs[i];
     float a = s.advances[i];
-    if (r.gdi_placements && r.ppi > 0) a = std::round(a * r.ppi / 96) * 96 / r.ppi;
-    out.advances[count + i] = r.no_visual ? 0 : a;
-    out.advance_offsets[count + i] = s.advance_offsets[i];
-    out.ascender_offsets[count + i] = s.ascender_offsets[i];
+    html::tflow::glyph_offset o{s.advance_offsets[i], s.ascender_offsets[i]};
+    if (whole_pixels) {
+      // The hinted advance, plus what shaping moved the glyph by (kerning, marks), both in whole
+      // device pixels.
+      float design = 0, hinted = 0;
+      if (f.face()->design_advance(s.glyphs[i], f.size, design) &&
+          f.face()->gdi_advance(s.glyphs[i], f.size, r.ppi, hinted))
+        a = hinted + snapped(a - design, r.ppi);
+      else
+        a = snapped(a, r.ppi);
+      o.advance_offset = snapped(o.advance_offset, r.ppi);
+      o.ascender_offset = snapped(o.ascender_offset, r.ppi);
+    }
+    advances[i] = r.no_visual ? 0 : a;
+    offsets[i] = o;
   }
-  for (size_t c = 0; c < r.length; ++c) out.cluster_map[r.start + c] = s.cluster_map[c];
+  uint16_t* clusters = flow.cluster_map.head() + r.start;
+  for (size_t c = 0; c < r.length; ++c) clusters[c] = s.cluster_map[c];
   return n;
 }
 

@@ -1,6 +1,6 @@
 // d2d::run_features and d2d::shape_glyphs: the OpenType features of a run's ligature word and
-// caps code, and the glyphs of one run of a paragraph appended to a text flow's glyph arrays
-// (indices, cluster map at the run's characters, advances, offsets).
+// caps code, and the glyphs of one stretch of a paragraph written into its text flow's glyph
+// arrays (indices, cluster map at the stretch's characters, advances, offsets).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gool/d2d/font.h"
+#include "html/layout/text_flow.h"
 #include "pal/text/shaper.h"
 
 namespace d2d {
@@ -17,14 +18,6 @@ namespace d2d {
 // `passed` tells whether a feature set goes to the shaper at all.
 std::vector<pal::text::shape_feature> run_features(uint32_t ligatures, int caps, bool& passed);
 
-struct glyph_arrays {
-  std::vector<uint16_t> glyphs;
-  std::vector<uint16_t> cluster_map;  // per character of the paragraph
-  std::vector<float> advances;
-  std::vector<float> advance_offsets;
-  std::vector<float> ascender_offsets;
-};
-
 struct run_shape {
   size_t start = 0, length = 0;  // characters of the paragraph
   bool rtl = false;
@@ -32,14 +25,20 @@ struct run_shape {
   bool no_visual = false;
   std::string language;
   std::vector<pal::text::shape_feature> features;
-  bool gdi_placements = false;  // whole-pixel advances at ppi
+  bool gdi_placements = false;  // whole-pixel advances and offsets at ppi
   float ppi = 96;
 };
 
-// Appends the run's glyphs at `count` and answers how many it added (0 when shaping failed).
-// A run whose first glyph is missing though its first character is visible shows the font's
-// replacement character glyph (when it has one); no-visual runs get zero advances.
-size_t shape_glyphs(const font& f, const char16_t* text, size_t text_length, const run_shape& r,
-                    size_t count, glyph_arrays& out);
+// Room for `needed` glyphs from `count` on in the glyph index array: when less is left, it grows
+// to count + needed × 3/2 + 16.
+void reserve_glyphs(html::tflow::text_flow& flow, size_t count, size_t needed);
+
+// Shapes flow.text[r.start, r.start + r.length) with the font (the rest of the text is context)
+// and writes its glyphs at `count`: the index array grows when the run needs more, the advance
+// and offset arrays to count + the glyphs added, the cluster map to the stretch's end. Answers the
+// glyphs added, 0 when shaping failed. A run whose first glyph is missing though its first
+// character is visible shows the font's replacement-character glyph (0 when it has none); a
+// no-visual run gets zero advances.
+size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow::text_flow& flow);
 
 }  // namespace d2d

@@ -44,7 +44,12 @@ shaper::~shaper() {
 bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_t length,
                    bool rtl, int script, const std::string& language,
                    const std::vector<shape_feature>& features, float size, shaped_run& out) const {
-  out = shaped_run();
+  // Cleared, not replaced: a caller that keeps one record reuses its storage.
+  out.glyphs.clear();
+  out.cluster_map.clear();
+  out.advances.clear();
+  out.advance_offsets.clear();
+  out.ascender_offsets.clear();
   if (!text || start > text_length || length > text_length - start || length == 0) return false;
   if (text_length > size_t(INT32_MAX)) return false;
   hb_buffer_t* buf = hb_buffer_create();

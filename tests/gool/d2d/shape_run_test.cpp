@@ -1,92 +1,111 @@
-// Shaping runs into glyph arrays: features, the replacement glyph, no-visual runs, placements.
+// Shaping one stretch into glyph arrays: features, the replacement glyph, no-visual runs,
+// whole-pixel placements, growth of the index array.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <unicode/uscript.h>
 
-#include "gool/d2d/application.h"
 #include "gool/d2d/shape_run.h"
+#include "tests/gool/d2d/shape_fixture.h"
+
+using shape_test::flow_of;
+using shape_test::font_of;
 
 namespace {
 
-d2d::application& app() {
-  static tool::handle<d2d::application> a = d2d::create_application();
-  return *a;
-}
-
-const d2d::font& font_of(const char16_t* family) {
-  static std::vector<tool::handle<gool::font>> keep;
-  keep.push_back(app().create_font(family, 16, 400, false, true));
-  return *static_cast<d2d::font*>(keep.back().ptr());
+std::string features_text(uint32_t lig, int caps) {
+  bool passed = false;
+  std::string out;
+  for (const auto& f : d2d::run_features(lig, caps, passed))
+    out += std::string(f.tag, 4) + "=" + std::to_string(f.value) + " ";
+  return out + (passed ? "passed" : "not passed");
 }
 
 TEST(RunFeatures, LigatureWordAndCapsCodes) {
-  bool passed = false;
-  auto f = d2d::run_features(0b0101, 2, passed);
-  ASSERT_EQ(f.size(), 7u);
-  EXPECT_TRUE(passed);
-  EXPECT_EQ(std::string(f[0].tag, 4), "liga");
-  EXPECT_EQ(f[0].value, 0u);
-  EXPECT_EQ(f[2].value, 1u);  // dlig on: bit 1 clear
-  EXPECT_EQ(f[3].value, 0u);  // hlig off
-  EXPECT_EQ(std::string(f[6].tag, 4), "c2sc");
-  // A caps code that adds nothing still passes the set.
-  EXPECT_TRUE(d2d::run_features(0, 9, passed).empty());
-  EXPECT_TRUE(passed);
-  d2d::run_features(0, 0, passed);
-  EXPECT_FALSE(passed);
+  struct {
+    uint32_t lig;
+    int caps;
+    const char* expect;
+  } cases[] = {
+      {0, 0, "not passed"},
+      {0, 2, "smcp=1 c2sc=1 passed"},
+      {2, 0, "liga=1 clig=1 dlig=0 hlig=1 calt=1 passed"},
+      {0b0101, 4, "liga=0 clig=0 dlig=1 hlig=0 calt=1 pcap=1 c2pc=1 passed"},
+      {255, 6, "liga=0 clig=0 dlig=0 hlig=0 calt=0 titl=1 passed"},
+      {0, 9, "passed"},  // a caps code that adds nothing still passes the set
+  };
+  for (auto& c : cases) EXPECT_EQ(features_text(c.lig, c.caps), c.expect) << c.lig << " " << c.caps;
+}
+
+TEST(ReserveGlyphs, GrowsOnlyWhenTheRunNeedsMore) {
+  struct {
+    size_t size, count, needed, expect;
+  } cases[] = {
+      {40, 10, 30, 40},   // exactly enough
+      {40, 10, 31, 72},   // 10 + 31 * 3/2 + 16
+      {0, 0, 1, 17},
+      {5, 9, 2, 28},      // count past the size
+  };
+  for (auto& c : cases) {
+    html::tflow::text_flow f;
+    f.glyph_indices.size(ptrdiff_t(c.size));
+    d2d::reserve_glyphs(f, c.count, c.needed);
+    EXPECT_EQ(f.glyph_indices.size(), c.expect) << c.size << " " << c.count << " " << c.needed;
+  }
 }
 
 TEST(ShapeGlyphs, MissingFirstGlyphShowsTheReplacementGlyph) {
-  const d2d::font& f = font_of(u"DejaVu Sans");
-  ASSERT_NE(f.glyph_index(0xFFFD), 0);
-  std::u16string s = u"a\u76F4\u76F4";  // DejaVu Sans has no Han
-  d2d::glyph_arrays out;
+  d2d::font& f = font_of(u"DejaVu Sans");
+  uint16_t replacement = f.glyph_index(0xFFFD);
+  ASSERT_NE(replacement, 0);
+  auto flow = flow_of(u"a\u76F4\u76F4", {});  // DejaVu Sans has no Han
   d2d::run_shape r;
   r.start = 1;
   r.length = 2;
   r.script = USCRIPT_HAN;
-  size_t n = d2d::shape_glyphs(f, s.data(), s.size(), r, 0, out);
-  ASSERT_EQ(n, 2u);
-  EXPECT_EQ(out.glyphs[0], f.glyph_index(0xFFFD));
-  EXPECT_EQ(out.glyphs[1], f.glyph_index(0xFFFD));
-  // A font without that glyph leaves 0.
-  const d2d::font& arabic = font_of(u"Noto Sans Arabic");
-  if (arabic.glyph_index(0xFFFD) == 0) {
-    d2d::shape_glyphs(arabic, s.data(), s.size(), r, 0, out);
-    EXPECT_EQ(out.glyphs[0], 0);
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *flow), 2u);
+  float advance = 0;
+  ASSERT_TRUE(f.face()->design_advance(replacement, f.size, advance));
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(flow->glyph_indices[i], replacement);
+    EXPECT_FLOAT_EQ(flow->advances[i], advance);  // placed by the glyph shown
   }
+  // A control first (below 33) keeps the missing glyph.
+  auto control = flow_of(u"\u0001\u76F4", {});
+  r.start = 0;
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *control), 2u);
+  EXPECT_EQ(control->glyph_indices[1], 0);
 }
 
 TEST(ShapeGlyphs, AppendsAtTheCountWithPlacementsAndNoVisualRuns) {
-  const d2d::font& f = font_of(u"DejaVu Sans");
-  // One shaper per font, kept.
-  ASSERT_TRUE(f.shaper());
-  EXPECT_EQ(f.shaper().ptr(), f.shaper().ptr());
-  std::u16string s = u"ab\ncd";
-  d2d::glyph_arrays out;
+  d2d::font& f = font_of(u"DejaVu Sans", 13);
+  auto flow = flow_of(u"ab\ncd AV", {});
   d2d::run_shape r;
   r.length = 2;
   r.script = USCRIPT_LATIN;
-  ASSERT_EQ(d2d::shape_glyphs(f, s.data(), s.size(), r, 0, out), 2u);
-  float natural = out.advances[0];
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *flow), 2u);
+  EXPECT_GT(flow->advances[0], 0);
   r.start = 2;
   r.length = 1;
   r.no_visual = true;
-  ASSERT_EQ(d2d::shape_glyphs(f, s.data(), s.size(), r, 2, out), 1u);
-  EXPECT_EQ(out.advances[2], 0);
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 2, *flow), 1u);
+  EXPECT_EQ(flow->advances[2], 0);
+  // Whole device pixels at 120 ppi.
   r.start = 3;
-  r.length = 2;
+  r.length = 5;
   r.no_visual = false;
   r.gdi_placements = true;
-  r.ppi = 96;
-  ASSERT_EQ(d2d::shape_glyphs(f, s.data(), s.size(), r, 3, out), 2u);
-  EXPECT_EQ(out.advances[3], std::round(out.advances[3]));
-  EXPECT_EQ(out.cluster_map[4], 1);  // relative to the run's first glyph
-  EXPECT_GT(natural, 0);
-  r.length = 9;  // past the text
-  EXPECT_EQ(d2d::shape_glyphs(f, s.data(), s.size(), r, 5, out), 0u);
+  r.ppi = 120;
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 3, *flow), 5u);
+  for (size_t i = 3; i < 8; ++i) {
+    float device = flow->advances[i] * 120 / 96;
+    EXPECT_NEAR(device, std::round(device), 1e-4) << i;
+  }
+  EXPECT_EQ(flow->cluster_map[4], 1);  // relative to the stretch's first glyph
+  r.length = 9;                        // past the text
+  EXPECT_EQ(d2d::shape_glyphs(f, r, 8, *flow), 0u);
 }
 
 }  // namespace
