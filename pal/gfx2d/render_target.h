@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@
 namespace pal::gfx2d {
 
 class path_geometry;
+struct glyph_run;
+enum class measuring_mode : uint8_t;
 
 enum class antialias_mode : uint8_t { per_primitive = 0, aliased = 1 };
 enum class text_antialias_mode : uint8_t { normal = 0, cleartype = 1, grayscale = 2, aliased = 3 };
@@ -97,6 +100,20 @@ class render_target : public tool::resource_x<render_target> {
   void draw_bitmap(const bitmap* bmp, rect_f destination, float opacity, interpolation mode,
                    const rect_f* source = nullptr);
 
+  // Paints the brush through the coverage of the run's glyphs placed from the baseline origin
+  // (colour bitmaps count by their alpha). The measuring mode picks hinted or unhinted metrics.
+  void draw_glyph_run(point_2f origin, const glyph_run& run, const brush* b, measuring_mode mode);
+  // Draws the run's colour bitmap glyphs, each from its face's nearest strike scaled to the em
+  // size, in their own colours.
+  void draw_color_bitmap_glyph_run(point_2f origin, const glyph_run& run);
+
+  // Dots per inch of the target (96 unless set).
+  void set_dpi(float x, float y) {
+    if (x > 0 && y > 0 && std::isfinite(x) && std::isfinite(y)) dpi_x = x, dpi_y = y;
+  }
+  float horizontal_dpi() const { return dpi_x; }
+  float vertical_dpi() const { return dpi_y; }
+
   // The device-space bounding box of the transformed rectangle.
   void push_axis_aligned_clip(rect_f r, antialias_mode mode);
   void pop_axis_aligned_clip();
@@ -132,6 +149,7 @@ class render_target : public tool::resource_x<render_target> {
 
   cairo_t* cr = nullptr;
   int origin_x = 0, origin_y = 0, width = 0, height = 0;
+  float dpi_x = 96, dpi_y = 96;
   drawing_state state;
   std::vector<pushed_entry> stack;
 };

@@ -53,6 +53,14 @@ class face : public tool::resource_x<face> {
   int index() const { return idx; }
   // Keeps the FreeType library alive while the face lives.
   tool::handle<tool::resource> library_owner;
+  // What the drawing layer keeps with the face (its own FreeType face for cairo), made once by
+  // `make` and shared by every font over this face.
+  template <typename F>
+  tool::handle<tool::resource> drawing_face(F make) const {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    if (!drawing) drawing = make();
+    return drawing;
+  }
 
  private:
   face() = default;
@@ -64,6 +72,7 @@ class face : public tool::resource_x<face> {
   int idx = 0;
   // FreeType faces are not thread-safe; sizes change under queries.
   mutable std::recursive_mutex lock;
+  mutable tool::handle<tool::resource> drawing;
 };
 
 }  // namespace pal::text
