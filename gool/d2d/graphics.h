@@ -11,6 +11,7 @@
 #include "gool/affine.h"
 #include "gool/d2d/gradient_cache.h"
 #include "gool/d2d/pattern_ring.h"
+#include "gool/d2d/text_renderer.h"
 #include "gool/graphics.h"
 #include "pal/gfx2d/render_target.h"
 #include "tool/array.h"
@@ -36,7 +37,7 @@ gool::affine affine_of(const pal::gfx2d::matrix_3x2f& m);
 pal::gfx2d::rect_f device_rect(rect r);
 pal::gfx2d::rect_f device_rect(rectf r);
 
-class graphics : public gool::graphics {
+class graphics : public gool::graphics, public text_renderer {
  public:
   // One pushed layer: what its pop must undo.
   struct layer_record {
@@ -144,6 +145,26 @@ class graphics : public gool::graphics {
   const pattern_ring& pattern_brushes() const { return ring; }
   // The current stroke style, built on first use; null when it cannot be made.
   pal::gfx2d::stroke_style* current_stroke_style();
+
+  // Text (graphics_text.cpp): the text-renderer face on the current target.
+  bool is_pixel_snapping_disabled() const override { return false; }
+  pal::gfx2d::matrix_3x2f current_transform() const override;
+  float pixels_per_dip() const override;
+  render_result draw_glyph_run(pal::gfx2d::point_2f origin, pal::gfx2d::measuring_mode mode,
+                               const pal::gfx2d::glyph_run& run, tool::resource* effect) override;
+  render_result draw_underline(pal::gfx2d::point_2f origin, const text_decoration& d,
+                               tool::resource* effect) override;
+  render_result draw_strikethrough(pal::gfx2d::point_2f origin, const text_decoration& d,
+                                   tool::resource* effect) override;
+  render_result draw_inline_object(pal::gfx2d::point_2f origin, tool::resource* object,
+                                   bool sideways, bool rtl, tool::resource* effect) override;
+  // One text shadow of a run: the colour (straight alpha) spread by widening strokes and repeated
+  // fills of the outline to blur / 2 pixels around the glyphs; a blur below 0.51 draws the run
+  // itself in the colour.
+  void draw_glyph_shadow(const pal::gfx2d::glyph_run& run, pal::gfx2d::measuring_mode mode,
+                         pal::gfx2d::point_2f origin, argb color, float blur);
+  // Round ends, square dash caps, miter joins with limit 4, solid; made once per surface.
+  pal::gfx2d::stroke_style* shadow_stroke_style();
 
  protected:
   // The drawing state saved and restored as a whole.
