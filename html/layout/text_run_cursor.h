@@ -24,6 +24,8 @@ class text_run_cursor {
   int32_t next_of(int32_t i) const { return runs_.at(i).next; }
   // The run at an index; out of range gives a shared empty run.
   const tflow::text_span& at(int32_t i) const { return runs_.at(i).span; }
+  // The run at an index for writing; null out of range.
+  tflow::text_span* run(int32_t i) { return valid(i) ? &runs_[size_t(i)].span : nullptr; }
   // The cursor: a run index, -1 once advance has used up the last run.
   int32_t current() const { return current_; }
   tflow::text_span* current_run() { return valid(current_) ? &runs_[size_t(current_)].span : nullptr; }

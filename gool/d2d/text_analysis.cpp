@@ -1,0 +1,176 @@
+// A paragraph's analysis: answers to the analyzer, results split into the runs, the steps over
+// each run, and the results left in the text flow.
+#include "gool/d2d/text_analysis.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/node.h"
+#include "pal/text/analysis.h"
+
+namespace d2d {
+
+using html::tflow::text_span;
+
+namespace {
+enum : int32_t { white_space_nowrap = 1, white_space_pre = 2 };
+}
+
+text_analysis::text_analysis(gool::application& a, const html::tflow::run_reader& r)
+    : app(a), reader(r) {}
+
+tool::handle<gool::font> text_analysis::font_of(text_span& run) {
+  if (!run.font) run.font = reader.properties(run).font;
+  return run.font;
+}
+
+tool::wchars text_analysis::text_at(uint32_t position) {
+  if (position >= text.length) return {};
+  return tool::wchars(text.start + position, text.length - position);
+}
+
+tool::wchars text_analysis::text_before(uint32_t position) {
+  if (position == 0 || position > text.length) return {};
+  return tool::wchars(text.start, position);
+}
+
+tool::wchars text_analysis::locale_name(uint32_t position, uint32_t& length) {
+  length = 0;
+  runs.seek(int32_t(std::min<size_t>(position, INT32_MAX)));
+  const text_span* r = runs.current_run();
+  if (!r) return {};
+  locale = tool::wstring(tool::chars(reader.properties(*r).language.c_str()));
+  // One answer holds for the rest of the text.
+  length = position < text.length ? uint32_t(text.length - position) : 0;
+  return locale.view();
+}
+
+const number_substitution* text_analysis::number_substitution_at(uint32_t position,
+                                                                 uint32_t& length) {
+  length = position < text.length ? uint32_t(text.length - position) : 0;
+  return nullptr;
+}
+
+bool text_analysis::set_line_breakpoints(uint32_t position, uint32_t length,
+                                         const uint8_t* bytes) {
+  size_t n = breakpoints.size();
+  if (!bytes || position >= n) return true;
+  size_t count = std::min<size_t>(length, n - position);
+  std::copy(bytes, bytes + count, breakpoints.head() + position);
+  return true;
+}
+
+bool text_analysis::each_run_in(uint32_t position, uint32_t length,
+                                const std::function<void(text_span&)>& f) {
+  int64_t end = std::min<int64_t>(int64_t(position) + length, int64_t(text.length));
+  if (int64_t(position) >= end) return true;
+  try {
+    for (int64_t at : {int64_t(position), end}) {
+      runs.seek(int32_t(at));
+      runs.find(int32_t(at));
+    }
+    runs.seek(int32_t(position));
+    for (int32_t i = runs.current(); i >= 0; i = runs.next_of(i)) {
+      text_span* r = runs.run(i);
+      if (r->start >= end) break;
+      if (r->end() > int64_t(position)) f(*r);
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool text_analysis::set_script_analysis(uint32_t position, uint32_t length, uint16_t script,
+                                        bool no_visual) {
+  return each_run_in(position, length, [&](text_span& r) {
+    r.script = uint16_t((r.script & ~(text_span::script_mask | text_span::no_visual)) |
+                        (script & text_span::script_mask) | (no_visual ? text_span::no_visual : 0));
+  });
+}
+
+bool text_analysis::set_bidi_level(uint32_t position, uint32_t length, uint8_t,
+                                   uint8_t resolved_level) {
+  return each_run_in(position, length, [&](text_span& r) {
+    r.bidi = uint16_t((r.bidi & ~text_span::level_mask) | (resolved_level & text_span::level_mask));
+  });
+}
+
+bool text_analysis::set_number_substitution(uint32_t position, uint32_t length,
+                                            const number_substitution* substitution) {
+  return each_run_in(position, length, [&](text_span& r) {
+    if (substitution) r.bidi |= text_span::number_substitution;
+  });
+}
+
+void text_analysis::keep_together(const text_span& run) {
+  if (run.length <= 0 || size_t(run.end()) > breakpoints.size()) return;
+  uint8_t* b = breakpoints.head();
+  int32_t first = run.start, last = run.end() - 1;
+  auto hold_after = [&](int32_t p) {
+    if (pal::text::break_after(b[p]) != pal::text::must_break)
+      b[p] = pal::text::with_after(b[p], pal::text::may_not_break);
+  };
+  auto hold_before = [&](int32_t p) {
+    if (pal::text::break_before(b[p]) != pal::text::must_break)
+      b[p] = pal::text::with_before(b[p], pal::text::may_not_break);
+  };
+  for (int32_t p = first; p < last; ++p) hold_after(p);
+  hold_after(first);
+  for (int32_t p = first + 1; p <= last; ++p) hold_before(p);
+  hold_before(last);
+}
+
+bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flow,
+                            const html::style* paragraph_style, tool::slice<html::node*> nodes) {
+  direction = paragraph_style && paragraph_style->direction == 1 ? 1 : 0;
+  flow.runs.clear();
+  flow.breakpoints.clear();
+
+  // A paragraph of nothing but one white-space text node still takes a line: one thin space.
+  if (flow.text.is_empty() && nodes.length == 1 && nodes.start[0] && nodes.start[0]->is_text() &&
+      nodes.start[0]->is_space()) {
+    flow.text.push(u'\x2009');
+    text_span s;
+    s.start = 0;
+    s.length = 1;
+    s.node = nodes.start[0];
+    if (html::element* e = s.element()) s.style = e->current_style();
+    runs.append(s);
+  }
+
+  text = flow.text.as_slice();
+  if (text.length == 0) return true;
+  if (text.length > size_t(INT32_MAX)) return false;
+
+  uint32_t n = uint32_t(text.length);
+  breakpoints.size(ptrdiff_t(n));
+  if (!analyzer.analyze_line_breakpoints(*this, 0, n, *this) ||
+      !analyzer.analyze_bidi(*this, 0, n, *this) || !analyzer.analyze_script(*this, 0, n, *this))
+    return false;
+
+  std::vector<int32_t> order;
+  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) order.push_back(i);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    text_span* r = runs.run(*it);
+    if (r->length == 1 && size_t(r->start) < text.length && text.start[r->start] == 0) {
+      // An inline element: its own font, and shaped though it shows nothing of itself.
+      r->font = reader.properties(*r).font;
+      r->script &= uint16_t(~text_span::no_visual);
+      continue;
+    }
+    int32_t ws = reader.properties(*r).white_space;
+    if (r->style.ptr() != paragraph_style &&
+        (ws == white_space_nowrap || ws == white_space_pre))
+      keep_together(*r);
+    fall_back(*it);
+  }
+
+  flow.breakpoints = breakpoints;
+  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) flow.runs.push(runs.at(i));
+  return true;
+}
+
+}  // namespace d2d
