@@ -74,7 +74,7 @@ bool text_analysis::each_run_in(uint32_t position, uint32_t length,
     runs.seek(int32_t(position));
     for (int32_t i = runs.current(); i >= 0; i = runs.next_of(i)) {
       text_span* r = runs.run(i);
-      if (r->start >= end) break;
+      if (!r || r->start >= end) break;
       if (r->end() > int64_t(position)) f(*r);
     }
   } catch (...) {

@@ -11,12 +11,23 @@ int32_t text_run_cursor::append(const tflow::text_span& span) {
 }
 
 void text_run_cursor::seek(int32_t index) {
-  for (int32_t k = runs_.is_empty() ? -1 : 0; k >= 0; k = runs_[size_t(k)].next) {
-    if (runs_[size_t(k)].span.contains(index)) {
-      current_ = k;
-      return;
+  // Walks runs from k until `stop`, placing the cursor on the one holding the index.
+  auto walk = [&](int32_t k, int32_t stop) {
+    for (; k >= 0 && k != stop; k = runs_[size_t(k)].next) {
+      if (runs_[size_t(k)].span.contains(index)) {
+        current_ = k;
+        return true;
+      }
     }
+    return false;
+  };
+  if (runs_.is_empty()) {
+    current_ = 0;
+    return;
   }
+  // Runs are in text order, so a cursor at or before the index walks on from where it is.
+  int32_t from = valid(current_) && runs_[size_t(current_)].span.start <= index ? current_ : 0;
+  if (walk(from, -1) || (from > 0 && walk(0, from))) return;
   current_ = 0;
 }
 

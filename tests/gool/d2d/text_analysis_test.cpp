@@ -264,6 +264,14 @@ TEST(TextAnalysis, EmptyParagraphsAndTheLoneThinSpace) {
   }
 }
 
+TEST(TextAnalysis, TextWithoutRunsIsAnalysedWithoutRuns) {
+  paragraph p;
+  p.flow->text.append(u"abc \u05D0", 5);
+  ASSERT_TRUE(p.analyze());
+  EXPECT_TRUE(p.runs().is_empty());
+  EXPECT_EQ(p.flow->breakpoints.size(), 5u);
+}
+
 TEST(TextAnalysis, AFailedStepFailsTheAnalysis) {
   for (int step = 0; step < 3; ++step) {
     paragraph p;
