@@ -8,22 +8,58 @@
 #include <unicode/utf16.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace pal::text {
+
+namespace {
+
+// Opening a line iterator loads and parses its rules: each thread keeps one per locale it met.
+class line_iterators {
+ public:
+  ~line_iterators() {
+    for (auto& [locale, bi] : by_locale) ubrk_close(bi);
+  }
+  UBreakIterator* get(const char* locale) {
+    std::string loc = locale ? locale : "";
+    // ICU locales use '_' where tags use '-'.
+    for (char& c : loc)
+      if (c == '-') c = '_';
+    auto it = by_locale.find(loc);
+    if (it != by_locale.end()) return it->second;
+    if (by_locale.size() >= 16) clear();
+    UErrorCode err = U_ZERO_ERROR;
+    UBreakIterator* bi = ubrk_open(UBRK_LINE, loc.c_str(), nullptr, 0, &err);
+    if (U_FAILURE(err) || !bi) return nullptr;
+    by_locale.emplace(loc, bi);
+    return bi;
+  }
+
+ private:
+  void clear() {
+    for (auto& [locale, bi] : by_locale) ubrk_close(bi);
+    by_locale.clear();
+  }
+  std::map<std::string, UBreakIterator*> by_locale;
+};
+
+UBreakIterator* line_iterator(const char* locale) {
+  thread_local line_iterators kept;
+  return kept.get(locale);
+}
+
+}  // namespace
 
 bool line_breakpoints(const char16_t* text, size_t n, const char* locale, uint8_t* out) {
   if (n == 0) return true;
   std::memset(out, 0, n);
   if (!text || n > size_t(INT32_MAX)) return false;
-  // ICU locales use '_' where tags use '-'.
-  std::string loc = locale ? locale : "";
-  for (char& c : loc)
-    if (c == '-') c = '_';
+  UBreakIterator* bi = line_iterator(locale);
+  if (!bi) return false;
   UErrorCode err = U_ZERO_ERROR;
-  UBreakIterator* bi = ubrk_open(UBRK_LINE, loc.c_str(), reinterpret_cast<const UChar*>(text),
-                                 int32_t(n), &err);
-  if (U_FAILURE(err) || !bi) return false;
+  ubrk_setText(bi, reinterpret_cast<const UChar*>(text), int32_t(n), &err);
+  if (U_FAILURE(err)) return false;
   // Between characters without a boundary both sides are may-not-break.
   for (size_t i = 0; i < n; ++i) out[i] = uint8_t(may_not_break | (may_not_break << 2));
   for (int32_t p = ubrk_following(bi, 0); p != UBRK_DONE; p = ubrk_next(bi)) {
@@ -32,7 +68,7 @@ bool line_breakpoints(const char16_t* text, size_t n, const char* locale, uint8_
     if (size_t(p) < n) out[p] = with_before(out[p], c);
     if (p > 0) out[p - 1] = with_after(out[p - 1], c);
   }
-  ubrk_close(bi);
+  ubrk_setText(bi, nullptr, 0, &err);  // holds no pointer into the caller's text
   // The start never breaks; the end always does.
   out[0] = with_before(out[0], may_not_break);
   out[n - 1] = with_after(out[n - 1], must_break);

@@ -10,6 +10,13 @@
 
 namespace pal::text {
 
+namespace {
+struct buffer_holder {
+  hb_buffer_t* buf = hb_buffer_create();
+  ~buffer_holder() { hb_buffer_destroy(buf); }
+};
+}  // namespace
+
 tool::handle<shaper> shaper::create(const face& f) {
   hb_blob_t* blob = nullptr;
   if (f.data()) {
@@ -52,7 +59,10 @@ bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_
   out.ascender_offsets.clear();
   if (!text || start > text_length || length > text_length - start || length == 0) return false;
   if (text_length > size_t(INT32_MAX)) return false;
-  hb_buffer_t* buf = hb_buffer_create();
+  // One buffer per thread, reset between runs.
+  thread_local buffer_holder held;
+  hb_buffer_t* buf = held.buf;
+  hb_buffer_reset(buf);
   hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text), int(text_length),
                       unsigned(start), int(length));
   hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -61,7 +71,8 @@ bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_
   if (hs != HB_SCRIPT_UNKNOWN && hs != HB_SCRIPT_INVALID) hb_buffer_set_script(buf, hs);
   if (!language.empty()) hb_buffer_set_language(buf, hb_language_from_string(language.c_str(), -1));
   hb_buffer_guess_segment_properties(buf);
-  std::vector<hb_feature_t> hf;
+  thread_local std::vector<hb_feature_t> hf;
+  hf.clear();
   for (const shape_feature& f : features)
     hf.push_back({HB_TAG(f.tag[0], f.tag[1], f.tag[2], f.tag[3]), f.value, 0, unsigned(-1)});
   hb_shape(font, buf, hf.data(), unsigned(hf.size()));
@@ -80,7 +91,8 @@ bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_
   }
   // Cluster map: each character points at the first glyph of its cluster.
   out.cluster_map.assign(length, 0);
-  std::vector<int> first_glyph(length, -1);
+  thread_local std::vector<int> first_glyph;
+  first_glyph.assign(length, -1);
   for (unsigned k = 0; k < n; ++k) {
     unsigned i = rtl ? n - 1 - k : k;
     size_t c = info[i].cluster - start;
@@ -91,7 +103,6 @@ bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_
     if (first_glyph[c] >= 0) last = first_glyph[c];
     out.cluster_map[c] = uint16_t(last);
   }
-  hb_buffer_destroy(buf);
   return true;
 }
 

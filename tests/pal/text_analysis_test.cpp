@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unicode/uscript.h>
@@ -43,6 +44,22 @@ TEST(LineBreakpoints, EmptyAndOneCharacter) {
   auto b = breaks(u"x", "");
   EXPECT_EQ(break_before(b[0]), may_not_break);
   EXPECT_EQ(break_after(b[0]), must_break);
+}
+
+TEST(LineBreakpoints, KeptIteratorsForgetTheLastText) {
+  // Each thread keeps one iterator per locale: answers never depend on the text before.
+  const std::u16string a = u"one two\nthree \u76F4\u9AA8\u3063\u3066", b = u"x";
+  const char* locales[] = {"en", "ja-JP", "zh_TW", ""};
+  std::vector<std::vector<uint8_t>> first;
+  for (const char* l : locales) first.push_back(breaks(a, l));
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < 4; ++i) {
+      breaks(b, locales[(i + 1) % 4]);
+      EXPECT_EQ(breaks(a, locales[i]), first[i]) << locales[i];
+    }
+  std::vector<uint8_t> other;
+  std::thread([&] { other = breaks(a, "en"); }).join();
+  EXPECT_EQ(other, first[0]);
 }
 
 TEST(BidiLevels, RightToLeftTextGetsOddLevels) {
