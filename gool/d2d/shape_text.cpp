@@ -32,7 +32,6 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
   if (r.start < 0 || r.length <= 0 || size_t(r.start) > text_length ||
       size_t(r.length) > text_length - size_t(r.start))
     return false;
-  const html::tflow::run_properties& p = view.properties(r);
   if (r.length == 1 && flow.text[size_t(r.start)] == 0) {
     // An inline element: one glyph 0 as wide as the element.
     reserve_glyphs(flow, count, 1);
@@ -40,7 +39,7 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
     if (flow.offsets.size() < count + 1) flow.offsets.size(ptrdiff_t(count + 1));
     if (flow.cluster_map.size() < text_length) flow.cluster_map.size(ptrdiff_t(text_length));
     flow.glyph_indices[count] = 0;
-    flow.advances[count] = p.inline_advance;
+    flow.advances[count] = view.inline_advance(r);
     flow.offsets[count] = {};
     flow.cluster_map[size_t(r.start)] = 0;
     r.glyph_count = 1;
@@ -55,10 +54,11 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
   s.rtl = r.is_rtl();
   s.script = r.script_code();
   s.no_visual = r.is_no_visual();
-  s.language = p.language;
+  const gool::element_style& style = view.style(r);
+  s.language = view.language(r);
   bool passed = false;
-  s.features = run_features(p.ligatures, p.caps, passed);
-  s.gdi_placements = p.rendering_mode != 0;
+  s.features = run_features(style.font_variant_ligatures(), style.font_variant_caps(), passed);
+  s.gdi_placements = style.font_rendering_mode() != 0;
   s.ppi = view.pixels_per_inch();
   if (!(s.ppi > 0)) s.ppi = 96;
   size_t added = shape_glyphs(*f, s, count, flow);

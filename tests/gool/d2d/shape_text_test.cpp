@@ -96,8 +96,8 @@ TEST(ShapeText, StyleWordsReachTheShaper) {
   tool::handle<html::style> plain(new html::style), styled(new html::style);
   html::tflow::run_records view;
   view.ppi = 120;
-  view.by_key[styled.ptr()].ligatures = 1;  // no-common-ligatures
-  view.by_key[styled.ptr()].rendering_mode = 1;
+  view.by_key[styled.ptr()].style.ligatures = 1;  // no-common-ligatures
+  view.by_key[styled.ptr()].style.rendering_mode = 1;
   auto flow = flow_of(u"office office", {{0, 7, USCRIPT_LATIN, 0, &f}, {7, 6, USCRIPT_LATIN, 0, &f}});
   flow->runs[0].style = plain;
   flow->runs[1].style = styled;
