@@ -39,7 +39,7 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
     if (flow.offsets.size() < count + 1) flow.offsets.size(ptrdiff_t(count + 1));
     if (flow.cluster_map.size() < text_length) flow.cluster_map.size(ptrdiff_t(text_length));
     flow.glyph_indices[count] = 0;
-    flow.advances[count] = view.inline_advance(r);
+    flow.advances[count] = view.properties(r).inline_advance;
     flow.offsets[count] = {};
     flow.cluster_map[size_t(r.start)] = 0;
     r.glyph_count = 1;
@@ -55,7 +55,7 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
   s.script = r.script_code();
   s.no_visual = r.is_no_visual();
   const gool::element_style& style = view.style(r);
-  s.language = view.language(r);
+  s.language = view.properties(r).language;
   bool passed = false;
   s.features = run_features(style.font_variant_ligatures(), style.font_variant_caps(), passed);
   s.gdi_placements = style.font_rendering_mode() != 0;

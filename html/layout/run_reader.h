@@ -1,26 +1,35 @@
-// html::tflow::run_reader: what a paragraph's shaping reads of a text run through its element,
-// its style and the view — the language, the style words in device terms (gool::element_style)
-// and an inline element's advance — and the view's resolution. The document, style and layout
-// serve it; html::tflow::run_records answers from plain records.
+// html::tflow::run_reader: what a paragraph's analysis and shaping read of a text run through its
+// element, its style and the view — the language, white-space, the style's font, an inline
+// element's advance, the style words in device terms (gool::element_style, which drawing reads
+// too) — and the view's resolution. The document, style and layout serve it;
+// html::tflow::run_records answers from plain records.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 #include "gool/element_style.h"
+#include "gool/font.h"
 #include "html/layout/text_span.h"
+#include "tool/handle.h"
 
 namespace html::tflow {
+
+struct run_properties {
+  std::string language;        // of the run's element, BCP 47; may be empty
+  int32_t white_space = 0;     // 0 normal (or not set), 1 nowrap, 2 pre, 3 pre-wrap
+  float inline_advance = 0;    // width in pixels of the inline element a NUL run stands for
+  tool::handle<gool::font> font;  // the style's font through the view (inline-element runs)
+};
 
 class run_reader {
  public:
   virtual ~run_reader() = default;
-  // The language of the run's element, BCP 47; may be empty.
-  virtual const std::string& language(const text_span& run) const = 0;
-  // The run's style words; the reference stays valid while the reader and the run's style live.
+  // The run's properties; the reference stays valid while the reader and the run's element live.
+  virtual const run_properties& properties(const text_span& run) const = 0;
+  // The run's style words; valid as long.
   virtual const gool::element_style& style(const text_span& run) const = 0;
-  // The width in pixels of the inline element a NUL run stands for.
-  virtual float inline_advance(const text_span& run) const = 0;
   // The view's vertical pixels per inch (96 without a view).
   virtual float pixels_per_inch() const { return 96; }
 };
@@ -28,10 +37,8 @@ class run_reader {
 // Records keyed by a run's node (else its style); runs with neither key answer `defaults`.
 class run_records : public run_reader {
  public:
-  struct record {
-    std::string language;
+  struct record : run_properties {
     gool::plain_element_style style;
-    float inline_advance = 0;
   };
 
   const record& of(const text_span& run) const {
@@ -43,9 +50,8 @@ class run_records : public run_reader {
     }
     return defaults;
   }
-  const std::string& language(const text_span& run) const override { return of(run).language; }
+  const run_properties& properties(const text_span& run) const override { return of(run); }
   const gool::element_style& style(const text_span& run) const override { return of(run).style; }
-  float inline_advance(const text_span& run) const override { return of(run).inline_advance; }
   float pixels_per_inch() const override { return ppi; }
 
   record defaults;

@@ -16,11 +16,11 @@ TEST(RunRecords, NodeThenStyleThenDefaults) {
   html::tflow::text_span by_style, plain;
   by_style.style = shared;
   plain.style = other;
-  EXPECT_EQ(r.language(by_style), "ar");
+  EXPECT_EQ(r.properties(by_style).language, "ar");
   EXPECT_EQ(r.style(by_style).font_variant_caps(), 2);
-  EXPECT_EQ(r.inline_advance(by_style), 4);
-  EXPECT_EQ(r.language(plain), "en");
+  EXPECT_EQ(r.properties(by_style).inline_advance, 4);
+  EXPECT_EQ(r.properties(plain).language, "en");
   EXPECT_EQ(r.style(plain).font_variant_caps(), 0);
-  EXPECT_EQ(r.language(html::tflow::text_span()), "en");
+  EXPECT_EQ(r.properties(html::tflow::text_span()).language, "en");
   EXPECT_EQ(r.pixels_per_inch(), 96);
 }
