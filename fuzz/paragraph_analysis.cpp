@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* w = data + 1 + k * 5;
     size_t length = k + 1 == count ? n - start : std::min<size_t>(w[0] + 1, n - start);
     styles.push_back(new html::style());
-    html::tflow::run_properties& p = reader.by_key[styles.back().ptr()];
+    html::tflow::run_records::record& p = reader.by_key[styles.back().ptr()];
     p.white_space = w[1] & 3;
     p.font = app->create_font(families[w[2] & 7], float(8 + (w[2] >> 3)), 400 + (w[2] & 0x80 ? 300 : 0),
                               false, true);
     p.language = languages[(w[1] >> 2) & 7];
-    p.ligatures = w[3];
-    p.caps = w[4] & 7;
-    p.rendering_mode = (w[1] >> 5) & 3;
+    p.style.ligatures = w[3];
+    p.style.caps = w[4] & 7;
+    p.style.rendering_mode = (w[1] >> 5) & 3;
     p.inline_advance = float(w[4] >> 3);
     html::tflow::text_span r;
     r.start = int32_t(start);
