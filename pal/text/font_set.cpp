@@ -71,6 +71,7 @@ bool font_set::has_family(const std::string& family) {
     // FcFontList compares the family exactly; FcFontMatch would answer an alias.
     pattern_ptr pat(FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, u8(family), nullptr));
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    ++queries_;
     FcFontSet* fs = FcFontList(coll->config(), pat.p, os);
     found = fs && fs->nfont > 0;
     if (fs) FcFontSetDestroy(fs);
@@ -88,6 +89,7 @@ std::string font_set::best_family(const std::string& name) {
   FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
   FcDefaultSubstitute(pat.p);
   FcResult r = FcResultNoMatch;
+  ++queries_;
   pattern_ptr m(FcFontMatch(coll->config(), pat.p, &r));
   std::string fam = m.p ? get_string(m.p, FC_FAMILY) : std::string();
   best[name] = fam;
@@ -105,6 +107,7 @@ face_file font_set::match(const std::string& family, int weight, bool italic) {
     FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
     FcDefaultSubstitute(pat.p);
     FcResult r = FcResultNoMatch;
+    ++queries_;
     pattern_ptr m(FcFontMatch(coll->config(), pat.p, &r));
     // Only a face of this very family counts; anything else is fontconfig's substitute.
     if (m.p && same_ascii_nocase(get_string(m.p, FC_FAMILY), family)) {
@@ -149,6 +152,7 @@ std::string font_set::family_with_char(uint32_t ch, const std::string& lang) {
   FcResult r = FcResultNoMatch;
   std::string fam;
   // The sorted list puts fonts covering the character first; take the first that really does.
+  ++queries_;
   FcFontSet* fs = FcFontSort(coll->config(), pat.p, FcFalse, nullptr, &r);
   for (int i = 0; fs && i < fs->nfont; ++i) {
     FcCharSet* fcs = nullptr;

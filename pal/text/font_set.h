@@ -48,7 +48,11 @@ class font_set : public tool::resource_x<font_set> {
   // tag, may be empty); empty when no font has it.
   std::string family_with_char(uint32_t ch, const std::string& lang);
 
+  // How many questions went to fontconfig so far (answers from the caches do not count).
+  size_t queries() const { return queries_; }
+
  private:
+  size_t queries_ = 0;
   tool::handle<pal::gfx2d::font_collection> coll;
   std::recursive_mutex lock;
   std::map<std::string, bool> installed;

@@ -10,12 +10,14 @@
 
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
+#include "gool/d2d/font_tables.h"
 #include "gool/d2d/text_analysis.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "pal/text/analysis.h"
+#include "pal/text/font_set.h"
 
 namespace {
 
@@ -452,6 +454,23 @@ TEST(TextAnalysis, MixedScriptParagraphs) {
     EXPECT_EQ(got, want);
     ASSERT_EQ(p.flow->breakpoints.size(), c.text.size());
   }
+}
+
+TEST(TextAnalysis, RepeatedAnalysisAsksFontconfigNothing) {
+  pal::text::font_set* fonts = app().font_side()->fonts();
+  auto analyse = [] {
+    paragraph p(u"sans-serif");
+    p.add(u"Hi \u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
+    p.add(u"\u76F4\u9AA8 \U0001F9A9\u200D\U0001F468 \u3042", p.style(u"serif", normal, "zh-TW"));
+    p.add(u"\u65E5\u672C", p.style(u"monospace", normal, "ja"));
+    ASSERT_TRUE(p.analyze());
+  };
+  size_t before = fonts->queries();
+  analyse();
+  size_t first = fonts->queries();
+  EXPECT_GT(first, before);  // a flamingo is asked of no other test
+  analyse();
+  EXPECT_EQ(fonts->queries(), first);
 }
 
 // A source that hands out its text a few characters at a time.
