@@ -20,6 +20,7 @@
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
 #include "gool/d2d/shape_text.h"
+#include "gool/d2d/text_analysis.h"
 #include "html/layout/run_reader.h"
 #include "html/layout/text_flow.h"
 #include "pal/text/analysis.h"
@@ -63,88 +64,18 @@ tool::handle<gool::font> base_font() {
 
 // ---- The engine
 
-bool joins_previous(UChar32 c) {
-  return c == 0x200D || c == 0xFE0F || u_getCombiningClass(c) != 0 ||
-         u_charType(c) == U_NON_SPACING_MARK;
-}
-
-// Splits [start, start + length) of `run` into stretches of one font: characters the run's font
-// lacks get a fallback font, and the characters that belong with them follow it.
-void fall_back(const html::tflow::text_span& run, const char16_t* text,
-               std::vector<html::tflow::text_span>& out) {
-  gool::font* f = run.font.ptr();
-  tool::wstring family = f->family();
-  size_t end = size_t(run.end());
-  size_t i = size_t(run.start), piece = i;
-  tool::handle<gool::font> piece_font = run.font;
-  auto emit = [&](size_t to, const tool::handle<gool::font>& font) {
-    if (to <= piece) return;
-    html::tflow::text_span s = run;
-    s.start = int32_t(piece);
-    s.length = int32_t(to - piece);
-    s.font = font;
-    out.push_back(s);
-    piece = to;
-  };
-  while (i < end) {
-    size_t at = i;
-    UChar32 c;
-    U16_NEXT(text, i, end, c);
-    if (f->has_glyph(uint32_t(c))) continue;
-    tool::handle<gool::font> g;
-    if (!app().find_fallback_font(g, family, f, {}, tool::char_script_class(char32_t(c)),
-                                  uint32_t(c)) ||
-        !g || g.ptr() == f)
-      continue;
-    // The stretch: after a symbol only a joiner joins; else a joiner, or what F lacks and G has.
-    int last_class = tool::char_script_class(char32_t(c));
-    while (i < end) {
-      size_t next = i;
-      UChar32 d;
-      U16_NEXT(text, next, end, d);
-      bool join = last_class == 7 ? d == 0x200D
-                                  : d == 0x200D || joins_previous(d) ||
-                                        (!f->has_glyph(uint32_t(d)) && g->has_glyph(uint32_t(d)));
-      if (!join) break;
-      last_class = tool::char_script_class(char32_t(d));
-      i = next;
-    }
-    emit(at, piece_font);
-    emit(i, g);
-  }
-  emit(end, piece_font);
-}
-
-// Analyses and shapes the paragraph into the flow.
+// Analyses and shapes the paragraph into the flow: one run in the paragraph's font.
 void engine_paragraph(const std::u16string& text, html::tflow::text_flow& flow,
                       const html::tflow::run_reader& view) {
-  size_t n = text.size();
   flow.text.size(0);
-  flow.text.append(text.data(), n);
-  flow.runs.size(0);
-  flow.breakpoints.size(ptrdiff_t(n));
-  pal::text::line_breakpoints(text.data(), n, "en", flow.breakpoints.head());
-  thread_local std::vector<uint8_t> levels;
-  levels.resize(n);
-  pal::text::bidi_levels(text.data(), n, false, levels.data());
-  thread_local std::vector<html::tflow::text_span> runs;
-  runs.clear();
-  tool::handle<gool::font> font = base_font();
-  pal::text::script_runs(text.data(), n, [&](size_t start, size_t length, uint16_t script, bool nv) {
-    size_t piece = start;
-    for (size_t k = start + 1; k <= start + length; ++k) {
-      if (k < start + length && levels[k] == levels[piece]) continue;
-      html::tflow::text_span s;
-      s.start = int32_t(piece);
-      s.length = int32_t(k - piece);
-      s.script = uint16_t(script | (nv ? html::tflow::text_span::no_visual : 0));
-      s.bidi = levels[piece];
-      s.font = font;
-      fall_back(s, text.data(), runs);
-      piece = k;
-    }
-  });
-  for (const html::tflow::text_span& s : runs) flow.runs.push(s);
+  flow.text.append(text.data(), text.size());
+  d2d::text_analysis analysis(app(), view);
+  html::tflow::text_span whole;
+  whole.length = int32_t(text.size());
+  whole.font = base_font();
+  analysis.runs.append(whole);
+  d2d::text_analyzer analyzer;
+  analysis.analyze(analyzer, flow, nullptr, {});
   d2d::shape_text(view, flow);
 }
 

@@ -67,12 +67,13 @@ bool text_analysis::each_run_in(uint32_t position, uint32_t length,
   int64_t end = std::min<int64_t>(int64_t(position) + length, int64_t(text.length));
   if (int64_t(position) >= end) return true;
   try {
-    for (int64_t at : {int64_t(position), end}) {
-      runs.seek(int32_t(at));
-      runs.find(int32_t(at));
-    }
     runs.seek(int32_t(position));
-    for (int32_t i = runs.current(); i >= 0; i = runs.next_of(i)) {
+    runs.find(int32_t(position));
+    // The cursor now rests on the run that starts the range (or, without one, on run 0).
+    int32_t first = runs.current();
+    runs.seek(int32_t(end));
+    runs.find(int32_t(end));
+    for (int32_t i = first; i >= 0; i = runs.next_of(i)) {
       text_span* r = runs.run(i);
       if (!r || r->start >= end) break;
       if (r->end() > int64_t(position)) f(*r);
