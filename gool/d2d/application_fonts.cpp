@@ -73,6 +73,13 @@ bool application::find_fallback_font(tool::handle<gool::font>& out, tool::wchars
   return t && t->find_fallback_font(out, family_list, base, language, script_class, code_point);
 }
 
+bool application::enum_font_families(const std::function<bool(tool::wchars)>& names,
+                                     const std::function<void(uint32_t, uint32_t)>& ranges) {
+  guard g(lock());
+  if (font_tables* t = font_side()) t->enum_families(names, ranges);
+  return true;
+}
+
 bool application::system_font(tool::wstring& kind, int& size, int& weight, bool& italic) {
   guard g(lock());
   font_tables* t = font_side();

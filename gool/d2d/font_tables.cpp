@@ -243,6 +243,39 @@ bool font_tables::fallback_step(fallback_context& c, tool::wchars list) {
   return fallback_step(c, script_fallback_list(c.script_class, c.language, false));
 }
 
+void font_tables::enum_families(const std::function<bool(tool::wchars)>& names,
+                                const std::function<void(uint32_t, uint32_t)>& ranges) {
+  std::vector<pal::text::code_range> found;
+  // Names and ranges of one family; false to stop.
+  auto report = [&](const tool::wstring& name) {
+    tool::wchars n = name;
+    if (n.length > 255) n.length = 255;
+    if (!names(n)) return false;
+    if (ranges && found.size() <= 1000)
+      for (const pal::text::code_range& r : found) ranges(r.first, r.second);
+    return true;
+  };
+  if (set) {
+    for (const std::string& family : set->families()) {
+      if (ranges) set->ranges(family, 400, false, found);
+      if (!report(tool::wstring(family.c_str()))) return;
+    }
+  }
+  for (const tool::wstring& family : memory_fonts.keys()) {
+    const gool::memory_font_face* m = find_memory_face(family, 400, false);
+    // Listed with the installed ones, or no face was ever added.
+    if (!m || has_family(family)) continue;
+    found.clear();
+    if (ranges) {
+      if (m->collection) {
+        auto* c = static_cast<memory_collection*>(m->collection.ptr());
+        if (c->face) c->face->unicode_ranges(found);
+      }
+    }
+    if (!report(family)) return;
+  }
+}
+
 tool::wstring font_tables::find_family_with_char(uint32_t ch) {
   if (!set) return {};
   return tool::wstring(set->family_with_char(ch, "").c_str());

@@ -4,6 +4,7 @@
 // the fonts documents bring in memory.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,6 +40,11 @@ class font_tables {
   // The first installed family whose regular face has the character; empty when none has.
   tool::wstring find_family_with_char(uint32_t ch);
   bool has_family(tool::wchars name);
+  // Installed families, then memory families under names the system lacks, each once: every
+  // name (at most 255 characters) to `names` until it answers false and, when `ranges` is given,
+  // the code-point ranges of the family's regular face (none above 1000 ranges).
+  void enum_families(const std::function<bool(tool::wchars)>& names,
+                     const std::function<void(uint32_t, uint32_t)>& ranges);
 
   // The family of the message font, used for lists that name nothing installed.
   tool::wstring default_family;

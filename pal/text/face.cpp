@@ -85,6 +85,19 @@ uint16_t face::glyph_index(uint32_t ch) const {
   return gi > 0xFFFF ? 0 : uint16_t(gi);
 }
 
+void face::unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  out.clear();
+  FT_UInt gi = 0;
+  for (FT_ULong ch = FT_Get_First_Char(f, &gi); gi != 0; ch = FT_Get_Next_Char(f, ch, &gi)) {
+    uint32_t c = uint32_t(ch);
+    if (!out.empty() && out.back().second + 1 == c)
+      out.back().second = c;
+    else if (out.empty() || c > out.back().second)
+      out.emplace_back(c, c);
+  }
+}
+
 bool face::design_advance(uint16_t glyph, float size, float& advance) const {
   std::lock_guard<std::recursive_mutex> g(lock);
   if (glyph >= f->num_glyphs || m.units_per_em <= 0) return false;

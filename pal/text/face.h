@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tool/handle.h"
@@ -42,6 +43,8 @@ class face : public tool::resource_x<face> {
   uint32_t glyph_count() const;
   // 0 when the face does not map the character.
   uint16_t glyph_index(uint32_t ch) const;
+  // The code points the face maps, as ranges {first, last} in order.
+  void unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
   // Unhinted advance in pixels at a size (em height in pixels); false for a glyph it lacks.
   bool design_advance(uint16_t glyph, float size, float& advance) const;
   // Advance hinted to whole pixels at size × ppi / 96.

@@ -167,4 +167,64 @@ std::string font_set::family_with_char(uint32_t ch, const std::string& lang) {
   return fam;
 }
 
+const std::vector<std::string>& font_set::families() {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  if (listed) return family_list;
+  listed = true;
+  pattern_ptr pat(FcPatternCreate());
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+  FcFontSet* fs = FcFontList(coll->config(), pat.p, os);
+  FcObjectSetDestroy(os);
+  std::map<std::string, std::string> by_folded;  // folded name -> name as listed
+  for (int i = 0; fs && i < fs->nfont; ++i) {
+    FcPattern* f = fs->fonts[i];
+    // The name whose language is English, else the first.
+    std::string name = get_string(f, FC_FAMILY);
+    FcChar8* lang = nullptr;
+    for (int k = 0; FcPatternGetString(f, FC_FAMILYLANG, k, &lang) == FcResultMatch; ++k) {
+      FcChar8* v = nullptr;
+      if (lang && same_ascii_nocase(reinterpret_cast<const char*>(lang), "en") &&
+          FcPatternGetString(f, FC_FAMILY, k, &v) == FcResultMatch && v) {
+        name = reinterpret_cast<const char*>(v);
+        break;
+      }
+    }
+    if (name.empty()) continue;
+    std::string folded = name;
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    by_folded.emplace(folded, name);
+  }
+  if (fs) FcFontSetDestroy(fs);
+  for (auto& [folded, name] : by_folded) family_list.push_back(name);
+  return family_list;
+}
+
+bool font_set::ranges(const std::string& family, int weight, bool italic,
+                      std::vector<code_range>& out) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  out.clear();
+  auto key = std::make_tuple(family, weight, italic);
+  if (faces.find(key) == faces.end()) match(family, weight, italic);
+  auto it = charsets.find(key);
+  if (it == charsets.end()) return false;
+  FcChar32 map[FC_CHARSET_MAP_SIZE];
+  FcChar32 next = 0;
+  // Pages of 256 code points, 32 per word; set bits extend or open a range.
+  for (FcChar32 page = FcCharSetFirstPage(it->second, map, &next); page != FC_CHARSET_DONE;
+       page = FcCharSetNextPage(it->second, map, &next)) {
+    for (unsigned w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
+      for (unsigned b = 0; map[w] && b < 32; ++b) {
+        if (!(map[w] & (1u << b))) continue;
+        uint32_t ch = page + w * 32 + b;
+        if (!out.empty() && out.back().second + 1 == ch)
+          out.back().second = ch;
+        else
+          out.emplace_back(ch, ch);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace pal::text

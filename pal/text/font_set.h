@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "pal/gfx2d/font_factory.h"
 #include "tool/handle.h"
@@ -27,6 +29,8 @@ struct face_file {
   bool italic = false;
   bool empty() const { return path.empty(); }
 };
+
+using code_range = std::pair<uint32_t, uint32_t>;
 
 class font_set : public tool::resource_x<font_set> {
  public:
@@ -47,6 +51,12 @@ class font_set : public tool::resource_x<font_set> {
   // An installed family covering the character, preferring one made for the language (a BCP 47
   // tag, may be empty); empty when no font has it.
   std::string family_with_char(uint32_t ch, const std::string& lang);
+  // The installed families, each once under its English name (else its first), sorted without
+  // case.
+  const std::vector<std::string>& families();
+  // The code-point ranges {first, last} of the family's face at a weight and slant, in order;
+  // false when the family is not installed.
+  bool ranges(const std::string& family, int weight, bool italic, std::vector<code_range>& out);
 
   // How many questions went to fontconfig so far (answers from the caches do not count).
   size_t queries() const { return queries_; }
@@ -60,6 +70,8 @@ class font_set : public tool::resource_x<font_set> {
   std::map<std::tuple<std::string, int, bool>, face_file> faces;
   std::map<std::tuple<std::string, int, bool>, FcCharSet*> charsets;
   std::map<std::pair<uint32_t, std::string>, std::string> with_char;
+  std::vector<std::string> family_list;
+  bool listed = false;
 };
 
 }  // namespace pal::text

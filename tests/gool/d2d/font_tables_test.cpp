@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
@@ -208,6 +210,83 @@ TEST(D2dFont, MessageFontIsTheDefaultFamily) {
   EXPECT_EQ(size, 12);
   EXPECT_EQ(weight, 400);
   EXPECT_FALSE(italic);
+}
+
+}  // namespace
+
+namespace {
+
+struct listed {
+  std::vector<std::u16string> names;
+  std::map<std::u16string, std::vector<std::pair<uint32_t, uint32_t>>> ranges;
+};
+
+listed enumerate(d2d::application& a, bool with_ranges, size_t stop_after = SIZE_MAX) {
+  listed l;
+  std::u16string current;
+  auto names = [&](tool::wchars n) {
+    current.assign(n.start, n.length);
+    l.names.push_back(current);
+    return l.names.size() < stop_after;
+  };
+  auto ranges = [&](uint32_t first, uint32_t last) { l.ranges[current].push_back({first, last}); };
+  EXPECT_TRUE(a.enum_font_families(names, with_ranges ? std::function<void(uint32_t, uint32_t)>(ranges)
+                                                      : std::function<void(uint32_t, uint32_t)>()));
+  return l;
+}
+
+TEST(D2dFontFamilies, InstalledThenMemoryFamiliesEachOnce) {
+  tool::handle<d2d::application> a = d2d::create_application();
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/fuzz/corpus/memory_font/dejavu_subset.ttf",
+                   std::ios::binary);
+  std::vector<uint8_t> subset{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(subset.empty());
+  tool::bytes b(subset.data(), subset.size());
+  ASSERT_TRUE(a->add_memory_font(u"Made Up Listed", 400, false, b));
+  ASSERT_TRUE(a->add_memory_font(u"Made Up Listed", 700, false, b));
+  ASSERT_TRUE(a->add_memory_font(u"DejaVu Sans", 400, false, b));  // shadows an installed family
+  EXPECT_FALSE(a->add_memory_font(u"Never Added", 400, false, tool::bytes()));
+
+  listed l = enumerate(*a, true);
+  std::set<std::u16string> once(l.names.begin(), l.names.end());
+  EXPECT_EQ(once.size(), l.names.size());
+  // CJK families carry localised names too: the English one is listed.
+  for (const char16_t* n : {u"DejaVu Sans", u"Liberation Serif", u"Noto Sans Arabic", u"Noto Color Emoji",
+                            u"Noto Sans CJK JP"})
+    EXPECT_EQ(once.count(n), 1u);
+  EXPECT_EQ(once.count(u"Never Added"), 0u);
+  ASSERT_FALSE(l.names.empty());
+  EXPECT_EQ(l.names.back(), u"Made Up Listed");  // memory families come last
+
+  // Ranges: in order, apart, and covering what the face maps.
+  for (const std::u16string& family : {std::u16string(u"DejaVu Sans"), std::u16string(u"Made Up Listed")}) {
+    const auto& r = l.ranges[family];
+    ASSERT_FALSE(r.empty());
+    for (size_t i = 0; i < r.size(); ++i) {
+      EXPECT_LE(r[i].first, r[i].second);
+      if (i) {
+        EXPECT_GT(r[i].first, r[i - 1].second + 1);
+      }
+    }
+  }
+  auto covers = [&](const std::u16string& family, uint32_t ch) {
+    for (auto& [first, last] : l.ranges[family])
+      if (ch >= first && ch <= last) return true;
+    return false;
+  };
+  EXPECT_TRUE(covers(u"DejaVu Sans", 'A'));
+  EXPECT_TRUE(covers(u"DejaVu Sans", 0x0416));  // Cyrillic
+  EXPECT_FALSE(covers(u"DejaVu Sans", 0x76F4));
+  auto made_up = a->create_font(u"Made Up Listed", 16, 400, false, true);
+  for (uint32_t ch : {uint32_t('A'), uint32_t('z'), 0x0416u, 0x05D0u})
+    EXPECT_EQ(covers(u"Made Up Listed", ch), made_up->has_glyph(ch)) << ch;
+}
+
+TEST(D2dFontFamilies, TheNameCallbackStopsTheWalk) {
+  tool::handle<d2d::application> a = d2d::create_application();
+  listed l = enumerate(*a, false, 3);
+  EXPECT_EQ(l.names.size(), 3u);
+  EXPECT_TRUE(l.ranges.empty());
 }
 
 }  // namespace
