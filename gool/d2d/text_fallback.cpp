@@ -41,6 +41,7 @@ void text_analysis::fall_back(int32_t run) {
   // The run's own range; splits below append tails but keep these characters.
   int32_t end = std::min<int32_t>(r->end(), int32_t(text.length));
   int32_t i = r->start;
+  runs.move_to(run);  // stretches are found in text order from here
   while (i < end) {
     int32_t next;
     uint32_t c = code_point_at(text, i, end, next);

@@ -32,6 +32,11 @@ class text_run_cursor {
 
   // Moves the cursor to the run that holds the character index (run 0 when none does).
   void seek(int32_t index);
+  // Puts the cursor on a run by its index (ignored out of range), so that seeking a character
+  // at or after that run's start walks on from there.
+  void move_to(int32_t run) {
+    if (valid(run)) current_ = run;
+  }
   // Splits the current run at the index when it falls inside it, moving the cursor to the tail;
   // answers the cursor's run (null when there is none).
   tflow::text_span* find(int32_t index);
