@@ -106,10 +106,15 @@ bool text_analysis::set_number_substitution(uint32_t position, uint32_t length,
   });
 }
 
-void text_analysis::keep_together(const text_span& run) {
-  if (run.length <= 0 || size_t(run.end()) > breakpoints.size()) return;
+bool text_analysis::is_inline_element(const text_span& run) const {
+  return run.length == 1 && run.start >= 0 && size_t(run.start) < text.length &&
+         text.start[run.start] == 0;
+}
+
+void text_analysis::keep_together(int32_t start, int32_t length) {
+  if (start < 0 || length <= 0 || size_t(start) + size_t(length) > breakpoints.size()) return;
   uint8_t* b = breakpoints.head();
-  int32_t first = run.start, last = run.end() - 1;
+  int32_t first = start, last = start + length - 1;
   auto hold_after = [&](int32_t p) {
     if (pal::text::break_after(b[p]) != pal::text::must_break)
       b[p] = pal::text::with_after(b[p], pal::text::may_not_break);
@@ -146,26 +151,35 @@ bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flo
   if (text.length == 0) return true;
   if (text.length > size_t(INT32_MAX)) return false;
 
+  // Runs that must not wrap, as gathered: script and bidi changes split them below, and a
+  // split must not open a break inside a nowrap span.
+  std::vector<std::pair<int32_t, int32_t>> kept;
+  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) {
+    const text_span& r = runs.at(i);
+    int32_t ws = reader.properties(r).white_space;
+    if (!is_inline_element(r) && r.style.ptr() != paragraph_style &&
+        (ws == white_space_nowrap || ws == white_space_pre))
+      kept.emplace_back(r.start, r.length);
+  }
+
   uint32_t n = uint32_t(text.length);
   breakpoints.size(ptrdiff_t(n));
   if (!analyzer.analyze_line_breakpoints(*this, 0, n, *this) ||
       !analyzer.analyze_bidi(*this, 0, n, *this) || !analyzer.analyze_script(*this, 0, n, *this))
     return false;
 
+  for (auto [start, length] : kept) keep_together(start, length);
+
   std::vector<int32_t> order;
   for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) order.push_back(i);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     text_span* r = runs.run(*it);
-    if (r->length == 1 && size_t(r->start) < text.length && text.start[r->start] == 0) {
+    if (is_inline_element(*r)) {
       // An inline element: its own font, and shaped though it shows nothing of itself.
       r->font = reader.properties(*r).font;
       r->script &= uint16_t(~text_span::no_visual);
       continue;
     }
-    int32_t ws = reader.properties(*r).white_space;
-    if (r->style.ptr() != paragraph_style &&
-        (ws == white_space_nowrap || ws == white_space_pre))
-      keep_together(*r);
     fall_back(*it);
   }
 

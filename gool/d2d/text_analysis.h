@@ -58,8 +58,10 @@ class text_analysis : public html::tflow::text_analysis,
   // calls f on every run inside; false when splitting failed.
   bool each_run_in(uint32_t position, uint32_t length,
                    const std::function<void(html::tflow::text_span&)>& f);
-  // Break conditions inside a run that must not wrap.
-  void keep_together(const html::tflow::text_span& run);
+  // Break conditions inside characters [start, start + length) that must not wrap.
+  void keep_together(int32_t start, int32_t length);
+  // One NUL character standing for an inline element.
+  bool is_inline_element(const html::tflow::text_span& run) const;
   // Fallback fonts for the characters of the run its font has no glyph for.
   void fall_back(int32_t run);
   // The run's font: the one it holds, else its style's.

@@ -330,7 +330,7 @@ TEST(TextAnalysis, NowrapAndPreRunsOfOtherStylesKeepTogether) {
   }
 }
 
-TEST(TextAnalysis, ARunKeptTogetherKeepsItsHardBreaksAndOneCharacterLosesBothSides) {
+TEST(TextAnalysis, KeptTogetherAcrossScriptsWithHardBreaksAndSingleCharacters) {
   {
     paragraph p(u"Noto Sans CJK SC");
     p.add(u"\u4E00");
@@ -339,6 +339,16 @@ TEST(TextAnalysis, ARunKeptTogetherKeepsItsHardBreaksAndOneCharacterLosesBothSid
     ASSERT_TRUE(p.analyze());
     // Ideograph 1 can no longer break on either of its sides; its neighbours keep theirs.
     EXPECT_EQ(conditions(p.flow->breakpoints), "21 22 13 ");
+  }
+  {
+    // Script analysis splits "abc" from the ideographs; the span still does not wrap between them.
+    paragraph p(u"DejaVu Sans");
+    p.add(u"x ");
+    p.add(u"abc\u65E5\u672C", p.style(u"DejaVu Sans", nowrap));
+    p.add(u" y");
+    ASSERT_TRUE(p.analyze());
+    ASSERT_EQ(bounds(p.runs()), "0+2 2+3 5+2 7+1 8+1 ");
+    EXPECT_EQ(conditions(p.flow->breakpoints), "22 21 12 22 22 22 22 21 13 ");
   }
   {
     paragraph p(u"Noto Sans CJK SC");
