@@ -13,7 +13,7 @@ font::font(const font& key)
 
 bool font::has_glyph(uint32_t code_point) const {
   if (!ft) return false;
-  return code_point <= 32 || ft->glyph_index(code_point) != 0;
+  return code_point <= 32 || ft->has_char(code_point);
 }
 
 uint16_t font::glyph_index(uint32_t code_point) const { return ft ? ft->glyph_index(code_point) : 0; }

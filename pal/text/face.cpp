@@ -85,6 +85,25 @@ uint16_t face::glyph_index(uint32_t ch) const {
   return gi > 0xFFFF ? 0 : uint16_t(gi);
 }
 
+bool face::has_char(uint32_t ch) const {
+  std::call_once(coverage_once, [this] { read_coverage(); });
+  if (ch >= 0x110000) return false;
+  const std::unique_ptr<uint64_t[]>& page = coverage[ch >> 8];
+  return page && (page[(ch >> 6) & 3] >> (ch & 63) & 1) != 0;
+}
+
+void face::read_coverage() const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  coverage.resize(0x1100);
+  FT_UInt gi = 0;
+  for (FT_ULong ch = FT_Get_First_Char(f, &gi); gi != 0; ch = FT_Get_Next_Char(f, ch, &gi)) {
+    if (ch >= 0x110000) break;
+    std::unique_ptr<uint64_t[]>& page = coverage[ch >> 8];
+    if (!page) page.reset(new uint64_t[4]());
+    page[(ch >> 6) & 3] |= uint64_t(1) << (ch & 63);
+  }
+}
+
 void face::unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
   std::lock_guard<std::recursive_mutex> g(lock);
   out.clear();

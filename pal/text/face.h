@@ -43,6 +43,8 @@ class face : public tool::resource_x<face> {
   uint32_t glyph_count() const;
   // 0 when the face does not map the character.
   uint16_t glyph_index(uint32_t ch) const;
+  // Whether the face maps the character: the coverage is read once, then answers need no lock.
+  bool has_char(uint32_t ch) const;
   // The code points the face maps, as ranges {first, last} in order.
   void unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
   // Unhinted advance in pixels at a size (em height in pixels); false for a glyph it lacks.
@@ -73,6 +75,10 @@ class face : public tool::resource_x<face> {
   std::shared_ptr<std::vector<uint8_t>> bytes;
   std::string path;
   int idx = 0;
+  // Coverage: 0x1100 pages of 256 code points, a page only where some are mapped.
+  void read_coverage() const;
+  mutable std::once_flag coverage_once;
+  mutable std::vector<std::unique_ptr<uint64_t[]>> coverage;
   // FreeType faces are not thread-safe; sizes change under queries.
   mutable std::recursive_mutex lock;
   mutable tool::handle<tool::resource> drawing;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "pal/gfx2d/font_factory.h"
 #include "pal/text/face.h"
@@ -104,6 +105,35 @@ TEST(Face, MemoryFacesOpenFontBytesAndRefuseGarbage) {
   EXPECT_FALSE(pal::text::face::open_memory(freetype(), nullptr, 0));
   EXPECT_FALSE(pal::text::face::open_memory(freetype(), bytes, 5));
   EXPECT_FALSE(pal::text::face::open_file(freetype(), "/nonexistent.ttf", 0));
+}
+
+TEST(Face, CoverageAgreesWithTheCharacterMap) {
+  // Read once into pages of bits; every answer must match FreeType's own lookup.
+  for (const char* family : {"DejaVu Sans", "Noto Sans CJK JP", "Noto Color Emoji"}) {
+    auto file = fonts().match(family, 400, false);
+    auto f = pal::text::face::open_file(freetype(), file.path, file.index);
+    ASSERT_TRUE(f) << family;
+    // Another thread may be the one that reads the coverage.
+    std::thread other([&] { EXPECT_EQ(f->has_char('A'), f->glyph_index('A') != 0); });
+    size_t mapped = 0;
+    for (uint32_t c = 0; c < 0x20000; c += (c < 0x3000 ? 1 : 7)) {
+      bool has = f->glyph_index(c) != 0;
+      mapped += has;
+      ASSERT_EQ(f->has_char(c), has) << family << " " << c;
+    }
+    other.join();
+    EXPECT_GT(mapped, 100u) << family;
+    EXPECT_FALSE(f->has_char(0x110000));
+    EXPECT_FALSE(f->has_char(0xFFFFFFFFu));
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    f->unicode_ranges(ranges);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_TRUE(f->has_char(ranges.front().first));
+    EXPECT_TRUE(f->has_char(ranges.back().second));
+    if (ranges.size() > 1) {
+      EXPECT_FALSE(f->has_char(ranges.front().second + 1));  // ranges are whole
+    }
+  }
 }
 
 }  // namespace
