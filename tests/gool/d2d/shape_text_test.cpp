@@ -116,6 +116,25 @@ TEST(ShapeText, StyleWordsReachTheShaper) {
   }
 }
 
+TEST(ShapeText, ARunGrowsArraysThatAreTooSmall) {
+  d2d::font& bengali = font_of(u"Noto Sans Bengali");
+  // Each syllable's two-part vowel sign makes three glyphs of two characters.
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"\u0995\u09CB";
+  auto flow = flow_of(text, {{0, int32_t(text.size()), USCRIPT_BENGALI, 0, &bengali}});
+  html::tflow::run_records view;
+  size_t count = 5;  // as though glyphs came before, with no room left
+  ASSERT_TRUE(d2d::shape_run(view, *flow, 0, count));
+  const html::tflow::text_span& r = flow->runs[0];
+  EXPECT_EQ(r.glyph_start, 5);
+  EXPECT_GT(r.glyph_count, int32_t(text.size()));
+  EXPECT_EQ(count, size_t(5 + r.glyph_count));
+  EXPECT_GE(flow->glyph_indices.size(), count);
+  EXPECT_EQ(flow->advances.size(), count);
+  EXPECT_EQ(flow->offsets.size(), count);
+  EXPECT_NE(flow->glyph_indices[count - 1], 0);
+}
+
 TEST(ShapeText, EmptyTextAndBadRunsChangeNothingElse) {
   html::tflow::run_records view;
   auto empty = flow_of(u"", {});
