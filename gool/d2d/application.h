@@ -64,6 +64,10 @@ class application : public mswin::application {
                           const std::function<void(uint32_t, uint32_t)>& ranges) override;
   // The font tables, made on first use; null without fonts.
   font_tables* font_side();
+  // Draws the run's text shadows in list order, then the run in the colour (application_glyphs.cpp).
+  bool draw_glyph_run(html::view* view, gool::graphics* surface, html::tflow::text_flow* flow,
+                      const html::tflow::glyph_run& run, gool::pointf origin, gool::argb color,
+                      const gool::element_style* style) override;
 
   tool::handle<pal::gfx2d::factory> factory;
   pal::gfx2d::factory* factory1 = nullptr;  // faces of `factory`
@@ -79,6 +83,10 @@ class application : public mswin::application {
 
 class application_plus : public application {
  public:
+  // The same, with colour glyphs (bitmaps, colour layers) drawn in their own colours.
+  bool draw_glyph_run(html::view* view, gool::graphics* surface, html::tflow::text_flow* flow,
+                      const html::tflow::glyph_run& run, gool::pointf origin, gool::argb color,
+                      const gool::element_style* style) override;
   // The fonts factory's colour-glyph face.
   pal::gfx2d::font_factory* color_fonts = nullptr;
 };

@@ -1,0 +1,132 @@
+// Laid-out glyph runs drawn by the default backend's applications: the run's text shadows in list
+// order, then the run, plain or (application_plus) with colour glyphs in their own colours.
+#include <vector>
+
+#include "gool/d2d/application.h"
+#include "gool/d2d/font.h"
+#include "gool/d2d/graphics.h"
+#include "gool/element_style.h"
+#include "html/layout/text_flow.h"
+#include "pal/gfx2d/glyph_run.h"
+
+namespace d2d {
+
+namespace pg = pal::gfx2d;
+
+namespace {
+
+// A laid-out run as the drawing layer takes it, over the flow's arrays.
+struct prepared_run {
+  d2d::graphics* surface = nullptr;
+  tool::handle<pg::glyph_face> face;
+  std::vector<pg::glyph_offset_f> offsets;
+  pg::glyph_run run;
+  pg::measuring_mode mode = pg::measuring_mode::natural;
+  pg::point_2f origin;
+};
+
+// False when the surface is not this backend's, the run's font cannot be realised or the run
+// reaches past the flow's glyph arrays.
+bool prepare(application& app, gool::graphics* surface, html::tflow::text_flow* flow,
+             const html::tflow::glyph_run& r, gool::pointf origin,
+             const gool::element_style* style, prepared_run& out) {
+  out.surface = dynamic_cast<d2d::graphics*>(surface);
+  auto* f = dynamic_cast<d2d::font*>(r.font.ptr());
+  if (!out.surface || !out.surface->target() || !flow || !f) return false;
+  if (!f->realized() && !app.realize_font(f)) return false;
+  if (!f->face()) return false;
+  if (r.glyph_start < 0 || r.glyph_count < 0) return false;
+  const size_t start = size_t(r.glyph_start), count = size_t(r.glyph_count);
+  if (start + count > flow->glyph_indices.size() || start + count > flow->advances.size() ||
+      start + count > flow->offsets.size())
+    return false;
+  out.face = pg::glyph_face::of(*f->face());
+  if (!out.face) return false;
+  out.offsets.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    out.offsets[i] = {flow->offsets[start + i].advance_offset,
+                      flow->offsets[start + i].ascender_offset};
+  out.run.face = out.face;
+  out.run.em_size = f->size;
+  out.run.count = uint32_t(count);
+  out.run.indices = flow->glyph_indices.head() + start;
+  out.run.advances = flow->advances.head() + start;
+  out.run.offsets = out.offsets.data();
+  out.run.sideways = r.sideways != 0;
+  out.run.bidi_level = r.flags;
+  out.mode = style && style->font_rendering_mode() != 0 ? pg::measuring_mode::gdi_classic
+                                                        : pg::measuring_mode::natural;
+  out.origin = {origin.x, origin.y};
+  return true;
+}
+
+// Each shadow in list order, in its own colour or else the style's, at the origin plus its offset.
+void draw_shadows(const prepared_run& p, const gool::element_style* style) {
+  if (!style) return;
+  for (const gool::text_shadow& s : style->text_shadows()) {
+    const gool::argb c = s.has_color ? s.color : style->color();
+    p.surface->draw_glyph_shadow(p.run, p.mode, {p.origin.x + s.x, p.origin.y + s.y}, c, s.blur);
+  }
+}
+
+}  // namespace
+
+bool application::draw_glyph_run(html::view*, gool::graphics* surface,
+                                 html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
+                                 gool::pointf origin, gool::argb color,
+                                 const gool::element_style* style) {
+  prepared_run p;
+  if (!prepare(*this, surface, flow, run, origin, style, p)) return false;
+  if (p.run.count == 0) return true;
+  draw_shadows(p, style);
+  tool::handle<pg::brush> b(new pg::solid_color_brush(color_of(color)));
+  p.surface->target()->draw_glyph_run(p.origin, p.run, b, p.mode);
+  return true;
+}
+
+bool application_plus::draw_glyph_run(html::view*, gool::graphics* surface,
+                                      html::tflow::text_flow* flow,
+                                      const html::tflow::glyph_run& run, gool::pointf origin,
+                                      gool::argb color, const gool::element_style* style) {
+  prepared_run p;
+  if (!prepare(*this, surface, flow, run, origin, style, p)) return false;
+  if (p.run.count == 0) return true;
+  draw_shadows(p, style);
+  pg::render_target* target = p.surface->target();
+  tool::handle<pg::brush> b(new pg::solid_color_brush(color_of(color)));
+  std::vector<pg::color_glyph_run> colour_runs;
+  switch (pg::translate_color_glyph_run(p.run, color_of(color), 0xFF, colour_runs)) {
+    case pg::color_translation::no_color:
+      target->draw_glyph_run(p.origin, p.run, b, p.mode);
+      return true;
+    case pg::color_translation::failed:
+      return false;
+    case pg::color_translation::colored:
+      break;
+  }
+  // Colour runs carry their glyphs' places in the whole run: each is drawn at the run's origin.
+  for (const pg::color_glyph_run& c : colour_runs) {
+    switch (c.format) {
+      case pg::format_none:
+        break;
+      case pg::format_svg:
+        // SVG documents are not rendered: their glyphs' plain forms in the text colour.
+        target->draw_glyph_run(p.origin, c.run, b, p.mode);
+        break;
+      case pg::format_png:
+      case pg::format_jpeg:
+      case pg::format_tiff:
+      case pg::format_premultiplied_b8g8r8a8:
+        target->draw_color_bitmap_glyph_run(p.origin, c.run);
+        break;
+      default: {
+        tool::handle<pg::brush> layer(new pg::solid_color_brush(c.run_color));
+        target->draw_glyph_run(p.origin, c.run, layer, p.mode);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace d2d
