@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "gool/d2d/application.h"
-#include "gool/d2d/font.h"
+#include "gool/d2d/drawable_run.h"
 #include "gool/d2d/graphics.h"
 #include "gool/element_style.h"
 #include "html/layout/text_flow.h"
-#include "pal/gfx2d/glyph_run.h"
 
 namespace d2d {
 
@@ -15,45 +14,19 @@ namespace pg = pal::gfx2d;
 
 namespace {
 
-// A laid-out run as the drawing layer takes it, over the flow's arrays.
-struct prepared_run {
+// A laid-out run on one of this backend's surfaces, with the measuring mode of its style.
+struct prepared_run : drawable_run {
   d2d::graphics* surface = nullptr;
-  tool::handle<pg::glyph_face> face;
-  std::vector<pg::glyph_offset_f> offsets;
-  pg::glyph_run run;
   pg::measuring_mode mode = pg::measuring_mode::natural;
   pg::point_2f origin;
 };
 
-// False when the surface is not this backend's, the run's font cannot be realised or the run
-// reaches past the flow's glyph arrays.
+// False when the surface is not this backend's or the run cannot be drawn.
 bool prepare(application& app, gool::graphics* surface, html::tflow::text_flow* flow,
              const html::tflow::glyph_run& r, gool::pointf origin,
              const gool::element_style* style, prepared_run& out) {
   out.surface = dynamic_cast<d2d::graphics*>(surface);
-  auto* f = dynamic_cast<d2d::font*>(r.font.ptr());
-  if (!out.surface || !out.surface->target() || !flow || !f) return false;
-  if (!f->realized() && !app.realize_font(f)) return false;
-  if (!f->face()) return false;
-  if (r.glyph_start < 0 || r.glyph_count < 0) return false;
-  const size_t start = size_t(r.glyph_start), count = size_t(r.glyph_count);
-  if (start + count > flow->glyph_indices.size() || start + count > flow->advances.size() ||
-      start + count > flow->offsets.size())
-    return false;
-  out.face = pg::glyph_face::of(*f->face());
-  if (!out.face) return false;
-  out.offsets.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    out.offsets[i] = {flow->offsets[start + i].advance_offset,
-                      flow->offsets[start + i].ascender_offset};
-  out.run.face = out.face;
-  out.run.em_size = f->size;
-  out.run.count = uint32_t(count);
-  out.run.indices = flow->glyph_indices.head() + start;
-  out.run.advances = flow->advances.head() + start;
-  out.run.offsets = out.offsets.data();
-  out.run.sideways = r.sideways != 0;
-  out.run.bidi_level = r.flags;
+  if (!out.surface || !out.surface->target() || !flow || !out.make(app, *flow, r)) return false;
   out.mode = style && style->font_rendering_mode() != 0 ? pg::measuring_mode::gdi_classic
                                                         : pg::measuring_mode::natural;
   out.origin = {origin.x, origin.y};

@@ -189,6 +189,23 @@ bool glyph_face::palette_color(uint16_t index, color_f& out) const {
   return true;
 }
 
+bool glyph_face::loadable(uint16_t glyph) const {
+  std::lock_guard<std::mutex> g(lock);
+  auto it = loadable_glyphs.find(glyph);
+  if (it != loadable_glyphs.end()) return it->second;
+  bool ok = glyph < own->num_glyphs;
+  if (ok) {
+    ok = scalable ? FT_Set_Pixel_Sizes(own, 0, 16) == 0
+                  : own->num_fixed_sizes > 0 && FT_Select_Size(own, 0) == 0;
+    ok = ok && FT_Load_Glyph(own, glyph, FT_LOAD_COLOR) == 0;
+    // An empty bitmap (a space in a bitmap font) makes cairo drop the whole run: nothing to draw.
+    ok = ok && (own->glyph->format != FT_GLYPH_FORMAT_BITMAP ||
+                (own->glyph->bitmap.width > 0 && own->glyph->bitmap.rows > 0));
+  }
+  loadable_glyphs.emplace(glyph, ok);
+  return ok;
+}
+
 glyph_face::glyph_kind glyph_face::kind_of(uint16_t glyph) const {
   if (!color) return glyph_kind::plain;
   {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "pal/gfx2d/brush.h"
@@ -61,6 +62,10 @@ class glyph_face : public tool::resource_x<glyph_face> {
   // Colour `index` of palette 0 (straight alpha); false when the palette has no such entry.
   bool palette_color(uint16_t index, color_f& out) const;
 
+  // FreeType can load the glyph and it is not an empty bitmap (cairo draws nothing of a run with
+  // a glyph it cannot load or an empty bitmap, e.g. a bitmap font's space). Answers are kept.
+  bool loadable(uint16_t glyph) const;
+
   enum class glyph_kind : uint8_t { plain, layered, bitmap, svg };
   glyph_kind kind_of(uint16_t glyph) const;
 
@@ -73,6 +78,7 @@ class glyph_face : public tool::resource_x<glyph_face> {
   int upem = 0;
   bool color = false, scalable = true;
   mutable std::mutex lock;
+  mutable std::unordered_map<uint16_t, bool> loadable_glyphs;
 };
 
 struct glyph_offset_f {

@@ -22,14 +22,16 @@ void set_font_options(cairo_t* cr, measuring_mode mode, text_antialias_mode aa) 
   cairo_font_options_destroy(o);
 }
 
-// The run's glyphs for cairo at their places from the origin; empty when a place is not finite.
+// The run's glyphs for cairo at their places from the origin, leaving out glyphs FreeType cannot
+// load; empty when a place is not finite.
 std::vector<cairo_glyph_t> cairo_glyphs(const glyph_run& run, point_2f origin) {
   const std::vector<point_2f> at = glyph_positions(run);
-  std::vector<cairo_glyph_t> out(run.count);
+  std::vector<cairo_glyph_t> out;
+  out.reserve(run.count);
   for (uint32_t i = 0; i < run.count; ++i) {
     const point_2f p{origin.x + at[i].x, origin.y + at[i].y};
     if (!finite(p)) return {};
-    out[i] = {run.indices[i], p.x, p.y};
+    if (run.face->loadable(run.indices[i])) out.push_back({run.indices[i], p.x, p.y});
   }
   return out;
 }

@@ -168,6 +168,8 @@ TEST(GlyphRun, EmojiComeOutAsColourBitmapRuns) {
   std::u32string s = U"A\U0001F680";
   test_run emoji("Noto Color Emoji", s, 32);
   ASSERT_TRUE(emoji.face);
+  emoji.advances = {20, 40};
+  emoji.run.advances = emoji.advances.data();
   EXPECT_TRUE(emoji.face->has_color());
   EXPECT_TRUE(emoji.face->bitmap_only());
   std::vector<color_glyph_run> runs;
@@ -180,7 +182,7 @@ TEST(GlyphRun, EmojiComeOutAsColourBitmapRuns) {
       found = true;
       ASSERT_EQ(c.run.count, 1u);
       EXPECT_EQ(c.indices[0], emoji.glyphs[1]);
-      EXPECT_FLOAT_EQ(c.positions[0].x, emoji.advances[0]);
+      EXPECT_FLOAT_EQ(c.positions[0].x, 20);
     }
   EXPECT_TRUE(found);
   // Bitmap formats not asked for: no colour; a plain face has none either.
@@ -225,6 +227,16 @@ TEST(GlyphRun, ColourBitmapsKeepTheirColoursAndPlainRunsTheBrush) {
       uint32_t px = pixel(*plain, x, y);
       EXPECT_EQ(px & 0x00FFFF00u, 0u) << x << "," << y;  // only blue, premultiplied
     }
+
+  // The bitmap face's space has an empty bitmap; the rockets around it still show.
+  test_run spaced("Noto Color Emoji", U"\U0001F680 \U0001F680", 32);
+  spaced.advances = {40, 10, 40};  // a bitmap-only face has no design advances
+  spaced.run.advances = spaced.advances.data();
+  auto both = bitmap_render_target::create(150, 50);
+  both->draw_glyph_run({10, 40}, spaced.run, &blue, measuring_mode::natural);
+  ink s = ink_of(*both);
+  EXPECT_GT(s.count, 2 * p.count * 9 / 10);
+  EXPECT_GT(s.right, 10 + int(spaced.advances[0] + spaced.advances[1]));
 }
 
 }  // namespace

@@ -24,8 +24,15 @@ class text_line {
                              bool rtl = false, int script = USCRIPT_LATIN,
                              const std::string& language = "",
                              std::vector<pal::text::shape_feature> features = {}) {
+    return add(text, app.create_font(tool::wchars(family), size, 400, false, true), rtl, script,
+               language, std::move(features));
+  }
+  html::tflow::glyph_run add(const std::u16string& text, tool::handle<gool::font> font,
+                             bool rtl = false, int script = USCRIPT_LATIN,
+                             const std::string& language = "",
+                             std::vector<pal::text::shape_feature> features = {}) {
     html::tflow::glyph_run run;
-    run.font = app.create_font(tool::wchars(family), size, 400, false, true);
+    run.font = font;
     run.flags = rtl ? 1 : 0;
     run.glyph_start = int32_t(count);
     d2d::run_shape r;
