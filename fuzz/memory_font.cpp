@@ -1,12 +1,61 @@
 // Fuzz target: font bytes a document brings, added as a memory font, made into a font under a
-// made-up family, asked for glyphs and metrics, and used to shape a short text.
+// made-up family, asked for glyphs and metrics, used to shape a short text, and the shaped runs
+// drawn into a small bitmap plain, in colour, with shadows and as outlines.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gool/bitmap.h"
 #include "gool/d2d/application.h"
+#include "gool/d2d/drawable_run.h"
 #include "gool/d2d/font.h"
+#include "gool/d2d/graphics.h"
+#include "gool/d2d/shape_run.h"
+#include "gool/element_style.h"
+#include "html/layout/text_flow.h"
 #include "pal/text/shaper.h"
+
+namespace {
+
+// Shapes the Latin and Arabic parts into a text flow and draws them into a 64 × 32 bitmap.
+void shape_and_draw(d2d::application& app, tool::handle<gool::font> f, const std::u16string& text) {
+  auto* d = static_cast<d2d::font*>(f.ptr());
+  tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow());
+  flow->text.append(text.data(), text.size());
+  html::tflow::glyph_run runs[2];
+  size_t count = 0;
+  for (int i = 0; i < 2; ++i) {
+    d2d::run_shape r;
+    r.start = i ? 6 : 0;
+    r.length = i ? 4 : 5;
+    r.rtl = i == 1;
+    r.script = i ? 2 /* Arabic */ : 25 /* Latin */;
+    r.gdi_placements = i == 1;
+    runs[i].font = f;
+    runs[i].flags = r.rtl;
+    runs[i].glyph_start = int32_t(count);
+    count += d2d::shape_glyphs(*d, r, count, *flow);
+    runs[i].glyph_count = int32_t(count) - runs[i].glyph_start;
+  }
+  tool::handle<gool::bitmap> b(new gool::bitmap({64, 32}, true));
+  tool::handle<gool::graphics> g = app.create_bitmap_bits_graphics(b, 0xFFFFFFFF, true);
+  auto* surface = dynamic_cast<d2d::graphics*>(g.ptr());
+  if (!surface) return;
+  gool::plain_element_style style;
+  style.rendering_mode = 1;
+  style.shadows = {{1, 1, 0, 0xFF808080u, true}, {2, 2, 2.5f, 0, false}};
+  app.draw_glyph_run(nullptr, g, flow, runs[0], {2, 20}, 0xFF000000u, &style);
+  app.d2d::application::draw_glyph_run(nullptr, g, flow, runs[1], {60, 28}, 0xFF0000FFu, nullptr);
+  d2d::drawable_run outlined;
+  if (outlined.make(app, *flow, runs[0])) {
+    tool::handle<pal::gfx2d::brush> brush(new pal::gfx2d::solid_color_brush({1, 0, 0, 1}));
+    surface->draw_glyph_run({2, 30}, pal::gfx2d::measuring_mode::natural, outlined.run, brush);
+    surface->draw_glyph_shadow(outlined.run, pal::gfx2d::measuring_mode::natural, {2, 30},
+                               0x80000000u, 1.5f);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
@@ -34,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->shape(text.data(), text.size(), 0, 5, false, 25 /* Latin */, "en", {}, 16, r);
     s->shape(text.data(), text.size(), 6, 4, true, 2 /* Arabic */, "ar", {}, 16, r);
   }
+  shape_and_draw(*app, f, text);
   return 0;
 }
