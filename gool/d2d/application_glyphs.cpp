@@ -7,6 +7,7 @@
 #include "gool/d2d/graphics.h"
 #include "gool/element_style.h"
 #include "html/layout/text_flow.h"
+#include "pal/gfx2d/geometry.h"
 
 namespace d2d {
 
@@ -78,13 +79,27 @@ bool application_plus::draw_glyph_run(html::view*, gool::graphics* surface,
       break;
   }
   // Colour runs carry their glyphs' places in the whole run: each is drawn at the run's origin.
+  // Glyph rendering would paint a layered or SVG glyph in colour again, so their plain forms and
+  // layers are filled as outlines (a face of bitmaps alone has none: its glyphs are drawn).
+  auto plain = [&](const pg::glyph_run& r, const pg::brush* brush) {
+    if (r.face->bitmap_only()) {
+      target->draw_glyph_run(p.origin, r, brush, p.mode);
+      return;
+    }
+    tool::handle<pg::path_geometry> outline(new pg::path_geometry());
+    outline->open();
+    outline->set_fill_mode(pg::fill_mode::winding);
+    pg::write_glyph_run_outline(r, p.origin, *outline);
+    outline->close();
+    target->fill_geometry(*outline, brush);
+  };
   for (const pg::color_glyph_run& c : colour_runs) {
     switch (c.format) {
       case pg::format_none:
         break;
       case pg::format_svg:
         // SVG documents are not rendered: their glyphs' plain forms in the text colour.
-        target->draw_glyph_run(p.origin, c.run, b, p.mode);
+        plain(c.run, b);
         break;
       case pg::format_png:
       case pg::format_jpeg:
@@ -94,7 +109,7 @@ bool application_plus::draw_glyph_run(html::view*, gool::graphics* surface,
         break;
       default: {
         tool::handle<pg::brush> layer(new pg::solid_color_brush(c.run_color));
-        target->draw_glyph_run(p.origin, c.run, layer, p.mode);
+        plain(c.run, layer);
         break;
       }
     }

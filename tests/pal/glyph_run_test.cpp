@@ -239,4 +239,35 @@ TEST(GlyphRun, ColourBitmapsKeepTheirColoursAndPlainRunsTheBrush) {
   EXPECT_GT(s.right, 10 + int(spaced.advances[0] + spaced.advances[1]));
 }
 
+// A fixture font with colour layers: "Q" (glyph 3) is an "o" (glyph 11) in palette colour 0, red,
+// under a "Q" in the text colour.
+TEST(GlyphRun, ColourLayersComeOutOneRunEachInPaletteZero) {
+  static tool::handle<font_factory> lib = font_factory::create();
+  auto text_face = pal::text::face::open_file(
+      lib->library(), std::string(LX_SOURCE_DIR) + "/tests/fixtures/fonts/colour_layers.ttf", 0);
+  ASSERT_TRUE(text_face);
+  tool::handle<glyph_face> face = glyph_face::of(*text_face);
+  ASSERT_TRUE(face && face->has_color());
+  EXPECT_EQ(face->kind_of(3), glyph_face::glyph_kind::layered);
+  EXPECT_EQ(face->kind_of(11), glyph_face::glyph_kind::plain);
+  const uint16_t ids[2] = {3, 11};  // "Qo"
+  const float adv[2] = {30, 20};
+  glyph_run run;
+  run.face = face, run.em_size = 32, run.count = 2, run.indices = ids, run.advances = adv;
+  const color_f blue{0, 0, 1, 1};
+  std::vector<color_glyph_run> out;
+  ASSERT_EQ(translate_color_glyph_run(run, blue, 0xFF, out), color_translation::colored);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].format, format_truetype);
+  EXPECT_EQ(out[0].run_color, (color_f{1, 0, 0, 1}));
+  EXPECT_EQ(out[0].indices, std::vector<uint16_t>{11});
+  // The text-colour layer, joined by the plain "o" at its own place.
+  EXPECT_EQ(out[1].run_color, blue);
+  EXPECT_EQ(out[1].indices, (std::vector<uint16_t>{3, 11}));
+  EXPECT_EQ(out[1].positions, (std::vector<point_2f>{{0, 0}, {30, 0}}));
+  EXPECT_EQ(out[1].run.positions, out[1].positions.data());
+  // Without the colour-layer format the run has no colour.
+  EXPECT_EQ(translate_color_glyph_run(run, blue, format_png, out), color_translation::no_color);
+}
+
 }  // namespace

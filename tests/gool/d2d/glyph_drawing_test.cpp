@@ -3,6 +3,8 @@
 // plain glyphs in the run colour, and runs that cannot be drawn.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "gool/element_style.h"
@@ -85,6 +87,30 @@ TEST(GlyphDrawing, ColourGlyphsInTheirColoursOnlyThroughThePlusApplication) {
     }
   EXPECT_GT(blue[0], 100);
   EXPECT_GT(blue[1], 100);
+}
+
+// A memory font whose "Q" is a red "o" layer under a "Q" in the text colour.
+TEST(GlyphDrawing, ColourLayersInPaletteColoursOnlyThroughThePlusApplication) {
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/tests/fixtures/fonts/colour_layers.ttf",
+                   std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(app().add_memory_font(u"Layered Test", 400, false,
+                                    tool::bytes(bytes.data(), bytes.size())));
+  scenes::text_line line(app());
+  auto q = line.add(u"Q", u"Layered Test", 40);
+  ASSERT_EQ(q.glyph_count, 1);
+  auto reds = [](gool::bitmap* b) {
+    int n = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) n += pixel(b, x, y) == 0xFFFF0000u;
+    return n;
+  };
+  auto colour = drawn(60, 50, [&](d2d::graphics& g) { draw_plus(g, line, q, {8, 40}, 0xFF0000FFu, nullptr); });
+  auto plain = drawn(60, 50, [&](d2d::graphics& g) { draw_plain(g, line, q, {8, 40}, 0xFF0000FFu, nullptr); });
+  EXPECT_GT(reds(colour), 20);
+  EXPECT_EQ(reds(plain), 0);
+  // The "Q" layer in the run colour comes over the red "o" in both.
+  EXPECT_GT(hues(colour, 0, 0, 60, 50), hues(plain, 0, 0, 60, 50));
 }
 
 TEST(GlyphDrawing, RunsWithoutColourGlyphsDrawPlainInBoth) {
