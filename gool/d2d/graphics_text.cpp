@@ -87,8 +87,9 @@ pg::stroke_style* graphics::shadow_stroke_style() {
 
 void graphics::draw_glyph_shadow(const pg::glyph_run& run, pg::measuring_mode mode,
                                  pg::point_2f origin, argb color, float blur) {
-  if (!current || !(blur >= 0) || !(blur < 2e9f)) return;
+  if (!current || !(blur > -2e9f && blur < 2e9f)) return;
   const int n = int(blur + 0.49f);
+  if (n < 0) return;  // no steps
   if (n == 0) {
     tool::handle<pg::brush> b(new pg::solid_color_brush(color_of(color)));
     current->draw_glyph_run(origin, run, b, mode);
