@@ -77,6 +77,9 @@ TEST(GlyphShadow, StepsFollowTheBlur) {
       {3.0f, stacked(41, {1, 1, 1, 1}), stacked(41, {0.5f, 1, 1}), stacked(41, {0.5f}), 0},
       // Beyond 128 steps each step's alpha is 0: nothing.
       {200.0f, 0, 0, 0, 0},
+      // Truncation takes blurs above -1.49 to no blur; below that there are no steps at all.
+      {-1.0f, 255, 0, 0, 0},
+      {-1.6f, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     auto b = drawn(80, 60, [&](d2d::graphics& g) {
