@@ -129,9 +129,9 @@ bool glyph_face::write_outline(uint16_t glyph, float em_size, point_2f at,
 bool glyph_face::load_color_bitmap(uint16_t glyph, float em_size, color_bitmap& out) const {
   std::lock_guard<std::mutex> g(lock);
   if (glyph >= own->num_glyphs || !(em_size > 0)) return false;
+  uint32_t size_key = 0;
   if (scalable) {
-    if (FT_Set_Pixel_Sizes(own, 0, FT_UInt(std::lround(std::min(em_size, 4096.0f)))) != 0)
-      return false;
+    size_key = uint32_t(std::lround(std::min(em_size, 4096.0f)));
   } else {
     // The strike nearest the em size, scaled.
     if (own->num_fixed_sizes <= 0) return false;
@@ -140,19 +140,38 @@ bool glyph_face::load_color_bitmap(uint16_t glyph, float em_size, color_bitmap& 
       if (std::fabs(own->available_sizes[i].y_ppem / 64.0f - em_size) <
           std::fabs(own->available_sizes[best].y_ppem / 64.0f - em_size))
         best = i;
-    if (FT_Select_Size(own, best) != 0) return false;
+    size_key = uint32_t(best);
   }
-  if (FT_Load_Glyph(own, glyph, FT_LOAD_COLOR) != 0) return false;
+  const uint64_t key = uint64_t(glyph) << 32 | size_key;
+  auto it = strikes.find(key);
+  if (it == strikes.end()) {
+    // Decoded once per glyph and strike; a bounded cache, emptied when full.
+    if (strikes.size() >= 256) strikes.clear();
+    it = strikes.emplace(key, decode_strike(glyph, size_key)).first;
+  }
+  const color_bitmap& cached = it->second;
+  if (cached.width <= 0) return false;
+  out = cached;
+  out.scale = em_size / cached.scale;  // the cached scale holds the strike's pixel size
+  return true;
+}
+
+glyph_face::color_bitmap glyph_face::decode_strike(uint16_t glyph, uint32_t size_key) const {
+  color_bitmap out;
+  if (scalable ? FT_Set_Pixel_Sizes(own, 0, FT_UInt(size_key)) != 0
+               : FT_Select_Size(own, FT_Int(size_key)) != 0)
+    return out;
+  if (FT_Load_Glyph(own, glyph, FT_LOAD_COLOR) != 0) return out;
   const FT_GlyphSlot s = own->glyph;
   if (s->format != FT_GLYPH_FORMAT_BITMAP || s->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
-    return false;
+    return out;
   const float ppem = own->size ? own->size->metrics.y_ppem : 0;
-  if (!(ppem > 0)) return false;
+  if (!(ppem > 0) || s->bitmap.width == 0 || s->bitmap.rows == 0) return out;
   out.width = int(s->bitmap.width);
   out.height = int(s->bitmap.rows);
   out.left = float(s->bitmap_left);
   out.top = float(s->bitmap_top);
-  out.scale = em_size / ppem;
+  out.scale = ppem;
   out.pixels.assign(size_t(out.width) * out.height, 0);
   // FreeType's BGRA bytes are premultiplied, as cairo's ARGB32 words on a little-endian machine.
   for (int y = 0; y < out.height; ++y) {
@@ -163,7 +182,7 @@ bool glyph_face::load_color_bitmap(uint16_t glyph, float em_size, color_bitmap& 
           uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
   }
-  return true;
+  return out;
 }
 
 bool glyph_face::color_layers(uint16_t glyph, std::vector<layer>& out) const {
@@ -208,6 +227,18 @@ bool glyph_face::loadable(uint16_t glyph) const {
 
 glyph_face::glyph_kind glyph_face::kind_of(uint16_t glyph) const {
   if (!color) return glyph_kind::plain;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = kinds.find(glyph);
+    if (it != kinds.end()) return it->second;
+  }
+  glyph_kind k = find_kind(glyph);
+  std::lock_guard<std::mutex> g(lock);
+  kinds.emplace(glyph, k);
+  return k;
+}
+
+glyph_face::glyph_kind glyph_face::find_kind(uint16_t glyph) const {
   {
     std::lock_guard<std::mutex> g(lock);
     FT_LayerIterator it{};

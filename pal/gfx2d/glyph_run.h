@@ -71,6 +71,11 @@ class glyph_face : public tool::resource_x<glyph_face> {
 
  private:
   glyph_face() = default;
+  // Under the lock: one strike of a glyph (scale holds the strike's pixel size; width 0 when
+  // there is none), and a glyph's kind found anew.
+  color_bitmap decode_strike(uint16_t glyph, uint32_t size_key) const;
+  glyph_kind find_kind(uint16_t glyph) const;
+
   cairo_font_face_t* cface = nullptr;
   FT_Face own = nullptr;
   std::shared_ptr<std::vector<uint8_t>> bytes;
@@ -79,6 +84,8 @@ class glyph_face : public tool::resource_x<glyph_face> {
   bool color = false, scalable = true;
   mutable std::mutex lock;
   mutable std::unordered_map<uint16_t, bool> loadable_glyphs;
+  mutable std::unordered_map<uint16_t, glyph_kind> kinds;
+  mutable std::unordered_map<uint64_t, color_bitmap> strikes;  // by glyph and size
 };
 
 struct glyph_offset_f {
