@@ -144,6 +144,29 @@ TEST(GlyphRun, UnusableRunsDrawNothing) {
   }
 }
 
+TEST(GlyphRun, GlyphIdsPastTheFaceAreLeftOut) {
+  test_run t("DejaVu Sans", U"HHH", 32);
+  auto whole = bitmap_render_target::create(120, 50);
+  solid_color_brush red({1, 0, 0, 1});
+  whole->draw_glyph_run({10, 40}, t.run, &red, measuring_mode::natural);
+  // The middle glyph replaced by ids the face lacks: the other two still show, and the target
+  // keeps drawing afterwards.
+  for (uint16_t bad : {uint16_t(60000), uint16_t(0xFFFF)}) {
+    t.glyphs[1] = bad;
+    auto target = bitmap_render_target::create(120, 50);
+    target->draw_glyph_run({10, 40}, t.run, &red, measuring_mode::natural);
+    ink k = ink_of(*target);
+    EXPECT_GT(k.count, ink_of(*whole).count / 2) << bad;
+    EXPECT_LT(k.count, ink_of(*whole).count) << bad;
+    EXPECT_TRUE(target->usable());
+    tool::handle<path_geometry> g(new path_geometry());
+    g->open();
+    EXPECT_TRUE(write_glyph_run_outline(t.run, {10, 40}, *g));
+    g->close();
+    EXPECT_EQ(g->figure_count(), 2u);  // the two H's
+  }
+}
+
 TEST(GlyphRun, OutlinesFollowTheGlyphs) {
   test_run t("DejaVu Sans", U"HO", 40);
   tool::handle<path_geometry> g(new path_geometry());
