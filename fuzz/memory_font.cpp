@@ -17,19 +17,27 @@
 
 namespace {
 
-// Shapes the Latin and Arabic parts into a text flow and draws them into a 64 × 32 bitmap.
-void shape_and_draw(d2d::application& app, tool::handle<gool::font> f, const std::u16string& text) {
+// Shapes a Latin, an Arabic and an emoji part of a short text into a text flow and draws them
+// into a 64 × 32 bitmap ("Q" is a layered glyph in the colour-layer seed, U+1F680 a bitmap in the
+// emoji seed).
+void shape_and_draw(d2d::application& app, tool::handle<gool::font> f) {
   auto* d = static_cast<d2d::font*>(f.ptr());
+  const std::u16string text = u"Qofi \u0633\u0644\u0627\u0645 \U0001F680";
   tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow());
   flow->text.append(text.data(), text.size());
-  html::tflow::glyph_run runs[2];
+  struct {
+    size_t start, length;
+    bool rtl;
+    int script;
+  } parts[3] = {{0, 4, false, 25 /* Latin */}, {5, 4, true, 2 /* Arabic */}, {10, 2, false, 0}};
+  html::tflow::glyph_run runs[3];
   size_t count = 0;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     d2d::run_shape r;
-    r.start = i ? 6 : 0;
-    r.length = i ? 4 : 5;
-    r.rtl = i == 1;
-    r.script = i ? 2 /* Arabic */ : 25 /* Latin */;
+    r.start = parts[i].start;
+    r.length = parts[i].length;
+    r.rtl = parts[i].rtl;
+    r.script = parts[i].script;
     r.gdi_placements = i == 1;
     runs[i].font = f;
     runs[i].flags = r.rtl;
@@ -46,6 +54,8 @@ void shape_and_draw(d2d::application& app, tool::handle<gool::font> f, const std
   style.shadows = {{1, 1, 0, 0xFF808080u, true}, {2, 2, 2.5f, 0, false}};
   app.draw_glyph_run(nullptr, g, flow, runs[0], {2, 20}, 0xFF000000u, &style);
   app.d2d::application::draw_glyph_run(nullptr, g, flow, runs[1], {60, 28}, 0xFF0000FFu, nullptr);
+  app.draw_glyph_run(nullptr, g, flow, runs[2], {30, 30}, 0xFF0000FFu, &style);
+  app.d2d::application::draw_glyph_run(nullptr, g, flow, runs[2], {40, 30}, 0xFF0000FFu, nullptr);
   d2d::drawable_run outlined;
   if (outlined.make(app, *flow, runs[0])) {
     tool::handle<pal::gfx2d::brush> brush(new pal::gfx2d::solid_color_brush({1, 0, 0, 1}));
@@ -83,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->shape(text.data(), text.size(), 0, 5, false, 25 /* Latin */, "en", {}, 16, r);
     s->shape(text.data(), text.size(), 6, 4, true, 2 /* Arabic */, "ar", {}, 16, r);
   }
-  shape_and_draw(*app, f, text);
+  shape_and_draw(*app, f);
   return 0;
 }
