@@ -236,6 +236,21 @@ void engine(benchmark::State& state) {
 }
 BENCHMARK(engine)->Unit(benchmark::kMicrosecond);
 
+// The same with whole-pixel (GDI-compatible) placements at 120 pixels per inch.
+void engine_whole_pixels(benchmark::State& state) {
+  tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
+  html::tflow::run_records view;
+  view.defaults.style.rendering_mode = 1;
+  view.ppi = 120;
+  engine_paragraph(paragraph(), *flow, view);
+  for (auto _ : state) {
+    engine_paragraph(paragraph(), *flow, view);
+    benchmark::DoNotOptimize(flow->advances.head());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(paragraph().size() * 2));
+}
+BENCHMARK(engine_whole_pixels)->Unit(benchmark::kMicrosecond);
+
 void direct(benchmark::State& state) {
   direct_state d;
   d.run();

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 namespace pal::text {
 
@@ -120,8 +121,10 @@ void face::unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const
 bool face::design_advance(uint16_t glyph, float size, float& advance) const {
   std::lock_guard<std::recursive_mutex> g(lock);
   if (glyph >= f->num_glyphs || m.units_per_em <= 0) return false;
-  if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return false;
-  advance = float(f->glyph->advance.x) * size / float(m.units_per_em);
+  // Font units from the metrics table, without loading the glyph.
+  FT_Fixed units = 0;
+  if (FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &units) != 0) return false;
+  advance = float(units) * size / float(m.units_per_em);
   return true;
 }
 
@@ -130,10 +133,21 @@ bool face::gdi_advance(uint16_t glyph, float size, float ppi, float& advance) co
   if (glyph >= f->num_glyphs || !FT_IS_SCALABLE(f)) return design_advance(glyph, size, advance);
   float px = size * ppi / 96.0f;
   if (!(px > 0) || px > 10000) return false;
-  if (FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(px * 64)), 72, 72) != 0) return false;
-  if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+  long size_26_6 = std::lround(px * 64);
+  // Hinting loads the glyph: each size keeps the whole-pixel advances it has found.
+  uint64_t key = uint64_t(size_26_6) << 32 | glyph;
+  auto it = hinted.find(key);
+  float device = 0;
+  if (it != hinted.end()) {
+    device = it->second;
+  } else {
+    if (FT_Set_Char_Size(f, 0, FT_F26Dot6(size_26_6), 72, 72) != 0) return false;
+    if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    device = std::round(float(f->glyph->advance.x) / 64.0f);
+    if (hinted.size() >= 1 << 16) hinted.clear();
+    hinted.emplace(key, device);
+  }
   // Whole device pixels, back in the caller's units.
-  float device = std::round(float(f->glyph->advance.x) / 64.0f);
   advance = device * 96.0f / ppi;
   return true;
 }

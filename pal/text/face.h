@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,8 @@ class face : public tool::resource_x<face> {
   void read_coverage() const;
   mutable std::once_flag coverage_once;
   mutable std::vector<std::unique_ptr<uint64_t[]>> coverage;
+  // Whole-pixel advances by {size in 26.6 pixels, glyph}.
+  mutable std::unordered_map<uint64_t, float> hinted;
   // FreeType faces are not thread-safe; sizes change under queries.
   mutable std::recursive_mutex lock;
   mutable tool::handle<tool::resource> drawing;

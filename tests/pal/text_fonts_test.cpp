@@ -87,6 +87,12 @@ TEST(Face, MetricsFollowTheFontsOwnTables) {
   EXPECT_FLOAT_EQ(device, std::round(device));
   EXPECT_NEAR(gdi, wide, 1.0f);
   EXPECT_FALSE(f->design_advance(uint16_t(f->glyph_count()), 16, narrow));
+  // Kept hinted advances answer by size: 16 px, 32 px, 16 px again.
+  float big = 0, again = 0;
+  ASSERT_TRUE(f->gdi_advance(f->glyph_index('W'), 32, 144, big));
+  ASSERT_TRUE(f->gdi_advance(f->glyph_index('W'), 16, 144, again));
+  EXPECT_NEAR(big, 2 * wide, 1.0f);
+  EXPECT_EQ(again, gdi);
 }
 
 TEST(Face, MemoryFacesOpenFontBytesAndRefuseGarbage) {
