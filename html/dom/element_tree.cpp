@@ -427,6 +427,11 @@ void element_class::attach(node* self, html::element* parent, int index) const {
     html::element* parent;
     int index;
   };
+  auto* top = static_cast<html::element*>(self);
+  if (top->child_count() == 0) {  // the common case while a tree is built: no work list
+    attach_one(top, parent, index);
+    return;
+  }
   std::vector<item> work{{self, parent, index}};
   while (!work.empty()) {
     item it = work.back();

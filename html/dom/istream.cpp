@@ -325,9 +325,96 @@ char16_t istream::read_char() {
 }
 
 char16_t istream::get() {
+  // Plain ASCII needs neither the decoder nor the recording.
+  if (!record && !pending && lookahead_ == no_char && ascii_as_is_ && data.length) {
+    tool::byte b = data[0];
+    if (b < 0x80 && b != 0 && b != 13) {
+      data.advance(1);
+      if (b == 10) ++line;
+      return char16_t(b);
+    }
+  }
+  return get_decoded();
+}
+
+char16_t istream::get_decoded() {
   char16_t u = read_char();
   if (u && record) recorded.push(u);
   return u;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts with a byte of 0x80 or more; 0 when
+// it is malformed, cut short, or a C1 control (those take the general path).
+int well_formed_length(const tool::byte* p, const tool::byte* end) {
+  tool::byte b = p[0];
+  auto cont = [&](int i, tool::byte lo = 0x80, tool::byte hi = 0xBF) {
+    return p + i < end && p[i] >= lo && p[i] <= hi;
+  };
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) && (b != 0xC2 || p[1] >= 0xA0) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    tool::byte lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    return cont(1, lo, hi) && cont(2) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    tool::byte lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+size_t istream::take_run(tool::array<char16_t>& out, const tool::ascii_set& stops) {
+  if (pending || lookahead_ != no_char || !ascii_as_is_) return 0;
+  // Well-formed UTF-8 reads the same through either UTF-8 decoder.
+  bool utf8 = decoder == utf8_decoder || (decoder == multibyte_decoder && !state_.converter && !state_.table);
+  const tool::byte* p = data.start;
+  const tool::byte* end = data.end();
+  const tool::byte* q = p;
+  size_t units = 0;
+  int32_t lines = 0;
+  while (q != end) {
+    tool::byte b = *q;
+    if (b < 0x80) {
+      if (b == 0 || b == 13 || stops.has(b)) break;
+      lines += b == 10;
+      ++q;
+      ++units;
+      continue;
+    }
+    int n = utf8 ? well_formed_length(q, end) : 0;
+    if (!n) break;
+    q += n;
+    units += n == 4 ? 2 : 1;
+  }
+  if (!units) return 0;
+  size_t at = out.size();
+  out.size(ptrdiff_t(at + units));
+  char16_t* dst = out.head() + at;
+  for (const tool::byte* r = p; r != q;) {
+    tool::byte b = *r;
+    if (b < 0x80) {
+      *dst++ = b;
+      ++r;
+    } else if (b < 0xE0) {
+      *dst++ = char16_t((b & 0x1F) << 6 | (r[1] & 0x3F));
+      r += 2;
+    } else if (b < 0xF0) {
+      *dst++ = char16_t((b & 0x0F) << 12 | (r[1] & 0x3F) << 6 | (r[2] & 0x3F));
+      r += 3;
+    } else {
+      uint32_t c = uint32_t(b & 0x07) << 18 | uint32_t(r[1] & 0x3F) << 12 | uint32_t(r[2] & 0x3F) << 6 | (r[3] & 0x3F);
+      *dst++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+      *dst++ = char16_t(0xDC00 | (c & 0x3FF));
+      r += 4;
+    }
+  }
+  if (record) recorded.append(out.head() + at, units);
+  line += lines;
+  data.advance(size_t(q - p));
+  return units;
 }
 
 void istream::pop_include() {

@@ -59,6 +59,9 @@ class istream : public tool::instream<char16_t> {
 
   // The next code unit (0 at the end), recorded when `record` is set.
   char16_t get() override;
+  // A run of ASCII (and, where the text is UTF-8, of well-formed sequences) as get() reads it, in
+  // one step while no character is held back.
+  size_t take_run(tool::array<char16_t>& out, const tool::ascii_set& stops) override;
   // The next code unit; 0 at the end of all input.
   char16_t read_char();
   // Chooses the decoder from the first bytes of `data`.
@@ -102,6 +105,7 @@ class istream : public tool::instream<char16_t> {
   // nothing was made (trailing zero bytes end the text).
   uint32_t next_code_point();
   bool rest_is_zero();
+  char16_t get_decoded();
   void select_decoder(int32_t page);
   void pop_include();
 

@@ -14,8 +14,17 @@ namespace {
 // White space of markup: TAB, LF, FF, CR and SPACE (not VT).
 bool is_blank(char32_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
-bool is_letter(char32_t c) { return c > 0 && tool::is_alpha(c); }
-bool is_letter_or_digit(char32_t c) { return c > 0 && tool::is_alnum(c); }
+bool is_ascii_letter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool is_letter(char32_t c) { return c < 0x80 ? is_ascii_letter(c) : tool::is_alpha(c); }
+bool is_letter_or_digit(char32_t c) {
+  return c < 0x80 ? is_ascii_letter(c) || (c >= '0' && c <= '9') : tool::is_alnum(c);
+}
+
+// Where the bulk runs stop: text at markup and references, values at their end and references.
+constexpr tool::ascii_set text_stops{'<', '&'};
+constexpr tool::ascii_set double_quoted_stops{'"', '&'};
+constexpr tool::ascii_set single_quoted_stops{'\'', '&'};
+constexpr tool::ascii_set unquoted_stops{9, 10, 12, 13, 32, '/', '>', '&'};
 
 bool is_reference_char(char32_t c) {
   return is_letter_or_digit(c) || c == '#' || c == '-' || c == '.' || c == ':' || c == '_';
@@ -45,6 +54,11 @@ struct name_writer {
   // False when the character was dropped.
   bool add(char32_t c) {
     if (full) return false;
+    if (c < 0x80 && c && length < cap) {
+      buf[length++] = char(c);
+      buf[length] = 0;
+      return true;
+    }
     tool::byte bytes[4];
     unsigned n = tool::encode_utf8(uint32_t(c), bytes);
     if (n == 0 || length + int(n) > cap) {
@@ -76,6 +90,11 @@ char32_t markup_scanner::read_unit() {
 }
 
 char32_t markup_scanner::read() {
+  if (!pushback && !pending_unit_ && input) {
+    char16_t u = input->get();
+    if (u < 0x86 || (u > 0x87 && (u < 0xD800 || u > 0xDBFF))) return u;
+    pending_unit_ = u;  // a mark or a high surrogate: the general path takes it next
+  }
   for (;;) {
     char32_t c;
     if (pushback) {
@@ -179,6 +198,7 @@ int markup_scanner::scan_text() {
       read_reference(value);
     else
       append(c);
+    take_run(value, text_stops);
     c = read();
   }
   marks_to_positions();
@@ -421,7 +441,9 @@ int markup_scanner::scan_attribute_value() {
   if (c == 0) return TT_ERROR;
   if (c == '"' || c == '\'') {
     char32_t quote = c;
+    const tool::ascii_set& stops = quote == '"' ? double_quoted_stops : single_quoted_stops;
     for (;;) {
+      take_run(value, stops);
       c = read();
       if (c == 0) return TT_ERROR;
       if (c == quote) return TT_ATTR;
@@ -437,6 +459,7 @@ int markup_scanner::scan_attribute_value() {
   }
   append(c);  // the first character is taken as it stands, even "&"
   for (;;) {
+    take_run(value, unquoted_stops);
     c = read();
     if (c == 0) return TT_ERROR;
     if (is_blank(c)) return TT_ATTR;

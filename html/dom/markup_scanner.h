@@ -92,6 +92,11 @@ class markup_scanner {
   char32_t read();
   char32_t read_unit();
   void push_back(char32_t c) { pushback = c; }
+  // Appends a run of plain characters straight from the source (none of `stops`) when nothing is
+  // held read ahead.
+  void take_run(tool::array<char16_t>& out, const tool::ascii_set& stops) {
+    if (!pushback && !pending_unit_ && input) input->take_run(out, stops);
+  }
 
   int scan_text();
   int scan_tag_open();

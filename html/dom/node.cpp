@@ -24,6 +24,8 @@ int32_t node::next_uid() {
   return ~v;
 }
 
+void node::operator delete(void* p, size_t bytes) noexcept { node_pool::release(p, bytes); }
+
 node::node(const node_class& cls) : cls_(&cls), uid_(next_uid()) {}
 
 int32_t node::release() {

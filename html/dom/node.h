@@ -4,10 +4,12 @@
 // points to (html::node_class), which the layout can swap to re-type an element in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "html/dom/bookmark.h"
 #include "html/dom/dom_types.h"
+#include "html/dom/node_pool.h"
 #include "html/dom/node_slots.h"
 #include "html/dom/slot_macros.h"
 #include "tool/resource.h"
@@ -38,6 +40,10 @@ class node : public tool::dual_resource {
   ~node() override;
   node(const node&) = delete;
   node& operator=(const node&) = delete;
+
+  // Nodes live in the node pool (the deleting destructor passes the most derived size).
+  static void* operator new(size_t bytes) { return node_pool::allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept;
 
   // Releasing the last engine reference runs final_release first; the node dies when both counts
   // are zero.

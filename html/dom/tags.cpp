@@ -176,7 +176,12 @@ tool::string name_of(const int32_t& id) {
   return name_of(copy);
 }
 
+// The rows of the fixed tags never change once registered: their kinds are answered without the lock.
+static bool is_fixed(int32_t id) { return id >= -2 && id < int32_t(fixed_count); }
+static const fixed_row& fixed_row_of(int32_t id) { return fixed_rows[normalized(id)]; }
+
 int32_t type_of(int32_t id) {
+  if (is_fixed(id)) return fixed_row_of(id).type;
   tool::critical_section::lock guard(global_names_lock());
   ensure_name_tables();
   id = normalized(id);
@@ -184,12 +189,14 @@ int32_t type_of(int32_t id) {
 }
 
 int32_t parse_flags_of(int32_t id) {
+  if (is_fixed(id)) return fixed_row_of(id).parse_flags;
   tool::critical_section::lock guard(global_names_lock());
   ensure_name_tables();
   return def_by_index(id).parse_flags;
 }
 
 int32_t content_model_of(int32_t id) {
+  if (is_fixed(id)) return fixed_row_of(id).content_model;
   tool::critical_section::lock guard(global_names_lock());
   ensure_name_tables();
   return def_by_index(id).content_model;

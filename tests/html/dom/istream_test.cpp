@@ -141,6 +141,47 @@ TEST(Istream, FirstDecisionWins) {
   EXPECT_EQ(read_all(s), u"\x410\x410");
 }
 
+// Runs taken in one step answer exactly what get() answers one unit at a time: units, lines and
+// the recording, through well-formed and malformed UTF-8, C1 controls, NUL, CR and stop characters.
+TEST(Istream, RunsReadAsGetDoes) {
+  const bytes_t inputs[] = {
+      {'a', 'b', '\n', 'c', '<', 'd', '&', 'e'},
+      {'x', '\r', '\n', 'y', '\r', '\r', 'z', 0, 'w'},
+      {0xD0, 0x90, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80, '<', 0xC3, 0xA9},
+      {'a', 0xC2, 0x86, 'b', 0xC2, 0x87, 0xC2, 0xA0, 0xC2, 0x9F, 'c'},     // marks and other C1 controls
+      {'a', 0xE9, 'b', 0xC0, 0xAF, 0xE0, 0x80, 0x80, 0xED, 0xA0, 0x80, 'c'},  // stray, overlong, surrogate
+      {'a', 0xF4, 0x90, 0x80, 0x80, 0xF5, 0x80, 'b', 0xE2, 0x82},         // above U+10FFFF, cut short
+      {'a', 'b', 0, 0},
+  };
+  const tool::ascii_set stops{'<', '&'};
+  for (const char* charset : {"", "utf-8", "windows-1251", "utf-16"}) {
+    for (const bytes_t& in : inputs) {
+      html::istream one(as_bytes(in), "t.htm", true), runs(as_bytes(in), "t.htm", true);
+      if (*charset) {
+        one.set_code_page(charset);
+        runs.set_code_page(charset);
+      }
+      std::u16string expected = read_all(one);
+      tool::array<char16_t> got;
+      size_t taken = 0;
+      for (;;) {
+        taken += runs.take_run(got, stops);
+        char16_t u = runs.get();
+        if (!u) break;
+        got.push(u);
+      }
+      std::string where = std::string(charset) + " #" + std::to_string(&in - inputs);
+      EXPECT_EQ(std::u16string(got.head(), got.size()), expected) << where;
+      EXPECT_EQ(runs.line, one.line) << where;
+      EXPECT_EQ(std::u16string(runs.recorded.head(), runs.recorded.size()),
+                std::u16string(one.recorded.head(), one.recorded.size())) << where;
+      if (std::string(charset) == "" || std::string(charset) == "utf-8") {
+        EXPECT_GT(taken, 0u) << where;  // UTF-8 and undecided texts take runs
+      }
+    }
+  }
+}
+
 TEST(Istream, RecordsWhatGetAnswers) {
   std::string text = "ab\r\nc";
   html::istream s(tool::bytes(reinterpret_cast<const tool::byte*>(text.data()), text.size()), "t.htm", true);
