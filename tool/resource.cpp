@@ -33,6 +33,11 @@ int32_t ext_resource::add_ref_external() {
 }
 
 int32_t dual_resource::release() {
+  // The sole holder needs no locked decrement: no other thread holds a reference to count with.
+  if (both.load(std::memory_order_acquire) == 1) {
+    delete this;
+    return 0;
+  }
   uint64_t old = both.fetch_sub(1, std::memory_order_acq_rel);
   if (old == 1) delete this;
   return int32_t(old) - 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tool/handle.h"
+#include "tool/heap.h"
 
 namespace tool {
 
@@ -14,7 +15,8 @@ class weakable;
 
 namespace weak {
 
-class proxy {
+// Proxies come from the block heap: a tree of weakly linked nodes makes one per parent.
+class proxy : public heap::block_allocated {
  public:
   explicit proxy(weakable* owner) : target(owner) {}
   virtual ~proxy() = default;

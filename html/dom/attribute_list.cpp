@@ -20,6 +20,8 @@ bool is_false_word(const tool::wstring& v) {
 }
 
 bool is_at_name(uint32_t id) {
+  if (normalized(int32_t(id)) >= 0 && normalized(int32_t(id)) < int32_t(attribute_names::fixed_count))
+    return false;  // no fixed name begins with '@'
   tool::string name = attribute_id_to_name(int32_t(id));
   return !name.is_empty() && name[0] == '@';
 }

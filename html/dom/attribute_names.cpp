@@ -1,6 +1,7 @@
 // The attribute-name atom table, guarded by the global names lock.
 #include "html/dom/attribute_names.h"
 
+#include "html/dom/fixed_names.h"
 #include "html/dom/name_table.h"
 #include "html/dom/name_tables.h"
 #include "html/dom/names_lock.h"
@@ -14,7 +15,7 @@ name_table& atoms() {
   return table;
 }
 
-constexpr const char* fixed_names[] = {
+constexpr const char* fixed_names_list[] = {
     "UNKNOWN", "class", "style", "name", "id", "key", "href", "src", "width", "height", "target",
     "type", "lang", "forlang", "styleset", "background", "bgcolor", "vspace", "hspace", "border",
     "bordercolor", "cellpadding", "cellspacing", "fixedrows", "fixedcols", "fixedlayout", "align",
@@ -32,11 +33,15 @@ constexpr const char* fixed_names[] = {
     "dominant-baseline", "gradientunits", "offset", "gradienttransform", "transform", "points",
     "spellcheck", "as", "theme", "window-state",
 };
-static_assert(sizeof(fixed_names) / sizeof(fixed_names[0]) == attribute_names::fixed_count);
+static_assert(sizeof(fixed_names_list) / sizeof(fixed_names_list[0]) == attribute_names::fixed_count);
 
 }  // namespace
 
 int32_t attribute_name_to_id(tool::chars name) {
+  // The fixed names keep their ids for good: they are answered without the lock.
+  static const fixed_names fixed(fixed_names_list, attribute_names::fixed_count);
+  int32_t id = fixed.find(name);
+  if (id >= 0) return id;
   tool::critical_section::lock guard(global_names_lock());
   ensure_name_tables();
   return int32_t(atoms().find_or_insert(name)) - 1;
@@ -54,7 +59,8 @@ tool::string attribute_id_to_name(int32_t id) {
 namespace attribute_names {
 
 void register_all() {
-  for (const char* name : fixed_names) attribute_name_to_id(name);
+  tool::critical_section::lock guard(global_names_lock());
+  for (const char* name : fixed_names_list) atoms().find_or_insert(tool::chars(name));
 }
 
 }  // namespace attribute_names

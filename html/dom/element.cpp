@@ -10,6 +10,7 @@
 #include "html/dom/document.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
+#include "html/dom/text.h"
 #include "html/dom/tree_walk.h"
 #include "html/view/view.h"
 
@@ -25,6 +26,15 @@ struct release_queue {
   bool draining = false;
 };
 thread_local release_queue dying_children;
+
+// A child that the children array alone holds, of a class whose detach_from only unlinks it, dies
+// with its parent: unlinking it first would change nothing anyone can see.
+bool dies_with_parent(node* c) {
+  if (c->ref_count() != 1 || c->ext_ref_count() != 0) return false;
+  const node_class& cls = c->node_class_of();
+  if (&cls == &text_class::instance() || &cls == &comment_class::instance()) return true;
+  return &cls == &element_class::instance() && !(static_cast<element*>(c)->flags & flag_layout_in_place);
+}
 }  // namespace
 
 const element_class& element_class::instance() {
@@ -45,18 +55,34 @@ element::element(uint32_t t, const element_class& cls)
 
 void element::final_release() {
   ldata->let_go(this);
+  // With no outside holder the element dies next, and its destructor lets go of the children.
+  if (ext_ref_count() == 0) return;
   for_each_reverse(children, [this](node* c) {
     c->detach_from(this);
     return false;
   });
 }
 
+void element::detach_surviving_children() {
+  // Children in an array someone else still reads outlive us, whatever their counts say.
+  bool shared = children.holders() > 1;
+  bool any = shared;
+  for (size_t i = 0, n = children.size(); i < n && !any; ++i)
+    if (node* c = children[i].ptr()) any = !dies_with_parent(c);
+  if (!any) return;
+  tool::array<tool::handle<node>> pin(children);  // keeps the block alive while detach_from runs
+  for (size_t i = pin.size(); i-- > 0;) {
+    if (i >= pin.size()) continue;
+    node* c = pin[i].ptr();
+    if (!c || (!shared && dies_with_parent(c))) continue;
+    tool::handle<node> hold(c);
+    c->detach_from(this);
+  }
+}
+
 element::~element() {
   ldata->let_go(this);
-  for_each_reverse(children, [this](node* c) {
-    c->detach_from(this);
-    return false;
-  });
+  detach_surviving_children();
   popup_owner_.clear();
   style_set_holder.clear();
   holders.clear();
@@ -81,7 +107,11 @@ void element::release_children_at_death() {
   }
   release_queue& q = dying_children;
   for (size_t i = children.size(); i-- > 0;)
-    if (node* c = children[i].detach()) q.items.push_back(c);
+    if (node* c = children[i].detach()) {
+      // Left linked because it was to die with us; something has taken it since.
+      if (!dies_with_parent(c) && c->parent() == this) c->detach_from(this);
+      q.items.push_back(c);
+    }
   children.clear();
   if (q.draining) return;
   q.draining = true;

@@ -207,6 +207,7 @@ class element : public node,
 
  private:
   void release_children_at_death();
+  void detach_surviving_children();
 };
 
 // The element the current painting pass draws on this thread (is_painted_chain stops there).

@@ -167,7 +167,7 @@ int markup_scanner::next() {
 }
 
 int markup_scanner::scan_text() {
-  value.clear();
+  reset_value();
   char32_t c = read();
   if (c == 0) return TT_EOF;
   if (c == '<') return scan_tag_open();
@@ -223,7 +223,7 @@ int markup_scanner::scan_tag_open() {
     end_tag = true;
     ch = read();
   } else if (!is_letter(ch) && ch != '!') {
-    value.clear();
+    reset_value();
     value.push(u'<');
     push_back(ch);
     return TT_TEXT;
@@ -263,7 +263,7 @@ int markup_scanner::scan_tag_open() {
 
 // Reads into value until it ends with the terminator, which is removed.
 int markup_scanner::scan_until(tool::wchars terminator, int answer) {
-  value.clear();
+  reset_value();
   for (;;) {
     char32_t c = read();
     if (c == 0) return TT_EOF;
@@ -277,7 +277,7 @@ int markup_scanner::scan_until(tool::wchars terminator, int answer) {
 }
 
 int markup_scanner::scan_doctype() {
-  value.clear();
+  reset_value();
   for (;;) {
     char32_t c = read();
     if (c == 0) return TT_EOF;
@@ -295,7 +295,7 @@ int markup_scanner::scan_entity_declaration() {
     return c;
   };
   auto as_text = [this](tool::chars name, const tool::array<char16_t>* body, char32_t stop) {
-    value.clear();
+    reset_value();
     append_ascii(value, "<!ENTITY ");
     value.append(tool::from_utf8(name).view());
     if (body) {
@@ -337,7 +337,7 @@ int markup_scanner::scan_entity_declaration() {
     c = skip_blanks();
     if (c == '>') {
       if (declaration_sink_) declaration_sink_(w.view(), body.as_slice());
-      value.clear();
+      reset_value();
       state = state_kind::text;
       return TT_ENTITY_DECL;
     }
@@ -352,7 +352,7 @@ int markup_scanner::scan_attribute() {
   while (is_blank(c)) c = read();
   attr_name_length = 0;
   attr_name_[0] = 0;
-  value.clear();
+  reset_value();
   if (on_token_start) on_token_start(-1);
 
   name_writer w(attr_name_, attr_name_length, max_name);
@@ -478,7 +478,7 @@ int markup_scanner::scan_output_name() {
   attr_name_length = 0;
   name_writer w(attr_name_, attr_name_length, max_name);
   for (const char* p = "name"; *p; ++p) w.add(char32_t(*p));
-  value.clear();
+  reset_value();
   state = state_kind::attribute;
   return scan_parenthesized_value();
 }
@@ -526,7 +526,7 @@ int markup_scanner::read_raw_text(tool::wchars end_tag) {
   static constexpr char16_t cdata_close[] = u"]]>";
   tool::wchars open(cdata_open, 9), close(cdata_close, 3);
   auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : c; };
-  value.clear();
+  reset_value();
   bool in_cdata = false;
   for (;;) {
     char32_t c = read();

@@ -113,6 +113,13 @@ class markup_scanner {
   void read_reference(tool::array<char16_t>& out);
   void marks_to_positions();
   void append(char32_t c) { append_to(value, c); }
+  // Empties the token text, keeping its block for the next token while no one else holds it.
+  void reset_value() {
+    if (value.holders() == 1)
+      value.size(0);
+    else
+      value.clear();
+  }
   static void append_to(tool::array<char16_t>& out, char32_t c);
   static void append_ascii(tool::array<char16_t>& out, const char* s);
   bool value_ends_with(tool::wchars tail) const;

@@ -1,6 +1,7 @@
 // The tag table: 128 fixed ELF-hashed buckets over lower-case names, rows in id order.
 #include "html/dom/tags.h"
 
+#include "html/dom/fixed_names.h"
 #include "html/dom/lowered_name.h"
 #include "html/dom/name_tables.h"
 #include "html/dom/names_lock.h"
@@ -130,7 +131,19 @@ void register_all() {
   // The tag default styles fill each row's `defaults` here once they exist.
 }
 
+// The fixed tags by name, answered without the lock.
+const fixed_names& fixed_tag_names() {
+  static const fixed_names names = [] {
+    const char* list[fixed_count];
+    for (size_t i = 0; i < fixed_count; ++i) list[i] = fixed_rows[i].name;
+    return fixed_names(list, fixed_count);
+  }();
+  return names;
+}
+
 int32_t id_of(tool::chars name, bool create) {
+  int32_t fixed = fixed_tag_names().find(name);
+  if (fixed >= 0) return fixed;
   tool::critical_section::lock guard(global_names_lock());
   ensure_name_tables();
   lowered_name lower(name);

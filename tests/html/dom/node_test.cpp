@@ -77,6 +77,31 @@ TEST(NodeCounts, ExternallyHeldElementKeepsItsChildrenAfterFinalRelease) {
   kept->release_external();
 }
 
+TEST(NodeCounts, ReleasingATreeUnlinksWhatOutlivesItAndFreesTheRest) {
+  int deaths = 0;
+  eh root = make("div");
+  html::element* p = add(root, make("p"));
+  for (int i = 0; i < 3; ++i) p->append(new counted_text(deaths), nullptr);
+  nh held_text(new counted_text(deaths));  // an engine handle outside the tree
+  p->append(held_text, nullptr);
+  eh held_span = make("span");
+  root->append(held_span, nullptr);
+  add(held_span, make("b"));
+  p->append(new counted_text(deaths), nullptr);
+  EXPECT_EQ(held_text->node_index(), 3);
+
+  root = nullptr;
+  EXPECT_EQ(deaths, 4);  // every text but the held one
+  EXPECT_EQ(held_text->parent(), nullptr);
+  EXPECT_EQ(held_text->node_index(), -1);
+  EXPECT_EQ(held_span->parent(), nullptr);
+  EXPECT_EQ(held_span->node_index(), -1);
+  ASSERT_EQ(held_span->child_count(), 1);  // its own subtree stays whole
+  EXPECT_EQ(held_span->child(0)->parent(), held_span.ptr());
+  held_text = nullptr;
+  EXPECT_EQ(deaths, 5);
+}
+
 TEST(Text, IsSpace) {
   struct row {
     const char16_t* chars;
