@@ -105,17 +105,11 @@ void face::read_coverage() const {
   }
 }
 
-void face::unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
-  std::lock_guard<std::recursive_mutex> g(lock);
+void face::unicode_ranges(std::vector<code_range>& out) const {
+  std::call_once(coverage_once, [this] { read_coverage(); });
   out.clear();
-  FT_UInt gi = 0;
-  for (FT_ULong ch = FT_Get_First_Char(f, &gi); gi != 0; ch = FT_Get_Next_Char(f, ch, &gi)) {
-    uint32_t c = uint32_t(ch);
-    if (!out.empty() && out.back().second + 1 == c)
-      out.back().second = c;
-    else if (out.empty() || c > out.back().second)
-      out.emplace_back(c, c);
-  }
+  for (uint32_t page = 0; page < coverage.size(); ++page)
+    if (coverage[page]) append_ranges(out, page << 8, coverage[page].get(), 4);
 }
 
 bool face::design_advance(uint16_t glyph, float size, float& advance) const {

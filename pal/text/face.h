@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pal/text/code_range.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
 
@@ -47,7 +48,7 @@ class face : public tool::resource_x<face> {
   // Whether the face maps the character: the coverage is read once, then answers need no lock.
   bool has_char(uint32_t ch) const;
   // The code points the face maps, as ranges {first, last} in order.
-  void unicode_ranges(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
+  void unicode_ranges(std::vector<code_range>& out) const;
   // Unhinted advance in pixels at a size (em height in pixels); false for a glyph it lacks.
   bool design_advance(uint16_t glyph, float size, float& advance) const;
   // Advance hinted to whole pixels at size × ppi / 96.

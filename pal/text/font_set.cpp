@@ -210,20 +210,10 @@ bool font_set::ranges(const std::string& family, int weight, bool italic,
   if (it == charsets.end()) return false;
   FcChar32 map[FC_CHARSET_MAP_SIZE];
   FcChar32 next = 0;
-  // Pages of 256 code points, 32 per word; set bits extend or open a range.
+  // Pages of 256 code points, 32 per word.
   for (FcChar32 page = FcCharSetFirstPage(it->second, map, &next); page != FC_CHARSET_DONE;
-       page = FcCharSetNextPage(it->second, map, &next)) {
-    for (unsigned w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
-      for (unsigned b = 0; map[w] && b < 32; ++b) {
-        if (!(map[w] & (1u << b))) continue;
-        uint32_t ch = page + w * 32 + b;
-        if (!out.empty() && out.back().second + 1 == ch)
-          out.back().second = ch;
-        else
-          out.emplace_back(ch, ch);
-      }
-    }
-  }
+       page = FcCharSetNextPage(it->second, map, &next))
+    append_ranges(out, page, map, FC_CHARSET_MAP_SIZE);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pal/gfx2d/font_factory.h"
+#include "pal/text/code_range.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
 
@@ -29,8 +30,6 @@ struct face_file {
   bool italic = false;
   bool empty() const { return path.empty(); }
 };
-
-using code_range = std::pair<uint32_t, uint32_t>;
 
 class font_set : public tool::resource_x<font_set> {
  public:

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pal/gfx2d/font_factory.h"
+#include "pal/text/code_range.h"
 #include "pal/text/face.h"
 #include "pal/text/font_set.h"
 
@@ -140,6 +141,16 @@ TEST(Face, CoverageAgreesWithTheCharacterMap) {
       EXPECT_FALSE(f->has_char(ranges.front().second + 1));  // ranges are whole
     }
   }
+}
+
+TEST(CodeRanges, BitsMergeAcrossWordsAndPages) {
+  std::vector<pal::text::code_range> r;
+  const uint64_t page0[4] = {uint64_t(1) << 63 | 0b101, 1, 0, uint64_t(1) << 63};
+  const uint32_t page1[8] = {0b11, 0, 0, 0, 0, 0, 0, 1u << 31};
+  pal::text::append_ranges(r, 0, page0, 4);
+  pal::text::append_ranges(r, 256, page1, 8);  // 256 follows 255: one range
+  const std::vector<pal::text::code_range> expect = {{0, 0}, {2, 2}, {63, 64}, {255, 257}, {511, 511}};
+  EXPECT_EQ(r, expect);
 }
 
 }  // namespace
