@@ -55,11 +55,11 @@ size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow
                  f.size, s))
     return 0;
   size_t n = s.glyphs.size();
+  if (n == 0) return 0;
   reserve_glyphs(flow, count, n);
   // A missing first glyph under a visible first character: the replacement character's glyph
-  // for the whole run, or nothing when the font has none.
-  // Its glyphs are then placed by their own advances.
-  bool replaced = n && s.glyphs[0] == 0 && text[r.start] >= 33;
+  // for the whole run (0 when the font has none), placed by its own advance.
+  bool replaced = s.glyphs[0] == 0 && text[r.start] >= 33;
   if (replaced) {
     uint16_t replacement = f.glyph_index(0xFFFD);
     float advance = 0;
