@@ -370,50 +370,47 @@ size_t istream::take_run(tool::array<char16_t>& out, const tool::ascii_set& stop
   if (pending || lookahead_ != no_char || !ascii_as_is_) return 0;
   // Well-formed UTF-8 reads the same through either UTF-8 decoder.
   bool utf8 = decoder == utf8_decoder || (decoder == multibyte_decoder && !state_.converter && !state_.table);
+  const tool::ascii_set ends = stops.plus(0).plus(13);
   const tool::byte* p = data.start;
   const tool::byte* end = data.end();
-  const tool::byte* q = p;
-  size_t units = 0;
+  char16_t buf[256];  // units go out in chunks, decoded in the one pass over the bytes
+  size_t held = 0, units = 0;
   int32_t lines = 0;
-  while (q != end) {
-    tool::byte b = *q;
+  while (p != end) {
+    tool::byte b = *p;
     if (b < 0x80) {
-      if (b == 0 || b == 13 || stops.has(b)) break;
+      if (ends.has(b)) break;
       lines += b == 10;
-      ++q;
-      ++units;
-      continue;
-    }
-    int n = utf8 ? well_formed_length(q, end) : 0;
-    if (!n) break;
-    q += n;
-    units += n == 4 ? 2 : 1;
-  }
-  if (!units) return 0;
-  size_t at = out.size();
-  out.size(ptrdiff_t(at + units));
-  char16_t* dst = out.head() + at;
-  for (const tool::byte* r = p; r != q;) {
-    tool::byte b = *r;
-    if (b < 0x80) {
-      *dst++ = b;
-      ++r;
-    } else if (b < 0xE0) {
-      *dst++ = char16_t((b & 0x1F) << 6 | (r[1] & 0x3F));
-      r += 2;
-    } else if (b < 0xF0) {
-      *dst++ = char16_t((b & 0x0F) << 12 | (r[1] & 0x3F) << 6 | (r[2] & 0x3F));
-      r += 3;
+      buf[held++] = b;
+      ++p;
     } else {
-      uint32_t c = uint32_t(b & 0x07) << 18 | uint32_t(r[1] & 0x3F) << 12 | uint32_t(r[2] & 0x3F) << 6 | (r[3] & 0x3F);
-      *dst++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-      *dst++ = char16_t(0xDC00 | (c & 0x3FF));
-      r += 4;
+      int n = utf8 ? well_formed_length(p, end) : 0;
+      if (n == 0) break;
+      if (n == 2) {
+        buf[held++] = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      } else if (n == 3) {
+        buf[held++] = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      } else {
+        uint32_t c = uint32_t(b & 0x07) << 18 | uint32_t(p[1] & 0x3F) << 12 | uint32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        buf[held++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+        buf[held++] = char16_t(0xDC00 | (c & 0x3FF));
+      }
+      p += n;
+    }
+    if (held >= sizeof(buf) / sizeof(buf[0]) - 1) {
+      out.append(buf, held);
+      if (record) recorded.append(buf, held);
+      units += held;
+      held = 0;
     }
   }
-  if (record) recorded.append(out.head() + at, units);
+  if (held) {
+    out.append(buf, held);
+    if (record) recorded.append(buf, held);
+    units += held;
+  }
   line += lines;
-  data.advance(size_t(q - p));
+  data.advance(size_t(p - data.start));
   return units;
 }
 

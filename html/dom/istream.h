@@ -105,7 +105,8 @@ class istream : public tool::instream<char16_t> {
   // nothing was made (trailing zero bytes end the text).
   uint32_t next_code_point();
   bool rest_is_zero();
-  char16_t get_decoded();
+  // get() past its ASCII fast path, kept out of line so that the fast path stays small.
+  [[gnu::noinline]] char16_t get_decoded();
   void select_decoder(int32_t page);
   void pop_include();
 

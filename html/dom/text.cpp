@@ -41,8 +41,7 @@ tool::wchars text_class::chars(node* self) const { return as_text(self)->chars_.
 bool text_class::set_chars(node* self, tool::wchars chars, html::view* v) const {
   html::text* t = as_text(self);
   if (t->chars_.as_slice() == chars) return false;
-  tool::array<char16_t> fresh(chars);
-  t->chars_ = fresh;
+  t->chars_.assign(chars);
   html::element* b = self->block_container(true);
   if (v && b) {
     b->reset_layout(v);
@@ -104,9 +103,8 @@ tool::handle<node> text_class::split(node* self, html::view* v, int index, bool 
   if (!force && !(index > 0 && index < len)) return nullptr;
   int from = index < 0 ? 0 : index > len ? len : index;
   tool::handle<node> tail = self->clone();
-  as_text(tail)->chars_ = tool::array<char16_t>(t->chars_.as_slice().sub(size_t(from)));
-  tool::array<char16_t> head(t->chars_.as_slice().sub(0, size_t(from)));
-  t->chars_ = head;
+  as_text(tail)->chars_.assign(t->chars_.as_slice().sub(size_t(from)));
+  t->chars_.assign(t->chars_.as_slice().sub(0, size_t(from)));
   parent->insert(self->node_index() + 1, tail, v);
   return tail;
 }

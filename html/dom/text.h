@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "html/dom/node.h"
+#include "html/dom/text_chars.h"
 #include "tool/array.h"
 
 namespace html {
@@ -79,7 +80,7 @@ class text : public node {
   explicit text(tool::wchars chars) : node(text_class::instance()), chars_(chars) {}
 
   // Characters and marks; null and empty are the same.
-  tool::array<char16_t> chars_;
+  text_chars chars_;
   tool::array<uint16_t> marks_;
 
   // Same characters as another text node (comments and elements answer false).

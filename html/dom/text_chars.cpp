@@ -1,0 +1,64 @@
+// html::text_chars: inline characters, or one exact block from the block heap.
+#include "html/dom/text_chars.h"
+
+#include <cstring>
+#include <new>
+
+#include "tool/heap.h"
+
+namespace html {
+
+text_chars::~text_chars() { release(); }
+
+char16_t* text_chars::allocate(size_t n) {
+  if (n > UINT32_MAX / 2) throw std::bad_alloc();
+  void* p = tool::heap::allocate(n * sizeof(char16_t));
+  if (!p) throw std::bad_alloc();
+  return static_cast<char16_t*>(p);
+}
+
+void text_chars::release() {
+  if (!is_inline()) tool::heap::release(heap_, size_t(capacity_) * sizeof(char16_t));
+  capacity_ = inline_capacity;
+}
+
+void text_chars::assign(tool::wchars s) {
+  size_t n = s.length;
+  if (n <= inline_capacity) {
+    char16_t copy[inline_capacity];
+    if (n) std::memcpy(copy, s.start, n * sizeof(char16_t));  // s may lie in the block released next
+    release();
+    if (n) std::memcpy(local_, copy, n * sizeof(char16_t));
+    size_ = uint32_t(n);
+    return;
+  }
+  char16_t* fresh = allocate(n);
+  std::memcpy(fresh, s.start, n * sizeof(char16_t));
+  release();
+  heap_ = fresh;
+  capacity_ = uint32_t(n);
+  size_ = uint32_t(n);
+}
+
+void text_chars::append(tool::wchars s) {
+  size_t n = s.length;
+  if (!n) return;
+  size_t total = size_t(size_) + n;
+  if (total > UINT32_MAX / 2) throw std::bad_alloc();
+  if (total <= capacity_) {
+    std::memmove(data() + size_, s.start, n * sizeof(char16_t));
+    size_ = uint32_t(total);
+    return;
+  }
+  size_t cap = size_t(capacity_) + capacity_ / 2;
+  if (cap < total) cap = total;
+  char16_t* fresh = allocate(cap);
+  std::memcpy(fresh, data(), size_t(size_) * sizeof(char16_t));
+  std::memcpy(fresh + size_, s.start, n * sizeof(char16_t));  // before the old block goes
+  release();
+  heap_ = fresh;
+  capacity_ = uint32_t(cap);
+  size_ = uint32_t(total);
+}
+
+}  // namespace html

@@ -1,0 +1,50 @@
+// html::text_chars: the characters of a text node. Up to inline_capacity of them are kept in the
+// node itself (most runs between tags are a few words or a blank), longer texts in one block of
+// exactly their size from the block heap, grown by half again when text is appended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tool/slice.h"
+
+namespace html {
+
+class text_chars {
+ public:
+  static constexpr uint32_t inline_capacity = 16;
+
+  text_chars() = default;
+  explicit text_chars(tool::wchars s) { assign(s); }
+  ~text_chars();
+  text_chars(const text_chars&) = delete;
+  text_chars& operator=(const text_chars&) = delete;
+
+  tool::wchars as_slice() const { return tool::wchars(data(), size_); }
+  size_t size() const { return size_; }
+  // The character at i; 0 outside the text.
+  char16_t at(ptrdiff_t i) const { return i >= 0 && size_t(i) < size_ ? data()[i] : char16_t(0); }
+
+  // Replaces the characters (the slice may point into this text). Throws std::bad_alloc when a
+  // longer text cannot be allocated, leaving the characters as they were.
+  void assign(tool::wchars s);
+  // Appends the characters (the slice may point into this text).
+  void append(tool::wchars s);
+
+ private:
+  bool is_inline() const { return capacity_ <= inline_capacity; }
+  const char16_t* data() const { return is_inline() ? local_ : heap_; }
+  char16_t* data() { return is_inline() ? local_ : heap_; }
+  // A block for at least n characters: its capacity in `capacity`.
+  static char16_t* allocate(size_t n);
+  void release();
+
+  union {
+    char16_t local_[inline_capacity];
+    char16_t* heap_;
+  };
+  uint32_t size_ = 0;
+  uint32_t capacity_ = inline_capacity;
+};
+
+}  // namespace html
