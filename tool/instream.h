@@ -15,11 +15,21 @@ namespace tool {
 class ascii_set {
  public:
   constexpr ascii_set(std::initializer_list<char> chars) {
-    for (char c : chars) bits_[(unsigned char)c >> 6] |= uint64_t(1) << ((unsigned char)c & 63);
+    for (char c : chars) add((unsigned char)c);
   }
   constexpr bool has(unsigned c) const { return c < 128 && (bits_[c >> 6] >> (c & 63) & 1); }
+  // This set with one more character.
+  constexpr ascii_set plus(char c) const {
+    ascii_set s = *this;
+    s.add((unsigned char)c);
+    return s;
+  }
 
  private:
+  constexpr void add(unsigned c) {
+    if (c < 128) bits_[c >> 6] |= uint64_t(1) << (c & 63);
+  }
+
   uint64_t bits_[2] = {0, 0};
 };
 
