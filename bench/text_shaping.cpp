@@ -221,9 +221,14 @@ double sum_of(const float* a, size_t n) {
   return s;
 }
 
-void engine(benchmark::State& state) {
+// Natural placements, or whole-pixel (GDI-compatible) ones at 120 pixels per inch.
+void engine(benchmark::State& state, bool whole_pixels) {
   tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
   html::tflow::run_records view;
+  if (whole_pixels) {
+    view.defaults.style.rendering_mode = 1;
+    view.ppi = 120;
+  }
   engine_paragraph(paragraph(), *flow, view);
   state.counters["runs"] = double(flow->runs.size());
   state.counters["glyphs"] = double(flow->glyph_indices.size());
@@ -234,22 +239,8 @@ void engine(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(paragraph().size() * 2));
 }
-BENCHMARK(engine)->Unit(benchmark::kMicrosecond);
-
-// The same with whole-pixel (GDI-compatible) placements at 120 pixels per inch.
-void engine_whole_pixels(benchmark::State& state) {
-  tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
-  html::tflow::run_records view;
-  view.defaults.style.rendering_mode = 1;
-  view.ppi = 120;
-  engine_paragraph(paragraph(), *flow, view);
-  for (auto _ : state) {
-    engine_paragraph(paragraph(), *flow, view);
-    benchmark::DoNotOptimize(flow->advances.head());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(paragraph().size() * 2));
-}
-BENCHMARK(engine_whole_pixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(engine, natural, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(engine, whole_pixels, true)->Unit(benchmark::kMicrosecond);
 
 void direct(benchmark::State& state) {
   direct_state d;
