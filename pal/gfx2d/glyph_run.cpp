@@ -28,7 +28,10 @@ const cairo_user_data_key_t owned_key{};
 
 void release_owned(void* p) {
   auto* o = static_cast<cairo_owned*>(p);
-  FT_Done_Face(o->face);
+  {
+    std::lock_guard<std::recursive_mutex> g(pal::text::freetype_lock());
+    FT_Done_Face(o->face);
+  }
   delete o;
 }
 
@@ -37,6 +40,7 @@ FT_Face open_again(const pal::text::face& f) {
   if (!src || !src->glyph) return nullptr;
   FT_Library lib = src->glyph->library;
   FT_Face out = nullptr;
+  std::lock_guard<std::recursive_mutex> g(pal::text::freetype_lock());
   FT_Error e = f.data() ? FT_New_Memory_Face(lib, f.data()->data(), FT_Long(f.data()->size()),
                                              f.index(), &out)
                         : FT_New_Face(lib, f.file().c_str(), f.index(), &out);
@@ -84,6 +88,7 @@ tool::handle<glyph_face> glyph_face::of(const pal::text::face& f) {
     if (!for_cairo) return nullptr;
     FT_Face own = open_again(f);
     if (!own) {
+      std::lock_guard<std::recursive_mutex> g(pal::text::freetype_lock());
       FT_Done_Face(for_cairo);
       return nullptr;
     }
@@ -110,6 +115,7 @@ tool::handle<glyph_face> glyph_face::of(const pal::text::face& f) {
 
 glyph_face::~glyph_face() {
   if (cface) cairo_font_face_destroy(cface);
+  std::lock_guard<std::recursive_mutex> g(pal::text::freetype_lock());
   if (own) FT_Done_Face(own);
 }
 

@@ -10,9 +10,16 @@
 
 namespace pal::text {
 
+std::recursive_mutex& freetype_lock() {
+  // Never destroyed: faces held by statics close after static destruction has begun.
+  static auto* m = new std::recursive_mutex();
+  return *m;
+}
+
 tool::handle<face> face::open_file(FT_Library lib, const std::string& path, int index) {
   if (!lib || index < 0) return nullptr;
   FT_Face f = nullptr;
+  std::lock_guard<std::recursive_mutex> g(freetype_lock());
   if (FT_New_Face(lib, path.c_str(), index, &f) != 0 || !f) return nullptr;
   tool::handle<face> r(new face());
   r->f = f;
@@ -26,6 +33,7 @@ tool::handle<face> face::open_memory(FT_Library lib, std::shared_ptr<std::vector
                                      int index) {
   if (!lib || !data || data->empty() || index < 0) return nullptr;
   FT_Face f = nullptr;
+  std::lock_guard<std::recursive_mutex> g(freetype_lock());
   if (FT_New_Memory_Face(lib, data->data(), FT_Long(data->size()), index, &f) != 0 || !f)
     return nullptr;
   tool::handle<face> r(new face());
@@ -37,6 +45,7 @@ tool::handle<face> face::open_memory(FT_Library lib, std::shared_ptr<std::vector
 }
 
 face::~face() {
+  std::lock_guard<std::recursive_mutex> g(freetype_lock());
   if (f) FT_Done_Face(f);
 }
 

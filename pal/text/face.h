@@ -21,6 +21,10 @@ typedef struct FT_FaceRec_* FT_Face;
 
 namespace pal::text {
 
+// Serialises FreeType's library-wide calls (opening and closing faces), which may come from the
+// fonts side and from drawing on different threads.
+std::recursive_mutex& freetype_lock();
+
 // Vertical design metrics in font units.
 struct face_metrics {
   int units_per_em = 0;
