@@ -103,9 +103,9 @@ tool::handle<glyph_face> glyph_face::of(const pal::text::face& f) {
     auto* owned = new cairo_owned{for_cairo, f.data(), f.library_owner};
     if (cairo_font_face_set_user_data(g->cface, &owned_key, owned, release_owned) !=
         CAIRO_STATUS_SUCCESS) {
-      release_owned(owned);
       cairo_font_face_destroy(g->cface);
       g->cface = nullptr;
+      release_owned(owned);
       return nullptr;
     }
     return g;
