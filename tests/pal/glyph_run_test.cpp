@@ -11,6 +11,7 @@
 #include "pal/gfx2d/render_target.h"
 #include "pal/text/face.h"
 #include "pal/text/font_set.h"
+#include "tests/pal/glyph_run_fixture.h"
 
 namespace {
 
@@ -25,30 +26,10 @@ tool::handle<pal::text::face> open(const char* family) {
   return face;
 }
 
-// A run of one face's glyphs for a string of BMP characters, with design advances.
-struct test_run {
-  tool::handle<pal::text::face> text_face;
-  tool::handle<glyph_face> face;
-  std::vector<uint16_t> glyphs;
-  std::vector<float> advances;
-  glyph_run run;
-
-  test_run(const char* family, const std::u32string& s, float size, bool rtl = false) {
-    text_face = open(family);
-    face = glyph_face::of(*text_face);
-    for (char32_t c : s) {
-      glyphs.push_back(text_face->glyph_index(c));
-      float a = 0;
-      text_face->design_advance(glyphs.back(), size, a);
-      advances.push_back(a);
-    }
-    run.face = face;
-    run.em_size = size;
-    run.count = uint32_t(glyphs.size());
-    run.indices = glyphs.data();
-    run.advances = advances.data();
-    run.bidi_level = rtl ? 1 : 0;
-  }
+// A run of the installed family's glyphs.
+struct test_run : pal_test::test_run {
+  test_run(const char* family, const std::u32string& s, float size, bool rtl = false)
+      : pal_test::test_run(open(family), s, size, rtl) {}
 };
 
 // The painted columns' extent: pixels whose alpha is above 0.

@@ -7,6 +7,7 @@
 #include "gool/d2d/font.h"
 #include "pal/gfx2d/geometry.h"
 #include "surface_fixture.h"
+#include "tests/pal/glyph_run_fixture.h"
 
 namespace {
 
@@ -14,30 +15,14 @@ namespace pg = pal::gfx2d;
 using d2d_test::drawn;
 using d2d_test::pixel;
 
-// A run of one font's glyphs with design advances.
-struct run_of {
-  tool::handle<gool::font> font;
-  tool::handle<pg::glyph_face> face;
-  std::vector<uint16_t> glyphs;
-  std::vector<float> advances;
-  pg::glyph_run run;
-
-  run_of(const char16_t* family, std::u32string text, float size) {
+// A run of one font's glyphs, over the font's face.
+struct run_of : pal_test::test_run {
+  run_of(const char16_t* family, std::u32string text, float size)
+      : pal_test::test_run(face_of(family, size), text, size) {}
+  static tool::handle<pal::text::face> face_of(const char16_t* family, float size) {
     static tool::handle<d2d::application> app = d2d::create_application();
-    font = app->create_font(family, size, 400, false, true);
-    auto* f = static_cast<d2d::font*>(font.ptr());
-    face = pg::glyph_face::of(*f->face());
-    for (char32_t c : text) {
-      glyphs.push_back(f->glyph_index(c));
-      float a = 0, h = 0;
-      f->glyph_metrics(glyphs.back(), size, a, h);
-      advances.push_back(a);
-    }
-    run.face = face;
-    run.em_size = size;
-    run.count = uint32_t(glyphs.size());
-    run.indices = glyphs.data();
-    run.advances = advances.data();
+    tool::handle<gool::font> font = app->create_font(family, size, 400, false, true);
+    return static_cast<d2d::font*>(font.ptr())->face();
   }
   // Where the outline's left edge falls for a run at origin x 0.
   float left_bearing() const {
