@@ -101,6 +101,16 @@ class array {
     if (n < size()) blk->size = n;
   }
 
+  // Grows the size by n without constructing the new items and answers the first of them: the
+  // caller moves their bytes in (or constructs them) before anything reads them.
+  T* append_moved(size_t n) {
+    size_t old = size();
+    if (!n) return head() ? items() + old : nullptr;
+    if (n > SIZE_MAX - old || !room_for(old + n)) throw std::bad_alloc();
+    blk->size = old + n;
+    return items() + old;
+  }
+
   // Releases this holder's block; other holders keep it.
   void clear() {
     release(blk);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "tool/array.h"
 #include "tool/key_hash.h"
@@ -91,6 +92,15 @@ class dictionary {
 
   const pair* begin() const { return pairs.begin(); }
   const pair* end() const { return pairs.end(); }
+
+  // On an empty dictionary: takes over n pairs of distinct keys whose bytes lie at `from` (the
+  // caller forgets its copies without destroying them: for keys and values that are plain records),
+  // with each key's hash_key in `hashes`.
+  void adopt_distinct(const void* from, size_t n, const uint32_t* hashes) {
+    if (!n || !is_empty()) return;
+    if (n > 5) index_from(hashes, n);  // first: a failure leaves the caller's pairs untouched
+    std::memcpy(static_cast<void*>(pairs.append_moved(n)), from, n * sizeof(pair));
+  }
 
   // On an empty dictionary, prepares for n pairs: buckets when n reaches six.
   void reserve(size_t n) {
@@ -207,6 +217,21 @@ class dictionary {
     for (size_t b = 0; b < N; ++b) links[b] = -1;
     for (size_t i = 0; i < pairs.size(); ++i) {
       int32_t& head = links[hash_key(pairs[i].key) % N];
+      links[N + i] = head;
+      head = int32_t(i);
+    }
+    index = std::move(fresh);
+  }
+
+  // Builds the buckets of n pairs from their key hashes, with links for exactly n pairs.
+  void index_from(const uint32_t* hashes, size_t n) {
+    array<int32_t> fresh;
+    fresh.reserve(N + n);
+    fresh.size(ptrdiff_t(N + n));
+    int32_t* links = fresh.head();
+    for (size_t b = 0; b < N; ++b) links[b] = -1;
+    for (size_t i = 0; i < n; ++i) {
+      int32_t& head = links[hashes[i] % N];
       links[N + i] = head;
       head = int32_t(i);
     }

@@ -24,6 +24,9 @@ class resource {
   virtual int32_t release();
   // Locked increment. Answers the new count.
   virtual int32_t add_ref();
+  // The first reference to a new object that no other thread can reach yet, without a locked
+  // increment. Only for objects counted by this base alone (not a dual_resource).
+  void add_first_ref() { count.store(1, std::memory_order_relaxed); }
   // Runs just before the deleting release deletes the object.
   virtual void before_delete() {}
   // before_delete, then delete.

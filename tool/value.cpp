@@ -211,16 +211,21 @@ void value::set_string(wstring&& text, uint32_t units) {
 
 value value::symbol(const char* name) { return value(wstring(chars(name)), string_symbol); }
 
-value value::make_array(size_t n, uint32_t units) { return make_counted(t_array, units, new array_value(n)); }
+value value::make_fresh(uint32_t type, uint32_t units, resource* fresh) {
+  fresh->add_first_ref();
+  return make(type, units, uint64_t(reinterpret_cast<uintptr_t>(fresh)));
+}
+
+value value::make_array(size_t n, uint32_t units) { return make_fresh(t_array, units, new array_value(n)); }
 value value::make_array(slice<value> items, uint32_t units) {
-  return make_counted(t_array, units, new array_value(items));
+  return make_fresh(t_array, units, new array_value(items));
 }
 value value::make_map(function_value* map, uint32_t units) {
-  return make_counted(t_map, units, map ? map : new function_value());
+  return map ? make_counted(t_map, units, map) : make_fresh(t_map, units, new function_value());
 }
 value value::make_function(function_value* fn, uint32_t units) { return make_counted(t_function, units, fn); }
 value value::make_function(wchars name, uint32_t units) {
-  return make_counted(t_function, units, new function_value(name));
+  return make_fresh(t_function, units, new function_value(name));
 }
 value value::make_bytes(const array<byte>& data, uint32_t units) {
   value v = make(t_bytes, units, uint64_t(reinterpret_cast<uintptr_t>(data.get_block())));

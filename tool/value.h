@@ -235,6 +235,8 @@ class value {
     return v;
   }
   static value make_counted(uint32_t type, uint32_t units, void* p);
+  // A value holding the first reference to a resource just made.
+  static value make_fresh(uint32_t type, uint32_t units, resource* fresh);
   void set_double(double d) { __builtin_memcpy(&raw, &d, sizeof d); }
   double as_double() const {
     double d;

@@ -2,6 +2,8 @@
 // comments and value-path steps. Character classes are ASCII.
 #include "tool/xjson_lexer.h"
 
+#include <cstring>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -39,6 +41,35 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
   return p;
 }
 
+// Decodes the escape whose backslash is at p, writing its character to *out (and advancing out);
+// answers the position after it. A backslash that ends the text gives nothing.
+inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, char16_t*& out) {
+  if (end - p < 2) return end;
+  char16_t e = p[1];
+  p += 2;
+  char16_t c = e;
+  switch (e) {
+    case 'b': c = 8; break;
+    case 'f': c = 12; break;
+    case 'n': c = 10; break;
+    case 'r': c = 13; break;
+    case 't': c = 9; break;
+    case 'u':
+      // Four hexadecimal digits that are not the last characters of the text.
+      if (end - p > 4) {
+        int a = hex_value(p[0]), b = hex_value(p[1]), x = hex_value(p[2]), d = hex_value(p[3]);
+        if ((a | b | x | d) >= 0) {
+          c = char16_t(a << 12 | b << 8 | x << 4 | d);
+          p += 4;
+        }
+      }
+      break;
+    default: break;
+  }
+  *out++ = c;
+  return p;
+}
+
 }  // namespace
 
 void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
@@ -50,55 +81,45 @@ void lexer::start_building(const char16_t* from, const char16_t* to, bool& build
 }
 
 void lexer::read_escape() {
-  // pos_ is at the backslash. A backslash that ends the text gives nothing.
-  if (end_ - pos_ < 2) {
-    pos_ = end_;
-    return;
-  }
-  char16_t e = pos_[1];
-  pos_ += 2;
-  char16_t out = e;
-  switch (e) {
-    case 'b': out = 8; break;
-    case 'f': out = 12; break;
-    case 'n': out = 10; break;
-    case 'r': out = 13; break;
-    case 't': out = 9; break;
-    case 'u':
-      // Four hexadecimal digits that are not the last characters of the text.
-      if (end_ - pos_ > 4) {
-        int a = hex_value(pos_[0]), b = hex_value(pos_[1]), c = hex_value(pos_[2]),
-            d = hex_value(pos_[3]);
-        if ((a | b | c | d) >= 0) {
-          out = char16_t(a << 12 | b << 8 | c << 4 | d);
-          pos_ += 4;
-        }
-      }
-      break;
-    default: break;
-  }
-  built_.push(out);
+  char16_t c[1];
+  char16_t* out = c;
+  pos_ = decode_escape(pos_, end_, out);
+  if (out != c) built_.push(c[0]);
 }
 
 int lexer::read_quoted(char16_t quote) {
-  ++pos_;
-  const char16_t* from = pos_;
-  const char16_t* run = pos_;
-  bool building = false;
-  for (;;) {
-    pos_ = find_quote_or_escape(pos_, end_, quote);
-    if (pos_ == end_ || *pos_ == quote) break;
-    start_building(run, pos_, building);
-    read_escape();
-    run = pos_;
+  const char16_t* from = ++pos_;
+  const char16_t* p = find_quote_or_escape(from, end_, quote);
+  if (p < end_ && *p == quote) {  // no escapes: the text stays in the source
+    set_text(from, p);
+    pos_ = p + 1;
+    return token_string;
   }
-  if (building) {
-    built_.append(run, size_t(pos_ - run));
-    text_ = built_.as_slice();
-  } else {
-    set_text(from, pos_);
+  return read_escaped(from, p, quote);
+}
+
+int lexer::read_escaped(const char16_t* from, const char16_t* p, char16_t quote) {
+  // Find the closing quote first (an escaped character never closes), then decode into built_:
+  // the decoded text is never longer than the source.
+  const char16_t* close = p;
+  while (close < end_ && *close != quote)
+    close = end_ - close < 2 ? end_ : find_quote_or_escape(close + 2, end_, quote);
+  built_.size(0);
+  built_.size(close - from);
+  char16_t* start = built_.head();
+  char16_t* out = start;
+  if (p > from) std::memcpy(out, from, size_t(p - from) * sizeof(char16_t));
+  out += p - from;
+  while (p < close) {
+    p = decode_escape(p, end_, out);
+    const char16_t* run = find_quote_or_escape(p, close, quote);
+    std::memcpy(out, p, size_t(run - p) * sizeof(char16_t));
+    out += run - p;
+    p = run;
   }
-  if (pos_ < end_) ++pos_;  // the closing quote; a missing one ends the string at the end
+  built_.size(out - start);
+  text_ = built_.as_slice();
+  pos_ = close < end_ ? close + 1 : end_;  // a missing closing quote ends the string at the end
   return token_string;
 }
 

@@ -100,6 +100,8 @@ class lexer {
       if (*pos_ == '\n') ++line_;
   }
   int read_quoted(char16_t quote);
+  // The rest of a quoted string from `from`, with p at its first backslash (or the end).
+  int read_escaped(const char16_t* from, const char16_t* p, char16_t quote);
   int read_parenthesised();
   int read_number();
   // Resolves the escape whose backslash is at pos_ and appends its character to built_.

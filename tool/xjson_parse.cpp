@@ -141,17 +141,26 @@ value color_value(wchars digits) {
   return value::make_color(word);
 }
 
+// Whether the name is the given word (its letters without the NUL).
+template <size_t N>
+inline bool is_word(wchars name, const char16_t (&word)[N]) {
+  return name.length == N - 1 && std::memcmp(name.start, word, (N - 1) * sizeof(char16_t)) == 0;
+}
+
 value name_value(wchars name) {
-  if (name == wchars(u"true")) return value(true);
-  if (name == wchars(u"false")) return value(false);
-  if (name == wchars(u"null")) return value::make_null();
-  if (name == wchars(u"undefined")) return value();
+  if (is_word(name, u"true")) return value(true);
+  if (is_word(name, u"false")) return value(false);
+  if (is_word(name, u"null")) return value::make_null();
+  if (is_word(name, u"undefined")) return value();
   return value(name, value::string_symbol);
 }
 
 // Room for the scratch items and key hashes, kept between the readers of a thread.
 thread_local array<value> spare_scratch;
 thread_local array<uint32_t> spare_hashes;
+
+static_assert(sizeof(dictionary<value, value, 11>::pair) == 2 * sizeof(value),
+              "a map pair lies as a key and a value side by side");
 
 class reader {
  public:
@@ -196,12 +205,20 @@ class reader {
   int depth = 0;
   array<value> scratch;    // items and members of the open containers, innermost last
   array<uint32_t> hashes;  // the hash of each map key in the scratch, in the same order
-  // Keys read lately, by a hash of their text, each with its value's hash.
-  static constexpr size_t key_slots = 64;
-  value keys[key_slots];
-  uint32_t key_hashes[key_slots];
+  // Keys read lately, in pairs of slots chosen by a hash of their text: each with that hash and
+  // its value's hash.
+  static constexpr size_t key_slots = 128;
+  struct key_slot {
+    value key;
+    uint32_t text_hash = 0;
+    uint32_t value_hash = 0;
+  };
+  key_slot keys[key_slots];
 
   [[noreturn]] void fail() { throw parse_error{message()}; }
+
+  // Moves v onto the scratch.
+  void push(value&& v) { new (scratch.append_moved(1)) value(std::move(v)); }
 
   struct nest {
     reader& r;
@@ -252,14 +269,14 @@ class reader {
     for (;;) {
       int t = lx.next_token();
       if (t == token_end || t == ']') break;
-      scratch.push(read_value(t));
+      push(read_value(t));
       if (!more(']')) break;
     }
     size_t n = scratch.size() - base;
-    value v = value::make_array(n);
+    value v = value::make_array();
     // Values are plain records: the items move over as bytes, and the scratch forgets them.
     if (n)
-      std::memcpy(static_cast<void*>(v.get_array()->items.head()), scratch.head() + base,
+      std::memcpy(static_cast<void*>(v.get_array()->items.append_moved(n)), scratch.head() + base,
                   n * sizeof(value));
     scratch.drop_moved_tail(base);
     return v;
@@ -274,22 +291,22 @@ class reader {
       int t = lx.next_token();
       if (t == token_end || t == '}') break;
       uint32_t h;
-      scratch.push(read_key(t, h));
+      push(read_key(t, h));
       hashes.push(h);
       if (!lx.take(':') && lx.next_token() != ':') fail();
-      scratch.push(read_value(lx.next_token()));
+      push(read_value(lx.next_token()));
       if (!more('}')) break;
     }
     value v = value::make_map();
     auto& params = v.get_map()->params;
     size_t n = (scratch.size() - base) / 2;
-    params.reserve(n);
     const uint32_t* key_hash = hashes.head() + hash_base;
     if (distinct_keys(base, key_hash, n)) {
-      for (size_t i = 0; i < n; ++i)
-        params.append_new(std::move(scratch[base + 2 * i]), std::move(scratch[base + 2 * i + 1]),
-                          key_hash[i]);
+      // Keys and values lie in the scratch as the pairs lie in the map: they move over as bytes.
+      params.adopt_distinct(scratch.head() + base, n, key_hash);
+      scratch.drop_moved_tail(base);
     } else {
+      params.reserve(n);
       // A repeated key keeps its first place and takes the last value.
       for (size_t i = base; i < scratch.size(); i += 2)
         params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
@@ -324,17 +341,22 @@ class reader {
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
     uint32_t h = units;
     for (char16_t c : text) h = (h ^ c) * 16777619u;
-    size_t s = (h ^ h >> 16) % key_slots;
-    value& slot = keys[s];
-    if (slot.is_string() && slot.units() == units && slot.get_chars() == text) {
-      hash = key_hashes[s];
-      return slot.copy_unshared();
-    }
+    key_slot* pair = keys + ((h ^ h >> 16) % key_slots & ~size_t(1));
+    for (key_slot* slot = pair; slot < pair + 2; ++slot)
+      if (slot->text_hash == h && slot->key.is_string() && slot->key.units() == units) {
+        wchars held = slot->key.get_chars();
+        if (held.length == text.length &&
+            std::memcmp(held.start, text.start, text.length * sizeof(char16_t)) == 0) {
+          hash = slot->value_hash;
+          return slot->key.copy_unshared();
+        }
+      }
     value k = token == token_name ? name_value(text) : value(text);
     hash = k.hash();
     if (k.is_string()) {
-      slot = k.copy_unshared();
-      key_hashes[s] = hash;
+      // The newest key takes the first slot of its pair, the one it displaces the second.
+      pair[1] = std::move(pair[0]);
+      pair[0] = {k.copy_unshared(), h, hash};
     }
     return k;
   }
