@@ -307,6 +307,17 @@ class string_t {
     heap::release(b, bytes);
   }
   static block* empty_block() noexcept { return const_cast<block*>(&string_empty<T>.head); }
+  // A new block of count 1 holding a copy of the slice; the empty block for an empty slice or
+  // when the allocation fails.
+  static block* new_block(slice<T> s) noexcept {
+    if (s.empty()) return empty_block();
+    block* nb = block::allocate(s.length);
+    if (!nb) return empty_block();
+    std::memcpy(nb->chars(), s.start, s.length * sizeof(T));
+    nb->length = s.length;
+    nb->chars()[s.length] = T(0);
+    return nb;
+  }
 
   friend bool operator==(const string_t& a, const string_t& b) { return a.b_ == b.b_ || a.view() == b.view(); }
   friend bool operator==(const string_t& a, slice<T> b) { return a.view() == b; }
@@ -355,11 +366,7 @@ class string_t {
       b_->chars()[s.length] = T(0);
       return;
     }
-    block* nb = block::allocate(s.length);
-    if (!nb) return clear();
-    std::memcpy(nb->chars(), s.start, s.length * sizeof(T));
-    nb->length = s.length;
-    nb->chars()[s.length] = T(0);
+    block* nb = new_block(s);
     release(b_);  // after the copy: the slice may lie in the old block
     b_ = nb;
   }

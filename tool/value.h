@@ -70,7 +70,12 @@ class value {
   explicit value(bool b) noexcept : t(t_bool), raw(b) {}
   value(int32_t i, uint32_t units = 0) noexcept : t(t_int), u(units), raw(uint32_t(i)) {}
   value(double d) noexcept : t(t_float) { set_double(d); }
-  value(wchars text, uint32_t units = string_plain) { set_string(wstring(text), units); }
+  value(wchars text, uint32_t units = string_plain) {
+    if (units == string_secure)
+      set_string(wstring(text), units);
+    else
+      t = t_string, u = units, raw = uint64_t(reinterpret_cast<uintptr_t>(wstring::new_block(text)));
+  }
   value(const char16_t* text, uint32_t units = string_plain) : value(wchars(text), units) {}
   value(const wstring& text, uint32_t units = string_plain) { set_string(text, units); }
 

@@ -70,6 +70,15 @@ inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, cha
   return p;
 }
 
+// Digits of a number from p on: the mantissa of the first 19 and the count of all. Answers where
+// the digits end.
+inline const char16_t* scan_digits(const char16_t* p, const char16_t* end, uint64_t& m, int& digits) {
+  unsigned d;
+  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p, ++digits)
+    if (digits < 19) m = m * 10 + d;
+  return p;
+}
+
 }  // namespace
 
 void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
@@ -100,24 +109,43 @@ int lexer::read_quoted(char16_t quote) {
 
 int lexer::read_escaped(const char16_t* from, const char16_t* p, char16_t quote) {
   // Find the closing quote first (an escaped character never closes), then decode into built_:
-  // the decoded text is never longer than the source.
+  // the decoded text is never longer than the source, and 8 units of room past that let plain
+  // runs be copied in whole blocks.
   const char16_t* close = p;
   while (close < end_ && *close != quote)
     close = end_ - close < 2 ? end_ : find_quote_or_escape(close + 2, end_, quote);
   built_.size(0);
-  built_.size(close - from);
+  built_.reserve(size_t(close - from) + 8);
   char16_t* start = built_.head();
   char16_t* out = start;
   if (p > from) std::memcpy(out, from, size_t(p - from) * sizeof(char16_t));
   out += p - from;
+#ifdef __SSE2__
+  const __m128i q = _mm_set1_epi16(short(quote));
+  const __m128i bs = _mm_set1_epi16('\\');
+#endif
   while (p < close) {
     p = decode_escape(p, end_, out);
-    const char16_t* run = find_quote_or_escape(p, close, quote);
-    std::memcpy(out, p, size_t(run - p) * sizeof(char16_t));
-    out += run - p;
-    p = run;
+    // The plain run up to the next backslash or the closing quote.
+#ifdef __SSE2__
+    for (; end_ - p >= 8; p += 8, out += 8) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+      int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+      if (mask) {
+        int k = __builtin_ctz(unsigned(mask)) / 2;
+        p += k;
+        out += k;
+        goto run_done;
+      }
+    }
+#endif
+    while (p < close && *p != '\\') *out++ = *p++;
+#ifdef __SSE2__
+  run_done:;
+#endif
   }
-  built_.size(out - start);
+  built_.append_moved(size_t(out - start));
   text_ = built_.as_slice();
   pos_ = close < end_ ? close + 1 : end_;  // a missing closing quote ends the string at the end
   return token_string;
@@ -182,13 +210,13 @@ int lexer::read_number() {
   uint64_t m = 0;
   int digits = 0, exp10 = 0;
   unsigned d;
-  for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p, ++digits)
-    if (digits < 19) m = m * 10 + d;
+  p = scan_digits(p, end_, m, digits);
   char16_t separator = 0;
   if (p < end_ && (*p == '.' || *p == '$')) {
     separator = *p++;
-    for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p, ++digits, --exp10)
-      if (digits < 19) m = m * 10 + d;
+    int before = digits;
+    p = scan_digits(p, end_, m, digits);
+    exp10 = before - digits;
   }
   bool whole = !separator;
   if (p < end_ && (*p == 'e' || *p == 'E')) {
@@ -209,7 +237,7 @@ int lexer::read_number() {
   return token_number;
 }
 
-int lexer::next_token() {
+int lexer::next_token_general() {
   if (pushed_) {
     int t = pushed_;
     pushed_ = 0;

@@ -40,8 +40,19 @@ class lexer {
   explicit lexer(wchars text)
       : start_(text.start), end_(text.start + text.length), pos_(text.start) {}
 
-  // The next token; 0 at the end of the text.
-  int next_token();
+  // The next token; 0 at the end of the text. A double-quoted string, the commonest token, is
+  // read without the general dispatch.
+  int next_token() {
+    if (!pushed_) {
+      decimal_ = false;
+      skip_space();
+      if (pos_ < end_) {
+        if (*pos_ == '"') return read_quoted(u'"');
+        if (unsigned(*pos_) - '0' <= 9) return read_number();
+      }
+    }
+    return next_token_general();
+  }
   // Skips white space, then takes the character c when it comes next (and no token was handed
   // back): what next_token would answer for these one-character tokens, without the dispatch.
   bool take(char16_t c) {
@@ -99,6 +110,7 @@ class lexer {
     for (; pos_ < end_ && (*pos_ == ' ' || (*pos_ >= '\t' && *pos_ <= '\r')); ++pos_)
       if (*pos_ == '\n') ++line_;
   }
+  int next_token_general();
   int read_quoted(char16_t quote);
   // The rest of a quoted string from `from`, with p at its first backslash (or the end).
   int read_escaped(const char16_t* from, const char16_t* p, char16_t quote);

@@ -321,10 +321,16 @@ class reader {
   bool distinct_keys(size_t base, const uint32_t* key_hash, size_t n) {
     if (n > 16) return false;
     const value* keys_at = scratch.head() + base;
-    for (size_t i = 1; i < n; ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (key_hash[i] == key_hash[j] && value::equal(keys_at[2 * i], keys_at[2 * j]))
-          return false;
+    // Only a key whose hash shares its bit of the mask with an earlier key's is compared.
+    uint64_t seen = 0;
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t bit = uint64_t(1) << (key_hash[i] & 63);
+      if (seen & bit)
+        for (size_t j = 0; j < i; ++j)
+          if (key_hash[i] == key_hash[j] && value::equal(keys_at[2 * i], keys_at[2 * j]))
+            return false;
+      seen |= bit;
+    }
     return true;
   }
 
@@ -339,8 +345,11 @@ class reader {
     }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
-    uint32_t h = units;
-    for (char16_t c : text) h = (h ^ c) * 16777619u;
+    // The slot hash reads the length and three characters: a collision costs only a miss.
+    uint32_t h = units ^ uint32_t(text.length) * 0x9E3779B1u;
+    if (text.length)
+      h ^= (text.start[0] * 0x85EBCA77u) ^ (text.start[text.length / 2] * 0xC2B2AE3Du) ^
+           (text.start[text.length - 1] * 0x27D4EB2Fu);
     key_slot* pair = keys + ((h ^ h >> 16) % key_slots & ~size_t(1));
     for (key_slot* slot = pair; slot < pair + 2; ++slot)
       if (slot->text_hash == h && slot->key.is_string() && slot->key.units() == units) {

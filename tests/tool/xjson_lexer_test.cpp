@@ -98,6 +98,41 @@ TEST(XjsonLexer, EveryPrefixStaysInsideTheText) {
   for (size_t n = 0; n <= in.size(); ++n) tokens(std::u16string_view(in).substr(0, n));
 }
 
+// Escapes decoded one character at a time, as a reference for the lexer's block-wise reading.
+std::u16string decoded(std::u16string_view body) {
+  std::u16string out;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != u'\\') {
+      out += body[i];
+      continue;
+    }
+    char16_t e = body[++i];
+    switch (e) {
+      case u'n': out += u'\n'; break;
+      case u't': out += u'\t'; break;
+      case u'u': out += char16_t(std::stoi(std::string(body.begin() + i + 1, body.begin() + i + 5), nullptr, 16)); i += 4; break;
+      default: out += e;
+    }
+  }
+  return out;
+}
+
+TEST(XjsonLexer, EscapesBetweenRunsOfEveryLength) {
+  // Plain runs of 0 to 19 characters before, between and after escapes, so that runs end inside,
+  // at and past the blocks the lexer copies; some strings are the last thing in the text.
+  const std::u16string_view escapes[] = {u"\\n", u"\\\"", u"\\\\", u"\\u00e9", u"\\q"};
+  const std::u16string run = u"abcdefghijklmnopqrs";
+  for (size_t a = 0; a < 20; ++a)
+    for (size_t b = 0; b < 20; b += 3)
+      for (size_t k = 0; k < 5; ++k) {
+        std::u16string body = run.substr(0, a) + std::u16string(escapes[k]) + run.substr(0, b) +
+                              std::u16string(escapes[(k + 1) % 5]) + run.substr(0, (a + b) % 11);
+        std::u16string expected = u"4:" + decoded(body);
+        EXPECT_EQ(tokens(u"\"" + body + u"\" 1"), expected + u" 0:1") << a << ' ' << b << ' ' << k;
+        EXPECT_EQ(tokens(u"\"" + body + u"\""), expected) << a << ' ' << b << ' ' << k;
+      }
+}
+
 TEST(XjsonLexer, PushBackGivesTheTokenAgainWithItsText) {
   exact_text t(u"'a\\nb' c");
   lexer lx(t.slice());
