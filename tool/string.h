@@ -301,10 +301,15 @@ class string_t {
     if (!b || b == empty_block()) return;
     if (b->refs.load(std::memory_order_acquire) != 1 && b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
       return;
-    size_t bytes = block::bytes_for(b->capacity);
-    if (b->is_secure()) wipe(b->chars(), size_t(b->capacity + 1) * sizeof(T));
-    b->~block();
-    heap::release(b, bytes);
+    free_block(b);
+  }
+  // Drops n references at once (for a holder that gathered several releases of one block).
+  static void release_many(block* b, int32_t n) noexcept {
+    if (!b || b == empty_block() || n <= 0) return;
+    if (b->refs.fetch_sub(n, std::memory_order_acq_rel) == n) free_block(b);
+  }
+  static bool is_sole_holder(const block* b) noexcept {
+    return b->refs.load(std::memory_order_acquire) == 1;
   }
   static block* empty_block() noexcept { return const_cast<block*>(&string_empty<T>.head); }
   // A new block of count 1 holding a copy of the slice; the empty block for an empty slice or
@@ -340,6 +345,14 @@ class string_t {
 
  private:
   block* b_;
+
+  // Frees a block whose last reference is gone, wiping it first when it is secure.
+  static void free_block(block* b) noexcept {
+    size_t bytes = block::bytes_for(b->capacity);
+    if (b->is_secure()) wipe(b->chars(), size_t(b->capacity + 1) * sizeof(T));
+    b->~block();
+    heap::release(b, bytes);
+  }
 
   bool unique() const { return b_->refs.load(std::memory_order_acquire) <= 1; }
   bool holds(slice<T> s) const {

@@ -59,22 +59,68 @@ void add_ref(uint32_t type, uint64_t raw) noexcept {
   }
 }
 
+// While arrays and maps are released, the releases of shared strings (map keys repeated from
+// map to map) are gathered per block and applied as one locked decrement each when the outermost
+// container is done. The count only stays high for a while, so the block is never freed early.
+struct string_releases {
+  static constexpr size_t slots = 16;
+  string_block16* blocks[slots];
+  int32_t counts[slots];
+  int depth;
+  int pending;
+
+  void flush(size_t i) {
+    wstring::release_many(blocks[i], counts[i]);
+    blocks[i] = nullptr;
+    counts[i] = 0;
+  }
+  void flush_all() {
+    for (size_t i = 0; i < slots; ++i)
+      if (counts[i]) flush(i);
+    pending = 0;
+  }
+};
+thread_local string_releases gathered;  // zero-initialised plain data
+
+struct gathering_scope {
+  gathering_scope() { ++gathered.depth; }
+  ~gathering_scope() {
+    if (--gathered.depth == 0 && gathered.pending) gathered.flush_all();
+  }
+};
+
+void release_string(string_block16* b) {
+  if (gathered.depth == 0 || b == wstring::empty_block() || wstring::is_sole_holder(b))
+    return wstring::release(b);  // a secure block wipes itself on its last release
+  size_t i = (reinterpret_cast<uintptr_t>(b) >> 5) % string_releases::slots;
+  if (gathered.blocks[i] != b) {
+    if (gathered.counts[i]) gathered.flush(i);
+    gathered.blocks[i] = b;
+    gathered.pending = 1;
+  }
+  ++gathered.counts[i];
+}
+
 void release(uint32_t type, uint64_t raw) noexcept {
   void* p = reinterpret_cast<void*>(uintptr_t(raw));
   switch (type) {
-    case value::t_string:  // a secure block wipes itself on its last release
-      wstring::release(static_cast<string_block16*>(p));
+    case value::t_string:
+      release_string(static_cast<string_block16*>(p));
       break;
     case value::t_bytes:
       array<byte>::release_block(p);
       break;
-    case value::t_array:
+    case value::t_array: {
+      gathering_scope scope;
       static_cast<array_value*>(p)->release();
       break;
+    }
     case value::t_map:
-    case value::t_function:
+    case value::t_function: {
+      gathering_scope scope;
       static_cast<function_value*>(p)->release();
       break;
+    }
     case value::t_object:
       static_cast<object_proxy*>(p)->release();
       break;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,57 @@ TEST(ValueReferences, SecureStringsAreWipedByTheLastHolder) {
   { value plain(u"visible"); }
   ASSERT_EQ(freed_blocks::seen.size(), 2u);
   EXPECT_FALSE(freed_blocks::wiped(1));
+}
+
+// Notes whether the block at `watched` was wiped when it was freed.
+struct watched_block {
+  static inline const void* watched = nullptr;
+  static inline int freed = 0;
+  static inline bool wiped = false;
+  tool::heap::hooks old;
+  watched_block() {
+    freed = 0;
+    old = tool::heap::set_hooks({[](size_t n) { return std::malloc(n); },
+                                 [](void* p, size_t n) {
+                                   if (p == watched) {
+                                     ++freed;
+                                     auto* c = static_cast<unsigned char*>(p);
+                                     wiped = std::all_of(c + sizeof(tool::wstring::block), c + n,
+                                                         [](unsigned char x) { return x == 0; });
+                                   }
+                                   std::free(p);
+                                 }});
+  }
+  ~watched_block() { tool::heap::set_hooks(old); }
+};
+
+// Releasing a tree whose maps and arrays share strings (more of them than are gathered at once)
+// drops every one of its references to each: a string also held outside ends with that holder as
+// its only one, and a secure one held only by the tree is wiped and freed with it, once.
+TEST(ValueReferences, ReleasingATreeDropsEveryReferenceToSharedStrings) {
+  watched_block watch;
+  std::vector<tool::wstring> outside;
+  for (int k = 0; k < 40; ++k) {
+    const char16_t key[] = {char16_t(u'a' + k % 26), char16_t(u'0' + k / 26), 0};
+    outside.push_back(tool::wstring(key));
+  }
+  value secret(u"pin", value::string_secure);
+  watched_block::watched = secret.get_string().get_block();
+  {
+    value tree = value::make_array();
+    for (int m = 0; m < 30; ++m) {
+      value map = value::make_map();
+      for (int k = 0; k < 40; ++k) map.set_item(value(outside[size_t(k)]), value(m * 100 + k));
+      map.set_item(secret, array_of({secret, value(outside[0])}));
+      tree.push(map);
+    }
+    secret.clear();
+    EXPECT_EQ(outside[0].get_block()->refs.load(), 1 + 30 * 2);
+    EXPECT_EQ(watched_block::freed, 0);
+  }
+  for (const tool::wstring& s : outside) EXPECT_EQ(s.get_block()->refs.load(), 1);
+  EXPECT_EQ(watched_block::freed, 1);
+  EXPECT_TRUE(watched_block::wiped);
 }
 
 TEST(ValueConversions, BoolIntDouble) {
