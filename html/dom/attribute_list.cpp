@@ -29,7 +29,7 @@ bool is_at_name(uint32_t id) {
 }  // namespace
 
 attribute_list::attribute_list(const attribute_list& o)
-    : entries(o.entries), change(0), classes(o.classes), at_names(o.at_names), class_text(o.class_text) {}
+    : entries(o.entries), classes(o.classes), class_text(o.class_text), change(0), at_names(o.at_names) {}
 
 const attribute_entry& attribute_list::item(ptrdiff_t index) const {
   static const attribute_entry empty_entry;

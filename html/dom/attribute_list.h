@@ -95,10 +95,10 @@ class attribute_list {
   int32_t whole_number(int32_t id, int32_t if_empty) const;
 
   tool::array<attribute_entry> entries;
-  int32_t change = 0;
   tool::array<tool::wchars> classes;  // words pointing into class_text
+  tool::wstring class_text;           // keeps the characters of the class words alive
+  int32_t change = 0;
   int32_t at_names = 0;
-  tool::wstring class_text;  // keeps the characters of the class words alive
 };
 
 }  // namespace html

@@ -80,21 +80,28 @@ void element::detach_surviving_children() {
   }
 }
 
+const element::rare_fields& element::no_rare_fields() {
+  static const rare_fields none;
+  return none;
+}
+
+element::rare_fields& element::rare_for_write() {
+  if (!rare_) rare_ = std::make_unique<rare_fields>();
+  return *rare_;
+}
+
 element::~element() {
   ldata->let_go(this);
   detach_surviving_children();
-  popup_owner_.clear();
-  style_set_holder.clear();
+  rare_.reset();
   holders.clear();
   variables.clear();
   last_displayed_.clear();
-  runtime_style_map.clear();
   previous_computed_.clear();
   computed_.clear();
   used_.clear();
   ldata.clear();
   release_children_at_death();
-  positioned_in.clear();
   theme_cache.clear();
   lang_cache.clear();
   drop_proxy();

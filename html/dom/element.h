@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gool/color_name_resolver.h"
 #include "html/css/prop_array.h"
@@ -175,8 +176,29 @@ class element : public node,
   // The id of the first sequential-id holder; empty when there is none.
   tool::string sequential_id() const;
 
+  // ---- Fields few elements set (positioning, run-time styles, animations, behaviours, generated
+  // content, style sets, popups): kept in a block of their own, made on the first write, so that
+  // the elements of a large tree stay small.
+  struct rare_fields {
+    tool::weak_handle<html::element> positioned_in;  // the container that lists it as positioned
+    tool::handle<tool::resource> runtime_style_map;  // properties set at run time (created by the cascade)
+    html::animations* running_animations = nullptr;  // owned by painting and animation
+    html::ctl* behaviors = nullptr;                  // first behaviour of the chain
+    html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
+    html::css_content* generated = nullptr;          // ::before, ::after, ::marker, ::shade
+    tool::handle<tool::resource> style_set_holder;
+    tool::weak_handle<html::element> popup_owner_;
+  };
+  // The rare fields for reading: empty ones while the element has none.
+  const rare_fields& rare() const { return rare_ ? *rare_ : no_rare_fields(); }
+  // The rare fields for writing, made when first asked for.
+  rare_fields& rare_for_write();
+  // The rare fields when the element has them, else null (clearing needs no block).
+  rare_fields* rare_if_any() const { return rare_.get(); }
+
   // ---- Fields
   uint32_t tag;
+  int32_t cached_element_index = 0;  // beside the tag: no padding on either side
   html::attribute_list attributes;
   uint64_t state = 0;
   uint64_t state_dependencies = 0;
@@ -184,23 +206,14 @@ class element : public node,
   tool::wstring theme_cache;
   uint32_t flags = 0;
   uint32_t layout_flags = 0;
-  int32_t cached_element_index = 0;
-  tool::weak_handle<html::element> positioned_in;  // the container that lists it as positioned
   node_list children;
   tool::handle<html::layout_data> ldata;
   tool::handle<html::style> used_;
   tool::handle<html::style> computed_;
   tool::handle<html::style> previous_computed_;
-  tool::handle<tool::resource> runtime_style_map;  // properties set at run time (created by the cascade)
   tool::handle<html::style> last_displayed_;
-  html::animations* running_animations = nullptr;  // owned by painting and animation
-  html::ctl* behaviors = nullptr;                  // first behaviour of the chain
-  html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
-  html::css_content* generated = nullptr;          // ::before, ::after, ::marker, ::shade
   prop_array variables;
   tool::array<tool::handle<tool::resource>> holders;
-  tool::handle<tool::resource> style_set_holder;
-  tool::weak_handle<html::element> popup_owner_;
 
  protected:
   element(uint32_t tag, const element_class& cls);
@@ -208,6 +221,9 @@ class element : public node,
  private:
   void release_children_at_death();
   void detach_surviving_children();
+  static const rare_fields& no_rare_fields();
+
+  std::unique_ptr<rare_fields> rare_;
 };
 
 // The element the current painting pass draws on this thread (is_painted_chain stops there).

@@ -148,14 +148,14 @@ html::document* element_class::owner_document(html::element* self) const { retur
 html::element* element_class::popup_owner(html::element* self, html::view* v) const {
   if ((self->state & state_popup) && v)
     if (html::element* root = v->popup_root_for(self)) return root;
-  html::element* o = self->popup_owner_.ptr();
+  html::element* o = self->rare().popup_owner_.ptr();
   if (o && o->is_connected()) return o;
   return self->parent();
 }
 
 bool element_class::set_popup_owner(html::element* self, html::element* owner) const {
   if (!owner || !owner->is_connected()) return false;
-  self->popup_owner_ = owner;
+  self->rare_for_write().popup_owner_ = owner;
   return true;
 }
 
@@ -286,7 +286,7 @@ bool element_class::is_fixed(html::element* self, html::view* v) const { return 
 bool element_class::is_popup(html::element* self) const { return self->parent() && (self->state & state_popup); }
 
 bool element_class::is_out_of_flow(html::element* self, html::view* v) const {
-  return self->positioned_ctx || enum_value(used(self, v).position) >= position_absolute;
+  return self->rare().positioned_ctx || enum_value(used(self, v).position) >= position_absolute;
 }
 
 bool element_class::is_positioned(html::element* self, html::view* v) const {
@@ -465,7 +465,7 @@ bool element_class::is_focusable(html::element* self, html::view* v) const {
 void element::state_bits(uint64_t& out, bool full) {
   uint64_t st = state;
   auto set_bit = [&st](uint64_t bit, bool on) { st = on ? st | bit : st & ~bit; };
-  set_bit(state_animating, running_animations != nullptr);
+  set_bit(state_animating, rare().running_animations != nullptr);
   set_bit(state_empty, is_empty());
   if (full) {
     set_bit(state_disabled, is_disabled_chain());

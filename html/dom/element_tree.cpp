@@ -449,7 +449,7 @@ void element_class::attach(node* self, html::element* parent, int index) const {
 void element_class::detach_from(node* self, html::element* parent) const {
   auto* e = static_cast<html::element*>(self);
   e->reset_layout(nullptr);
-  e->popup_owner_.clear();
+  if (html::element::rare_fields* r = e->rare_if_any()) r->popup_owner_.clear();
   node_class::detach_from(self, parent);
 }
 
@@ -496,7 +496,7 @@ void element_class::unbind(node* self, html::view* v) const {
       e->flags |= flag_unbinding;
       if (v) {
         v->element_leaving(e);
-        if (e->running_animations) v->stop_animations(e);
+        if (e->rare().running_animations) v->stop_animations(e);
         v->element_removing(e, false);
       }
       work.push_back({e, true});
@@ -525,8 +525,10 @@ void element_class::unbind(node* self, html::view* v) const {
     e->used_ = html::style::shared_empty();
     e->previous_computed_ = html::style::shared_empty();
     e->last_displayed_ = html::style::shared_empty();
-    e->runtime_style_map.clear();
-    e->positioned_in.clear();
+    if (html::element::rare_fields* r = e->rare_if_any()) {
+      r->runtime_style_map.clear();
+      r->positioned_in.clear();
+    }
     e->holders.clear();
   }
 }

@@ -116,7 +116,7 @@ void view::element_removing(html::element* e, bool force) {
     close_for_element(e, force);
     if (capture_element.ptr() == e) capture_element = nullptr;
   }
-  if (e->positioned_ctx) refresh_area(e, whole_area);  // the layout drops it from its list
+  if (e->rare().positioned_ctx) refresh_area(e, whole_area);  // the layout drops it from its list
   if (e->state & state_hover) send_mouse_leave(e);
   if (deferred.is_empty())
     if (html::element* p = e->parent())
@@ -124,7 +124,7 @@ void view::element_removing(html::element* e, bool force) {
         children_changed(p, children_removed);
         request_update(p, update_rebuild);
       }
-  if (html::element* c = e->positioned_in.ptr())
+  if (html::element* c = e->rare().positioned_in.ptr())
     if (!(c->flags & flag_unbinding)) request_update(c, update_relayout);
 }
 

@@ -61,6 +61,26 @@ TEST(Element, VisibilityFallsBackToThePopupBit) {
   EXPECT_FALSE(e->is_painted(nullptr));
 }
 
+TEST(Element, RareFieldsReadEmptyAndAreMadeOnlyByAWrite) {
+  shown_document sd;
+  html::element* body = add(sd.doc, make("body"));
+  html::element* menu = add(body, make("menu"));
+  eh popup = make("div");
+  EXPECT_EQ(popup->rare().popup_owner_.ptr(), nullptr);
+  EXPECT_EQ(popup->popup_owner(nullptr), nullptr);
+  popup->detach_from(nullptr);  // unlinking clears the owner without making the block
+  EXPECT_EQ(popup->rare_if_any(), nullptr);
+
+  EXPECT_TRUE(popup->set_popup_owner(menu));
+  ASSERT_NE(popup->rare_if_any(), nullptr);
+  EXPECT_EQ(popup->popup_owner(nullptr), menu);
+  add(body, popup);  // attached elsewhere, it still names its owner
+  EXPECT_EQ(popup->popup_owner(nullptr), menu);
+  popup->detach_from(body);  // as its parent does when it lets go of it
+  EXPECT_EQ(popup->rare().popup_owner_.ptr(), nullptr);
+  EXPECT_EQ(popup->popup_owner(nullptr), nullptr);
+}
+
 TEST(Element, PositionAndFloatQueries) {
   eh e = make("div");
   tool::handle<html::style> s = restyle(e);
