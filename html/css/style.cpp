@@ -6,7 +6,7 @@ namespace html {
 style* style::shared_empty() {
   static style* const empty = [] {
     auto* s = new style();
-    s->add_ref();  // held for the process
+    s->pin_for_process();  // every unstyled element points here: not counted
     return s;
   }();
   return empty;

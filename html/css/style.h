@@ -7,7 +7,7 @@
 
 #include "tool/color_word.h"
 #include "html/css/length_value.h"
-#include "tool/resource.h"
+#include "tool/pinnable_resource.h"
 #include "tool/value.h"
 
 namespace html {
@@ -75,7 +75,7 @@ struct rect_style {
   length_value left, top, right, bottom;
 };
 
-class style : public tool::resource, public char_style, public para_style, public rect_style {
+class style : public tool::pinnable_resource, public char_style, public para_style, public rect_style {
  public:
   bool is_private = false;  // a private copy, never placed in a pool
 

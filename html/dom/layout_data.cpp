@@ -8,7 +8,7 @@ namespace html {
 layout_data* layout_data::shared_default() {
   static layout_data* const shared = [] {
     auto* d = new layout_data();
-    d->add_ref();  // held for the process
+    d->pin_for_process();  // every element not laid out points here: not counted
     return d;
   }();
   return shared;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "html/dom/dom_types.h"
-#include "tool/resource.h"
+#include "tool/pinnable_resource.h"
 
 namespace html {
 
-class layout_data : public tool::resource {
+class layout_data : public tool::pinnable_resource {
  public:
   // The record every element that is not laid out points to; it lives for the process.
   static layout_data* shared_default();
