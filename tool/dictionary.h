@@ -1,5 +1,6 @@
 // tool::dictionary<K, V, N>: insertion-ordered key/value pairs. Up to five pairs are searched in
-// order; from the sixth on, N hash buckets (lists of pair indices, newest first) find them.
+// order; from the sixth on, N hash buckets (lists of pair indices, newest first) find them. A
+// dictionary filled at once with up to 16 distinct keys is searched in order until a pair is added.
 #pragma once
 
 #include <cstddef>
@@ -95,10 +96,11 @@ class dictionary {
 
   // On an empty dictionary: takes over n pairs of distinct keys whose bytes lie at `from` (the
   // caller forgets its copies without destroying them: for keys and values that are plain records),
-  // with each key's hash_key in `hashes`.
+  // with each key's hash_key in `hashes`. Up to 16 pairs need no buckets: distinct keys are found
+  // alike by searching in order.
   void adopt_distinct(const void* from, size_t n, const uint32_t* hashes) {
     if (!n || !is_empty()) return;
-    if (n > 5) index_from(hashes, n);  // first: a failure leaves the caller's pairs untouched
+    if (n > flat_distinct) index_from(hashes, n);  // first: a failure leaves the caller's pairs untouched
     std::memcpy(static_cast<void*>(pairs.append_moved(n)), from, n * sizeof(pair));
   }
 
@@ -172,6 +174,8 @@ class dictionary {
   }
 
  private:
+  static constexpr size_t flat_distinct = 16;
+
   int append_pair(pair&& p, uint32_t h) {
     int at = int(pairs.size());
     pairs.push(std::move(p));

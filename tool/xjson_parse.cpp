@@ -141,6 +141,14 @@ value color_value(wchars digits) {
   return value::make_color(word);
 }
 
+// Whether two texts hold the same characters: keys are short, so they are compared in place.
+inline bool same_chars(wchars a, wchars b) {
+  if (a.length != b.length) return false;
+  for (size_t i = 0; i < a.length; ++i)
+    if (a.start[i] != b.start[i]) return false;
+  return true;
+}
+
 // Whether the name is the given word (its letters without the NUL).
 template <size_t N>
 inline bool is_word(wchars name, const char16_t (&word)[N]) {
@@ -292,7 +300,7 @@ class reader {
       if (t == token_end || t == '}') break;
       uint32_t h;
       push(read_key(t, h));
-      hashes.push(h);
+      *hashes.append_moved(1) = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
       push(read_value(lx.next_token()));
       if (!more('}')) break;
@@ -353,9 +361,7 @@ class reader {
     key_slot* pair = keys + ((h ^ h >> 16) % key_slots & ~size_t(1));
     for (key_slot* slot = pair; slot < pair + 2; ++slot)
       if (slot->text_hash == h && slot->key.is_string() && slot->key.units() == units) {
-        wchars held = slot->key.get_chars();
-        if (held.length == text.length &&
-            std::memcmp(held.start, text.start, text.length * sizeof(char16_t)) == 0) {
+        if (same_chars(slot->key.get_chars(), text)) {
           hash = slot->value_hash;
           return slot->key.copy_unshared();
         }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "tests/tool/failing_heap.h"
 #include "tool/string.h"
@@ -170,6 +171,32 @@ TEST(Dictionary, FailedSwitchToBucketsLeavesFivePairs) {
   EXPECT_EQ(d.get_index("5", true), 5);
   EXPECT_TRUE(d.has_buckets());
   EXPECT_EQ(d.get_index("4"), 4);
+}
+
+// Pairs taken over at once are found in order of their keys, without buckets up to 16 pairs and
+// with buckets from the given hashes past that; the first pair added afterwards builds buckets.
+TEST(Dictionary, AdoptedPairsAreFoundAndGrowAsUsual) {
+  using dict = tool::dictionary<uint32_t, int>;
+  for (size_t n : {1, 5, 6, 16, 17, 40}) {
+    std::vector<dict::pair> pairs;
+    std::vector<uint32_t> hashes;
+    for (size_t i = 0; i < n; ++i) {
+      pairs.push_back({uint32_t(i * 7919), int(i)});
+      hashes.push_back(tool::hash_key(uint32_t(i * 7919)));
+    }
+    dict d;
+    d.adopt_distinct(pairs.data(), n, hashes.data());
+    ASSERT_EQ(d.size(), n);
+    EXPECT_EQ(d.has_buckets(), n > 16) << n;
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(d.key_at(int(i)), i * 7919);
+      EXPECT_EQ(d.index_of(uint32_t(i * 7919)), int(i)) << n;
+    }
+    EXPECT_EQ(d.index_of(1u), -1);
+    EXPECT_EQ(d.get_index(1u, true), int(n));
+    EXPECT_EQ(d.has_buckets(), n >= 5) << n;
+    for (size_t i = 0; i <= n; ++i) EXPECT_EQ(d.index_of(i < n ? uint32_t(i * 7919) : 1u), int(i));
+  }
 }
 
 }  // namespace
