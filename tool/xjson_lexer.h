@@ -40,15 +40,17 @@ class lexer {
   explicit lexer(wchars text)
       : start_(text.start), end_(text.start + text.length), pos_(text.start) {}
 
-  // The next token; 0 at the end of the text. A double-quoted string, the commonest token, is
-  // read without the general dispatch.
+  // The next token; 0 at the end of the text. Double-quoted strings and numbers, the commonest
+  // tokens, are read without the general dispatch.
   int next_token() {
     if (!pushed_) {
       decimal_ = false;
       skip_space();
       if (pos_ < end_) {
         if (*pos_ == '"') return read_quoted(u'"');
-        if (unsigned(*pos_) - '0' <= 9) return read_number();
+        if (unsigned(*pos_) - '0' <= 9 ||
+            (*pos_ == '-' && end_ - pos_ > 1 && unsigned(pos_[1]) - '0' <= 9))
+          return read_number();
       }
     }
     return next_token_general();
