@@ -3,6 +3,7 @@
 #include "html/dom/attribute_list.h"
 
 #include <climits>
+#include <utility>
 
 #include "html/dom/attribute_names.h"
 
@@ -150,6 +151,19 @@ void attribute_list::assign(const attribute_list& other) {
   classes = other.classes;
   at_names = other.at_names;
   class_text = other.class_text;
+}
+
+void attribute_list::take(attribute_list& other) {
+  if (&other == this) return;
+  entries = std::move(other.entries);
+  classes = std::move(other.classes);
+  class_text = std::move(other.class_text);
+  change = other.change;
+  at_names = other.at_names;
+  other.entries.clear();
+  other.classes.clear();
+  other.class_text.clear();
+  other.change = other.at_names = 0;
 }
 
 void attribute_list::split_classes(const tool::wstring& value) {

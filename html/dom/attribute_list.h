@@ -61,6 +61,8 @@ class attribute_list {
   void merge(const attribute_list& other);
   // Makes this list a copy of the other, change word and counters included.
   void assign(const attribute_list& other);
+  // As assign, but takes the other's arrays, leaving it empty: nothing is copied or counted.
+  void take(attribute_list& other);
 
   // Replaces the class words by the value cut at every U+0020 (empty words kept).
   void split_classes(const tool::wstring& value);

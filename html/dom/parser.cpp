@@ -288,7 +288,7 @@ bool parser::close_before(int32_t t) {
   return true;
 }
 
-void parser::start_element(int32_t t, const html::attribute_list& attrs, bool self_closed, bool start_seen,
+void parser::start_element(int32_t t, html::attribute_list& attrs, bool self_closed, bool start_seen,
                            bool end_seen) {
   if (t == t_include) {
     include(attrs, self_closed);
@@ -315,7 +315,7 @@ void parser::start_element(int32_t t, const html::attribute_list& attrs, bool se
   }
 
   tool::handle<html::element> e(new html::element(uint32_t(t)));
-  e->attributes.assign(attrs);
+  e->attributes.take(attrs);  // the tag's list is read afresh for the next tag
   if (t == t_meta && !apply_meta(e)) return;
   // Directly under root with an insert index the element goes in place, with no rule applied.
   if ((!open_.empty() || insert_index == append_mode) && !close_before(t)) return;

@@ -86,7 +86,8 @@ class parser {
   // The main loop over the reader's items (from `first` when the caller read one already).
   void run(int first = item_none);
 
-  void start_element(int32_t t, const html::attribute_list& attrs, bool self_closed, bool start_mark,
+  // Takes the attributes out of `attrs` for the new element.
+  void start_element(int32_t t, html::attribute_list& attrs, bool self_closed, bool start_mark,
                      bool end_mark);
   void end_element(int32_t t, bool start_mark, bool end_mark);
   void add_text(tool::wchars text, int32_t s, int32_t e);

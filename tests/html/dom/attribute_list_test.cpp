@@ -222,6 +222,31 @@ TEST(AttributeList, CopiesShareUntilOneSideChanges) {
   EXPECT_TRUE(a.has_class(u"y"));
 }
 
+TEST(AttributeList, TakeMovesEverythingAndEmptiesTheSource) {
+  int32_t at = html::attribute_name_to_id("@list-test-take");
+  attribute_list from;
+  from.set(an::a_id, u"one");
+  from.set(an::a_class, u"x y");
+  from.set(at, u"c");
+  from.set_change_word(7);
+
+  attribute_list to;
+  to.set(an::a_title, u"dropped");
+  to.take(from);
+  EXPECT_EQ(entries_of(to), (std::vector<std::string>{"id=one", "class=x y", "@list-test-take=c"}));
+  EXPECT_EQ(class_words(to), (std::vector<std::u16string>{u"x", u"y"}));
+  EXPECT_EQ(to.at_sign_count(), 1);
+  EXPECT_EQ(to.change_word(), 7);
+  EXPECT_EQ(from.size(), 0u);
+  EXPECT_TRUE(from.class_words().empty());
+  EXPECT_EQ(from.at_sign_count(), 0);
+
+  from.set(an::a_id, u"again");  // the emptied list is an ordinary one
+  EXPECT_EQ(entries_of(to).front(), "id=one");
+  to.take(to);
+  EXPECT_EQ(to.size(), 3u);
+}
+
 TEST(AttributeList, ResizeAndCopyEntries) {
   int32_t at = html::attribute_name_to_id("@list-test-resize");
   attribute_list l;
