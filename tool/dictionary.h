@@ -214,28 +214,25 @@ class dictionary {
   // dictionary as it was when an allocation fails.
   void index_all(size_t room) {
     size_t had = index.capacity() > N ? index.capacity() - N : 0;
-    array<int32_t> fresh;
-    fresh.reserve(N + (room > had ? room : had));
-    fresh.size(ptrdiff_t(N + pairs.size()));
-    int32_t* links = fresh.head();
-    for (size_t b = 0; b < N; ++b) links[b] = -1;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      int32_t& head = links[hash_key(pairs[i].key) % N];
-      links[N + i] = head;
-      head = int32_t(i);
-    }
-    index = std::move(fresh);
+    build_index(pairs.size(), room > had ? room : had,
+                [this](size_t i) { return hash_key(pairs[i].key); });
   }
 
   // Builds the buckets of n pairs from their key hashes, with links for exactly n pairs.
   void index_from(const uint32_t* hashes, size_t n) {
+    build_index(n, n, [hashes](size_t i) { return hashes[i]; });
+  }
+
+  // The buckets of the first n pairs, pair i hashing to hash_of(i), with links for `room` pairs.
+  template <typename Hash>
+  void build_index(size_t n, size_t room, Hash hash_of) {
     array<int32_t> fresh;
-    fresh.reserve(N + n);
+    fresh.reserve(N + room);
     fresh.size(ptrdiff_t(N + n));
     int32_t* links = fresh.head();
     for (size_t b = 0; b < N; ++b) links[b] = -1;
     for (size_t i = 0; i < n; ++i) {
-      int32_t& head = links[hashes[i] % N];
+      int32_t& head = links[hash_of(i) % N];
       links[N + i] = head;
       head = int32_t(i);
     }
