@@ -73,9 +73,14 @@ inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, cha
 // Digits of a number from p on: the mantissa of the first 19 and the count of all. Answers where
 // the digits end.
 inline const char16_t* scan_digits(const char16_t* p, const char16_t* end, uint64_t& m, int& digits) {
+  const char16_t* from = p;
+  ptrdiff_t room = digits < 19 ? 19 - digits : 0;  // digits the mantissa still takes
+  const char16_t* last = end - p > room ? p + room : end;
   unsigned d;
-  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p, ++digits)
-    if (digits < 19) m = m * 10 + d;
+  for (; p < last && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  if (p == last)
+    while (p < end && unsigned(*p) - '0' <= 9) ++p;  // digits past the 19th are only counted
+  digits += int(p - from);
   return p;
 }
 
