@@ -101,7 +101,10 @@ class dictionary {
   void adopt_distinct(const void* from, size_t n, const uint32_t* hashes) {
     if (!n || !is_empty()) return;
     if (n > flat_distinct) index_from(hashes, n);  // first: a failure leaves the caller's pairs untouched
-    std::memcpy(static_cast<void*>(pairs.append_moved(n)), from, n * sizeof(pair));
+    // Pair by pair: a few fixed-size moves beat a string copy's start-up for maps this small.
+    char* to = reinterpret_cast<char*>(pairs.append_moved(n));
+    const char* source = static_cast<const char*>(from);
+    for (size_t i = 0; i < n; ++i) std::memcpy(to + i * sizeof(pair), source + i * sizeof(pair), sizeof(pair));
   }
 
   // On an empty dictionary, prepares for n pairs: buckets when n reaches six.
