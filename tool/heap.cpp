@@ -24,25 +24,12 @@
 
 namespace tool::heap {
 
+constinit thread_local cache_detail::block_cache cache_detail::cache;
+bool cache_detail::inline_ok = TOOL_HEAP_CACHE != 0;
+
 namespace {
 
-// Size classes of 16 bytes up to 512 bytes; a thread keeps at most 4 MiB of freed blocks.
-constexpr size_t granule = 16;
-constexpr size_t classes = 32;
-constexpr size_t max_cached_bytes = size_t(4) << 20;
-
-struct free_block {
-  free_block* next;
-};
-
-// Plain data, zero-initialised per thread: reading it needs no initialisation check.
-struct block_cache {
-  free_block* heads[classes + 1];
-  size_t cached_bytes;
-  bool registered;  // the drain at thread exit is set up
-  bool closed;      // the thread is exiting: blocks go straight to malloc and free
-};
-thread_local block_cache cache;
+using namespace cache_detail;
 
 void drain() {
   for (size_t c = 1; c <= classes; ++c)
@@ -56,13 +43,13 @@ void drain() {
 // Frees the thread's cached blocks when it exits; later releases on the thread go to free().
 struct cache_drain {
   ~cache_drain() {
-    cache.closed = true;
+    cache.state = cache_closed;
     drain();
   }
 };
 
 void* cached_allocate(size_t bytes) {
-  size_t c = (bytes + granule - 1) / granule;
+  size_t c = class_of(bytes);
   if (c - 1 >= classes) return std::malloc(bytes);  // 0 bytes wraps to a huge class
   if (free_block* b = cache.heads[c]) {
     cache.heads[c] = b->next;
@@ -79,11 +66,12 @@ void cached_release(void* p, size_t bytes) {
   // A block of ours is filed under the class it was allocated for. Once blocks of other hooks may
   // come back, each is filed by the room malloc gave it, so that it is never handed out for more
   // than it holds.
-  size_t c = foreign_blocks ? malloc_usable_size(p) / granule : (bytes + granule - 1) / granule;
-  if (!c || c > classes || cache.closed || cache.cached_bytes + c * granule > max_cached_bytes)
+  size_t c = foreign_blocks ? malloc_usable_size(p) / granule : class_of(bytes);
+  if (!c || c > classes || cache.state == cache_closed ||
+      cache.cached_bytes + c * granule > max_cached_bytes)
     return std::free(p);
-  if (!cache.registered) {
-    cache.registered = true;
+  if (cache.state == cache_unused) {
+    cache.state = cache_open;
     static thread_local cache_drain drainer;
     (void)drainer;
   }
@@ -106,14 +94,15 @@ hooks current = standard;
 
 }  // namespace
 
-void* allocate(size_t bytes) noexcept { return current.allocate(bytes); }
+void* allocate_hooked(size_t bytes) noexcept { return current.allocate(bytes); }
 
-void release(void* p, size_t bytes) noexcept {
+void release_hooked(void* p, size_t bytes) noexcept {
   if (p) current.release(p, bytes);
 }
 
 hooks set_hooks(hooks h) noexcept {
   foreign_blocks = true;
+  cache_detail::inline_ok = false;
   hooks old = current;
   current = h;
   return old;
