@@ -143,10 +143,29 @@ value color_value(wchars digits) {
 
 // Whether two texts hold the same characters: keys are short, so they are compared in place.
 inline bool same_chars(wchars a, wchars b) {
-  if (a.length != b.length) return false;
-  for (size_t i = 0; i < a.length; ++i)
-    if (a.start[i] != b.start[i]) return false;
-  return true;
+  size_t n = a.length;
+  if (n != b.length) return false;
+  const char16_t* p = a.start;
+  const char16_t* q = b.start;
+  auto word = [](const char16_t* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  auto half = [](const char16_t* at) {
+    uint32_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  // Four characters at a time; the last group overlaps the one before it when n is not a
+  // multiple of four, so nothing past the ends is read.
+  if (n >= 4) {
+    for (size_t i = 0; i + 4 < n; i += 4)
+      if (word(p + i) != word(q + i)) return false;
+    return word(p + n - 4) == word(q + n - 4);
+  }
+  if (n >= 2) return half(p) == half(q) && half(p + n - 2) == half(q + n - 2);
+  return n == 0 || *p == *q;
 }
 
 // Whether the name is the given word (its letters without the NUL).
@@ -222,6 +241,11 @@ class reader {
     uint32_t value_hash = 0;
   };
   key_slot keys[key_slots];
+  // Maps in an array are often of one shape: the slot where the key at each place of a map at
+  // each of the first depths was found last is tried first for the key at that place.
+  static constexpr int guessed_depths = 8;
+  static constexpr size_t guessed_places = 16;
+  unsigned char guessed_slot[guessed_depths][guessed_places] = {};
 
   [[noreturn]] void fail() { throw parse_error{message()}; }
 
@@ -299,7 +323,7 @@ class reader {
       int t = lx.next_token();
       if (t == token_end || t == '}') break;
       uint32_t h;
-      push(read_key(t, h));
+      push(read_key(t, h, (scratch.size() - base) / 2));
       *hashes.append_moved(1) = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
       push(read_value(lx.next_token()));
@@ -344,8 +368,8 @@ class reader {
 
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.
   // The strings are this reader's own until the tree is handed out, so sharing them needs no
-  // locked count. `hash` receives the key's value hash.
-  value read_key(int token, uint32_t& hash) {
+  // locked count. `hash` receives the key's value hash; `place` is the key's place in its map.
+  value read_key(int token, uint32_t& hash, size_t place) {
     if (token != token_string && token != token_name) {
       value k = read_value(token);
       hash = k.hash();
@@ -353,6 +377,16 @@ class reader {
     }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
+    unsigned char* guess = depth <= guessed_depths && place < guessed_places
+                               ? &guessed_slot[depth - 1][place]
+                               : nullptr;
+    if (guess) {
+      const key_slot& slot = keys[*guess];
+      if (slot.key.is_string() && slot.key.units() == units && same_chars(slot.key.get_chars(), text)) {
+        hash = slot.value_hash;
+        return slot.key.copy_unshared();
+      }
+    }
     // The slot hash reads the length and three characters: a collision costs only a miss.
     uint32_t h = units ^ uint32_t(text.length) * 0x9E3779B1u;
     if (text.length)
@@ -362,6 +396,7 @@ class reader {
     for (key_slot* slot = pair; slot < pair + 2; ++slot)
       if (slot->text_hash == h && slot->key.is_string() && slot->key.units() == units) {
         if (same_chars(slot->key.get_chars(), text)) {
+          if (guess) *guess = (unsigned char)(slot - keys);
           hash = slot->value_hash;
           return slot->key.copy_unshared();
         }
@@ -372,6 +407,7 @@ class reader {
       // The newest key takes the first slot of its pair, the one it displaces the second.
       pair[1] = std::move(pair[0]);
       pair[0] = {k.copy_unshared(), h, hash};
+      if (guess) *guess = (unsigned char)(pair - keys);
     }
     return k;
   }
