@@ -186,21 +186,73 @@ value name_value(wchars name) {
 thread_local array<value> spare_scratch;
 thread_local array<uint32_t> spare_hashes;
 
+// A stack of plain records in the block of an array that stays at size 0: the stack keeps its own
+// top, so a push is a comparison and a store. Records are moved in and out as bytes.
+template <typename T>
+class record_stack {
+ public:
+  // Takes over the room of `spare`, an empty array.
+  explicit record_stack(array<T>& spare) {
+    room.swap(spare);
+    bind(0);
+  }
+  // Destroys what is left and hands the room back to `spare` unless it grew large.
+  void give_back(array<T>& spare) {
+    truncate(0);
+    if (room.capacity() <= 65536) {
+      room.swap(spare);
+      bind(0);
+    }
+  }
+  ~record_stack() { truncate(0); }
+
+  size_t size() const { return size_t(top - bottom); }
+  T* at(size_t i) { return bottom + i; }
+  T& operator[](size_t i) { return bottom[i]; }
+  // Room for one more record on top, to be constructed by the caller.
+  T* push_slot() {
+    if (top == limit) grow();
+    return top++;
+  }
+  // Forgets the records above n: they were moved elsewhere as bytes.
+  void drop_moved_tail(size_t n) { top = bottom + n; }
+  // Destroys the records above n.
+  void truncate(size_t n) {
+    for (T* p = bottom + n; p < top; ++p) p->~T();
+    top = bottom + n;
+  }
+
+ private:
+  array<T> room;
+  T* bottom = nullptr;
+  T* top = nullptr;
+  T* limit = nullptr;
+
+  void bind(size_t n) {
+    bottom = room.head();
+    top = bottom + n;
+    limit = bottom + room.capacity();
+  }
+  void grow() {
+    size_t n = size();
+    array<T> bigger;
+    bigger.reserve(n ? 2 * n : 256);
+    if (n) std::memcpy(static_cast<void*>(bigger.head()), bottom, n * sizeof(T));
+    room.swap(bigger);  // the old block, of size 0, is freed without touching the records
+    bind(n);
+  }
+};
+
 static_assert(sizeof(dictionary<value, value, 11>::pair) == 2 * sizeof(value),
               "a map pair lies as a key and a value side by side");
 
 class reader {
  public:
-  explicit reader(wchars text) : lx(text) {
-    scratch.swap(spare_scratch);
-    hashes.swap(spare_hashes);
-  }
+  explicit reader(wchars text) : lx(text), scratch(spare_scratch), hashes(spare_hashes) {}
   ~reader() {
-    // The emptied scratch keeps its room for the next reader on this thread, unless it grew large.
-    scratch.size(0);
-    if (scratch.capacity() <= 65536) scratch.swap(spare_scratch);
-    hashes.size(0);
-    if (hashes.capacity() <= 65536) hashes.swap(spare_hashes);
+    // The emptied scratch keeps its room for the next reader on this thread.
+    scratch.give_back(spare_scratch);
+    hashes.give_back(spare_hashes);
   }
 
   value read_top(bool map_body) { return map_body ? read_map() : read_value(lx.next_token()); }
@@ -230,8 +282,8 @@ class reader {
  private:
   lexer lx;
   int depth = 0;
-  array<value> scratch;    // items and members of the open containers, innermost last
-  array<uint32_t> hashes;  // the hash of each map key in the scratch, in the same order
+  record_stack<value> scratch;    // items and members of the open containers, innermost last
+  record_stack<uint32_t> hashes;  // the hash of each map key in the scratch, in the same order
   // Keys read lately, in pairs of slots chosen by a hash of their text: each with that hash and
   // its value's hash.
   static constexpr size_t key_slots = 128;
@@ -250,7 +302,7 @@ class reader {
   [[noreturn]] void fail() { throw parse_error{message()}; }
 
   // Moves v onto the scratch.
-  void push(value&& v) { new (scratch.append_moved(1)) value(std::move(v)); }
+  void push(value&& v) { new (scratch.push_slot()) value(std::move(v)); }
 
   struct nest {
     reader& r;
@@ -308,7 +360,7 @@ class reader {
     value v = value::make_array();
     // Values are plain records: the items move over as bytes, and the scratch forgets them.
     if (n)
-      std::memcpy(static_cast<void*>(v.get_array()->items.append_moved(n)), scratch.head() + base,
+      std::memcpy(static_cast<void*>(v.get_array()->items.append_moved(n)), scratch.at(base),
                   n * sizeof(value));
     scratch.drop_moved_tail(base);
     return v;
@@ -324,7 +376,7 @@ class reader {
       if (t == token_end || t == '}') break;
       uint32_t h;
       push(read_key(t, h, (scratch.size() - base) / 2));
-      *hashes.append_moved(1) = h;
+      *hashes.push_slot() = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
       push(read_value(lx.next_token()));
       if (!more('}')) break;
@@ -332,10 +384,10 @@ class reader {
     value v = value::make_map();
     auto& params = v.get_map()->params;
     size_t n = (scratch.size() - base) / 2;
-    const uint32_t* key_hash = hashes.head() + hash_base;
+    const uint32_t* key_hash = hashes.at(hash_base);
     if (distinct_keys(base, key_hash, n)) {
       // Keys and values lie in the scratch as the pairs lie in the map: they move over as bytes.
-      params.adopt_distinct(scratch.head() + base, n, key_hash);
+      params.adopt_distinct(scratch.at(base), n, key_hash);
       scratch.drop_moved_tail(base);
     } else {
       params.reserve(n);
@@ -343,8 +395,8 @@ class reader {
       for (size_t i = base; i < scratch.size(); i += 2)
         params.value_at(params.get_index(scratch[i], true)) = std::move(scratch[i + 1]);
     }
-    scratch.size(ptrdiff_t(base));
-    hashes.size(ptrdiff_t(hash_base));
+    scratch.truncate(base);
+    hashes.drop_moved_tail(hash_base);
     return v;
   }
 
@@ -352,7 +404,7 @@ class reader {
   // larger map is left to the dictionary's own lookups. Keys of different hashes differ.
   bool distinct_keys(size_t base, const uint32_t* key_hash, size_t n) {
     if (n > 16) return false;
-    const value* keys_at = scratch.head() + base;
+    const value* keys_at = scratch.at(base);
     // Only a key whose hash shares its bit of the mask with an earlier key's is compared.
     uint64_t seen = 0;
     for (size_t i = 0; i < n; ++i) {
