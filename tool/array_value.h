@@ -8,7 +8,8 @@
 
 namespace tool {
 
-class array_value : public resource, public heap::block_allocated {
+// Final: the release of values deletes a solely held one directly (value.cpp).
+class array_value final : public resource, public heap::block_allocated {
  public:
   array_value() = default;
   explicit array_value(size_t n) { items.size(ptrdiff_t(n)); }

@@ -9,7 +9,8 @@
 
 namespace tool {
 
-class function_value : public resource, public heap::block_allocated {
+// Final: the release of values deletes a solely held one directly (value.cpp).
+class function_value final : public resource, public heap::block_allocated {
  public:
   function_value() = default;
   explicit function_value(wchars fn_name) : name(fn_name) {}

@@ -2,6 +2,7 @@
 #include "tool/value.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "tool/array_value.h"
 #include "tool/asset.h"
@@ -101,6 +102,17 @@ void release_string(string_block16* b) {
   ++gathered.counts[i];
 }
 
+// Arrays and maps are final and keep the base's release steps (no before_delete of their own): the
+// holder of the only reference deletes them directly, without the virtual release calls.
+template <typename T>
+void release_store(T* store) {
+  static_assert(std::is_final_v<T>);
+  if (store->ref_count() == 1)
+    delete store;
+  else
+    store->release();
+}
+
 void release(uint32_t type, uint64_t raw) noexcept {
   void* p = reinterpret_cast<void*>(uintptr_t(raw));
   switch (type) {
@@ -112,13 +124,13 @@ void release(uint32_t type, uint64_t raw) noexcept {
       break;
     case value::t_array: {
       gathering_scope scope;
-      static_cast<array_value*>(p)->release();
+      release_store(static_cast<array_value*>(p));
       break;
     }
     case value::t_map:
     case value::t_function: {
       gathering_scope scope;
-      static_cast<function_value*>(p)->release();
+      release_store(static_cast<function_value*>(p));
       break;
     }
     case value::t_object:
