@@ -202,6 +202,44 @@ TEST(XjsonParse, KeysRepeatedAcrossMapsAreFound) {
     }
 }
 
+// Runs of maps of one shape and maps whose keys at a place change in text or kind: keys that
+// differ only in their first or last character, quoted or bare, each read as written. The 300
+// items also outgrow the reader's first scratch room while they are held there.
+TEST(XjsonParse, KeysAtEachPlaceReadAsWritten) {
+  const char16_t* const keys[] = {u"a",        u"b",         u"ab",        u"ac",       u"abc",
+                                  u"abd",      u"abcd",      u"abce",      u"xbcd",     u"abcde",
+                                  u"abcdf",    u"abcdefg",   u"abcdefh",   u"abcdefgh", u"bbcdefgh",
+                                  u"abcdefghi", u"abcdefghj", u"Abcdefghi"};
+  constexpr int n_keys = 18, n_maps = 300, places = 4;
+  auto key_of = [&](int m, int p) { return keys[(m / 2 * 7 + p * 3) % n_keys]; };
+  auto quoted = [](int m, int p) { return (m / 3 + p) % 3 == 0; };
+  std::u16string text = u"[";
+  for (int m = 0; m < n_maps; ++m) {
+    text += u"{";
+    for (int p = 0; p < places; ++p) {
+      std::u16string k = key_of(m, p);
+      std::string v = std::to_string(m * 10 + p);
+      text += (quoted(m, p) ? u"\"" + k + u"\"" : k) + u":" + std::u16string(v.begin(), v.end()) + u",";
+    }
+    text += u"},";
+  }
+  value v = parse(text + u"]");
+  ASSERT_EQ(v.size(), size_t(n_maps));
+  for (int m = 0; m < n_maps; ++m) {
+    value item = v.get_item(size_t(m));
+    ASSERT_TRUE(item.is_map()) << m;
+    const auto& params = item.get_map()->params;
+    ASSERT_EQ(params.size(), size_t(places)) << m;
+    for (int p = 0; p < places; ++p) {
+      const value& key = params.key_at(size_t(p));
+      EXPECT_EQ(str(key.get_chars()), std::u16string(key_of(m, p))) << m << " " << p;
+      EXPECT_EQ(key.units(), quoted(m, p) ? value::string_plain : value::string_symbol) << m << " " << p;
+      EXPECT_TRUE(params.value_at(size_t(p)) == I(m * 10 + p)) << m << " " << p;
+      EXPECT_TRUE(item.get_item(key) == I(m * 10 + p)) << m << " " << p;
+    }
+  }
+}
+
 TEST(XjsonParse, MapBodyForm) {
   EXPECT_TRUE(parse(u"a:1, b:2", true) == map({{sym(u"a"), I(1)}, {sym(u"b"), I(2)}}));
   EXPECT_TRUE(parse(u"a:1} b:2", true) == map({{sym(u"a"), I(1)}}));
