@@ -5,22 +5,14 @@
 // thread may be released on another. Under AddressSanitizer the default hooks leave the cache out,
 // so that every block is a separate malloc the sanitizer watches.
 #include "tool/heap.h"
+#include "tool/address_sanitizer.h"
 
 #include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOOL_HEAP_CACHE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOOL_HEAP_CACHE 0
-#endif
-#endif
-#ifndef TOOL_HEAP_CACHE
-#define TOOL_HEAP_CACHE 1
-#endif
+#define TOOL_HEAP_CACHE (!TOOL_ADDRESS_SANITIZER)
 
 namespace tool::heap {
 

@@ -1,21 +1,13 @@
 // html::node_pool: slabs of equal slots behind a spin lock (taken once per block made or freed,
 // held for a few pointer moves only), and the process's pool of nodes.
 #include "html/dom/node_pool.h"
+#include "tool/address_sanitizer.h"
 
 #include <cstdlib>
 #include <new>
 #include <type_traits>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HTML_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HTML_NODE_POOL 0
-#endif
-#endif
-#ifndef HTML_NODE_POOL
-#define HTML_NODE_POOL 1
-#endif
+#define HTML_NODE_POOL (!TOOL_ADDRESS_SANITIZER)
 
 namespace html::node_pool {
 
