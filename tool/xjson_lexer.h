@@ -35,6 +35,28 @@ struct decimal_parts {
   bool whole;    // no point and no exponent
 };
 
+// Whether the n units at a and at b are the same. Texts compared here are short (keys): four units
+// at a time, the last group overlapping the one before it, so nothing past either end is read.
+inline bool same_units(const char16_t* a, const char16_t* b, size_t n) {
+  auto word = [](const char16_t* at) {
+    uint64_t w;
+    __builtin_memcpy(&w, at, sizeof w);
+    return w;
+  };
+  auto half = [](const char16_t* at) {
+    uint32_t w;
+    __builtin_memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (n >= 4) {
+    for (size_t i = 0; i + 4 < n; i += 4)
+      if (word(a + i) != word(b + i)) return false;
+    return word(a + n - 4) == word(b + n - 4);
+  }
+  if (n >= 2) return half(a) == half(b) && half(a + n - 2) == half(b + n - 2);
+  return n == 0 || *a == *b;
+}
+
 class lexer {
  public:
   explicit lexer(wchars text)
@@ -47,10 +69,16 @@ class lexer {
       decimal_ = false;
       skip_space();
       if (pos_ < end_) {
-        if (*pos_ == '"') return read_quoted(u'"');
-        if (unsigned(*pos_) - '0' <= 9 ||
-            (*pos_ == '-' && end_ - pos_ > 1 && unsigned(pos_[1]) - '0' <= 9))
+        char16_t c = *pos_;
+        if (c == '"') return read_quoted(u'"');
+        if (unsigned(c) - '0' <= 9 || (c == '-' && end_ - pos_ > 1 && unsigned(pos_[1]) - '0' <= 9))
           return read_number();
+        // Brackets and braces: '[' and '{' differ from each other in bit 5 only, as do ']' and '}'.
+        if ((c | 0x20) == '{' || (c | 0x20) == '}') {
+          ++pos_;
+          text_ = wchars();
+          return c;
+        }
       }
     }
     return next_token_general();
@@ -63,6 +91,21 @@ class lexer {
     if (pos_ == end_ || *pos_ != c) return false;
     ++pos_;
     text_ = wchars();
+    decimal_ = false;
+    return true;
+  }
+  // Skips white space, then takes a double-quoted string whose characters are exactly `chars`
+  // when it comes next (and no token was handed back). `chars` must hold no quote and no
+  // backslash, so that equal source text is the whole string without escapes.
+  bool take_quoted(wchars chars) {
+    if (pushed_) return false;
+    skip_space();
+    size_t n = chars.length;
+    if (size_t(end_ - pos_) < n + 2 || *pos_ != '"' || pos_[n + 1] != '"' ||
+        !same_units(pos_ + 1, chars.start, n))
+      return false;
+    set_text(pos_ + 1, pos_ + 1 + n);
+    pos_ += n + 2;
     decimal_ = false;
     return true;
   }

@@ -141,31 +141,9 @@ value color_value(wchars digits) {
   return value::make_color(word);
 }
 
-// Whether two texts hold the same characters: keys are short, so they are compared in place.
+// Whether two texts hold the same characters.
 inline bool same_chars(wchars a, wchars b) {
-  size_t n = a.length;
-  if (n != b.length) return false;
-  const char16_t* p = a.start;
-  const char16_t* q = b.start;
-  auto word = [](const char16_t* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  auto half = [](const char16_t* at) {
-    uint32_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  // Four characters at a time; the last group overlaps the one before it when n is not a
-  // multiple of four, so nothing past the ends is read.
-  if (n >= 4) {
-    for (size_t i = 0; i + 4 < n; i += 4)
-      if (word(p + i) != word(q + i)) return false;
-    return word(p + n - 4) == word(q + n - 4);
-  }
-  if (n >= 2) return half(p) == half(q) && half(p + n - 2) == half(q + n - 2);
-  return n == 0 || *p == *q;
+  return a.length == b.length && same_units(a.start, b.start, a.length);
 }
 
 // Whether the name is the given word (its letters without the NUL).
@@ -291,6 +269,7 @@ class reader {
     value key;
     uint32_t text_hash = 0;
     uint32_t value_hash = 0;
+    bool direct = false;  // a plain string without quotes or backslashes: compared to the source
   };
   key_slot keys[key_slots];
   // Maps in an array are often of one shape: the slot where the key at each place of a map at
@@ -371,11 +350,19 @@ class reader {
     nest guard(*this);
     size_t base = scratch.size();
     size_t hash_base = hashes.size();
-    for (;;) {
-      int t = lx.next_token();
-      if (t == token_end || t == '}') break;
+    for (size_t place = 0;; ++place) {
       uint32_t h;
-      push(read_key(t, h, (scratch.size() - base) / 2));
+      unsigned char* guess = guess_at(place);
+      const key_slot* guessed = guess ? &keys[*guess] : nullptr;
+      if (guessed && guessed->direct && lx.take_quoted(guessed->key.get_chars())) {
+        // The key expected at this place, written plainly: no token, no lookup.
+        new (scratch.push_slot()) value(guessed->key.copy_unshared());
+        h = guessed->value_hash;
+      } else {
+        int t = lx.next_token();
+        if (t == token_end || t == '}') break;
+        push(read_key(t, h, guess));
+      }
       *hashes.push_slot() = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
       push(read_value(lx.next_token()));
@@ -418,10 +405,17 @@ class reader {
     return true;
   }
 
+  // The guessed slot for the key at `place` of a map at the current depth, if there is one.
+  unsigned char* guess_at(size_t place) {
+    return depth <= guessed_depths && place < guessed_places ? &guessed_slot[depth - 1][place]
+                                                             : nullptr;
+  }
+
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.
   // The strings are this reader's own until the tree is handed out, so sharing them needs no
-  // locked count. `hash` receives the key's value hash; `place` is the key's place in its map.
-  value read_key(int token, uint32_t& hash, size_t place) {
+  // locked count. `hash` receives the key's value hash; `guess` is the guessed slot of the key's
+  // place, if that place has one.
+  value read_key(int token, uint32_t& hash, unsigned char* guess) {
     if (token != token_string && token != token_name) {
       value k = read_value(token);
       hash = k.hash();
@@ -429,9 +423,6 @@ class reader {
     }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
-    unsigned char* guess = depth <= guessed_depths && place < guessed_places
-                               ? &guessed_slot[depth - 1][place]
-                               : nullptr;
     if (guess) {
       const key_slot& slot = keys[*guess];
       if (slot.key.is_string() && slot.key.units() == units && same_chars(slot.key.get_chars(), text)) {
@@ -458,7 +449,9 @@ class reader {
     if (k.is_string()) {
       // The newest key takes the first slot of its pair, the one it displaces the second.
       pair[1] = std::move(pair[0]);
-      pair[0] = {k.copy_unshared(), h, hash};
+      bool direct = units == value::string_plain;
+      for (char16_t c : text) direct = direct && c != '"' && c != '\\';
+      pair[0] = {k.copy_unshared(), h, hash, direct};
       if (guess) *guess = (unsigned char)(pair - keys);
     }
     return k;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tool/array_value.h"
 #include "tool/date_time.h"
@@ -237,6 +238,38 @@ TEST(XjsonParse, KeysAtEachPlaceReadAsWritten) {
       EXPECT_TRUE(params.value_at(size_t(p)) == I(m * 10 + p)) << m << " " << p;
       EXPECT_TRUE(item.get_item(key) == I(m * 10 + p)) << m << " " << p;
     }
+  }
+}
+
+// The key read at a place of the map before is tried first against the source text; source text
+// that holds the same characters only through escapes, or goes on past them, is a different key.
+TEST(XjsonParse, KeysAfterAnEqualLookingKeyAtTheSamePlace) {
+  struct keys_case {
+    std::u16string_view in;
+    std::vector<std::u16string> keys;  // the first key of each map
+  };
+  const keys_case cases[] = {
+      {u"[{\"a\\\\b\":1},{\"a\\b\":2}]", {u"a\\b", u"a\b"}},  // "a\\b", then "a\b"
+      {u"[{\"ab\":1},{\"ab\\\"c\":2}]", {u"ab", u"ab\"c"}},
+      {u"[{\"ab\":1},{\"a\\u0062\":2},{\"ab\":3}]", {u"ab", u"ab", u"ab"}},
+      {u"[{\"ab\":1},{\"abc\":2},{\"ab\" :3},{ab:4}]", {u"ab", u"abc", u"ab", u"ab"}},
+      {u"[{\"x\\\"\":1},{\"x\\\"\":2}]", {u"x\"", u"x\""}},
+  };
+  for (const auto& c : cases) {
+    value v = parse(c.in);
+    ASSERT_EQ(v.size(), c.keys.size()) << narrow(c.in);
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      const auto& params = v.get_item(i).get_map()->params;
+      ASSERT_EQ(params.size(), 1u) << narrow(c.in) << " " << i;
+      EXPECT_EQ(str(params.key_at(0).get_chars()), c.keys[i]) << narrow(c.in) << " " << i;
+      EXPECT_TRUE(params.value_at(0) == I(int32_t(i + 1))) << narrow(c.in) << " " << i;
+    }
+  }
+  // A key cut off by the end of the text, and a string closed before the characters of the key
+  // before it end, are errors as they would be anywhere.
+  for (const char16_t* in : {u"[{\"ab\":1},{\"ab", u"[{\"x\\\"\":1},{\"x\"\":2}]"}) {
+    wchars rest(in);
+    EXPECT_TRUE(xjson::parse(rest).is_string()) << narrow(in);
   }
 }
 
