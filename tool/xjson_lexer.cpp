@@ -70,21 +70,60 @@ inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, cha
   return p;
 }
 
-// Digits of a number from p on: the mantissa of the first 19 and the count of all. Answers where
-// the digits end.
-inline const char16_t* scan_digits(const char16_t* p, const char16_t* end, uint64_t& m, int& digits) {
+// The digits, fraction and exponent of a decimal number from p (after its sign) on, into n's
+// mantissa, digits, exp10 and whole: answers where they end, with the '.' or '$' that followed the
+// integer digits in `separator` (0 for none).
+inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, decimal_parts& n,
+                                    char16_t& separator) {
+  // The mantissa wraps past 19 digits: it is only read for fewer.
   const char16_t* from = p;
-  ptrdiff_t room = digits < 19 ? 19 - digits : 0;  // digits the mantissa still takes
-  const char16_t* last = end - p > room ? p + room : end;
+  uint64_t m = 0;
   unsigned d;
-  for (; p < last && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
-  if (p == last)
-    while (p < end && unsigned(*p) - '0' <= 9) ++p;  // digits past the 19th are only counted
-  digits += int(p - from);
+  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  int digits = int(p - from), exp10 = 0;
+  separator = 0;
+  if (p < end && (*p == '.' || *p == '$')) {
+    separator = *p++;
+    const char16_t* fraction = p;
+    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+    exp10 = -int(p - fraction);
+    digits -= exp10;
+  }
+  bool whole = !separator;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    whole = false;
+    ++p;
+    bool exp_negative = false;
+    if (end - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) exp_negative = *p++ == '-';
+    int e = 0;
+    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p)
+      if (e < 10000) e = e * 10 + int(d);
+    exp10 += exp_negative ? -e : e;
+  }
+  n.mantissa = m;
+  n.digits = digits;
+  n.exp10 = exp10;
+  n.whole = whole;
   return p;
 }
 
 }  // namespace
+
+bool lexer::read_decimal(decimal_parts& n, wchars& text) {
+  const char16_t* p = pos_;
+  n.negative = *p == '-';
+  p += n.negative;
+  if (p == end_ || !is_digit(*p)) return false;
+  if (*p == '0' && end_ - p > 1 && ((p[1] | 0x20) == 'x' || (p[1] | 0x20) == 'd')) return false;
+  char16_t separator;
+  p = scan_decimal(p, end_, n, separator);
+  if (separator == '$') return false;
+  text = wchars(pos_, size_t(p - pos_));
+  text_ = text;
+  decimal_ = false;
+  pos_ = p;
+  return true;
+}
 
 void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
   if (!building) {
@@ -212,32 +251,12 @@ int lexer::read_number() {
   }
   // Digits, then '.' or '$' and more digits, then an exponent; the first 19 digits make the
   // mantissa, later ones are only counted.
-  uint64_t m = 0;
-  int digits = 0, exp10 = 0;
-  unsigned d;
-  p = scan_digits(p, end_, m, digits);
-  char16_t separator = 0;
-  if (p < end_ && (*p == '.' || *p == '$')) {
-    separator = *p++;
-    int before = digits;
-    p = scan_digits(p, end_, m, digits);
-    exp10 = before - digits;
-  }
-  bool whole = !separator;
-  if (p < end_ && (*p == 'e' || *p == 'E')) {
-    whole = false;
-    ++p;
-    bool exp_negative = false;
-    if (end_ - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) exp_negative = *p++ == '-';
-    int e = 0;
-    for (; p < end_ && (d = unsigned(*p) - '0') <= 9; ++p)
-      if (e < 10000) e = e * 10 + int(d);
-    exp10 += exp_negative ? -e : e;
-  }
+  char16_t separator;
+  p = scan_decimal(p, end_, parts_, separator);
+  parts_.negative = negative;
   pos_ = p;
   set_text(from, p);
   if (separator == '$') return token_currency;
-  parts_ = {m, digits, exp10, negative, whole};
   decimal_ = true;
   return token_number;
 }

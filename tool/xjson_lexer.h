@@ -25,8 +25,9 @@ enum token_kind : int {
   step_malformed = 264,
 };
 
-// A decimal number token read as it was scanned: the first 19 significant digits as an integer,
-// the count of all digits, and the power of ten that scales the mantissa.
+// A decimal number token read as it was scanned: its digits as an integer (which wraps, so it
+// stands for the number only up to 19 digits), the count of all digits, and the power of ten that
+// scales the mantissa.
 struct decimal_parts {
   uint64_t mantissa;
   int digits;    // integer and fraction digits
@@ -109,6 +110,23 @@ class lexer {
     decimal_ = false;
     return true;
   }
+  // The next character after white space: 0 at the end of the text or when a token was handed
+  // back. Lets a caller that expects a value choose how to read it.
+  char16_t peek() {
+    if (pushed_) return 0;
+    skip_space();
+    return pos_ < end_ ? *pos_ : 0;
+  }
+  // After peek() answered a double quote: reads the string, answers its text (as token_text).
+  wchars read_string() {
+    read_quoted(u'"');
+    decimal_ = false;
+    return text_;
+  }
+  // After peek() answered a digit or '-': reads a decimal number of the common shape (digits, a
+  // point and digits, an exponent) into n and its text. Anything else (hexadecimal, dates,
+  // currency, a '-' before no digit) is left unread, for next_token.
+  bool read_decimal(decimal_parts& n, wchars& text);
   // Hands the token back, so that the next call to next_token answers it again with its text.
   void push_back(int token) { pushed_ = token; }
 

@@ -30,7 +30,7 @@ inline int hex_digit(char16_t c) {
 }
 
 // A whole number of magnitude m: an int when it fits 32 bits, else a float of it.
-value whole_number(bool negative, uint64_t m) {
+inline value whole_number(bool negative, uint64_t m) {
   if (m <= uint64_t(INT32_MAX) + negative)
     return value(int32_t(negative ? uint32_t(0) - uint32_t(m) : uint32_t(m)));
   double d = double(m);
@@ -52,8 +52,9 @@ value hex_number(bool negative, wchars digits) {
   return value(negative ? -big : big);
 }
 
-// A float from a number token's text, correctly rounded; out of range it is infinite or 0.
-double float_of(wchars text) {
+// A float from a number token's text, correctly rounded; out of range it is infinite or 0. Long
+// or extreme numbers only: kept out of line, so that its buffers burden no other path.
+[[gnu::noinline, gnu::cold]] double float_of(wchars text) {
   char local[128];
   std::string big;
   char* chars = local;
@@ -77,7 +78,7 @@ double float_of(wchars text) {
 
 // A decimal number token: an int when it is a 32-bit integer, a float when it is a larger integer
 // or has a point or an exponent.
-value decimal_value(const decimal_parts& n, wchars text) {
+inline value decimal_value(const decimal_parts& n, wchars text) {
   if (n.whole && n.digits < 19) return whole_number(n.negative, n.mantissa);
   // Up to 15 significant digits and a power of ten up to 22 are exact doubles, and so is their
   // product or quotient after one rounding: the common case needs no general conversion.
@@ -313,6 +314,25 @@ class reader {
     }
   }
 
+  // A double-quoted string or a decimal number of the common shape that comes next goes straight
+  // onto the scratch, without a token kind and its dispatch. False, with nothing read, for
+  // anything else.
+  bool push_plain() {
+    char16_t c = lx.peek();
+    if (c == '"') {
+      new (scratch.push_slot()) value(lx.read_string());
+      return true;
+    }
+    if (unsigned(c) - '0' <= 9 || c == '-') {
+      decimal_parts n;
+      wchars text;
+      if (!lx.read_decimal(n, text)) return false;
+      new (scratch.push_slot()) value(decimal_value(n, text));
+      return true;
+    }
+    return false;
+  }
+
   // After an item: true when another may follow (after ',' or ';', or right away when the next
   // token starts a value), false at the closing token or the end of the text (a container cut off
   // there is taken as far as it goes).
@@ -330,9 +350,11 @@ class reader {
     nest guard(*this);
     size_t base = scratch.size();
     for (;;) {
-      int t = lx.next_token();
-      if (t == token_end || t == ']') break;
-      push(read_value(t));
+      if (!push_plain()) {
+        int t = lx.next_token();
+        if (t == token_end || t == ']') break;
+        push(read_value(t));
+      }
       if (!more(']')) break;
     }
     size_t n = scratch.size() - base;
@@ -365,7 +387,7 @@ class reader {
       }
       *hashes.push_slot() = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
-      push(read_value(lx.next_token()));
+      if (!push_plain()) push(read_value(lx.next_token()));
       if (!more('}')) break;
     }
     value v = value::make_map();

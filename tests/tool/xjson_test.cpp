@@ -145,6 +145,27 @@ TEST(XjsonParse, ValuesOfTexts) {
   }
 }
 
+// Items and member values are read by a path of their own for the common number shapes: every
+// number reads there as it does alone.
+TEST(XjsonParse, NumbersInContainersReadAsAlone) {
+  const char16_t* const numbers[] = {
+      u"0", u"-0", u"7", u"-2147483648", u"2147483648", u"12345678901234567890", u"1.25",
+      u"-1.5e-3", u"2E+4", u"1.", u"1e", u"0.000001", u"1234567890.12345678901234",
+      u"123456789012345678901234.5", u"1e400", u"0x1F", u"-0x10", u"0X", u"12$5", u"-0$5",
+      u"12345678901234567890$5", u"0d2020-01-02", u"+7", u"00012"};
+  for (const char16_t* text : numbers) {
+    std::u16string t = text;
+    value alone = parse(t);
+    value in_array = parse(u"[" + t + u"]");
+    value in_map = parse(u"{a:" + t + u"}");
+    ASSERT_EQ(in_array.size(), 1u) << narrow(t);
+    EXPECT_EQ(in_array.get_item(size_t(0)).type(), alone.type()) << narrow(t);
+    EXPECT_TRUE(in_array.get_item(size_t(0)) == alone) << narrow(t);
+    EXPECT_EQ(in_map.get_item(sym(u"a")).type(), alone.type()) << narrow(t);
+    EXPECT_TRUE(in_map.get_item(sym(u"a")) == alone) << narrow(t);
+  }
+}
+
 TEST(XjsonParse, UnitsOfStringsAndSymbols) {
   value m = parse(u"{a:'x', \"b\":y}");
   ASSERT_TRUE(m.is_map());
