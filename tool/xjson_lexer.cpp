@@ -316,8 +316,7 @@ int lexer::next_token_general() {
     }
     if (is_letter(c) || c == '_') {
       const char16_t* from = pos_++;
-      while (pos_ < end_ && (is_letter(*pos_) || is_digit(*pos_) || *pos_ == '_' || *pos_ == '-'))
-        ++pos_;
+      while (pos_ < end_ && is_name_char(*pos_)) ++pos_;
       set_text(from, pos_);
       return token_name;
     }

@@ -123,6 +123,18 @@ class lexer {
     decimal_ = false;
     return text_;
   }
+  // After peek() answered the first letter of `word`: takes the name when it is that word.
+  template <size_t N>
+  bool read_word(const char16_t (&word)[N]) {
+    constexpr size_t n = N - 1;
+    if (size_t(end_ - pos_) < n || !same_units(pos_, word, n) ||
+        (size_t(end_ - pos_) > n && is_name_char(pos_[n])))
+      return false;
+    set_text(pos_, pos_ + n);
+    pos_ += n;
+    decimal_ = false;
+    return true;
+  }
   // After peek() answered a digit or '-': reads a decimal number of the common shape (digits, a
   // point and digits, an exponent) into n and its text. Anything else (hexadecimal, dates,
   // currency, a '-' before no digit) is left unread, for next_token.
@@ -151,6 +163,10 @@ class lexer {
   };
   step path_step();
 
+  // Whether a character continues a name.
+  static bool is_name_char(char16_t c) {
+    return unsigned((c | 0x20) - 'a') < 26 || unsigned(c - '0') <= 9 || c == '_' || c == '-';
+  }
   // Whether a token can begin a value (after which a separator may be left out).
   static bool starts_value(int token) {
     return token == '[' || token == '{' || token == token_number || token == token_date ||

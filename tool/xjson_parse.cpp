@@ -314,9 +314,9 @@ class reader {
     }
   }
 
-  // A double-quoted string or a decimal number of the common shape that comes next goes straight
-  // onto the scratch, without a token kind and its dispatch. False, with nothing read, for
-  // anything else.
+  // A double-quoted string, a decimal number of the common shape, true, false or null that comes
+  // next goes straight onto the scratch, without a token kind and its dispatch. False, with
+  // nothing read, for anything else.
   bool push_plain() {
     char16_t c = lx.peek();
     if (c == '"') {
@@ -330,7 +330,26 @@ class reader {
       new (scratch.push_slot()) value(decimal_value(n, text));
       return true;
     }
-    return false;
+    return push_word(c);
+  }
+  // True, false or null onto the scratch, as push_plain; c is the next character.
+  [[gnu::noinline]] bool push_word(char16_t c) {
+    switch (c) {
+      case 't':
+        if (!lx.read_word(u"true")) return false;
+        new (scratch.push_slot()) value(true);
+        return true;
+      case 'f':
+        if (!lx.read_word(u"false")) return false;
+        new (scratch.push_slot()) value(false);
+        return true;
+      case 'n':
+        if (!lx.read_word(u"null")) return false;
+        new (scratch.push_slot()) value(value::make_null());
+        return true;
+      default:
+        return false;
+    }
   }
 
   // After an item: true when another may follow (after ',' or ';', or right away when the next
@@ -372,9 +391,11 @@ class reader {
     nest guard(*this);
     size_t base = scratch.size();
     size_t hash_base = hashes.size();
+    // Guesses for the places of maps at this depth, when it is one of the first.
+    unsigned char* guesses = depth <= guessed_depths ? guessed_slot[depth - 1] : nullptr;
     for (size_t place = 0;; ++place) {
       uint32_t h;
-      unsigned char* guess = guess_at(place);
+      unsigned char* guess = guesses && place < guessed_places ? guesses + place : nullptr;
       const key_slot* guessed = guess ? &keys[*guess] : nullptr;
       if (guessed && guessed->direct && lx.take_quoted(guessed->key.get_chars())) {
         // The key expected at this place, written plainly: no token, no lookup.
@@ -425,12 +446,6 @@ class reader {
       seen |= bit;
     }
     return true;
-  }
-
-  // The guessed slot for the key at `place` of a map at the current depth, if there is one.
-  unsigned char* guess_at(size_t place) {
-    return depth <= guessed_depths && place < guessed_places ? &guessed_slot[depth - 1][place]
-                                                             : nullptr;
   }
 
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.

@@ -145,10 +145,12 @@ TEST(XjsonParse, ValuesOfTexts) {
   }
 }
 
-// Items and member values are read by a path of their own for the common number shapes: every
-// number reads there as it does alone.
-TEST(XjsonParse, NumbersInContainersReadAsAlone) {
+// Items and member values are read by a path of their own for the common number shapes and the
+// words true, false and null: every number and name reads there as it does alone.
+TEST(XjsonParse, NumbersAndNamesInContainersReadAsAlone) {
   const char16_t* const numbers[] = {
+      u"true", u"false", u"null", u"true1", u"false_", u"null-x", u"nul", u"t", u"fals", u"True",
+      u"nullnull", u"undefined",
       u"0", u"-0", u"7", u"-2147483648", u"2147483648", u"12345678901234567890", u"1.25",
       u"-1.5e-3", u"2E+4", u"1.", u"1e", u"0.000001", u"1234567890.12345678901234",
       u"123456789012345678901234.5", u"1e400", u"0x1F", u"-0x10", u"0X", u"12$5", u"-0$5",
@@ -164,6 +166,8 @@ TEST(XjsonParse, NumbersInContainersReadAsAlone) {
     EXPECT_EQ(in_map.get_item(sym(u"a")).type(), alone.type()) << narrow(t);
     EXPECT_TRUE(in_map.get_item(sym(u"a")) == alone) << narrow(t);
   }
+  EXPECT_TRUE(parse(u"[true") == arr({value(true)}));
+  EXPECT_TRUE(parse(u"{a:null") == map({{sym(u"a"), value::make_null()}}));
 }
 
 TEST(XjsonParse, UnitsOfStringsAndSymbols) {
