@@ -44,27 +44,30 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
 // Decodes the escape whose backslash is at p, writing its character to *out (and advancing out);
 // answers the position after it. A backslash that ends the text gives nothing.
 inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, char16_t*& out) {
+  // The character of each one-letter escape below 128: b f n r t stand for control characters,
+  // every other one for itself.
+  static constexpr auto simple = [] {
+    struct table {
+      char16_t c[128];
+    } t{};
+    for (int i = 0; i < 128; ++i) t.c[i] = char16_t(i);
+    t.c['b'] = 8, t.c['f'] = 12, t.c['n'] = 10, t.c['r'] = 13, t.c['t'] = 9;
+    return t;
+  }();
   if (end - p < 2) return end;
-  char16_t e = p[1];
+  char16_t c = p[1];
   p += 2;
-  char16_t c = e;
-  switch (e) {
-    case 'b': c = 8; break;
-    case 'f': c = 12; break;
-    case 'n': c = 10; break;
-    case 'r': c = 13; break;
-    case 't': c = 9; break;
-    case 'u':
-      // Four hexadecimal digits that are not the last characters of the text.
-      if (end - p > 4) {
-        int a = hex_value(p[0]), b = hex_value(p[1]), x = hex_value(p[2]), d = hex_value(p[3]);
-        if ((a | b | x | d) >= 0) {
-          c = char16_t(a << 12 | b << 8 | x << 4 | d);
-          p += 4;
-        }
+  if (c == 'u') {
+    // Four hexadecimal digits that are not the last characters of the text.
+    if (end - p > 4) {
+      int a = hex_value(p[0]), b = hex_value(p[1]), x = hex_value(p[2]), d = hex_value(p[3]);
+      if ((a | b | x | d) >= 0) {
+        c = char16_t(a << 12 | b << 8 | x << 4 | d);
+        p += 4;
       }
-      break;
-    default: break;
+    }
+  } else if (c < 128) {
+    c = simple.c[c];
   }
   *out++ = c;
   return p;
@@ -152,27 +155,33 @@ int lexer::read_quoted(char16_t quote) {
 }
 
 int lexer::read_escaped(const char16_t* from, const char16_t* p, char16_t quote) {
-  // Find the closing quote first (an escaped character never closes), then decode into built_:
-  // the decoded text is never longer than the source, and 8 units of room past that let plain
-  // runs be copied in whole blocks.
-  const char16_t* close = p;
-  while (close < end_ && *close != quote)
-    close = end_ - close < 2 ? end_ : find_quote_or_escape(close + 2, end_, quote);
+  // One pass that decodes into built_ as it finds the closing quote (an escaped character never
+  // closes). The decoded text is never longer than the source; built_ keeps room for 8 units past
+  // what is written, so that plain runs are copied in whole blocks, and grows when that runs out.
   built_.size(0);
-  built_.reserve(size_t(close - from) + 8);
-  char16_t* start = built_.head();
-  char16_t* out = start;
+  built_.reserve(size_t(p - from) + 32);
+  char16_t* out = built_.head();
+  char16_t* limit = out + built_.capacity() - 8;
+  auto make_room = [&] {
+    char16_t* written = built_.head() + built_.size();
+    built_.append_moved(size_t(out - written));
+    built_.reserve(2 * built_.capacity());
+    out = built_.head() + built_.size();
+    limit = built_.head() + built_.capacity() - 8;
+  };
   if (p > from) std::memcpy(out, from, size_t(p - from) * sizeof(char16_t));
   out += p - from;
 #ifdef __SSE2__
   const __m128i q = _mm_set1_epi16(short(quote));
   const __m128i bs = _mm_set1_epi16('\\');
 #endif
-  while (p < close) {
+  while (p < end_ && *p != quote) {  // p is at a backslash
+    if (out > limit) make_room();
     p = decode_escape(p, end_, out);
     // The plain run up to the next backslash or the closing quote.
 #ifdef __SSE2__
     for (; end_ - p >= 8; p += 8, out += 8) {
+      if (out > limit) make_room();
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
       int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
@@ -184,14 +193,15 @@ int lexer::read_escaped(const char16_t* from, const char16_t* p, char16_t quote)
       }
     }
 #endif
-    while (p < close && *p != '\\') *out++ = *p++;
+    for (; p < end_ && *p != quote && *p != '\\'; *out++ = *p++)
+      if (out > limit) make_room();
 #ifdef __SSE2__
   run_done:;
 #endif
   }
-  built_.append_moved(size_t(out - start));
+  built_.append_moved(size_t(out - (built_.head() + built_.size())));
   text_ = built_.as_slice();
-  pos_ = close < end_ ? close + 1 : end_;  // a missing closing quote ends the string at the end
+  pos_ = p < end_ ? p + 1 : end_;  // a missing closing quote ends the string at the end
   return token_string;
 }
 

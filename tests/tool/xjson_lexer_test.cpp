@@ -133,6 +133,22 @@ TEST(XjsonLexer, EscapesBetweenRunsOfEveryLength) {
       }
 }
 
+TEST(XjsonLexer, LongEscapedStringsDecodeWhole) {
+  // Strings far longer than the room set aside at their first escape: the decoded text grows
+  // while it is written, with escapes at every distance from where it grows.
+  const std::u16string_view escapes[] = {u"\\t", u"\\u0041", u"\\\\", u"\\\""};
+  for (size_t length : {40, 300, 5000}) {
+    std::u16string body = u"start";
+    for (size_t i = 0; body.size() < length; ++i) {
+      body += escapes[i % 4];
+      body += std::u16string(i * 7 % 23, char16_t(u'a' + i % 26));
+    }
+    std::u16string expected = u"4:" + decoded(body);
+    EXPECT_EQ(tokens(u"\"" + body + u"\" 1"), expected + u" 0:1") << length;
+    EXPECT_EQ(tokens(u"\"" + body), expected) << length;  // no closing quote
+  }
+}
+
 TEST(XjsonLexer, PushBackGivesTheTokenAgainWithItsText) {
   exact_text t(u"'a\\nb' c");
   lexer lx(t.slice());
