@@ -122,8 +122,6 @@ bool lexer::read_decimal(decimal_parts& n, wchars& text) {
   p = scan_decimal(p, end_, n, separator);
   if (separator == '$') return false;
   text = wchars(pos_, size_t(p - pos_));
-  text_ = text;
-  decimal_ = false;
   pos_ = p;
   return true;
 }

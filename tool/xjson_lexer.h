@@ -91,8 +91,6 @@ class lexer {
     skip_space();
     if (pos_ == end_ || *pos_ != c) return false;
     ++pos_;
-    text_ = wchars();
-    decimal_ = false;
     return true;
   }
   // Skips white space, then takes a double-quoted string whose characters are exactly `chars`
@@ -105,9 +103,7 @@ class lexer {
     if (size_t(end_ - pos_) < n + 2 || *pos_ != '"' || pos_[n + 1] != '"' ||
         !same_units(pos_ + 1, chars.start, n))
       return false;
-    set_text(pos_ + 1, pos_ + 1 + n);
     pos_ += n + 2;
-    decimal_ = false;
     return true;
   }
   // The next character after white space: 0 at the end of the text or when a token was handed
@@ -120,7 +116,6 @@ class lexer {
   // After peek() answered a double quote: reads the string, answers its text (as token_text).
   wchars read_string() {
     read_quoted(u'"');
-    decimal_ = false;
     return text_;
   }
   // After peek() answered the first letter of `word`: takes the name when it is that word.
@@ -130,9 +125,7 @@ class lexer {
     if (size_t(end_ - pos_) < n || !same_units(pos_, word, n) ||
         (size_t(end_ - pos_) > n && is_name_char(pos_[n])))
       return false;
-    set_text(pos_, pos_ + n);
     pos_ += n;
-    decimal_ = false;
     return true;
   }
   // After peek() answered a digit or '-': reads a decimal number of the common shape (digits, a
@@ -142,9 +135,11 @@ class lexer {
   // Hands the token back, so that the next call to next_token answers it again with its text.
   void push_back(int token) { pushed_ = token; }
 
-  // The text of the current token: valid until the next token is read.
+  // The text of the token next_token answered last: valid until the next token is read. The
+  // shortcuts take, take_quoted, read_word and read_decimal leave it (and token_decimal) alone.
   wchars token_text() const { return text_; }
-  // For a decimal number token (not a hexadecimal one): its parts, read in the same scan.
+  // For a decimal number token that next_token answered (not a hexadecimal one): its parts, read
+  // in the same scan.
   const decimal_parts* token_decimal() const { return decimal_ ? &parts_ : nullptr; }
 
   // Where reading stands; the text's bounds.

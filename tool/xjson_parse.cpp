@@ -314,9 +314,9 @@ class reader {
     }
   }
 
-  // A double-quoted string, a decimal number of the common shape, true, false or null that comes
-  // next goes straight onto the scratch, without a token kind and its dispatch. False, with
-  // nothing read, for anything else.
+  // A double-quoted string, a decimal number of the common shape, true, false, null, an array or a
+  // map that comes next goes straight onto the scratch, without a token kind and its dispatch.
+  // False, with nothing read, for anything else.
   bool push_plain() {
     char16_t c = lx.peek();
     if (c == '"') {
@@ -330,11 +330,19 @@ class reader {
       new (scratch.push_slot()) value(decimal_value(n, text));
       return true;
     }
-    return push_word(c);
+    return push_other(c);
   }
-  // True, false or null onto the scratch, as push_plain; c is the next character.
-  [[gnu::noinline]] bool push_word(char16_t c) {
+  // The rarer half of push_plain, out of line; c is the next character.
+  [[gnu::noinline]] bool push_other(char16_t c) {
     switch (c) {
+      case '[':
+        lx.take(c);
+        push(read_array());
+        return true;
+      case '{':
+        lx.take(c);
+        push(read_map());
+        return true;
       case 't':
         if (!lx.read_word(u"true")) return false;
         new (scratch.push_slot()) value(true);
@@ -357,6 +365,7 @@ class reader {
   // there is taken as far as it goes).
   bool more(char16_t close) {
     if (lx.take(',')) return true;
+    if (lx.take(close)) return false;
     int t = lx.next_token();
     if (t == ',' || t == ';') return true;
     if (t == close || t == token_end) return false;
