@@ -270,7 +270,9 @@ class reader {
     value key;
     uint32_t text_hash = 0;
     uint32_t value_hash = 0;
-    bool direct = false;  // a plain string without quotes or backslashes: compared to the source
+    // The key's characters when it is a plain string without quotes or backslashes, to be
+    // compared to the source text (none otherwise).
+    wchars direct;
   };
   key_slot keys[key_slots];
   // Maps in an array are often of one shape: the slot where the key at each place of a map at
@@ -406,7 +408,7 @@ class reader {
       uint32_t h;
       unsigned char* guess = guesses && place < guessed_places ? guesses + place : nullptr;
       const key_slot* guessed = guess ? &keys[*guess] : nullptr;
-      if (guessed && guessed->direct && lx.take_quoted(guessed->key.get_chars())) {
+      if (guessed && guessed->direct.start && lx.take_quoted(guessed->direct)) {
         // The key expected at this place, written plainly: no token, no lookup.
         new (scratch.push_slot()) value(guessed->key.copy_unshared());
         h = guessed->value_hash;
@@ -495,9 +497,9 @@ class reader {
     if (k.is_string()) {
       // The newest key takes the first slot of its pair, the one it displaces the second.
       pair[1] = std::move(pair[0]);
-      bool direct = units == value::string_plain;
-      for (char16_t c : text) direct = direct && c != '"' && c != '\\';
-      pair[0] = {k.copy_unshared(), h, hash, direct};
+      bool plain = units == value::string_plain;
+      for (char16_t c : text) plain = plain && c != '"' && c != '\\';
+      pair[0] = {k.copy_unshared(), h, hash, plain ? k.get_chars() : wchars()};
       if (guess) *guess = (unsigned char)(pair - keys);
     }
     return k;
