@@ -26,21 +26,6 @@ inline bool is_date_char(char16_t c) {
          c == ':';
 }
 
-// The first of [p, end) that is `quote` or a backslash, or end.
-inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end, char16_t quote) {
-#ifdef __SSE2__
-  const __m128i q = _mm_set1_epi16(short(quote));
-  const __m128i bs = _mm_set1_epi16('\\');
-  for (; end - p >= 8; p += 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
-    if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
-  }
-#endif
-  while (p < end && *p != quote && *p != '\\') ++p;
-  return p;
-}
-
 // Decodes the escape whose backslash is at p, writing its character to *out (and advancing out);
 // answers the position after it. A backslash that ends the text gives nothing.
 inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, char16_t*& out) {

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "tool/array.h"
 #include "tool/slice.h"
 
@@ -56,6 +60,21 @@ inline bool same_units(const char16_t* a, const char16_t* b, size_t n) {
   }
   if (n >= 2) return half(a) == half(b) && half(a + n - 2) == half(b + n - 2);
   return n == 0 || *a == *b;
+}
+
+// The first of [p, end) that is `quote` or a backslash, or end.
+inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end, char16_t quote) {
+#ifdef __SSE2__
+  const __m128i q = _mm_set1_epi16(short(quote));
+  const __m128i bs = _mm_set1_epi16('\\');
+  for (; end - p >= 8; p += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+    if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
+  }
+#endif
+  while (p < end && *p != quote && *p != '\\') ++p;
+  return p;
 }
 
 class lexer {
@@ -113,9 +132,15 @@ class lexer {
     skip_space();
     return pos_ < end_ ? *pos_ : 0;
   }
-  // After peek() answered a double quote: reads the string, answers its text (as token_text).
+  // After peek() answered a double quote: reads the string, answers its text.
   wchars read_string() {
-    read_quoted(u'"');
+    const char16_t* from = ++pos_;
+    const char16_t* p = find_quote_or_escape(from, end_, u'"');
+    if (p < end_ && *p == '"') {  // no escapes: the text stays in the source
+      pos_ = p + 1;
+      return wchars(from, size_t(p - from));
+    }
+    read_escaped(from, p, u'"');
     return text_;
   }
   // After peek() answered the first letter of `word`: takes the name when it is that word.
@@ -136,7 +161,8 @@ class lexer {
   void push_back(int token) { pushed_ = token; }
 
   // The text of the token next_token answered last: valid until the next token is read. The
-  // shortcuts take, take_quoted, read_word and read_decimal leave it (and token_decimal) alone.
+  // shortcuts (take, take_quoted, read_string, read_word, read_decimal) may leave it, and
+  // token_decimal, stale.
   wchars token_text() const { return text_; }
   // For a decimal number token that next_token answered (not a hexadecimal one): its parts, read
   // in the same scan.
