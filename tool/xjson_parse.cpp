@@ -276,7 +276,8 @@ class reader {
   };
   key_slot keys[key_slots];
   // Maps in an array are often of one shape: the slot where the key at each place of a map at
-  // each of the first depths was found last is tried first for the key at that place.
+  // each depth was found last is tried first for the key at that place. Deeper maps and later
+  // places share the entries modulo their counts: a guess is only tried, never trusted.
   static constexpr int guessed_depths = 8;
   static constexpr size_t guessed_places = 16;
   unsigned char guessed_slot[guessed_depths][guessed_places] = {};
@@ -402,13 +403,13 @@ class reader {
     nest guard(*this);
     size_t base = scratch.size();
     size_t hash_base = hashes.size();
-    // Guesses for the places of maps at this depth, when it is one of the first.
-    unsigned char* guesses = depth <= guessed_depths ? guessed_slot[depth - 1] : nullptr;
+    // Guesses for the places of maps at this depth.
+    unsigned char* guesses = guessed_slot[(depth - 1) % guessed_depths];
     for (size_t place = 0;; ++place) {
       uint32_t h;
-      unsigned char* guess = guesses && place < guessed_places ? guesses + place : nullptr;
-      const key_slot* guessed = guess ? &keys[*guess] : nullptr;
-      if (guessed && guessed->direct.start && lx.take_quoted(guessed->direct)) {
+      unsigned char* guess = guesses + place % guessed_places;
+      const key_slot* guessed = &keys[*guess];
+      if (guessed->direct.start && lx.take_quoted(guessed->direct)) {
         // The key expected at this place, written plainly: no token, no lookup.
         new (scratch.push_slot()) value(guessed->key.copy_unshared());
         h = guessed->value_hash;
@@ -462,7 +463,7 @@ class reader {
   // Keys repeat from member to member: a key read as text shares the string of the last equal one.
   // The strings are this reader's own until the tree is handed out, so sharing them needs no
   // locked count. `hash` receives the key's value hash; `guess` is the guessed slot of the key's
-  // place, if that place has one.
+  // place.
   value read_key(int token, uint32_t& hash, unsigned char* guess) {
     if (token != token_string && token != token_name) {
       value k = read_value(token);
@@ -471,12 +472,10 @@ class reader {
     }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
-    if (guess) {
-      const key_slot& slot = keys[*guess];
-      if (slot.key.is_string() && slot.key.units() == units && same_chars(slot.key.get_chars(), text)) {
-        hash = slot.value_hash;
-        return slot.key.copy_unshared();
-      }
+    if (const key_slot& slot = keys[*guess];
+        slot.key.is_string() && slot.key.units() == units && same_chars(slot.key.get_chars(), text)) {
+      hash = slot.value_hash;
+      return slot.key.copy_unshared();
     }
     // The slot hash reads the length and three characters: a collision costs only a miss.
     uint32_t h = units ^ uint32_t(text.length) * 0x9E3779B1u;
@@ -487,7 +486,7 @@ class reader {
     for (key_slot* slot = pair; slot < pair + 2; ++slot)
       if (slot->text_hash == h && slot->key.is_string() && slot->key.units() == units) {
         if (same_chars(slot->key.get_chars(), text)) {
-          if (guess) *guess = (unsigned char)(slot - keys);
+          *guess = (unsigned char)(slot - keys);
           hash = slot->value_hash;
           return slot->key.copy_unshared();
         }
@@ -500,7 +499,7 @@ class reader {
       bool plain = units == value::string_plain;
       for (char16_t c : text) plain = plain && c != '"' && c != '\\';
       pair[0] = {k.copy_unshared(), h, hash, plain ? k.get_chars() : wchars()};
-      if (guess) *guess = (unsigned char)(pair - keys);
+      *guess = (unsigned char)(pair - keys);
     }
     return k;
   }

@@ -290,6 +290,34 @@ TEST(XjsonParse, KeysAfterAnEqualLookingKeyAtTheSamePlace) {
       EXPECT_TRUE(params.value_at(0) == I(int32_t(i + 1))) << narrow(c.in) << " " << i;
     }
   }
+  // Places past the sixteenth and depths past the eighth share their guesses with earlier ones.
+  auto u16 = [](const std::string& a) { return std::u16string(a.begin(), a.end()); };
+  std::u16string wide = u"[", deep;
+  for (int m = 0; m < 3; ++m) {
+    wide += u"{";
+    for (int k = 0; k < 40; ++k)
+      wide += u"\"k" + u16(std::to_string((k * 7 + m) % 40)) + u"\":" +
+              u16(std::to_string(k)) + u",";
+    wide += u"},";
+  }
+  for (int d = 0; d < 12; ++d) deep += u"{\"d" + u16(std::to_string(d % 9)) + u"\":";
+  deep += u"1" + std::u16string(12, u'}');
+  value w = parse(wide + u"]");
+  ASSERT_EQ(w.size(), 3u);
+  for (int m = 0; m < 3; ++m)
+    for (int k = 0; k < 40; ++k) {
+      std::string key = "k" + std::to_string((k * 7 + m) % 40);
+      EXPECT_TRUE(w.get_item(size_t(m)).get_item(S(u16(key).c_str())) == I(k)) << m << " " << key;
+    }
+  value d = parse(deep);
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(d.is_map()) << i;
+    const auto& params = d.get_map()->params;
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(narrow(str(params.key_at(0).get_chars())), "d" + std::to_string(i % 9)) << i;
+    d = params.value_at(0);
+  }
+  EXPECT_TRUE(d == I(1));
   // A key cut off by the end of the text, and a string closed before the characters of the key
   // before it end, are errors as they would be anywhere.
   for (const char16_t* in : {u"[{\"ab\":1},{\"ab", u"[{\"x\\\"\":1},{\"x\"\":2}]"}) {
