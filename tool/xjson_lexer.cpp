@@ -58,58 +58,10 @@ inline const char16_t* decode_escape(const char16_t* p, const char16_t* end, cha
   return p;
 }
 
-// The digits, fraction and exponent of a decimal number from p (after its sign) on, into n's
-// mantissa, digits, exp10 and whole: answers where they end, with the '.' or '$' that followed the
-// integer digits in `separator` (0 for none).
-inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, decimal_parts& n,
-                                    char16_t& separator) {
-  // The mantissa wraps past 19 digits: it is only read for fewer.
-  const char16_t* from = p;
-  uint64_t m = 0;
-  unsigned d;
-  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
-  int digits = int(p - from), exp10 = 0;
-  separator = 0;
-  if (p < end && (*p == '.' || *p == '$')) {
-    separator = *p++;
-    const char16_t* fraction = p;
-    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
-    exp10 = -int(p - fraction);
-    digits -= exp10;
-  }
-  bool whole = !separator;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    whole = false;
-    ++p;
-    bool exp_negative = false;
-    if (end - p > 1 && (*p == '+' || *p == '-') && is_digit(p[1])) exp_negative = *p++ == '-';
-    int e = 0;
-    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p)
-      if (e < 10000) e = e * 10 + int(d);
-    exp10 += exp_negative ? -e : e;
-  }
-  n.mantissa = m;
-  n.digits = digits;
-  n.exp10 = exp10;
-  n.whole = whole;
-  return p;
-}
-
 }  // namespace
 
-bool lexer::read_decimal(decimal_parts& n, wchars& text) {
-  const char16_t* p = pos_;
-  n.negative = *p == '-';
-  p += n.negative;
-  if (p == end_ || !is_digit(*p)) return false;
-  if (*p == '0' && end_ - p > 1 && ((p[1] | 0x20) == 'x' || (p[1] | 0x20) == 'd')) return false;
-  char16_t separator;
-  p = scan_decimal(p, end_, n, separator);
-  if (separator == '$') return false;
-  text = wchars(pos_, size_t(p - pos_));
-  pos_ = p;
-  return true;
-}
+
+bool lexer::read_decimal_outlined(decimal_parts& n, wchars& text) { return read_decimal(n, text); }
 
 void lexer::start_building(const char16_t* from, const char16_t* to, bool& building) {
   if (!building) {

@@ -77,6 +77,43 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
   return p;
 }
 
+// The digits, fraction and exponent of a decimal number from p (after its sign) on, into n's
+// mantissa, digits, exp10 and whole: answers where they end, with the '.' or '$' that followed the
+// integer digits in `separator` (0 for none).
+inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, decimal_parts& n,
+                                    char16_t& separator) {
+  // The mantissa wraps past 19 digits: it is only read for fewer.
+  const char16_t* from = p;
+  uint64_t m = 0;
+  unsigned d;
+  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  int digits = int(p - from), exp10 = 0;
+  separator = 0;
+  if (p < end && (*p == '.' || *p == '$')) {
+    separator = *p++;
+    const char16_t* fraction = p;
+    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+    exp10 = -int(p - fraction);
+    digits -= exp10;
+  }
+  bool whole = !separator;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    whole = false;
+    ++p;
+    bool exp_negative = false;
+    if (end - p > 1 && (*p == '+' || *p == '-') && unsigned(p[1]) - '0' <= 9) exp_negative = *p++ == '-';
+    int e = 0;
+    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p)
+      if (e < 10000) e = e * 10 + int(d);
+    exp10 += exp_negative ? -e : e;
+  }
+  n.mantissa = m;
+  n.digits = digits;
+  n.exp10 = exp10;
+  n.whole = whole;
+  return p;
+}
+
 class lexer {
  public:
   explicit lexer(wchars text)
@@ -157,6 +194,8 @@ class lexer {
   // point and digits, an exponent) into n and its text. Anything else (hexadecimal, dates,
   // currency, a '-' before no digit) is left unread, for next_token.
   bool read_decimal(decimal_parts& n, wchars& text);
+  // The same, out of line: for callers where the code of the inline one would weigh more.
+  bool read_decimal_outlined(decimal_parts& n, wchars& text);
   // Hands the token back, so that the next call to next_token answers it again with its text.
   void push_back(int token) { pushed_ = token; }
 
@@ -222,5 +261,19 @@ class lexer {
   // Moves the source run [from, to) into built_ unless the text is already being built there.
   void start_building(const char16_t* from, const char16_t* to, bool& building);
 };
+
+inline bool lexer::read_decimal(decimal_parts& n, wchars& text) {
+  const char16_t* p = pos_;
+  n.negative = *p == '-';
+  p += n.negative;
+  if (p == end_ || unsigned(*p) - '0' > 9) return false;
+  if (*p == '0' && end_ - p > 1 && ((p[1] | 0x20) == 'x' || (p[1] | 0x20) == 'd')) return false;
+  char16_t separator;
+  p = scan_decimal(p, end_, n, separator);
+  if (separator == '$') return false;
+  text = wchars(pos_, size_t(p - pos_));
+  pos_ = p;
+  return true;
+}
 
 }  // namespace tool::xjson

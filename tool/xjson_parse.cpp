@@ -319,7 +319,9 @@ class reader {
 
   // A double-quoted string, a decimal number of the common shape, true, false, null, an array or a
   // map that comes next goes straight onto the scratch, without a token kind and its dispatch.
-  // False, with nothing read, for anything else.
+  // False, with nothing read, for anything else. Arrays, often long runs of numbers, read numbers
+  // inline; maps call out for them, which keeps their member loop small.
+  template <bool inline_numbers>
   bool push_plain() {
     char16_t c = lx.peek();
     if (c == '"') {
@@ -329,7 +331,8 @@ class reader {
     if (unsigned(c) - '0' <= 9 || c == '-') {
       decimal_parts n;
       wchars text;
-      if (!lx.read_decimal(n, text)) return false;
+      if (!(inline_numbers ? lx.read_decimal(n, text) : lx.read_decimal_outlined(n, text)))
+        return false;
       new (scratch.push_slot()) value(decimal_value(n, text));
       return true;
     }
@@ -381,7 +384,7 @@ class reader {
     nest guard(*this);
     size_t base = scratch.size();
     for (;;) {
-      if (!push_plain()) {
+      if (!push_plain<true>()) {
         int t = lx.next_token();
         if (t == token_end || t == ']') break;
         push(read_value(t));
@@ -420,7 +423,7 @@ class reader {
       }
       *hashes.push_slot() = h;
       if (!lx.take(':') && lx.next_token() != ':') fail();
-      if (!push_plain()) push(read_value(lx.next_token()));
+      if (!push_plain<false>()) push(read_value(lx.next_token()));
       if (!more('}')) break;
     }
     value v = value::make_map();
