@@ -77,6 +77,24 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
   return p;
 }
 
+// Adds the digits from p on to the mantissa m (which wraps past 19 digits); answers where they
+// end. Four at a time with one test of the text's end while four characters are left.
+inline const char16_t* add_digits(const char16_t* p, const char16_t* end, uint64_t& m) {
+  unsigned d;
+  for (; end - p >= 4; p += 4) {
+    if ((d = unsigned(p[0]) - '0') > 9) return p;
+    m = m * 10 + d;
+    if ((d = unsigned(p[1]) - '0') > 9) return p + 1;
+    m = m * 10 + d;
+    if ((d = unsigned(p[2]) - '0') > 9) return p + 2;
+    m = m * 10 + d;
+    if ((d = unsigned(p[3]) - '0') > 9) return p + 3;
+    m = m * 10 + d;
+  }
+  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  return p;
+}
+
 // The digits, fraction and exponent of a decimal number from p (after its sign) on, into n's
 // mantissa, digits, exp10 and whole: answers where they end, with the '.' or '$' that followed the
 // integer digits in `separator` (0 for none).
@@ -85,14 +103,13 @@ inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, deci
   // The mantissa wraps past 19 digits: it is only read for fewer.
   const char16_t* from = p;
   uint64_t m = 0;
-  unsigned d;
-  for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+  p = add_digits(p, end, m);
   int digits = int(p - from), exp10 = 0;
   separator = 0;
   if (p < end && (*p == '.' || *p == '$')) {
     separator = *p++;
     const char16_t* fraction = p;
-    for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p) m = m * 10 + d;
+    p = add_digits(p, end, m);
     exp10 = -int(p - fraction);
     digits -= exp10;
   }
@@ -103,6 +120,7 @@ inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, deci
     bool exp_negative = false;
     if (end - p > 1 && (*p == '+' || *p == '-') && unsigned(p[1]) - '0' <= 9) exp_negative = *p++ == '-';
     int e = 0;
+    unsigned d;
     for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p)
       if (e < 10000) e = e * 10 + int(d);
     exp10 += exp_negative ? -e : e;

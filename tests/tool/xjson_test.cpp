@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -168,6 +169,25 @@ TEST(XjsonParse, NumbersAndNamesInContainersReadAsAlone) {
   }
   EXPECT_TRUE(parse(u"[true") == arr({value(true)}));
   EXPECT_TRUE(parse(u"{a:null") == map({{sym(u"a"), value::make_null()}}));
+}
+
+// Digits are read in groups: runs of every length, split by a point at every place, alone, as the
+// last thing in the text and inside an array.
+TEST(XjsonParse, DigitRunsOfEveryLength) {
+  const std::string all = "918273645546372819";
+  for (size_t n = 1; n <= all.size(); ++n)
+    for (size_t point = 1; point <= n; ++point) {
+      std::string text = all.substr(0, point) + (point < n ? "." : "") + all.substr(point, n - point);
+      double d = std::strtod(text.c_str(), nullptr);
+      value expected = point == n && d <= 2147483647.0 ? I(int32_t(d)) : F(d);
+      std::u16string t(text.begin(), text.end());
+      value alone = parse(t);
+      EXPECT_EQ(alone.type(), expected.type()) << text;
+      EXPECT_TRUE(alone == expected) << text;
+      EXPECT_TRUE(parse(u"[" + t) == arr({expected})) << text;
+      EXPECT_TRUE(parse(u"[-" + t + u",0]") == arr({point == n && d <= 2147483648.0 ? I(int32_t(-d)) : F(-d), I(0)}))
+          << text;
+    }
 }
 
 TEST(XjsonParse, UnitsOfStringsAndSymbols) {
