@@ -117,6 +117,21 @@ class array {
     blk = nullptr;
   }
 
+  // As clear(), for a holder that dismantles its items itself: when this is the block's only
+  // holder, `drop(items, n)` gets the items in place of their destructors (it must leave nothing
+  // behind that needs one) and the block is freed; a shared block is released as by clear().
+  template <typename Drop>
+  void clear_dropping(Drop&& drop) {
+    header* b = blk;
+    blk = nullptr;
+    if (!b) return;
+    if (b->refcount.load(std::memory_order_acquire) != 1) return release(b);
+    drop(reinterpret_cast<T*>(reinterpret_cast<char*>(b) + items_offset), size_t(b->size));
+    size_t bytes = items_offset + size_t(b->capacity) * sizeof(T);
+    b->~header();
+    heap::release(b, bytes);
+  }
+
   // Appends an item (which may be one of this array's own) and answers its index.
   size_t push(const T& item) {
     size_t i = size();

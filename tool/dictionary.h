@@ -135,6 +135,14 @@ class dictionary {
     if (pairs.size()) pairs.size(0);
   }
 
+  // As clear(), for an owner that dismantles its pairs itself: when the pairs' block is held only
+  // here, `drop(pairs, n)` gets them in place of their destructors (see array::clear_dropping).
+  template <typename Drop>
+  void clear_dropping(Drop&& drop) {
+    index.clear();
+    pairs.clear_dropping(drop);
+  }
+
   // Removes the key's pair; later pairs move down by one.
   template <typename Q = K>
   bool remove(const Q& key) {

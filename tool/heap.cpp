@@ -29,7 +29,7 @@ void drain() {
       cache.heads[c] = b->next;
       std::free(b);
     }
-  cache.cached_bytes = 0;
+  cache.room = 0;
 }
 
 // Frees the thread's cached blocks when it exits; later releases on the thread go to free().
@@ -45,7 +45,7 @@ void* cached_allocate(size_t bytes) {
   if (c - 1 >= classes) return std::malloc(bytes);  // 0 bytes wraps to a huge class
   if (free_block* b = cache.heads[c]) {
     cache.heads[c] = b->next;
-    cache.cached_bytes -= c * granule;
+    cache.room += c * granule;
     return b;
   }
   return std::malloc(c * granule);
@@ -59,18 +59,18 @@ void cached_release(void* p, size_t bytes) {
   // come back, each is filed by the room malloc gave it, so that it is never handed out for more
   // than it holds.
   size_t c = foreign_blocks ? malloc_usable_size(p) / granule : class_of(bytes);
-  if (!c || c > classes || cache.state == cache_closed ||
-      cache.cached_bytes + c * granule > max_cached_bytes)
-    return std::free(p);
+  if (!c || c > classes || cache.state == cache_closed) return std::free(p);
   if (cache.state == cache_unused) {
     cache.state = cache_open;
+    cache.room = max_cached_bytes;
     static thread_local cache_drain drainer;
     (void)drainer;
   }
+  if (cache.room < c * granule) return std::free(p);
   auto* b = static_cast<free_block*>(p);
   b->next = cache.heads[c];
   cache.heads[c] = b;
-  cache.cached_bytes += c * granule;
+  cache.room -= c * granule;
 }
 
 constexpr hooks caching{&cached_allocate, &cached_release};

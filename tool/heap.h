@@ -37,7 +37,9 @@ enum : unsigned char { cache_unused = 0, cache_open = 1, cache_closed = 2 };
 // Plain data, zero-initialised per thread: reading it needs no initialisation check.
 struct block_cache {
   free_block* heads[classes + 1];
-  size_t cached_bytes;
+  // Bytes the cache may still take: max_cached_bytes less the bytes cached while it is open, 0
+  // before and after (so that filing a block needs one comparison).
+  size_t room;
   // cache_open once the drain at thread exit is set up; cache_closed while the thread exits, when
   // blocks go straight to malloc and free.
   unsigned char state;
@@ -66,7 +68,7 @@ inline void* allocate(size_t bytes) noexcept {
     block_cache& k = cache;
     if (free_block* b = k.heads[c]) {
       k.heads[c] = b->next;
-      k.cached_bytes -= c * granule;
+      k.room += c * granule;
       return b;
     }
   }
@@ -78,12 +80,11 @@ inline void release(void* p, size_t bytes) noexcept {
   using namespace cache_detail;
   size_t c = class_of(bytes);
   block_cache& k = cache;
-  if (inline_ok && p && c - 1 < classes && k.state == cache_open &&
-      k.cached_bytes + c * granule <= max_cached_bytes) {
+  if (inline_ok && p && c - 1 < classes && k.room >= c * granule) {
     auto* b = static_cast<free_block*>(p);
     b->next = k.heads[c];
     k.heads[c] = b;
-    k.cached_bytes += c * granule;
+    k.room -= c * granule;
     return;
   }
   release_hooked(p, bytes);

@@ -64,51 +64,124 @@ void add_ref(uint32_t type, uint64_t raw) noexcept {
 // map to map) are gathered per block and applied as one locked decrement each when the outermost
 // container is done. The count only stays high for a while, so the block is never freed early.
 struct string_releases {
-  static constexpr size_t slots = 16;
+  static constexpr size_t slots = 64;  // a power of two
+  static constexpr size_t probes = 4;  // slots tried from a block's own before one is applied early
   string_block16* blocks[slots];
   int32_t counts[slots];
+  uint8_t used[slots];  // the slots taken, in the order they were taken
+  uint32_t n_used;
   int depth;
-  int pending;
 
-  void flush(size_t i) {
+  static size_t slot_of(const string_block16* b) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(b)) * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+  void add(string_block16* b) {
+    size_t i = slot_of(b);
+    for (size_t k = 0; k < probes; ++k) {
+      size_t j = (i + k) & (slots - 1);
+      if (blocks[j] == b) {
+        ++counts[j];
+        return;
+      }
+      if (!blocks[j]) {
+        blocks[j] = b, counts[j] = 1;
+        used[n_used++] = uint8_t(j);
+        return;
+      }
+    }
+    evict(i, b);
+  }
+  // Every slot tried holds another block: the releases gathered in the first are applied now.
+  [[gnu::noinline]] void evict(size_t i, string_block16* b) {
     wstring::release_many(blocks[i], counts[i]);
-    blocks[i] = nullptr;
-    counts[i] = 0;
+    blocks[i] = b, counts[i] = 1;
   }
   void flush_all() {
-    for (size_t i = 0; i < slots; ++i)
-      if (counts[i]) flush(i);
-    pending = 0;
+    for (uint32_t k = 0; k < n_used; ++k) {
+      size_t j = used[k];
+      wstring::release_many(blocks[j], counts[j]);
+      blocks[j] = nullptr, counts[j] = 0;
+    }
+    n_used = 0;
   }
 };
-thread_local string_releases gathered;  // zero-initialised plain data
+constinit thread_local string_releases gathered{};
 
 struct gathering_scope {
   gathering_scope() { ++gathered.depth; }
   ~gathering_scope() {
-    if (--gathered.depth == 0 && gathered.pending) gathered.flush_all();
+    if (--gathered.depth == 0 && gathered.n_used) gathered.flush_all();
   }
 };
 
-void release_string(string_block16* b) {
-  if (gathered.depth == 0 || b == wstring::empty_block() || wstring::is_sole_holder(b))
-    return wstring::release(b);  // a secure block wipes itself on its last release
-  size_t i = (reinterpret_cast<uintptr_t>(b) >> 5) % string_releases::slots;
-  if (gathered.blocks[i] != b) {
-    if (gathered.counts[i]) gathered.flush(i);
-    gathered.blocks[i] = b;
-    gathered.pending = 1;
-  }
-  ++gathered.counts[i];
+inline void release_string(string_block16* b, string_releases& g) {
+  if (b == wstring::empty_block()) return;
+  if (wstring::is_sole_holder(b)) return wstring::release_sole(b);  // a secure block wipes itself
+  if (g.depth == 0) [[unlikely]] return wstring::release(b);
+  g.add(b);
 }
 
-// Arrays and maps are final and keep the base's release steps (no before_delete of their own): the
-// holder of the only reference deletes them directly, without the virtual release calls.
+void dismantle(array_value* a, string_releases& g);
+void dismantle(function_value* f, string_releases& g);
+
+// A string payload released inside a dismantling: a block held only here is freed, the release of
+// a shared one is gathered. The shared empty block counts 1 and is never freed.
+inline void drop_string(string_block16* b, string_releases& g) {
+  if (!wstring::is_sole_holder(b)) return g.add(b);
+  if (b != wstring::empty_block()) wstring::release_sole(b);
+}
+
+// Releases the payload of an item whose block is being freed, leaving the item as it is where no
+// other code can run (strings, arrays and maps held only here); every other payload is released
+// as by value::clear, which makes the item undefined first.
+inline void drop(value& v, string_releases& g) {
+  static_assert(value::t_string == 5 && !value::counted(value::t_undefined) &&
+                !value::counted(value::t_null) && !value::counted(value::t_bool) &&
+                !value::counted(value::t_int) && !value::counted(value::t_float));
+  uint32_t t = v.type();
+  if (t < value::t_string) return;  // undefined, null, bool, int, float
+  void* p = reinterpret_cast<void*>(uintptr_t(v.payload()));
+  if (t == value::t_string) return drop_string(static_cast<string_block16*>(p), g);
+  if (!value::counted(t)) return;
+  if (t == value::t_map || t == value::t_function) {
+    auto* f = static_cast<function_value*>(p);
+    if (f->ref_count() == 1) return dismantle(f, g);
+  } else if (t == value::t_array) {
+    auto* a = static_cast<array_value*>(p);
+    if (a->ref_count() == 1) return dismantle(a, g);
+  }
+  v.clear();
+}
+
+// Deletes a store held only by the releasing value. When the store is also the only holder of its
+// item block, the items are released in one loop over the block (array::clear_dropping).
+// Arrays and maps are final and keep the base's release steps (no before_delete of their own).
+void dismantle(array_value* a, string_releases& g) {
+  static_assert(std::is_final_v<array_value>);
+  a->items.clear_dropping([&g](value* items, size_t n) {
+    for (size_t i = 0; i < n; ++i) drop(items[i], g);
+  });
+  delete a;
+}
+
+void dismantle(function_value* f, string_releases& g) {
+  static_assert(std::is_final_v<function_value>);
+  f->params.clear_dropping([&g](auto* pairs, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      drop(pairs[i].key, g);
+      drop(pairs[i].value, g);
+    }
+  });
+  delete f;
+}
+
+// The release of an array or map value: a store held only by the value is dismantled; the shared
+// strings released in it are gathered until the outermost store is done.
 template <typename T>
 void release_store(T* store) {
-  static_assert(std::is_final_v<T>);
+  gathering_scope scope;
   if (store->ref_count() == 1)
-    delete store;
+    dismantle(store, gathered);
   else
     store->release();
 }
@@ -117,22 +190,18 @@ void release(uint32_t type, uint64_t raw) noexcept {
   void* p = reinterpret_cast<void*>(uintptr_t(raw));
   switch (type) {
     case value::t_string:
-      release_string(static_cast<string_block16*>(p));
+      release_string(static_cast<string_block16*>(p), gathered);
       break;
     case value::t_bytes:
       array<byte>::release_block(p);
       break;
-    case value::t_array: {
-      gathering_scope scope;
+    case value::t_array:
       release_store(static_cast<array_value*>(p));
       break;
-    }
     case value::t_map:
-    case value::t_function: {
-      gathering_scope scope;
+    case value::t_function:
       release_store(static_cast<function_value*>(p));
       break;
-    }
     case value::t_object:
       static_cast<object_proxy*>(p)->release();
       break;

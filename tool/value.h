@@ -92,6 +92,8 @@ class value {
     wstring::add_ref_unshared(static_cast<wstring::block*>(ptr()));
     return make(t, u, raw);
   }
+  // True for the types whose payload holds a reference.
+  static constexpr bool counted(uint32_t type) { return type < 32 && (counted_types >> type & 1); }
   // Releases the payload and makes the value undefined.
   void clear() noexcept {
     if (counted(t)) return clear_counted();
@@ -255,7 +257,6 @@ class value {
   static constexpr uint32_t counted_types = 1u << t_string | 1u << t_array | 1u << t_map |
                                             1u << t_function | 1u << t_bytes | 1u << t_object |
                                             1u << t_dom_node | 1u << t_resource | 1u << t_asset;
-  static bool counted(uint32_t type) { return type < 32 && (counted_types >> type & 1); }
   void set_counted(const value& o) noexcept;
   void clear_counted() noexcept;
 };

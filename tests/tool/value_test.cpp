@@ -291,7 +291,7 @@ struct watched_block {
 TEST(ValueReferences, ReleasingATreeDropsEveryReferenceToSharedStrings) {
   watched_block watch;
   std::vector<tool::wstring> outside;
-  for (int k = 0; k < 40; ++k) {
+  for (int k = 0; k < 300; ++k) {
     const char16_t key[] = {char16_t(u'a' + k % 26), char16_t(u'0' + k / 26), 0};
     outside.push_back(tool::wstring(key));
   }
@@ -301,7 +301,7 @@ TEST(ValueReferences, ReleasingATreeDropsEveryReferenceToSharedStrings) {
     value tree = value::make_array();
     for (int m = 0; m < 30; ++m) {
       value map = value::make_map();
-      for (int k = 0; k < 40; ++k) map.set_item(value(outside[size_t(k)]), value(m * 100 + k));
+      for (int k = 0; k < 300; ++k) map.set_item(value(outside[size_t(k)]), value(m * 1000 + k));
       map.set_item(secret, array_of({secret, value(outside[0])}));
       tree.push(map);
     }
@@ -312,6 +312,43 @@ TEST(ValueReferences, ReleasingATreeDropsEveryReferenceToSharedStrings) {
   for (const tool::wstring& s : outside) EXPECT_EQ(s.get_block()->refs.load(), 1);
   EXPECT_EQ(watched_block::freed, 1);
   EXPECT_TRUE(watched_block::wiped);
+}
+
+// Releasing a tree frees what only the tree holds and leaves every part that has another holder
+// as that holder sees it: a map and an array held outside, an item block shared with an array
+// copy, a string, and objects (a sole one is destroyed, a shared one keeps its other reference).
+TEST(ValueReferences, ReleasingATreeLeavesPartsHeldElsewhereIntact) {
+  value shared_map = map_of({{u"k", value(u"kept")}, {u"n", array_of({value(u"deep"), value(1)})}});
+  value shared_array = array_of({value(u"x"), map_of({{u"y", value(2.5)}})});
+  value solo_array = array_of({value(u"first"), value(u"second")});
+  tool::array<value> items_copy = solo_array.get_array()->items;  // a second holder of the block
+  tool::wstring text(u"outside");
+  bool sole_gone = false, shared_gone = false;
+  auto* shared = new probe(&shared_gone);
+  value shared_holder = value::make_resource(shared);
+  {
+    value tree = array_of({});
+    for (int i = 0; i < 3; ++i)
+      tree.push(map_of({{u"map", shared_map},
+                        {u"list", array_of({shared_array, value(text), value::make_null()})},
+                        {u"res", shared_holder},
+                        {u"n", value(i)}}));
+    tree.push(map_of({{u"solo", solo_array}, {u"probe", value::make_resource(new probe(&sole_gone))}}));
+    solo_array.clear();
+    EXPECT_EQ(shared->ref_count(), 4);
+  }
+  EXPECT_TRUE(sole_gone);
+  EXPECT_FALSE(shared_gone);
+  EXPECT_EQ(shared->ref_count(), 1);
+  EXPECT_EQ(text.get_block()->refs.load(), 1);
+  EXPECT_EQ(shared_map.get_item(value(u"k")).get_chars(), tool::wchars(u"kept"));
+  EXPECT_EQ(shared_map.get_item(value(u"n")).get_item(size_t(0)).get_chars(), tool::wchars(u"deep"));
+  EXPECT_EQ(shared_map.get_map()->ref_count(), 1);
+  EXPECT_EQ(shared_array.get_item(size_t(1)).get_item(value(u"y")).get_double(), 2.5);
+  EXPECT_EQ(shared_array.get_array()->ref_count(), 1);
+  ASSERT_EQ(items_copy.size(), 2u);
+  EXPECT_EQ(items_copy[1].get_chars(), tool::wchars(u"second"));
+  EXPECT_EQ(items_copy.holders(), 1);
 }
 
 TEST(ValueConversions, BoolIntDouble) {
