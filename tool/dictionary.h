@@ -35,7 +35,7 @@ class dictionary {
     if (o.has_buckets()) index_all(size());  // on failure the pairs are still found, in order
     return *this;
   }
-  virtual ~dictionary() = default;
+  ~dictionary() = default;
 
   size_t size() const { return pairs.size(); }
   bool is_empty() const { return pairs.size() == 0; }

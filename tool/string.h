@@ -312,7 +312,10 @@ class string_t {
     return b->refs.load(std::memory_order_acquire) == 1;
   }
   // Frees a block that is_sole_holder found held by the caller alone, wiping it when it is secure.
-  static void release_sole(block* b) noexcept { free_block(b); }
+  static void release_sole(block* b) noexcept {
+    if (!b) __builtin_unreachable();
+    free_block(b);
+  }
   static block* empty_block() noexcept { return const_cast<block*>(&string_empty<T>.head); }
   // A new block of count 1 holding a copy of the slice; the empty block for an empty slice or
   // when the allocation fails.

@@ -142,13 +142,14 @@ inline void drop(value& v, string_releases& g) {
   if (t < value::t_string) return;  // undefined, null, bool, int, float
   void* p = reinterpret_cast<void*>(uintptr_t(v.payload()));
   if (t == value::t_string) return drop_string(static_cast<string_block16*>(p), g);
-  if (!value::counted(t)) return;
   if (t == value::t_map || t == value::t_function) {
     auto* f = static_cast<function_value*>(p);
     if (f->ref_count() == 1) return dismantle(f, g);
   } else if (t == value::t_array) {
     auto* a = static_cast<array_value*>(p);
     if (a->ref_count() == 1) return dismantle(a, g);
+  } else if (!value::counted(t)) {
+    return;
   }
   v.clear();
 }
@@ -159,7 +160,7 @@ inline void drop(value& v, string_releases& g) {
 void dismantle(array_value* a, string_releases& g) {
   static_assert(std::is_final_v<array_value>);
   a->items.clear_dropping([&g](value* items, size_t n) {
-    for (size_t i = 0; i < n; ++i) drop(items[i], g);
+    for (value *v = items, *end = items + n; v != end; ++v) drop(*v, g);
   });
   delete a;
 }
@@ -167,9 +168,9 @@ void dismantle(array_value* a, string_releases& g) {
 void dismantle(function_value* f, string_releases& g) {
   static_assert(std::is_final_v<function_value>);
   f->params.clear_dropping([&g](auto* pairs, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      drop(pairs[i].key, g);
-      drop(pairs[i].value, g);
+    for (auto *p = pairs, *end = pairs + n; p != end; ++p) {
+      drop(p->key, g);
+      drop(p->value, g);
     }
   });
   delete f;
