@@ -63,7 +63,8 @@ inline bool same_units(const char16_t* a, const char16_t* b, size_t n) {
 }
 
 // The first of [p, end) that is `quote` or a backslash, or end.
-inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end, char16_t quote) {
+inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end,
+                                            char16_t quote) {
 #ifdef __SSE2__
   const __m128i q = _mm_set1_epi16(short(quote));
   const __m128i bs = _mm_set1_epi16('\\');
@@ -118,7 +119,8 @@ inline const char16_t* scan_decimal(const char16_t* p, const char16_t* end, deci
     whole = false;
     ++p;
     bool exp_negative = false;
-    if (end - p > 1 && (*p == '+' || *p == '-') && unsigned(p[1]) - '0' <= 9) exp_negative = *p++ == '-';
+    if (end - p > 1 && (*p == '+' || *p == '-') && unsigned(p[1]) - '0' <= 9)
+      exp_negative = *p++ == '-';
     int e = 0;
     unsigned d;
     for (; p < end && (d = unsigned(*p) - '0') <= 9; ++p)

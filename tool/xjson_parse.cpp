@@ -475,8 +475,8 @@ class reader {
     }
     wchars text = lx.token_text();
     uint32_t units = token == token_name ? uint32_t(value::string_symbol) : value::string_plain;
-    if (const key_slot& slot = keys[*guess];
-        slot.key.is_string() && slot.key.units() == units && same_chars(slot.key.get_chars(), text)) {
+    if (const key_slot& slot = keys[*guess]; slot.key.is_string() && slot.key.units() == units &&
+                                              same_chars(slot.key.get_chars(), text)) {
       hash = slot.value_hash;
       return slot.key.copy_unshared();
     }

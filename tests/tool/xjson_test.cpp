@@ -177,7 +177,8 @@ TEST(XjsonParse, DigitRunsOfEveryLength) {
   const std::string all = "918273645546372819";
   for (size_t n = 1; n <= all.size(); ++n)
     for (size_t point = 1; point <= n; ++point) {
-      std::string text = all.substr(0, point) + (point < n ? "." : "") + all.substr(point, n - point);
+      std::string text =
+          all.substr(0, point) + (point < n ? "." : "") + all.substr(point, n - point);
       double d = std::strtod(text.c_str(), nullptr);
       value expected = point == n && d <= 2147483647.0 ? I(int32_t(d)) : F(d);
       std::u16string t(text.begin(), text.end());
@@ -185,8 +186,8 @@ TEST(XjsonParse, DigitRunsOfEveryLength) {
       EXPECT_EQ(alone.type(), expected.type()) << text;
       EXPECT_TRUE(alone == expected) << text;
       EXPECT_TRUE(parse(u"[" + t) == arr({expected})) << text;
-      EXPECT_TRUE(parse(u"[-" + t + u",0]") == arr({point == n && d <= 2147483648.0 ? I(int32_t(-d)) : F(-d), I(0)}))
-          << text;
+      value negated = point == n && d <= 2147483648.0 ? I(int32_t(-d)) : F(-d);
+      EXPECT_TRUE(parse(u"[-" + t + u",0]") == arr({negated, I(0)})) << text;
     }
 }
 
