@@ -160,20 +160,18 @@ class lexer {
     }
     return next_token_general();
   }
-  // Skips white space, then takes the character c when it comes next (and no token was handed
-  // back): what next_token would answer for these one-character tokens, without the dispatch.
+  // Skips white space, then takes the character c when it comes next: what next_token would
+  // answer for these one-character tokens, without the dispatch.
   bool take(char16_t c) {
-    if (pushed_) return false;
     skip_space();
     if (pos_ == end_ || *pos_ != c) return false;
     ++pos_;
     return true;
   }
   // Skips white space, then takes a double-quoted string whose characters are exactly `chars`
-  // when it comes next (and no token was handed back). `chars` must hold no quote and no
-  // backslash, so that equal source text is the whole string without escapes.
+  // when it comes next. `chars` must hold no quote and no backslash, so that equal source text is
+  // the whole string without escapes.
   bool take_quoted(wchars chars) {
-    if (pushed_) return false;
     skip_space();
     size_t n = chars.length;
     if (size_t(end_ - pos_) < n + 2 || *pos_ != '"' || pos_[n + 1] != '"' ||
@@ -182,10 +180,9 @@ class lexer {
     pos_ += n + 2;
     return true;
   }
-  // The next character after white space: 0 at the end of the text or when a token was handed
-  // back. Lets a caller that expects a value choose how to read it.
+  // The next character after white space, 0 at the end of the text: lets a caller that expects a
+  // value choose how to read it.
   char16_t peek() {
-    if (pushed_) return 0;
     skip_space();
     return pos_ < end_ ? *pos_ : 0;
   }
@@ -217,7 +214,18 @@ class lexer {
   // The same, out of line: for callers where the code of the inline one would weigh more.
   bool read_decimal_outlined(decimal_parts& n, wchars& text);
   // Hands the token back, so that the next call to next_token answers it again with its text.
+  // The shortcuts above are not for use while a token is handed back.
   void push_back(int token) { pushed_ = token; }
+  // Where reading stands, to come back to with rewind: the next token is then read again.
+  struct mark {
+    const char16_t* pos;
+    int line;
+  };
+  mark here() const { return {pos_, line_}; }
+  void rewind(mark m) {
+    pos_ = m.pos;
+    line_ = m.line;
+  }
 
   // The text of the token next_token answered last: valid until the next token is read. The
   // shortcuts (take, take_quoted, read_string, read_word, read_decimal) may leave it, and

@@ -372,11 +372,12 @@ class reader {
   bool more(char16_t close) {
     if (lx.take(',')) return true;
     if (lx.take(close)) return false;
+    lexer::mark before = lx.here();
     int t = lx.next_token();
     if (t == ',' || t == ';') return true;
     if (t == close || t == token_end) return false;
     if (!lexer::starts_value(t)) fail();
-    lx.push_back(t);
+    lx.rewind(before);  // the value is read from its start again
     return true;
   }
 
