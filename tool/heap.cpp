@@ -16,7 +16,7 @@
 
 namespace tool::heap {
 
-constinit thread_local cache_detail::block_cache cache_detail::cache;
+constinit thread_local cache_detail::block_cache cache_detail::cache{};
 bool cache_detail::inline_ok = TOOL_HEAP_CACHE != 0;
 
 namespace {

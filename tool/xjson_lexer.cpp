@@ -265,8 +265,10 @@ int lexer::next_token_general() {
       set_text(from, pos_);
       return token_name;
     }
-    ++pos_;
-    return c;
+    const char16_t* from = pos_++;
+    if (c < 256) return c;
+    set_text(from, pos_);
+    return token_wide_char;
   }
 }
 

@@ -27,6 +27,9 @@ enum token_kind : int {
   step_key = 262,
   step_index = 263,
   step_malformed = 264,
+  // A character from U+0100 up that is no token of its own: its code would read as a kind above.
+  // text: the character.
+  token_wide_char = 265,
 };
 
 // A decimal number token read as it was scanned: its digits as an integer (which wraps, so it

@@ -44,7 +44,7 @@ std::u16string tokens(std::u16string_view in) {
 
 struct token_case {
   std::u16string_view in;
-  std::u16string_view out;  // kinds 256.. as 0..5: number, currency, date, colour, string, name
+  std::u16string_view out;  // kinds 256.. as the digit of kind - 256: number 0 ... name 5, wide 9
 };
 
 TEST(XjsonLexer, TokenTable) {
@@ -81,6 +81,8 @@ TEST(XjsonLexer, TokenTable) {
       // Names: letters, digits, '_' and '-' after a letter or '_'.
       {u"_a-1b true NULL", u"5:_a-1b 5:true 5:NULL"},
       {u"\u00e9", u"\u00e9"},
+      // Characters from U+0100 up are one kind of their own, never a kind their code would name.
+      {u"\u0100\u0104 \u4e2d", u"9:\u0100 9:\u0104 9:\u4e2d"},
       // Comments, also after a sign that no digit follows; an unclosed one runs to the end.
       {u"1 // two\n3 /* 4 */ 5 /* 6", u"0:1 0:3 0:5"},
       {u"/*/ 1 */2", u"0:2"},

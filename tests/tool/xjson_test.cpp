@@ -383,6 +383,9 @@ TEST(XjsonParse, ErrorsReportWhereReadingStopped) {
       {u"{\"a\":}", false, u"JSON parsing error in line 0 at 6 position", u""},
       {u"a:1 b", true, u"JSON parsing error in line 0 at 5 position", u""},
       {u"a 1", true, u"JSON parsing error in line 0 at 3 position", u""},
+      // Characters whose codes equal token kinds (U+0100 number, U+0104 string) are no values.
+      {u"[1 \u0100 5]", false, u"JSON parsing error in line 0 at 4 position", u" 5]"},
+      {u"{a:\u0104}", false, u"JSON parsing error in line 0 at 4 position", u"}"},
   };
   for (const auto& c : cases) {
     wchars text(c.in.data(), c.in.size());
