@@ -18,13 +18,17 @@ using tool::value;
 
 constexpr uint32_t percent_unit = 3;
 
+// Argument i of a call read through a const view: out of range it is the shared empty item, where
+// the writing accessor would index past the arguments.
+const value& arg_at(const tool::function_value* f, int i) { return f->params.value_at(i); }
+
 bool is_percent(const value& v) { return v.type() == value::t_length && v.units() == percent_unit; }
 
 // A percentage as its fraction (50% is 0.5), a float as it is, anything else 1.
 double amount(const value& v) {
   if (is_percent(v)) return v.get_length_thousandths() / 100000.0;
   if (v.is_function() && v.get_map()->name == u"length") {
-    const value& inner = v.get_map()->params.value_at(0);
+    const value& inner = arg_at(v.get_map(), 0);
     if (is_percent(inner)) return inner.get_length_thousandths() / 100000.0;
   }
   if (v.type() == value::t_float) return v.get_double();
@@ -69,8 +73,8 @@ rgb rgb_of(argb p) { return rgb{uint8_t(pixel_red(p)), uint8_t(pixel_green(p)), 
 // var(name, fallback): a variable whose fallback is the second argument resolved now.
 bool eval_var(tool::function_value* f, color_v& out, color_name_resolver* r, int depth) {
   if (f->params.size() != 2) return false;
-  const value& name = f->params.value_at(0);
-  const value& fallback = f->params.value_at(1);
+  const value& name = arg_at(f, 0);
+  const value& fallback = arg_at(f, 1);
   if (!name.is_string() || !(fallback.type() == value::t_color || value::is_color_call(fallback)))
     return false;
   color_v fb = read_color_value(fallback, false, depth + 1);
@@ -82,9 +86,9 @@ bool eval_var(tool::function_value* f, color_v& out, color_name_resolver* r, int
 
 bool eval_hue_call(tool::function_value* f, color_v& out, bool value_form) {
   if (f->params.size() != 3) return false;
-  float h = float(clamp_trunc(f->params.value_at(0).get_int(), 0, 360));
-  float s = float(clamp_trunc(f->params.value_at(1).get_int(), 0, 100)) / 100;
-  float third = float(clamp_trunc(f->params.value_at(2).get_int(), 0, 100)) / 100;
+  float h = float(clamp_trunc(arg_at(f, 0).get_int(), 0, 360));
+  float s = float(clamp_trunc(arg_at(f, 1).get_int(), 0, 100)) / 100;
+  float third = float(clamp_trunc(arg_at(f, 2).get_int(), 0, 100)) / 100;
   rgb c = value_form ? hsv_to_rgb(hsv{h, s, third}) : hsl_to_rgb(hsl{h, s, third});
   return set(out, color_word::direct(c.r, c.g, c.b, 255));
 }
@@ -94,10 +98,10 @@ float toward(float q, double k) { return float(k < 0 ? q + q * k : q + (1 - q) *
 
 bool eval_tint(tool::function_value* f, color_v& out, argb base) {
   hsl c = rgb_to_hsl(rgb_of(base));
-  double l = clamp(amount(f->params.value_at(1)), -1, 1);
+  double l = clamp(amount(arg_at(f, 1)), -1, 1);
   double s = 0;
   if (f->params.size() > 2) {
-    const value& third = f->params.value_at(2);
+    const value& third = arg_at(f, 2);
     if (is_percent(third) || third.type() == value::t_float) s = clamp(amount(third), -1, 1);
   }
   c.s = toward(c.s, s);
@@ -146,7 +150,7 @@ step_result morph_step(tool::function_value* f, const tool::wstring& key, const 
     p = uint32_t(clamp_trunc(int(pixel_alpha(p)) + add, 0, 255)) << 24 | (p & 0x00FFFFFF);
   } else if (key == u"mix") {
     if (f->params.size() < 3) return step_result::fail;
-    const value& other = f->params.value_at(1);
+    const value& other = arg_at(f, 1);
     if (other.type() != value::t_color && !value::is_color_call(other)) return step_result::fail;
     color_v c = read_color_value(other, false, depth + 1);
     if (!r && needs_element(c.word())) return step_result::defer;
@@ -170,7 +174,7 @@ bool eval_morph(tool::function_value* f, color_v& out, color_name_resolver* r, i
   for (int i = 1, n = int(f->params.size()); i < n; ++i) {
     const value& key = f->params.key_at(i);
     if (!key.is_string() || key.get_chars().length == 0) continue;  // positional
-    switch (morph_step(f, key.get_string(), f->params.value_at(i), p, r, depth)) {
+    switch (morph_step(f, key.get_string(), arg_at(f, i), p, r, depth)) {
       case step_result::fail:
         return false;
       case step_result::defer:
@@ -189,8 +193,8 @@ bool eval_color_call(tool::function_value* f, color_v& out, color_name_resolver*
   const tool::wstring& name = f->name;
   if (name == u"var") return eval_var(f, out, r, depth);
   if (name == u"color") {
-    if (f->params.size() != 1 || !f->params.value_at(0).is_string()) return false;
-    int32_t atom = color_atom(f->params.value_at(0));
+    if (f->params.size() != 1 || !arg_at(f, 0).is_string()) return false;
+    int32_t atom = color_atom(arg_at(f, 0));
     constexpr uint32_t clear_black = 0xFF000000;
     return set(out, atom < 0 ? clear_black : color_word::variable(unsigned(atom), clear_black));
   }
@@ -199,7 +203,7 @@ bool eval_color_call(tool::function_value* f, color_v& out, color_name_resolver*
   bool tint = name == u"tint";
   if (!tint && name != u"morph") return false;
   if (f->params.size() < 2) return false;
-  color_v base = read_color_value(f->params.value_at(0), true, depth + 1);
+  color_v base = read_color_value(arg_at(f, 0), true, depth + 1);
   if (!base.is_set()) return false;
   if (!r && needs_element(base.word())) return defer(f, out);
   argb p = color_pixel(base.word(), r, depth + 1);

@@ -88,6 +88,8 @@ TEST(ColorFunctions, Morph) {
       {morph({{nullptr, col(0)}, {u"opacity", num(-1e30)}}), 0xFF000000},
       {morph({{nullptr, col(0x80000000)}, {u"opacify", num(1e30)}}), 0x00000000},
       {morph({{nullptr, red}, {u"hue", num(INFINITY)}}), 0xFE},  // a hue that is no number is 0
+      // A length call without its argument is an amount of 1: a whole turn.
+      {morph({{nullptr, red}, {u"hue", call(u"length", {})}}), 0xFE},
   };
   for (const auto& [v, word] : cases) EXPECT_EQ(eval(v).word(), word) << std::hex << eval(v).word();
   EXPECT_EQ(eval(morph({{nullptr, red}, {u"rotate", num(1e300)}})).word() >> 24, 0u);
