@@ -132,6 +132,13 @@ void path::svg_arc_to(pointf e, pointf radii, float phi, bool large_arc, bool sw
   else if (sweep && delta < 0)
     delta += 2 * pi_f;
 
+  // Radii too large (or not numbers) for an arc through the end points: the line between them.
+  if (!(std::isfinite(delta) && std::isfinite(theta1) && std::isfinite(rx * rx * ry * ry) &&
+        std::isfinite(center.x) && std::isfinite(center.y))) {
+    line_to(e, false);
+    return;
+  }
+
   const int n = int(std::fabs(delta) / quarter_turn + 1);
   const float h = delta / float(n) / 2;
   float k = std::fabs(4.0f / 3.0f * (1 - std::cos(h)) / std::sin(h));

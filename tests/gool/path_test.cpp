@@ -189,7 +189,9 @@ TEST(path_test, svg_arc_quarter_with_rotation_ends_at_the_end_point) {
 TEST(path_test, svg_arc_degenerate_cases_draw_a_line) {
   struct {
     pointf end, radii;
-  } cases[] = {{{0, 0}, {10, 10}}, {{50, 0}, {0, 10}}, {{50, 0}, {10, 0}}};
+  } cases[] = {{{0, 0}, {10, 10}}, {{50, 0}, {0, 10}}, {{50, 0}, {10, 0}},
+               // Radii with no finite arc through the end points.
+               {{50, 0}, {INFINITY, 10}}, {{50, 0}, {NAN, 10}}, {{50, 0}, {3e38f, 3e38f}}};
   for (auto& c : cases) {
     auto p = fresh();
     p->move_to({0, 0}, false);
