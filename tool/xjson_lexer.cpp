@@ -119,7 +119,7 @@ int lexer::read_escaped(const char16_t* from, const char16_t* p, char16_t quote)
       if (out > limit) make_room();
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-      int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+      int mask = quote_or_escape_mask(x, q, bs);
       if (mask) {
         int k = __builtin_ctz(unsigned(mask)) / 2;
         p += k;

@@ -65,6 +65,14 @@ inline bool same_units(const char16_t* a, const char16_t* b, size_t n) {
   return n == 0 || *a == *b;
 }
 
+#ifdef __SSE2__
+// Two bits per unit of x, set where the unit is the quote or a backslash (q and bs hold them in
+// every lane).
+inline int quote_or_escape_mask(__m128i x, __m128i q, __m128i bs) {
+  return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+}
+#endif
+
 // The first of [p, end) that is `quote` or a backslash, or end.
 inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* end,
                                             char16_t quote) {
@@ -73,7 +81,7 @@ inline const char16_t* find_quote_or_escape(const char16_t* p, const char16_t* e
   const __m128i bs = _mm_set1_epi16('\\');
   for (; end - p >= 8; p += 8) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, q), _mm_cmpeq_epi16(x, bs)));
+    int mask = quote_or_escape_mask(x, q, bs);
     if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
   }
 #endif
