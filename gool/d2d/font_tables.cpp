@@ -52,6 +52,7 @@ const char16_t* generic_list(tool::wchars token) {
   if (same_nocase(token, "serif")) return u"Liberation Serif,DejaVu Serif";
   if (same_nocase(token, "cursive")) return u"vladimir script,freestyle script";
   if (same_nocase(token, "fantasy")) return u"jokeman,comic sans ms";
+  if (same_nocase(token, "emoji")) return u"Noto Color Emoji";
   return nullptr;
 }
 
@@ -188,6 +189,11 @@ bool font_tables::fallback_step(fallback_context& c, tool::wchars list) {
     if (sans || serif) {
       tool::wstring l = script_fallback_list(c.script_class, c.language, serif);
       answer = fallback_step(c, l);
+      return decided = true;
+    }
+    if (same_nocase(token, "emoji")) {
+      // Emoji presentation: the colour face first, then what shows the character at all.
+      answer = fallback_step(c, tool::wchars(u"Noto Color Emoji,!"));
       return decided = true;
     }
     if (same_nocase(token, "monospace")) {

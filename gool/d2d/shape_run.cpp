@@ -1,7 +1,9 @@
 // Shaping one stretch of a paragraph into the text flow's glyph arrays.
 #include "gool/d2d/shape_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace d2d {
 
@@ -57,14 +59,28 @@ size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow
   size_t n = s.glyphs.size();
   if (n == 0) return 0;
   reserve_glyphs(flow, count, n);
-  // A missing first glyph under a visible first character: the replacement character's glyph
-  // for the whole run (0 when the font has none), placed by its own advance.
-  bool replaced = s.glyphs[0] == 0 && text[r.start] >= 33;
-  if (replaced) {
-    uint16_t replacement = f.glyph_index(0xFFFD);
+  // A glyph the face lacks (0) under a visible character becomes the replacement character's
+  // glyph (0 when the face has none either), placed by its own advance; the glyphs around it stay.
+  if (std::find(s.glyphs.begin(), s.glyphs.end(), uint16_t(0)) != s.glyphs.end()) {
+    // The first character of each glyph's cluster (a glyph no character maps to keeps the one
+    // before it).
+    std::vector<int32_t> owner(n, -1);
+    for (size_t c = 0; c < r.length; ++c) {
+      size_t g = s.cluster_map[c];
+      if (g < n && owner[g] < 0) owner[g] = int32_t(c);
+    }
+    for (size_t i = 1; i < n; ++i)
+      if (owner[i] < 0) owner[i] = owner[i - 1];
+    uint16_t replacement = 0;
     float advance = 0;
-    if (!f.face()->design_advance(replacement, f.size, advance)) advance = 0;
+    bool looked = false;
     for (size_t i = 0; i < n; ++i) {
+      if (s.glyphs[i] != 0 || owner[i] < 0 || text[r.start + size_t(owner[i])] < 33) continue;
+      if (!looked) {
+        looked = true;
+        replacement = f.glyph_index(0xFFFD);
+        if (!f.face()->design_advance(replacement, f.size, advance)) advance = 0;
+      }
       s.glyphs[i] = replacement;
       s.advances[i] = advance;
       s.advance_offsets[i] = s.ascender_offsets[i] = 0;

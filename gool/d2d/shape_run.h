@@ -36,9 +36,9 @@ void reserve_glyphs(html::tflow::text_flow& flow, size_t count, size_t needed);
 // Shapes flow.text[r.start, r.start + r.length) with the font (the rest of the text is context)
 // and writes its glyphs at `count`: the index array grows when the run needs more, the advance
 // and offset arrays to count + the glyphs added, the cluster map to the stretch's end. Answers the
-// glyphs added, 0 when shaping failed. A run whose first glyph is missing though its first
-// character is visible shows the font's replacement-character glyph (0 when it has none); a
-// no-visual run gets zero advances.
+// glyphs added, 0 when shaping failed. A glyph the font lacks under a visible character becomes
+// the font's replacement-character glyph (0 when it has none), the rest of the run keeps its
+// glyphs; a no-visual run gets zero advances.
 size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow::text_flow& flow);
 
 }  // namespace d2d

@@ -8,14 +8,16 @@
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/node.h"
+#include "html/layout/text_gathering.h"
 #include "pal/text/analysis.h"
+#include "pal/text/clusters.h"
 
 namespace d2d {
 
 using html::tflow::text_span;
 
 namespace {
-enum : int32_t { white_space_nowrap = 1, white_space_pre = 2 };
+enum : int32_t { white_space_nowrap = 1, white_space_pre = 2, white_space_pre_wrap = 3 };
 }
 
 text_analysis::text_analysis(gool::application& a, const html::tflow::run_reader& r)
@@ -86,6 +88,16 @@ bool text_analysis::each_run_in(uint32_t position, uint32_t length,
 
 bool text_analysis::set_script_analysis(uint32_t position, uint32_t length, uint16_t script,
                                         bool no_visual) {
+  // A script run never splits a grapheme cluster: both ends of the range move back to the start
+  // of the cluster they fall in, so a cluster takes the script of the range it ends in.
+  auto cluster_start = [&](uint64_t p) {
+    while (p > 0 && p < clusters.size() && !clusters[p]) --p;
+    return p;
+  };
+  uint64_t from = cluster_start(position), to = cluster_start(uint64_t(position) + length);
+  if (to <= from) return true;
+  position = uint32_t(from);
+  length = uint32_t(to - from);
   return each_run_in(position, length, [&](text_span& r) {
     r.script = uint16_t((r.script & ~(text_span::script_mask | text_span::no_visual)) |
                         (script & text_span::script_mask) | (no_visual ? text_span::no_visual : 0));
@@ -129,6 +141,55 @@ void text_analysis::keep_together(int32_t start, int32_t length) {
   hold_before(last);
 }
 
+void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragraph,
+                           tool::slice<html::node*> nodes) {
+  flow.text.clear();
+  flow.runs.clear();
+  flow.breakpoints.clear();
+  html::tflow::text_span key;
+  key.node = paragraph;
+  if (paragraph) key.style = paragraph->current_style();
+  const html::tflow::run_properties& p = reader.properties(key);
+  bool preserve = p.white_space == white_space_pre || p.white_space == white_space_pre_wrap;
+  tool::wstring language(tool::chars(p.language.c_str()));
+  // Each stretch the emitter appends becomes a run of its node, with its element's style; a
+  // stretch that goes on from the last one with the same node and marks lengthens it.
+  int32_t last = -1;
+  uint16_t last_marks = 0;
+  auto append_run = [&](html::node* n, int32_t start, int32_t count, uint16_t marks, bool merge) {
+    text_span* prev = last >= 0 ? runs.run(last) : nullptr;
+    if (merge && prev && prev->node.ptr() == n && prev->end() == start && last_marks == marks) {
+      prev->length += count;
+      return;
+    }
+    text_span s;
+    s.start = start;
+    s.length = count;
+    s.node = n;
+    if (html::element* e = s.element()) {
+      s.style = e->current_style();
+      if (s.style && s.style->direction == 1) s.bidi = 1;
+    }
+    last = runs.append(s);
+    last_marks = marks;
+    if (!merge) last = -1;
+  };
+  html::run_sink add_run = [&](html::node* n, int32_t start, int32_t count, int32_t,
+                               uint16_t marks) { append_run(n, start, count, marks, true); };
+  html::collect_element_runs(
+      reader, paragraph, nodes,
+      [&](tool::wchars t, tool::slice<uint16_t> marks, html::node* n) {
+        if (t.length == 1 && t.start[0] == 0) {
+          append_run(n, int32_t(flow.text.size()), 1, 0, false);
+          flow.text.push(char16_t(0));
+        } else if (preserve) {
+          html::emit_preserved_text(n, t, marks, flow.text, add_run, language.view());
+        } else {
+          html::emit_collapsed_text(n, t, marks, flow.text, add_run, language.view());
+        }
+      });
+}
+
 bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flow,
                             const html::style* paragraph_style, tool::slice<html::node*> nodes) {
   direction = paragraph_style && paragraph_style->direction == 1 ? 1 : 0;
@@ -150,6 +211,7 @@ bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flo
   text = flow.text.as_slice();
   if (text.length == 0) return true;
   if (text.length > size_t(INT32_MAX)) return false;
+  pal::text::cluster_starts(text.start, text.length, clusters);
 
   // Runs that must not wrap, as gathered: script and bidi changes split them below, and a
   // split must not open a break inside a nowrap span.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "gool/application.h"
 #include "gool/d2d/text_analyzer.h"
@@ -29,6 +30,13 @@ class text_analysis : public html::tflow::text_analysis,
   // Fallback fonts come from the application; runs' languages, white-space and style fonts
   // from the reader.
   text_analysis(gool::application& app, const html::tflow::run_reader& reader);
+
+  // Empties the flow and gathers the paragraph's text from its nodes into flow.text and the
+  // runs: pieces of text through the emitter of the paragraph's white-space mode (pre and
+  // pre-wrap preserve, the others collapse), an inline element as one NUL character with a run
+  // of its own. Runs of right-to-left elements start at bidi level 1.
+  void gather(html::tflow::text_flow& flow, html::element* paragraph,
+              tool::slice<html::node*> nodes);
 
   // Analyses flow.text with the runs gathered into `runs` (in text order, covering the text).
   // The paragraph's style gives the direction and tells which runs are styled apart; `nodes` are
@@ -66,10 +74,15 @@ class text_analysis : public html::tflow::text_analysis,
   void fall_back(int32_t run);
   // The run's font: the one it holds, else its style's.
   tool::handle<gool::font> font_of(html::tflow::text_span& run);
+  // The end of the grapheme cluster starting at i, at most end.
+  int32_t cluster_end(int32_t i, int32_t end) const;
+  // Whether characters [i, end), one cluster, are shown as an emoji.
+  bool emoji_at(int32_t i, int32_t end) const;
 
   gool::application& app;
   const html::tflow::run_reader& reader;
   tool::wstring locale;  // the last locale answered, kept alive for the analyzer
+  std::vector<uint8_t> clusters;  // 1 where a grapheme cluster starts, per unit and at the end
 };
 
 }  // namespace d2d

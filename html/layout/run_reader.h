@@ -19,6 +19,7 @@ namespace html::tflow {
 struct run_properties {
   std::string language;        // of the run's element, BCP 47; may be empty
   int32_t white_space = 0;     // 0 normal (or not set), 1 nowrap, 2 pre, 3 pre-wrap
+  int32_t text_transform = 0;  // 0 none (or not set), 1 capitalize, 2 uppercase, 3 lowercase
   float inline_advance = 0;    // width in pixels of the inline element a NUL run stands for
   tool::handle<gool::font> font;  // the style's font through the view (inline-element runs)
 };

@@ -56,27 +56,35 @@ TEST(ReserveGlyphs, GrowsOnlyWhenTheRunNeedsMore) {
   }
 }
 
-TEST(ShapeGlyphs, MissingFirstGlyphShowsTheReplacementGlyph) {
+TEST(ShapeGlyphs, OnlyMissingGlyphsShowTheReplacementGlyph) {
   d2d::font& f = font_of(u"DejaVu Sans");
   uint16_t replacement = f.glyph_index(0xFFFD);
   ASSERT_NE(replacement, 0);
-  auto flow = flow_of(u"a\u76F4\u76F4", {});  // DejaVu Sans has no Han
-  d2d::run_shape r;
-  r.start = 1;
-  r.length = 2;
-  r.script = USCRIPT_HAN;
-  ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *flow), 2u);
   float advance = 0;
   ASSERT_TRUE(f.face()->design_advance(replacement, f.size, advance));
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(flow->glyph_indices[i], replacement);
-    EXPECT_FLOAT_EQ(flow->advances[i], advance);  // placed by the glyph shown
+  // DejaVu Sans has no Han and nothing at U+1F10D; the letters around them keep their glyphs.
+  auto flow = flow_of(u"x\u76F4\u76F4ab\U0001F10Dc", {});
+  d2d::run_shape r;
+  r.start = 1;
+  r.length = flow->text.size() - 1;
+  r.script = USCRIPT_LATIN;
+  ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *flow), 6u);
+  const char32_t shown[] = {0, 0, 'a', 'b', 0, 'c'};  // 0: the replacement
+  for (size_t i = 0; i < 6; ++i) {
+    if (shown[i] == 0) {
+      EXPECT_EQ(flow->glyph_indices[i], replacement) << i;
+      EXPECT_FLOAT_EQ(flow->advances[i], advance) << i;  // placed by the glyph shown
+    } else {
+      EXPECT_EQ(flow->glyph_indices[i], f.glyph_index(shown[i])) << i;
+    }
   }
-  // A control first (below 33) keeps the missing glyph.
+  // A control (below 33) keeps the missing glyph; the Han after it is replaced.
   auto control = flow_of(u"\u0001\u76F4", {});
   r.start = 0;
+  r.length = 2;
   ASSERT_EQ(d2d::shape_glyphs(f, r, 0, *control), 2u);
-  EXPECT_EQ(control->glyph_indices[1], 0);
+  EXPECT_EQ(control->glyph_indices[0], 0);
+  EXPECT_EQ(control->glyph_indices[1], replacement);
 }
 
 TEST(ShapeGlyphs, AppendsAtTheCountWithPlacementsAndNoVisualRuns) {

@@ -8,6 +8,7 @@
 
 #include <unicode/uscript.h>
 
+#include "gool/d2d/analyze_text.h"
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
 #include "gool/d2d/font_tables.h"
@@ -446,6 +447,10 @@ TEST(TextAnalysis, MixedScriptParagraphs) {
       {true,
        u"\u05E9\u05DC\u05D5\u05DD abc",
        {{0, 5, USCRIPT_HEBREW, 1, "Liberation Sans"}, {5, 3, USCRIPT_LATIN, 2, "Liberation Sans"}}},
+      // An Arabic prepended sign and the letter it stands before form one cluster: the script
+      // run and the fallback take it whole instead of splitting it.
+      {false, u"\u0600ab",
+       {{0, 2, USCRIPT_LATIN, 0, "Noto Sans Arabic"}, {2, 1, USCRIPT_LATIN, 0, "Liberation Sans"}}},
   };
   for (auto& c : cases) {
     paragraph p(u"Liberation Sans", c.rtl);
@@ -464,6 +469,62 @@ TEST(TextAnalysis, MixedScriptParagraphs) {
     EXPECT_EQ(got, want);
     ASSERT_EQ(p.flow->breakpoints.size(), c.text.size());
   }
+}
+
+TEST(AnalyzeText, GathersAnalysesAndShapesAParagraph) {
+  // <p>  Hi <span nowrap>abc</span><img> end  </p>
+  html::tflow::run_records records;
+  std::vector<tool::handle<html::style>> styles;
+  auto make = [&](const char* tag, int32_t display, int32_t white_space) {
+    tool::handle<html::element> e(new html::element(uint32_t(html::tag::id_of(tool::chars(tag)))));
+    styles.push_back(new html::style());
+    styles.back()->display = display;
+    e->set_used_style(styles.back().ptr());
+    auto& r = records.by_key[styles.back().ptr()];
+    r.white_space = white_space;
+    r.font = app().create_font(u"DejaVu Sans", 16, 400, false, true);
+    r.inline_advance = 30;
+    return e;
+  };
+  auto para = make("p", html::display_block, normal);
+  auto span = make("span", html::display_inline, nowrap);
+  auto img = make("img", html::display_inline_block, normal);
+  auto text = [&](html::element* parent, const char16_t* t) {
+    tool::handle<html::node> n(new html::text(tool::wchars(t)));
+    parent->append(n.ptr(), nullptr);
+  };
+  text(para, u"  Hi ");
+  para->append(span.ptr(), nullptr);
+  text(span, u"abc");
+  para->append(img.ptr(), nullptr);
+  text(para, u" end  ");
+  std::vector<html::node*> nodes;
+  for (int i = 0; i < para->child_count(); ++i) nodes.push_back(para->child(i));
+  tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow());
+  flow->text.append(u"stale", 5);
+  ASSERT_TRUE(d2d::analyze_text(app(), records, para, *flow,
+                                tool::slice<html::node*>(nodes.data(), nodes.size())));
+  EXPECT_EQ(std::u16string(flow->text.head(), flow->text.size()), std::u16string(u"Hi abc\0 end", 11));
+  EXPECT_EQ(bounds(flow->runs), "0+3 3+3 6+1 7+4 ");
+  EXPECT_EQ(flow->runs[1].style.ptr(), span->current_style());
+  EXPECT_EQ(flow->runs[2].node.ptr(), img.ptr());
+  // The nowrap span keeps its letters together; the breaks around it stay the analyzer's.
+  for (int i = 3; i < 5; ++i)
+    EXPECT_EQ(pal::text::break_after(flow->breakpoints[size_t(i)]), pal::text::may_not_break) << i;
+  // Shaped: one glyph per letter and space, the image one glyph 0 as wide as the element.
+  ASSERT_EQ(flow->glyph_indices.size(), 11u);
+  EXPECT_EQ(flow->glyph_indices[6], 0);
+  EXPECT_FLOAT_EQ(flow->advances[6], 30);
+  EXPECT_GT(flow->advances[0], 0);
+
+  // An empty paragraph succeeds with nothing; one of white space alone is a thin space.
+  auto empty = make("p", html::display_block, normal);
+  EXPECT_TRUE(d2d::analyze_text(app(), records, empty, *flow, {}));
+  EXPECT_TRUE(flow->text.is_empty());
+  text(empty, u"   ");
+  html::node* only = empty->child(0);
+  EXPECT_TRUE(d2d::analyze_text(app(), records, empty, *flow, tool::slice<html::node*>(&only, 1)));
+  EXPECT_EQ(std::u16string(flow->text.head(), flow->text.size()), u"\u2009");
 }
 
 TEST(TextAnalysis, RepeatedAnalysisAsksFontconfigNothing) {

@@ -1,0 +1,201 @@
+// The paragraph's text gathered from its nodes, collapsed or preserved by white-space.
+#include "html/layout/text_gathering.h"
+
+#include <string>
+#include <vector>
+
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/node.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/layout/run_reader.h"
+#include "tool/unicode.h"
+
+namespace html {
+
+namespace {
+
+enum : int32_t { white_space_pre = 2, white_space_pre_wrap = 3 };
+enum : int32_t { transform_capitalize = 1, transform_uppercase = 2, transform_lowercase = 3 };
+
+uint16_t mark_at(tool::slice<uint16_t> marks, size_t i) {
+  return i < marks.length ? marks.start[i] : 0;
+}
+
+// A space of any kind: the collapsible ones, U+00A0 and the separators above U+00FF.
+bool is_any_space(char16_t c) { return is_collapsible_space(c) || c == 0xA0 || is_space_char(c); }
+
+// The backslash of a language that writes its currency sign there.
+char16_t backslash_for(tool::wchars language) {
+  auto starts = [&](const char* p) {
+    return language.length >= 2 && language.start[0] == char16_t(p[0]) &&
+           language.start[1] == char16_t(p[1]);
+  };
+  if (starts("ja")) return 0x00A5;
+  if (starts("ko")) return 0x20A9;
+  return u'\\';
+}
+
+// The style words the walk reads of an element through the reader.
+const tflow::run_properties& properties_of(const tflow::run_reader& reader, element* e) {
+  tflow::text_span s;
+  s.node = e;
+  if (e) s.style = e->current_style();
+  return reader.properties(s);
+}
+
+bool is_word_separator(char16_t c) {
+  return c < 0x30 || (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5E) ||
+         (c >= 0x7B && c <= 0x7D);
+}
+
+std::u16string transformed(tool::wchars text, int32_t transform) {
+  std::u16string s(text.start, text.length);
+  bool word_start = true;  // every text node starts a new word
+  for (char16_t& c : s) {
+    if (transform == transform_uppercase) {
+      c = tool::to_upper(c);
+    } else if (transform == transform_lowercase) {
+      c = tool::to_lower(c);
+    } else if (transform == transform_capitalize) {
+      if (is_word_separator(c)) {
+        word_start = true;
+      } else {
+        if (word_start) c = tool::to_upper(c);
+        word_start = false;
+      }
+    }
+  }
+  return s;
+}
+
+bool displayed(const element* e) {
+  const style* s = e->current_style();
+  if (!s || !is_set(s->display) || s->display == display_none) return false;
+  return s->visibility != visibility_none && s->visibility != visibility_collapse;
+}
+
+bool flows_inline(const element* e) {
+  const style* s = e->current_style();
+  return s && s->display == display_inline && s->float_value() == float_none;
+}
+
+bool is_br(node* n) {
+  return n && n->is_element() && static_cast<element*>(n)->tag_id() == tag::t_br;
+}
+
+}  // namespace
+
+bool is_collapsible_space(char32_t c) {
+  return c < 0x100 && c != 0xA0 && ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20));
+}
+
+void collect_element_runs(const tflow::run_reader& reader, element* e, tool::slice<node*> nodes,
+                          const node_sink& sink) {
+  const tflow::run_properties& p = properties_of(reader, e);
+  bool collapse = p.white_space != white_space_pre && p.white_space != white_space_pre_wrap;
+  int32_t transform = p.text_transform;
+  bool after_break = false;
+  for (size_t k = 0; k < nodes.length; ++k) {
+    node* n = nodes.start[k];
+    if (!n) continue;
+    if (n->is_text()) {
+      if (n->is_comment()) continue;
+      tool::wchars t = n->chars();
+      tool::slice<uint16_t> marks;
+      if (auto* x = static_cast<html::text*>(n); size_t(x->marks_.size()) == t.length)
+        marks = x->marks_.as_slice();
+      if (collapse && is_space_text(t)) {
+        node* before = n->previous_sibling();
+        if (!before || is_br(before)) continue;
+      }
+      if (transform == transform_capitalize || transform == transform_uppercase ||
+          transform == transform_lowercase) {
+        std::u16string s = transformed(t, transform);
+        sink(tool::wchars(s.data(), s.size()), {}, n);
+        continue;
+      }
+      if (collapse && after_break) {
+        size_t skip = 0;
+        while (skip < t.length && is_collapsible_space(t.start[skip])) ++skip;
+        t = tool::wchars(t.start + skip, t.length - skip);
+        if (marks.length) marks = tool::slice<uint16_t>(marks.start + skip, marks.length - skip);
+        after_break = false;
+      } else if (collapse && k + 1 == nodes.length) {
+        while (t.length && is_collapsible_space(t.start[t.length - 1])) --t.length;
+        if (marks.length > t.length) marks.length = t.length;
+      }
+      sink(t, marks, n);
+      continue;
+    }
+    if (!n->is_element()) continue;
+    auto* child = static_cast<element*>(n);
+    if (!displayed(child)) continue;
+    if (flows_inline(child)) {
+      std::vector<node*> inner;
+      for (int i = 0; i < child->child_count(); ++i) inner.push_back(child->child(i));
+      collect_element_runs(reader, child, tool::slice<node*>(inner.data(), inner.size()), sink);
+      continue;
+    }
+    static const char16_t placeholder = 0;
+    sink(tool::wchars(&placeholder, 1), {}, child);
+    if (is_br(child)) after_break = true;
+  }
+}
+
+void emit_collapsed_text(node* n, tool::wchars text, tool::slice<uint16_t> marks,
+                         tool::array<char16_t>& output, const run_sink& runs,
+                         tool::wchars language) {
+  char16_t backslash = backslash_for(language);
+  size_t i = 0;
+  while (i < text.length) {
+    uint16_t set = mark_at(marks, i);
+    char16_t c = text.start[i];
+    int32_t start = int32_t(output.size()), source = int32_t(i);
+    if (is_collapsible_space(c)) {
+      // One space for the run of spaces with this mark set; its source is the last of them.
+      bool appended = output.size() != 0;
+      if (appended) output.push(u' ');
+      while (i < text.length && is_collapsible_space(text.start[i]) && mark_at(marks, i) == set)
+        source = int32_t(i++);
+      if (appended) runs(n, start, 1, source, set);
+      continue;
+    }
+    if (!is_any_space(c)) {
+      while (i < text.length && !is_any_space(text.start[i]) && mark_at(marks, i) == set) {
+        char16_t d = text.start[i++];
+        output.push(d == u'\\' ? backslash : d);
+      }
+    } else {
+      // No-break spaces and the separators above U+00FF, kept as they are.
+      while (i < text.length && !is_collapsible_space(text.start[i]) &&
+             is_any_space(text.start[i]) && mark_at(marks, i) == set)
+        output.push(text.start[i++]);
+    }
+    runs(n, start, int32_t(output.size()) - start, source, set);
+  }
+}
+
+void emit_preserved_text(node* n, tool::wchars text, tool::slice<uint16_t> marks,
+                         tool::array<char16_t>& output, const run_sink& runs,
+                         tool::wchars language) {
+  char16_t backslash = backslash_for(language);
+  size_t i = 0;
+  while (i < text.length) {
+    uint16_t set = mark_at(marks, i);
+    int32_t start = int32_t(output.size()), source = int32_t(i);
+    while (i < text.length && mark_at(marks, i) == set) {
+      char16_t c = text.start[i++];
+      if (c == u'\r' || c == u'\n') {
+        if (c == u'\r' && i < text.length && text.start[i] == u'\n') ++i;
+        output.push(u'\n');
+        break;
+      }
+      output.push(c == u'\\' ? backslash : c);
+    }
+    runs(n, start, int32_t(output.size()) - start, source, set);
+  }
+}
+
+}  // namespace html
