@@ -1,0 +1,185 @@
+// Child processes: output read whole and in order before the one exit notice, input written once
+// at a time, start failures, killing, inherited descriptors and detached process groups.
+#include "tool/async/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/tool/async/async_fixture.h"
+#include "tool/async/dispatch.h"
+#include "tool/utf8.h"
+
+namespace {
+
+using tool::async::dispatch;
+
+struct recording_process : tool::process {
+  recording_process() : process(dispatch::current(true)) {}
+  void on_output(tool::wchars text) override {
+    if (exits) output_after_exit = true;
+    out.append(text.start, text.length);
+  }
+  void on_error_output(tool::wchars text) override {
+    if (exits) output_after_exit = true;
+    err.append(text.start, text.length);
+  }
+  void on_input_written(int status) override { written.push_back(status); }
+  void on_exit(int status) override {
+    ++exits;
+    exit_code = status;
+  }
+  std::string out_utf8() const { return tool::to_utf8(tool::wchars(out.data(), out.size())).c_str(); }
+  std::string err_utf8() const { return tool::to_utf8(tool::wchars(err.data(), err.size())).c_str(); }
+
+  std::u16string out, err;  // appended per read: a counted string would copy itself each time
+  std::vector<int> written;
+  int exits = 0;
+  int exit_code = -12345;
+  bool output_after_exit = false;
+};
+
+tool::array<tool::wstring> args(std::initializer_list<const char16_t*> list) {
+  tool::array<tool::wstring> a;
+  for (const char16_t* s : list) a.push(tool::wstring(s));
+  return a;
+}
+
+using ProcessTest = test::async_fixture;
+
+bool run_to_exit(tool::handle<recording_process>& p) {
+  return test::pump_until(dispatch::current(true), [&] { return p->exits > 0 && p->finished(); });
+}
+
+TEST_F(ProcessTest, ShellEchoesWhatWasSent) {
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"/bin/sh", args({u"-c", u"read a; read b; printf '%s|%s' \"$a\" \"$b\""}), false));
+  EXPECT_TRUE(p->send(u"first line\n"));
+  // The first write has not completed yet: the second is refused and writes nothing.
+  EXPECT_FALSE(p->send(u"refused\n"));
+  ASSERT_TRUE(test::pump_until(dispatch::current(true), [&] { return !p->written.empty(); }));
+  EXPECT_TRUE(p->send(u"zw\u00f6lf \u20ac\n"));
+  ASSERT_TRUE(run_to_exit(p));
+  EXPECT_EQ(p->out_utf8(), "first line|zw\xC3\xB6lf \xE2\x82\xAC");
+  EXPECT_EQ(p->written, (std::vector<int>{0, 0}));
+  EXPECT_EQ(p->exit_code, 0);
+  EXPECT_EQ(p->exits, 1);
+}
+
+TEST_F(ProcessTest, OutputArrivesWholeBeforeExitEveryTime) {
+  constexpr int lines = 131072;  // 1 MiB on each stream
+  std::string expected_out, expected_err;
+  char line[16];
+  for (int i = 0; i < lines; ++i) {
+    std::snprintf(line, sizeof line, "o%07d\n", i);
+    expected_out += line;
+    std::snprintf(line, sizeof line, "e%07d\n", i);
+    expected_err += line;
+  }
+  for (int run = 0; run < 5; ++run) {
+    tool::handle<recording_process> p = new recording_process();
+    ASSERT_TRUE(p->exec(u"" CHILD_HELPER, args({u"flood", u"131072"}), false));
+    ASSERT_TRUE(run_to_exit(p)) << "run " << run;
+    ASSERT_EQ(p->out.size(), expected_out.size()) << "run " << run;
+    ASSERT_EQ(p->out_utf8(), expected_out) << "run " << run;
+    ASSERT_EQ(p->err_utf8(), expected_err) << "run " << run;
+    ASSERT_FALSE(p->output_after_exit);
+    ASSERT_EQ(p->exits, 1);
+  }
+  // A short output from a child that exits at once, the case that lost its text.
+  for (int run = 0; run < 20; ++run) {
+    tool::handle<recording_process> p = new recording_process();
+    ASSERT_TRUE(p->exec(u"/bin/echo", args({u"hello"}), false));
+    ASSERT_TRUE(run_to_exit(p));
+    ASSERT_EQ(p->out_utf8(), "hello\n") << "run " << run;
+  }
+}
+
+TEST_F(ProcessTest, OutputWrittenAfterTheExitIsStillRead) {
+  // The shell exits at once; what it left running writes later, through the same pipes.
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"/bin/sh", args({u"-c", u"(sleep 0.2; echo late; echo later >&2) & echo early"}), false));
+  ASSERT_TRUE(run_to_exit(p));
+  EXPECT_EQ(p->out_utf8(), "early\nlate\n");
+  EXPECT_EQ(p->err_utf8(), "later\n");
+  EXPECT_EQ(p->exit_code, 0);
+  EXPECT_FALSE(p->output_after_exit);
+}
+
+TEST_F(ProcessTest, SequencesCutBetweenReadsArriveWhole) {
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"" CHILD_HELPER, args({u"split"}), false));
+  ASSERT_TRUE(run_to_exit(p));
+  EXPECT_EQ(p->out, u"a\u20acb\U0001D11Ec\u00e9");
+  EXPECT_EQ(p->err, p->out);
+}
+
+TEST_F(ProcessTest, MissingProgramReportsExitOnce) {
+  tool::handle<recording_process> p = new recording_process();
+  EXPECT_FALSE(p->exec(u"/nonexistent/program", args({}), false));
+  EXPECT_EQ(p->exits, 1);
+  EXPECT_EQ(p->exit_code, UV_ENOENT);
+  ASSERT_TRUE(run_to_exit(p));
+  for (int i = 0; i < 20; ++i) dispatch::current(true)->pump();
+  EXPECT_EQ(p->exits, 1);
+  EXPECT_FALSE(p->active());
+  EXPECT_FALSE(p->send(u"x"));
+  EXPECT_FALSE(p->exec(u"/bin/true", args({}), false));  // a process runs once
+}
+
+TEST_F(ProcessTest, CloseKillsARunningChild) {
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"sleep", args({u"30"}), false));
+  int pid = p->pid();
+  ASSERT_GT(pid, 0);
+  dispatch::current(true)->pump();
+  EXPECT_TRUE(p->active());
+  p->close();
+  ASSERT_TRUE(test::pump_until(dispatch::current(true), [&] { return p->exits > 0 && p->finished(); },
+                               std::chrono::seconds(5)));
+  EXPECT_EQ(p->exit_signal(), SIGKILL);
+  EXPECT_EQ(p->exits, 1);
+  EXPECT_NE(::kill(pid, 0), 0);  // reaped
+}
+
+TEST_F(ProcessTest, ChildInheritsOnlyItsThreePipes) {
+  // Descriptors opened without close-on-exec, as a library or our own parent might leave them.
+  int file = ::open("/proc/self/status", O_RDONLY);
+  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(sock, 0);
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"" CHILD_HELPER, args({u"fds"}), false));
+  ASSERT_TRUE(run_to_exit(p));
+  EXPECT_EQ(p->out_utf8(), "0 1 2\n");
+  EXPECT_EQ(p->exit_code, 0);
+  ::close(file);
+  ::close(sock);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+
+TEST_F(ProcessTest, DetachedChildLeadsItsOwnGroup) {
+  for (bool detached : {false, true}) {
+    tool::handle<recording_process> p = new recording_process();
+    ASSERT_TRUE(p->exec(u"" CHILD_HELPER, args({u"group"}), detached));
+    ASSERT_TRUE(run_to_exit(p));
+    int pid = 0, group = 0, session = 0;
+    ASSERT_EQ(std::sscanf(p->out_utf8().c_str(), "%d %d %d", &pid, &group, &session), 3);
+    EXPECT_EQ(pid, p->pid());
+    if (detached) {
+      EXPECT_EQ(group, pid);
+      EXPECT_EQ(session, pid);
+    } else {
+      EXPECT_EQ(group, int(::getpgid(0)));
+      EXPECT_EQ(session, int(::getsid(0)));
+    }
+  }
+}
+
+}  // namespace
