@@ -13,6 +13,10 @@ entity::entity(dispatch* d) {
   d->link(this);
 }
 
+void entity::link_again() {
+  if (uv && !is_linked()) static_cast<dispatch*>(uv->data)->link(this);
+}
+
 void entity::final_release() {
   if (active()) close();
   if (!finished()) return;  // the dispatcher deletes it once it has finished

@@ -33,6 +33,11 @@ class entity : public virtual resource, public l2elem<entity> {
 
   uv_loop_t* loop() const { return uv; }
 
+ protected:
+  // Links the entity into its dispatcher's list again when the dispatcher let it go while it had
+  // nothing under way (a process before its start, a monitor between watches).
+  void link_again();
+
  private:
   uv_loop_t* uv = nullptr;
 };

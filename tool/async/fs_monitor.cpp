@@ -29,6 +29,7 @@ int monitor::start(wchars path_or_url) {
   }
   h->data = this;
   watcher = h;
+  link_again();
   add_ref();  // released by reset once the handle has closed
   r = uv_fs_event_start(h, on_event, to_utf8(watched.view()).c_str(), 0);
   if (r < 0) stop();

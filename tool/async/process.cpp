@@ -56,6 +56,7 @@ bool process::exec(wchars program, const array<wstring>& arguments, bool detache
   if (started || stopped || pending_closes) return false;
   uv_loop_t* uv = loop();
   if (!uv) return false;
+  link_again();
 
   argument_strings.clear();
   argument_strings.push(to_utf8(program));

@@ -132,11 +132,15 @@ TEST_F(ProcessTest, MissingProgramReportsExitOnce) {
 
 TEST_F(ProcessTest, CloseKillsARunningChild) {
   tool::handle<recording_process> p = new recording_process();
+  dispatch::current(true)->pump();  // nothing under way yet: the dispatcher lets it go
   ASSERT_TRUE(p->exec(u"sleep", args({u"30"}), false));
   int pid = p->pid();
   ASSERT_GT(pid, 0);
   dispatch::current(true)->pump();
   EXPECT_TRUE(p->active());
+  bool listed = false;  // so that the thread's end closes it
+  dispatch::current(true)->for_each_entity([&](tool::async::entity* e) { listed |= e == p.ptr(); });
+  EXPECT_TRUE(listed);
   p->close();
   ASSERT_TRUE(test::pump_until(dispatch::current(true), [&] { return p->exits > 0 && p->finished(); },
                                std::chrono::seconds(5)));
