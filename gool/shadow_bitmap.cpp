@@ -1,5 +1,6 @@
 // The shadow blur: the stack blur's running sums, one pass along the rows and one along the
-// columns. The work per pixel does not depend on the radius.
+// columns. The work per pixel does not depend on the radius, and the quotients are fixed-point
+// multiplications rather than divisions.
 #include "gool/shadow_bitmap.h"
 
 #include <algorithm>
@@ -22,10 +23,26 @@ struct lanes {
   }
 };
 
+// Quotients by the window's weight as one multiplication with its fixed-point reciprocal: exact
+// for every numerator below 2^32 and a divisor of at least 2.
+struct reciprocal {
+  uint64_t m;
+  explicit reciprocal(uint64_t d) : m(UINT64_MAX / d + 1) {}
+  uint64_t operator()(uint64_t n) const { return uint64_t((unsigned __int128)m * n >> 64); }
+};
+
 template <typename S>
+struct divider {
+  S d;
+  explicit divider(S x) : d(x) {}
+  S operator()(S n) const { return n / d; }
+};
+
+template <typename S, typename Q>
 void blur_line(argb* line, int n, int64_t r, const argb* in) {
   auto at = [&](int64_t i) { return in[i < 0 ? 0 : i >= n ? n - 1 : i]; };
   const S div = S(r + 1) * S(r + 1);
+  const Q quotient(div);
   lanes<S> sum, out, inc;
   // The window at x = 0: positions -r .. 0 are the first pixel (weights 1 .. r + 1), positions
   // 1 .. r carry weights r .. 1; beyond the line's last pixel they repeat it.
@@ -44,7 +61,7 @@ void blur_line(argb* line, int n, int64_t r, const argb* in) {
   }
   for (int64_t x = 0; x < n; ++x) {
     argb o = 0;
-    for (int k = 0; k < 4; ++k) o |= argb(uint32_t(sum.c[k] / div) << (8 * k));
+    for (int k = 0; k < 4; ++k) o |= argb(uint32_t(quotient(sum.c[k])) << (8 * k));
     line[x] = o;
     for (int k = 0; k < 4; ++k) sum.c[k] -= out.c[k];
     out.sub(at(x - r));
@@ -61,11 +78,13 @@ void blur_line(argb* line, int n, int64_t r, const argb* in) {
 void stack_blur_line(argb* line, int n, int r, argb* scratch) {
   if (r <= 0 || n <= 0) return;
   std::copy_n(line, n, scratch);
-  // 255 * (r + 1)^2 stays below 2^64 up to r of about 2^27.
-  if (r < (1 << 27))
-    blur_line<uint64_t>(line, n, r, scratch);
+  // 255 * (r + 1)^2 stays below 2^32 up to r = 4094 and below 2^64 up to r of about 2^27.
+  if (r < 4095)
+    blur_line<uint64_t, reciprocal>(line, n, r, scratch);
+  else if (r < (1 << 27))
+    blur_line<uint64_t, divider<uint64_t>>(line, n, r, scratch);
   else
-    blur_line<unsigned __int128>(line, n, r, scratch);
+    blur_line<unsigned __int128, divider<unsigned __int128>>(line, n, r, scratch);
 }
 
 void shadow_bitmap::blur(geom::point_t<int> radii) {

@@ -36,6 +36,14 @@ namespace {
 
 tool::handle<pg::brush> solid(argb c) { return new pg::solid_color_brush(color_of(c)); }
 
+// A brush of one colour for one primitive drawn at once: one per thread, recoloured for each use,
+// so drawing many small primitives allocates nothing. Never to be kept.
+const pg::brush* passing(argb c) {
+  thread_local tool::handle<pg::solid_color_brush> b(new pg::solid_color_brush({}));
+  b->color = color_of(c);
+  return b.ptr();
+}
+
 }  // namespace
 
 graphics::graphics(bool transparent_surface) : gool::graphics(transparent_surface) {}
@@ -93,19 +101,19 @@ void graphics::reset_cleartype() {
 
 bool graphics::fill_rect(argb color, rect r) {
   if (!current) return false;
-  current->fill_rectangle(device_rect(r), solid(color));
+  current->fill_rectangle(device_rect(r), passing(color));
   return true;
 }
 
 bool graphics::fill_rounded_rect(argb color, rect r, pointf radii) {
   if (!current) return false;
-  current->fill_rounded_rectangle(device_rect(r), radii.x, radii.y, solid(color));
+  current->fill_rounded_rectangle(device_rect(r), radii.x, radii.y, passing(color));
   return true;
 }
 
 void graphics::outline_ellipse(pointf c, pointf radii, argb color, int width) {
   if (!current) return;
-  current->draw_ellipse({c.x, c.y}, radii.x, radii.y, solid(color), float(width),
+  current->draw_ellipse({c.x, c.y}, radii.x, radii.y, passing(color), float(width),
                         default_stroke_style());
 }
 
@@ -117,7 +125,7 @@ void graphics::draw_line(pointf p1, pointf p2) {
 
 bool graphics::draw_line_colored(point p1, point p2, argb color, int width) {
   if (!current) return false;
-  current->draw_line({float(p1.x), float(p1.y)}, {float(p2.x), float(p2.y)}, solid(color),
+  current->draw_line({float(p1.x), float(p1.y)}, {float(p2.x), float(p2.y)}, passing(color),
                      float(width), default_stroke_style());
   return true;
 }
@@ -138,7 +146,7 @@ void graphics::draw_dashes(pointf from, pointf to, rect r, float w, argb color, 
   if (!style) return;
   // The line's caps may reach past the rectangle; they are cut at its edges.
   current->push_axis_aligned_clip(device_rect(r), pg::antialias_mode::aliased);
-  current->draw_line({from.x, from.y}, {to.x, to.y}, solid(color), w, style);
+  current->draw_line({from.x, from.y}, {to.x, to.y}, passing(color), w, style);
   current->pop_axis_aligned_clip();
 }
 

@@ -26,7 +26,6 @@ cairo_filter_t cairo_filter_of(interpolation mode) {
   switch (mode) {
     case interpolation::nearest: return CAIRO_FILTER_NEAREST;
     case interpolation::linear: return CAIRO_FILTER_BILINEAR;
-    case interpolation::high_quality_cubic: return CAIRO_FILTER_BEST;
     default: return CAIRO_FILTER_GOOD;
   }
 }

@@ -27,7 +27,8 @@ struct gradient_stop {
 };
 
 enum class extend_mode : uint8_t { clamp, wrap, mirror };
-// The device's interpolation modes; cubic, multi-sample and anisotropic draw as good filtering.
+// The device's interpolation modes; cubic, multi-sample and anisotropic draw as good filtering,
+// and so does high-quality cubic where the drawing cannot resample the image itself.
 enum class interpolation : uint8_t {
   nearest = 0, linear = 1, cubic = 2, multi_sample_linear = 3, anisotropic = 4,
   high_quality_cubic = 5

@@ -2,8 +2,11 @@
 // save/clip/restore and groups, bitmaps as padded surface patterns.
 #include "pal/gfx2d/render_target.h"
 
+#include "pal/gfx2d/resample.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pal::gfx2d {
 
@@ -65,11 +68,15 @@ bool render_target::prepare(const matrix_3x2f& m) {
   if (!usable() || !m.invertible()) return false;
   const matrix_3x2f full = m.then(matrix_3x2f::translation(float(origin_x), float(origin_y)));
   if (!full.invertible()) return false;
-  cairo_matrix_t cm = full.to_cairo();
-  cairo_set_matrix(cr, &cm);
-  cairo_set_antialias(cr, state.antialias == antialias_mode::aliased ? CAIRO_ANTIALIAS_NONE
-                                                                      : CAIRO_ANTIALIAS_DEFAULT);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // State that is already in place is not set again: setting the matrix drops cairo's font and
+  // path caches even when nothing changes.
+  cairo_matrix_t cm = full.to_cairo(), now;
+  cairo_get_matrix(cr, &now);
+  if (std::memcmp(&cm, &now, sizeof cm) != 0) cairo_set_matrix(cr, &cm);
+  const cairo_antialias_t aa =
+      state.antialias == antialias_mode::aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+  if (cairo_get_antialias(cr) != aa) cairo_set_antialias(cr, aa);
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_new_path(cr);
   return true;
 }
@@ -209,6 +216,25 @@ void render_target::draw_bitmap(const bitmap* bmp, rect_f dst, float opacity, in
   const double sw = src.right - src.left, sh = src.bottom - src.top;
   const double dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !prepare()) return;
+  const matrix_3x2f& t = state.transform;
+  const double out_w = std::round(dw * std::fabs(t.m11)), out_h = std::round(dh * std::fabs(t.m22));
+  if (mode == interpolation::high_quality_cubic && t.m12 == 0 && t.m21 == 0 && out_w >= 1 &&
+      out_h >= 1 && out_w <= maximum_bitmap_size() && out_h <= maximum_bitmap_size() &&
+      (out_w != sw || out_h != sh)) {
+    // Scaled by our own cubic resampler to the device size, then placed one to one.
+    if (cairo_surface_t* scaled = resample_cubic(bmp->surface(), src.left, src.top, sw, sh,
+                                                 int(out_w), int(out_h))) {
+      cairo_pattern_t* p = cairo_pattern_create_for_surface(scaled);
+      cairo_surface_destroy(scaled);
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, out_w / dw, 0, 0, out_h / dh, -dst.left * out_w / dw, -dst.top * out_h / dh);
+      cairo_pattern_set_matrix(p, &m);
+      fill_with(p, dst, opacity);
+      return;
+    }
+  }
   const bool whole = src.left == 0 && src.top == 0 && sw == bmp->width() && sh == bmp->height();
   cairo_surface_t* part =
       whole ? cairo_surface_reference(bmp->surface())
@@ -220,9 +246,13 @@ void render_target::draw_bitmap(const bitmap* bmp, rect_f dst, float opacity, in
   cairo_matrix_t m;
   cairo_matrix_init(&m, sw / dw, 0, 0, sh / dh, -dst.left * sw / dw, -dst.top * sh / dh);
   cairo_pattern_set_matrix(p, &m);
+  fill_with(p, dst, opacity);
+}
+
+void render_target::fill_with(cairo_pattern_t* p, rect_f dst, float opacity) {
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
-  cairo_rectangle(cr, dst.left, dst.top, dw, dh);
+  cairo_rectangle(cr, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top);
   if (opacity >= 1) {
     cairo_fill(cr);
   } else {

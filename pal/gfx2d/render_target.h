@@ -97,6 +97,8 @@ class render_target : public tool::resource_x<render_target> {
   void fill_geometry(const path_geometry& g, const brush* b);
   void draw_geometry(const path_geometry& g, const brush* b, float width, const stroke_style* s);
   // The source part (the whole bitmap when null) scaled into the destination, its edges padded.
+  // High-quality cubic under a transform without rotation or skew is resampled by our own cubic
+  // filter to the device size; the other modes go to cairo's filters.
   void draw_bitmap(const bitmap* bmp, rect_f destination, float opacity, interpolation mode,
                    const rect_f* source = nullptr);
 
@@ -143,6 +145,8 @@ class render_target : public tool::resource_x<render_target> {
   // Sets matrix and antialias for a primitive under `m`; false when nothing may be drawn.
   bool prepare(const matrix_3x2f& m);
   bool prepare() { return prepare(state.transform); }
+  // Fills the destination with the pattern (taking its reference) at the opacity.
+  void fill_with(cairo_pattern_t* p, rect_f destination, float opacity);
   void paint_path(const brush* b, bool fill, float width, const stroke_style* s);
   // Narrows the clip to the geometry's fill under the matrix; false when it cannot be traced.
   bool clip_to_geometry(const path_geometry& g, const matrix_3x2f& m, antialias_mode mode);

@@ -1,5 +1,7 @@
-// Render-target glyph drawing: plain runs through cairo_show_glyphs into an alpha group that masks
-// the brush, and colour bitmap glyphs as scaled images.
+// Render-target glyph drawing: plain runs through cairo_show_glyphs with the brush as source (for
+// a colour face into an alpha group, as large as the run's ink, that masks the brush), and colour
+// bitmap glyphs as scaled images.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,13 +48,33 @@ void render_target::draw_glyph_run(point_2f origin, const glyph_run& run, const 
   cairo_set_font_face(cr, run.face->cairo_face());
   cairo_set_font_size(cr, run.em_size);
   set_font_options(cr, mode, state.text_antialias);
-  // The glyphs' coverage only: cairo would paint colour bitmaps in their own colours.
+  if (!run.face->has_color()) {
+    // Outline glyphs cover by their shape alone: shown straight with the brush as source.
+    if (b->set_source(cr)) cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+    return;
+  }
+  // A colour face: the glyphs' coverage only, since cairo would paint colour bitmaps in their own
+  // colours. The group is bounded to a box around the glyphs' places (ink reaches at most two em
+  // from a glyph's origin; bitmap faces give cairo no extents), so its cost does not grow with
+  // the clip.
+  double left = glyphs[0].x, right = left, top = glyphs[0].y, bottom = top;
+  for (const cairo_glyph_t& g : glyphs) {
+    left = std::min(left, g.x);
+    right = std::max(right, g.x);
+    top = std::min(top, g.y);
+    bottom = std::max(bottom, g.y);
+  }
+  const double em = std::fabs(double(run.em_size));
+  cairo_save(cr);
+  cairo_rectangle(cr, left - 2 * em, top - 2 * em, right - left + 4 * em, bottom - top + 4 * em);
+  cairo_clip(cr);
   cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
   cairo_pattern_t* coverage = cairo_pop_group(cr);
   if (b->set_source(cr)) cairo_mask(cr, coverage);
   cairo_pattern_destroy(coverage);
+  cairo_restore(cr);
 }
 
 void render_target::draw_color_bitmap_glyph_run(point_2f origin, const glyph_run& run) {

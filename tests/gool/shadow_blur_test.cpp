@@ -58,7 +58,7 @@ TEST(ShadowBlur, RunningSumsEqualTheFormula) {
 
 TEST(ShadowBlur, OneColourStaysAtEveryRadius) {
   const argb c = 0xC0FF8001u;
-  for (int r : {1, 5, 4100, 70000, (1 << 27) + 5, 2000000000}) {
+  for (int r : {1, 5, 4094, 4095, 4100, 70000, (1 << 27) + 5, 2000000000}) {
     std::vector<argb> p(9, c);
     EXPECT_EQ(blurred(p, r), p) << r;
   }
