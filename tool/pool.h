@@ -122,6 +122,16 @@ class handle_pool {
     return append_linked(items, handle<T>(new T(object)),
                          [&](int index) { bucket.push(pool_detail::entry{h, index}); });
   }
+  // As intern, but a new object enters the pool itself (the pool takes a reference), not a copy.
+  int intern_shared(T* object) {
+    uint32_t h = uint32_t(object->hash());
+    array<pool_detail::entry>& bucket = slots.of(h);
+    for (const pool_detail::entry& e : bucket) {
+      const handle<T>& held = items.at(e.index);
+      if (e.hash == h && held && held->equals(*object)) return e.index;
+    }
+    return append_linked(items, handle<T>(object), [&](int index) { bucket.push(pool_detail::entry{h, index}); });
+  }
   // The handle at index; a shared null handle when out of range.
   const handle<T>& item(int index) const { return items.at(index); }
   size_t size() const { return items.size(); }

@@ -7,7 +7,28 @@ namespace html {
 
 style_bag::style_bag(style_bag* parent_bag) : parent(parent_bag) {}
 
-style_bag::~style_bag() { drop_proxy(); }
+style_bag::~style_bag() {
+  clear();
+  consts.clear();
+  mixins.clear();
+  keyframes_table.clear();
+  attribute_ids.clear();
+  drop_proxy();
+}
+
+style_bag* style_bag::style_set(tool::chars name) const {
+  const tool::handle<style_bag>* b = sets.find(name);
+  return b ? b->ptr() : nullptr;
+}
+
+void style_bag::remove_source(tool::chars key) {
+  for (size_t i = rules.size(); i-- > 0;)
+    if (rules[i] && rules[i]->url.view().starts_with(key)) rules.remove(i);
+  for (int i = int(consts.size()); i-- > 0;) {
+    const const_def* d = consts.value_at(i);
+    if (d && d->context.view().starts_with(key)) consts.remove(i);
+  }
+}
 
 void style_bag::add_rule(const tool::string& rule_url, style_def* rule, style_prop_list* declarations) {
   if (!rule) return;
@@ -80,13 +101,10 @@ void style_bag::copy_from(const style_bag& source) {
 }
 
 void style_bag::clear() {
-  rules.clear();
   rule_counter = 0;
-  attribute_ids.clear();
+  styles.clear();
   sets.clear();
-  consts.clear();
-  mixins.clear();
-  keyframes_table.clear();
+  rules.clear();
 }
 
 }  // namespace html

@@ -7,11 +7,13 @@
 
 #include "html/css/keyframes.h"
 #include "html/css/mixin.h"
+#include "html/css/style.h"
 #include "html/css/style_def.h"
 #include "tool/array.h"
 #include "tool/eval/const_resolver.h"
 #include "tool/handle.h"
 #include "tool/hash_table.h"
+#include "tool/pool.h"
 #include "tool/resource.h"
 #include "tool/string.h"
 #include "tool/value.h"
@@ -60,13 +62,20 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
   void copy_from(const style_bag& source);
   void assign_sets(const style_bag& source);
   void assign_consts(const style_bag& source);
-  // Drops all rules and tables and resets the rule counter.
+  // Drops the rules, the pooled styles and the style sets and resets the rule counter; the
+  // constants, mixins, keyframes and attribute ids stay.
   void clear();
+  // Removes, last to first, every rule whose order key begins with the key, then every constant
+  // defined under such a key.
+  void remove_source(tool::chars key);
+  // The @set bag of that name declared in this bag, or null (no reference handed over).
+  virtual style_bag* style_set(tool::chars name) const;
 
   style_bag* parent_bag() const { return parent.ptr(); }
   void set_parent(style_bag* p) { parent = p; }
   bool uses_attribute(int32_t attr_id) const { return attribute_ids.exists(uint32_t(attr_id)); }
 
+  tool::handle_pool<html::style> styles{128};  // computed styles interned for this bag's elements
   tool::array<tool::handle<style_def>> rules;
   uint32_t rule_counter = 0;
   uint32_t level = 0;
@@ -79,6 +88,13 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
  private:
   // Weak: a parent may hold this bag among its style sets.
   tool::weak_handle<style_bag> parent;
+};
+
+// The style bag every document holds, into which all of its sheets are parsed.
+class doc_style_bag : public style_bag {
+ public:
+  doc_style_bag() : style_bag(nullptr) {}
+  tool::chars type_name() const override { return tool::chars("doc_style_bag"); }
 };
 
 }  // namespace html

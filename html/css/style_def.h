@@ -41,6 +41,7 @@ class style_def : public style_prop_bag {
   tool::array<attr_condition> conditions;
   tool::string url;         // the URL the rule was added under; orders rules
   uint32_t sequence = 0;    // number in its bag, from 1
+  uint32_t hits = 0;        // times matching found the rule
   int32_t child_depth = 0;  // combinator information for the matcher
   uint32_t level = 0;       // level of the bag the rule was added to
   tool::handle<style_def> left;      // the compound to the left

@@ -3,7 +3,9 @@
 // document's layout reset.
 #include "html/dom/document.h"
 
+#include "html/css/eval/conduit.h"
 #include "html/css/style.h"
+#include "html/css/style_bag.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
@@ -32,17 +34,25 @@ bool entry_is_current(html::document* d, html::element* e, tool::wchars id) {
 }
 }  // namespace
 
+// The pool of conduits: each held once, by reference (not a copy), found by its chained hash.
+struct document::conduit_pool {
+  tool::handle_pool<tool::eval::conduit> pool{32};
+};
+
 document::document(tool::chars url_text, uint32_t t)
-    : element(t >= 0xFFFFFFFEu ? 0 : t, document_class::instance()) {
+    : element(t >= 0xFFFFFFFEu ? 0 : t, document_class::instance()),
+      styles(new doc_style_bag),
+      conduits(new conduit_pool) {
   url_.parse(url_text);
 }
 
 document::document(tool::chars url_text, uint32_t t, const document_class& cls)
-    : element(t >= 0xFFFFFFFEu ? 0 : t, cls) {
+    : element(t >= 0xFFFFFFFEu ? 0 : t, cls), styles(new doc_style_bag), conduits(new conduit_pool) {
   url_.parse(url_text);
 }
 
-document::document(copy_of, const document& source) : element(source.tag, document_class::instance()) {
+document::document(copy_of, const document& source)
+    : element(source.tag, document_class::instance()), styles(new doc_style_bag), conduits(new conduit_pool) {
   url_ = source.url_;
   view_ = source.view_.ptr();
   constants = source.constants;
@@ -67,7 +77,32 @@ document::~document() {
   entities.clear();
   view_.clear();
   popups.clear();
+  conduit_bindings.clear();
+  conduits.reset();
+  styles = nullptr;
 }
+
+bool document::add_conduit_binding(html::element* e, tool::eval::conduit* c) {
+  for (const conduit_binding& b : conduit_bindings)
+    if (b.element == e && b.program == c) return false;
+  conduit_bindings.push(conduit_binding{e, c});
+  return true;
+}
+
+void document::remove_conduit_binding(html::element* e, tool::eval::conduit* c) {
+  for (size_t i = conduit_bindings.size(); i-- > 0;)
+    if (conduit_bindings[i].element == e && conduit_bindings[i].program == c) {
+      conduit_bindings.remove(i);
+      return;
+    }
+}
+
+tool::eval::conduit* document::intern_conduit(tool::eval::conduit* c) {
+  if (!c) return nullptr;
+  return conduits->pool.item(conduits->pool.intern_shared(c));
+}
+
+size_t document::conduit_pool_size() const { return conduits->pool.size(); }
 
 void document::define_entity(tool::chars name, tool::wchars text) {
   if (entities.exists(name)) return;
@@ -161,8 +196,10 @@ void document_class::unbind(node* self, html::view* v) const {
     return false;
   });
   d->popups.clear();
-  // Extension point: the style bag, the conduits, the image, image-map and cursor tables are
-  // emptied here (style bags, style scripts, document images).
+  d->styles->clear();
+  d->conduits->pool.clear();
+  d->conduit_bindings.clear();
+  // Extension point: the image, image-map and cursor tables are emptied here (document images).
   element_class::unbind(self, v);
 }
 
@@ -259,7 +296,7 @@ bool document_class::is_synthetic_root(html::document* self) const {
 
 // Extension points: style sheets of the document (style bags), document images, image maps and
 // cursors.
-html::doc_style_bag* document_class::style_bag(html::document*) const { return nullptr; }
+html::doc_style_bag* document_class::style_bag(html::document* self) const { return self->styles; }
 void document_class::on_style_element(html::document*, html::view*, html::element*) const {}
 bool document_class::load_style_sheet(html::document*, html::view*, tool::chars, tool::wchars) const { return false; }
 bool document_class::add_style_sheet(html::document*, html::view*, tool::wchars, tool::chars) const { return false; }

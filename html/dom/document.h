@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "html/dom/block.h"
 #include "html/dom/document_slots.h"
 #include "tool/dictionary.h"
 #include "tool/hash_table.h"
+#include "tool/pool.h"
 #include "tool/url.h"
+
+namespace tool::eval {
+class conduit;
+}
 
 namespace html {
 
@@ -74,6 +80,14 @@ class document : public element {
   bool constant(tool::chars name, tool::value& out);
   // Adds a popup owned by the document (tooltips).
   void add_popup(html::element* popup);
+  // Registers a running (element, conduit) pair unless the same pair is there; whether it did.
+  bool add_conduit_binding(html::element* e, tool::eval::conduit* c);
+  // Removes the last equal pair.
+  void remove_conduit_binding(html::element* e, tool::eval::conduit* c);
+  size_t conduit_binding_count() const { return conduit_bindings.size(); }
+  // The conduit equal to c held once in the document's pool (c itself when new).
+  tool::eval::conduit* intern_conduit(tool::eval::conduit* c);
+  size_t conduit_pool_size() const;
 
   // ---- Fields
   tool::url url_;
@@ -85,6 +99,18 @@ class document : public element {
   tool::hash_table<tool::string, tool::wstring> entities{32};
   tool::hash_table<tool::wstring, tool::weak_handle<html::element>> ids{32};
   int32_t sheet_counter = 64;
+  // Interning pools of the document's names, and its style bag (every sheet's rules).
+  tool::pool<tool::string> names{36};
+  tool::pool<tool::wstring, tool::ustring_ignore_case<tool::wstring>> names_nocase{36};
+  tool::pool<tool::wstring> wnames{36};
+  tool::handle<html::doc_style_bag> styles;
+  struct conduit_binding {
+    html::element* element;
+    tool::eval::conduit* program;
+  };
+  tool::array<conduit_binding> conduit_bindings;
+  struct conduit_pool;
+  std::unique_ptr<conduit_pool> conduits;
   int32_t load_state = 255;
   uint64_t script_namespace = 0;
 

@@ -137,7 +137,7 @@ html::style* element::style(html::view* v, html::document* d, int) { return used
 bool element::resolve_color_name(uint32_t name, uint64_t& out) { return color_variable(name, out); }
 
 bool element::current_color(uint64_t& out) {
-  out = used_->color;
+  out = used_->color.word();
   return true;
 }
 

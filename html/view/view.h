@@ -17,6 +17,10 @@
 #include "tool/value.h"
 #include "tool/weak.h"
 
+namespace gool {
+class application;
+}
+
 namespace html {
 
 // Update kinds (the change classes): repaint, move of a positioned box, relayout, rebuild.
@@ -33,6 +37,13 @@ enum children_change : int { children_added = 1, children_removed = 2, children_
 // A closure handed to the view's UI thread.
 class istream;
 class request;
+class event_behavior;
+
+}  // namespace html
+namespace tool::eval {
+class conduit;
+}
+namespace html {
 
 class view_closure : public tool::resource {
  public:
@@ -101,6 +112,8 @@ class view : public tool::resource, public tool::weakable {
   tool::dictionary<tool::string, tool::value> variables;
   tool::wstring language;
   tool::wstring theme;
+  // The graphics application whose memory fonts install_font adds to; none in a plain view.
+  gool::application* graphics_app = nullptr;
 
   // ---- Loading and parsing
   // Routes the request through the requesting element (else the root element), hands it to the
@@ -110,9 +123,25 @@ class view : public tool::resource, public tool::weakable {
   // The view's loader: true when it took the request, which it completes now or later. The plain
   // view has none.
   virtual bool load_request(html::request* rq);
-  // Whether a media text applies to the document in this view. The plain view has no media
-  // expressions and answers true.
+  // Whether a media text applies to the document in this view: an empty text does; otherwise the
+  // text is compiled as a media condition and evaluated (a text that does not compile does not).
   virtual bool evaluate_media(html::document* d, tool::wchars media);
+  // Evaluates a media condition chain for the document and stores the result in the conduit:
+  // "all" is true, other names come from the document's constants (then this view's variables),
+  // calls go to the function handler. A parent's chain is ANDed in. False without a document.
+  bool eval_media_query(html::document* d, tool::eval::conduit* c);
+
+  // ---- Extension points the style sheets use
+  // Runs a script a sheet's @include names (the script view does); the plain view runs none.
+  virtual bool include_script(html::document* d, tool::chars url, tool::chars type);
+  // Answers a function that a style expression calls; the plain view knows none.
+  virtual bool call_function(tool::wchars name, int argc, const tool::value* argv, tool::value& out);
+  // Sends a behaviour event (focus moves from style scripts); the plain view handles none.
+  virtual bool send_event(html::event_behavior& e);
+  // Installs font bytes under a family, process-wide (the graphics application's memory fonts).
+  virtual bool install_font(tool::wchars family, int weight, bool italic, tool::bytes data);
+  // A system metric of length keywords 18-22 (10 until windows exist).
+  virtual int system_metric(int keyword_code);
   // Parses markup into or around the element, in one of six modes: 0 replaces its content; 1
   // inserts at `index`; 2 appends; 3 replaces the element itself; 4 inserts before it; 5 after
   // it. On return the handle names the element the mode designates. False for an unknown mode,

@@ -30,7 +30,6 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
 
 bool view::load_request(html::request*) { return false; }
 
-bool view::evaluate_media(html::document*, tool::wchars) { return true; }
 
 void view::content_changed(html::element* e, uint32_t kind) {
   if (e) content_notices.push(update_entry{tool::handle<html::element>(e), kind});

@@ -98,6 +98,12 @@ class request : public tool::resource, public tool::weakable {
   uint8_t no_cache = TRI_UNSET;
   uint8_t discarded = TRI_UNSET;
   uint8_t output_kind = 0;
+  // Style sheets: the order-key prefix the sheet's rules take, its media text, how many imports
+  // deep it is and the URLs of the sheets that import it (outermost first).
+  tool::string sheet_prefix;
+  tool::wstring media_text;
+  int32_t import_depth = 0;
+  tool::array<tool::string> import_chain;
 
   bool is_done() const { return done_flag.load(std::memory_order_acquire) != 0; }
 

@@ -28,9 +28,16 @@ class conduit : public object {
   value constant(int32_t i) { return constants.item_locked(i); }
   size_t constant_count() const { return constants.size(); }
 
+  // Murmur3 (seed 37) of the code XOR the constants' hash, then XOR the parent's hash; computed on
+  // first use and cached: a conduit is complete before it is hashed.
+  uint32_t hash() const;
+  // Equal hashes, code, constants, and parents equal by the same rule (or both absent).
+  bool equals(const conduit& o) const;
+
   array<byte> code;
+  int32_t entry = 0;        // a word of the interpreter
   uint8_t last_result = 0;  // the outcome of a media condition, kept by the sheet code
-  handle<conduit> next;
+  handle<conduit> next;     // the enclosing condition
   string source;  // URL of the sheet or document, reported in errors
 
  private:
@@ -40,6 +47,9 @@ class conduit : public object {
     static bool equal(const value& a, const value& b) { return a.units() == b.units() && value::equal(a, b); }
   };
   pool<value, value_traits> constants{36};
+  mutable uint32_t own_hash = 0;
+  mutable uint32_t chain_hash = 0;
+  mutable bool chain_hashed = false;
 };
 
 }  // namespace tool::eval

@@ -146,7 +146,8 @@ TEST(StyleBag, CopyFromSharesRulesSetsAndConstants) {
   derived->clear();
   EXPECT_EQ(derived->rules.size(), 0u);
   EXPECT_EQ(derived->rule_counter, 0u);
-  EXPECT_TRUE(derived->get_const(u"c").is_undefined());
+  EXPECT_EQ(derived->get_const(u"c"), tool::value(1));  // constants stay
+  EXPECT_EQ(derived->sets.size(), 0u);
   EXPECT_EQ(base->get_const(u"c"), tool::value(1));
 }
 

@@ -178,11 +178,12 @@ TEST(StyleRules, AddRuleNumbersStampsAndCollectsAttributeIds) {
 // Records the declarations a list hands out.
 struct recorder : html::declaration_sink {
   std::vector<std::string> seen;
-  void set_property(int32_t id, tool::slice<tool::value> values, html::style_bag* owner) override {
+  bool set_property(int32_t id, tool::slice<tool::value> values, html::style_bag* owner) override {
     std::string s = html::css_property_name(id).c_str();
     for (const tool::value& v : values) s += " " + std::to_string(v.get_int());
     if (owner) s += " (owned)";
     seen.push_back(s);
+    return true;
   }
 };
 

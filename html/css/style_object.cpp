@@ -1,0 +1,75 @@
+// Content hashes and comparisons of the lists a computed style refers to.
+#include "html/css/style_object.h"
+
+#include "html/css/style_hash.h"
+
+namespace html {
+
+using namespace style_hash;
+
+uint32_t value_list::hash() const {
+  uint32_t h = mix(uint32_t(items.size()));
+  for (const tool::value& v : items) h = fold(h, v.hash());
+  return h;
+}
+
+bool value_list::same(const value_list* a, const value_list* b) {
+  if (a == b) return true;
+  if (!a || !b || a->items.size() != b->items.size()) return false;
+  for (size_t i = 0; i < a->items.size(); ++i)
+    if (!(a->items[i] == b->items[i])) return false;
+  return true;
+}
+
+uint32_t transforms::hash() const {
+  uint32_t h = uint32_t(items.size());
+  for (size_t i = items.size(); i-- > 0;) h = fold(h, items[i] ? items[i]->hash() : 0);
+  return h;
+}
+
+bool transforms::same(const transforms* a, const transforms* b) {
+  if (a == b) return true;
+  if (!a || !b || a->items.size() != b->items.size()) return false;
+  for (size_t i = 0; i < a->items.size(); ++i)
+    if (!style_object::same(a->items[i], b->items[i])) return false;
+  return true;
+}
+
+image_step::~image_step() {
+  // Unlink a solely held tail step by step, so a long chain is not released by recursion.
+  tool::handle<image_step> tail = std::move(next);
+  while (tail && tail->ref_count() == 1) {
+    tool::handle<image_step> after = std::move(tail->next);
+    tail = std::move(after);
+  }
+}
+
+bool image_step::chains_equal(const image_step* a, const image_step* b) {
+  for (; a && b; a = a->next, b = b->next) {
+    if (a == b) return true;
+    if (a->kind() != b->kind() || a->code != b->code || !a->equals(*b)) return false;
+  }
+  return a == b;
+}
+
+uint32_t aspect_list::hash() const {
+  uint32_t h = mix(uint32_t(entries.size()));
+  for (const entry& e : entries) {
+    h = fold(h, of_text(e.name));
+    h = fold(h, of_text(e.text));
+    h = fold(h, e.params.hash());
+  }
+  return h;
+}
+
+bool aspect_list::same(const aspect_list* a, const aspect_list* b) {
+  if (a == b) return true;
+  if (!a || !b || a->entries.size() != b->entries.size()) return false;
+  for (size_t i = 0; i < a->entries.size(); ++i) {
+    const entry &x = a->entries[i], &y = b->entries[i];
+    if (!(x.name == y.name) || !(x.text == y.text) || !(x.params == y.params)) return false;
+  }
+  return true;
+}
+
+}  // namespace html

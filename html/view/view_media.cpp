@@ -1,0 +1,79 @@
+// The view's share of style sheets: media conditions evaluated for a document, and the extension
+// points for scripts, functions, events, fonts and system metrics.
+#include "html/css/eval/compiler.h"
+#include "html/css/eval/errors.h"
+#include "html/css/eval/vm.h"
+#include "html/dom/document.h"
+#include "html/view/view.h"
+#include "gool/application.h"
+
+namespace html {
+
+namespace {
+
+// The names and calls of a media condition: "all", the document's constants, the view's functions.
+class media_env : public tool::object {
+ public:
+  media_env(html::view* v, html::document* d) : v(v), d(d) {}
+  bool get_var(tool::wchars name, tool::value& out) override {
+    if (name == tool::wchars(u"all")) {
+      out = tool::value(true);
+      return true;
+    }
+    return d->constant(tool::string(name).view(), out);
+  }
+  bool call(tool::wchars name, int argc, const tool::value* argv, tool::value& out) override {
+    return v && v->call_function(name, argc, argv, out);
+  }
+
+ private:
+  html::view* v;
+  html::document* d;
+};
+
+}  // namespace
+
+bool view::eval_media_query(html::document* d, tool::eval::conduit* c) {
+  if (!d || !c) return false;
+  tool::handle<media_env> env(new media_env(this, d));
+  bool result = false;
+  try {
+    tool::eval::vm m(c, env, nullptr);
+    result = tool::eval::is_true(tool::eval::run(m));
+  } catch (const tool::eval::expression_error&) {
+    result = false;
+  }
+  if (result && c->next) {
+    if (!eval_media_query(d, c->next)) result = false;
+    else result = c->next->last_result != 0;
+  }
+  c->last_result = result ? 1 : 0;
+  return true;
+}
+
+bool view::evaluate_media(html::document* d, tool::wchars media) {
+  tool::wchars text = media.trim();
+  if (text.empty()) return true;
+  tool::handle<tool::eval::conduit> c(new tool::eval::conduit());
+  try {
+    tool::eval::compiler comp(c, 1, nullptr);
+    if (!comp.compile_expression(text).trim().empty()) return false;
+  } catch (const tool::eval::expression_error&) {
+    return false;
+  }
+  return eval_media_query(d, c) && c->last_result;
+}
+
+bool view::include_script(html::document*, tool::chars, tool::chars) { return false; }
+
+bool view::call_function(tool::wchars, int, const tool::value*, tool::value&) { return false; }
+
+bool view::send_event(html::event_behavior&) { return false; }
+
+bool view::install_font(tool::wchars family, int weight, bool italic, tool::bytes data) {
+  return graphics_app && graphics_app->add_memory_font(family, weight, italic, data);
+}
+
+int view::system_metric(int) { return 10; }
+
+}  // namespace html
