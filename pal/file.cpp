@@ -1,5 +1,6 @@
 // pal::file over POSIX: flock for the sharing rules, posix_fadvise for the access hints, O_DIRECT
-// for unbuffered transfers with a buffered fallback, pread/pwrite loops and fdatasync.
+// for unbuffered transfers with a buffered fallback, pread/pwrite/pwritev loops that move every
+// byte or fail, and fdatasync.
 #include "pal/file.h"
 
 #include <fcntl.h>
@@ -104,14 +105,14 @@ int file::read_at(uint64_t offset, void* buffer, size_t len, size_t* got) {
   char* p = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < len) {
-    ssize_t n = ::pread(fd, p + done, len - done, off_t(offset + done));
+    ssize_t n = calls.pread(fd, p + done, len - done, off_t(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL && direct && drop_direct()) continue;
       *got = done;
       return errno;
     }
-    if (n == 0) break;
+    if (n == 0) break;  // end of file
     done += size_t(n);
   }
   *got = done;
@@ -125,13 +126,13 @@ int file::write_at(uint64_t offset, const void* buffer, size_t len) {
   const char* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < len) {
-    ssize_t n = ::pwrite(fd, p + done, len - done, off_t(offset + done));
+    ssize_t n = calls.pwrite(fd, p + done, len - done, off_t(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL && direct && drop_direct()) continue;
       return errno;
     }
-    if (n == 0) return EIO;
+    if (n == 0) return EIO;  // no progress and no error: the device takes nothing
     done += size_t(n);
   }
   return 0;
@@ -139,34 +140,40 @@ int file::write_at(uint64_t offset, const void* buffer, size_t len) {
 
 int file::write_gather(uint64_t offset, const void* const* buffers, size_t count, size_t each) {
   if (fd < 0) return EBADF;
-  if (count * each > uint64_t(INT64_MAX) - offset) return EINVAL;
+  if (count && each > (uint64_t(INT64_MAX) - offset) / count) return EINVAL;
   if (direct && offset % direct_io_alignment == 0 && each % direct_io_alignment == 0) {
     for (size_t i = 0; i < count; ++i)
-      if (reinterpret_cast<uintptr_t>(buffers[i]) % direct_io_alignment) return write_each(offset, buffers, count, each);
+      if (reinterpret_cast<uintptr_t>(buffers[i]) % direct_io_alignment) {
+        if (!drop_direct()) return EINVAL;
+        break;
+      }
+  } else if (direct && count && !drop_direct()) {
+    return EINVAL;
   }
   constexpr size_t batch = 64;
+  iovec io[batch];
+  size_t skip = 0;  // bytes of buffers[0] that are already written
   while (count) {
     size_t n = count < batch ? count : batch;
-    iovec io[batch];
     for (size_t i = 0; i < n; ++i) io[i] = iovec{const_cast<void*>(buffers[i]), each};
-    ssize_t w = ::pwritev(fd, io, int(n), off_t(offset));
+    io[0].iov_base = static_cast<char*>(io[0].iov_base) + skip;
+    io[0].iov_len -= skip;
+    ssize_t w = calls.pwritev(fd, io, int(n), off_t(offset + skip));
     if (w < 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL && direct && drop_direct()) continue;
       return errno;
     }
-    // A partial transfer finishes buffer by buffer.
-    if (size_t(w) != n * each) return write_each(offset, buffers, n, each);
-    offset += n * each;
-    buffers += n;
-    count -= n;
+    if (w == 0) return EIO;
+    // A short transfer goes on from the first byte not written, in the same buffer or a later one.
+    size_t moved = skip + size_t(w);
+    size_t whole = moved / each;
+    skip = moved % each;
+    if (direct) skip = 0;  // unbuffered transfers stay aligned: the cut buffer goes again whole
+    offset += uint64_t(whole) * each;
+    buffers += whole;
+    count -= whole;
   }
-  return 0;
-}
-
-int file::write_each(uint64_t offset, const void* const* buffers, size_t count, size_t each) {
-  for (size_t i = 0; i < count; ++i)
-    if (int rc = write_at(offset + i * each, buffers[i], each)) return rc;
   return 0;
 }
 

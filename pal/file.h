@@ -3,6 +3,10 @@
 // end-of-file setting).
 #pragma once
 
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +26,15 @@ inline constexpr const char* buffered_io_variable = "LX_BUFFERED_IO";
 // Transfers on an unbuffered file need buffers, offsets and lengths aligned to this.
 inline constexpr size_t direct_io_alignment = 4096;
 
+// The system calls behind positioned transfers. Every transfer loops until all bytes moved or a
+// call fails with an error other than EINTR, so a replacement may move fewer bytes than asked, or
+// fail with EINTR, at any call (tests use that to cut transfers short).
+struct file_calls {
+  ssize_t (*pread)(int fd, void* buffer, size_t len, off_t offset) = ::pread;
+  ssize_t (*pwrite)(int fd, const void* buffer, size_t len, off_t offset) = ::pwrite;
+  ssize_t (*pwritev)(int fd, const iovec* io, int count, off_t offset) = ::pwritev;
+};
+
 class file {
  public:
   file() = default;
@@ -37,7 +50,8 @@ class file {
   int read_at(uint64_t offset, void* buffer, size_t len, size_t* got);
   // Writes all len bytes at offset. 0 or errno.
   int write_at(uint64_t offset, const void* buffer, size_t len);
-  // Writes count buffers of `each` bytes one after the other from offset. 0 or errno.
+  // Writes count buffers of `each` bytes one after the other from offset: all of them, or an
+  // errno value. 0 or errno.
   int write_gather(uint64_t offset, const void* const* buffers, size_t count, size_t each);
   // Makes the file's data durable (fdatasync). 0 or errno.
   int flush();
@@ -53,12 +67,15 @@ class file {
   // True when the environment forces the buffered path.
   static bool buffered_forced();
 
+  // Replaces the system calls of later transfers.
+  void set_calls(const file_calls& c) { calls = c; }
+
  private:
   bool aligned(uint64_t offset, const void* buffer, size_t len) const;
   bool drop_direct();
-  int write_each(uint64_t offset, const void* const* buffers, size_t count, size_t each);
 
   int fd = -1;
+  file_calls calls;
   bool direct = false;
 };
 

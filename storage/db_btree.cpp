@@ -573,6 +573,29 @@ int dbBtree::compare(uint32_t type, const uint8_t* a, uint32_t al, const uint8_t
   }
 }
 
+const char* dbBtree::check_page(uint32_t type, const uint8_t* page, bool leaf, bool root) {
+  uint32_t k = key_size(type);
+  page_view v{page, k};
+  uint32_t n = v.n();
+  if (k) {
+    if (n > (leaf ? capacity(k) : capacity(k) - 1)) return "a B-tree page holds more keys than it can";
+  } else {
+    uint32_t items = leaf ? n : n + 1, bytes = 8 * items;
+    if (items > max_string_items) return "a string page holds too many items";
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t l = v.key_len(i), o = rd16(page + 14 + 8 * i);
+      if (l == 0 || l > max_string_key || 8 + o < 8 + 8 * items || 8 + o + l > dbPageSize)
+        return "a string key lies outside its page";
+      bytes += l;
+    }
+    if (bytes > page_limit) return "a string page is over full";
+  }
+  if (n == 0 && (root || k)) return "an empty B-tree page";
+  for (uint32_t i = 1; i < n; ++i)
+    if (compare(type, v.key(i - 1), v.key_len(i - 1), v.key(i), v.key_len(i)) > 0) return "B-tree keys out of order";
+  return nullptr;
+}
+
 uint32_t dbBtree::create(dbDatabase& db, uint32_t type, bool unique) {
   dbIndexObject idx{dbIndexClass, sizeof(dbIndexObject), 0, 0, type, 0, unique ? 1u : 0u};
   return db.store_class(reinterpret_cast<const uint8_t*>(&idx), sizeof idx);
@@ -597,6 +620,7 @@ void dbBtree::check_key(dbDatabase& db, const dbIndexObject& idx, uint32_t type,
     if (key.size < k || !key.data) db.throw_error(dbErrBadData, type_mismatch);
   } else {
     if (key.size > max_string_key) db.throw_error(dbErrBadData, "Size of string key is too large");
+    if (key.size == 0) db.throw_error(dbErrBadData, "String key is empty");
     if (key.size && !key.data) db.throw_error(dbErrBadData, type_mismatch);
   }
 }
@@ -723,21 +747,31 @@ bool find_keys(const tree& t, uint32_t page, uint32_t height, const key_bytes* l
   return true;
 }
 
-void mark_pages(const tree& t, uint32_t page, uint32_t height, const std::function<void(uint32_t)>& visit,
-                visit_budget& budget) {
+// Walks a committed tree; lo and hi are the separators that bound the page's keys.
+void mark_pages(const tree& t, uint32_t page, uint32_t height, bool root, const std::function<void(uint32_t)>& visit,
+                visit_budget& budget, const std::vector<uint8_t>* lo, const std::vector<uint8_t>* hi) {
   budget.spend(t);
   bool leaf = height == 1;
   std::vector<uint32_t> ids;
+  std::vector<std::vector<uint8_t>> keys;
   {
     dbGetHandle h;
-    page_view v = t.load(h, page, leaf, true);
-    for (uint32_t i = 0; i < (leaf ? v.n() : v.n() + 1); ++i) ids.push_back(v.id(i));
+    t.db.get_page(h, page, true);
+    if (dbBtree::check_page(t.type, h.data(), leaf, root)) t.damaged();
+    page_view v = t.view(h.data());
+    uint32_t n = v.n();
+    if (n && ((lo && t.cmp(v.key(0), v.key_len(0), lo->data(), uint32_t(lo->size())) < 0) ||
+              (hi && t.cmp(v.key(n - 1), v.key_len(n - 1), hi->data(), uint32_t(hi->size())) > 0)))
+      t.damaged();
+    for (uint32_t i = 0; i < (leaf ? n : n + 1); ++i) ids.push_back(v.id(i));
+    if (!leaf)
+      for (uint32_t i = 0; i < n; ++i) keys.emplace_back(v.key(i), v.key(i) + v.key_len(i));
   }
-  for (uint32_t id : ids) {
+  for (uint32_t i = 0; i < ids.size(); ++i) {
     if (leaf)
-      visit(id);
+      visit(ids[i]);
     else
-      mark_pages(t, id, height - 1, visit, budget);
+      mark_pages(t, ids[i], height - 1, false, visit, budget, i ? &keys[i - 1] : lo, i < keys.size() ? &keys[i] : hi);
   }
 }
 
@@ -780,7 +814,7 @@ void dbBtree::mark(dbDatabase& db, uint32_t root, uint32_t type, uint32_t height
   dbIndexObject idx{dbIndexClass, sizeof(dbIndexObject), root, height, type, 0, 0};
   tree t = make_tree(db, idx);
   visit_budget budget{db.committed().index_used};
-  mark_pages(t, root, height, visit, budget);
+  mark_pages(t, root, height, true, visit, budget, nullptr, nullptr);
 }
 
 // ---- iterator ----

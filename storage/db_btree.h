@@ -48,6 +48,13 @@ class dbBtree {
   // Three-way comparison in the order of the key type.
   static int compare(uint32_t type, const uint8_t* a, uint32_t a_size, const uint8_t* b, uint32_t b_size);
 
+  // The first structural fault of a B-tree page on its own, or null: more keys than fit, a string
+  // key outside its page, keys out of order, or a page without keys where none can be empty: a root
+  // never, a page of fixed-size keys never. A string page below the root may (two long keys do not
+  // fit one inner page, so a split can leave one side with a child and no key, and a child under
+  // such a page has no sibling to merge with).
+  static const char* check_page(uint32_t type, const uint8_t* page, bool leaf, bool root);
+
   // A new empty index object; its id.
   static uint32_t create(dbDatabase& db, uint32_t type, bool unique);
   // Reads and checks an index object (error 4 when it is not one).
@@ -67,7 +74,8 @@ class dbBtree {
   // Appends the ids of the keys from low to high, both inclusive; an absent bound is open.
   static void find(dbDatabase& db, uint32_t index_id, uint32_t type, const dbKey* low, const dbKey* high,
                    std::vector<uint32_t>& ids);
-  // Calls visit for every id in the leaves of a committed tree (for the collector).
+  // Calls visit for every id in the leaves of a committed tree (for the collector). A page that
+  // fails check_page, or holds a key outside its parent's separators, throws error 4.
   static void mark(dbDatabase& db, uint32_t root, uint32_t type, uint32_t height,
                    const std::function<void(uint32_t)>& visit);
 };

@@ -548,6 +548,15 @@ void dbDatabase::prefetch_object(uint32_t id) {
   __builtin_prefetch(page + std::min<size_t>(in_page + 63, dbPageSize - 1));
 }
 
+const uint8_t* dbDatabase::object_address(uint32_t id) {
+  bool known = (id >= dbBitmapId && id < work().bitmap_end) || valid_user_id(id);
+  if (known && (entry(id) & dbPageObjectFlag)) return pool.get(page_location(id), false);
+  uint32_t size;
+  uint64_t off = object_location(id, &size);
+  if (off % dbPageSize + size > dbPageSize) throw_error(dbErrBadData, bad_object);
+  return pool.get(off - off % dbPageSize, false) + off % dbPageSize;
+}
+
 void dbDatabase::get_page(dbGetHandle& h, uint32_t id, bool committed_state) {
   uint64_t off = page_location(id, committed_state);
   handle_object(h, off, dbPageSize);

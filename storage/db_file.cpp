@@ -1,11 +1,20 @@
 // dbFile over the platform file service.
 #include "storage/db_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 dbFile::~dbFile() { file.close(); }
 
-int dbFile::open(const char* utf8_path, unsigned flags) { return file.open(utf8_path, flags); }
+int dbFile::open(const char* utf8_path, unsigned flags) {
+  // A path takes at most 259 UTF-16 units (and its terminating NUL): a four-byte UTF-8 sequence is
+  // two units, every other sequence one.
+  size_t units = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8_path ? utf8_path : ""); *p; ++p)
+    units += (*p & 0xC0) == 0x80 ? 0 : *p >= 0xF0 ? 2 : 1;
+  if (units >= max_path_units) return ENAMETOOLONG;
+  return file.open(utf8_path, flags);
+}
 
 int dbFile::write(uint64_t offset, const void* data, size_t length) {
   return file.write_at(offset, data, length);

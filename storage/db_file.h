@@ -17,6 +17,9 @@ class dbFile {
   dbFile(const dbFile&) = delete;
   dbFile& operator=(const dbFile&) = delete;
 
+  // Paths of more UTF-16 units (with the terminating NUL) fail to open with ENAMETOOLONG.
+  static constexpr size_t max_path_units = 260;
+
   // 0 or the system error code.
   virtual int open(const char* utf8_path, unsigned flags);
   // 0, an error code, or -1 for a short write.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
+#include <algorithm>
 
 #include "db_test_util.h"
 
@@ -72,7 +74,7 @@ TEST(Btree, LeafSplitsIntoHalvesWithCopiedSeparator) {
   EXPECT_EQ(sep, 255) << "the largest key of the new page";
   h.release();
   EXPECT_EQ(t.find(255, 256), (std::vector<uint32_t>{5255, 5256}));
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
 }
 
 TEST(Btree, UniqueAndReplace) {
@@ -102,7 +104,7 @@ TEST(Btree, NonUniqueRemovalFollowsEqualKeysAcrossLeaves) {
   EXPECT_FALSE(t.remove(3, 6000)) << "already gone";
   EXPECT_EQ(t.find(3, 3).size(), 1193u);
   EXPECT_EQ(t.find(1, 9).size(), 1195u);
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
 }
 
 TEST(Btree, StringKeyLimits) {
@@ -114,6 +116,13 @@ TEST(Btree, StringKeyLimits) {
   int32_t wrong = 1;
   EXPECT_FALSE(db_index_insert(t.db.get(), t.index, &wrong, dbKeyInteger, 4, 5003, false));
   EXPECT_TRUE(t.errs.has(4, "Type of the key doesn't match index type"));
+  // An empty string key is out of range too, as a key and as a bound.
+  EXPECT_FALSE(db_index_insert(t.db.get(), t.index, "", dbKeyString, 0, 5004, false));
+  EXPECT_FALSE(db_index_insert(t.db.get(), t.index, nullptr, dbKeyString, 0, 5004, false));
+  EXPECT_TRUE(t.errs.has(4, "String key is empty"));
+  tool::array<uint32_t> found;
+  EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, "", 0, max.data(), 2040, found), 0u);
+  EXPECT_EQ(t.walk("", 0, true, nullptr, 0, true, true, dbKeyString), std::vector<uint32_t>{~0u});
   EXPECT_FALSE(t.db->has_failed()) << "checks made before a change do not refuse later changes";
   // Long keys force splits of every kind of string page.
   for (int i = 0; i < 300; ++i) {
@@ -121,12 +130,12 @@ TEST(Btree, StringKeyLimits) {
     ASSERT_TRUE(db_index_insert(t.db.get(), t.index, k.data(), dbKeyString, uint32_t(k.size()), 6000 + uint32_t(i), false));
   }
   EXPECT_GE(t.info().height, 3u);
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   for (int i = 0; i < 300; i += 2) {
     std::string k = std::string(1 + (i * 37) % 1500, char('a' + i % 26)) + std::to_string(i);
     ASSERT_TRUE(db_index_remove(t.db.get(), t.index, k.data(), dbKeyString, uint32_t(k.size()), 0)) << i;
   }
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   tool::array<uint32_t> all;
   EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, nullptr, 0, nullptr, 0, all), 151u);
 }
@@ -144,11 +153,11 @@ TEST(Btree, LongStringKeysAlwaysFindRoom) {
       ASSERT_TRUE(db_index_insert(t.db.get(), t.index, k.data(), dbKeyString, uint32_t(k.size()), 5000 + uint32_t(i), false))
           << seed << " " << i << " " << t.errs.last();
     }
-    ASSERT_EQ(db_check_integrity(*t.db), "");
+    ASSERT_EQ(db_check_integrity(*t.db, true), "");
     for (int i = 0; i < 300; i += 2)
       ASSERT_TRUE(db_index_remove(t.db.get(), t.index, keys[size_t(i)].data(), dbKeyString,
                                   uint32_t(keys[size_t(i)].size()), 5000 + uint32_t(i)));
-    ASSERT_EQ(db_check_integrity(*t.db), "");
+    ASSERT_EQ(db_check_integrity(*t.db, true), "");
     tool::array<uint32_t> ids;
     EXPECT_EQ(db_index_find(t.db.get(), t.index, dbKeyString, nullptr, 0, nullptr, 0, ids), 150u);
   }
@@ -191,7 +200,7 @@ TEST(Btree, IteratorSurvivesChangesUnderIt) {
   while (db_iterator_next(it) && more < 10000) ++more;
   EXPECT_LT(more, 3000u);
   db_iterator_close(it);
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
 }
 
 TEST(Btree, IteratorReadsTheCurrentLeafAfterCommitsAndEvictions) {
@@ -269,7 +278,7 @@ TEST(Btree, InnerMergeNeverOverflowsAPage) {
   std::memcpy(&victim, h.data() + 8, 4);
   h.release();
   ASSERT_TRUE(t.remove(victim));
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   idx = t.info();
   ASSERT_EQ(idx.height, 3u);
   EXPECT_EQ(t.keys_of(idx.root), 1u) << "evened out, not merged";
@@ -287,7 +296,7 @@ TEST(Btree, HeightThreeWithIntegerKeys) {
     ASSERT_TRUE(t.insert(key, ++oid));
     model.emplace(key, oid);
   }
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   // Remove three quarters, in random order, checking the structure now and then.
   std::vector<std::pair<int32_t, uint32_t>> pairs(model.begin(), model.end());
   std::shuffle(pairs.begin(), pairs.end(), rng);
@@ -300,10 +309,10 @@ TEST(Btree, HeightThreeWithIntegerKeys) {
         break;
       }
     if (i % 20000 == 0) {
-      ASSERT_EQ(db_check_integrity(*t.db), "") << i;
+      ASSERT_EQ(db_check_integrity(*t.db, true), "") << i;
     }
   }
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   tool::array<uint32_t> ids;
   ASSERT_EQ(db_index_find(t.db.get(), t.index, dbKeyInteger, nullptr, 0, nullptr, 0, ids), model.size());
   std::vector<int32_t> keys;
@@ -400,7 +409,7 @@ TEST(Btree, EveryKeyTypeMatchesAnOrderedModel) {
           }
         }
       }
-      ASSERT_EQ(db_check_integrity(*t.db), "");
+      ASSERT_EQ(db_check_integrity(*t.db, true), "");
       // Full walks in both directions give the keys in model order.
       std::vector<uint32_t> up = t.walk(nullptr, 0, true, nullptr, 0, true, true, type);
       std::vector<uint32_t> down = t.walk(nullptr, 0, true, nullptr, 0, true, false, type);
@@ -438,9 +447,37 @@ TEST(Btree, ClearFreesEveryPage) {
   db_index_clear(t.db.get(), t.index);
   EXPECT_EQ(t.info().root, 0u);
   ASSERT_TRUE(db_commit(t.db.get()));
-  EXPECT_EQ(db_check_integrity(*t.db), "");
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
   uint32_t pages = 0;
   for (uint32_t id = dbFirstUserId; id < t.db->working().index_used; ++id)
     pages += (t.db->entry(id) & (dbPageObjectFlag | dbFreeFlag)) == dbPageObjectFlag;
   EXPECT_EQ(pages, 0u);
+}
+
+TEST(Btree, MassRemovalMergesPagesAway) {
+  tree_fixture t(dbKeyInteger);
+  auto pages = [&] {
+    uint32_t n = 0;
+    for (uint32_t id = dbFirstUserId; id < t.db->working().index_used; ++id)
+      n += (t.db->entry(id) & (dbPageObjectFlag | dbFreeFlag)) == dbPageObjectFlag;
+    return n;
+  };
+  std::vector<int32_t> keys(30000);
+  for (int32_t k = 0; k < 30000; ++k) keys[size_t(k)] = k;
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(4));
+  for (int32_t k : keys) ASSERT_TRUE(t.insert(k, 5000 + uint32_t(k)));
+  ASSERT_TRUE(db_commit(t.db.get()));
+  ASSERT_GT(pages(), 60u);
+  ASSERT_EQ(t.info().height, 2u);
+  // All but every 300th key go, in random order.
+  for (int32_t k : keys)
+    if (k % 300) {
+      ASSERT_TRUE(t.remove(k));
+    }
+  ASSERT_TRUE(db_commit(t.db.get()));
+  // Any two neighbours of 100 keys in all fit one leaf: merging leaves one page, the root.
+  EXPECT_EQ(pages(), 1u);
+  EXPECT_EQ(t.info().height, 1u);
+  EXPECT_EQ(t.find(0, 30000).size(), 100u);
+  EXPECT_EQ(db_check_integrity(*t.db, true), "");
 }

@@ -1,16 +1,20 @@
-// Crash consistency: a workload stopped at every write or flush, with the writes since the last
+// Crash consistency: workloads stopped at every write or flush, with the writes since the last
 // flush partly lost and one torn, reopens at the last acknowledged commit or the one in flight.
+#include <cstdlib>
+
 #include "workload.h"
 
 using namespace dbtest;
 
 namespace {
 
+using workload_fn = void (*)(dbDatabase*, int, int, const std::function<void(int)>&);
+
 // The snapshots after each commit of a run without faults; [0] is the empty database.
-std::vector<snapshot> expected_states(int transactions) {
+std::vector<snapshot> expected_states(int transactions, workload_fn workload = run_workload) {
   std::vector<snapshot> states(1);
   auto db = open_on(std::make_unique<dbMemoryFile>());
-  run_workload(db.get(), 1, transactions, [&](int) {
+  workload(db.get(), 1, transactions, [&](int) {
     snapshot s;
     EXPECT_TRUE(take_snapshot(db.get(), &s));
     states.push_back(s);
@@ -21,7 +25,7 @@ std::vector<snapshot> expected_states(int transactions) {
 
 // Runs the workload with the file stopping after `stop` events, crashes, and checks the result.
 void crash_at(int64_t stop, int transactions, const std::vector<snapshot>& states, std::mt19937& rng,
-              int images, bool* finished) {
+              int images, bool* finished, workload_fn workload = run_workload) {
   auto d = std::make_shared<disk>();
   auto f = std::make_unique<faulty_file>(d);
   f->stop_after = stop;
@@ -30,7 +34,7 @@ void crash_at(int64_t stop, int transactions, const std::vector<snapshot>& state
   {
     auto db = open_on(std::move(f));
     if (db) {
-      run_workload(db.get(), 1, transactions, [&](int t) { acknowledged = t; });
+      workload(db.get(), 1, transactions, [&](int t) { acknowledged = t; });
       *finished = !file->stopped();
       db.reset();  // a close that cannot write any more
     } else {
@@ -55,7 +59,7 @@ void crash_at(int64_t stop, int transactions, const std::vector<snapshot>& state
     ASSERT_TRUE(last || in_flight);
     // The recovered database takes the next commit.
     int done = 0;
-    run_workload(db.get(), 100, 101, [&](int t) { done = t; });
+    workload(db.get(), 100, 101, [&](int t) { done = t; });
     ASSERT_EQ(done, 101);
     ASSERT_EQ(db_check_integrity(*db), "");
   }
@@ -91,6 +95,51 @@ TEST(CrashConsistency, SampledStopPointsOfALargerWorkload) {
   for (int i = 0; i < 25; ++i) {
     crash_at(int64_t(rng() % events), transactions, states, rng, 2, &finished);
     if (HasFatalFailure()) return;
+  }
+}
+
+TEST(CrashConsistency, IndexRootsSplitAndCollapseInsideTheCrashWindows) {
+  const int transactions = 6;
+  std::vector<snapshot> states = expected_states(transactions, run_bulk_workload);
+  // The integer index's root splits in the second transaction and collapses in the fourth; the
+  // string index's in the first and the fourth.
+  std::vector<uint32_t> heights[2];
+  auto d = std::make_shared<disk>();
+  {
+    auto db = open_on(std::make_unique<faulty_file>(d));
+    run_bulk_workload(db.get(), 1, transactions, [&](int) {
+      dbObjectReader* r = db_load(db.get(), db_get_root(db.get()));
+      ASSERT_NE(r, nullptr);
+      db_load_next(r);
+      for (auto& h : heights) {
+        ASSERT_TRUE(r->next_field());
+        h.push_back(dbBtree::read_index(*db, uint32_t(r->field.value)).height);
+      }
+      db_load_end(r);
+    });
+  }
+  EXPECT_EQ(heights[0], (std::vector<uint32_t>{1, 2, 2, 1, 2, 1}));
+  EXPECT_GE(heights[1][0], 2u);
+  EXPECT_LT(heights[1][3], heights[1][2]);
+  // Stop points in every transaction, most of them in its commit's last events, where the tree
+  // pages, the index, the bitmap and the header go out.
+  std::vector<uint64_t> commit_ends;
+  {
+    auto dd = std::make_shared<disk>();
+    auto db = open_on(std::make_unique<faulty_file>(dd));
+    run_bulk_workload(db.get(), 1, transactions, [&](int) { commit_ends.push_back(dd->writes + dd->flushes); });
+  }
+  bool soak = std::getenv("LX_STORAGE_SOAK") != nullptr;
+  std::mt19937 rng(8);
+  bool finished;
+  uint64_t begin = 0;
+  for (uint64_t end : commit_ends) {
+    for (int i = 0; i < (soak ? 40 : 5); ++i) {
+      uint64_t span = std::min<uint64_t>(end - begin, i % 2 ? 60 : end - begin);
+      crash_at(int64_t(end - 1 - rng() % span), transactions, states, rng, 2, &finished, run_bulk_workload);
+      if (HasFatalFailure()) return;
+    }
+    begin = end;
   }
 }
 

@@ -98,7 +98,7 @@ TEST(Damage, RootOnlyCommitOnACleanFileSurvivesACrash) {
     ASSERT_TRUE(store_item(back.get(), third, 3));
     ASSERT_TRUE(db_commit(back.get()));
     EXPECT_EQ(db_get_root(back.get()), second);
-    EXPECT_EQ(db_check_integrity(*back), "");
+    EXPECT_EQ(db_check_integrity(*back, true), "");
   }
 }
 
@@ -354,4 +354,46 @@ TEST(Damage, HandlerExceptionsPassThroughAndStillRefuse) {
   file->fail_writes = true;
   EXPECT_THROW(store_item(failing.get(), id, 1) && db_commit(failing.get()), script_error);
   EXPECT_TRUE(failing->has_failed());
+}
+
+TEST(Damage, ZeroedIndexLeafIsReportedAndStopsTheCollector) {
+  auto d = std::make_shared<disk>();
+  std::vector<uint32_t> items;
+  uint32_t leaf = 0;
+  {
+    auto db = open_on(std::make_unique<faulty_file>(d));
+    uint32_t root = db_new_oid(db.get()), index = db_create_index(db.get(), dbKeyInteger, true);
+    // The items are reached only through the index.
+    for (int32_t k = 0; k < 2000; ++k) {
+      items.push_back(db_new_oid(db.get()));
+      ASSERT_TRUE(store_item(db.get(), items.back(), k));
+      ASSERT_TRUE(db_index_insert(db.get(), index, &k, dbKeyInteger, 4, items.back(), false));
+    }
+    dbObjectWriter* w = db_store_begin(db.get(), root, "Root");
+    w->begin_container(dbFieldArrayHeader, 1);
+    w->write_value(dbFieldIndex, &index, 4);
+    ASSERT_TRUE(db_store_end(w));
+    db_set_root(db.get(), root);
+    ASSERT_TRUE(db_commit(db.get()));
+    ASSERT_EQ(db_check_integrity(*db), "");
+    dbIndexObject idx = dbBtree::read_index(*db, index);
+    ASSERT_EQ(idx.height, 2u);
+    dbGetHandle h;
+    db->get_page(h, idx.root);
+    std::memcpy(&leaf, h.data() + 4092 - 4 * 2, 4);  // the third leaf
+  }
+  std::vector<uint8_t> image = d->current();
+  uint32_t committed = get_u32(image, 0);
+  uint32_t index_offset = get_u32(image, 12 + 40 * size_t(committed) + 4);
+  size_t at = get_u32(image, index_offset + 4 * size_t(leaf)) & ~4095u;
+  std::fill(image.begin() + ptrdiff_t(at), image.begin() + ptrdiff_t(at) + 4096, 0);
+
+  errors errs;
+  auto db = open_memory(image, &errs);
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db_check_integrity(*db), "an empty B-tree page");
+  EXPECT_FALSE(db_collect_garbage(db.get())) << "the collector does not run on an impossible tree";
+  EXPECT_TRUE(errs.has(4, "Bad object descriptor"));
+  EXPECT_FALSE(db->in_transaction());
+  for (uint32_t id : items) ASSERT_EQ(db->entry(id) & dbFreeFlag, 0u) << "object " << id << " was freed";
 }

@@ -1,7 +1,8 @@
 // The database file: layout of a new file, opening checks, recovery, transactions and space.
 #include <fstream>
+#include <set>
 
-#include "db_test_util.h"
+#include "workload.h"
 
 using namespace dbtest;
 
@@ -159,7 +160,7 @@ TEST(DatabaseFile, DirtyFileIsRecoveredWritableAndRefusedReadOnly) {
   uint32_t again = db_new_oid(back.get());
   EXPECT_TRUE(store_item(back.get(), again, 5));
   EXPECT_TRUE(db_commit(back.get()));
-  EXPECT_EQ(db_check_integrity(*back), "");
+  EXPECT_EQ(db_check_integrity(*back, true), "");
 }
 
 TEST(DatabaseFile, ChangingTwiceReusesNewSpace) {
@@ -175,7 +176,7 @@ TEST(DatabaseFile, ChangingTwiceReusesNewSpace) {
   ASSERT_TRUE(store_item(db.get(), id, 4, std::string(200, 'x')));
   EXPECT_NE(db->entry(id), first) << "more units: new space";
   ASSERT_TRUE(db_commit(db.get()));
-  EXPECT_EQ(db_check_integrity(*db), "");
+  EXPECT_EQ(db_check_integrity(*db, true), "");
 }
 
 TEST(DatabaseFile, FreedSpaceReturnsAtCommit) {
@@ -191,7 +192,7 @@ TEST(DatabaseFile, FreedSpaceReturnsAtCommit) {
   ASSERT_TRUE(store_item(db.get(), other, 8));
   EXPECT_NE(db->entry(other) & ~31u, committed & ~31u) << "the committed space is not reused yet";
   ASSERT_TRUE(db_commit(db.get()));
-  EXPECT_EQ(db_check_integrity(*db), "");
+  EXPECT_EQ(db_check_integrity(*db, true), "");
 }
 
 TEST(DatabaseFile, PageSizedObjectsArePageAligned) {
@@ -221,7 +222,7 @@ TEST(DatabaseFile, LargeObjectsGrowTheBitmap) {
   }
   EXPECT_GT(db->working().bitmap_end, 6u);
   ASSERT_TRUE(db_commit(db.get()));
-  EXPECT_EQ(db_check_integrity(*db), "");
+  EXPECT_EQ(db_check_integrity(*db, true), "");
   for (int i = 0; i < 3; ++i) {
     dbObjectReader* r = db_load(db.get(), ids[i]);
     ASSERT_NE(r, nullptr);
@@ -242,13 +243,13 @@ TEST(DatabaseFile, IndexGrowsBeyondItsCapacity) {
   for (int i = 0; i < 12000; i += 97) ASSERT_TRUE(store_item(db.get(), ids[size_t(i)], i));
   EXPECT_EQ(db->working().index_size, 20480u);
   ASSERT_TRUE(db_commit(db.get()));
-  EXPECT_EQ(db_check_integrity(*db), "");
+  EXPECT_EQ(db_check_integrity(*db, true), "");
   for (int i = 0; i < 500; ++i) ids.push_back(db_new_oid(db.get()));
   ASSERT_TRUE(db_commit(db.get()));
   db->close();
   auto back = open_memory(d->current());
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(db_check_integrity(*back), "");
+  EXPECT_EQ(db_check_integrity(*back, true), "");
   for (int i = 0; i < 12000; i += 97) {
     int32_t v = -1;
     ASSERT_TRUE(load_item(back.get(), ids[size_t(i)], &v));
@@ -278,4 +279,181 @@ TEST(DatabaseFile, CollectorFreesUnreachableObjects) {
   EXPECT_EQ(db->entry(lost) & dbFreeFlag, uint32_t(dbFreeFlag));
   EXPECT_EQ(db->entry(index) & dbFreeFlag, uint32_t(dbFreeFlag)) << "an unreachable index goes too";
   EXPECT_EQ(db_check_integrity(*db), "");
+}
+
+TEST(DatabaseFile, AnAbandonedTransactionLeavesTheCommittedState) {
+  auto d = std::make_shared<disk>();
+  {
+    auto db = open_on(std::make_unique<faulty_file>(d));
+    run_workload(db.get(), 1, 12, [](int) {});
+  }  // closed cleanly: the header says clean
+  ASSERT_EQ(u32_at(d->current(), 4), 0u);
+  snapshot before;
+  {
+    auto db = open_memory(d->current(), nullptr, false);
+    ASSERT_TRUE(take_snapshot(db.get(), &before));
+  }
+  auto f = std::make_unique<faulty_file>(d);
+  faulty_file* file = f.get();
+  // A pool of 16 pages: the transaction's pages go out to the file long before any commit.
+  auto db = open_on(std::move(f), nullptr, true, 16);
+  ASSERT_NE(db, nullptr);
+  const dbRootRecord c = db->committed();
+  std::vector<uint8_t> image = d->current();
+  std::vector<uint8_t> committed_index(image.begin() + c.index_offset,
+                                       image.begin() + c.index_offset + 4 * size_t(c.index_used));
+  uint64_t writes = d->writes;
+  for (auto& [id, value] : before.items) ASSERT_TRUE(store_item(db.get(), id, value + 1, std::string(300, 'n')));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(store_item(db.get(), db_new_oid(db.get()), i, std::string(400, 'm')));
+  ASSERT_GT(d->writes, writes + 20) << "pages were evicted";
+  image = d->current();
+  EXPECT_EQ(u32_at(image, 4), 1u) << "the header says dirty before the first page is written";
+  EXPECT_TRUE(std::equal(committed_index.begin(), committed_index.end(), image.begin() + c.index_offset))
+      << "the committed index is never written during a transaction";
+  // The process dies here: what was written stays, nothing more follows.
+  file->stop_after = int64_t(file->events);
+  db.reset();
+  auto back = open_memory(d->current());
+  ASSERT_NE(back, nullptr);
+  snapshot after;
+  ASSERT_TRUE(take_snapshot(back.get(), &after));
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(db_check_integrity(*back), "");
+}
+
+TEST(DatabaseFile, ObjectsReachedOnlyThroughAnIndexSurviveCollection) {
+  scratch s;
+  std::string path = s.path("db");
+  std::vector<uint32_t> items;
+  {
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    uint32_t root = db_new_oid(db), index = db_create_index(db, dbKeyInteger, true);
+    for (int32_t k = 0; k < 600; ++k) {
+      items.push_back(db_new_oid(db));
+      ASSERT_TRUE(store_item(db, items.back(), k));
+      ASSERT_TRUE(db_index_insert(db, index, &k, dbKeyInteger, 4, items.back(), false));
+    }
+    dbObjectWriter* w = db_store_begin(db, root, "Root");
+    w->begin_container(dbFieldArrayHeader, 1);
+    w->write_value(dbFieldIndex, &index, 4);
+    ASSERT_TRUE(db_store_end(w));
+    db_set_root(db, root);
+    db_close(db);
+  }
+  for (int round = 0; round < 2; ++round) {
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db_collect_garbage(db));
+    ASSERT_TRUE(db_commit(db));
+    db_close(db);
+  }
+  dbDatabase* db = db_open(path.c_str(), false);
+  ASSERT_NE(db, nullptr);
+  for (size_t k = 0; k < items.size(); ++k) {
+    int32_t v = -1;
+    ASSERT_TRUE(load_item(db, items[k], &v)) << "object " << items[k];
+    EXPECT_EQ(v, int32_t(k));
+  }
+  EXPECT_EQ(db_check_integrity(*db), "");
+  db_close(db);
+}
+
+TEST(DatabaseFile, AfterCollectionAllocatedSpaceIsExactlyWhatIsReachable) {
+  auto db = open_memory({});
+  run_workload(db.get(), 1, 40, [](int) {});
+  ASSERT_EQ(db_check_integrity(*db), "") << "replaced and freed space returns at each commit";
+  // Objects nobody refers to: garbage until a collection.
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(store_item(db.get(), db_new_oid(db.get()), i, std::string(500, 'g')));
+  ASSERT_TRUE(db_commit(db.get()));
+  EXPECT_NE(db_check_integrity(*db).find("unreachable"), std::string::npos);
+  EXPECT_EQ(db_check_integrity(*db, true), "");
+  ASSERT_TRUE(db_collect_garbage(db.get()));
+  ASSERT_TRUE(db_commit(db.get()));
+  EXPECT_EQ(db_check_integrity(*db), "");
+  // A collection after a long run of rewrites leaves nothing allocated that no structure uses.
+  run_workload(db.get(), 41, 80, [](int) {});
+  ASSERT_TRUE(db_collect_garbage(db.get()));
+  ASSERT_TRUE(db_commit(db.get()));
+  EXPECT_EQ(db_check_integrity(*db), "");
+}
+
+TEST(DatabaseFile, FreedIdsAreHandedOutAgain) {
+  auto db = open_memory({});
+  uint32_t root = db_new_oid(db.get());
+  std::vector<uint32_t> linked, loose;
+  for (int i = 0; i < 100; ++i) {
+    linked.push_back(db_new_oid(db.get()));
+    ASSERT_TRUE(store_item(db.get(), linked.back(), i));
+    loose.push_back(db_new_oid(db.get()));
+    ASSERT_TRUE(store_item(db.get(), loose.back(), i));
+  }
+  auto store_root = [&](const std::vector<uint32_t>& refs) {
+    dbObjectWriter* w = db_store_begin(db.get(), root, "Root");
+    w->begin_container(dbFieldArrayHeader, uint32_t(refs.size()));
+    for (uint32_t id : refs) w->write_value(dbFieldObject, &id, 4);
+    return db_store_end(w);
+  };
+  ASSERT_TRUE(store_root(linked));
+  db_set_root(db.get(), root);
+  ASSERT_TRUE(db_commit(db.get()));
+  // Half the ids are freed by hand, the other half by the collector.
+  for (uint32_t id : linked) db_free_object(db.get(), id);
+  ASSERT_TRUE(store_root({}));
+  ASSERT_TRUE(db_commit(db.get()));
+  ASSERT_TRUE(db_collect_garbage(db.get()));
+  ASSERT_TRUE(db_commit(db.get()));
+  uint32_t used = db->working().index_used;
+  std::set<uint32_t> freed(linked.begin(), linked.end());
+  freed.insert(loose.begin(), loose.end());
+  std::set<uint32_t> handed;
+  for (int i = 0; i < 200; ++i) handed.insert(db_new_oid(db.get()));
+  EXPECT_EQ(handed, freed);
+  EXPECT_EQ(db->working().index_used, used) << "no new id while freed ones are left";
+}
+
+TEST(DatabaseFile, ObjectAddressPinsTheObjectsPage) {
+  auto db = open_memory({});
+  uint32_t small = db_new_oid(db.get()), large = db_new_oid(db.get());
+  ASSERT_TRUE(store_item(db.get(), small, 7, "abc"));
+  ASSERT_TRUE(store_item(db.get(), large, 8, std::string(9000, 'l')));
+  ASSERT_TRUE(db_commit(db.get()));
+  std::lock_guard<std::recursive_mutex> lock(db->mutex);
+  size_t pinned = db->page_pool().pinned();
+  const uint8_t* p = db->object_address(small);
+  EXPECT_EQ(db->page_pool().pinned(), pinned + 1);
+  uint32_t head[2];
+  std::memcpy(head, p, 8);
+  EXPECT_GE(head[0], dbFirstUserId) << "the class word of a data object";
+  dbGetHandle h;
+  db->get_object(h, small);
+  EXPECT_EQ(head[1], h.size());
+  h.release();
+  db->page_pool().unpin(p);
+  // A bitmap page: the header page's units are allocated.
+  p = db->object_address(dbBitmapId);
+  EXPECT_EQ(p[0], 0xFF);
+  db->page_pool().unpin(p);
+  EXPECT_EQ(db->page_pool().pinned(), pinned);
+  for (uint32_t bad : {large, 0u, 2u, db->working().index_used + 5}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(db->object_address(bad), dbException);
+  }
+  EXPECT_EQ(db->page_pool().pinned(), pinned);
+}
+
+TEST(DatabaseFile, PathsBeyond259Utf16UnitsAreRefused) {
+  scratch s;
+  std::string folder = s.dir.string() + "/";
+  // Four-byte sequences count two units each.
+  std::string fits = folder + std::string(255 - folder.size(), 'p') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+  std::string over = fits + "q";
+  dbDatabase* db = db_open(fits.c_str(), true);
+  ASSERT_NE(db, nullptr);
+  db_close(db);
+  dbFile f;
+  EXPECT_EQ(f.open(over.c_str(), 0), ENAMETOOLONG);
+  errors errs;
+  EXPECT_EQ(db_open(over.c_str(), true, errs.handler()), nullptr);
+  EXPECT_TRUE(errs.has(2, "Failed to create database file"));
 }

@@ -84,6 +84,149 @@ TEST(PlatformFile, DirectAndBufferedPaths) {
   EXPECT_EQ(f.open(std::string(5000, 'a').c_str(), 0), ENAMETOOLONG);
 }
 
+namespace {
+
+// Transfer calls that move at most `limit` bytes per call, fail every third call with EINTR, and
+// fail for good with `error` once it is set.
+struct stingy {
+  static inline size_t limit = 5000;
+  static inline int error = 0;
+  static inline unsigned count = 0;
+  static bool refuse() {
+    if (error) {
+      errno = error;
+      return true;
+    }
+    if (++count % 3 == 0) {
+      errno = EINTR;
+      return true;
+    }
+    return false;
+  }
+  static ssize_t pread(int fd, void* b, size_t n, off_t at) {
+    return refuse() ? -1 : ::pread(fd, b, std::min(n, limit), at);
+  }
+  static ssize_t pwrite(int fd, const void* b, size_t n, off_t at) {
+    if (refuse()) return -1;
+    return limit ? ::pwrite(fd, b, std::min(n, limit), at) : 0;
+  }
+  static ssize_t pwritev(int fd, const iovec* io, int n, off_t at) {
+    if (refuse()) return -1;
+    if (!limit) return 0;
+    std::vector<iovec> cut;
+    size_t total = 0;
+    for (int i = 0; i < n && total < limit; ++i) {
+      cut.push_back(io[i]);
+      cut.back().iov_len = std::min(io[i].iov_len, limit - total);
+      total += cut.back().iov_len;
+    }
+    return ::pwritev(fd, cut.data(), int(cut.size()), at);
+  }
+  static pal::file_calls calls() {
+    pal::file_calls c;
+    c.pread = pread;
+    c.pwrite = pwrite;
+    c.pwritev = pwritev;
+    return c;
+  }
+};
+
+// A database file whose transfers are cut short and interrupted on demand.
+class stingy_file : public dbFile {
+ public:
+  int open(const char* path, unsigned flags) override {
+    int rc = dbFile::open(path, flags);
+    file.set_calls(stingy::calls());
+    return rc;
+  }
+};
+
+}  // namespace
+
+TEST(PlatformFile, ShortAndInterruptedTransfersMoveEveryByte) {
+  scratch s;
+  pal::file f;
+  ASSERT_EQ(f.open(s.path("f.bin").c_str(), pal::file_no_buffering), 0);
+  f.set_calls(stingy::calls());
+  stingy::error = 0;
+  // 150 pages: more than two batches of the gathered write, every one cut short.
+  const size_t pages = 150;
+  std::vector<uint8_t*> bufs;
+  for (size_t i = 0; i < pages; ++i) bufs.push_back(static_cast<uint8_t*>(std::aligned_alloc(4096, 4096)));
+  struct cut {
+    size_t limit;
+    int error;
+    int expected;
+  };
+  uint8_t seed = 0;
+  for (cut c : {cut{5000, 0, 0}, cut{4096 * 70 + 13, 0, 0}, cut{4096 * 3 + 1, 0, 0}, cut{0, 0, EIO},
+                cut{5000, ENOSPC, ENOSPC}}) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << " error " << c.error);
+    stingy::limit = c.limit;
+    stingy::error = c.error;
+    // New contents each round, so that bytes left from an earlier round do not pass for written.
+    seed = uint8_t(seed + 31);
+    for (size_t i = 0; i < pages; ++i) {
+      std::vector<uint8_t> p = pattern(4096, uint8_t(seed + i));
+      std::memcpy(bufs[i], p.data(), 4096);
+    }
+    std::vector<uint8_t> tail = pattern(10000, uint8_t(seed + 7));
+    EXPECT_EQ(f.write_gather(0, reinterpret_cast<const void* const*>(bufs.data()), pages, 4096), c.expected);
+    EXPECT_EQ(f.write_at(pages * 4096, tail.data(), tail.size()), c.expected);
+    if (c.expected) continue;
+    std::vector<uint8_t> back(pages * 4096 + 10000);
+    size_t got = 0;
+    ASSERT_EQ(f.read_at(0, back.data(), back.size(), &got), 0);
+    ASSERT_EQ(got, back.size());
+    for (size_t i = 0; i < pages; ++i)
+      ASSERT_EQ(std::memcmp(back.data() + i * 4096, bufs[i], 4096), 0) << "page " << i;
+    EXPECT_EQ(std::memcmp(back.data() + pages * 4096, tail.data(), tail.size()), 0);
+  }
+  stingy::error = 0;
+  for (uint8_t* b : bufs) std::free(b);
+}
+
+TEST(PlatformFile, CommitThroughShortWritesKeepsEveryByte) {
+  scratch s;
+  std::string path = s.path("db");
+  stingy::error = 0;
+  stingy::limit = 3 * 4096 + 100;
+  std::mt19937 rng(3);
+  std::vector<std::pair<uint32_t, std::string>> items;
+  {
+    auto f = std::make_unique<stingy_file>();
+    ASSERT_EQ(f->open(path.c_str(), dbFile::no_buffering), 0);
+    auto db = open_on(std::move(f));
+    ASSERT_NE(db, nullptr);
+    // One megabyte in one transaction: the pool writes it in long runs of pages.
+    for (int i = 0; i < 4; ++i) {
+      std::string text(256 * 1024 - 64, ' ');
+      for (char& c : text) c = char('a' + rng() % 26);
+      uint32_t id = db_new_oid(db.get());
+      ASSERT_TRUE(store_item(db.get(), id, i, text));
+      items.emplace_back(id, text);
+    }
+    ASSERT_TRUE(db_commit(db.get()));
+    // A write that fails for good fails the commit.
+    uint32_t id = db_new_oid(db.get());
+    ASSERT_TRUE(store_item(db.get(), id, 9, std::string(100000, 'z')));
+    stingy::error = ENOSPC;
+    EXPECT_FALSE(db_commit(db.get()));
+    stingy::error = 0;
+  }
+  // The failed commit left the file to be recovered.
+  dbDatabase* db = db_open(path.c_str(), true);
+  ASSERT_NE(db, nullptr);
+  for (auto& [id, text] : items) {
+    int32_t v;
+    std::string back;
+    ASSERT_TRUE(load_item(db, id, &v, &back));
+    EXPECT_TRUE(back == text) << "object " << id;
+  }
+  EXPECT_EQ(db_check_integrity(*db, true), "");
+  db_close(db);
+}
+
 TEST(PlatformFile, DatabaseOnBothPaths) {
   for (bool buffered : {false, true}) {
     SCOPED_TRACE(buffered ? "buffered" : "direct");
@@ -102,7 +245,7 @@ TEST(PlatformFile, DatabaseOnBothPaths) {
     int32_t v = 0;
     EXPECT_TRUE(load_item(db, id, &v));
     EXPECT_EQ(v, 49);
-    EXPECT_EQ(db_check_integrity(*db), "");
+    EXPECT_EQ(db_check_integrity(*db, true), "");
     db_close(db);
     ::unsetenv(pal::buffered_io_variable);
   }
@@ -227,7 +370,7 @@ TEST(SegmentFiles, DatabaseOverSegments) {
       ASSERT_TRUE(load_item(db, ids[size_t(i)], &v));
       EXPECT_EQ(v, i);
     }
-    EXPECT_EQ(db_check_integrity(*db), "");
+    EXPECT_EQ(db_check_integrity(*db, true), "");
     db_close(db);
   }
   errors errs;

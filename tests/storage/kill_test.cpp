@@ -30,6 +30,7 @@ class killing_file : public dbFile {
     tick();
     return dbFile::flush();
   }
+  int64_t count() const { return events; }
 
  private:
   void tick() {
@@ -39,10 +40,12 @@ class killing_file : public dbFile {
   int64_t events = 0;
 };
 
-std::vector<snapshot> expected_states(int transactions) {
+using workload_fn = void (*)(dbDatabase*, int, int, const std::function<void(int)>&);
+
+std::vector<snapshot> expected_states(int transactions, workload_fn workload = run_workload) {
   std::vector<snapshot> states(1);
   auto db = open_on(std::make_unique<dbMemoryFile>());
-  run_workload(db.get(), 1, transactions, [&](int) {
+  workload(db.get(), 1, transactions, [&](int) {
     snapshot s;
     take_snapshot(db.get(), &s);
     states.push_back(s);
@@ -52,7 +55,8 @@ std::vector<snapshot> expected_states(int transactions) {
 
 // Runs the workload in a child; returns the last acknowledged transaction and whether the child
 // finished on its own.
-int run_child(const std::string& path, int transactions, int64_t kill_at, int kill_after_ms, bool* finished) {
+int run_child(const std::string& path, int transactions, int64_t kill_at, int kill_after_ms, bool* finished,
+              workload_fn workload = run_workload) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   pid_t pid = ::fork();
@@ -62,7 +66,7 @@ int run_child(const std::string& path, int transactions, int64_t kill_at, int ki
     if (f->open(path.c_str(), dbFile::no_buffering) != 0) ::_exit(2);
     auto db = std::make_unique<dbDatabase>(true, 1024, [](int, const char*) {});
     if (!db->open(std::move(f))) ::_exit(3);
-    run_workload(db.get(), 1, transactions, [&](int t) {
+    workload(db.get(), 1, transactions, [&](int t) {
       if (::write(fds[1], &t, sizeof t) != sizeof t) ::_exit(4);
     });
     db->close();
@@ -82,7 +86,8 @@ int run_child(const std::string& path, int transactions, int64_t kill_at, int ki
   return last;
 }
 
-void check_reopened(const std::string& path, int acknowledged, const std::vector<snapshot>& states) {
+void check_reopened(const std::string& path, int acknowledged, const std::vector<snapshot>& states,
+                    workload_fn workload = run_workload) {
   errors errs;
   dbDatabase* db = db_open(path.c_str(), true, errs.handler());
   if (!db) {
@@ -96,7 +101,7 @@ void check_reopened(const std::string& path, int acknowledged, const std::vector
             (size_t(acknowledged) + 1 < states.size() && s == states[size_t(acknowledged) + 1]);
   ASSERT_TRUE(ok) << "acknowledged " << acknowledged;
   int done = 0;
-  run_workload(db, 500, 501, [&](int t) { done = t; });
+  workload(db, 500, 501, [&](int t) { done = t; });
   EXPECT_EQ(done, 501);
   db_close(db);
 }
@@ -118,6 +123,36 @@ TEST(KillHarness, EveryWriteAndFlushOfAShortRun) {
     std::filesystem::remove(path);
   }
   EXPECT_TRUE(finished);
+}
+
+TEST(KillHarness, BulkTransactionsKilledAtWritesAndFlushes) {
+  // Index roots split and collapse inside these transactions (see the crash tests).
+  const int transactions = 6;
+  std::vector<snapshot> states = expected_states(transactions, run_bulk_workload);
+  scratch s;
+  bool finished = false;
+  // How many events a whole run takes, then kills spread over them (all of them when soaking).
+  int64_t events = 0;
+  {
+    auto f = std::make_unique<killing_file>(-1);
+    killing_file* counter = f.get();
+    ASSERT_EQ(f->open(s.path("count").c_str(), dbFile::no_buffering), 0);
+    auto db = open_on(std::move(f));
+    ASSERT_NE(db, nullptr);
+    run_bulk_workload(db.get(), 1, transactions, [](int) {});
+    events = counter->count();
+  }
+  bool soak = std::getenv("LX_STORAGE_SOAK") != nullptr;
+  int64_t stride = soak ? 1 : std::max<int64_t>(1, events / 24);
+  for (int64_t n = 3; n < events; n += stride) {
+    std::string path = s.path("b" + std::to_string(n));
+    int acknowledged = run_child(path, transactions, n, -1, &finished, run_bulk_workload);
+    ASSERT_GE(acknowledged, 0);
+    SCOPED_TRACE(testing::Message() << "killed at event " << n);
+    check_reopened(path, acknowledged, states, run_bulk_workload);
+    if (HasFatalFailure()) return;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(KillHarness, RandomTimes) {
@@ -162,6 +197,6 @@ TEST(Threads, TwoThreadsShareTheCallLayer) {
   EXPECT_TRUE(db_commit(db));
   tool::array<uint32_t> ids;
   EXPECT_EQ(db_index_find(db, index, dbKeyInteger, nullptr, 0, nullptr, 0, ids), 600u);
-  EXPECT_EQ(db_check_integrity(*db), "");
+  EXPECT_EQ(db_check_integrity(*db, true), "");
   db_close(db);
 }
