@@ -60,18 +60,37 @@ std::map<std::string, std::map<std::string, double>>& results() {
   return *r;
 }
 
+// The goals, as the engine's time over SQLite's (WAL, synchronous FULL: a sync per commit) in the
+// default configuration (the engine with the 1,024-page pool).
+struct goal {
+  const char* row;
+  double at_most;
+};
+constexpr goal goals[] = {{"1-bulk", 1.0}, {"2-commits", 2.0}, {"3-lookup", 1.0}, {"4-scan", 1.0}};
+
 struct ratio_report {
   ~ratio_report() {
     for (auto& [row, peers] : results())
       for (auto& [peer, t] : peers) std::printf("%-10s %-14s %10.3f ms\n", row.c_str(), peer.c_str(), t * 1000);
+    std::printf("\nours / peer (> 1: ours slower)\n");
     for (auto& [row, peers] : results()) {
       for (const char* engine : {"engine-1024", "engine-data"}) {
         auto e = peers.find(engine);
         if (e == peers.end()) continue;
         for (auto& [peer, t] : peers)
           if (peer.rfind("engine", 0) != 0)
-            std::printf("%-8s %-14s / %-12s = %6.2f\n", row.c_str(), peer.c_str(), engine, t / e->second);
+            std::printf("%-10s %-12s / %-14s = %6.2f\n", row.c_str(), engine, peer.c_str(), e->second / t);
       }
+    }
+    std::printf("\ngoals: engine-1024 / sqlite-full, %s reads\n",
+                pal::file::unbuffered_allowed() ? "unbuffered (LX_BUFFERED_IO=0)" : "buffered");
+    for (const goal& g : goals) {
+      auto row = results().find(g.row);
+      if (row == results().end()) continue;
+      auto e = row->second.find("engine-1024"), q = row->second.find("sqlite-full");
+      if (e == row->second.end() || q == row->second.end()) continue;
+      double r = e->second / q->second;
+      std::printf("%-10s %6.2f  goal <= %.1f  %s\n", g.row, r, g.at_most, r <= g.at_most ? "met" : "MISSED");
     }
     std::error_code ec;
     std::filesystem::remove_all(folder(), ec);

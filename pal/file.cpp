@@ -1,5 +1,5 @@
 // pal::file over POSIX: flock for the sharing rules, posix_fadvise for the access hints, O_DIRECT
-// for unbuffered transfers with a buffered fallback, pread/pwrite/pwritev loops that move every
+// for unbuffered transfers (when allowed) with a buffered fallback, pread/pwrite/pwritev loops that move every
 // byte or fail, and fdatasync.
 #include "pal/file.h"
 
@@ -45,9 +45,9 @@ int open_retrying(const char* path, int oflags, bool* direct) {
 
 }  // namespace
 
-bool file::buffered_forced() {
+bool file::unbuffered_allowed() {
   const char* v = std::getenv(buffered_io_variable);
-  return v && *v && std::strcmp(v, "0") != 0;
+  return v && std::strcmp(v, "0") == 0;
 }
 
 file::~file() { close(); }
@@ -57,7 +57,7 @@ int file::open(const char* path, unsigned flags) {
   if (!path || !*path) return ENOENT;
   if (std::strlen(path) >= PATH_MAX) return ENAMETOOLONG;
   bool read_only = flags & file_read_only;
-  direct = (flags & file_no_buffering) && !buffered_forced();
+  direct = (flags & file_no_buffering) && unbuffered_allowed();
   int oflags = O_CLOEXEC | (read_only ? O_RDONLY : O_RDWR) | (direct ? O_DIRECT : 0);
   bool created = false;
   int f = open_retrying(path, oflags, &direct);

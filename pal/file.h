@@ -17,10 +17,13 @@ enum : unsigned {
   file_read_only = 1,      // shared lock, open existing only; else exclusive lock, open always
   file_truncate = 2,       // the file starts empty
   file_sequential = 4,     // sequential scan hint; else random access
-  file_no_buffering = 8,   // bypass the page cache (O_DIRECT) where the file system allows it
+  file_no_buffering = 8,   // bypass the page cache (O_DIRECT), when unbuffered_allowed() says so
 };
 
-// Setting this environment variable (to anything but "0") makes every file buffered.
+// Files go through the page cache by default, also those opened with file_no_buffering: reads of
+// pages the process has evicted then come from memory, and durability rests on flush(). Setting
+// this environment variable to "0" makes files opened with file_no_buffering unbuffered (O_DIRECT)
+// where the file system allows it.
 inline constexpr const char* buffered_io_variable = "LX_BUFFERED_IO";
 
 // Transfers on an unbuffered file need buffers, offsets and lengths aligned to this.
@@ -64,8 +67,8 @@ class file {
   // True while transfers bypass the page cache.
   bool unbuffered() const { return direct; }
 
-  // True when the environment forces the buffered path.
-  static bool buffered_forced();
+  // True when file_no_buffering is honoured (the environment variable above is "0").
+  static bool unbuffered_allowed();
 
   // Replaces the system calls of later transfers.
   void set_calls(const file_calls& c) { calls = c; }

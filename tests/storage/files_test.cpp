@@ -29,6 +29,7 @@ std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
 TEST(PlatformFile, DirectAndBufferedPaths) {
   scratch s;
   std::string path = s.path("f.bin");
+  ::setenv(pal::buffered_io_variable, "0", 1);
   {
     pal::file f;
     ASSERT_EQ(f.open(path.c_str(), pal::file_no_buffering), 0);
@@ -64,20 +65,22 @@ TEST(PlatformFile, DirectAndBufferedPaths) {
     EXPECT_EQ(f.flush(), 0);
     std::free(buf);
   }
-  ::setenv(pal::buffered_io_variable, "1", 1);
-  {
+  ::unsetenv(pal::buffered_io_variable);
+  for (const char* value : {"", "1"}) {
+    if (*value) ::setenv(pal::buffered_io_variable, value, 1);
     pal::file f;
     ASSERT_EQ(f.open(path.c_str(), pal::file_no_buffering), 0);
-    EXPECT_FALSE(f.unbuffered()) << "the environment forces the buffered path";
+    EXPECT_FALSE(f.unbuffered()) << "buffered unless the environment says \"0\"";
   }
-  ::unsetenv(pal::buffered_io_variable);
   if (std::filesystem::exists("/dev/shm")) {
+    ::setenv(pal::buffered_io_variable, "0", 1);
     std::string shm = "/dev/shm/lx-storage-" + std::to_string(::getpid());
     pal::file f;
     ASSERT_EQ(f.open(shm.c_str(), pal::file_no_buffering), 0) << "tmpfs falls back to buffered";
     EXPECT_EQ(f.write_at(0, "abc", 3), 0);
     f.close();
     std::filesystem::remove(shm);
+    ::unsetenv(pal::buffered_io_variable);
   }
   pal::file f;
   EXPECT_NE(f.open(s.path("missing").c_str(), pal::file_read_only), 0);
@@ -230,7 +233,7 @@ TEST(PlatformFile, CommitThroughShortWritesKeepsEveryByte) {
 TEST(PlatformFile, DatabaseOnBothPaths) {
   for (bool buffered : {false, true}) {
     SCOPED_TRACE(buffered ? "buffered" : "direct");
-    if (buffered) ::setenv(pal::buffered_io_variable, "1", 1);
+    if (!buffered) ::setenv(pal::buffered_io_variable, "0", 1);
     scratch s;
     std::string path = s.path("db");
     dbDatabase* db = db_open(path.c_str(), true);
