@@ -69,6 +69,24 @@ TEST_F(ProcessTest, ShellEchoesWhatWasSent) {
   EXPECT_EQ(p->exits, 1);
 }
 
+TEST_F(ProcessTest, WritingToAChildThatClosedItsInputFails) {
+  tool::handle<recording_process> p = new recording_process();
+  ASSERT_TRUE(p->exec(u"/bin/sh", args({u"-c", u"exec 0<&-; echo closed; sleep 0.3"}), false));
+  ASSERT_TRUE(test::pump_until(dispatch::current(true), [&] { return !p->out.empty(); }));
+  ASSERT_TRUE(p->send(u"nobody reads this\n"));
+  ASSERT_TRUE(run_to_exit(p));  // this process is still here to see the end
+  EXPECT_EQ(p->written, std::vector<int>{UV_EPIPE});
+  EXPECT_EQ(p->exit_code, 0);
+
+  // Children still start with the default disposition of SIGPIPE.
+  tool::handle<recording_process> q = new recording_process();
+  ASSERT_TRUE(q->exec(u"/bin/grep", args({u"SigIgn", u"/proc/self/status"}), false));
+  ASSERT_TRUE(run_to_exit(q));
+  unsigned long long ignored = ~0ull;
+  ASSERT_EQ(std::sscanf(q->out_utf8().c_str(), "SigIgn: %llx", &ignored), 1) << q->out_utf8();
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+}
+
 TEST_F(ProcessTest, OutputArrivesWholeBeforeExitEveryTime) {
   constexpr int lines = 131072;  // 1 MiB on each stream
   std::string expected_out, expected_err;
