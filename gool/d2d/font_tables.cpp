@@ -60,6 +60,8 @@ std::string utf8(tool::wchars s) { return tool::string(s).c_str(); }
 
 }  // namespace
 
+// Language tags compare without case, as BCP 47 has them: "zh-TW" and "zh-Hant" are written
+// with capitals and must reach the Traditional list.
 tool::wstring script_fallback_list(int script_class, tool::wchars language, bool serif) {
   switch (script_class) {
     case 2:
