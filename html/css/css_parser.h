@@ -1,17 +1,43 @@
-// html::css_parser: the style-sheet parser. This is its scanner half: the value and statement
-// token readers over html::css_istream, raw text up to a delimiter, and the readers of names,
-// numbers and hex colours that they use.
+// html::css_parser: the style-sheet parser. The scanner half reads value and statement tokens over
+// html::css_istream, raw text up to a delimiter, names, numbers and hex colours. The sheet half
+// holds the parse context (order key, document, bag, media condition) and reads sheets into rules
+// of a style bag with their at-rules, @media and @supports conditions and error recovery.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "html/css/css_istream.h"
+#include "html/css/eval/conduit.h"
+#include "tool/array.h"
+#include "tool/handle.h"
+#include "tool/string.h"
+#include "tool/value.h"
 
 namespace html {
 
+class document;
+class style_bag;
+class style_def;
+class style_prop_list;
+
 class css_parser : public css_istream {
  public:
+  // Open blocks (@media, @supports, @set) past which a block is skipped whole.
+  static constexpr int max_open_blocks = 64;
+  // Imports past which an @import is refused.
+  static constexpr int max_import_depth = 16;
+  // Declarations a mixin may hold.
+  static constexpr size_t max_mixin_declarations = 4096;
+
   css_parser(tool::wchars text, const tool::string& source_url, int first_line)
       : css_istream(text, source_url, first_line) {}
+  // The parse context of a sheet of the document: its rules go to the document's style bag.
+  css_parser(const tool::string& order_key, tool::wchars text, html::document* d, const tool::string& source_url,
+             int first_line);
+  ~css_parser();
 
+  // ---- Scanner half.
   // Declaration values: numbers with units, strings, names, hex colours, url(), calc(),
   // selector(), function names, "!important" and a few punctuation characters.
   int next_token();
@@ -20,6 +46,11 @@ class css_parser : public css_istream {
   // The text up to the first of the delimiter characters, the position moved past it; the empty
   // slice with the position at the end when none occurs.
   tool::wchars skip_to(const char16_t* delimiters);
+  // The text up to the delimiter into `out`, the position moved past it; false (position at the
+  // end) when it does not occur.
+  bool scan_until(char16_t delimiter, tool::wchars& out);
+  // Gives the last token back: the position returns to its start, the line count with it.
+  void give_back();
 
   // A flavour-0 name in which "!" may follow the first character ("click!").
   bool scan_name();
@@ -29,11 +60,78 @@ class css_parser : public css_istream {
   // there is none ("." alone).
   int scan_number();
 
+  // ---- Sheet half.
+  // Parses the whole text as a sheet (nested: the block of an @media rule) under a media text
+  // (empty: none) into the bag (null: the document's). False when the text does not compile, or
+  // is false for a sheet that is not nested.
+  bool parse_sheet(tool::wchars media, bool nested, style_bag* into);
+  // The rule loop up to the end or a "}" it did not open; always true. In a @set block only the
+  // at-rules a set accepts are read.
+  bool parse_rules(const tool::string& outer_key, tool::string& key, int32_t& counter, style_bag* into,
+                   bool in_set = false);
+  // The declarations of a block up to its "}" into the list: true at the "}", false at the end or
+  // when a declaration ended the block early.
+  bool parse_declarations(style_prop_list* list);
+  // Skips value tokens to and with the next ";" or "}"; the token that stopped it.
+  int skip_statement();
+  // Skips character tokens, counting "{" up; a "}" at depth 1 or less stops it.
+  void skip_block(int depth);
+
+  // One value list of a declaration up to ";", "}" or the end ("}" is given back): one item per
+  // token, function calls with their arguments, comma-separated groups as arrays. False when a
+  // token cannot start a value. `important` reports a trailing "!important".
+  bool parse_value_list(tool::array<tool::value>& out, bool& important);
+  // A value list joined into one value (an array for several items).
+  bool parse_const_value(tool::value& out);
+
+  tool::string order_key;
+  html::document* doc = nullptr;
+  style_bag* bag = nullptr;
+  tool::handle<tool::eval::conduit> condition;
+  int open_blocks = 0;
+  int32_t import_depth = 0;
+  tool::array<tool::string> import_chain;  // URLs of the sheets that import this one
+
  private:
   // After "url(", "calc(" and "selector(": the body into the token text.
   int scan_url();
   int scan_calc();
   int scan_selector_fn();
+
+  // Messages of subsystem 2 with the sheet URL (without credentials) and a line.
+  void report(int severity, int at_line, const char* format);
+  void report(int severity, int at_line, const char* format, const char* arg);
+  void report_url(int severity, int at_line, const char* format, tool::chars url);
+
+  bool read_value(int token, tool::value& out);
+  tool::array<tool::handle<style_def>> read_selectors(bool& ok);
+
+  void parse_media(style_bag* into);
+  void parse_supports(const tool::string& outer_key, tool::string& key, int32_t& counter, style_bag* into);
+  bool eval_supports(bool& brace_found);
+  bool supports_or_chain();
+  bool supports_and_chain();
+  bool supports_term();
+  bool supports_paren_condition();
+  bool supports_declaration();
+  int supports_token();
+  void read_import(const tool::string& outer_key, tool::string& key, int32_t& counter);
+  bool parse_import(const tool::string& key, tool::chars url, tool::wchars media);
+  void parse_include();
+  void parse_font_face();
+  void parse_image_map();
+  void parse_set(style_bag* into);
+  void parse_const(style_bag* into);
+  void parse_mixin(style_bag* into);
+  void parse_keyframes(style_bag* into);
+  // A mixin use after its "@name" token: its declarations appended through `add`; false when it
+  // would pass the declaration cap (nothing is appended then).
+  using declaration_adder = std::function<void(const tool::string& property, const tool::array<tool::value>& values)>;
+  bool use_mixin(tool::wchars name, size_t held, const declaration_adder& add, bool in_mixin);
+  void skip_unknown_at_rule();
+
+  int supports_tok = 0;
+  tool::string supports_name;
 };
 
 }  // namespace html

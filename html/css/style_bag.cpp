@@ -3,9 +3,19 @@
 
 #include <algorithm>
 
+#include "html/css/eval/conduit.h"
+#include "html/dom/document.h"
+
 namespace html {
 
 style_bag::style_bag(style_bag* parent_bag) : parent(parent_bag) {}
+
+style_bag::conduit_guard::conduit_guard(tool::eval::conduit* c, html::document* d, bool armed)
+    : held(c), doc(d), armed(armed) {}
+
+style_bag::conduit_guard::~conduit_guard() {
+  if (armed && held && !held->next && doc) doc->intern_conduit(held);
+}
 
 style_bag::~style_bag() {
   clear();

@@ -19,7 +19,19 @@
 #include "tool/value.h"
 #include "tool/weak.h"
 
+namespace tool::eval {
+class conduit;
+}
+
 namespace html {
+
+class document;
+class style_bag;
+
+// The master style bag, where @set looks for a parent set it does not find in its own bag.
+using master_bag_fn = style_bag* (*)();
+// Installs the lookup (null: none) and answers the previous one.
+master_bag_fn set_master_style_bag_hook(master_bag_fn fn);
 
 class style_bag : public tool::resource, public tool::eval::const_resolver, public tool::weakable {
  public:
@@ -29,6 +41,21 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
     tool::string name;     // UTF-8
     tool::value value;     // the single value, or an array of the items
     tool::string context;  // the defining parser's context string
+  };
+
+  // Held by the sheet parser over a sheet's media conduit: when it ends armed and the conduit has
+  // no parent (a top-level sheet), the conduit is interned into the document's pool.
+  class conduit_guard {
+   public:
+    conduit_guard(tool::eval::conduit* c, html::document* d, bool armed);
+    ~conduit_guard();
+    conduit_guard(const conduit_guard&) = delete;
+    conduit_guard& operator=(const conduit_guard&) = delete;
+
+   private:
+    tool::handle<tool::eval::conduit> held;
+    html::document* doc;
+    bool armed;
   };
 
   explicit style_bag(style_bag* parent = nullptr);

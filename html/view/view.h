@@ -202,6 +202,10 @@ class view : public tool::resource, public tool::weakable {
   uint32_t queued_kind(const html::element* e) const;
 };
 
+// Evaluates a media condition chain for the document through the view (which may be null: then
+// no function answers) and stores the result in the conduit; false without a document.
+bool eval_media_chain(html::view* v, html::document* d, tool::eval::conduit* c);
+
 // The view whose output html::debug_printf uses on this thread, or null.
 html::view* current_view();
 // Makes a view current on this thread for a scope.

@@ -33,9 +33,11 @@ class media_env : public tool::object {
 
 }  // namespace
 
-bool view::eval_media_query(html::document* d, tool::eval::conduit* c) {
+bool view::eval_media_query(html::document* d, tool::eval::conduit* c) { return eval_media_chain(this, d, c); }
+
+bool eval_media_chain(html::view* self, html::document* d, tool::eval::conduit* c) {
   if (!d || !c) return false;
-  tool::handle<media_env> env(new media_env(this, d));
+  tool::handle<media_env> env(new media_env(self, d));
   bool result = false;
   try {
     tool::eval::vm m(c, env, nullptr);
@@ -44,8 +46,10 @@ bool view::eval_media_query(html::document* d, tool::eval::conduit* c) {
     result = false;
   }
   if (result && c->next) {
-    if (!eval_media_query(d, c->next)) result = false;
-    else result = c->next->last_result != 0;
+    if (!eval_media_chain(self, d, c->next))
+      result = false;
+    else
+      result = c->next->last_result != 0;
   }
   c->last_result = result ? 1 : 0;
   return true;
@@ -57,11 +61,12 @@ bool view::evaluate_media(html::document* d, tool::wchars media) {
   tool::handle<tool::eval::conduit> c(new tool::eval::conduit());
   try {
     tool::eval::compiler comp(c, 1, nullptr);
-    if (!comp.compile_expression(text).trim().empty()) return false;
+    comp.compile_expression(text);
+    if (comp.next_token() != tool::eval::tk_eof) return false;
   } catch (const tool::eval::expression_error&) {
     return false;
   }
-  return eval_media_query(d, c) && c->last_result;
+  return eval_media_chain(this, d, c) && c->last_result;
 }
 
 bool view::include_script(html::document*, tool::chars, tool::chars) { return false; }

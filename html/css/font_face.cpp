@@ -1,0 +1,68 @@
+// @font-face descriptor readers and the load-and-install of a face.
+#include "html/css/font_face.h"
+
+#include "html/dom/document.h"
+#include "html/dom/istream.h"
+#include "html/view/view.h"
+#include "tool/async/request.h"
+
+namespace html {
+
+bool font_weight_keyword(const tool::value& v, int32_t& out) {
+  if (v.is_int()) {
+    int n = v.get_int();
+    if (n < 100 || n > 900 || n % 100) return false;
+    out = n;
+    return true;
+  }
+  if (!v.is_string()) return false;
+  tool::wchars t = v.get_chars();
+  if (t == tool::wchars(u"normal")) out = 400;
+  else if (t == tool::wchars(u"bold")) out = 700;
+  else return false;
+  return true;
+}
+
+bool font_style_from_text(tool::wchars t, int32_t& out) {
+  if (t == tool::wchars(u"normal")) out = 0;
+  else if (t == tool::wchars(u"italic")) out = 1;
+  else if (t == tool::wchars(u"oblique")) out = 2;
+  else return false;
+  return true;
+}
+
+bool font_style_from_value(const tool::value& v, int32_t& out) {
+  return v.is_string() && font_style_from_text(v.get_chars(), out);
+}
+
+bool font_face_loaded(html::view* v, const font_face_request& face, tool::bytes data) {
+  if (!v) return false;
+  tool::string sheet = url_without_credentials(face.sheet_url.view());
+  current_view_scope scope(v);
+  if (data.length == 0) {
+    tool::string src = url_without_credentials(face.source.view());
+    debug_printf(2, 1, "in @font-face statement font resource, %s is not available at (%s(%d))\n", src.c_str(),
+                 sheet.c_str(), face.line);
+    return false;
+  }
+  int weight = face.weight == int32_t(0x80000000u) ? 400 : face.weight;
+  bool italic = face.style != int32_t(0x80000000u) && face.style != 0;
+  if (!v->install_font(face.family.view(), weight, italic, data)) {
+    debug_printf(2, 1, "in @font-face statement, failed to install font at (%s(%d))\n", sheet.c_str(), face.line);
+    return false;
+  }
+  return true;
+}
+
+void load_font_face(html::document* d, const font_face_request& face) {
+  html::view* v = d ? d->view() : nullptr;
+  if (!v) return;
+  tool::weak_handle<html::view> weak(v);
+  tool::handle<html::request> rq(new html::request(face.source.view(), DATA_FONT));
+  v->request_data(rq, true, d);
+  html::view* still = weak.ptr();
+  if (!still) return;  // the view went away: nothing to install into, nothing to print
+  font_face_loaded(still, face, rq->succeeded == 1 ? tool::bytes(rq->data.head(), rq->data.size()) : tool::bytes());
+}
+
+}  // namespace html

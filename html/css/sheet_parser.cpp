@@ -1,0 +1,591 @@
+// The style-sheet parser's sheet half: the parse context, sheets under a media text, the rule loop
+// with its recovery, declaration blocks with mixin uses, value lists and the selector lists of
+// rules.
+#include <cstdlib>
+
+#include "html/css/css_parser.h"
+#include "html/css/eval/compiler.h"
+#include "html/css/eval/conduit.h"
+#include "html/css/eval/errors.h"
+#include "html/css/length_from_text.h"
+#include "html/css/mixin.h"
+#include "html/css/property_registry.h"
+#include "html/css/style_bag.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/dom/istream.h"
+#include "html/dom/parser.h"
+#include "html/dom/tags.h"
+#include "html/view/view.h"
+#include "tool/function_value.h"
+
+namespace html {
+
+namespace {
+
+constexpr int debug_style = 2;
+// Nested function calls a value may hold.
+constexpr int max_value_nesting = 32;
+
+tool::string narrow(tool::wchars w) { return tool::string(w); }
+
+}  // namespace
+
+css_parser::css_parser(const tool::string& key, tool::wchars text, html::document* d, const tool::string& source_url,
+                       int first_line)
+    : css_istream(text, source_url, first_line), order_key(key), doc(d), bag(d ? d->styles.ptr() : nullptr) {}
+
+css_parser::~css_parser() = default;
+
+bool css_parser::scan_until(char16_t delimiter, tool::wchars& out) {
+  const char16_t* start = cur;
+  for (const char16_t* p = cur; p < end; ++p)
+    if (*p == delimiter) {
+      skip_to(tool::wstring(tool::wchars(&delimiter, 1)).c_str());
+      out = tool::wchars(start, size_t(p - start));
+      return true;
+    }
+  skip_to(tool::wstring(tool::wchars(&delimiter, 1)).c_str());
+  out = tool::wchars();
+  return false;
+}
+
+void css_parser::give_back() {
+  // Only white-space tokens counted the line feeds they passed over.
+  if (token_start < cur && css_chars::is_space(*token_start))
+    for (const char16_t* p = token_start; p < cur; ++p)
+      if (*p == u'\n') --line;
+  cur = token_start;
+}
+
+void css_parser::report(int severity, int at_line, const char* format) {
+  tool::string u = url_without_credentials(url.view());
+  debug_printf(debug_style, severity, format, u.c_str(), at_line);
+}
+
+void css_parser::report(int severity, int at_line, const char* format, const char* arg) {
+  tool::string u = url_without_credentials(url.view());
+  debug_printf(debug_style, severity, format, arg, u.c_str(), at_line);
+}
+
+void css_parser::report_url(int severity, int at_line, const char* format, tool::chars in_place_of_url) {
+  tool::string u = url_without_credentials(in_place_of_url);
+  debug_printf(debug_style, severity, format, u.c_str(), at_line);
+}
+
+// ---- Skipping
+
+int css_parser::skip_statement() {
+  for (;;) {
+    int t = next_token();
+    if (t == css_end || t == u';' || t == u'}') return t;
+  }
+}
+
+void css_parser::skip_block(int depth) {
+  for (;;) {
+    int t = next_char_token();
+    if (t == css_end) return;
+    if (t == u'{') {
+      ++depth;
+    } else if (t == u'}') {
+      if (depth <= 1) return;
+      --depth;
+    }
+  }
+}
+
+void css_parser::skip_unknown_at_rule() {
+  // To and with the next ";", or over the block when "{" comes first.
+  for (;;) {
+    int t = next_char_token();
+    if (t == css_end || t == u';') return;
+    if (t == u'{') {
+      skip_block(1);
+      return;
+    }
+    if (t == u'}') {
+      give_back();  // closes the enclosing block
+      return;
+    }
+  }
+}
+
+// ---- Sheets
+
+bool css_parser::parse_sheet(tool::wchars media, bool nested, style_bag* into) {
+  if (!into) into = doc ? doc->styles.ptr() : bag;
+  if (!into) return false;
+  html::view* shown_in = doc ? doc->view() : nullptr;
+  current_view_scope messages_to(shown_in ? shown_in : current_view());
+  tool::handle<tool::eval::conduit> saved = condition;
+  tool::handle<tool::eval::conduit> c;
+  tool::handle<style_bag> saved_consts;
+  media = media.trim();
+  if (!media.empty()) {
+    c = new tool::eval::conduit(condition);
+    c->source = url;
+    try {
+      tool::eval::compiler comp(c, line, into);
+      comp.compile_expression(media);
+      if (comp.next_token() != tool::eval::tk_eof) return false;  // text left over
+    } catch (const tool::eval::expression_error&) {
+      return false;
+    }
+    eval_media_chain(doc ? doc->view() : nullptr, doc, c);
+    if (!c->last_result) {
+      if (!nested) return false;
+      saved_consts = new style_bag;
+      saved_consts->assign_consts(*into);
+    }
+  }
+  style_bag::conduit_guard guard(c, doc, !nested);
+  if (c) condition = c;
+  tool::string outer = order_key;
+  int32_t counter = 65;  // sheet_prefix: "A"
+  if (!nested) {
+    order_key += "A";
+    counter = 66;  // "B"
+  }
+  tool::string key = order_key;
+  parse_rules(nested ? order_key : outer, key, counter, into);
+  if (saved_consts) into->assign_consts(*saved_consts);
+  into->sort_rules();
+  condition = saved;
+  return true;
+}
+
+// ---- Rules
+
+bool css_parser::parse_rules(const tool::string& outer_key, tool::string& key, int32_t& counter, style_bag* into,
+                             bool in_set) {
+  for (;;) {
+    int t = next_selector_token(true, false);
+    int rule_line = line;
+    if (t == css_end || t == u'}') return true;
+    switch (t) {
+      case u'(': case u'*': case u'[': case css_name: case css_hash_name: case css_class_name:
+      case css_pseudo_class: case css_pseudo_element: {
+        give_back();
+        const char16_t* text_start = cur;
+        bool ok = false;
+        tool::array<tool::handle<style_def>> selectors = read_selectors(ok);
+        if (!ok) {
+          report(1, rule_line, "unrecognized css selector at (%s(%d))\n");
+          skip_block(0);
+          break;
+        }
+        tool::wstring selector_text(tool::wchars(text_start, size_t(cur - text_start)));
+        next_selector_token(true, false);  // the "{"
+        tool::handle<style_prop_list> list(new style_prop_list(into));
+        parse_declarations(list);
+        for (tool::handle<style_def>& s : selectors) {
+          s->media = condition.ptr();
+          s->file = url;
+          s->line = rule_line;
+          s->selector_text = selector_text;
+          into->add_rule(key, s, list);
+        }
+        break;
+      }
+      case u'{':
+        report(1, rule_line, "unrecognized css selector at (%s(%d))\n");
+        give_back();
+        skip_block(0);
+        break;
+      case css_at_name: {
+        tool::wstring name(token_text());
+        if (in_set && name != tool::wchars(u"set") && name != tool::wchars(u"media") &&
+            name != tool::wchars(u"const") && name != tool::wchars(u"mixin") && name != tool::wchars(u"keyframes")) {
+          report(2, rule_line, "AT-rule is not acceptable in this context, at (%s(%d))\n");
+          skip_block(0);
+        } else if (name == tool::wchars(u"media")) {
+          parse_media(into);
+        } else if (name == tool::wchars(u"supports")) {
+          parse_supports(outer_key, key, counter, into);
+        } else if (name == tool::wchars(u"import")) {
+          read_import(outer_key, key, counter);
+        } else if (name == tool::wchars(u"include")) {
+          parse_include();
+        } else if (name == tool::wchars(u"font-face")) {
+          parse_font_face();
+        } else if (name == tool::wchars(u"image-map")) {
+          parse_image_map();
+        } else if (name == tool::wchars(u"set")) {
+          parse_set(into);
+        } else if (name == tool::wchars(u"const")) {
+          parse_const(into);
+        } else if (name == tool::wchars(u"mixin")) {
+          parse_mixin(into);
+        } else if (name == tool::wchars(u"keyframes")) {
+          parse_keyframes(into);
+        } else {
+          skip_unknown_at_rule();
+        }
+        break;
+      }
+      default:
+        report(1, rule_line, "unrecognized css selector at (%s(%d))\n");
+        skip_block(0);
+        break;
+    }
+  }
+}
+
+// Selectors of type, "*", "#id", ".class", "[a]", "[a=v]", joined by blanks and ">", listed with ",".
+tool::array<tool::handle<style_def>> css_parser::read_selectors(bool& ok) {
+  tool::array<tool::handle<style_def>> out;
+  tool::handle<style_def> compound;
+  int combinator = 0;  // 0 none, ' ' descendant, '>' child
+  ok = false;
+  auto start_compound = [&]() {
+    if (compound && !combinator) return;
+    tool::handle<style_def> next(new style_def);
+    if (compound) {
+      next->left = compound;
+      next->child_depth = combinator == u'>' ? 1 : 0;
+    }
+    compound = next;
+    combinator = 0;
+  };
+  for (;;) {
+    int t = next_selector_token(false, false);
+    switch (t) {
+      case css_space:
+        if (compound && !combinator) combinator = u' ';
+        break;
+      case u'>':
+        if (!compound) return out;
+        combinator = u'>';
+        break;
+      case u',':
+      case u'{':
+        if (!compound || (combinator && combinator != u' ')) return out;
+        out.push(compound);
+        compound = nullptr;
+        combinator = 0;
+        if (t == u'{') {
+          give_back();
+          ok = true;
+          return out;
+        }
+        break;
+      case css_name:
+      case u'*': {
+        bool fresh = !compound || combinator;
+        if (!fresh) return out;  // a type after other conditions
+        start_compound();
+        if (t == u'*') {
+          compound->tag = 0;
+        } else {
+          tool::string n = narrow(token_text());
+          compound->tag = tag::id_of(n.view(), true);
+        }
+        break;
+      }
+      case css_hash_name:
+        start_compound();
+        compound->id = tool::wstring(token_text().sub(1));
+        break;
+      case css_class_name: {
+        start_compound();
+        attr_condition c;
+        c.attr_id = attribute_names::a_class;
+        c.value = tool::wstring(token_text().sub(1));
+        c.op = u'~';
+        style_def::add_attr_condition(compound->conditions, c);
+        break;
+      }
+      case u'[': {
+        start_compound();
+        attr_condition c;
+        if (next_selector_token(true, false) != css_name) return out;
+        c.attr_id = attribute_name_to_id(narrow(token_text()).view());
+        int op = next_selector_token(true, false);
+        if (op == u'=') {
+          int v = next_selector_token(true, false);
+          if (v != css_name && v != css_string) return out;
+          c.value = tool::wstring(token_text());
+          c.op = u'=';
+          op = next_selector_token(true, false);
+        }
+        if (op != u']') return out;
+        style_def::add_attr_condition(compound->conditions, c);
+        break;
+      }
+      default:
+        return out;
+    }
+  }
+}
+
+// ---- Declarations
+
+bool css_parser::use_mixin(tool::wchars name, size_t held, const declaration_adder& add, bool in_mixin) {
+  int use_line = line;
+  mixin* m = mixin_find(bag, name);
+  if (!m) {
+    tool::string n = narrow(name);
+    report(1, use_line, "unknown mixin '%s' at (%s(%d))\n", n.c_str());
+    return true;
+  }
+  tool::handle<mixin> hold(m);
+  mixin_params args(11);
+  bool bound = false;
+  if (next_char_token() == u'(') {
+    size_t param = 0;
+    for (;;) {
+      int t = next_token();
+      if (t == u')' || t == css_end) break;
+      if (t == u',') continue;
+      if (param >= m->params.size()) {
+        report(1, line, "too many mixin parameters at (%s(%d))\n");
+        break;
+      }
+      give_back();
+      tool::value v;
+      if (!read_value(next_token(), v)) {
+        report(1, line, "unrecognized mixin parameter syntax at (%s(%d))\n");
+        break;
+      }
+      args[m->params[param++]] = v;
+      bound = true;
+    }
+  } else {
+    give_back();
+  }
+  if (held + m->declarations.size() > max_mixin_declarations) {
+    if (in_mixin) return false;
+    report(1, use_line, "wrong @mixin declaration: %s at (%s(%d))\n", "too many declarations");
+    return true;
+  }
+  tool::array<mixin::declaration> decls = m->declarations;
+  for (const mixin::declaration& d : decls) {
+    if (!bound) {
+      add(d.name, d.values);
+      continue;
+    }
+    tool::array<tool::value> values;
+    for (const tool::value& v : d.values) values.push(substitute_mixin_params(v, args));
+    add(d.name, values);
+  }
+  return true;
+}
+
+bool css_parser::parse_declarations(style_prop_list* list) {
+  for (;;) {
+    int t = next_char_token();
+    int decl_line = line;
+    switch (t) {
+      case u';':
+        continue;
+      case u'}':
+        return true;
+      case css_end:
+        return false;
+      case css_name: {
+        tool::string name = narrow(token_text());
+        if (next_char_token() != u':') {
+          skip_block(1);
+          report(2, decl_line, "bad property declaration syntax of '%s' at (%s(%d))\n", name.c_str());
+          return false;
+        }
+        if (name.view().starts_with(tool::chars("-"))) {
+          tool::value v;
+          if (!parse_const_value(v)) {
+            report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
+            if (skip_statement() == u'}') return true;
+            continue;
+          }
+          list->set_custom_property(name.view(), v);
+          continue;
+        }
+        tool::array<tool::value> values;
+        bool important = false;
+        if (!parse_value_list(values, important)) {
+          report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
+          if (skip_statement() == u'}') return true;
+          continue;
+        }
+        int32_t id = css_property_id(name.c_str());
+        if (id >= 0) list->set_list(uint32_t(id), tool::slice<tool::value>(values.head(), values.size()), important);
+        continue;
+      }
+      case css_var: {
+        tool::string name = narrow(token_text());
+        if (next_char_token() != u':') {
+          skip_block(1);
+          report(2, decl_line, "bad variable declaration syntax of '%s' at (%s(%d))\n", name.c_str());
+          return false;
+        }
+        tool::value v;
+        if (!parse_const_value(v)) {
+          report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
+          if (skip_statement() == u'}') return true;
+          continue;
+        }
+        list->set_variable(name.view(), v);
+        continue;
+      }
+      case css_at_name: {
+        tool::wstring name(token_text());
+        use_mixin(name.view(), list->size(),
+                  [&](const tool::string& prop, const tool::array<tool::value>& values) {
+                    int32_t id = css_property_id(prop.c_str());
+                    if (id >= 0) list->set_list(uint32_t(id), tool::slice<tool::value>(values.head(), values.size()));
+                  },
+                  false);
+        continue;
+      }
+      default:
+        report(1, decl_line, "unrecognized property name syntax at (%s(%d))\n");
+        if (skip_statement() == u'}') return true;
+        continue;
+    }
+  }
+}
+
+// ---- Values
+
+bool css_parser::read_value(int t, tool::value& out) {
+  static thread_local int nesting = 0;
+  tool::wchars text = token_text();
+  switch (t) {
+    case css_integer: {
+      tool::string n = narrow(text);
+      long long v = std::strtoll(n.c_str(), nullptr, 10);
+      if (v > INT32_MAX || v < INT32_MIN)
+        out = tool::value(double(v));
+      else
+        out = tool::value(int(v));
+      return true;
+    }
+    case css_number: {
+      tool::string n = narrow(text);
+      out = tool::value(std::strtod(n.c_str(), nullptr));
+      return true;
+    }
+    case css_dimension: case css_duration: case css_angle: case css_resolution:
+      out = csss::length_from_text(text);
+      if (out.is_undefined()) out = tool::value(tool::wstring(text), tool::value::string_symbol);
+      return true;
+    case css_string:
+      out = tool::value(tool::wstring(text));
+      return true;
+    case css_name:
+      out = tool::value(tool::wstring(text), tool::value::string_symbol);
+      return true;
+    case css_hex_color:
+      out = tool::value(tool::wstring(text), tool::value::string_symbol);
+      return true;
+    case css_url:
+      out = tool::value(tool::wstring(text), tool::value::string_url);
+      return true;
+    case css_calc:
+    case css_selector_fn: {
+      tool::handle<tool::function_value> f(new tool::function_value(t == css_calc ? tool::wchars(u"calc")
+                                                                                   : tool::wchars(u"selector")));
+      f->append(tool::value(), tool::value(tool::wstring(text)));
+      out = tool::value::make_function(f);
+      return true;
+    }
+    case css_function: {
+      if (nesting >= max_value_nesting) return false;
+      struct depth {
+        depth() { ++nesting; }
+        ~depth() { --nesting; }
+      } d;
+      tool::handle<tool::function_value> f(new tool::function_value(text));
+      tool::array<tool::value> arg;
+      auto flush = [&]() {
+        if (arg.size() == 1)
+          f->append(tool::value(), arg[0]);
+        else if (arg.size() > 1)
+          f->append(tool::value(), tool::value::make_array(tool::slice<tool::value>(arg.head(), arg.size())));
+        arg.clear();
+      };
+      for (;;) {
+        int a = next_token();
+        if (a == u')') break;
+        if (a == css_end || a == u';' || a == u'}' || a == u'{') return false;
+        if (a == u',') {
+          flush();
+          continue;
+        }
+        if (a == u'/') continue;
+        tool::value v;
+        if (!read_value(a, v)) return false;
+        arg.push(v);
+      }
+      flush();
+      out = tool::value::make_function(f);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool css_parser::parse_value_list(tool::array<tool::value>& out, bool& important) {
+  tool::array<tool::value> groups, items;
+  bool comma = false, slash = false;
+  important = false;
+  auto close_group = [&]() {
+    if (items.size() == 1)
+      groups.push(items[0]);
+    else if (items.size() > 1)
+      groups.push(tool::value::make_array(tool::slice<tool::value>(items.head(), items.size())));
+    items.clear();
+  };
+  for (;;) {
+    int t = next_token();
+    if (t == css_end || t == u';') break;
+    if (t == u'}') {
+      give_back();
+      break;
+    }
+    if (t == css_important) {
+      important = true;
+      continue;
+    }
+    if (important) return false;  // text after !important
+    if (t == u',') {
+      comma = true;
+      close_group();
+      continue;
+    }
+    if (t == u'/') {
+      if (items.size() == 0) return false;
+      slash = true;
+      continue;
+    }
+    tool::value v;
+    if (!read_value(t, v)) return false;
+    if (slash) {
+      // "a / b" is one value: the pair as an array marked 1.
+      tool::value pair[] = {items.last(), v};
+      items.pop();
+      v = tool::value::make_array(tool::slice<tool::value>(pair, 2), 1);
+      slash = false;
+    }
+    items.push(v);
+  }
+  if (slash) return false;
+  if (comma) {
+    close_group();
+    out = groups;
+  } else {
+    out = items;
+  }
+  return out.size() != 0;
+}
+
+bool css_parser::parse_const_value(tool::value& out) {
+  tool::array<tool::value> values;
+  bool important = false;
+  if (!parse_value_list(values, important)) return false;
+  out = values.size() == 1 ? values[0] : tool::value::make_array(tool::slice<tool::value>(values.head(), values.size()));
+  return true;
+}
+
+}  // namespace html
