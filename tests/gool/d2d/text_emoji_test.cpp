@@ -85,6 +85,22 @@ TEST(TextEmoji, EverySequenceIsOneRunInTheColourFace) {
   }
 }
 
+TEST(TextEmoji, SequencesStayWholeInRightToLeftText) {
+  // Hebrew words around a modifier sequence, a flag, a keycap and a joined family.
+  const std::u16string pieces[] = {u"\U0001F44D\U0001F3FD", u"\U0001F1EB\U0001F1F7",
+                                   u"1\uFE0F\u20E3",
+                                   u"\U0001F468\u200D\U0001F469\u200D\U0001F467"};
+  for (const std::u16string& emoji : pieces) {
+    std::u16string text = u"\u05E9\u05DC\u05D5\u05DD " + emoji + u" \u05E2\u05D5\u05DC\u05DD";
+    scenes::paragraph p(app(), text, u"sans-serif", 24, "he", true);
+    ASSERT_TRUE(p.analyzed);
+    int32_t at = 5, end = at + int32_t(emoji.size());
+    std::vector<std::string> f = families_over(p, at, end);
+    ASSERT_EQ(f.size(), 1u) << emoji.size();
+    EXPECT_EQ(f[0], colour);
+  }
+}
+
 TEST(TextEmoji, ClustersAndPresentation) {
   struct {
     std::u16string text;
