@@ -16,8 +16,8 @@ class stream {
   virtual ~stream() = default;
   // The next byte, or -1 at the end.
   virtual int get() = 0;
-  // One character of UTF-8 input (sequences of 1 to 3 bytes): -1 at the end of the stream, '?'
-  // for anything malformed.
+  // One code point of UTF-8 input (sequences of 1 to 4 bytes): -1 at the end of the stream, '?'
+  // for anything malformed, overlong or beyond U+10FFFF.
   int get_utf8_char();
 };
 

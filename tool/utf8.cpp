@@ -350,6 +350,13 @@ int stream::get_utf8_char() {
       cp |= continuation_bits(*this);
       return cp < 0x800 ? '?' : cp;
     }
+    if ((c & 0xF8) == 0xF0) {
+      int cp = (c & 0x07) << 18;
+      cp |= continuation_bits(*this) << 12;
+      cp |= continuation_bits(*this) << 6;
+      cp |= continuation_bits(*this);
+      return cp < 0x10000 || cp > 0x10FFFF ? '?' : cp;
+    }
   } catch (const bad_utf8_sequence&) {
   }
   return '?';

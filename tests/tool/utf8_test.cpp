@@ -209,12 +209,14 @@ struct byte_source : tool::stream {
 };
 
 TEST(Utf8, StreamReader) {
-  byte_source in("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "B\xC3" "C\xC0\x80\xE2\x82");
+  byte_source in("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "\xF0\x8F\xBF\xBF" "\xF4\x90\x80\x80"
+                 "B\xC3" "C\xC0\x80\xE2\x82");
   std::vector<int> got;
   for (int c; (c = in.get_utf8_char()) != -1;) got.push_back(c);
-  // The 4-byte lead gives '?', its three continuation bytes one '?' each; C3 then 'C' is
-  // malformed and takes the 'C'; the overlong C0 80 and the cut-off E2 82 give '?'.
-  EXPECT_EQ(got, (std::vector<int>{'A', 0xE9, 0x20AC, '?', '?', '?', '?', 'B', '?', '?', '?'}));
+  // A 4-byte sequence gives its code point above U+FFFF, an overlong 4-byte form and one past
+  // U+10FFFF give '?' each; C3 then 'C' is malformed and takes the 'C'; the overlong C0 80 and
+  // the cut-off E2 82 give '?'.
+  EXPECT_EQ(got, (std::vector<int>{'A', 0xE9, 0x20AC, 0x1F600, '?', '?', 'B', '?', '?', '?'}));
 }
 
 TEST(Utf16, NextCodepoint) {

@@ -1,0 +1,351 @@
+// Objects, classes and namespaces and their own-property store. Invariants: the property count
+// equals the records reachable from the store; in a hash table a record lies in bucket
+// hash(key) AND (buckets − 1); keys are unique under key equality. Every allocation here may move
+// the object, so words are held in root frames across it and pointers re-derived after.
+#include "vks/runtime/object.h"
+
+#include "vks/runtime/compare.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/members.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+#include "vks/runtime/vm.h"
+
+namespace vks {
+
+namespace {
+
+constexpr uint32_t max_buckets = 65536;
+
+bool is_hash_table(value store) { return is_of(store, &hash_table_dispatch); }
+
+value& store_of(value obj) { return word_at(obj, ow_props); }
+
+value new_property_tuple(VM* vm, value key, value val, uint32_t seq) {
+  protector_t hold(vm, key, val);
+  value t = vm->new_vector(4, &property_tuple_dispatch);
+  vector_item(t, pt_key) = key;
+  vector_item(t, pt_value) = val;
+  vector_item(t, pt_next) = UNDEFINED_VALUE;
+  vector_item(t, pt_seq) = int_value(int32_t(seq));
+  return t;
+}
+
+// Relinks every record of `chain` at the head of its bucket in table.
+void rehash_chain(value table, value chain) {
+  uint32_t mask = uint32_t(vector_count(table)) - 1;
+  while (chain != UNDEFINED_VALUE && chain) {
+    value next = vector_item(chain, pt_next);
+    uint32_t b = hash_value(vector_item(chain, pt_key)) & mask;
+    vector_item(chain, pt_next) = vector_item(table, b);
+    vector_item(table, b) = chain;
+    chain = next;
+  }
+}
+
+// Doubles the table; the records of old bucket i go to i or i + old count.
+value grow_table(VM* vm, value obj) {
+  value old = store_of(obj);
+  uint64_t count = vector_count(old);
+  if (count * 2 > max_buckets) return old;
+  protector_t hold(vm, obj, old);
+  value table = vm->new_vector(size_t(count * 2), &hash_table_dispatch);
+  for (uint64_t i = 0; i < count * 2; ++i) vector_item(table, size_t(i)) = UNDEFINED_VALUE;
+  for (uint64_t i = 0; i < count; ++i) rehash_chain(table, vector_item(old, size_t(i)));
+  store_of(obj) = table;
+  return table;
+}
+
+bool prototype_chain_ends(value from, value p) {
+  return p == from || p == UNDEFINED_VALUE || p == NULL_VALUE || p == VOID_VALUE || p == 0;
+}
+
+}  // namespace
+
+bool has_object_layout(value v) {
+  dispatch* d = dispatch_of(v);
+  return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
+         is_family(d, &native_object_dispatch) || d->get_property == object_get_prop;
+}
+
+value storable(value v) {
+  if (is_value_list(v)) {
+    uint64_t n = vector_count(v);
+    v = n ? vector_item(v, size_t(n - 1)) : UNDEFINED_VALUE;
+  }
+  return v == VOID_VALUE ? UNDEFINED_VALUE : v;
+}
+
+uint32_t object_bucket_count(value obj) {
+  value store = store_of(obj);
+  return is_hash_table(store) ? uint32_t(vector_count(store)) : 0;
+}
+
+value find_property(VM*, value obj, value key, uint32_t* hash, int32_t* bucket) {
+  value store = store_of(obj);
+  value chain = store;
+  if (is_hash_table(store)) {
+    uint32_t h = hash_value(key);
+    int32_t b = int32_t(h & uint32_t(vector_count(store) - 1));
+    if (hash) *hash = h;
+    if (bucket) *bucket = b;
+    chain = vector_item(store, size_t(b));
+  } else if (bucket) {
+    *bucket = -1;
+  }
+  for (; chain && chain != UNDEFINED_VALUE; chain = vector_item(chain, pt_next))
+    if (key_equal(vector_item(chain, pt_key), key)) return chain;
+  return 0;
+}
+
+void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
+  if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
+  protector_t hold(vm, obj, key, val);
+  uint32_t seq = (object_count(obj) & 0x0FFFFFFF) | flags;
+  value record = new_property_tuple(vm, key, storable(val), seq);
+  protector_t hold_record(vm, record);
+  value store = store_of(obj);
+  if (!is_hash_table(store)) {
+    if (object_count(obj) < 8) {
+      vector_item(record, pt_next) = store ? store : UNDEFINED_VALUE;
+      store_of(obj) = record;
+    } else {
+      value table = vm->new_vector(8, &hash_table_dispatch);
+      for (int i = 0; i < 8; ++i) vector_item(table, size_t(i)) = UNDEFINED_VALUE;
+      rehash_chain(table, store_of(obj));
+      store_of(obj) = table;
+      rehash_chain(table, record);
+    }
+  } else {
+    if (object_count(obj) >= 2 * vector_count(store)) store = grow_table(vm, obj);
+    vector_item(record, pt_next) = UNDEFINED_VALUE;
+    rehash_chain(store_of(obj), record);
+  }
+  word_at(obj, ow_count) = object_count(obj) + 1;
+}
+
+// ---- Reading
+
+bool object_get_prop(VM* vm, value* objp, value key, value* out) {
+  value obj = *objp;
+  if (key == PROTOTYPE_SYMBOL) {
+    *out = word_at(obj, ow_proto);
+    return true;
+  }
+  if (value rec = find_property(vm, obj, key)) {
+    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+    return true;
+  }
+  value from = obj;
+  for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
+       from = p, p = word_at(p, ow_proto)) {
+    if (!has_object_layout(p)) break;
+    if (value rec = find_property(vm, p, key)) {
+      *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+      return true;
+    }
+  }
+  if (object_access(obj) & access_strict) vm->throw_error(err_no_property, obj, key);
+  return false;
+}
+
+value object_get_item(VM* vm, value obj, value key) {
+  if (key == PROTOTYPE_SYMBOL) return word_at(obj, ow_proto);
+  value rec = find_property(vm, obj, key);
+  return rec ? vector_item(rec, pt_value) : UNDEFINED_VALUE;
+}
+
+// ---- Writing
+
+bool VM::set_prop(value obj, value key, value val) {
+  if (object_access(obj) & access_frozen) throw_error(err_frozen, obj);
+  if (key == PROTOTYPE_SYMBOL) {
+    word_at(obj, ow_proto) = val;
+    return true;
+  }
+  if (value rec = find_property(this, obj, key)) {
+    value stored = vector_item(rec, pt_value);
+    if (is_accessor(stored)) return assign_accessor(this, stored, obj, key, val);
+    if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
+      throw_error(err_read_only, key);
+    vector_item(rec, pt_value) = storable(val);
+    return true;
+  }
+  value from = obj;
+  for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
+       from = p, p = word_at(p, ow_proto)) {
+    if (!has_object_layout(p)) break;
+    if (value rec = find_property(this, p, key)) {
+      value stored = vector_item(rec, pt_value);
+      if (is_accessor(stored)) return assign_accessor(this, stored, obj, key, val);
+    }
+  }
+  object_add_prop(this, obj, key, val);
+  return true;
+}
+
+void object_set_item(VM* vm, value obj, value key, value val) {
+  if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
+  if (key == PROTOTYPE_SYMBOL) {
+    word_at(obj, ow_proto) = val;
+    return;
+  }
+  if (value rec = find_property(vm, obj, key)) {
+    vector_item(rec, pt_value) = storable(val);
+    return;
+  }
+  object_add_prop(vm, obj, key, val);
+}
+
+bool object_define(VM* vm, value obj, value key, value val) {
+  if (value rec = find_property(vm, obj, key)) {
+    if (vector_item(rec, pt_value) == storable(val)) return true;
+    std::string name(tool::string(print_to_string(vm, key).view()).c_str());
+    vm->throw_error(err_already_defined, name.c_str());
+  }
+  object_add_prop(vm, obj, key, val, property_constant);
+  return true;
+}
+
+// ---- Classes and namespaces: "prototype" reads the parent; writes of a name a parent class
+// holds go to that parent.
+
+namespace {
+
+bool class_get_prop(VM* vm, value* objp, value key, value* out) {
+  return object_get_prop(vm, objp, key, out);
+}
+
+bool class_set_prop(VM* vm, value obj, value key, value val) {
+  if (key == UNDEFINED_VALUE && is_of(val, &property_dispatch)) {
+    word_at(obj, cw_handler) = val;
+    return true;
+  }
+  if (!find_property(vm, obj, key)) {
+    value from = obj;
+    for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
+         from = p, p = word_at(p, ow_proto)) {
+      if (!is_class(p)) break;
+      if (value rec = find_property(vm, p, key)) {
+        value stored = vector_item(rec, pt_value);
+        if (is_accessor(stored)) return assign_accessor(vm, stored, p, key, val);
+        if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
+          vm->throw_error(err_read_only, key);
+        vector_item(rec, pt_value) = storable(val);
+        return true;
+      }
+    }
+  }
+  return vm->set_prop(obj, key, val);
+}
+
+bool object_set_prop_slot(VM* vm, value obj, value key, value val) {
+  return vm->set_prop(obj, key, val);
+}
+
+bool class_define(VM* vm, value obj, value key, value val) {
+  if (key == UNDEFINED_VALUE && is_of(val, &property_dispatch)) {
+    word_at(obj, cw_handler) = val;
+    return true;
+  }
+  return object_define(vm, obj, key, val);
+}
+
+size_t object_size(value) { return object_words * 8; }
+size_t class_size(value) { return class_words * 8; }
+
+void scan_object_words(VM* vm, value o) {
+  for (unsigned w : {ow_storage, ow_proto, ow_props, ow_observer, ow_handlers, ow_expando})
+    gc_forward(vm, word_at(o, w));
+}
+
+void scan_class(VM* vm, value o) {
+  scan_object_words(vm, o);
+  for (unsigned w : {cw_name, cw_enclosing, cw_handler, cw_prototype})
+    gc_forward(vm, word_at(o, w));
+}
+
+value gc_move(VM* vm, value v) { return vm->gc_move_object(v); }
+
+value construct_object(VM* vm, value cls) { return vm->new_object(cls); }
+
+value* object_expando(value v) { return &word_at(v, ow_expando); }
+
+bool print_class(VM* vm, value v, stream* out, int flags) {
+  value name = word_at(v, cw_name);
+  if (!is_symbol(name) || name == NULL_VALUE) return print_object_default(vm, v, out, flags);
+  return out->put_str(is_class(v) ? "[class " : "[namespace ") &&
+         dispatch_of(name)->print(vm, name, out, 0) && out->put_str("]");
+}
+
+}  // namespace
+
+dispatch object_dispatch = {
+    "Object", &object_dispatch, object_get_prop, object_set_prop_slot, construct_object,
+    print_object_default, object_size, gc_move, scan_object_words, word_hash, object_get_item,
+    object_set_item, nullptr, object_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
+    object_expando, nullptr};
+
+dispatch class_dispatch = {
+    "Class", &object_dispatch, class_get_prop, class_set_prop, construct_object, print_class,
+    class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
+    class_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
+
+dispatch namespace_dispatch = {
+    "Namespace", &object_dispatch, class_get_prop, class_set_prop, no_construct, print_class,
+    class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
+    class_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
+
+// ---- Making them
+
+value VM::new_object(value cls) {
+  protector_t hold(this, cls);
+  value o = allocate(object_words * 8);
+  word_at(o, ow_type) = reinterpret_cast<value>(&object_dispatch);
+  word_at(o, ow_proto) = cls ? cls : UNDEFINED_VALUE;
+  word_at(o, ow_props) = UNDEFINED_VALUE;
+  word_at(o, ow_handlers) = NULL_VALUE;
+  return o;
+}
+
+value VM::new_class(value parent, value name) {
+  value enclosing = current_namespace();
+  protector_t hold(this, parent, name, enclosing);
+  value c = allocate(class_words * 8);
+  word_at(c, ow_type) = reinterpret_cast<value>(&class_dispatch);
+  word_at(c, ow_proto) = parent ? parent : UNDEFINED_VALUE;
+  word_at(c, ow_props) = UNDEFINED_VALUE;
+  word_at(c, ow_handlers) = NULL_VALUE;
+  word_at(c, cw_name) = name;
+  word_at(c, cw_handler) = UNDEFINED_VALUE;
+  word_at(c, cw_enclosing) = enclosing ? enclosing : UNDEFINED_VALUE;
+  word_at(c, cw_prototype) = UNDEFINED_VALUE;
+  return c;
+}
+
+value VM::new_namespace(value parent, value name, value cls) {
+  protector_t hold(this, parent, name, cls);
+  value n = allocate(class_words * 8);
+  word_at(n, ow_type) = reinterpret_cast<value>(&namespace_dispatch);
+  word_at(n, ow_proto) = parent ? parent : UNDEFINED_VALUE;
+  word_at(n, ow_props) = UNDEFINED_VALUE;
+  word_at(n, ow_handlers) = NULL_VALUE;
+  word_at(n, cw_name) = name;
+  word_at(n, cw_handler) = UNDEFINED_VALUE;
+  word_at(n, cw_enclosing) = parent ? parent : UNDEFINED_VALUE;
+  word_at(n, cw_prototype) = cls;
+  return n;
+}
+
+// The child namespace of that name in the current namespace when it has the same class value,
+// else a new one.
+value VM::namespace_of(value cls, value name) {
+  value parent = current_namespace();
+  if (value rec = find_property(this, parent, name)) {
+    value existing = vector_item(rec, pt_value);
+    if (is_namespace(existing) && word_at(existing, cw_prototype) == cls) return existing;
+  }
+  return new_namespace(parent, name, cls);
+}
+
+}  // namespace vks

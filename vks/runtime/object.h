@@ -1,0 +1,33 @@
+// Objects, classes and namespaces: the own-property store (a chain of PropertyTuples that becomes
+// a hash table at the ninth property) and the property read path.
+#pragma once
+
+#include <cstdint>
+
+#include "vks/runtime/value.h"
+
+namespace vks {
+
+class VM;
+
+// The own PropertyTuple of key, or 0. Reports the key's hash and bucket (−1 on a chain).
+value find_property(VM* vm, value obj, value key, uint32_t* hash = nullptr,
+                    int32_t* bucket = nullptr);
+// Links a new record; error 37 when the object is sealed or frozen.
+void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags = 0);
+bool object_get_prop(VM* vm, value* obj, value key, value* out);
+bool object_define(VM* vm, value obj, value key, value val);
+value object_get_item(VM* vm, value obj, value key);
+void object_set_item(VM* vm, value obj, value key, value val);
+// The number of buckets of a hashed store, 0 for a chain.
+uint32_t object_bucket_count(value obj);
+
+// Whether the value carries the object words and an own-property store: objects, classes,
+// namespaces, functions and native instances (also of run-time records, whose base is
+// themselves).
+bool has_object_layout(value v);
+
+// What a property or array slot stores for a value: a ValueList's last item, void as undefined.
+value storable(value v);
+
+}  // namespace vks

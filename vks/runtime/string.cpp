@@ -1,0 +1,81 @@
+// Script Strings: immutable UTF-16 text in the heap, with the length in the third word, a hash
+// cached beside it and a closing NUL. Text that lies in the heap is copied out before a new
+// String is allocated from it.
+#include <cstring>
+#include <vector>
+
+#include "tool/murmur_hash.h"
+#include "tool/utf8.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/members.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/vm.h"
+
+namespace vks {
+
+namespace {
+
+uint64_t string_bytes(uint64_t n) { return (string_header_bytes + (n + 1) * 2 + 7) / 8 * 8; }
+
+size_t string_size(value s) { return size_t(string_bytes(string_length(s))); }
+
+value gc_move(VM* vm, value v) { return vm->gc_move_object(v); }
+
+uint32_t string_hash(value s) {
+  uint32_t& cell = string_hash_cell(s);
+  if (!cell) cell = tool::murmur3_32(string_data(s), size_t(string_length(s)) * 2, 37);
+  return cell;
+}
+
+bool print_string(VM* vm, value s, stream* out, int) { return out->print_value(vm, s); }
+
+bool string_get_prop(VM* vm, value* s, value key, value* out) {
+  return vm->string_class && get_class_member(vm, vm->string_class, *s, key, out);
+}
+
+bool string_set_prop(VM* vm, value s, value key, value val) {
+  return vm->string_class && set_class_member(vm, vm->string_class, s, key, val);
+}
+
+value string_get_item(VM*, value s, value key) {
+  if (!is_int(key)) return UNDEFINED_VALUE;
+  int32_t i = to_int(key);
+  if (i < 0 || uint32_t(i) >= string_length(s)) return UNDEFINED_VALUE;
+  return int_value(string_data(s)[i]);
+}
+
+void string_set_item(VM* vm, value s, value, value) {
+  vm->throw_error(err_not_supported, s, "item assignment");
+}
+
+value construct_string(VM* vm, value) { return vm->new_string(nullptr, 0); }
+
+}  // namespace
+
+dispatch string_dispatch = {
+    "String", &string_dispatch, string_get_prop, string_set_prop, construct_string,
+    print_string, string_size, gc_move, scan_nothing, string_hash, string_get_item,
+    string_set_item, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
+    nullptr, nullptr};
+
+value VM::new_string(const char16_t* chars, size_t n) {
+  if (n > heap_size_cap / 2) throw_error(err_memory);
+  // Characters inside the heap may move with the allocation: copy them out first.
+  std::vector<char16_t> copy;
+  if (chars && (current->holds(chars) || spare->holds(chars))) {
+    copy.assign(chars, chars + n);
+    chars = copy.data();
+  }
+  value s = allocate(size_t(string_bytes(n)));
+  word_at(s, 0) = reinterpret_cast<value>(&string_dispatch);
+  word_at(s, 2) = (uint64_t(n) << 32) | n;
+  if (chars && n) std::memcpy(string_data(s), chars, n * 2);
+  return s;
+}
+
+value VM::new_string_cstr(const char* utf8) {
+  tool::wstring wide = tool::from_utf8(tool::chars(utf8, std::strlen(utf8)));
+  return new_string(wide.view());
+}
+
+}  // namespace vks

@@ -1,0 +1,320 @@
+// The script machine: construction in its fixed order, destruction, the value stack, scopes, the
+// per-thread current machine, error raising and the default virtual operations.
+#include "vks/runtime/vm.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "tool/async/dispatch.h"
+#include "tool/url.h"
+#include "vks/runtime/function.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+
+namespace vks {
+
+namespace {
+
+thread_local VM* thread_vm = nullptr;
+compiler_factory the_compiler_factory = nullptr;
+std::atomic<uint32_t> default_features{0};
+
+[[noreturn]] void out_of_memory() {
+  std::fputs("not enough memory\n", stderr);
+  std::abort();
+}
+
+CsScope empty_scope(nullptr, UNDEFINED_VALUE);
+
+}  // namespace
+
+VM* current_vm() { return thread_vm; }
+void set_compiler_factory(compiler_factory f) { the_compiler_factory = f; }
+void set_default_features(uint32_t bits) { default_features = bits; }
+
+void Exec::forward(VM* vm) { gc_forward(vm, task_value); }
+
+// ---- Construction
+
+VM::VM() : features(default_features.load()) {
+  // 1. Lock, main task, accumulator, growth step, loader and pinned sentinel are initialised
+  // above; take a reference to this thread's dispatcher.
+  pinned_sentinel.next_ = pinned_sentinel.prev_ = &pinned_sentinel;
+  pinned_sentinel.vm_ = this;
+  owner = tool::async::dispatch::current();
+  if (owner) owner->add_ref();
+  if (const char* env_stress = std::getenv("VKS_GC_STRESS"))
+    stress = env_stress[0] == '1';
+  // 2. Spaces and the value stack.
+  current = new_space(initial_space_size);
+  spare = new_space(initial_space_size);
+  if (!current || !spare) out_of_memory();
+  try {
+    stack_block = static_cast<value*>(alloc_block(stack_words * sizeof(value) + 4));
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
+  stack_limit = stack_block;
+  stack_base = stack_block + stack_words;
+  top = stack_base;
+  args_frame = stack_base;
+  // 3. The global namespace and the base scope.
+  global_ns = new_namespace(0, NULL_VALUE, UNDEFINED_VALUE);
+  base_scope = new CsScope(this, global_ns);
+  scopes.push_back(base_scope);
+  // 4. Registers and the self-named constants.
+  registers[0] = registers[1] = UNDEFINED_VALUE;
+  for (value c : {UNDEFINED_VALUE, VOID_VALUE, TRUE_VALUE, FALSE_VALUE})
+    object_define(this, global_ns, c, c);
+  // Each holds itself: `void` too, which a property store would otherwise turn into undefined.
+  vector_item(find_property(this, global_ns, VOID_VALUE), pt_value) = VOID_VALUE;
+  // 5. Reset the stack and the registers.
+  top = stack_base;
+  accumulator = VOID_VALUE;
+  env = UNDEFINED_VALUE;
+  ns_register = UNDEFINED_VALUE;
+  code = 0;
+  // 6. The built-in classes.
+  try {
+    build_classes();
+  } catch (const script_exception&) {
+    throw script_exception{err_memory};
+  }
+  // 7. Standard streams read nothing and write nothing until a view binds real ones.
+  std_in = std_out = std_err = blackhole_stream::instance();
+  // 9. The compiler state, when a compiler library is linked in.
+  if (the_compiler_factory) cc = the_compiler_factory(this);
+  // 10. The thread's current machine.
+  if (!thread_vm) thread_vm = this;
+}
+
+void VM::build_classes() {
+  value ns = global_ns;
+  protector_t hold(this, ns);
+  make_type_record();  // every class object below is a Type instance
+  object_class = new_class(UNDEFINED_VALUE, symbol_of("Object"));
+  object_define(this, global_ns, symbol_of("Object"), object_class);
+  class_class = define_type_class("Class", &class_dispatch);
+  object_define(this, global_ns, symbol_of("Type"), type_dispatch->class_value);
+  function_class = define_type_class("Function", &function_dispatch);
+  add_methods(&function_class, function_class_methods());
+  add_properties(&function_class, function_class_properties());
+  property_class = define_type_class("Property", &property_dispatch);
+  array_class = define_type_class("Array", &array_dispatch);
+  tuple_class = define_type_class("Tuple", &tuple_dispatch);
+  symbol_class = define_type_class("Symbol", &symbol_dispatch);
+  string_class = define_type_class("String", &string_dispatch);
+  integer_class = define_type_class("Integer", &integer_dispatch);
+  color_class = define_type_class("Color", &color_dispatch);
+  length_class = define_type_class("Length", &length_dispatch);
+  angle_class = define_type_class("Angle", &angle_dispatch);
+  duration_class = define_type_class("Duration", &duration_dispatch);
+  bytes_class = define_type_class("Bytes", &bytes_dispatch);
+  float_class = define_type_class("Float", &float_dispatch);
+  define_type_class("CObject", &native_object_dispatch);
+  define_type_class("CMethod", &native_function_dispatch);
+  define_type_class("CFunctor", &native_functor_dispatch);
+  define_type_class("CProperty", &native_property_dispatch);
+  define_type_class("CompiledCode", &compiled_code_dispatch);
+}
+
+// ---- Destruction
+
+VM::~VM() {
+  tool::critical_section::lock hold(guard);
+  for (size_t i = callbacks.size(); i-- > 0;) callbacks[i]->detach();
+  callbacks.clear();
+  if (thread_vm == this) thread_vm = nullptr;
+  delete cc;
+  cc = nullptr;
+  task = &main_task;
+  finalize_space(current);
+  release_buffers(current);
+  // Pinned nodes outlive the machine as empty nodes: unpinning them is then a no-op.
+  for (pinned_value* p = pinned_sentinel.next_; p != &pinned_sentinel;) {
+    pinned_value* next = p->next_;
+    p->val_ = 0;
+    p->vm_ = nullptr;
+    p->next_ = p->prev_ = nullptr;
+    p = next;
+  }
+  pinned_sentinel.next_ = pinned_sentinel.prev_ = nullptr;
+  pinned_sentinel.vm_ = nullptr;
+  free_space(current);
+  free_space(spare);
+  free_block(stack_block);
+  while (type_list) {
+    dispatch* next = type_list->next_type;
+    free_block(type_list);
+    type_list = next;
+  }
+  delete base_scope;
+  if (owner) owner->release();
+  live_tag = 0;
+}
+
+// ---- Errors
+
+namespace {
+
+void append_ascii(std::u16string& out, const char* s) {
+  tool::wstring w(tool::chars(s ? s : "<NULL>", s ? std::strlen(s) : 6));
+  out.append(w.c_str(), w.length());
+}
+
+}  // namespace
+
+[[noreturn]] void VM::throw_error(int code, ...) {
+  const char* tmpl = error_template(code);
+  std::u16string text;
+  va_list ap;
+  va_start(ap, code);
+  for (const char* p = tmpl ? tmpl : "Internal error"; *p; ++p) {
+    if (*p != '%' || !p[1]) {
+      text.push_back(char16_t(static_cast<unsigned char>(*p)));
+      continue;
+    }
+    switch (*++p) {
+      case 'V':
+      case 'v':
+      case 'a': {
+        tool::wstring w = print_to_string(this, va_arg(ap, value));
+        text.append(w.c_str(), w.length());
+        break;
+      }
+      case 's': append_ascii(text, va_arg(ap, const char*)); break;
+      case 'S': {
+        const char16_t* s = va_arg(ap, const char16_t*);
+        text.append(s ? s : u"<NULL>");
+        break;
+      }
+      case 'i':
+      case 'd':
+      case 'b': append_ascii(text, std::to_string(va_arg(ap, int)).c_str()); break;
+      case 'L': append_ascii(text, std::to_string(current_line()).c_str()); break;
+      case 'M': {
+        tool::wstring w = current_source_name();
+        text.append(w.c_str(), w.length());
+        break;
+      }
+      default: text.push_back(char16_t(*p));
+    }
+  }
+  va_end(ap);
+  last_message = text;
+  throw script_exception{code};
+}
+
+void VM::raise_pending_error() {
+  if (pending_error.empty()) return;
+  std::u16string text;
+  text.swap(pending_error);
+  throw_error(err_pending, text.c_str());
+}
+
+int VM::current_line() const { return cc ? cc->current_line() : 0; }
+tool::wstring VM::current_source_name() const {
+  return cc ? cc->current_source_name() : tool::wstring();
+}
+
+// ---- Value stack
+
+void VM::push(value v) {
+  if (top <= stack_limit) throw_error(err_stack_overflow);
+  *--top = v;
+}
+
+void VM::check_room(size_t n) {
+  if (size_t(top - stack_limit) < n) throw_error(err_stack_overflow);
+}
+
+value VM::call_native(value callee, value self, const value* args, int n) {
+  check_room(size_t(n) + 3);
+  value* saved_frame = args_frame;
+  int saved_argc = argc;
+  value* saved_top = top;
+  push(callee);
+  value* frame = top;
+  push(self);
+  push(UNDEFINED_VALUE);
+  for (int i = 0; i < n; ++i) push(args[i]);
+  struct restore {
+    VM* vm;
+    value* frame;
+    int argc;
+    value* top;
+    ~restore() {
+      vm->args_frame = frame;
+      vm->argc = argc;
+      vm->top = top;
+    }
+  } undo{this, saved_frame, saved_argc, saved_top};
+  args_frame = frame;
+  argc = n + 2;
+  auto* m = static_cast<native_method_def*>(ptr_of(callee));
+  return m->fn(this, self, m->data);
+}
+
+// ---- Scopes
+
+auto_scope::auto_scope(VM* vm, value ns, uint32_t flags) : CsScope(vm, ns, flags) {
+  replaced = vm->ns_register;
+  vm->ns_register = ns;
+  vm->scopes.push_back(this);
+}
+
+auto_scope::~auto_scope() {
+  if (!vm->scopes.empty()) vm->scopes.pop_back();
+  vm->ns_register = replaced;
+}
+
+CsScope* VM::current_scope() { return scopes.empty() ? &empty_scope : scopes.back(); }
+
+value VM::current_namespace() {
+  if (ns_register != UNDEFINED_VALUE) return ns_register;
+  return current_scope()->ns;
+}
+
+// ---- Default virtual operations
+
+tool::wstring loader::resolve_url(const tool::wstring& base, const tool::wstring& relative) {
+  tool::string rel_text(relative.view()), base_text(base.view());
+  tool::url target(rel_text.view());
+  if (!target.is_absolute() && !base.is_empty()) target.absolute(tool::url(base_text.view()));
+  return tool::wstring(target.to_string().view());
+}
+
+stream* loader::open_source(const tool::wstring& url, bool text) {
+  if (VM* vm = dynamic_cast<VM*>(this)) return vm->open_file_stream(url, text ? "ru" : "rb");
+  return nullptr;
+}
+
+tool::wstring VM::resolve_url(const tool::wstring& base, const tool::wstring& relative) {
+  return loader::resolve_url(base, relative);
+}
+
+stream* VM::open_source(const tool::wstring& url, bool text) {
+  return open_file_stream(url, text ? "ru" : "rb");
+}
+
+bool VM::post_call(std::function<void()> fn) {
+  tool::async::dispatch::post(owner, std::move(fn), false);
+  return false;
+}
+
+bool VM::run_on_owner_thread(std::function<void()> fn) {
+  if (thread_vm == this) {
+    fn();
+    return true;
+  }
+  tool::async::dispatch::post(owner, std::move(fn), true);
+  return false;
+}
+
+}  // namespace vks

@@ -1,0 +1,326 @@
+// vks::VM: one script machine — its heap and collector, the value stack and the interpreter's
+// registers, the global namespace and the class objects of the built-in types, scopes, the
+// standard streams, the compiler slot, the collector's roots and callbacks, and one re-entrant
+// lock. A machine is used by its owner thread; other threads reach it only through pinned values
+// and the two posting slots.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tool/critical_section.h"
+#include "tool/handle.h"
+#include "tool/resource.h"
+#include "tool/slice.h"
+#include "tool/string.h"
+#include "vks/runtime/dispatch.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/heap.h"
+#include "vks/runtime/roots.h"
+#include "vks/runtime/value.h"
+
+namespace tool::async {
+class dispatch;
+}
+
+namespace vks {
+
+class VM;
+class stream;
+class CsScope;
+struct native_method_def;
+struct native_property_def;
+struct constant_def;
+
+// What a machine loads sources through: itself unless a view gives another.
+class loader {
+ public:
+  virtual ~loader() = default;
+  virtual tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative);
+  virtual stream* open_source(const tool::wstring& url, bool text);
+};
+
+// The compiler state a machine holds; the compiler library installs the factory that makes it.
+class compiler {
+ public:
+  virtual ~compiler() = default;
+  virtual int current_line() const = 0;
+  virtual tool::wstring current_source_name() const = 0;
+  // Compiles a function whose parameter names are the Strings vm->arg(first) .. and whose body
+  // is the last of the n; a non-function value on failure.
+  virtual value compile_function(VM* vm, int first, int n) = 0;
+};
+using compiler_factory = compiler* (*)(VM* vm);
+void set_compiler_factory(compiler_factory f);
+
+// A task's values for the collector; the machine embeds its main task.
+class Exec {
+ public:
+  virtual ~Exec() = default;
+  virtual void forward(VM* vm);
+  value task_value = NULL_VALUE;
+  bool suspended = false;
+};
+
+// A scope: the namespace native code runs script in, and the one it replaced.
+class CsScope {
+ public:
+  CsScope(VM* vm, value ns, uint32_t flags = 0) : vm(vm), ns(ns), flags(flags) {}
+  virtual bool set_var(value /*name*/, value /*val*/) { return false; }
+  virtual bool get_var(value /*name*/, value* /*val*/) { return false; }
+  virtual ~CsScope() = default;
+  VM* vm;
+  value ns;
+  value replaced = UNDEFINED_VALUE;
+  uint32_t flags;
+};
+
+// Pushes itself on the scope stack with the namespace current; restores the saved namespace.
+class auto_scope : public CsScope {
+ public:
+  auto_scope(VM* vm, value ns, uint32_t flags = 0);
+  ~auto_scope() override;
+  auto_scope(const auto_scope&) = delete;
+  auto_scope& operator=(const auto_scope&) = delete;
+};
+
+// The machine that the calling thread uses, or null.
+VM* current_vm();
+
+// Feature bits a machine may be given.
+enum : uint32_t { feature_file_io = 1, feature_socket_io = 2, feature_sys_info = 8 };
+void set_default_features(uint32_t bits);
+
+class VM : public loader, public tool::resource_x<VM> {
+ public:
+  static constexpr size_t stack_words = 65536;
+
+  VM();
+  ~VM() override;
+  VM(const VM&) = delete;
+  VM& operator=(const VM&) = delete;
+
+  // ---- Heap (heap.cpp)
+  // Zero-filled object memory tagged 8; the caller writes the type record. Raises error 1.
+  value allocate(size_t bytes);
+  gc_stats collect_garbage();
+  gc_stats collect_and_resize(int64_t ratio);
+  value gc_move_object(value v);
+  void* alloc_block(size_t bytes);  // zero-filled; throws std::bad_alloc
+  void free_block(void* block);
+  bool is_collecting() const { return collecting; }
+  // True while the heap verifier walks the heap through the scan slots: they must not change it.
+  bool is_verifying() const { return verifying; }
+  // Gives back the tail of the object just moved (an array's storage copies only its length).
+  void trim_last_move(uint64_t bytes) { current->free -= bytes; }
+  uint32_t collection_count() const { return collections; }
+  const heap_space* current_space() const { return current; }
+  const heap_space* spare_space() const { return spare; }
+  // Every allocation collects first; also set by the environment variable VKS_GC_STRESS=1.
+  void set_stress(bool on) { stress = on; }
+  bool stress_mode() const { return stress; }
+  // A cap on the space size in bytes (0: none), for fuzz targets.
+  void set_heap_limit(uint64_t bytes) { heap_limit = bytes; }
+  // Walks the current space; false (and a line on stderr) when a word or record is wrong.
+  bool verify_heap();
+  // Host root hook: called with the machine during every collection.
+  void set_host_roots(void (*fn)(VM*, void*), void* param) {
+    host_roots = fn;
+    host_roots_param = param;
+  }
+  void add_native_instance(value v);
+  void add_shared_buffer(value v);
+
+  // ---- Root frames and pins (roots.cpp)
+  void push_root(value* slot) { root_frames.push_back(slot); }
+  void pop_roots(int n);
+  tool::critical_section& lock() { return guard; }
+
+  // ---- Errors
+  [[noreturn]] void throw_error(int code, ...);
+  // A native setter that cannot raise leaves its message here; raised as error 32 after it.
+  void set_pending_error(const std::u16string& text) { pending_error = text; }
+  void raise_pending_error();
+  // The message of the last error raised.
+  const std::u16string& error_message() const { return last_message; }
+  int current_line() const;
+  tool::wstring current_source_name() const;
+
+  // ---- Value stack
+  void push(value v);
+  value pop() { return *top++; }
+  void drop(size_t n) { top += n; }
+  value& at_top(size_t i = 0) { return top[i]; }
+  void check_room(size_t n);  // error 2 when n more words do not fit
+  size_t stack_depth() const { return size_t(stack_base - top); }
+  // Distances from the base keep saved positions valid however the stack is addressed.
+  uint64_t stack_distance(const value* pos) const { return uint64_t(stack_base - pos) + 1; }
+  value* stack_position(uint64_t distance) { return distance ? stack_base - distance + 1 : nullptr; }
+  // Word i of the current call's argument frame: 1 `this`, 2 the super slot, 3 and up arguments.
+  value* arg(int i) { return args_frame - i; }
+  int arg_count() const { return argc; }
+  // Calls a native function as the interpreter does: a call block of callee, `this`, the super
+  // slot and the arguments, the argument frame set on it, restored after.
+  value call_native(value callee, value self, const value* args, int n);
+
+  // ---- Scopes and namespaces
+  CsScope* current_scope();
+  value current_namespace();
+  value global_namespace() const { return global_ns; }
+
+  // ---- Registration (native.cpp)
+  void add_methods(value* cls, native_method_def* methods);
+  void add_properties(value* cls, native_property_def* props);
+  void add_constants(value* cls, const constant_def* constants);
+  dispatch* new_type_record(const char* name);
+  dispatch* define_native_type(const char* name, native_method_def* methods,
+                               native_property_def* props, const constant_def* constants);
+  dispatch* define_native_class(const char* name, native_method_def* methods,
+                                native_property_def* props, const constant_def* constants);
+  value define_type_class(const char* name, dispatch* record);
+  value new_native_object(dispatch* record);
+  dispatch* type_record() const { return type_dispatch; }
+  dispatch* runtime_types() const { return type_list; }
+  bool is_known_record(const dispatch* d) const;
+  compiler* compiler_state() const { return cc; }
+
+  // ---- Objects (object.cpp), vectors (vectors.cpp), strings (string.cpp), bytes, functions
+  value new_object(value cls);
+  value new_class(value parent, value name);
+  value new_namespace(value parent, value name, value cls);
+  value namespace_of(value cls, value name);
+  value new_vector(size_t n, dispatch* record);
+  value new_value_list(size_t n);
+  value new_array(size_t n);
+  value new_tuple(size_t n, value tag);
+  value new_string(const char16_t* chars, size_t n);
+  value new_string(tool::slice<char16_t> s) { return new_string(s.start, s.length); }
+  value new_string_cstr(const char* utf8);
+  value new_bytes(const uint8_t* data, size_t n);
+  value new_bytes_shared(const tool::array<uint8_t>& buffer);
+  value new_closure(value code, value env, value ns);
+  value new_property_function(value code, value env, value ns);
+  value new_compiled_code(size_t literals, value full_name, value params, value bytecode,
+                          value lines);
+  bool set_prop(value obj, value key, value val);
+
+  // ---- Virtual operations (slot order)
+  tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
+  stream* open_source(const tool::wstring& url, bool text) override;
+  virtual void forward_roots() {}
+  virtual void after_collection() {}
+  virtual bool has_debug_output() { return false; }
+  virtual bool debug_log(const value* /*values*/, int /*n*/, const char* /*label*/,
+                         int /*position*/, bool /*flag*/) {
+    return false;
+  }
+  tool::wstring loader_resolve_url(const tool::wstring& base, const tool::wstring& relative) {
+    return the_loader->resolve_url(base, relative);
+  }
+  stream* loader_open_source(const tool::wstring& url, bool text) {
+    return the_loader->open_source(url, text);
+  }
+  virtual bool post_call(std::function<void()> fn);
+  virtual bool run_on_owner_thread(std::function<void()> fn);
+  virtual int pixels_per_inch() { return 96; }
+  virtual bool color_of(value /*v*/, uint32_t* /*out*/) { return false; }
+  virtual bool reserved_slot() { return false; }
+  virtual tool::wstring locale_name() { return tool::wstring(); }
+
+  // ---- Streams
+  stream* open_file_stream(const tool::wstring& path, const char* mode);
+
+  // Live tag, 0xAFED while the machine exists.
+  uint32_t live_tag = 0xAFED;
+  uint32_t features;
+  loader* the_loader = this;
+
+  // Interpreter registers (owned by the interpreter; forwarded here).
+  value code = 0;
+  const uint8_t* code_base = nullptr;
+  const uint8_t* pc = nullptr;
+  value env = UNDEFINED_VALUE;
+  value ns_register = UNDEFINED_VALUE;
+  value accumulator = VOID_VALUE;
+  value registers[2] = {UNDEFINED_VALUE, UNDEFINED_VALUE};
+
+  // Class objects of the built-in types.
+  value global_ns = 0;
+  value object_class = 0, class_class = 0, array_class = 0, tuple_class = 0, function_class = 0,
+        property_class = 0, symbol_class = 0, string_class = 0, error_class = 0,
+        integer_class = 0, color_class = 0, length_class = 0, angle_class = 0,
+        duration_class = 0, float_class = 0, bytes_class = 0;
+
+  stream* std_in = nullptr;
+  stream* std_out = nullptr;
+  stream* std_err = nullptr;
+  Exec main_task;
+  Exec* task = &main_task;
+  // The deferred-work queues; their entries are forwarded as roots.
+  std::vector<value> deferred[3];
+
+ private:
+  friend class protector_t;
+  friend class pinned_value;
+  friend class gc_callback;
+  friend class auto_scope;
+  friend value gc_copy_value(VM* vm, value v);
+
+  heap_space* new_space(uint64_t bytes);
+  void free_space(heap_space* s);
+  bool fits(size_t n) const { return n < size_t(current->limit - current->free); }
+  value place(size_t n);
+  void grow(uint64_t new_size);
+  void forward_all_roots();
+  void finalize_space(heap_space* s);
+  void release_buffers(heap_space* s);
+  void verify_word(value v);
+  void build_classes();
+  void make_type_record();
+
+  // Heap
+  heap_space* current = nullptr;
+  heap_space* spare = nullptr;
+  uint64_t growth_step = heap_growth_step;
+  uint64_t heap_limit = 0;
+  bool collecting = false;
+  bool stress = false;
+  bool verifying = false;
+  bool verify_failed = false;
+  uint32_t collections = 0;
+  uint64_t block_bytes = 0;
+  uint64_t block_count = 0;
+  std::vector<value*> root_frames;
+  pinned_value pinned_sentinel;
+  std::vector<gc_callback*> callbacks;
+  void (*host_roots)(VM*, void*) = nullptr;
+  void* host_roots_param = nullptr;
+  tool::critical_section guard;
+
+  // Stack
+  value* stack_block = nullptr;
+  value* stack_limit = nullptr;
+  value* stack_base = nullptr;
+  value* top = nullptr;
+  value* args_frame = nullptr;
+  int argc = 0;
+
+  std::vector<CsScope*> scopes;
+  CsScope* base_scope = nullptr;
+  dispatch* type_dispatch = nullptr;  // the "Type" record
+  dispatch* type_list = nullptr;      // every run-time record of this machine
+  compiler* cc = nullptr;
+  tool::async::dispatch* owner = nullptr;
+  std::u16string last_message;
+  std::u16string pending_error;
+};
+
+// The multiple-result list of two, three or four values, each held across the allocation.
+value make_value_list2(VM* vm, value a, value b);
+value make_value_list3(VM* vm, value a, value b, value c);
+value make_value_list4(VM* vm, value a, value b, value c, value d);
+
+}  // namespace vks
