@@ -103,8 +103,12 @@ value VM::allocate(size_t bytes) {
     if (placed) return placed;
     throw_error(err_memory);
   }
-  // The request counts in the new size; a placement made above is abandoned.
-  uint64_t new_size = round_up(uint64_t(current->free - current->begin) + n, growth_step);
+  // The request counts in the new size; a placement made above is abandoned. Half as much again
+  // is added as headroom: sized to the live data alone, a large heap would leave less than a
+  // quarter free after the next collection, grow by one step at every collection and collect
+  // once per step allocated, copying the whole live set each time.
+  uint64_t needed = uint64_t(current->free - current->begin) + n;
+  uint64_t new_size = round_up(needed + needed / 2, growth_step);
   if (new_size > heap_size_cap || (heap_limit && new_size > heap_limit)) {
     if (placed) return placed;  // it fits: keep the spaces rather than fail
     throw_error(err_memory);

@@ -296,6 +296,41 @@ dispatch namespace_dispatch = {
     class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
     class_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
+// ---- Own-property iteration
+
+object_props_iterator::object_props_iterator(VM* vm, value obj) {
+  value s = store_of(obj);
+  if (!s || s == UNDEFINED_VALUE) return;
+  store.pin(vm, s);
+  hashed = is_hash_table(s);
+  entry.pin(vm, hashed ? 0 : s);
+}
+
+bool object_props_iterator::advance_bucket() {
+  value table = store.get();
+  while (bucket < vector_count(table)) {
+    value head = vector_item(table, bucket++);
+    if (head && head != UNDEFINED_VALUE) {
+      entry.set(head);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool object_props_iterator::next(value* key, value* val, uint32_t* flags) {
+  if (!store.is_pinned()) return false;
+  value rec = entry.get();
+  if ((!rec || rec == UNDEFINED_VALUE) && !(hashed && advance_bucket())) return false;
+  rec = entry.get();
+  *key = vector_item(rec, pt_key);
+  *val = vector_item(rec, pt_value);
+  if (flags) *flags = uint32_t(to_int(vector_item(rec, pt_seq))) & 0xF0000000u;
+  value next = vector_item(rec, pt_next);
+  entry.set(next == UNDEFINED_VALUE ? 0 : next);
+  return true;
+}
+
 // ---- Making them
 
 value VM::new_object(value cls) {

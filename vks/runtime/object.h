@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "vks/runtime/roots.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -26,6 +27,22 @@ uint32_t object_bucket_count(value obj);
 // namespaces, functions and native instances (also of run-time records, whose base is
 // themselves).
 bool has_object_layout(value v);
+
+// Walks an object's own properties in storage order (chain order; a hash table bucket by bucket),
+// with the store and the current record pinned, so allocations between steps are safe.
+class object_props_iterator {
+ public:
+  object_props_iterator(VM* vm, value obj);
+  // The next property; false at the end.
+  bool next(value* key, value* val, uint32_t* flags = nullptr);
+
+ private:
+  bool advance_bucket();
+  pinned_value store;
+  pinned_value entry;  // the record to give next, 0 when a bucket must be found
+  uint32_t bucket = 0;
+  bool hashed = false;
+};
 
 // What a property or array slot stores for a value: a ValueList's last item, void as undefined.
 value storable(value v);

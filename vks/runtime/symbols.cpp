@@ -82,6 +82,13 @@ value symbol_of(const char16_t* name, size_t length) {
 }
 
 value symbol_of(tool::slice<char> name) {
+  // Short ASCII names, the common case, are widened on the stack.
+  char16_t units[64];
+  if (name.length <= std::size(units)) {
+    size_t i = 0;
+    for (; i < name.length && static_cast<unsigned char>(name[i]) < 0x80; ++i) units[i] = name[i];
+    if (i == name.length) return symbol_of(tool::slice<char16_t>(units, i));
+  }
   tool::wstring wide = tool::from_utf8(name);
   return symbol_of(wide.view());
 }

@@ -43,6 +43,21 @@ TEST_F(Heap, GrowsWhenLessThanAQuarterOfTheLiveBytesStaysFree) {
   EXPECT_TRUE(vm->verify_heap());
 }
 
+TEST_F(Heap, GrowthLeavesHeadroomForLargeLiveSets) {
+  // Sized to the live bytes plus the request alone, a 20 MiB live set would leave less than a
+  // quarter free and every later collection would grow by one step.
+  vm->set_stress(false);
+  value live = big_vector(vm, 20 * MiB);
+  protector_t hold(vm, live);
+  uint64_t size = vm->current_space()->size();
+  uint32_t collections = vm->collection_count();
+  for (int i = 0; i < 64; ++i) big_vector(vm, MiB);  // garbage
+  gc_stats after = vm->collect_garbage();
+  EXPECT_GE(after.free_bytes, after.used_bytes / 2);
+  EXPECT_EQ(vm->current_space()->size(), size);  // no further growth
+  EXPECT_LE(vm->collection_count() - collections, 8u);
+}
+
 TEST_F(Heap, CopyingTwiceFindsTheForwardingRecord) {
   value a = vm->new_array(3);
   value b = a;                                  // a second word for the same object

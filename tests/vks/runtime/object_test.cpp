@@ -1,5 +1,6 @@
 // Objects and their own-property store: the chain that becomes a hash table, reads through the
 // prototype chain and native accessors, definitions, seal and freeze.
+#include <cstdio>
 #include <string>
 
 #include "vks/runtime/object.h"
@@ -51,6 +52,37 @@ TEST_F(Objects, StoreTurnsIntoAHashTableThatGrows) {
   EXPECT_EQ(object_get_item(vm, o, key(3)), int_value(-3));
 }
 
+TEST_F(Objects, OwnPropertiesIterateInStorageOrderAcrossCollections) {
+  value o = vm->new_object(vm->object_class);
+  protector_t hold(vm, o);
+  for (int i = 1; i <= 20; ++i) set_property(vm, o, key(i), int_value(i));
+  object_props_iterator it(vm, o);
+  value k = 0, v = 0;
+  int seen = 0, sum = 0;
+  while (it.next(&k, &v)) {
+    vm->collect_garbage();  // the store and the current record are pinned
+    EXPECT_EQ(k, key(to_int(v)));
+    sum += to_int(v);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 20);
+  EXPECT_EQ(sum, 210);
+  // A chain gives the newest record first.
+  value small = vm->new_object(vm->object_class);
+  protector_t hold_small(vm, small);
+  set_property(vm, small, key(1), int_value(1));
+  set_property(vm, small, key(2), int_value(2));
+  object_props_iterator chain(vm, small);
+  ASSERT_TRUE(chain.next(&k, &v));
+  EXPECT_EQ(v, int_value(2));
+  ASSERT_TRUE(chain.next(&k, &v));
+  EXPECT_EQ(v, int_value(1));
+  EXPECT_FALSE(chain.next(&k, &v));
+  value empty = vm->new_object(vm->object_class);
+  object_props_iterator none(vm, empty);
+  EXPECT_FALSE(none.next(&k, &v));
+}
+
 TEST_F(Objects, ReadsFollowThePrototypeChain) {
   value base = vm->new_object(vm->object_class);
   protector_t hold(vm, base);
@@ -96,6 +128,27 @@ TEST_F(Objects, NativeAccessorsRunOnTheReceiver) {
   // Defining the class name again with another value is an error.
   EXPECT_EQ(error_of([&] { vm->define_native_class("Gadget", nullptr, nullptr, nullptr); }),
             err_already_defined);
+}
+
+struct counted : tool::resource {
+  ~counted() override { *gone = true; }
+  bool* gone;
+};
+
+TEST_F(Objects, NativeFunctorsPrintTheirWholePointerAndReleaseOnFinalisation) {
+  bool gone = false;
+  auto* f = new counted;
+  f->gone = &gone;
+  f->add_ref();
+  value v = new_native_functor(vm, f);
+  char expected[48];
+  std::snprintf(expected, sizeof expected, "[native-functor %llx]",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(f)));
+  EXPECT_EQ(printed(vm, v), expected);
+  f->release();  // the instance keeps the last reference
+  EXPECT_FALSE(gone);
+  vm->collect_garbage();
+  EXPECT_TRUE(gone);
 }
 
 TEST_F(Objects, DefineSealAndFreeze) {

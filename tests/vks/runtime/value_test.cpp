@@ -5,6 +5,7 @@
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/dispatch.h"
+#include "vks/runtime/range.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vectors.h"
 #include "runtime_fixture.h"
@@ -198,6 +199,23 @@ TEST_F(Values, Conversions) {
   EXPECT_EQ(saturate_int(1e20), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(saturate_int(std::nan("")), 0);
   EXPECT_EQ(saturate_float(-1e300), std::numeric_limits<float>::lowest());
+}
+
+TEST_F(Values, RangesAndEscaping) {
+  value s = vm->new_string(u"hello", 5);
+  protector_t hold(vm, s);
+  EXPECT_EQ(printed(vm, value_range(vm, s, int_value(-3), UNDEFINED_VALUE)), "llo");
+  EXPECT_EQ(value_range(vm, s, int_value(7), UNDEFINED_VALUE), UNDEFINED_VALUE);
+  EXPECT_EQ(printed(vm, value_range(vm, s, int_value(4), int_value(1))), "ell");
+  value a = vm->new_array(4);
+  protector_t hold_a(vm, a);
+  for (uint32_t i = 0; i < 4; ++i) array_store(a, i, int_value(int32_t(i)));
+  EXPECT_EQ(printed(vm, value_range(vm, a, int_value(1), int_value(-2))), "1,2");
+  EXPECT_EQ(array_length(value_range(vm, a, int_value(3), int_value(1))), 0u);
+  EXPECT_EQ(error_of([&] { value_range(vm, int_value(1), int_value(0), int_value(1)); }),
+            err_not_supported);
+  EXPECT_EQ(xml_escape(tool::wchars(u"<a href=\"x\">\t&'", 15)),
+            tool::wstring(u"&lt;a href=&quot;x&quot;&gt;&#9;&amp;&apos;"));
 }
 
 }  // namespace
