@@ -4,6 +4,7 @@
 
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/members.h"
+#include "vks/runtime/native.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
@@ -57,6 +58,24 @@ uint32_t hash_float(value v) { return uint32_t(v) ^ uint32_t(v >> 32); }
                   nullptr,      nullptr,        nullptr}
 
 }  // namespace
+
+namespace {
+
+// toString, toHtmlString and toCssString of a symbol: a new String of its name.
+value symbol_to_string(VM* vm, value self, value) {
+  if (!is_symbol(self)) vm->throw_error(err_type_expected, self, "symbol");
+  std::u16string name = symbol_name(self);
+  return vm->new_string(name.data(), name.size());
+}
+
+native_method_def symbol_methods[] = {VKS_METHOD("toString", symbol_to_string),
+                                      VKS_METHOD("toHtmlString", symbol_to_string),
+                                      VKS_METHOD("toCssString", symbol_to_string),
+                                      VKS_END_METHODS};
+
+}  // namespace
+
+native_method_def* symbol_class_methods() { return symbol_methods; }
 
 VKS_IMMEDIATE(symbol_dispatch, "Symbol", print_symbol, hash_symbol);
 VKS_IMMEDIATE(integer_dispatch, "Integer", print_integer, word_hash);

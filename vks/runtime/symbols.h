@@ -31,4 +31,8 @@ uint32_t symbol_hash(uint32_t id);
 // How many names the table holds.
 uint32_t symbol_count();
 
+struct native_method_def;
+// The Symbol class's methods: toString, toHtmlString and toCssString.
+native_method_def* symbol_class_methods();
+
 }  // namespace vks

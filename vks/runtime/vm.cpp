@@ -109,6 +109,7 @@ void VM::build_classes() {
   array_class = define_type_class("Array", &array_dispatch);
   tuple_class = define_type_class("Tuple", &tuple_dispatch);
   symbol_class = define_type_class("Symbol", &symbol_dispatch);
+  add_methods(&symbol_class, symbol_class_methods());
   string_class = define_type_class("String", &string_dispatch);
   integer_class = define_type_class("Integer", &integer_dispatch);
   color_class = define_type_class("Color", &color_dispatch);

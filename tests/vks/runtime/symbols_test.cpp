@@ -86,5 +86,19 @@ TEST_F(SymbolPrinting, PrintsTheNameWithoutPrefix) {
   EXPECT_EQ(printed(vm, symbol_of("width")), "width");
 }
 
+TEST_F(SymbolPrinting, ClassMethodsGiveTheNameAsAString) {
+  value sym = symbol_of("width");
+  for (const char* method : {"toString", "toHtmlString", "toCssString"}) {
+    value fn = 0;
+    ASSERT_TRUE(get_property(vm, &sym, symbol_of(method), &fn)) << method;
+    value s = vm->call_native(fn, sym, nullptr, 0);
+    EXPECT_TRUE(is_string(s)) << method;
+    EXPECT_EQ(printed(vm, s), "width");
+  }
+  // Symbols have no other members: reading one raises.
+  value out = 0;
+  EXPECT_EQ(error_of([&] { get_property(vm, &sym, symbol_of("size"), &out); }), err_no_property);
+}
+
 }  // namespace
 }  // namespace vks::testing
