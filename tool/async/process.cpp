@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 
+#include "tool/async/broken_pipe.h"
 #include "tool/utf8.h"
 
 namespace tool {
@@ -33,17 +33,6 @@ void mark_descriptors_close_on_exec() {
     if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
   }
   ::closedir(dir);
-}
-
-// Writing to a child that closed its standard input raises SIGPIPE, whose default ends this whole
-// process: it is ignored, so the write fails with UV_EPIPE instead. libuv gives every child the
-// default dispositions again.
-void ignore_broken_pipe_signal() {
-  static std::once_flag done;
-  std::call_once(done, [] {
-    struct sigaction current {};
-    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
-  });
 }
 
 bool handle_running(const void* h) {
@@ -101,7 +90,7 @@ bool process::exec(wchars program, const array<wstring>& arguments, bool detache
   options.flags = UV_PROCESS_WINDOWS_HIDE | (detached ? UV_PROCESS_DETACHED : 0);
 
   mark_descriptors_close_on_exec();
-  ignore_broken_pipe_signal();
+  async::ignore_broken_pipe_signal();
   int r = uv_spawn(uv, &child, &options);
   child.data = this;
   options.stdio = nullptr;  // the containers lived on this frame
