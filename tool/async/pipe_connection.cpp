@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tool/async/broken_pipe.h"
+#include "tool/async/tls_stream.h"
 #include "tool/handle.h"
 
 namespace tool::async {
@@ -58,6 +59,12 @@ void remove_stale_socket(const char* path) {
 pipe_connection::pipe_connection(dispatch* d) : entity(d) { ignore_broken_pipe_signal(); }
 
 pipe_connection::~pipe_connection() = default;
+
+// A write of session ciphertext outside the current write (handshake records, alerts).
+struct pipe_connection::raw_write {
+  uv_write_t request{};
+  array<byte> data;
+};
 
 string pipe_connection::pipe_path(chars name, int* error) {
   *error = UV_EINVAL;
@@ -128,8 +135,13 @@ bool pipe_connection::connect(chars host, int port, bool tls) {
   if (state != idle || !loop()) return false;
   init_handle(tls ? tls_tcp : tcp);
   state = resolving;
-  // Encrypted streams come with the TLS layer; never fall back to plain text.
-  if (tls) return fail(UV_ENOTSUP);
+  if (tls) {
+    state = connecting;
+    this->tls = std::make_unique<tls_stream>();
+    int r = this->tls->setup(host);
+    if (r == MBEDTLS_ERR_SSL_BAD_INPUT_DATA) return fail(UV_EINVAL);
+    if (r != 0) return fail(UV_EPROTO);
+  }
   listen_after_resolve = false;
   std::string host_text(host.start, host.length);
   std::string port_text = std::to_string(port);
@@ -168,7 +180,8 @@ void pipe_connection::on_resolved(uv_getaddrinfo_t* r, int status, addrinfo* res
   auto* self = static_cast<pipe_connection*>(r->data);
   self->resolve_pending = false;
   handle<pipe_connection> hold(self);
-  if (self->state != resolving) {  // closed meanwhile
+  bool waiting = self->state == resolving || (self->kind == tls_tcp && self->state == connecting);
+  if (!waiting) {  // closed meanwhile
     if (res) uv_freeaddrinfo(res);
     return;
   }
@@ -205,6 +218,15 @@ void pipe_connection::on_connect(uv_connect_t* r, int status) {
   handle<pipe_connection> hold(self);
   if (status < 0) {
     self->fail(status);
+    return;
+  }
+  if (self->kind == tls_tcp) {
+    // The TCP link is up: the session's handshake decides whether the connection is.
+    self->start_reading();
+    if (self->state != connecting) return;
+    int r = self->tls->handshake();
+    if (!self->write_ciphertext()) return;
+    if (r < 0) self->fail(UV_EPROTO);
     return;
   }
   self->state = connected;
@@ -267,15 +289,80 @@ void pipe_connection::on_alloc(uv_handle_t* hd, size_t suggested, uv_buf_t* buf)
 
 void pipe_connection::on_read(uv_stream_t* s, ssize_t n, const uv_buf_t* buf) {
   auto* self = static_cast<pipe_connection*>(s->data);
-  if (self->state != connected) return;
+  if (!self->reading_state()) return;
   handle<pipe_connection> hold(self);
-  if (n == UV_EOF) {
+  if (n == UV_EOF && self->state == connecting) {
+    self->fail(UV_ECONNRESET);  // the peer left during the handshake
+  } else if (n == UV_EOF) {
     self->close_connection();
   } else if (n < 0) {
     self->fail(int(n));
+  } else if (self->kind == tls_tcp) {
+    self->tls_read(bytes(reinterpret_cast<const byte*>(buf->base), size_t(n)));
+    self->input.clear();
   } else {
     self->on_data(bytes(reinterpret_cast<const byte*>(buf->base), size_t(n)));
     self->input.clear();
+  }
+}
+
+void pipe_connection::tls_read(bytes ciphertext) {
+  if (!ciphertext.length) return;
+  if (!tls->take(ciphertext)) {
+    fail(UV_ENOBUFS);  // never drop ciphertext: the stream would be corrupt
+    return;
+  }
+  if (state == connecting) {
+    int r = tls->handshake();
+    if (!write_ciphertext()) return;
+    if (r < 0) {
+      fail(UV_EPROTO);
+      return;
+    }
+    if (r == 1) return;
+    state = connected;
+    on_connected();
+  }
+  // Records may have come with the end of the handshake or several in one read: each is delivered.
+  int r = tls->decrypt([this](bytes plain) {
+    on_data(plain);
+    return state == connected;
+  });
+  if (state != connected) return;
+  if (!write_ciphertext()) return;
+  if (r == 1)
+    close_connection();
+  else if (r < 0)
+    fail(UV_EPROTO);
+}
+
+bool pipe_connection::write_ciphertext() {
+  array<byte> out;
+  tls->drain(out);
+  if (out.is_empty()) return true;
+  uv_buf_t buf = uv_buf_init(reinterpret_cast<char*>(out.head()), unsigned(out.size()));
+  int n = uv_try_write(stream_handle(), &buf, 1);
+  if (n == UV_EAGAIN) n = 0;
+  if (n < 0) return fail(n);
+  if (size_t(n) == out.size()) return true;
+  auto* w = new raw_write();
+  w->data.append(out.as_slice().sub(size_t(n)));
+  w->request.data = w;
+  buf = uv_buf_init(reinterpret_cast<char*>(w->data.head()), unsigned(w->data.size()));
+  if (int r = uv_write(&w->request, stream_handle(), &buf, 1, on_raw_written); r < 0) {
+    delete w;
+    return fail(r);
+  }
+  return true;
+}
+
+void pipe_connection::on_raw_written(uv_write_t* req, int status) {
+  auto* w = static_cast<raw_write*>(req->data);
+  auto* self = static_cast<pipe_connection*>(req->handle->data);
+  delete w;
+  if (status < 0 && status != UV_ECANCELED && self->reading_state()) {
+    handle<pipe_connection> hold(self);
+    self->fail(status);
   }
 }
 
@@ -294,6 +381,17 @@ size_t pipe_connection::send(bytes data) {
 size_t pipe_connection::flush() {
   if (state != connected || output.is_empty()) return 0;
   uv_buf_t buf = uv_buf_init(reinterpret_cast<char*>(output.head()), unsigned(output.size()));
+  if (kind == tls_tcp) {
+    // Any ciphertext the session left behind goes first, then this write's records.
+    if (!write_ciphertext()) return 0;
+    cipher.clear();
+    if (tls->encrypt(output.as_slice(), cipher) < 0) {
+      output.clear();
+      fail(UV_EPROTO);
+      return 0;
+    }
+    buf = uv_buf_init(reinterpret_cast<char*>(cipher.head()), unsigned(cipher.size()));
+  }
   write_request.data = this;
   if (int r = uv_write(&write_request, stream_handle(), &buf, 1, on_write); r < 0) {
     output.clear();
@@ -313,6 +411,7 @@ void pipe_connection::on_write(uv_write_t* w, int status) {
     return;
   }
   self->output.clear();
+  self->cipher.clear();
   if (!self->queue.is_empty()) {
     self->output = std::move(self->queue[0]);
     self->queue.remove(0);
@@ -333,6 +432,7 @@ int pipe_connection::close_connection() {
   }
   int answer = 0;
   if (resolve_pending) answer = uv_cancel(reinterpret_cast<uv_req_t*>(&resolve_request));
+  if (tls) tls->close();
   if (handle_open) {
     add_ref();  // held until the close completes
     uv_close(reinterpret_cast<uv_handle_t*>(&h), on_handle_closed);
@@ -348,7 +448,9 @@ void pipe_connection::on_handle_closed(uv_handle_t* hd) {
   self->handle_open = false;
   self->state = closed;
   self->output.clear();
+  self->cipher.clear();
   self->queue.clear();
+  self->tls.reset();
   self->on_closed();
   self->release();
 }

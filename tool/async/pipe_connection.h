@@ -6,6 +6,7 @@
 #include <uv.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "tool/array.h"
 #include "tool/async/entity.h"
@@ -13,6 +14,8 @@
 #include "tool/string.h"
 
 namespace tool::async {
+
+class tls_stream;
 
 class pipe_connection : public entity {
  public:
@@ -74,7 +77,14 @@ class pipe_connection : public entity {
   static void on_write(uv_write_t* w, int status);
   static void on_handle_closed(uv_handle_t* h);
 
+  struct raw_write;
+  static void on_raw_written(uv_write_t* w, int status);
+
   void init_handle(uint8_t k);
+  // TLS: ciphertext the session produced goes out in order (what uv_try_write leaves, by uv_write).
+  bool write_ciphertext();
+  void tls_read(bytes ciphertext);
+  bool reading_state() const { return state == connected || (kind == tls_tcp && state == connecting); }
   void start_reading();
   uv_stream_t* stream_handle() { return reinterpret_cast<uv_stream_t*>(&h); }
 
@@ -93,6 +103,8 @@ class pipe_connection : public entity {
   array<byte> output;
   array<byte> input;
   array<array<byte>> queue;
+  array<byte> cipher;  // the ciphertext of the current write, held until it completes
+  std::unique_ptr<tls_stream> tls;
   string listening_path;  // the socket file a pipe listener removes when it closes
 };
 
