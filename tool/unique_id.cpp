@@ -9,8 +9,6 @@
 
 namespace tool {
 
-namespace {
-
 void random_bytes(unsigned char* out, size_t n) {
   size_t got = 0;
   while (got < n) {
@@ -24,8 +22,6 @@ void random_bytes(unsigned char* out, size_t n) {
     }
   }
 }
-
-}  // namespace
 
 string unique_id() {
   unsigned char bytes[16];

@@ -73,7 +73,10 @@ int listen_on_loopback(int& port) {
 
 }  // namespace
 
-tls_echo_server::tls_echo_server(variant v) : kind(v) {
+tls_echo_server::tls_echo_server(variant v) { start(v); }
+
+void tls_echo_server::start(variant v) {
+  kind = v;
   char tmpl[] = "/tmp/lx-tls-XXXXXX";
   folder = ::mkdtemp(tmpl);
   ca_path = folder + "/ca.pem";
@@ -117,6 +120,8 @@ tls_echo_server::tls_echo_server(variant v) : kind(v) {
   thread = std::thread([this] { serve(); });
 }
 
+tls_echo_server::tls_echo_server(std::function<void(void*)> session) : custom(std::move(session)) { start(good); }
+
 tls_echo_server::~tls_echo_server() {
   stopping = true;
   thread.join();
@@ -148,7 +153,10 @@ void tls_echo_server::serve_one(int fd) {
   }
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx));
   SSL_set_fd(ssl, fd);
-  if (SSL_accept(ssl) == 1) {
+  if (SSL_accept(ssl) == 1 && custom) {
+    custom(ssl);
+    SSL_shutdown(ssl);
+  } else if (SSL_get_state(ssl) == TLS_ST_OK) {
     char buf[64 * 1024];
     bool answered = false;
     for (;;) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -20,15 +21,19 @@ class tls_echo_server {
     stop_in_handshake,  // reads the client's hello and closes
   };
   explicit tls_echo_server(variant v = good);
+  // A good server that hands each session (an OpenSSL SSL*) to `session` instead of echoing.
+  explicit tls_echo_server(std::function<void(void*)> session);
   ~tls_echo_server();
   int port() const { return listen_port; }
   // The test CA's certificate as a PEM file.
   const std::string& ca_file() const { return ca_path; }
 
  private:
+  void start(variant v);
   void serve();
   void serve_one(int fd);
-  variant kind;
+  std::function<void(void*)> custom;
+  variant kind = good;
   void* ctx = nullptr;
   std::string folder, ca_path;
   int listen_fd = -1;

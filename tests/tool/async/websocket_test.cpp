@@ -1,0 +1,475 @@
+// The WebSocket client against a server written here (RFC 6455 server side over loopback, plain
+// and TLS): the handshake bytes, keys and accept values, the three length forms, fragments with
+// control frames between them, masking, and every error that closes the connection.
+#include "tool/async/websocket_connection.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tool/async/async_fixture.h"
+#include "tests/tool/async/tls_echo_server.h"
+#include "tool/async/dispatch.h"
+#include "tool/async/message_limit.h"
+#include "tool/async/tls_stream.h"
+#include "tool/utf8.h"
+
+namespace {
+
+using tool::async::dispatch;
+using tool::async::pipe_connection;
+using tool::async::websocket_connection;
+
+// One side of a server connection: a socket or a TLS session over it.
+struct peer {
+  int fd = -1;
+  SSL* ssl = nullptr;
+  std::string pending;  // read but not yet used
+
+  bool fill() {
+    char buf[64 * 1024];
+    int n = ssl ? SSL_read(ssl, buf, sizeof buf) : int(::recv(fd, buf, sizeof buf, 0));
+    if (n <= 0) return false;
+    pending.append(buf, size_t(n));
+    return true;
+  }
+  bool need(size_t n) {
+    while (pending.size() < n)
+      if (!fill()) return false;
+    return true;
+  }
+  void send(const std::string& s) {
+    size_t at = 0;
+    while (at < s.size()) {
+      int n = ssl ? SSL_write(ssl, s.data() + at, int(s.size() - at)) : int(::send(fd, s.data() + at, s.size() - at, MSG_NOSIGNAL));
+      if (n <= 0) return;
+      at += size_t(n);
+    }
+  }
+  // The request head up to its empty line.
+  std::string request() {
+    size_t end;
+    while ((end = pending.find("\r\n\r\n")) == std::string::npos)
+      if (!fill()) return {};
+    std::string head = pending.substr(0, end + 4);
+    pending.erase(0, end + 4);
+    return head;
+  }
+  struct frame {
+    bool fin = false, masked = false;
+    int opcode = -1, length_code = 0;
+    std::string key, payload;
+  };
+  bool read_frame(frame& f) {
+    if (!need(2)) return false;
+    f.fin = pending[0] & 0x80;
+    f.opcode = pending[0] & 0x0F;
+    f.masked = pending[1] & 0x80;
+    f.length_code = pending[1] & 0x7F;
+    uint64_t len = uint64_t(f.length_code);
+    size_t header = 2 + (len == 126 ? 2 : len == 127 ? 8 : 0) + (f.masked ? 4 : 0);
+    if (!need(header)) return false;
+    if (len == 126) len = uint64_t(uint8_t(pending[2])) << 8 | uint8_t(pending[3]);
+    if (len == 127) {
+      len = 0;
+      for (int i = 0; i < 8; ++i) len = len << 8 | uint8_t(pending[2 + i]);
+    }
+    if (f.masked) f.key = pending.substr(header - 4, 4);
+    if (!need(header + len)) return false;
+    f.payload = pending.substr(header, len);
+    if (f.masked)
+      for (size_t i = 0; i < len; ++i) f.payload[i] = char(f.payload[i] ^ f.key[i % 4]);
+    pending.erase(0, header + len);
+    return true;
+  }
+};
+
+std::string frame_bytes(int opcode, const std::string& payload, bool fin = true) {
+  std::string h(1, char((fin ? 0x80 : 0) | opcode));
+  if (payload.size() <= 125) {
+    h += char(payload.size());
+  } else if (payload.size() <= 0xFFFF) {
+    h += char(126);
+    h += char(payload.size() >> 8);
+    h += char(payload.size());
+  } else {
+    h += char(127);
+    for (int i = 7; i >= 0; --i) h += char(uint64_t(payload.size()) >> (8 * i));
+  }
+  return h + payload;
+}
+
+std::string header_value(const std::string& head, const std::string& name) {
+  size_t p = head.find("\r\n" + name + ": ");
+  if (p == std::string::npos) return {};
+  p += name.size() + 4;
+  return head.substr(p, head.find("\r\n", p) - p);
+}
+
+std::string good_answer(const std::string& request) {
+  std::string key = header_value(request, "Sec-WebSocket-Key");
+  tool::string accept = websocket_connection::accept_for(tool::chars(key.data(), key.size()));
+  return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
+         std::string(accept.c_str()) + "\r\n\r\n";
+}
+
+// A plain server on 127.0.0.1 running `script` for each connection, one at a time.
+class ws_server {
+ public:
+  explicit ws_server(std::function<void(peer&)> script) : script(std::move(script)) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    listen_port = ntohs(a.sin_port);
+    thread = std::thread([this] {
+      while (!stopping) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) continue;
+        timeval tv{10, 0};
+        ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        peer pr;
+        pr.fd = c;
+        this->script(pr);
+        ::close(c);
+      }
+    });
+  }
+  ~ws_server() {
+    stopping = true;
+    thread.join();
+    ::close(fd);
+  }
+  int port() const { return listen_port; }
+
+ private:
+  std::function<void(peer&)> script;
+  int fd = -1, listen_port = 0;
+  std::atomic<bool> stopping{false};
+  std::thread thread;
+};
+
+struct recording_socket : websocket_connection {
+  recording_socket() : websocket_connection(dispatch::current(true)) {}
+  void on_open() override { events.push_back("open"); }
+  void on_text(tool::wchars m) override {
+    events.push_back("text");
+    texts.push_back(tool::to_utf8(m).c_str());
+  }
+  void on_binary(tool::bytes m) override {
+    events.push_back("binary");
+    binaries.emplace_back(reinterpret_cast<const char*>(m.start), m.length);
+  }
+  void on_close() override { events.push_back("close"); }
+  void on_error_text(tool::wchars m) override {
+    events.push_back("error");
+    errors.push_back(tool::to_utf8(m).c_str());
+  }
+  std::vector<std::string> events, texts, binaries, errors;
+};
+
+tool::chars as_chars(const std::string& s) { return tool::chars(s.data(), s.size()); }
+tool::bytes as_bytes(const std::string& s) { return tool::bytes(reinterpret_cast<const tool::byte*>(s.data()), s.size()); }
+
+class WebSocketTest : public test::async_fixture {
+ protected:
+  void TearDown() override {
+    test::async_fixture::TearDown();
+    tool::async::set_tls_trust_file(tool::chars());
+    tool::async::set_message_limit(uint64_t(64) << 20);
+  }
+  static bool pump_until(const std::function<bool()>& c) { return test::pump_until(dispatch::current(true), c); }
+  static bool closed(recording_socket& s) { return s.current_state() == pipe_connection::closed; }
+};
+
+TEST_F(WebSocketTest, HandshakeBytesInOrderWithThePortAndAFreshKeyEachTime) {
+  std::mutex m;
+  std::vector<std::string> requests;
+  ws_server server([&](peer& p) {
+    std::string r = p.request();
+    {
+      std::lock_guard<std::mutex> g(m);
+      requests.push_back(r);
+    }
+    p.send(good_answer(r));
+    peer::frame f;
+    p.read_frame(f);  // until the client goes
+  });
+  for (int i = 0; i < 2; ++i) {
+    tool::handle<recording_socket> s = new recording_socket();
+    ASSERT_TRUE(tool::async::connect_websocket(*s, as_chars("ws://127.0.0.1:" + std::to_string(server.port()) + "/chat?room=1")));
+    ASSERT_TRUE(pump_until([&] { return !s->events.empty(); }));
+    EXPECT_EQ(s->events[0], "open");
+    EXPECT_EQ(s->handshake_key().length(), 24u);
+    s->close_connection();
+    ASSERT_TRUE(pump_until([&] { return closed(*s); }));
+  }
+  std::lock_guard<std::mutex> g(m);
+  ASSERT_EQ(requests.size(), 2u);
+  std::string key = header_value(requests[0], "Sec-WebSocket-Key");
+  EXPECT_EQ(requests[0], "GET /chat?room=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                             "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                             "\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  EXPECT_NE(key, header_value(requests[1], "Sec-WebSocket-Key"));
+  // The example of RFC 6455 section 1.3.
+  EXPECT_EQ(std::string(websocket_connection::accept_for(tool::chars("dGhlIHNhbXBsZSBub25jZQ==")).c_str()),
+            "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+}
+
+TEST_F(WebSocketTest, AnswersThatAreNotAnUpgradeFail) {
+  struct case_t {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string&)> answer;  // in separate sends
+    std::vector<std::string> events;
+    std::string error;
+  };
+  const case_t cases[] = {
+      {"wrong accept",
+       [](const std::string&) {
+         return std::vector<std::string>{"HTTP/1.1 101 Switching Protocols\r\nSec-WebSocket-Accept: AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n\r\n"};
+       },
+       {"error", "close"}, "bad Sec-WebSocket-Accept"},
+      {"missing accept",
+       [](const std::string&) { return std::vector<std::string>{"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n"}; },
+       {"error", "close"}, "bad Sec-WebSocket-Accept"},
+      {"not found",
+       [](const std::string&) { return std::vector<std::string>{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}; },
+       {"error", "close"}, "got bad status connecting to ws://127.0.0.1:PORT/: HTTP/1.1 404 Not Found"},
+      {"answer in three reads, a frame right behind it",
+       [](const std::string& r) {
+         std::string a = good_answer(r) + frame_bytes(1, "hi");
+         return std::vector<std::string>{a.substr(0, 10), a.substr(10, 40), a.substr(50)};
+       },
+       {"open", "text"}, ""},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ws_server server([&](peer& p) {
+      std::string r = p.request();
+      for (const std::string& part : c.answer(r)) {
+        p.send(part);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      peer::frame f;
+      p.read_frame(f);
+    });
+    tool::handle<recording_socket> s = new recording_socket();
+    ASSERT_TRUE(tool::async::connect_websocket(*s, as_chars("ws://127.0.0.1:" + std::to_string(server.port()) + "/")));
+    ASSERT_TRUE(pump_until([&] { return s->events.size() >= c.events.size(); }));
+    EXPECT_EQ(s->events, c.events);
+    std::string expected = c.error;
+    if (size_t p = expected.find("PORT"); p != std::string::npos) expected.replace(p, 4, std::to_string(server.port()));
+    if (!expected.empty()) {
+      EXPECT_EQ(s->errors, std::vector<std::string>{expected});
+    }
+    s->close_connection();
+    ASSERT_TRUE(pump_until([&] { return closed(*s); }));
+  }
+}
+
+// Opens a socket to a server whose script runs after the handshake.
+struct session {
+  explicit session(std::function<void(peer&)> after_handshake)
+      : server([after_handshake](peer& p) {
+          p.send(good_answer(p.request()));
+          after_handshake(p);
+        }) {
+    socket = new recording_socket();
+    EXPECT_TRUE(tool::async::connect_websocket(*socket, as_chars("ws://127.0.0.1:" + std::to_string(server.port()))));
+  }
+  ws_server server;
+  tool::handle<recording_socket> socket;
+};
+
+TEST_F(WebSocketTest, PayloadsOfEveryLengthFormEchoWholeAndEveryFrameIsMasked) {
+  const std::vector<size_t> sizes = {0, 125, 126, 65535, 65536, size_t(16) << 20};
+  std::mutex m;
+  std::vector<peer::frame> seen;
+  session s([&](peer& p) {
+    peer::frame f;
+    while (p.read_frame(f)) {
+      p.send(frame_bytes(f.opcode, f.payload));
+      f.payload.resize(std::min<size_t>(f.payload.size(), 8));
+      std::lock_guard<std::mutex> g(m);
+      seen.push_back(f);
+    }
+  });
+  ASSERT_TRUE(pump_until([&] { return !s.socket->events.empty(); }));
+  std::vector<std::string> sent;
+  for (size_t n : sizes) {
+    std::string payload(n, '\0');
+    for (size_t i = 0; i < n; ++i) payload[i] = char(i * 13 + i / 300);
+    sent.push_back(payload);
+    EXPECT_TRUE(s.socket->send_frame(as_bytes(payload), websocket_connection::binary));
+  }
+  EXPECT_TRUE(s.socket->send_frame(as_bytes("gr\xC3\xBC\xC3\x9F"), websocket_connection::text));
+  ASSERT_TRUE(pump_until([&] { return s.socket->texts.size() == 1 || closed(*s.socket); }));
+  EXPECT_TRUE(s.socket->binaries == sent);
+  EXPECT_EQ(s.socket->texts, std::vector<std::string>{"gr\xC3\xBC\xC3\x9F"});
+  std::lock_guard<std::mutex> g(m);
+  ASSERT_EQ(seen.size(), sizes.size() + 1);
+  const int codes[] = {0, 125, 126, 126, 127, 127, 6};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(seen[i].masked && seen[i].fin);
+    EXPECT_EQ(seen[i].length_code, codes[i]) << i;
+  }
+}
+
+TEST_F(WebSocketTest, KeysOfAThousandFramesAreNotAllAlike) {
+  std::mutex m;
+  std::set<std::string> keys;
+  std::atomic<int> frames{0};
+  session s([&](peer& p) {
+    peer::frame f;
+    while (p.read_frame(f)) {
+      std::lock_guard<std::mutex> g(m);
+      keys.insert(f.key);
+      ++frames;
+    }
+  });
+  ASSERT_TRUE(pump_until([&] { return !s.socket->events.empty(); }));
+  for (int i = 0; i < 1000; ++i) s.socket->send_frame(as_bytes("k"), websocket_connection::text);
+  ASSERT_TRUE(pump_until([&] { return frames.load() == 1000; }));
+  std::lock_guard<std::mutex> g(m);
+  EXPECT_GT(keys.size(), 990u);  // 32-bit random keys: a handful of repeats at most
+}
+
+TEST_F(WebSocketTest, FragmentsWithAPingBetweenThemMakeOneMessage) {
+  std::string pong_payload;
+  bool pong_masked = false;
+  std::atomic<bool> answered{false};
+  session s([&](peer& p) {
+    p.send(frame_bytes(1, "one ", false) + frame_bytes(9, "are you there"));
+    p.send(frame_bytes(0, "two ", false));
+    p.send(frame_bytes(10, "unasked"));
+    p.send(frame_bytes(0, "three", true));
+    peer::frame f;
+    if (p.read_frame(f) && f.opcode == 10) {
+      pong_payload = f.payload;
+      pong_masked = f.masked;
+    }
+    answered = true;
+    p.read_frame(f);
+  });
+  ASSERT_TRUE(pump_until([&] { return answered.load() && !s.socket->texts.empty(); }));
+  EXPECT_EQ(s.socket->texts, std::vector<std::string>{"one two three"});
+  EXPECT_EQ(pong_payload, "are you there");
+  EXPECT_TRUE(pong_masked);
+  EXPECT_TRUE(s.socket->errors.empty());
+}
+
+TEST_F(WebSocketTest, ProtocolFaultsReportAndClose) {
+  struct case_t {
+    const char* name;
+    std::string frames;
+    std::string error;  // empty: closes without an error
+    size_t limit = 0;
+  };
+  std::string huge = std::string(1, char(0x82)) + char(127) + std::string(1, char(0x80)) + std::string(7, '\0');
+  const case_t cases[] = {
+      {"invalid utf-8", frame_bytes(1, "ok\xC3\x28"), "invalid utf-8 sequence"},
+      {"opcode 3", frame_bytes(3, "x"), "unexpected websocket message, opcode 3 (0x3)"},
+      {"opcode 11", frame_bytes(11, ""), "unexpected websocket message, opcode 11 (0xb)"},
+      {"close frame", frame_bytes(8, ""), ""},
+      {"length with the top bit set", huge, "invalid websocket frame length"},
+      {"fragments past the limit", frame_bytes(2, std::string(600, 'a'), false) + frame_bytes(0, std::string(600, 'b')),
+       "message too big", 1000},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.limit) tool::async::set_message_limit(c.limit);
+    std::atomic<bool> got_frame_back{false};
+    session s([&](peer& p) {
+      p.send(c.frames);
+      peer::frame f;
+      if (p.read_frame(f)) got_frame_back = true;
+    });
+    ASSERT_TRUE(pump_until([&] { return closed(*s.socket); }));
+    EXPECT_TRUE(s.socket->binaries.empty());
+    EXPECT_TRUE(s.socket->texts.empty());
+    if (c.error.empty()) {
+      EXPECT_TRUE(s.socket->errors.empty());
+    } else {
+      EXPECT_EQ(s.socket->errors, std::vector<std::string>{c.error});
+    }
+    EXPECT_EQ(s.socket->events.back(), "close");
+    EXPECT_FALSE(got_frame_back.load());  // a close is not answered
+    tool::async::set_message_limit(uint64_t(64) << 20);
+  }
+}
+
+TEST_F(WebSocketTest, SecureSchemeRunsOverTls) {
+  test::tls_echo_server server([](void* ssl) {
+    peer p;
+    p.ssl = static_cast<SSL*>(ssl);
+    p.send(good_answer(p.request()));
+    peer::frame f;
+    while (p.read_frame(f)) p.send(frame_bytes(f.opcode, f.payload));
+  });
+  tool::async::set_tls_trust_file(as_chars(server.ca_file()));
+  tool::handle<recording_socket> s = new recording_socket();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(tool::async::connect_websocket(*s, as_chars("wss://localhost:" + std::to_string(server.port()) + "/")));
+  EXPECT_EQ(s->current_kind(), pipe_connection::tls_tcp);
+  bool opened = pump_until([&] { return !s->events.empty(); });
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(s->events[0], "open");
+  std::string big(100000, 'z');
+  s->send_frame(as_bytes(big), websocket_connection::text);
+  ASSERT_TRUE(pump_until([&] { return !s->texts.empty(); }));
+  EXPECT_TRUE(s->texts[0] == big);
+}
+
+TEST_F(WebSocketTest, UrlRuleChoosesTlsAndDefaultPorts) {
+  struct case_t {
+    const char* url;
+    bool accepted;
+    int port;
+    uint8_t kind;
+  };
+  const case_t cases[] = {
+      {"wss://localhost/feed", true, 443, pipe_connection::tls_tcp},
+      {"ws://localhost/feed", true, 80, pipe_connection::tcp},
+      {"ws://localhost:8001/", true, 8001, pipe_connection::tcp},
+      {"http://localhost/", false, 0, 0},
+      {"not a url", false, 0, 0},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.url);
+    tool::handle<recording_socket> s = new recording_socket();
+    testing::internal::CaptureStdout();
+    bool ok = tool::async::connect_websocket(*s, tool::chars(c.url));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ok, c.accepted);
+    if (ok) {
+      EXPECT_EQ(s->target.port, c.port);
+      EXPECT_EQ(s->current_kind(), c.kind);
+    } else {
+      EXPECT_EQ(s->errors.size(), 1u);
+    }
+    s->close_connection();
+    ASSERT_TRUE(pump_until([&] { return s->finished(); }));
+  }
+}
+
+}  // namespace
