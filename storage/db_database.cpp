@@ -156,6 +156,7 @@ bool dbDatabase::open_file(std::unique_ptr<dbFile> f) {
   std::fill(hole_bound.begin(), hole_bound.end(), INT32_MAX);
   small_rover = page_rover = rover();
   reservations.clear();
+  descriptors.clear();
   descriptors_by_id.clear();
   descriptors_by_name.clear();
   last_descriptor = nullptr;
@@ -333,8 +334,9 @@ void dbDatabase::add_descriptor(uint32_t id, const uint8_t* name_bytes, uint32_t
   for (uint32_t i = 0; i < d->names.size(); i += uint32_t(std::strlen(d->names.c_str() + i)) + 1)
     d->fields.push_back(i);
   last_descriptor = nullptr;
-  descriptors_by_name[d->names] = d.get();
-  descriptors_by_id[id] = std::move(d);
+  descriptors_by_name.add(d->names.data(), d->names.size(), d.get());
+  descriptors_by_id.add(&d->id, sizeof d->id, d.get());
+  descriptors.push_back(std::move(d));
 }
 
 const char* dbDatabase::load_descriptors() {
@@ -359,9 +361,9 @@ const char* dbDatabase::load_descriptors() {
 const dbClassDescriptor* dbDatabase::find_descriptor(uint32_t id) const {
   // Scans load run after run of objects of one class.
   if (last_descriptor && last_descriptor->id == id) return last_descriptor;
-  auto it = descriptors_by_id.find(id);
-  if (it == descriptors_by_id.end()) return nullptr;
-  return last_descriptor = it->second.get();
+  const dbClassDescriptor* d = descriptors_by_id.find(&id, sizeof id);
+  if (d) last_descriptor = d;
+  return d;
 }
 
 // ---- index entries ----
@@ -691,9 +693,8 @@ void dbDatabase::store_object(uint32_t id, const std::string& names, std::vector
   uint64_t old_off = e ? object_location(id, &old_size) : 0;
 
   dbClassDescriptor* desc;
-  auto it = descriptors_by_name.find(names);
-  if (it != descriptors_by_name.end()) {
-    desc = it->second;
+  if (dbClassDescriptor* found = descriptors_by_name.find(names.data(), names.size())) {
+    desc = found;
   } else {
     std::vector<uint8_t> rec(12 + names.size());
     uint32_t word[3] = {dbDescriptorClass, uint32_t(rec.size()), work().class_descriptors};
@@ -702,7 +703,7 @@ void dbDatabase::store_object(uint32_t id, const std::string& names, std::vector
     uint32_t did = store_class(rec.data(), uint32_t(rec.size()));
     work().class_descriptors = did;
     add_descriptor(did, rec.data() + 12, uint32_t(names.size()));
-    desc = descriptors_by_id[did].get();
+    desc = descriptors_by_id.find(&did, sizeof did);
   }
   uint32_t head[2] = {desc->id, size};
   std::memcpy(packed.data(), head, sizeof head);
@@ -871,6 +872,7 @@ void dbDatabase::close() {
     // is recovered when opened next. Closing goes on, also when called by the destructor.
     failed = true;
   }
+  descriptors.clear();
   descriptors_by_id.clear();
   descriptors_by_name.clear();
   last_descriptor = nullptr;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/db_descriptor_table.h"
 #include "storage/db_exception.h"
 #include "storage/db_file.h"
 #include "storage/db_page_pool.h"
@@ -273,8 +274,8 @@ class dbDatabase {
   bool committing = false;  // committed space is being freed: no allocation may follow
   uint64_t changes = 0;
   int last_code = 0;
-  std::unordered_map<uint32_t, std::unique_ptr<dbClassDescriptor>> descriptors_by_id;
-  std::unordered_map<std::string, dbClassDescriptor*> descriptors_by_name;
+  std::vector<std::unique_ptr<dbClassDescriptor>> descriptors;  // loaded and stored ones
+  dbDescriptorTable descriptors_by_id, descriptors_by_name;
   mutable const dbClassDescriptor* last_descriptor = nullptr;  // the last one found by id
   uint64_t gc_threshold = 0;
   uint64_t allocated_since_gc = 0;

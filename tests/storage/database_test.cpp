@@ -457,3 +457,40 @@ TEST(DatabaseFile, PathsBeyond259Utf16UnitsAreRefused) {
   EXPECT_EQ(db_open(over.c_str(), true, errs.handler()), nullptr);
   EXPECT_TRUE(errs.has(2, "Failed to create database file"));
 }
+
+TEST(DatabaseFile, DescriptorTablesHashByShiftAndXor) {
+  struct hashed {
+    std::string key;
+    uint32_t bucket;
+  };
+  for (const hashed& c : {hashed{"", 0}, hashed{"a", 97}, hashed{"ab", 486}, hashed{std::string("\x03\x10\0\0", 4), 448},
+                          hashed{std::string(20, '\xFF'), 51}, hashed{std::string("Item\0.\0", 7), 393}}) {
+    SCOPED_TRACE(testing::PrintToString(c.key));
+    EXPECT_EQ(dbDescriptorTable::hash(c.key.data(), c.key.size()), c.bucket);
+  }
+  // Classes whose name bytes share a bucket stay apart, across a reopen too.
+  scratch s;
+  std::string path = s.path("db");
+  std::vector<uint32_t> ids;
+  {
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    for (const char* cls : {"C18", "C24"}) {
+      ids.push_back(db_new_oid(db));
+      dbObjectWriter* w = db_store_begin(db, ids.back(), cls);
+      w->begin_container(dbFieldArrayHeader, 0);
+      ASSERT_TRUE(db_store_end(w));
+    }
+    db_close(db);
+  }
+  dbDatabase* db = db_open(path.c_str(), false);
+  ASSERT_NE(db, nullptr);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    dbObjectReader* r = db_load(db, ids[i]);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->descriptor, nullptr);
+    EXPECT_STREQ(r->descriptor->class_name(), i ? "C24" : "C18");
+    db_load_end(r);
+  }
+  db_close(db);
+}
