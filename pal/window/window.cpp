@@ -1,0 +1,251 @@
+// Window classes, handles and procedures over the layer's window table; destruction order and the
+// rule that no message reaches a dead handle are kept here.
+#include "pal/window/window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pal/window/messages.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_state.h"
+
+namespace pal {
+
+using window_detail::layer_state;
+using window_detail::state;
+
+namespace window_detail {
+
+layer_state& state() {
+  static layer_state* s = new layer_state;  // lives to the end: procedures may run at exit
+  return *s;
+}
+
+void forget_window_locked(layer_state& s, window_handle window) {
+  auto drop = [window](std::deque<message>& q) {
+    q.erase(std::remove_if(q.begin(), q.end(), [window](const message& m) { return m.window == window; }),
+            q.end());
+  };
+  drop(s.posted);
+  drop(s.input);
+  for (auto it = s.timers.lower_bound({window, 0}); it != s.timers.end() && it->first.first == window;)
+    it = s.timers.erase(it);
+  s.needs_paint.erase(window);
+}
+
+}  // namespace window_detail
+
+namespace {
+
+int clamp_position(int v) { return std::clamp(v, -32767, 32767); }
+int clamp_size(int v) { return std::clamp(v, 1, 32767); }
+
+// The window's record, or null for a dead handle (the lock is held).
+window_detail::window_record* find_locked(layer_state& s, window_handle window) {
+  auto it = s.windows.find(window);
+  return it == s.windows.end() ? nullptr : &it->second;
+}
+
+// Every window of the subtree, the root first (the lock is held).
+void collect_subtree_locked(layer_state& s, window_handle window, std::vector<window_handle>& out) {
+  auto* w = find_locked(s, window);
+  if (!w) return;
+  out.push_back(window);
+  for (window_handle child : w->children) collect_subtree_locked(s, child, out);
+}
+
+}  // namespace
+
+bool on_main_thread() { return gettid() == getpid(); }
+
+bool register_class(const window_class& cls) {
+  if (cls.name.empty() || !cls.procedure) return false;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  return s.classes.emplace(cls.name, cls).second;
+}
+
+bool unregister_class(const std::u16string& name) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  return s.classes.erase(name) > 0;
+}
+
+uint32_t register_message(const std::u16string& name) {
+  if (name.empty()) return 0;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  if (auto it = s.registered_messages.find(name); it != s.registered_messages.end()) return it->second;
+  if (s.next_registered > last_registered_message) return 0;
+  uint32_t code = s.next_registered++;
+  s.registered_messages.emplace(name, code);
+  return code;
+}
+
+window_handle create_window(const create_window_params& params) {
+  if (!on_main_thread()) {
+    std::fprintf(stderr, "create_window: windows live on the main thread; refused elsewhere\n");
+    return 0;
+  }
+  auto& s = state();
+  window_handle handle = 0;
+  {
+    std::lock_guard guard(s.lock);
+    auto cls = s.classes.find(params.class_name);
+    if (cls == s.classes.end()) return 0;
+    window_detail::window_record* parent = nullptr;
+    if (params.parent && !(parent = find_locked(s, params.parent))) return 0;
+    handle = s.next_handle++;
+    window_detail::window_record rec;
+    rec.cls = cls->second;
+    rec.caption = params.caption;
+    rec.style = params.style;
+    rec.ex_style = params.ex_style;
+    rec.parent = params.parent;
+    int x = clamp_position(params.x), y = clamp_position(params.y);
+    rec.bounds = {x, y, x + clamp_size(params.width), y + clamp_size(params.height)};
+    if (parent) parent->children.push_back(handle);
+    s.windows.emplace(handle, std::move(rec));
+  }
+  create_struct cs{&params, handle};
+  if (send_message(handle, WM_CREATE, 0, reinterpret_cast<intptr_t>(&cs)) == -1) {
+    destroy_window(handle);
+    return 0;
+  }
+  return is_window(handle) ? handle : 0;
+}
+
+bool destroy_window(window_handle window) {
+  if (!on_main_thread()) return false;
+  auto& s = state();
+  std::vector<window_handle> subtree;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w || w->destroying) return false;
+    collect_subtree_locked(s, window, subtree);
+    for (window_handle h : subtree) s.windows[h].destroying = true;
+  }
+  // The window hears WM_DESTROY first, then its children, while all of them still exist.
+  for (window_handle h : subtree) send_message(h, WM_DESTROY, 0, 0);
+  std::lock_guard guard(s.lock);
+  subtree.clear();
+  collect_subtree_locked(s, window, subtree);  // children made during WM_DESTROY go too
+  if (auto* w = find_locked(s, window); w && w->parent) {
+    if (auto* parent = find_locked(s, w->parent)) std::erase(parent->children, window);
+  }
+  for (window_handle h : subtree) {
+    window_detail::forget_window_locked(s, h);
+    s.windows.erase(h);
+  }
+  return true;
+}
+
+bool is_window(window_handle window) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  return find_locked(s, window) != nullptr;
+}
+
+window_handle parent_window(window_handle window) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  return w ? w->parent : 0;
+}
+
+intptr_t send_message(window_handle window, uint32_t code, uintptr_t wparam, intptr_t lparam) {
+  if (!on_main_thread()) return 0;
+  window_procedure procedure = nullptr;
+  {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w) return 0;
+    procedure = w->cls.procedure;
+  }
+  return procedure(window, code, wparam, lparam);
+}
+
+intptr_t window_long(window_handle window, int index) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_STYLE: return intptr_t(w->style);
+    case GWL_EXSTYLE: return intptr_t(w->ex_style);
+    case GWLP_USERDATA: return w->user_data;
+    default: return 0;
+  }
+}
+
+intptr_t set_window_long(window_handle window, int index, intptr_t value) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return 0;
+  intptr_t previous = 0;
+  switch (index) {
+    case GWL_STYLE: previous = intptr_t(w->style); w->style = uint32_t(value); break;
+    case GWL_EXSTYLE: previous = intptr_t(w->ex_style); w->ex_style = uint32_t(value); break;
+    case GWLP_USERDATA: previous = w->user_data; w->user_data = value; break;
+    default: break;
+  }
+  return previous;
+}
+
+bool window_bounds(window_handle window, window_rect& out) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return false;
+  window_rect r = w->bounds;
+  // A child's rectangle is relative to its parent's client area: walk up to the screen.
+  for (auto* p = find_locked(s, w->parent); p; p = find_locked(s, p->parent)) {
+    r.left += p->bounds.left, r.right += p->bounds.left;
+    r.top += p->bounds.top, r.bottom += p->bounds.top;
+  }
+  out = r;
+  return true;
+}
+
+bool client_rect(window_handle window, window_rect& out) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return false;
+  out = {0, 0, w->bounds.width(), w->bounds.height()};
+  return true;
+}
+
+intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t, intptr_t lparam) {
+  switch (code) {
+    case WM_CLOSE: destroy_window(window); return 0;
+    case WM_NCHITTEST: {
+      window_rect r;
+      if (!window_bounds(window, r)) return HTNOWHERE;
+      return r.contains(lparam_x(lparam), lparam_y(lparam)) ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_SETCURSOR: {
+      auto& s = state();
+      std::lock_guard guard(s.lock);
+      auto* w = find_locked(s, window);
+      if (!w) return 0;
+      s.cursor = w->cls.cursor;
+      return 1;
+    }
+    case WM_PAINT: validate_rect(window, nullptr); return 0;
+    default: return 0;
+  }
+}
+
+cursor_value current_cursor() {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  return s.cursor;
+}
+
+}  // namespace pal

@@ -1,0 +1,95 @@
+// pal::window: window classes, handles and procedures, standing in for user32's windows. Handles
+// are numbers from a counter, never reused, 0 null; all windows live on the process's main thread.
+// Once a window is destroyed every call on its handle fails and no message reaches it again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pal/cursor.h"
+
+namespace pal {
+
+using window_handle = uint64_t;
+
+// A window procedure: (window, message, wParam, lParam) -> result.
+using window_procedure = intptr_t (*)(window_handle, uint32_t, uintptr_t, intptr_t);
+
+struct window_rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool empty() const { return right <= left || bottom <= top; }
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  friend bool operator==(const window_rect&, const window_rect&) = default;
+};
+
+struct window_class {
+  std::u16string name;
+  uint32_t style = 0;  // CS_* bits
+  window_procedure procedure = nullptr;
+  cursor_value cursor;
+};
+
+struct create_window_params {
+  std::u16string class_name;
+  std::u16string caption;
+  uint32_t style = 0, ex_style = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // relative to the parent's client area for children
+  window_handle parent = 0;
+  void* create_param = nullptr;
+};
+
+// WM_CREATE's lParam points to this record.
+struct create_struct {
+  const create_window_params* params = nullptr;
+  window_handle window = 0;
+};
+
+// Registers a class; false for an empty name, a missing procedure or a name already registered.
+bool register_class(const window_class& cls);
+bool unregister_class(const std::u16string& name);
+
+// The process-private number of a message name (the same for the same name), from 0xC000; 0 when
+// the name is empty or the range is used up.
+uint32_t register_message(const std::u16string& name);
+
+// Makes a window on the main thread and sends it WM_CREATE (a result of -1 destroys it). 0 when the
+// class is unknown, the parent is not a live window, WM_CREATE refused or the caller is not on the
+// main thread. Sizes clamp to 1..32767, positions to -32767..32767.
+window_handle create_window(const create_window_params& params);
+
+// Sends WM_DESTROY to the window, then to its children, then forgets them all: their posted and
+// queued messages, timers and update regions are dropped. False for a dead handle or a window
+// already being destroyed.
+bool destroy_window(window_handle window);
+
+bool is_window(window_handle window);
+window_handle parent_window(window_handle window);
+
+// Calls the window's procedure directly. Answers 0 for a dead handle and for calls from threads
+// other than the main one (they are refused: windows live on the main thread).
+intptr_t send_message(window_handle window, uint32_t code, uintptr_t wparam, intptr_t lparam);
+
+// The window slots GWL_STYLE, GWL_EXSTYLE and GWLP_USERDATA; 0 for a dead handle or another index.
+// Setting answers the previous value.
+intptr_t window_long(window_handle window, int index);
+intptr_t set_window_long(window_handle window, int index, intptr_t value);
+
+// The window's rectangle (screen coordinates) and its client rectangle (origin 0, 0).
+bool window_bounds(window_handle window, window_rect& out);
+bool client_rect(window_handle window, window_rect& out);
+
+// What the default procedure does: WM_CLOSE destroys the window, WM_NCHITTEST answers HTCLIENT
+// inside the window (lParam a screen point) and HTNOWHERE outside, WM_SETCURSOR makes the class
+// cursor current, WM_PAINT validates the update region; everything else answers 0.
+intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam,
+                                  intptr_t lparam);
+
+// The cursor the last WM_SETCURSOR made current.
+cursor_value current_cursor();
+
+// True on the process's main thread, the only one that may own windows.
+bool on_main_thread();
+
+}  // namespace pal
