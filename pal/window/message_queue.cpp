@@ -149,6 +149,10 @@ bool get_message(message& out, window_handle window, uint32_t first, uint32_t la
   retrieval r{window, first, last};
   for (;;) {
     std::unique_lock guard(s.lock);
+    if (window != 0 && !s.windows.count(window)) {  // nothing could ever come: no wait
+      out = {window, WM_NULL, 0, 0, message_clock()};
+      return false;
+    }
     if (take_locked(s, r, true, out)) {
       guard.unlock();
       if (!pass_filter(out)) continue;

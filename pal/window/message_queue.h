@@ -36,7 +36,8 @@ bool post_input(const message& input);
 void post_quit(int exit_code);
 
 // Waits for the next message for `window` (0: any) with a code in [first, last] (both 0: any).
-// Answers false when the message is WM_QUIT. Gets nest: a procedure may run its own loop. Only the
+// Answers false when the message is WM_QUIT, and at once (with WM_NULL) when `window` is not a
+// live window, which could never receive one. Gets nest: a procedure may run its own loop. Only the
 // main thread has a queue: elsewhere it answers false with a WM_QUIT of code -1.
 bool get_message(message& out, window_handle window = 0, uint32_t first = 0, uint32_t last = 0);
 

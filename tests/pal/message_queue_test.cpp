@@ -156,6 +156,14 @@ TEST_F(queue, QuitEndsGetWithItsCodeAndNestedLoopsReturnToTheOuter) {
   EXPECT_FALSE(peek_message(m, 0, 0, 0, PM_REMOVE));  // the quit is taken once
 }
 
+TEST_F(queue, GetForADeadWindowAnswersAtOnce) {
+  window_handle w = make();
+  ASSERT_TRUE(destroy_window(w));
+  message m;
+  EXPECT_FALSE(get_message(m, w));
+  EXPECT_EQ(m.code, WM_NULL);
+}
+
 TEST_F(queue, NoMessageReachesAWindowDestroyedByAProcedure) {
   window_handle killer = make(), victim = make(), self = make();
   set_timer(victim, 1, 10, nullptr);
