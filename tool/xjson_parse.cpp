@@ -1,5 +1,33 @@
 // The extended JSON reader: tokens to values, arrays and maps with optional separators, and the
 // error message with the line and position where reading stopped.
+//
+// The reader has fast paths beside the token-by-token one (next_token, then read_value). They
+// rest on three invariants; a change that keeps them keeps the reader right.
+//
+// 1. Key guesses are hints, never trusted. `guessed_slot[depth % 8][place % 16]` names the key
+//    slot where the key at that place of a map at that depth was found last; deeper maps and later
+//    places share entries. Every entry is a slot index below `key_slots`, so any guess may be
+//    tried. A guessed key is taken only when the source holds, at that point, a double-quoted
+//    string whose characters equal the slot's `direct` text exactly; `direct` is set only for a
+//    plain string key without quote or backslash (so equal source text is that very string) and
+//    points into the slot's own key, so it is replaced whenever the slot's key is. A wrong or
+//    stale guess costs a miss, then the key is read as a token and looked up by its text hash.
+//
+// 2. Token text goes stale after a shortcut. `take`, `take_quoted`, `peek` with `read_string`,
+//    `read_word` and `read_decimal` move through the source without making a token, so
+//    `lx.token_text()` and `lx.token_decimal()` still describe the last token that next_token
+//    answered. They are read only right after next_token answered the token they describe
+//    (read_value, read_key). A string with escapes lives in the lexer's buffer until the next one
+//    is read: it is copied into a value at once. The reader goes back with mark and rewind, never
+//    with push_back, which the shortcuts do not honour.
+//
+// 3. The scratch stack is moved as bytes. Values (and map pairs, which lie as a key value beside
+//    its value) are relocatable records: nothing points into them. The scratch grows by copying
+//    its bytes into a larger block and freeing the old one at size 0, and a finished array or map
+//    takes its items with memcpy, after which `drop_moved_tail` makes the scratch forget them
+//    without destroying them. Between such a copy and its `drop_moved_tail` nothing may throw or
+//    read the scratch; everywhere else the scratch owns its records, so a parse error thrown
+//    midway destroys each of them once (record_stack's destructor).
 #include <charconv>
 #include <climits>
 #include <cmath>
