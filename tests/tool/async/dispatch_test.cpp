@@ -143,7 +143,13 @@ TEST_F(DispatchTest, EntitiesAreListedNewestFirst) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], b.ptr());
   EXPECT_EQ(seen[1], a.ptr());
+  // Both are deleted here, while the counter they write to still exists.
   a->done = b->done = true;
+  a = nullptr;
+  b = nullptr;
+  d->close_finished();
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(entity_count(d), 0u);
 }
 
 struct recording_task : task {
