@@ -68,10 +68,19 @@ void shape_and_draw(d2d::application& app, tool::handle<gool::font> f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!app) return 0;
+  // Faces added from memory live as long as their application. Each input gets a family of its
+  // own within an application, so that earlier inputs never answer for it, and every 64 inputs
+  // the application is replaced with its faces: the names repeat and memory stays bounded over
+  // a run of hours.
+  constexpr int inputs_per_application = 64;
+  static tool::handle<d2d::application> app;
   static int serial = 0;
-  // A new family each time, so that earlier inputs never answer for this one.
+  if (!app || serial == inputs_per_application) {
+    app = nullptr;
+    app = d2d::create_application();
+    serial = 0;
+  }
+  if (!app) return 0;
   std::u16string family = u"Fuzzed Face ";
   for (int n = ++serial; n; n /= 10) family += char16_t('0' + n % 10);
   tool::wchars name(family.data(), family.size());
