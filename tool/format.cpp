@@ -283,7 +283,9 @@ void put_float(Out& out, const conversion& cv, double x, bool drop_zeros) {
   if (drop_zeros)
     while (frac_len && frac_buf[frac_len - 1] == '0') --frac_len;
 
-  size_t len = (sign ? 1 : 0) + int_len + (frac_len ? frac_len + 1 : 0);
+  // The padding is measured as for f with all p digits and the point, whatever was written:
+  // g pads less by the fraction zeros it dropped, and a precision of 0 by the missing point.
+  size_t len = (sign ? 1 : 0) + int_len + size_t(p) + 1;
   size_t pad = cv.width > len ? cv.width - len : 0;
   if (!cv.minus && !cv.zero) out.fill(C(' '), pad);
   if (sign) out.put(C(sign));
@@ -317,11 +319,19 @@ const C* null_text() {
     return u"<NULL>";
 }
 
-// s: text of the sink's width, cut to the precision, padded to the width.
+// The most characters an s or S conversion writes, padding included: the precision, raised to
+// the width when that is greater (so "%8.3s" of "abcdef" writes "  abcdef"); -1 for no limit.
+int text_limit(const conversion& cv) {
+  if (cv.precision >= 0 && cv.width > size_t(cv.precision))
+    return cv.width > size_t(INT_MAX) ? INT_MAX : int(cv.width);
+  return cv.precision;
+}
+
+// s: text of the sink's width, cut to the limit, padded to the width.
 template <typename C, typename Out>
 void put_text(Out& out, const conversion& cv, const C* s) {
   if (!s) s = null_text<C>();
-  size_t n = text_length(s, cv.precision);
+  size_t n = text_length(s, text_limit(cv));
   justify<C>(out, cv, n, [&] { out.write(s, n); });
 }
 
@@ -347,8 +357,8 @@ void put_converted(Out& out, const conversion& cv, const From* s) {
   if (!s) return put_text<C>(out, cv, null_text<C>());
   auto text = convert(slice<From>(s));
   size_t n = text.length();
-  if (cv.precision >= 0 && size_t(cv.precision) < n)
-    n = whole_characters(text.view(), size_t(cv.precision));
+  int limit = text_limit(cv);
+  if (limit >= 0 && size_t(limit) < n) n = whole_characters(text.view(), size_t(limit));
   justify<C>(out, cv, n, [&] { out.write(text.c_str(), n); });
 }
 

@@ -109,8 +109,9 @@ TEST(Format, Floats) {
            -3.14159, 2.0),
       CASE("0.5000000000000000", "%.20f", 0.5),
       CASE("0.0000000000000000", "%.16f", 5e-324),
-      // The width is the field's minimum whatever the conversion drops.
-      CASE("    3|       0.5|0.5       ", "%5.0f|%10g|%-10g", 2.5, 0.5, 0.5),
+      // Padding is measured as for f with every fraction digit and the point: g pads less by
+      // the zeros it drops, and a precision of 0 by the point it leaves out.
+      CASE("   3|  0.5|0.5  |000.5|0.25", "%5.0f|%10g|%-10g|%06.2g|%2g", 2.5, 0.5, 0.5, 0.5, 0.25),
   });
 }
 
@@ -141,7 +142,9 @@ TEST(Format, Strings) {
       CASE("  <NULL>|<NULL>|<NU", "%8s|%s|%.3s", (const char*)nullptr, (const char*)nullptr,
            (const char*)nullptr),
       CASE("ab      |    ab", "%-8s|%6s", "ab", "ab"),
-      CASE("     abc|abc  ", "%8.3s|%-5.3s", "abcdef", "abcdef"),
+      // A width above the precision becomes the limit, padding included.
+      CASE("  abcdef|abcde|abcdef  |abc|   ab", "%8.3s|%-5.3s|%-8.3s|%2.3s|%5.3s", "abcdef",
+           "abcdef", "abcdef", "abcdef", "ab"),
       CASE("ab", "%.2s", unterminated),
       CASE("A|  A|A  ", "%c|%3c|%-3c", 'A', 'A', 'A'),
       CASE("100%", "%d%%", 100),
