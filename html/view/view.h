@@ -123,6 +123,12 @@ class view : public tool::resource, public tool::weakable {
   // The view's loader: true when it took the request, which it completes now or later. The plain
   // view has none.
   virtual bool load_request(html::request* rq);
+  // Records the element (null for the view itself) as a consumer of the request, once: answers
+  // its index in the request's consumers, telling request_consumer_added about a new one.
+  int add_request_consumer(html::element* e, html::request* rq);
+  // A new consumer of a request was recorded. The plain view does nothing; the script view tells
+  // scripts.
+  virtual void request_consumer_added(html::element* e, html::request* rq);
   // Whether a media text applies to the document in this view: an empty text does; otherwise the
   // text is compiled as a media condition and evaluated (a text that does not compile does not).
   virtual bool evaluate_media(html::document* d, tool::wchars media);

@@ -30,6 +30,16 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
 
 bool view::load_request(html::request*) { return false; }
 
+int view::add_request_consumer(html::element* e, html::request* rq) {
+  if (!rq) return -1;
+  for (size_t i = 0; i < rq->consumers.size(); ++i)
+    if (rq->consumers[i] == e) return int(i);
+  rq->consumers.push(e);
+  request_consumer_added(e, rq);
+  return int(rq->consumers.size() - 1);
+}
+
+void view::request_consumer_added(html::element*, html::request*) {}
 
 void view::content_changed(html::element* e, uint32_t kind) {
   if (e) content_notices.push(update_entry{tool::handle<html::element>(e), kind});

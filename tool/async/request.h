@@ -19,8 +19,10 @@
 
 namespace html {
 
+class element;
 class pump;
 class request;
+class view;
 
 enum data_type : int32_t {
   DATA_HTML = 0,
@@ -93,10 +95,20 @@ class request : public tool::resource, public tool::weakable {
   int32_t proxy_port = LENGTH_UNSET;
   tool::string user_name;
   tool::string password;
+  // The view that asked for the resource (a delivery reaching another view's pump goes on to
+  // it) and the element that asked; both set by the maker, read on the UI thread.
+  tool::weak_handle<html::view> target_view;
+  tool::weak_handle<html::element> destination;
   uint8_t consumed = TRI_UNSET;
   int32_t synchronous = 0;
+  // The elements that used the result, each once; a null entry stands for the view itself. They
+  // identify consumers only: the request never reaches an element through them.
+  tool::array<html::element*> consumers;
   uint8_t no_cache = TRI_UNSET;
   uint8_t discarded = TRI_UNSET;
+  // The script value word of the script Request object bound to the request, 0 until the script
+  // bindings make one on first use.
+  uint64_t script_object = 0;
   uint8_t output_kind = 0;
   // Style sheets: the order-key prefix the sheet's rules take, its media text, how many imports
   // deep it is and the URLs of the sheets that import it (outermost first).

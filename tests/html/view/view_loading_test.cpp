@@ -1,10 +1,14 @@
 // The view's synchronous requests: a request completed later on another thread is waited for,
-// a failed one answers false, and a view without a loader answers false at once.
+// a failed one answers false, and a view without a loader answers false at once. The consumers
+// of a request, and the view and element it names weakly.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 
@@ -50,6 +54,44 @@ TEST(ViewLoading, FailuresAnswerFalse) {
   tool::handle<html::request> none(new html::request(tool::chars("file:///t/b.htm"), html::DATA_HTML));
   EXPECT_FALSE(plain->request_data(none, true));
   EXPECT_FALSE(none->is_done());
+}
+
+// Counts the consumers it is told about.
+class consumer_view : public html::view {
+ public:
+  std::vector<html::element*> told;
+  void request_consumer_added(html::element* e, html::request*) override { told.push_back(e); }
+};
+
+TEST(ViewLoading, ConsumersAreRecordedOnceEachNullIncluded) {
+  tool::handle<consumer_view> v(new consumer_view());
+  tool::handle<html::element> a(new html::element(uint32_t(html::tag::id_of(tool::chars("img")))));
+  tool::handle<html::element> b(new html::element(uint32_t(html::tag::id_of(tool::chars("img")))));
+  tool::handle<html::request> rq(new html::request(tool::chars("file:///t/a.png"), html::DATA_IMAGE));
+  EXPECT_EQ(v->add_request_consumer(a, rq), 0);
+  EXPECT_EQ(v->add_request_consumer(nullptr, rq), 1);
+  EXPECT_EQ(v->add_request_consumer(b, rq), 2);
+  EXPECT_EQ(v->add_request_consumer(a, rq), 0);
+  EXPECT_EQ(v->add_request_consumer(nullptr, rq), 1);
+  EXPECT_EQ(rq->consumers.size(), 3u);
+  EXPECT_EQ(v->told, (std::vector<html::element*>{a.ptr(), nullptr, b.ptr()}));
+  EXPECT_EQ(v->add_request_consumer(a, nullptr), -1);
+}
+
+TEST(ViewLoading, TargetViewAndDestinationReadNullOnceGone) {
+  tool::handle<html::request> rq(new html::request(tool::chars("file:///t/a.png"), html::DATA_IMAGE));
+  EXPECT_EQ(rq->target_view.ptr(), nullptr);
+  EXPECT_EQ(rq->script_object, 0u);
+  {
+    tool::handle<html::view> v(new html::view());
+    tool::handle<html::element> e(new html::element(uint32_t(html::tag::id_of(tool::chars("img")))));
+    rq->target_view = v.ptr();
+    rq->destination = e.ptr();
+    EXPECT_EQ(rq->target_view.ptr(), v.ptr());
+    EXPECT_EQ(rq->destination.ptr(), e.ptr());
+  }
+  EXPECT_EQ(rq->target_view.ptr(), nullptr);
+  EXPECT_EQ(rq->destination.ptr(), nullptr);
 }
 
 }  // namespace
