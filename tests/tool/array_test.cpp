@@ -1,6 +1,7 @@
 // Arrays: growth rule, shared blocks written in place, out-of-range reads, item lifetimes, and
 // growth that fails to allocate.
 #include "tool/array.h"
+#include "tool/array_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,28 @@ TEST(Array, ItemLifetimes) {
     EXPECT_EQ(a.size(), 10u);
     EXPECT_EQ(a[9].v, 1);
     EXPECT_EQ(tracked::live, 10);
+  }
+  EXPECT_EQ(tracked::live, 0);
+}
+
+TEST(Array, ReleaseBlocksDropsOneReferenceEachAndNullsThePointers) {
+  tracked::live = 0;
+  {
+    tool::array<tracked> kept;
+    kept.push(tracked(1));
+    tool::array<tracked> only;
+    only.push(tracked(2));
+    only.push(tracked(3));
+    void* blocks[3] = {kept.get_block(), only.get_block(), nullptr};
+    tool::array<tracked>::add_ref_block(blocks[0]);
+    tool::array<tracked>::add_ref_block(blocks[1]);
+    only = tool::array<tracked>();  // the plain pointer holds the last reference
+    EXPECT_EQ(tracked::live, 3);
+    tool::release_blocks<tracked>(blocks, 3);
+    EXPECT_EQ(blocks[0], nullptr);
+    EXPECT_EQ(blocks[1], nullptr);
+    EXPECT_EQ(tracked::live, 1);  // the shared block lives on in `kept`
+    EXPECT_EQ(kept[0].v, 1);
   }
   EXPECT_EQ(tracked::live, 0);
 }
