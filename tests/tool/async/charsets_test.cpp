@@ -60,6 +60,8 @@ TEST(charsets, encoding) {
   EXPECT_EQ(out, (tool::array<tool::byte>{0x6F}));
 }
 
+// A page without a converter fails like an unknown name: an empty text answered as success would
+// pass the bytes off as converted.
 TEST(charsets, unknown_names_and_pages_without_converter_answer_false_and_touch_nothing) {
   for (const char* name : {"no-such-charset", "johab", "x-ia5", "x-mac-japanese"}) {
     tool::wstring text = u"kept";

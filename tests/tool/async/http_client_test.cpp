@@ -143,6 +143,7 @@ TEST_F(HttpClient, Transfers) {
        "deflated text", ""},
       {"plain body labelled gzip", "/fake-gzip", html::METHOD_GET, html::DATA_RAW, nullptr, 200,
        true, "plain text", ""},
+      // A refused type fails, keeping its status: an empty success would hide that nothing came.
       {"image/png for a script", "/png", html::METHOD_GET, html::DATA_SCRIPT, nullptr, 200, false,
        "", ""},
       {"image/png for an image", "/png", html::METHOD_GET, html::DATA_IMAGE, nullptr, 200, true,
@@ -242,6 +243,7 @@ TEST_F(HttpClient, ResponseHeadersAreSplitAndTrimmedTheLastOfANameWinning) {
   EXPECT_EQ(q->expected_length, 1);
 }
 
+// A body cut at the maximum is not the resource: it fails rather than passing as complete.
 TEST_F(HttpClient, BodiesOverTheMaximumFailKeepingStatusAndBytes) {
   html::get_http_settings().max_body_mib = 1;
   for (const char* path : {"/big", "/bomb"}) {
