@@ -155,7 +155,7 @@ void websocket_connection::read_answer(bytes data) {
   drop_front(frames, end + 4);
   opened = true;
   on_open();
-  if (is_linked() && !frames.is_empty()) read_frames();
+  if (!ending() && !frames.is_empty()) read_frames();
 }
 
 // ---- Frames
@@ -215,7 +215,7 @@ void websocket_connection::read_frames() {
     current_opcode = 0;
     failed = !deliver(kind, whole.as_slice());
   }
-  if (failed || current_state() != connected) {
+  if (failed || ending()) {
     frames.clear();
     return;
   }
@@ -253,7 +253,7 @@ bool websocket_connection::deliver(int32_t opcode, bytes payload) {
       return false;
     }
   }
-  return current_state() == connected;
+  return !ending();
 }
 
 bool websocket_connection::send_frame(bytes payload, int32_t opcode) {

@@ -50,6 +50,8 @@ class websocket_connection : public pipe_connection {
   // One whole message or control frame; false once the connection is failing.
   bool deliver(int32_t opcode, bytes payload);
   void fail_text(const char* text);
+  // Closing or closed: nothing more is read.
+  bool ending() const { return current_state() == closing || current_state() == closed; }
 
   int32_t current_opcode = 0;
   array<byte> message;
