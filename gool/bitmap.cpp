@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "gool/image_writer.h"
 #include "gool/live_bitmaps.h"
 #include "gool/pixel_lock.h"
 
@@ -67,6 +68,7 @@ bitmap::~bitmap() {
   // Off the list first, so that a walk dropping every bitmap's caches never meets this one.
   unlink_live_bitmap(this);
   bitmap::drop_caches();
+  reset_filtered_ring();
   mirrored_copy = nullptr;
   transposed_copy = nullptr;
 }
@@ -131,7 +133,49 @@ bool bitmap::solid_color(geom::rect_t<int> area, argb& out) {
 
 void bitmap::drop_caches() {
   image::drop_caches();
+  reset_filtered_ring();
   platform_bitmap = nullptr;
+}
+
+void bitmap::reset_filtered_ring() {
+  filtered_entry dropped[filtered_ring_size];
+  {
+    // The walk over live bitmaps drops caches from another thread under this lock.
+    tool::critical_section::lock guard(pixel_lock());
+    for (int i = 0; i < filtered_ring_size; ++i) std::swap(dropped[i], filtered_ring[i]);
+    filtered_read = filtered_write = filtered_count = 0;
+    filtered_full = false;
+  }
+}  // the copies are released here, outside the lock
+
+tool::handle<image> bitmap::filtered(image_filter* chain) {
+  if (!chain) return this;
+  {
+    tool::critical_section::lock guard(pixel_lock());
+    for (int k = 1; k <= filtered_count; ++k) {
+      const filtered_entry& e =
+          filtered_ring[(filtered_write - k + filtered_ring_size) % filtered_ring_size];
+      if (chain_equal(e.chain.ptr(), chain)) return tool::handle<image>(e.copy.ptr());
+    }
+  }
+  tool::handle<bitmap> copy = copy_of(*this);
+  for (image_filter* f = chain; f; f = f->next.ptr()) f->apply(*copy);
+  filtered_entry replaced;
+  {
+    tool::critical_section::lock guard(pixel_lock());
+    filtered_entry& slot = filtered_ring[filtered_write];
+    std::swap(replaced, slot);
+    slot.chain = chain;
+    slot.copy = copy;
+    filtered_write = (filtered_write + 1) % filtered_ring_size;
+    if (filtered_full) {
+      filtered_read = (filtered_read + 1) % filtered_ring_size;
+    } else {
+      ++filtered_count;
+      filtered_full = filtered_count == filtered_ring_size;
+    }
+  }
+  return tool::handle<image>(copy.ptr());
 }
 
 void bitmap::fill(argb straight_colour) {
@@ -161,8 +205,12 @@ tool::handle<image> bitmap::transposed() {
 }
 
 tool::bytes bitmap::source_bytes() {
-  if (format != format_platform) return source.as_slice();
-  return {};
+  if (source.size() != 0 && format != format_platform) return source.as_slice();
+  tool::array<tool::byte> encoded;
+  if (png_writer(encoded).write(*this, 0) == 0) return {};
+  source = encoded;
+  format = format_png;
+  return source.as_slice();
 }
 
 void bitmap::copy_rect(bitmap& src, geom::point_t<int> at, geom::rect_t<int> from) {

@@ -10,6 +10,7 @@
 #include "gool/argb.h"
 #include "gool/geom.h"
 #include "gool/image.h"
+#include "gool/image_filter.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/l2elem.h"
@@ -67,9 +68,14 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   void drop_caches() override;
   void fill(argb straight_colour) override;
   bool is_bitmap() const override { return true; }
+  // A copy with the chain applied, kept for the bitmap's last eight chains: an equal chain
+  // (searched newest first) answers its kept copy; the bitmap itself never changes.
+  tool::handle<image> filtered(image_filter* chain) override;
   tool::handle<image> mirrored() override;
   tool::handle<image> transposed() override;
   uint32_t generation() const override { return uint32_t(gen.load(std::memory_order_acquire)); }
+  // The kept source bytes when they have a format; otherwise the pixels encoded as PNG once,
+  // kept as the source with format 1. Empty when the pixels cannot be encoded.
   tool::bytes source_bytes() override;
   virtual pixel_view_t pixel_view();
 
@@ -111,6 +117,19 @@ class bitmap : public image, public tool::l2elem<bitmap> {
  private:
   tool::array<argb> pix;
   std::atomic<int32_t> gen{0};
+  // The filtered copies: a ring of eight {chain, copy} entries.
+  struct filtered_entry {
+    tool::handle<image_filter> chain;
+    tool::handle<bitmap> copy;
+  };
+  static constexpr int filtered_ring_size = 8;
+  filtered_entry filtered_ring[filtered_ring_size];
+  int filtered_read = 0;
+  int filtered_write = 0;
+  int filtered_count = 0;
+  bool filtered_full = false;
+  void reset_filtered_ring();
+
   tool::handle<bitmap> mirrored_copy;
   tool::handle<bitmap> transposed_copy;
 

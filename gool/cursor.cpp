@@ -48,9 +48,11 @@ cursor* cursor::stock(int index) {
 
 tool::handle<cursor> cursor::from_bytes(tool::bytes data, tool::chars url) {
   geom::point_t<int> hot;
-  tool::handle<bitmap> b = read_cur(data, hot);
-  if (!b) return nullptr;
-  return from_bitmap(*b, hot, url);
+  if (tool::handle<bitmap> b = read_cur(data, hot)) return from_bitmap(*b, hot, url);
+  // Not a cursor file: any picture the image readers decode to a bitmap, hot spot at its corner.
+  tool::handle<image> picture = image::create_from_bytes(data, url);
+  if (!picture || !picture->is_bitmap()) return nullptr;
+  return from_bitmap(static_cast<bitmap&>(*picture), {0, 0}, url);
 }
 
 tool::handle<cursor> cursor::from_bitmap(bitmap& picture, geom::point_t<int> hot_spot,

@@ -28,7 +28,8 @@ class cursor : public tool::resource {
   // 0-13 the system cursors, 14 and 15 the drag-copy and drag-move pictures of the built-in
   // archive, 16 a cursor without a handle; null above 16 (and below 0).
   static cursor* stock(int index);
-  // A cursor read from cursor-file bytes; null for bytes it cannot read.
+  // A cursor read from cursor-file bytes, else from any picture the image readers decode to a
+  // bitmap (hot spot (0, 0)); null for bytes neither can read.
   static tool::handle<cursor> from_bytes(tool::bytes data, tool::chars url);
   static tool::handle<cursor> from_bitmap(bitmap& picture, geom::point_t<int> hot_spot,
                                           tool::chars url);

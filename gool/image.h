@@ -21,6 +21,7 @@ namespace gool {
 
 class bitmap;
 class graphics;
+class image_filter;
 struct expansion_params;
 
 // Format codes: how an image was decoded.
@@ -79,12 +80,20 @@ class image : public tool::resource_x<image> {
   virtual bool show_frame(int /*index*/, const void* /*viewer*/) { return false; }
   virtual bool is_bitmap() const { return false; }
   virtual bool is_vector() const { return false; }
+  // The picture with a transformation chain applied; pictures without pixels answer themselves.
+  virtual tool::handle<image> filtered(image_filter* /*chain*/) { return this; }
   virtual tool::handle<image> mirrored() { return this; }
   virtual tool::handle<image> transposed() { return this; }
   virtual uint32_t generation() const { return 0; }
   virtual tool::bytes source_bytes() { return source.as_slice(); }
   // "data:<mime>;base64,<bytes>" of the source bytes; empty without bytes or without a format.
   virtual tool::string to_data_url();
+
+  // Decodes encoded bytes with the first reader that accepts them; the result carries the URL
+  // and the reader's format code. Null for 4 bytes or fewer and for bytes no reader accepts.
+  static tool::handle<image> create_from_bytes(tool::bytes data, tool::chars url);
+  // As create_from_bytes, keeping the array as the image's source bytes on success.
+  static tool::handle<image> create_from_data(const tool::array<tool::byte>& data, tool::chars url);
 
   // The record of this surface, made and put at the head of both lists when there is none.
   cache_record* backend_cache_for(cache_owner* surface);

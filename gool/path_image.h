@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gool/application.h"
 #include "gool/image.h"
 #include "gool/path.h"
 #include "tool/handle.h"
@@ -12,7 +13,6 @@
 
 namespace gool {
 
-class application;
 class vector_style;
 
 class path_image : public image {

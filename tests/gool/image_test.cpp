@@ -37,14 +37,21 @@ TEST(Image, MimeTypes) {
   EXPECT_TRUE(image_format_mime_type(9).empty());
 }
 
+// A picture without pixels of its own: its data URL comes from kept bytes alone.
+struct vector_picture : image {
+  handle<bitmap> to_bitmap(const void*, geom::point_t<int>) override { return nullptr; }
+};
+
 TEST(Image, DataUrlOfTheSourceBytes) {
-  handle<bitmap> b(new bitmap({1, 1}, true));
-  EXPECT_TRUE(b->to_data_url().is_empty());
+  handle<image> v(new vector_picture());
+  EXPECT_TRUE(v->to_data_url().is_empty());
   const tool::byte bytes[] = {'a', 'b', 'c'};
-  b->source = tool::array<tool::byte>(bytes, 3);
-  EXPECT_TRUE(b->to_data_url().is_empty());  // format 0 names no type
-  b->format = format_gif;
-  EXPECT_EQ(b->to_data_url(), "data:image/gif;base64,YWJj");
+  v->source = tool::array<tool::byte>(bytes, 3);
+  EXPECT_TRUE(v->to_data_url().is_empty());  // format 0 names no type
+  v->format = format_gif;
+  EXPECT_EQ(v->to_data_url(), "data:image/gif;base64,YWJj");
+  v->format = format_svg;
+  EXPECT_EQ(v->to_data_url(), "data:image/svg;base64,YWJj");
 }
 
 TEST(Image, BackendRecordsLiveOnBothLists) {

@@ -1,0 +1,35 @@
+// gool::image_reader: decoders of encoded picture bytes. Each reader looks at the bytes and either
+// decodes them into a new image or declines with null, leaving them to the next reader.
+#pragma once
+
+#include <cstddef>
+
+#include "tool/handle.h"
+#include "tool/slice.h"
+#include "tool/string.h"
+
+namespace gool {
+
+class image;
+
+class image_reader {
+ public:
+  image_reader(tool::bytes data, tool::chars from) : bytes(data.start), length(data.length), url(from) {}
+  virtual ~image_reader() = default;
+  virtual tool::handle<image> decode() = 0;
+
+ protected:
+  const tool::byte* bytes;
+  size_t length;
+  tool::string url;
+};
+
+// The raw block: "BGRA", width and height as big-endian u32, then exactly width x height pixels
+// of B, G, R, A bytes with straight alpha, top row first. Gives a bitmap with alpha.
+class bgra_reader : public image_reader {
+ public:
+  using image_reader::image_reader;
+  tool::handle<image> decode() override;
+};
+
+}  // namespace gool

@@ -1,0 +1,32 @@
+// gool::image_writer: encoders of pictures into bytes. A writer appends to its output array and
+// answers the array's length afterwards, 0 when it wrote nothing (no usable bitmap, or the
+// library failed); a failed write leaves the array as it was.
+#pragma once
+
+#include <cstddef>
+
+#include "tool/array.h"
+#include "tool/slice.h"
+
+namespace gool {
+
+class image;
+
+class image_writer {
+ public:
+  explicit image_writer(tool::array<tool::byte>& output) : out(output) {}
+  virtual ~image_writer() = default;
+  virtual size_t write(image& picture, int quality) = 0;
+
+ protected:
+  tool::array<tool::byte>& out;
+};
+
+// PNG, 8-bit RGBA with straight alpha (un-premultiplied); the quality is not used.
+class png_writer : public image_writer {
+ public:
+  using image_writer::image_writer;
+  size_t write(image& picture, int quality) override;
+};
+
+}  // namespace gool
