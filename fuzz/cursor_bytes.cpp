@@ -1,4 +1,5 @@
-// Fuzz target: the in-memory cursor-file reader and cursors made from what it reads.
+// Fuzz target: the in-memory cursor-file reader and cursors made from what it reads, or from
+// what the image readers decode.
 #include <cstddef>
 #include <cstdint>
 

@@ -28,6 +28,7 @@ tool::handle<image> bgra_reader::decode() {
     tool::critical_section::lock guard(pixel_lock());
     tool::array<argb>& pix = b->pixel_array();
     pix.size(ptrdiff_t(w * h));
+    // The block's bytes need not be aligned for words: copied as bytes.
     std::memcpy(pix.head(), bytes + header, size_t(w * h) * sizeof(argb));
     b->premultiply();
   }

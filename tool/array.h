@@ -231,6 +231,12 @@ class array {
     blk->size = n;
   }
 
+  // The same from a slice, which may lie inside this array (it is copied first).
+  void assign(slice<T> s) {
+    array copy(s);
+    assign(copy);
+  }
+
   // Reading: an index below 0 or at or beyond the size gives the shared empty element.
   const T& at(ptrdiff_t i) const {
     if (i < 0 || size_t(i) >= size()) return empty_element();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gool/bitmap_list.h"
+#include "gool/image_filter.h"
 #include "gool/image_rec.h"
 #include "gool/layer.h"
 #include "gool/live_bitmaps.h"
@@ -54,8 +55,22 @@ TEST(ImageRec, SharedEmptyRecord) {
   EXPECT_TRUE(e->url.is_empty());
 }
 
-// Bitmaps made and dropped on eight threads while another keeps dropping every bitmap's caches:
-// the list stays whole (the sanitizers watch the memory).
+// A filter that inverts the colours, told apart from others of its kind by a number.
+struct invert_filter : image_filter {
+  int n;
+  explicit invert_filter(int k) : n(k) {}
+  int kind() const override { return 1; }
+  handle<image_filter> clone() const override { return new invert_filter(n); }
+  bool equals(const image_filter& o) const override { return n == static_cast<const invert_filter&>(o).n; }
+  uint32_t hash() const override { return uint32_t(n); }
+  void apply(bitmap& b) const override {
+    for (size_t i = 0; i < b.pixel_count(); ++i) b.pixels()[i] ^= 0x00FFFFFFu;
+  }
+  void print(tool::stream_o<char16_t>&) const override {}
+};
+
+// Bitmaps made, filtered and dropped on eight threads while another keeps dropping every bitmap's
+// caches (filtered copies included): the list stays whole (the sanitizers watch the memory).
 TEST(LiveBitmaps, ThreadsMakeAndDropWhileCachesAreDropped) {
   size_t before = live_bitmap_count();
   std::atomic<bool> done{false};
@@ -63,9 +78,14 @@ TEST(LiveBitmaps, ThreadsMakeAndDropWhileCachesAreDropped) {
     while (!done.load()) drop_bitmap_caches();
   });
   std::vector<std::thread> makers;
+  std::atomic<int> wrong{0};
   for (int t = 0; t < 8; ++t)
-    makers.emplace_back([t] {
+    makers.emplace_back([t, &wrong] {
+      handle<bitmap> kept(new bitmap({4, 4}, false));
       for (int i = 0; i < 300; ++i) {
+        handle<image_filter> chain(new invert_filter(i % 11));
+        handle<image> inverted = kept->filtered(chain.ptr());
+        if (!inverted || static_cast<bitmap&>(*inverted).pixels()[0] != 0xFFFFFFFFu) ++wrong;
         handle<bitmap> b(new bitmap({1 + (i + t) % 7, 3}, true));
         b->fill(0xFF000000u | uint32_t(i));
         handle<bitmap> copy = bitmap::copy_of(*b);
@@ -75,6 +95,7 @@ TEST(LiveBitmaps, ThreadsMakeAndDropWhileCachesAreDropped) {
   for (auto& m : makers) m.join();
   done = true;
   dropper.join();
+  EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(live_bitmap_count(), before);
 }
 

@@ -166,6 +166,15 @@ TEST(Array, AssignCopiesIntoTheOwnBlock) {
   EXPECT_NE(a.head(), other_holder.head());  // grew past the capacity: moved
   a.assign(tool::array<std::string>());
   EXPECT_EQ(a.size(), 0u);
+
+  // From a slice, also one of the array's own items.
+  tool::array<int> n{1, 2, 3, 4};
+  tool::array<int> n_holder = n;
+  const int values[] = {7, 8};
+  n.assign(tool::slice<int>(values, 2));
+  EXPECT_EQ(n_holder, (tool::array<int>{7, 8}));
+  n.assign(tool::slice<int>(n.head() + 1, 1));
+  EXPECT_EQ(n, (tool::array<int>{8}));
 }
 
 TEST(Array, InsertRemovePopTakeFirst) {
