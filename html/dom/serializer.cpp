@@ -37,6 +37,20 @@ bool each_code_point(tool::chars name, const std::function<bool(char32_t, bool f
   return true;
 }
 
+// Whether e is a row group and one of its later siblings is a row group too.
+bool row_group_follows(html::element* e) {
+  if (tag::type_of(e->tag_id()) != tag::type_row_group) return false;
+  html::element* parent = e->parent();
+  if (!parent || e->node_index() < 0) return false;
+  int n = parent->child_count();
+  for (int i = e->node_index() + 1; i < n; ++i) {
+    html::node* c = parent->child(i);
+    if (c && c->is_element() && tag::type_of(static_cast<html::element*>(c)->tag_id()) == tag::type_row_group)
+      return true;
+  }
+  return false;
+}
+
 bool same_position(const bookmark& a, const bookmark& b) {
   return a.node.ptr() == b.node.ptr() && a.index() == b.index() && a.after == b.after;
 }
@@ -189,8 +203,10 @@ class writer {
 
   void enter(html::element* e) {
     if (marks_) mark_position(e->start_position());
-    // Synthetic and engine-made elements write their content only.
+    // Synthetic and engine-made elements write their content only, except a synthetic row group
+    // with a row group after it: without its tags the next group would read back inside it.
     bool tags = !(e->state & state_synthetic) && !(e->flags & flag_generated);
+    if (!tags && !(e->flags & flag_generated) && row_group_follows(e)) tags = true;
     if (tags && !emit_start_tag(e, out())) {
       if (marks_) mark_position(e->end_position());
       return;
@@ -307,5 +323,26 @@ void emit_children(html::element* e, ostream& out, const serialize_marks* marks)
   if (!e) return;
   writer(out, marks).run(e, true);
 }
+
+void cells_to_html(tool::handle<html::element> /*table*/, ostream& out, const element_list& cells) {
+  out.write_ascii("<table><!--StartFragment-->");
+  bool row_open = false;
+  int32_t row = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    html::element* cell = cells[i].ptr();
+    if (!cell) continue;
+    html::element* parent = cell->parent();
+    int32_t index = parent ? parent->node_index() : -1;
+    if (!row_open || index != row) {
+      if (row_open) out.write_ascii("</tr>");
+      out.write_ascii("<tr>");
+      row_open = true;
+      row = index;
+    }
+    serialize(cell, out);
+  }
+  if (row_open) out.write_ascii("</tr>");
+  out.write_ascii("<!--EndFragment--></table>");
+}  // the table handle, taken by value, is released here
 
 }  // namespace html

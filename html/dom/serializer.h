@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "html/dom/bookmark.h"
+#include "html/dom/dom_types.h"
 #include "html/dom/ostream.h"
 #include "tool/slice.h"
 
@@ -33,6 +34,10 @@ void emit_end_tag(html::element* e, ostream& out);
 // Every attribute whose name reads back as itself: a blank and the name, with ="value" (escaped)
 // when the value is not empty.
 void serialize_attributes(const html::attribute_list& list, ostream& out);
+
+// A table holding the cells, between fragment markers: a row starts wherever a cell's row differs
+// from the previous cell's (the rows compared by their index in their own parent).
+void cells_to_html(tool::handle<html::element> table, ostream& out, const element_list& cells);
 
 // Whether a name (UTF-8) reads back through the tokenizer as that one tag or attribute name.
 bool is_writable_tag_name(tool::chars name);

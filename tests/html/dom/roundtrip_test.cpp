@@ -124,4 +124,34 @@ TEST(RoundTrip, CarriageReturnsAndLeadingNoBreakSpacesSurvive) {
   }
 }
 
+
+// A synthetic row group is written without its tags, except when a row group follows it among its
+// siblings: left out there, its rows and the following group would read back as one nested shape.
+TEST(RoundTrip, SyntheticRowGroupBeforeAnotherGroupKeepsItsTags) {
+  struct row {
+    const char* input;
+    const char* tree;
+    const char* written;
+  } rows[] = {
+      {"<!doctype html><table><tr></tbody><tfoot>", "table(tbody*(tr) tfoot)",
+       "<table><tbody><tr></tr></tbody><tfoot></tfoot></table>"},
+      {"<!doctype html><table><tr></tbody><thead>", "table(tbody*(tr) thead)",
+       "<table><tbody><tr></tr></tbody><thead></thead></table>"},
+      // The second synthetic group has no group after it and stays without tags.
+      {"<table><tr></tbody><tr>", "table(tbody*(tr) tbody*(tr))",
+       "<table><tbody><tr></tr></tbody><tr></tr></table>"},
+      {"<table><tr><td>x</table>", "table(tbody*(tr(td(\"x\"))))", "<table><tr><td>x</td></tr></table>"},
+  };
+  for (const row& r : rows) {
+    parsed a;
+    a.run(r.input);
+    ASSERT_EQ(a.tree(), r.tree) << r.input;
+    std::string s1 = write_children(a.doc);
+    EXPECT_EQ(s1, r.written) << r.input;
+    parsed b;
+    b.run(s1);
+    EXPECT_EQ(write_children(b.doc), s1) << r.input;
+  }
+}
+
 }  // namespace

@@ -65,6 +65,29 @@ TEST(Serializer, SyntheticAndGeneratedElementsWriteContentOnly) {
   EXPECT_EQ(written(frag), u"<b>x</b>");
 }
 
+// Cells from two rows, given out of their rows' order: a row is opened wherever the row changes.
+TEST(Serializer, CellsToHtmlOneRowPerRunOfCells) {
+  eh table = make("table");
+  html::element* r0 = add(table, make("tr"));
+  html::element* r1 = add(table, make("tr"));
+  html::element* a = add(r0, make("td"));
+  a->append(text(u"a<"), nullptr);
+  html::element* b = add(r0, make("td"));
+  html::element* c = add(r1, make("th"));
+  c->append(text(u"c"), nullptr);
+  html::element_list cells;
+  for (html::element* e : {a, b, c, a}) cells.push(eh(e));
+  html::ostream_w out;
+  html::cells_to_html(table, out, cells);
+  EXPECT_EQ(std::u16string(out.data.head(), out.data.size()),
+            u"<table><!--StartFragment--><tr><td>a&lt;</td><td></td></tr><tr><th>c</th></tr>"
+            u"<tr><td>a&lt;</td></tr><!--EndFragment--></table>");
+  html::ostream_w none;
+  html::cells_to_html(table, none, html::element_list());
+  EXPECT_EQ(std::u16string(none.data.head(), none.data.size()),
+            u"<table><!--StartFragment--><!--EndFragment--></table>");
+}
+
 TEST(Serializer, RawTextAndEscapeRestored) {
   eh div = make("div");
   add(div, make("script"))->append(text(u"if (a < b && c > d) x = \"&\";"), nullptr);
