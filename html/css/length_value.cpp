@@ -503,6 +503,14 @@ length_value attribute_list::get_length(int32_t id, length_value def, int kind) 
   return l;
 }
 
+length_value attribute_list::width_length() const {
+  return get_length(attribute_names::a_width, length_value(), 2);
+}
+
+length_value attribute_list::height_length() const {
+  return get_length(attribute_names::a_height, length_value(), 2);
+}
+
 namespace length_values {
 
 bool is_percent_length(const tool::value& v) {

@@ -80,7 +80,11 @@ class attribute_list {
   void set_change_word(int32_t word) { change = word; }
   int32_t at_sign_count() const { return at_names; }
 
-  // Presentational readers. width_number and height_number: 2147483647 when absent or empty,
+  // Presentational readers. width_length and height_length: the value read as a length with a
+  // bare number in dips, an empty length when absent or not a length.
+  html::length_value width_length() const;
+  html::length_value height_length() const;
+  // width_number and height_number: 2147483647 when absent or empty,
   // else the leading digits, negated when a '%' follows them.
   int32_t width_number() const;
   int32_t height_number() const;

@@ -276,6 +276,15 @@ TEST(LengthValue, AttributeLengths) {
   EXPECT_EQ(h.unit(), L::px);  // no length in the text: the default
   EXPECT_EQ(h.number(), 5000);
   EXPECT_EQ(attrs.get_length(html::attribute_names::a_size, L(), 2).unit(), L::unset);
+
+  // The presentational readers: a bare number in dips, a percentage kept, absent or no length empty.
+  EXPECT_EQ(attrs.width_length().unit(), L::dip);
+  EXPECT_EQ(attrs.width_length().number(), 12000);
+  EXPECT_EQ(attrs.height_length().unit(), L::unset);
+  attrs.set(html::attribute_names::a_height, tool::wstring(u"50%"));
+  EXPECT_EQ(attrs.height_length().unit(), L::percent);
+  EXPECT_EQ(attrs.height_length().number(), 50000);
+  EXPECT_EQ(html::attribute_list().width_length().unit(), L::unset);
 }
 
 }  // namespace
