@@ -182,6 +182,23 @@ class array {
     for (size_t k = n; k > i; --k) std::swap(p[k], p[k - 1]);
   }
 
+  // Inserts a unit at index i, or appends it when i is at or past the end; answers its index.
+  size_t insert_char(size_t i, const T& unit) {
+    if (i >= size()) return push(unit);
+    insert(i, unit);
+    return i;
+  }
+
+  // Sets the size of an integer array; new items are -1.
+  void size_fill(size_t n) requires std::is_integral_v<T> {
+    size_t old = size();
+    size(ptrdiff_t(n));
+    for (size_t k = old; k < n; ++k) items()[k] = T(-1);
+  }
+
+  // The name the handle arrays of the tokenizer's drivers use for assign.
+  void assign_array(const array& other) { assign(other); }
+
   // Removes the item at index i; an index out of range does nothing.
   void remove(size_t i) {
     size_t n = size();

@@ -201,6 +201,27 @@ TEST(Array, InsertRemovePopTakeFirst) {
   EXPECT_EQ(queue[0][0], 3);
 }
 
+TEST(Array, InsertCharSizeFillAssignArray) {
+  tool::array<char16_t> w;
+  EXPECT_EQ(w.insert_char(5, u'c'), 0u);  // past the end: appended
+  EXPECT_EQ(w.insert_char(0, u'a'), 0u);
+  EXPECT_EQ(w.insert_char(1, u'b'), 1u);
+  EXPECT_EQ(w.insert_char(3, u'd'), 3u);  // at the end: appended
+  EXPECT_EQ(std::u16string(w.head(), w.size()), u"abcd");
+
+  tool::array<int> ints{7};
+  ints.size_fill(3);
+  EXPECT_EQ(ints, (tool::array<int>{7, -1, -1}));
+  ints.size_fill(1);
+  EXPECT_EQ(ints, (tool::array<int>{7}));
+  EXPECT_EQ(ints.push(9), 1u);
+
+  tool::array<std::string> a{"x"}, b{"p", "q"};
+  a.assign_array(b);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.head(), b.head());
+}
+
 TEST(Array, AppendBytesAndSlices) {
   tool::array<char> a;
   a.append(tool::chars("hello"));
