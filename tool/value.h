@@ -139,6 +139,15 @@ class value {
   static value make_resource(resource* object, uint32_t units = 0);
   static value make_asset(vom_asset_t* asset, uint32_t units = 0);
 
+  // Text to value (value_parse.cpp). The most specific value of a text: undefined for the empty
+  // text; after trimming an int, a float, true/null/false, an ISO date or time, a number with a
+  // unit; else the untrimmed text as a string (blanks only stay a string).
+  static value parse_auto(wchars text);
+  // A whole base-10 integer gives an int; text that begins with one gives a float, length, angle
+  // or duration by the suffix after the number (text past a known suffix is ignored); anything
+  // else, an unknown suffix included, gives undefined.
+  static value parse_number_with_unit(wchars text);
+
   uint32_t type() const { return t; }
   uint32_t units() const { return u; }
   // The payload's 8 bytes.

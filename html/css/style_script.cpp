@@ -2,7 +2,6 @@
 // and the guarded run of a conduit for an element.
 #include "html/css/style_script.h"
 
-#include <cstdlib>
 
 #include "html/css/eval/errors.h"
 #include "html/css/eval/vm.h"
@@ -108,20 +107,9 @@ tool::value proxy(calc_env* env, html::element* e) {
 }  // namespace
 
 tool::value typed_attribute_value(tool::wchars text) {
-  tool::wchars t = text.trim();
-  tool::value l = length_from_text(t);
+  tool::value l = length_from_text(text.trim());
   if (!l.is_undefined()) return l;
-  if (!t.empty()) {
-    tool::string n(t);
-    char* stop = nullptr;
-    long long i = std::strtoll(n.c_str(), &stop, 10);
-    if (stop && *stop == 0 && i >= INT32_MIN && i <= INT32_MAX) return tool::value(int(i));
-    double d = std::strtod(n.c_str(), &stop);
-    if (stop && *stop == 0) return tool::value(d);
-    if (n == tool::string("true")) return tool::value(true);
-    if (n == tool::string("false")) return tool::value(false);
-  }
-  return tool::value(tool::wstring(text));
+  return tool::value::parse_auto(text);
 }
 
 calc_env::calc_env(html::view* v, html::element* e, bool h, html::pixels* ctx)

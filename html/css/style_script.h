@@ -27,8 +27,8 @@ inline constexpr uint64_t readable_states = 0x070000FFFFFFFFFFull;
 // Style-script runs a thread may hold nested at once; deeper ones answer undefined.
 inline constexpr int max_nested_runs = 32;
 
-// An attribute text as a value: a number with a unit suffix (the whole text), an integer, a
-// float, true or false; else the text as a string.
+// An attribute text as a value: a length when the whole text is one, else the most specific
+// value tool::value::parse_auto gives (undefined for the empty text).
 tool::value typed_attribute_value(tool::wchars text);
 
 class calc_env : public tool::object {

@@ -17,19 +17,6 @@ namespace {
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool is_letter(char16_t c) { return tool::is_alpha(char32_t(c)); }
 
-// A number token: an int when the whole text is a base-10 integer that fits, else a float.
-value number_value(wchars text) {
-  wchars s = text;
-  int32_t n = 0;
-  if (s.parse_int(n, 10) && s.empty()) {
-    // parse_int saturates or wraps on overflow; only a round trip proves the int exact
-    double exact = wchars(text).parse_double(0);
-    if (exact == double(n)) return value(n);
-  }
-  wchars f = text;
-  return value(f.parse_double(0));
-}
-
 // A text and the code it stands for.
 struct named_code {
   const char16_t* text;
@@ -647,7 +634,7 @@ void compiler::parse_primary(operand& op, int t) {
   };
   switch (t) {
     case tk_number:
-      return constant(op, number_value(token_text()));
+      return constant(op, value::parse_auto(token_text()));
     case tk_length:
       return constant(op, html::csss::length_from_text(token_text()));
     case tk_duration:
