@@ -6,10 +6,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/alternating_ratio.h"
 #include "gool/d2d/application.h"
 #include "gool/d2d/drawable_run.h"
 #include "gool/d2d/font.h"
@@ -94,34 +94,13 @@ void BM_cairo_show_glyphs(benchmark::State& state) {
   for (auto _ : state) c.draw();
 }
 
-// The thread's processor time: other work on a busy machine does not count.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-template <typename S>
-double seconds_for(S& s, int rounds) {
-  s.draw();  // warm: glyph caches
-  const double t0 = cpu_seconds();
-  for (int i = 0; i < rounds; ++i) s.draw();
-  return cpu_seconds() - t0;
-}
-
 // The engine's time over cairo's for the same run; the goal is at most 1.5.
 void BM_ratio(benchmark::State& state) {
   engine_text e;
   cairo_text c;
   double ratio = 0;
   for (auto _ : state) {
-    // The fastest of several alternating rounds of each: noise only ever adds time.
-    double te = 1e9, tc = 1e9;
-    for (int k = 0; k < 7; ++k) {
-      te = std::min(te, seconds_for(e, 400));
-      tc = std::min(tc, seconds_for(c, 400));
-    }
-    ratio = te / tc;
+    ratio = bench_ratio::fastest_ratio(e, c, 400);
   }
   state.counters["ratio"] = ratio;
 }

@@ -6,8 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <ctime>
 
+#include "bench/alternating_ratio.h"
 #include "gool/d2d/graphics.h"
 
 namespace {
@@ -83,34 +83,13 @@ void BM_cairo_small_primitives(benchmark::State& state) {
   for (auto _ : state) s.draw();
 }
 
-// The thread's processor time: other work on a busy machine does not count.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-template <typename S>
-double seconds_for(S& s, int rounds) {
-  s.draw();  // warm: caches
-  const double t0 = cpu_seconds();
-  for (int i = 0; i < rounds; ++i) s.draw();
-  return cpu_seconds() - t0;
-}
-
 // The surface's time over cairo's; the goal is at most 1.2.
 void BM_ratio(benchmark::State& state) {
   engine_scene e;
   cairo_scene c;
   double ratio = 0;
   for (auto _ : state) {
-    // The fastest of several alternating rounds of each: noise only ever adds time.
-    double te = 1e9, tc = 1e9;
-    for (int k = 0; k < 7; ++k) {
-      te = std::min(te, seconds_for(e, 2));
-      tc = std::min(tc, seconds_for(c, 2));
-    }
-    ratio = te / tc;
+    ratio = bench_ratio::fastest_ratio(e, c, 2);
   }
   state.counters["ratio"] = ratio;
 }
