@@ -1,11 +1,13 @@
-// The raw BGRA reader and the decoding entry that tries the readers in order.
+// The raw BGRA and GIF readers and the decoding entry that tries the readers in order.
 #include "gool/image_reader.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "gool/bitmap.h"
+#include "gool/gif_decoder.h"
 #include "gool/image.h"
+#include "gool/image_limits.h"
 #include "gool/pixel_lock.h"
 
 namespace gool {
@@ -23,16 +25,24 @@ tool::handle<image> bgra_reader::decode() {
   if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return nullptr;
   // Both sides fit 31 bits, so the byte count fits 64 bits.
   if (uint64_t(length - header) != w * h * 4) return nullptr;
+  if (!pixel_budget().take(int64_t(w), int64_t(h))) return nullptr;
   tool::handle<bitmap> b(new bitmap({int(w), int(h)}, true, false));
   {
     tool::critical_section::lock guard(pixel_lock());
     tool::array<argb>& pix = b->pixel_array();
-    pix.size(ptrdiff_t(w * h));
+    if (!pix.try_size(ptrdiff_t(w * h))) return nullptr;
     // The block's bytes need not be aligned for words: copied as bytes.
     std::memcpy(pix.head(), bytes + header, size_t(w * h) * sizeof(argb));
     b->premultiply();
   }
   return tool::handle<image>(b.ptr());
+}
+
+tool::handle<image> gif_reader::decode() {
+  tool::handle<animated_image> anim;
+  if (!gif_decode(tool::bytes(bytes, length), anim)) return nullptr;
+  if (anim->frame_count() == 1) return anim->first_frame();
+  return tool::handle<image>(anim.ptr());
 }
 
 tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url) {
@@ -41,10 +51,11 @@ tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url) 
     tool::handle<image> (*decode)(tool::bytes, tool::chars);
     int32_t format;
   };
-  // In the order the readers are tried; the GIF, PNG, SVG, WebP and platform readers take their
-  // places after the raw block as they are added, and the JPEG orientation step after decoding.
+  // In the order the readers are tried; the PNG, SVG, WebP and platform readers take their
+  // places as they are added, and the JPEG orientation step after decoding.
   static const entry readers[] = {
       {[](tool::bytes d, tool::chars u) { return bgra_reader(d, u).decode(); }, format_bgra},
+      {[](tool::bytes d, tool::chars u) { return gif_reader(d, u).decode(); }, format_gif},
   };
   for (const entry& r : readers) {
     if (tool::handle<image> img = r.decode(data, url)) {

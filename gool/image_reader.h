@@ -24,6 +24,14 @@ class image_reader {
   tool::string url;
 };
 
+// GIF87a and GIF89a through the engine's own decoder: the single frame's bitmap, or the animated
+// image when the file holds several frames.
+class gif_reader : public image_reader {
+ public:
+  using image_reader::image_reader;
+  tool::handle<image> decode() override;
+};
+
 // The raw block: "BGRA", width and height as big-endian u32, then exactly width x height pixels
 // of B, G, R, A bytes with straight alpha, top row first. Gives a bitmap with alpha.
 class bgra_reader : public image_reader {

@@ -2,7 +2,7 @@
 // function word when the base colour needs the element that paints it.
 #include <cmath>
 
-#include "html/css/color_conversions.h"
+#include "gool/color_conversions.h"
 #include "html/css/color_mix.h"
 #include "html/css/color_names.h"
 #include "html/css/color_resolution.h"

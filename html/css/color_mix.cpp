@@ -1,7 +1,7 @@
 // Pixel mixing and the two-colour ramp.
 #include "html/css/color_mix.h"
 
-#include "html/css/color_conversions.h"
+#include "gool/color_conversions.h"
 
 namespace gool {
 

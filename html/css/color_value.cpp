@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "html/css/color_conversions.h"
+#include "gool/color_conversions.h"
 #include "html/css/color_names.h"
 #include "html/css/color_resolution.h"
 #include "gool/system_color.h"

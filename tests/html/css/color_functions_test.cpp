@@ -6,7 +6,7 @@
 #include <string>
 
 #include "color_fixtures.h"
-#include "html/css/color_conversions.h"
+#include "gool/color_conversions.h"
 #include "html/css/color_mix.h"
 #include "html/dom/attribute_names.h"
 

@@ -1,5 +1,5 @@
 // RGB to and from HSL and HSV.
-#include "html/css/color_conversions.h"
+#include "gool/color_conversions.h"
 
 #include <algorithm>
 #include <cmath>
