@@ -3,7 +3,11 @@
 // families, closing, and where pipe sockets live.
 #include "tool/async/pipe_connection.h"
 
+#include <linux/capability.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -310,6 +314,64 @@ TEST_F(ConnectionTest, WritingToAPeerThatHasGoneFailsWithoutEndingTheProcess) {
   }
   ASSERT_TRUE(pump_until([&] { return client->current_state() == pipe_connection::closed; }));
   for (int e : client->errors) EXPECT_TRUE(e == UV_EPIPE || e == UV_ECONNRESET) << uv_strerror(e);
+}
+
+// Connects to the socket file as user 65534 and reports through the exit code whether the
+// listener hung up without echoing (0) or echoed (1); 2 and up mean the child could not try.
+// Runs in a forked child: system calls only. Reaching the owner-only folder needs the one
+// capability that passes file permissions, kept across the change of user.
+[[noreturn]] void connect_as_another_user(const std::string& file) {
+  if (::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) ::_exit(2);
+  if (::syscall(SYS_setresuid, 65534, 65534, 65534) != 0) ::_exit(3);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+  if (::syscall(SYS_capset, &header, data) != 0) ::_exit(4);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", file.c_str());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ::_exit(5);
+  timeval tv{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  if (::write(fd, "ping", 4) != 4) ::_exit(0);  // already hung up
+  char answer[8];
+  ::_exit(::read(fd, answer, sizeof answer) > 0 ? 1 : 0);
+}
+
+TEST_F(ConnectionTest, PipePeerOfAnotherUserIsRefusedAndTheListenerGoesOn) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  struct recording_listener : pipe_connection {
+    recording_listener() : pipe_connection(dispatch::current(true)) {}
+    void on_incoming() override {
+      tool::handle<raw_stream> c = new raw_stream();
+      c->echo = true;
+      if (accept(c)) accepted.push_back(c);
+      else refused.push_back(c);
+    }
+    std::vector<tool::handle<raw_stream>> accepted, refused;
+  };
+  tool::handle<recording_listener> server = new recording_listener();
+  ASSERT_TRUE(server->listen_pipe(as_chars("foreign")));
+  const std::string file = pipe_folder() + "/velkin-foreign";
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) connect_as_another_user(file);
+  ASSERT_TRUE(pump_until([&] { return !server->refused.empty(); }));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the foreign peer was echoed; 2 and up: the child could not connect";
+  EXPECT_TRUE(server->accepted.empty());
+  EXPECT_EQ(server->refused[0]->errors, std::vector<int>{UV_EACCES});
+
+  // The listener still serves its own user.
+  tool::handle<raw_stream> client = new raw_stream();
+  ASSERT_TRUE(client->connect_pipe(as_chars("foreign")));
+  ASSERT_TRUE(pump_until([&] { return client->current_state() == pipe_connection::connected; }));
+  EXPECT_EQ(client->send(as_bytes("ping")), 4u);
+  ASSERT_TRUE(pump_until([&] { return client->received == "ping"; }));
+  EXPECT_EQ(server->accepted.size(), 1u);
 }
 
 TEST_F(ConnectionTest, ConnectingToAMissingPipeFails) {
