@@ -2,6 +2,8 @@
 // other work on a busy machine only ever adds time and never decides the ratio.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <ctime>
 
@@ -32,6 +34,28 @@ double fastest_ratio(E& engine, R& reference, int rounds, int tries = 7) {
     tr = std::min(tr, seconds_for(reference, rounds));
   }
   return te / tr;
+}
+
+// Registers the engine's draw loop, the reference's, and a "ratio" counter of the two, each the
+// fastest of alternating rounds of `rounds` draws. Answers true so a file can call it at start-up.
+template <typename E, typename R>
+bool register_pair(const char* engine_name, const char* reference_name, int rounds, benchmark::TimeUnit unit) {
+  benchmark::RegisterBenchmark(engine_name, [](benchmark::State& state) {
+    E e;
+    for (auto _ : state) e.draw();
+  })->Unit(unit);
+  benchmark::RegisterBenchmark(reference_name, [](benchmark::State& state) {
+    R r;
+    for (auto _ : state) r.draw();
+  })->Unit(unit);
+  benchmark::RegisterBenchmark("BM_ratio", [rounds](benchmark::State& state) {
+    E e;
+    R r;
+    double ratio = 0;
+    for (auto _ : state) ratio = fastest_ratio(e, r, rounds);
+    state.counters["ratio"] = ratio;
+  })->Unit(benchmark::kMillisecond)->Iterations(3);
+  return true;
 }
 
 }  // namespace bench_ratio

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
+#include "bench/alternating_ratio.h"
 #include "gool/bitmap.h"
 #include "gool/brush.h"
 #include "gool/d2d/graphics.h"
@@ -159,35 +159,8 @@ struct cairo_scene {
   }
 };
 
-void BM_engine_surface(benchmark::State& state) {
-  engine_scene s;
-  for (auto _ : state) s.draw();
-}
-
-void BM_raw_cairo(benchmark::State& state) {
-  cairo_scene s;
-  for (auto _ : state) s.draw();
-}
-
-template <typename S>
-double seconds_for(S& s, int rounds) {
-  s.draw();  // warm: caches and uploads
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) s.draw();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The surface's time over cairo's for the same scene; the goal is at most 1.2.
-void BM_ratio(benchmark::State& state) {
-  engine_scene e;
-  cairo_scene c;
-  double ratio = 0;
-  for (auto _ : state) ratio = seconds_for(e, 20) / seconds_for(c, 20);
-  state.counters["ratio"] = ratio;
-}
-
-BENCHMARK(BM_engine_surface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_raw_cairo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    bench_ratio::register_pair<engine_scene, cairo_scene>("BM_engine_surface", "BM_raw_cairo", 20, benchmark::kMillisecond);
 
 }  // namespace

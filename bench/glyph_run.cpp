@@ -84,29 +84,8 @@ struct cairo_text {
   }
 };
 
-void BM_engine_glyph_run(benchmark::State& state) {
-  engine_text e;
-  for (auto _ : state) e.draw();
-}
-
-void BM_cairo_show_glyphs(benchmark::State& state) {
-  cairo_text c;
-  for (auto _ : state) c.draw();
-}
-
 // The engine's time over cairo's for the same run; the goal is at most 1.5.
-void BM_ratio(benchmark::State& state) {
-  engine_text e;
-  cairo_text c;
-  double ratio = 0;
-  for (auto _ : state) {
-    ratio = bench_ratio::fastest_ratio(e, c, 400);
-  }
-  state.counters["ratio"] = ratio;
-}
-
-BENCHMARK(BM_engine_glyph_run)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_cairo_show_glyphs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered =
+    bench_ratio::register_pair<engine_text, cairo_text>("BM_engine_glyph_run", "BM_cairo_show_glyphs", 400, benchmark::kMicrosecond);
 
 }  // namespace

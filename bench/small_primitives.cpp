@@ -73,29 +73,8 @@ struct cairo_scene {
   }
 };
 
-void BM_engine_small_primitives(benchmark::State& state) {
-  engine_scene s;
-  for (auto _ : state) s.draw();
-}
-
-void BM_cairo_small_primitives(benchmark::State& state) {
-  cairo_scene s;
-  for (auto _ : state) s.draw();
-}
-
 // The surface's time over cairo's; the goal is at most 1.2.
-void BM_ratio(benchmark::State& state) {
-  engine_scene e;
-  cairo_scene c;
-  double ratio = 0;
-  for (auto _ : state) {
-    ratio = bench_ratio::fastest_ratio(e, c, 2);
-  }
-  state.counters["ratio"] = ratio;
-}
-
-BENCHMARK(BM_engine_small_primitives)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_cairo_small_primitives)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool registered = bench_ratio::register_pair<engine_scene, cairo_scene>("BM_engine_small_primitives",
+                                                                              "BM_cairo_small_primitives", 2, benchmark::kMillisecond);
 
 }  // namespace
