@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gool/d2d/application.h"
+#include "gool/gdi/application.h"
 #include "gool/path_image.h"
 
 namespace mswin {
@@ -14,6 +15,7 @@ namespace mswin {
 namespace {
 
 std::atomic<int32_t> process_backend{gool::application::backend_d2d};
+std::atomic<bool> refuse_d2d{false};
 
 tool::handle<application>& singleton() {
   static tool::handle<application> app;
@@ -85,10 +87,14 @@ application* application::instance() {
     read_command_line();
   }
   const int32_t code = mswin::backend_code();
-  // The GDI+ backend (codes 1, 4 and 5, and the fallback) is not part of this build.
-  if (code == backend_d2d || code == backend_d2d_warp) app = d2d::create_application();
+  if ((code == backend_d2d || code == backend_d2d_warp) && !refuse_d2d.load())
+    app = d2d::create_application();
+  // Codes 1, 4 and 5, and a Direct2D application that cannot be made, give the GDI+ one.
+  if (!app) app = gdi::create_application();
   return app;
 }
+
+void refuse_d2d_application(bool refuse) { refuse_d2d.store(refuse); }
 
 void application::shutdown() {
   tool::critical_section::lock guard(lock());

@@ -24,6 +24,8 @@ void set_backend_code(int32_t code);
 // "velkin-gfx=d2d" 3, "velkin-gfx=skia" 4, "velkin-gfx=skia-opengl" 5, leading '-' or '/'
 // allowed); 0 for any other argument.
 int32_t backend_switch(tool::chars argument);
+// Tests: the Direct2D application cannot be made while set.
+void refuse_d2d_application(bool refuse);
 
 class application : public gool::application {
  public:

@@ -97,7 +97,7 @@ TEST(d2d_application, backend_switches) {
     EXPECT_EQ(mswin::backend_switch(tool::chars(c.arg, strlen(c.arg))), c.code) << c.arg;
 }
 
-// The singleton is made once, for codes 2 and 3; shutdown forgets it.
+// The singleton is made once, Direct2D for codes 2 and 3, GDI+ for code 1; shutdown forgets it.
 TEST(d2d_application, instance) {
   code_guard guard;
   mswin::set_backend_code(2);
@@ -107,7 +107,10 @@ TEST(d2d_application, instance) {
   EXPECT_TRUE(a->is_class(d2d::application::class_token()));
   a->shutdown();
   mswin::set_backend_code(1);
-  EXPECT_FALSE(mswin::application::instance());
+  mswin::application* g = mswin::application::instance();
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(g->is_gdiplus());
+  g->shutdown();
   mswin::set_backend_code(3);
   mswin::application* b = mswin::application::instance();
   ASSERT_TRUE(b);

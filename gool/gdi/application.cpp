@@ -1,0 +1,52 @@
+// The GDI+ backend's application: start and stop of the layer, paths and bitmap surfaces.
+#include "gool/gdi/application.h"
+
+#include "gool/bitmap.h"
+#include "gool/gdi/graphics.h"
+#include "gool/gdi/path.h"
+#include "pal/gdiplus/startup.h"
+
+namespace gdi {
+
+tool::handle<application> create_application() {
+  tool::handle<application> app(new application());
+  if (pal::gdiplus::startup(app->token) != pal::gdiplus::status::ok) return nullptr;
+  app->started = 1;
+  return app;
+}
+
+application::~application() {
+  if (is_ready()) pal::gdiplus::shutdown(token);
+}
+
+const void* application::class_token() {
+  static const char token_ = 0;
+  return &token_;
+}
+
+void application::shutdown() {
+  tool::handle<application> keep(this);  // the singleton's reference may be the last one
+  mswin::application::shutdown();
+  if (is_ready()) {
+    pal::gdiplus::shutdown(token);
+    started = 0;
+  }
+}
+
+tool::handle<gool::path> application::create_path() { return new gdi::path(); }
+
+tool::handle<gool::graphics> application::create_bitmap_graphics(gool::graphics*,
+                                                                 gool::bitmap* target,
+                                                                 gool::argb clear_color) {
+  if (!target) return nullptr;
+  return graphics::from_bitmap(target, clear_color, 0);
+}
+
+tool::handle<gool::graphics> application::create_bitmap_bits_graphics(gool::bitmap* target,
+                                                                      gool::argb clear_color,
+                                                                      bool quality) {
+  if (!target) return nullptr;
+  return bitmap_bits_graphics::create(target, clear_color, quality ? 1 : 0);
+}
+
+}  // namespace gdi

@@ -1,0 +1,43 @@
+// gdi::application: the GDI+ backend's application object. It starts the GDI+-style layer when
+// made and stops it at shutdown, makes paths and the surfaces over bitmaps, and answers the
+// backend questions (code 1, no filters, printing, GDI+).
+#pragma once
+
+#include <cstdint>
+
+#include "mswin/application.h"
+#include "tool/handle.h"
+
+namespace gdi {
+
+class application : public mswin::application {
+ public:
+  ~application() override;
+
+  static const void* class_token();
+  const void* class_id() const override { return class_token(); }
+  bool is_class(const void* token) const override { return token == class_token(); }
+  void shutdown() override;
+  // True once the layer has started (any value other than 0 and 255).
+  bool is_ready() const override { return started != 0 && started != 255; }
+  tool::handle<gool::path> create_path() override;
+  // Over the bitmap with quality 0; the parent surface is not used.
+  tool::handle<gool::graphics> create_bitmap_graphics(gool::graphics* parent, gool::bitmap* target,
+                                                      gool::argb clear_color) override;
+  tool::handle<gool::graphics> create_bitmap_bits_graphics(gool::bitmap* target,
+                                                           gool::argb clear_color,
+                                                           bool quality) override;
+  int32_t backend_code() const override { return backend_gdiplus; }
+  bool supports_filters() const override { return false; }
+  bool supports_printing() const override { return true; }
+  bool is_gdiplus() const override { return true; }
+  bool reserved_query() const override { return false; }
+
+  uintptr_t token = 0;
+  int32_t started = 255;
+};
+
+// A started application, or null when the layer cannot start.
+tool::handle<application> create_application();
+
+}  // namespace gdi
