@@ -19,6 +19,7 @@ enum class startup_order : int {
   dispatcher_slot = 1020,   // the thread slot of each thread's asynchronous dispatcher
   locale_names = 1030,      // the user's language and country names
   backend_code = 1040,      // the graphics-backend code
+  gdiplus_fonts = 1050,     // the GDI+ backend's font pool, family sets and default family
   http = 1100,              // the HTTP user-agent text and the HTTP root
   paper_sizes = 1200,       // the paper-size table of the printing controls
   style_colors = 1300,      // the colour-variable names the colour printer asks the style library for

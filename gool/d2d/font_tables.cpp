@@ -45,8 +45,11 @@ bool each_token(tool::wchars list, F f) {
 
 bool is_system(tool::wchars token) { return starts_nocase(token, "system"); }
 
-// Lists that a generic name resolves to; null for a name that is not generic.
-const char16_t* generic_list(tool::wchars token) {
+std::string utf8(tool::wchars s) { return tool::string(s).c_str(); }
+
+}  // namespace
+
+const char16_t* generic_family_list(tool::wchars token) {
   if (same_nocase(token, "monospace")) return u"DejaVu Sans Mono,Liberation Mono";
   if (same_nocase(token, "sans-serif")) return u"DejaVu Sans,Liberation Sans";
   if (same_nocase(token, "serif")) return u"Liberation Serif,DejaVu Serif";
@@ -55,10 +58,6 @@ const char16_t* generic_list(tool::wchars token) {
   if (same_nocase(token, "emoji")) return u"Noto Color Emoji";
   return nullptr;
 }
-
-std::string utf8(tool::wchars s) { return tool::string(s).c_str(); }
-
-}  // namespace
 
 // Language tags compare without case, as BCP 47 has them: "zh-TW" and "zh-Hant" are written
 // with capitals and must reach the Traditional list.
@@ -137,7 +136,7 @@ void font_tables::resolve_family_list(tool::wstring& name, tool::wchars list, in
     return;
   }
   bool found = each_token(list, [&](tool::wchars token) {
-    if (const char16_t* generic = generic_list(token)) {
+    if (const char16_t* generic = generic_family_list(token)) {
       resolve_family_list(name, tool::wchars(generic), weight, italic, collection);
       return true;
     }
@@ -203,7 +202,7 @@ bool font_tables::fallback_step(fallback_context& c, tool::wchars list) {
       return decided = true;
     }
     if (same_nocase(token, "cursive") || same_nocase(token, "fantasy")) {
-      tool::wstring l = tool::wstring(generic_list(token));
+      tool::wstring l = tool::wstring(generic_family_list(token));
       l += u",sans-serif";
       answer = fallback_step(c, l);
       return decided = true;

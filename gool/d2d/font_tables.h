@@ -18,6 +18,9 @@
 
 namespace d2d {
 
+// The families a generic name stands for, as a list; null for a name that is not generic. Both
+// backends resolve generic names through it.
+const char16_t* generic_family_list(tool::wchars token);
 // The fallback list of a script class for a language, sans or serif; every list ends with "!".
 tool::wstring script_fallback_list(int script_class, tool::wchars language, bool serif);
 

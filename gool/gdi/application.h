@@ -28,6 +28,21 @@ class application : public mswin::application {
                                                            gool::argb clear_color,
                                                            bool quality) override;
   int32_t backend_code() const override { return backend_gdiplus; }
+
+  // Fonts (application_fonts.cpp), each under the application lock.
+  tool::handle<gool::font> create_font(tool::wchars family, float size, int weight, bool italic,
+                                       bool design_metrics) override;
+  bool realize_font(gool::font* f) override;
+  // Strips every pooled font and empties the pool; the caller keeps other threads off fonts.
+  void release_font_objects() override;
+  tool::wstring resolve_family_name(tool::wchars family_list) override;
+  // Registered once per lower-cased name; weight and italic are not used.
+  bool add_memory_font(tool::wchars family, int weight, bool italic, tool::bytes data) override;
+  bool find_fallback_font(tool::handle<gool::font>& out, tool::wchars family_list,
+                          gool::font* base, tool::wchars language, int script_class,
+                          uint32_t code_point) override;
+  // The message font (kind ""): fontconfig's match for "sans-serif", 12 px, regular, upright.
+  bool system_font(tool::wstring& kind, int& size, int& weight, bool& italic) override;
   bool supports_filters() const override { return false; }
   bool supports_printing() const override { return true; }
   bool is_gdiplus() const override { return true; }
