@@ -1,0 +1,162 @@
+// Itemising, breaking, shaping and placing over ICU and HarfBuzz.
+#include "pal/uniscribe/script.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "pal/text/analysis.h"
+#include "pal/text/clusters.h"
+
+namespace pal::uniscribe {
+
+hresult apply_digit_substitution(script_control* control, script_state* state) {
+  if (!control || !state) return e_invalidarg;
+  return s_ok;
+}
+
+hresult itemize(const char16_t* text, int n, int max_items, const script_control*,
+                const script_state* state, script_item* items, int* count) {
+  if (!text || n <= 0 || max_items < 2 || !items || !count) return e_invalidarg;
+  std::vector<uint8_t> levels(size_t(n), 0);
+  const bool rtl = state && (state->word & 1);
+  if (!text::bidi_levels(text, size_t(n), rtl, levels.data()))
+    std::fill(levels.begin(), levels.end(), uint8_t(rtl ? 1 : 0));
+  std::vector<uint16_t> words(size_t(n), 0);
+  text::script_runs(text, size_t(n), [&](size_t start, size_t length, uint16_t script, bool no_visual) {
+    const uint16_t w = uint16_t((script & script_analysis::script_mask) |
+                                (no_visual ? script_analysis::no_glyph_index : 0));
+    for (size_t i = start; i < start + length && i < size_t(n); ++i) words[i] = w;
+  });
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    uint16_t w = words[size_t(i)];
+    if (levels[size_t(i)] & 1) w |= script_analysis::rtl;
+    if (i > 0 && w == items[k - 1].a.word && levels[size_t(i)] == items[k - 1].a.level()) continue;
+    if (k + 1 >= max_items) return e_outofmemory;
+    items[k].char_pos = i;
+    items[k].a.word = w;
+    items[k].a.state = uint16_t(levels[size_t(i)] & 0x1F);
+    ++k;
+  }
+  items[k].char_pos = n;
+  items[k].a = {};
+  *count = k;
+  return s_ok;
+}
+
+namespace {
+
+// Word starts per unit (ICU's word iterator: a boundary followed by a word or a non-space).
+void word_starts(const char16_t* text, int n, std::vector<uint8_t>& out) {
+  out.assign(size_t(n), 0);
+  UErrorCode err = U_ZERO_ERROR;
+  UBreakIterator* bi = ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(text), n, &err);
+  if (U_FAILURE(err) || !bi) {
+    if (bi) ubrk_close(bi);
+    if (n > 0) out[0] = 1;
+    return;
+  }
+  for (int32_t p = ubrk_first(bi); p != UBRK_DONE && p < n; p = ubrk_next(bi)) {
+    UChar32 c;
+    int32_t i = p;
+    U16_NEXT(text, i, n, c);
+    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) out[size_t(p)] = 1;
+  }
+  ubrk_close(bi);
+}
+
+}  // namespace
+
+hresult script_break(const char16_t* text, int n, const script_analysis&, logical_attributes* out) {
+  if (!text || n <= 0 || !out) return e_invalidarg;
+  std::vector<uint8_t> lines(size_t(n), 0), clusters, words;
+  text::line_breakpoints(text, size_t(n), "", lines.data());
+  text::cluster_starts(text, size_t(n), clusters);
+  word_starts(text, n, words);
+  for (int j = 0; j < n; ++j) {
+    uint8_t b = 0;
+    // Every line-break opportunity, a hard one after a line feed too.
+    const uint8_t before = text::break_before(lines[size_t(j)]);
+    if (j > 0 && (before == text::can_break || before == text::must_break)) b |= 1;
+    UChar32 c = text[j];
+    if (U16_IS_LEAD(c) && j + 1 < n && U16_IS_TRAIL(text[j + 1])) c = U16_GET_SUPPLEMENTARY(c, text[j + 1]);
+    if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) b |= 2;
+    if (clusters[size_t(j)]) b |= 4;
+    if (words[size_t(j)]) b |= 8;
+    out[j].bits = b;
+  }
+  return s_ok;
+}
+
+hresult shape(const gdiplus::gdi_font* font, script_cache& cache, const char16_t* text, int n,
+              int max_glyphs, script_analysis& a, uint16_t* glyphs, uint16_t* clusters,
+              visual_attributes* attributes, int* count) {
+  if (!font || !font->face || !text || n <= 0 || !glyphs || !clusters || !count)
+    return e_invalidarg;
+  if (cache.font != font || !cache.shaper) {
+    cache.shaper = text::shaper::create(*font->face);
+    cache.font = font;
+  }
+  if (!cache.shaper) return e_invalidarg;
+  // A span none of whose visible characters the font maps is in a script it lacks.
+  bool any = false, visible = false;
+  for (int i = 0; i < n && !any; ++i) {
+    UChar32 c = text[i];
+    if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(text[i + 1])) c = U16_GET_SUPPLEMENTARY(c, text[++i]);
+    if (c < 33 || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    visible = true;
+    any = font->face->has_char(uint32_t(c));
+  }
+  if (visible && !any && !(a.word & script_analysis::no_glyph_index)) return usp_e_script_not_in_font;
+  const bool rtl = a.word & script_analysis::rtl;
+  text::shaped_run s;
+  const float size = float(font->height < 0 ? -font->height : font->height);
+  if (!cache.shaper->shape(text, size_t(n), 0, size_t(n), rtl, a.word & script_analysis::script_mask,
+                           std::string(), {}, size, s))
+    return e_invalidarg;
+  const int g = int(s.glyphs.size());
+  if (g > max_glyphs) return e_outofmemory;
+  cache.advances.assign(size_t(g), 0);
+  cache.offsets_x.assign(size_t(g), 0);
+  cache.offsets_y.assign(size_t(g), 0);
+  for (int i = 0; i < g; ++i) {
+    // Visual order: right-to-left glyphs reversed.
+    const int v = rtl ? g - 1 - i : i;
+    glyphs[v] = s.glyphs[size_t(i)];
+    cache.advances[size_t(v)] = s.advances[size_t(i)];
+    cache.offsets_x[size_t(v)] = s.advance_offsets[size_t(i)];
+    cache.offsets_y[size_t(v)] = s.ascender_offsets[size_t(i)];
+    if (attributes) attributes[v].bits = 0;
+  }
+  for (int c = 0; c < n; ++c) {
+    const int logical = s.cluster_map[size_t(c)];
+    clusters[c] = uint16_t(rtl ? g - 1 - logical : logical);
+  }
+  *count = g;
+  return s_ok;
+}
+
+hresult place(const gdiplus::gdi_font* font, script_cache& cache, const uint16_t* glyphs, int n,
+              const visual_attributes*, script_analysis&, int* advances, glyph_offset* offsets) {
+  if (!font || !font->face || !glyphs || n < 0 || !advances || !offsets) return e_invalidarg;
+  const float size = float(font->height < 0 ? -font->height : font->height);
+  const bool placed = cache.font == font && cache.advances.size() == size_t(n);
+  for (int i = 0; i < n; ++i) {
+    float design = 0, hinted = 0;
+    const bool has = font->face->design_advance(glyphs[i], size, design) &&
+                     font->face->gdi_advance(glyphs[i], size, 96, hinted);
+    // The hinted advance plus what shaping moved the glyph by, in whole pixels.
+    const float shaped = placed ? cache.advances[size_t(i)] : design;
+    advances[i] = int(std::lround(has ? hinted + std::round(shaped - design) : shaped));
+    offsets[i].du = placed ? int(std::lround(cache.offsets_x[size_t(i)])) : 0;
+    offsets[i].dv = placed ? int(std::lround(cache.offsets_y[size_t(i)])) : 0;
+  }
+  return s_ok;
+}
+
+}  // namespace pal::uniscribe
