@@ -96,36 +96,48 @@ int source_scanner::next_token() {
       break;
   }
   if (is_operator_char(c)) return read_operators(c);
-  if (c >= '0' && c <= '9') return read_number(c);
+  if (is_digit(char32_t(c))) return read_number(c);
   if (c == '$' || c == '@' || c == '_' || is_alpha(char32_t(c))) return read_name(c);
   return c;
 }
 
 // ---- Token shapes
 
+// An island end (0xFFFF) also ends a comment; it is held back, so the next token reports it.
 void source_scanner::skip_line_comment() {
   for (char16_t c = read(); c && c != '\n'; c = read()) {
+    if (c == island_end) return push_back(c);
   }
 }
 
 void source_scanner::skip_block_comment() {
   bool star = false;
   for (char16_t c = read(); c; c = read()) {
+    if (c == island_end) return push_back(c);
     if (star && c == '/') return;
     star = c == '*';
   }
 }
 
 // A line feed before the closing quote makes an error token (the line feed is consumed, so
-// scanning goes on with the next line); the end of the text ends the string.
+// scanning goes on with the next line); the end of the text ends the string, and so does an
+// island end, which is held back for the next token.
 int source_scanner::read_string(char16_t quote) {
   for (;;) {
     char16_t c = read();
     if (!c || c == quote) return tok_string;
+    if (c == island_end) {
+      push_back(c);
+      return tok_string;
+    }
     if (c == '\n') return tok_error;
     if (c == '\\') {
       c = read();
       if (!c) return tok_string;
+      if (c == island_end) {
+        push_back(c);
+        return tok_string;
+      }
       switch (c) {
         case 'b': c = 8; break;
         case 'f': c = 12; break;
@@ -179,7 +191,7 @@ int source_scanner::read_number(char16_t first) {
   }
   bool point = false;
   for (;; c = read()) {
-    if (c >= '0' && c <= '9') {
+    if (is_digit(char32_t(c))) {
       text.push(c);
     } else if (c == '.' && !point) {
       point = true;
@@ -195,7 +207,7 @@ int source_scanner::read_number(char16_t first) {
       text.push(c);
       c = read();
     }
-    for (; c >= '0' && c <= '9'; c = read()) text.push(c);
+    for (; is_digit(char32_t(c)); c = read()) text.push(c);
   }
   int k = tok_number;
   for (; c && is_alpha(char32_t(c)); c = read()) {

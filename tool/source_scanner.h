@@ -63,11 +63,15 @@ class source_scanner {
   // of the text included).
   static const char* kind_name(int kind);
 
+  // True while a character read past the last token is held back (it starts the next token).
+  bool has_pending() const { return pushed != 0; }
+
   // Called with -1 as a token begins: the token starts one character before the source's
   // current position.
   std::function<void(int)> token_start;
 
  private:
+  static constexpr char16_t island_end = 0xFFFF;
   char16_t read();
   void push_back(char16_t c) { pushed = c; }
   int read_string(char16_t quote);

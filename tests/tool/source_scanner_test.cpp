@@ -87,4 +87,53 @@ TEST(SourceScanner, TokenStartHookAndNames) {
   EXPECT_STREQ(tool::source_scanner::kind_name('<'), "UNKNOWN");
 }
 
+// A source whose text stops at an island end: from there on it answers 0xFFFF every time
+// without moving, as an embedded island does until its host moves on. After 64 such answers it
+// ends the text, so a scanner that swallows island ends fails instead of running forever.
+class island_source : public tool::char_source {
+ public:
+  explicit island_source(std::u16string t) : text(std::move(t)) {}
+  char16_t get_char() override {
+    if (at < text.size()) return text[at++];
+    return ++island_answers > 64 ? char16_t(0) : char16_t(0xFFFF);
+  }
+
+ private:
+  std::u16string text;
+  size_t at = 0;
+  int island_answers = 0;
+};
+
+TEST(SourceScanner, IslandEndClosesOpenStringsAndComments) {
+  struct row {
+    const char16_t* text;
+    int kind;
+    const char* token_text;
+  } rows[] = {
+      {u"'open string", tool::source_scanner::tok_string, "open string"},
+      {u"\"esc \\", tool::source_scanner::tok_string, "esc "},
+      {u"// line comment", tool::source_scanner::tok_comment, ""},
+      {u"/* block *", tool::source_scanner::tok_comment, ""},
+  };
+  for (const row& r : rows) {
+    island_source src(r.text);
+    tool::source_scanner s(src, false);
+    EXPECT_EQ(s.next_token(), r.kind) << tool::string(tool::wchars(r.text)).c_str();
+    EXPECT_EQ(tool::string(s.token_text().view()), tool::string(r.token_text));
+    EXPECT_TRUE(s.has_pending());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.next_token(), tool::source_scanner::tok_end_of_island);
+  }
+}
+
+TEST(SourceScanner, HeldBackCharacterIsVisible) {
+  const std::u16string text = u"ab(";
+  tool::text_char_source src(tool::wchars(text.data(), text.size()));
+  tool::source_scanner s(src, false);
+  EXPECT_FALSE(s.has_pending());
+  EXPECT_EQ(s.next_token(), tool::source_scanner::tok_name);
+  EXPECT_TRUE(s.has_pending());  // the "(" that ended the name
+  EXPECT_EQ(s.next_token(), tool::source_scanner::tok_open_paren);
+  EXPECT_FALSE(s.has_pending());
+}
+
 }  // namespace
