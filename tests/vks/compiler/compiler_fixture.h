@@ -1,0 +1,89 @@
+// Shared helpers of the compiler tests: a machine with its compiler, the listing of a compiled
+// expression, the message of a syntax error, and the tokens of a text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/vks/runtime/disassembler.h"
+#include "vks/compiler/script_compiler.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/vm.h"
+
+namespace vks::testing {
+
+inline std::string utf8(const std::u16string& s) {
+  tool::string n(tool::wchars(s.data(), s.size()));
+  return n.c_str();
+}
+
+// The script error code a call raised, or -1 when it returned.
+template <typename F>
+int error_of(F f) {
+  try {
+    f();
+  } catch (const script_exception& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+class Compiler : public ::testing::Test {
+ protected:
+  VM* vm = nullptr;
+  script_compiler* cc = nullptr;
+  std::u16string source;
+  string_i_stream* in = nullptr;
+
+  void SetUp() override {
+    install_compiler();
+    vm = new VM;
+    cc = static_cast<script_compiler*>(vm->compiler_state());
+  }
+  void TearDown() override {
+    delete vm;
+    delete in;
+  }
+
+  stream* open(const std::u16string& text, const char16_t* name = u"test.vks") {
+    delete in;
+    source = text;
+    in = new string_i_stream(source.data(), source.size());
+    in->set_name(name);
+    return in;
+  }
+
+  // The compiled expression's code object.
+  value code_of(const std::u16string& text, bool data = false) {
+    value f = data ? cc->compile_data_expression(open(text)) : cc->compile_expression(open(text));
+    return f == NULL_VALUE ? NULL_VALUE : word_at(f, fw_code);
+  }
+
+  // The listing of one expression compiled through the expression entry.
+  std::string listing(const std::u16string& text, bool data = false) {
+    value code = code_of(text, data);
+    return code == NULL_VALUE ? "null" : disassemble(vm, code);
+  }
+
+  // The message of the syntax error a text raises, or "" when it compiles.
+  std::string error(const std::u16string& text, bool data = false) {
+    try {
+      code_of(text, data);
+    } catch (const script_exception& e) {
+      return utf8(vm->error_message());
+    }
+    return "";
+  }
+  // Just the message part of a syntax error ("bad syntax : <message>\n...").
+  std::string message(const std::u16string& text, bool data = false) {
+    std::string e = error(text, data);
+    const std::string head = "bad syntax : ";
+    if (e.compare(0, head.size(), head)) return e;
+    return e.substr(head.size(), e.find('\n') - head.size());
+  }
+};
+
+}  // namespace vks::testing
