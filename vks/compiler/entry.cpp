@@ -47,9 +47,6 @@ value script_compiler::compile_expression(stream* s, int start_line) {
   int t = read_token();
   if (t == tk_eof) return NULL_VALUE;
   push_token(t);
-  scope* fs = new_scope(1);
-  declare_name(fs, "this", true);
-  declare_name(fs, "!next", true);
   line_changed = true;
   emit(op_AFRAME);
   emit_byte(2);

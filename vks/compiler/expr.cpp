@@ -40,8 +40,11 @@ void land(script_compiler* c, size_t operand) { c->patch_u16(operand, uint32_t(c
 
 // ---- node
 
+// A node points at the start of the last token read, so that an error found later shows it.
 node::node(script_compiler* c)
-    : line(uint32_t(c->line_no)), column(c->column()), line_pos(c->line_start) {}
+    : line(uint32_t(c->token_line)),
+      column(c->token_column > 0 ? c->token_column - 1 : 0),
+      line_pos(c->token_line_start) {}
 
 void node::grow(script_compiler* c, std::initializer_list<const node*> children) {
   for (const node* n : children)
@@ -448,11 +451,13 @@ std::string pair::symbol_name(script_compiler* c) {
   return key->symbol_name(c);
 }
 
+// «{a}» binds a, «{k: v}» and «{k as v}» bind v; any other value has no variable to bind.
 node_ref pair::target(script_compiler* c) {
   std::string name;
   auto* lit = dynamic_cast<literal*>(val.ptr());
   if (!shorthand && val->variable_name(name)) return c->variable_node(name);
   if (!shorthand && lit && lit->is_symbol()) return c->variable_node(lit->symbol_name(c));
+  if (!shorthand) c->syntax_error_at(this, "Expecting name");
   tool::value k;
   if (!key->constant_value(k) || !k.is_string()) c->syntax_error_at(this, "Expecting name of variable");
   return c->variable_node(key->symbol_name(c));

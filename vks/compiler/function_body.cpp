@@ -117,7 +117,7 @@ void script_compiler::event_spec(std::string& name, std::string& ns, std::u16str
                  token_name(tk_string, b), token_name('~', c), token_name(t, f));
   }
   t = read_token();
-  if (t == tk_identifier && ident == "$") {
+  if ((t == tk_identifier || t == tk_symbol) && ident == "$") {
     if (!scan_stringizer_call()) syntax_error("expecting selector");
     selector = text;
     has_selector = true;

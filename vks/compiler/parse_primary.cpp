@@ -272,7 +272,11 @@ void script_compiler::object_entry(node_ref& slot) {
 
 // One value, or several without commas between them, which make an array: «{margin: 1 2}».
 void script_compiler::property_value(node_ref& slot) {
-  assignment_expression(slot, false);
+  auto one = [&](node_ref& v) {
+    if (data_mode) data_primary(v);
+    else assignment_expression(v, false);
+  };
+  one(slot);
   int t = read_token();
   push_token(t);
   if (t == ',' || t == ';' || t == '}' || t == tk_eof) return;
@@ -280,7 +284,7 @@ void script_compiler::property_value(node_ref& slot) {
   values->add(this, slot);
   while (t != ',' && t != ';' && t != '}' && t != tk_eof) {
     node_ref next;
-    assignment_expression(next, false);
+    one(next);
     values->add(this, next);
     t = read_token();
     push_token(t);

@@ -70,7 +70,8 @@ class script_compiler final : public compiler {
   static bool is_ident_char(char32_t c);
   int next_char();
   void push_char(int c);
-  int column() const { return int(line_read); }
+  // Characters of the line consumed; a character held back is not.
+  int column() const { return int(line_read) - (pushed_char > 1 || pushed_char == 0 ? 1 : 0); }
   int read_identifier(int c);
   bool read_name(int c, bool symbol);
   int read_number(int c, int sign);
@@ -208,6 +209,7 @@ class script_compiler final : public compiler {
   int current_char = 0;        // first character of the last token
   int token_line = 0;          // where the last token read from the source began
   int token_column = 0;
+  int64_t token_line_start = 0;
   tool::value token_value;     // value of the last number token
   int pushed_token = -1;
   int error_line = 0;  // the line an error at a node reports

@@ -182,6 +182,7 @@ int script_compiler::next_token(bool name_mode) {
   current_char = c;
   token_line = line_no;
   token_column = int(line_read);
+  token_line_start = line_start;
   if (c <= 0) return tk_eof;
 
   auto one = [&](int code) {

@@ -31,6 +31,8 @@ int error_of(F f) {
   return -1;
 }
 
+inline std::string printed(VM* vm, value v) { return utf8(std::u16string(print_to_string(vm, v).c_str())); }
+
 class Compiler : public ::testing::Test {
  protected:
   VM* vm = nullptr;
@@ -67,6 +69,34 @@ class Compiler : public ::testing::Test {
     value code = code_of(text, data);
     return code == NULL_VALUE ? "null" : disassemble(vm, code);
   }
+
+  // The listing of the code object that is literal `index` of a code object.
+  std::string inner(value code, unsigned index) { return disassemble(vm, vector_item(code, index)); }
+
+  // A listing without offsets, literal numbers, the prologue and the final RETURN: "GREF b;
+  // PUSHV; LIT 6; ADD".
+  static std::string compact(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end - at);
+      at = end == std::string::npos ? text.size() : end + 1;
+      line = line.substr(line.find(' ') + 1);
+      for (size_t h; (h = line.find(" #")) != std::string::npos;) {
+        size_t sp = line.find(' ', h + 2);
+        line.erase(h + 1, (sp == std::string::npos ? line.size() : sp + 1) - (h + 1));
+      }
+      if (line.rfind("AFRAME 2 0", 0) == 0) continue;
+      if (!out.empty()) out += "; ";
+      out += line;
+    }
+    const std::string tail = "; RETURN";
+    if (out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
+      out.erase(out.size() - tail.size());
+    return out;
+  }
+  std::string code(const std::u16string& text) { return compact(listing(text)); }
 
   // The message of the syntax error a text raises, or "" when it compiles.
   std::string error(const std::u16string& text, bool data = false) {
