@@ -49,6 +49,7 @@ void script_compiler::reset(bool lines) {
   value table = literals.get();
   for (uint32_t i = 0; i < literal_count; ++i) vector_item(word_at(table, aw_items), i) = UNDEFINED_VALUE;
   literal_count = literal_base = 0;
+  literal_index.assign(1, {});
 }
 
 // ---- Emitting
@@ -108,9 +109,11 @@ void script_compiler::backpatch(uint32_t chain, uint32_t target) {
 
 uint32_t script_compiler::add_literal(value v, bool force_new) {
   value table = literals.get();
-  if (!force_new) {
-    for (uint32_t i = literal_base; i < literal_count; ++i)
-      if (vector_item(word_at(table, aw_items), i) == v) return 6 + (i - literal_base);
+  // Immediate words (symbols, numbers, the special words) are shared within a function.
+  bool shared = !force_new && !is_heap_tag(v);
+  if (shared) {
+    auto found = literal_index.back().find(v);
+    if (found != literal_index.back().end()) return 6 + (found->second - literal_base);
   }
   if (literal_count - literal_base >= 65535 - code_items) vm->throw_error(4099);
   if (literal_count >= array_length(table)) {
@@ -119,6 +122,7 @@ uint32_t script_compiler::add_literal(value v, bool force_new) {
     table = literals.get();
   }
   vector_item(word_at(table, aw_items), literal_count) = v;
+  if (shared) literal_index.back().emplace(v, literal_count);
   return 6 + (literal_count++ - literal_base);
 }
 

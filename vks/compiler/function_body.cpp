@@ -171,6 +171,7 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   scope* fs = new_scope(1);
   code_start = cursor;
   literal_base = literal_count;
+  literal_index.emplace_back();
   declare_name(fs, opener == '|' || no_this ? "----" : "this", true);
   declare_name(fs, "!next", true);
   // AFRAME comes first, without a line opcode; its two bytes are filled after the parameters.
@@ -313,6 +314,7 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   }
 
   pop_scope();
+  literal_index.pop_back();
   cursor = code_start;
   code_start = saved_start;
   literal_count = literal_base;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tool/handle.h"
@@ -222,6 +223,8 @@ class script_compiler final : public compiler {
   pinned_value literals;
   uint32_t literal_count = 0;
   uint32_t literal_base = 0;
+  // Per function being compiled: the table position of each shared literal word.
+  std::vector<std::unordered_map<value, uint32_t>> literal_index{1};
 
   // ---- Scopes, lines, flags
   scope* scopes = nullptr;
