@@ -222,6 +222,28 @@ node_ref script_compiler::local_variable_node(const std::string& name) {
   return new expr::evar(this, name, r.level, r.slot);
 }
 
+script_compiler::block_frame script_compiler::open_block_scope() {
+  block_frame f;
+  f.s = new_scope(0);
+  emit(op_FRAME);
+  f.count_at = emit_byte(0);
+  f.names_literal = add_literal(UNDEFINED_VALUE, true);
+  emit_u16(f.names_literal);
+  ++block_scopes;
+  return f;
+}
+
+void script_compiler::close_block_scope(block_frame& f) {
+  size_t n = f.s->names.size();
+  code_start[f.count_at] = uint8_t(n);
+  value names = vm->new_tuple(n, UNDEFINED_VALUE);
+  for (size_t i = 0; i < n; ++i) tuple_items(names)[i] = symbol_for(f.s->names[i].name);
+  vector_item(word_at(literals.get(), aw_items), literal_base + f.names_literal - 6) = names;
+  emit(op_UNFRAME);
+  pop_scope();
+  --block_scopes;
+}
+
 // ---- Lines
 
 void script_compiler::add_line_entry(int line, uint32_t offset) {

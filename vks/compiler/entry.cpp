@@ -12,25 +12,6 @@ namespace {
 
 compiler* make_compiler(VM* vm) { return new script_compiler(vm); }
 
-// The top-level code made into a Function in the machine's current namespace.
-value finish_top_level(script_compiler* c) {
-  VM* vm = c->vm;
-  value bytes = vm->new_bytes(c->code_start, c->code_size());
-  value lines = UNDEFINED_VALUE, code = UNDEFINED_VALUE;
-  protector_t hold(vm, bytes, lines, code);
-  lines = c->line_table_bytes();
-  uint32_t count = c->literal_count - c->literal_base;
-  code = vm->new_compiled_code(count, UNDEFINED_VALUE, UNDEFINED_VALUE, bytes, lines);
-  vector_item(code, ci_source) = c->source_file;
-  vector_item(code, ci_flags) = UNDEFINED_VALUE;
-  value table = c->literals.get();
-  for (uint32_t i = 0; i < count; ++i)
-    vector_item(code, code_items + i) = vector_item(word_at(table, aw_items), c->literal_base + i);
-  c->free_line_table();
-  c->pop_all_scopes();
-  return vm->new_closure(code, NULL_VALUE, vm->current_namespace());
-}
-
 value stream_name_symbol(stream* s) {
   const char16_t* name = s->name();
   return name && *name ? symbol_of(name) : UNDEFINED_VALUE;
@@ -39,6 +20,24 @@ value stream_name_symbol(stream* s) {
 }  // namespace
 
 void install_compiler() { set_compiler_factory(&make_compiler); }
+
+// The top-level code made into a Function in the machine's current namespace.
+value script_compiler::finish_top_level() {
+  value bytes = vm->new_bytes(code_start, code_size());
+  value lines = UNDEFINED_VALUE, code = UNDEFINED_VALUE;
+  protector_t hold(vm, bytes, lines, code);
+  lines = line_table_bytes();
+  uint32_t count = literal_count - literal_base;
+  code = vm->new_compiled_code(count, UNDEFINED_VALUE, UNDEFINED_VALUE, bytes, lines);
+  vector_item(code, ci_source) = source_file;
+  vector_item(code, ci_flags) = UNDEFINED_VALUE;
+  value table = literals.get();
+  for (uint32_t i = 0; i < count; ++i)
+    vector_item(code, code_items + i) = vector_item(word_at(table, aw_items), literal_base + i);
+  free_line_table();
+  pop_all_scopes();
+  return vm->new_closure(code, NULL_VALUE, vm->current_namespace());
+}
 
 value script_compiler::compile_expression(stream* s, int start_line) {
   reset(debug_lines);
@@ -57,7 +56,7 @@ value script_compiler::compile_expression(stream* s, int start_line) {
   e->value(this);
   emit(op_RETURN);
   add_line_entry(line_no, uint32_t(code_size()));
-  return finish_top_level(this);
+  return finish_top_level();
 }
 
 value script_compiler::compile_data_expression(stream* s) {
@@ -76,7 +75,7 @@ value script_compiler::compile_data_expression(stream* s) {
   data_primary(e);
   e->value(this);
   emit(op_RETURN);
-  return finish_top_level(this);
+  return finish_top_level();
 }
 
 // A function body is a module body, which the statement compiler reads.

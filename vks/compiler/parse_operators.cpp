@@ -491,4 +491,21 @@ void script_compiler::stringizer_arguments(node_ref& callable) {
   if (end != ')') syntax_error("expecting ')'");
 }
 
+// «.a.b» from the root namespace, «a.b.c» from a variable: the value of the path.
+void script_compiler::dotted_path() {
+  int t = read_token();
+  node_ref path;
+  if (t == '.') {
+    path = new expr::literal_code(this, op_ROOT_NS);
+    push_token(t);
+  } else if (t == tk_identifier) {
+    path = variable_node(ident);
+  } else {
+    expect_either(t, tk_identifier, '.');
+  }
+  while ((t = read_token()) == '.') path = new expr::property(this, path, property_selector());
+  push_token(t);
+  path->value(this);
+}
+
 }  // namespace vks

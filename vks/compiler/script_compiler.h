@@ -57,6 +57,8 @@ class script_compiler final : public compiler {
   // compiles one assignment-level expression as the function's result.
   value compile_expression(stream* s, int start_line = 1);
   value compile_data_expression(stream* s);
+  // The code written since the reset made into a code object and a Function.
+  value finish_top_level();
 
   // ---- Tokenizer (tokenizer.cpp)
   void open_source(stream* s, int start_line = 1);
@@ -125,6 +127,15 @@ class script_compiler final : public compiler {
   node_ref variable_node(const std::string& name);
   node_ref local_variable_node(const std::string& name);
 
+  // A block's frame: FRAME with the number of names the block declares and a Tuple of them.
+  struct block_frame {
+    scope* s = nullptr;
+    size_t count_at = 0;
+    uint32_t names_literal = 0;
+  };
+  block_frame open_block_scope();
+  void close_block_scope(block_frame& f);
+
   void add_line_entry(int line, uint32_t offset);
   value line_table_bytes();
   void free_line_table() { line_table.clear(); }
@@ -156,6 +167,7 @@ class script_compiler final : public compiler {
   void comma_expression(bool allow_in);
   void paren_list(node_ref& slot);
   void sequence_list(node_ref& slot);
+  void dotted_path();
   void require_lvalue(node_ref& slot);
   void emit_node(node_ref& slot);
   void conditional_expression(node_ref& slot, bool allow_in);
