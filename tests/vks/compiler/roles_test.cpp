@@ -84,5 +84,20 @@ TEST_F(Roles, DottedPaths) {
             "bad syntax : Expecting '<identifier>' or '.', found '<integer>'");
 }
 
+TEST_F(Roles, InIsLeftToTheCallerWhereNotAllowed) {
+  // The head of a for-in loop reads the name alone; elsewhere "in" is a comparison.
+  cc->reset(false);
+  cc->open_source(open(u"k in obj"));
+  node_ref head;
+  cc->assignment_expression(head, false);
+  EXPECT_EQ(cc->read_token(), tk_in);
+  EXPECT_EQ(role(u"k in obj", [&](node_ref& n) { n->value(cc); }), "GREF k; PUSHV; GREF obj; IN");
+  // «!in» is a match operator and always allowed.
+  cc->reset(false);
+  cc->open_source(open(u"k !in obj"));
+  cc->assignment_expression(head, false);
+  EXPECT_EQ(cc->read_token(), tk_eof);
+}
+
 }  // namespace
 }  // namespace vks::testing
