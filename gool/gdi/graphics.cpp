@@ -188,7 +188,9 @@ bool graphics::stroke_path(gool::path* p, argb color, float width) {
 bool graphics::fill_rounded_rect(argb color, rect r, pointf radii) {
   if (!gpg) return false;
   const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
-  const int64_t a = std::min<int64_t>(w, int64_t(radii.x)), b = std::min<int64_t>(h, int64_t(radii.y));
+  // Radii the size of an int at most; one that is not a number is 0.
+  auto whole = [](float v) { return std::isfinite(v) ? int64_t(std::clamp(v, 0.0f, 2e9f)) : 0; };
+  const int64_t a = std::min<int64_t>(w, whole(radii.x)), b = std::min<int64_t>(h, whole(radii.y));
   const float l = float(r.left), t = float(r.top), R = float(r.right), B = float(r.bottom);
   const float fa = float(a), fb = float(b);
   gp::path p;
@@ -238,7 +240,7 @@ void graphics::draw_dashes(rect r, argb color, int dash, int period, bool vertic
   int64_t rest = (hi - lo + 2) - dash - period;
   int64_t n = rest / period;
   // A huge range is not spread one dash at a time past what any target shows.
-  if (n > 1 << 20) n = 1 << 20;
+  if (n > 1 << 15) n = 1 << 15;
   int64_t at = lo + period;
   while (n > 0) {
     starts.push_back(at);
