@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class node : public tool::resource {
   virtual std::string symbol_name(script_compiler* c);
   virtual bool fold(script_compiler* c, tool::value& out);
   virtual node_ref to_key(script_compiler* c);
+  // The callback for the node, then for each direct child in field order (not deeper).
+  using visitor = std::function<void(node*)>;
+  virtual void visit(const visitor& cb) { cb(this); }
 
   // The value code with any open optional chain set aside: only the object operands of member
   // accesses and calls continue a chain.
@@ -53,6 +57,11 @@ class node : public tool::resource {
   int height = 1;  // depth of the tree below, the node included
 
  protected:
+  static void visit_children(node* self, const visitor& cb, std::initializer_list<node*> children) {
+    cb(self);
+    for (node* n : children)
+      if (n) cb(n);
+  }
   // Takes the heights of the children; a tree deeper than the limit is an error.
   void grow(script_compiler* c, std::initializer_list<const node*> children);
 };
@@ -172,6 +181,7 @@ class gvar : public node {
 
 class binary : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {left.ptr(), right.ptr()}); }
   binary(script_compiler* c, int op, node_ref l, node_ref r);
   void emit_value(script_compiler* c) override;
   bool fold(script_compiler* c, tool::value& out) override;
@@ -182,6 +192,7 @@ class binary : public node {
 
 class unary : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {operand.ptr()}); }
   unary(script_compiler* c, int op, node_ref operand);
   void emit_value(script_compiler* c) override;
   bool fold(script_compiler* c, tool::value& out) override;
@@ -192,6 +203,7 @@ class unary : public node {
 
 class logical : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {left.ptr(), right.ptr()}); }
   logical(script_compiler* c, bool is_and, node_ref l, node_ref r);
   void emit_value(script_compiler* c) override;
   bool fold(script_compiler* c, tool::value& out) override;
@@ -211,6 +223,7 @@ class logical_or : public logical {
 
 class ternary : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {cond.ptr(), then.ptr(), otherwise.ptr()}); }
   ternary(script_compiler* c, node_ref cond, node_ref then, node_ref otherwise);
   void emit_value(script_compiler* c) override;
   node_ref cond, then, otherwise;
@@ -218,6 +231,7 @@ class ternary : public node {
 
 class preop : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {operand.ptr()}); }
   preop(script_compiler* c, int op, node_ref operand);
   void emit_value(script_compiler* c) override;
   int op;
@@ -226,6 +240,7 @@ class preop : public node {
 
 class postop : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {operand.ptr()}); }
   postop(script_compiler* c, int op, node_ref operand);
   void emit_value(script_compiler* c) override;
   void emit_element(script_compiler* c) override;
@@ -235,6 +250,7 @@ class postop : public node {
 
 class assignment : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {target.ptr(), val.ptr()}); }
   assignment(script_compiler* c, node_ref target, node_ref val);
   void emit_value(script_compiler* c) override;
   void emit_store(script_compiler* c) override;
@@ -250,6 +266,7 @@ class assignment : public node {
 
 class mutating_assignment : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {target.ptr(), operand.ptr()}); }
   mutating_assignment(script_compiler* c, int op, node_ref target, node_ref operand);
   void emit_value(script_compiler* c) override;
   bool is_lvalue() const override { return target->is_lvalue(); }
@@ -259,6 +276,7 @@ class mutating_assignment : public node {
 
 class index : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {object.ptr(), key.ptr()}); }
   index(script_compiler* c, node_ref object, node_ref key);
   void emit_value(script_compiler* c) override;
   void emit_store(script_compiler* c) override;
@@ -271,6 +289,7 @@ class index : public node {
 
 class index_range : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {object.ptr(), start.ptr(), end.ptr()}); }
   index_range(script_compiler* c, node_ref object, node_ref start, node_ref end);
   void emit_value(script_compiler* c) override;
   node_ref object, start, end;
@@ -278,6 +297,7 @@ class index_range : public node {
 
 class property : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {object.ptr(), name.ptr()}); }
   property(script_compiler* c, node_ref object, node_ref name);
   void emit_value(script_compiler* c) override;
   void emit_store(script_compiler* c) override;
@@ -297,6 +317,7 @@ class optional_property : public property {
 
 class optional_fallback : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {left.ptr(), right.ptr()}); }
   optional_fallback(script_compiler* c, node_ref l, node_ref r);
   const char* kind_name() const override { return "optional_fallback"; }
   void emit_value(script_compiler* c) override;
@@ -305,6 +326,7 @@ class optional_fallback : public node {
 
 class pair : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {key.ptr(), val.ptr()}); }
   pair(script_compiler* c, node_ref key, node_ref val);
   const char* kind_name() const override { return "pair"; }
   void emit_value(script_compiler* c) override;
@@ -327,6 +349,9 @@ enum list_kind : int { lk_values = 0, lk_array = 1, lk_object = 2, lk_sequence =
 
 class list : public node {
  public:
+  void visit(const visitor& cb) override { cb(this);
+    for (auto& n : items) cb(n.ptr());
+    if (tag) cb(tag.ptr()); }
   list(script_compiler* c, int kind) : node(c), kind(kind) {}
   const char* kind_name() const override { return "list"; }
   void emit_value(script_compiler* c) override;
@@ -344,6 +369,7 @@ class list : public node {
 
 class rest : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {inner.ptr()}); }
   rest(script_compiler* c, node_ref inner);
   const char* kind_name() const override { return "rest"; }
   void emit_value(script_compiler* c) override { inner->value(c); }
@@ -357,6 +383,9 @@ class rest : public node {
 
 class call : public node {
  public:
+  void visit(const visitor& cb) override { cb(this);
+    cb(callee.ptr());
+    for (auto& n : args) cb(n.ptr()); }
   call(script_compiler* c, node_ref callee);
   void emit_value(script_compiler* c) override;
   void add(script_compiler* c, node_ref arg);
@@ -368,6 +397,10 @@ class call : public node {
 
 class call_method : public node {
  public:
+  void visit(const visitor& cb) override { cb(this);
+    if (object) cb(object.ptr());
+    cb(name.ptr());
+    for (auto& n : args) cb(n.ptr()); }
   call_method(script_compiler* c, node_ref object, node_ref name);
   void emit_value(script_compiler* c) override;
   void add(script_compiler* c, node_ref arg);
@@ -384,6 +417,9 @@ class optional_call_method : public call_method {
 
 class call_method_super : public call_method {
  public:
+  void visit(const visitor& cb) override { call_method::visit(cb);
+    cb(self.ptr());
+    cb(object.ptr()); }
   call_method_super(script_compiler* c, node_ref next, node_ref name, node_ref self)
       : call_method(c, next, name), self(self) {}
   void emit_value(script_compiler* c) override;
@@ -392,6 +428,7 @@ class call_method_super : public call_method {
 
 class new_object : public node {
  public:
+  void visit(const visitor& cb) override { visit_children(this, cb, {cls.ptr(), ctor.ptr()}); }
   new_object(script_compiler* c, node_ref cls, tool::handle<call_method> ctor);
   void emit_value(script_compiler* c) override;
   node_ref cls;

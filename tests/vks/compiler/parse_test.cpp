@@ -108,6 +108,9 @@ TEST_F(Parse, ErrorsCarryLineAndCaret) {
   EXPECT_EQ(error(u"x = 1 +\n2 + ({a: 1} = o)"),
             "bad syntax : Expecting name\nline:2 + ({a: 1} = o)\nhere:__________^\nfile:(test.vks(2))");
   EXPECT_EQ(error(u"1 = x"), "bad syntax : Expecting an lvalue\nline:1 = x\nhere:^\nfile:(test.vks(1))");
+  // The parser has read line 2 when the tree is emitted; the error still shows line 1.
+  EXPECT_EQ(error(u"({a: 1} = o) +\n  2"),
+            "bad syntax : Expecting name\nline:({a: 1} = o) +\nhere:______^\nfile:(test.vks(1))");
 }
 
 TEST_F(Parse, ErrorMessages) {

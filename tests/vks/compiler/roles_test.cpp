@@ -31,6 +31,14 @@ TEST_F(Roles, Delete) {
   EXPECT_EQ(role(u"o[1]", del), "GREF o; PUSHV; LIT 1; DELETEP");
   EXPECT_EQ(role(u"g", del), "GDELETE g");
   EXPECT_EQ(error_of([&] { role(u"5", del); }), 4096);
+  // A local is never removed: it becomes undefined.
+  auto local_del = [&](node_ref& n) {
+    cc->new_scope(1);
+    cc->declare_name(cc->scopes, "x", false);
+    cc->local_variable_node("x")->emit_delete(cc);
+    (void)n;
+  };
+  EXPECT_EQ(role(u"0", local_del), "UNDEFINED; ESET 0 1");
   EXPECT_EQ(message(u"5"), "");
 }
 
@@ -97,6 +105,30 @@ TEST_F(Roles, InIsLeftToTheCallerWhereNotAllowed) {
   cc->open_source(open(u"k !in obj"));
   cc->assignment_expression(head, false);
   EXPECT_EQ(cc->read_token(), tk_eof);
+}
+
+TEST_F(Roles, VisitCallsTheNodeThenItsDirectChildren) {
+  auto visited = [&](const char16_t* text) {
+    cc->reset(false);
+    cc->open_source(open(text));
+    node_ref n;
+    cc->assignment_expression(n, true);
+    std::string out;
+    n->visit([&](expr::node* v) {
+      std::string name;
+      tool::value k;
+      if (!out.empty()) out += ' ';
+      if (v->variable_name(name)) out += name;
+      else if (v->constant_value(k)) out += utf8(std::u16string(k.to_string().c_str()));
+      else out += '.';
+    });
+    return out;
+  };
+  EXPECT_EQ(visited(u"f(a, b + 1)"), ". f a .");
+  EXPECT_EQ(visited(u"o.m(x)"), ". o m x");
+  EXPECT_EQ(visited(u"[t: a, 2]"), ". a 2 t");
+  EXPECT_EQ(visited(u"c ? d : 3"), ". c d 3");
+  EXPECT_EQ(visited(u"x"), "x");
 }
 
 }  // namespace
