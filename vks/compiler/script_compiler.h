@@ -75,6 +75,7 @@ class script_compiler final : public compiler {
   void push_char(int c);
   // Characters of the line consumed; a character held back is not.
   int column() const { return int(line_read) - (pushed_char > 1 || pushed_char == 0 ? 1 : 0); }
+  int skip_space();
   int read_identifier(int c);
   bool read_name(int c, bool symbol);
   int read_number(int c, int sign);

@@ -173,15 +173,34 @@ void script_compiler::warning(const char* message) {
 
 // ---- Tokens
 
+// White space and comments before a token, in a loop: a run of comments costs no recursion.
+int script_compiler::skip_space() {
+  for (;;) {
+    int c;
+    do {
+      c = next_char();
+    } while (c > 0 && tool::is_space(char32_t(c)));
+    if (c != '/') return c;
+    int n = next_char();
+    if (n == '*') {
+      int prev = 0;
+      for (n = next_char(); n >= 0 && !(prev == '*' && n == '/'); n = next_char()) prev = n;
+    } else if (n == '/') {
+      for (n = next_char(); n >= 0 && n != '\n'; n = next_char()) {
+      }
+    } else {
+      push_char(n);
+      return c;
+    }
+  }
+}
+
 int script_compiler::next_token(bool name_mode) {
   ident.clear();
-  int c;
-  do {
-    c = next_char();
-  } while (c > 0 && tool::is_space(char32_t(c)));
+  int c = skip_space();
   current_char = c;
   token_line = line_no;
-  token_column = int(line_read);
+  token_column = column();
   token_line_start = line_start;
   if (c <= 0) return tk_eof;
 
@@ -200,16 +219,6 @@ int script_compiler::next_token(bool name_mode) {
   switch (c) {
     case '/': {
       int n = next_char();
-      if (n == '*') {
-        int prev = 0;
-        for (n = next_char(); n >= 0 && !(prev == '*' && n == '/'); n = next_char()) prev = n;
-        return next_token(name_mode);
-      }
-      if (n == '/') {
-        for (n = next_char(); n >= 0 && n != '\n'; n = next_char()) {
-        }
-        return next_token(name_mode);
-      }
       if (n == '=') return tk_div_assign;
       if (n == '~') return tk_rcar;
       push_char(n);

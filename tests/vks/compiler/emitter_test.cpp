@@ -75,6 +75,10 @@ TEST_F(Emitter, NestingTooDeep) {
   std::u16string members = u"a";
   for (int i = 0; i < 100000; ++i) members += u".b";
   EXPECT_EQ(message(members), "nesting too deep");
+  // Runs of comments are skipped without recursion.
+  std::u16string comments;
+  for (int i = 0; i < 100000; ++i) comments += u"/**/ //\n";
+  EXPECT_EQ(message(comments + u"1"), "");
   // Ordinary depths compile.
   EXPECT_EQ(message(u"((((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))))))"), "");
 }
