@@ -152,6 +152,14 @@ void script_compiler::comma_expression(bool allow_in) {
   }
 }
 
+// A statement made of expressions: each one's element code, the last value left in Acc.
+void script_compiler::expression_statement() {
+  bool saved = in_value;
+  in_value = false;
+  comma_expression(true);
+  in_value = saved;
+}
+
 void script_compiler::paren_list(node_ref& slot) {
   tool::handle<expr::list> values = new expr::list(this, expr::lk_values);
   int t = read_token();

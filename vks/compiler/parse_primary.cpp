@@ -36,6 +36,10 @@ bool is_key_keyword(int t) {
 
 }  // namespace
 
+bool script_compiler::is_identifier_as(int t) const { return t == tk_identifier && ident == "as"; }
+bool script_compiler::is_identifier_get(int t) const { return t == tk_identifier && ident == "get"; }
+bool script_compiler::is_identifier_set(int t) const { return t == tk_identifier && ident == "set"; }
+
 node_ref script_compiler::symbol_literal(const std::string& name) {
   std::u16string w = utf16(name);
   return new expr::literal(this, tool::value(tool::wchars(w.data(), w.size()),
@@ -247,7 +251,7 @@ void script_compiler::object_entry(node_ref& slot) {
   t = read_token();
   if (t == ':') {
     property_value(val);
-  } else if (t == tk_identifier && ident == "as") {
+  } else if (is_identifier_as(t)) {
     take_token(tk_identifier);
     val = symbol_literal(ident);
     renamed = true;

@@ -166,6 +166,7 @@ class script_compiler final : public compiler {
   void value_expression(node_ref& slot);
   bool element_expression(node_ref& slot, bool spread_allowed);
   void comma_expression(bool allow_in);
+  void expression_statement();
   void paren_list(node_ref& slot);
   void sequence_list(node_ref& slot);
   void dotted_path();
@@ -193,6 +194,10 @@ class script_compiler final : public compiler {
   void new_expression(node_ref& slot);
   void super_call(node_ref& slot);
   std::u16string joined_strings();
+  // The identifiers that are words only where the grammar looks for them.
+  bool is_identifier_as(int t) const;
+  bool is_identifier_get(int t) const;
+  bool is_identifier_set(int t) const;
   node_ref symbol_literal(const std::string& name);
 
   // ---- Functions with expression bodies (function_body.cpp)

@@ -45,6 +45,12 @@ TEST_F(Roles, Delete) {
 TEST_F(Roles, ElementOfPostfixUpdateIsTheNewValue) {
   auto element = [&](node_ref& n) { cc->emit_node(n); };
   EXPECT_EQ(role(u"i++", element), "GREF i; INC; GSET i");
+  // An expression statement emits each expression's element code in turn.
+  cc->reset(false);
+  cc->open_source(open(u"i++, j = 2"));
+  cc->expression_statement();
+  EXPECT_EQ(compact(disassemble(vm, word_at(cc->finish_top_level(), fw_code))),
+            "GREF i; INC; GSET i; LIT 2; GSET j");
   EXPECT_EQ(role(u"o.n--", element), "GREF o; PUSHV; LIT n; DUP2; GETP; DEC; SETP");
 }
 
