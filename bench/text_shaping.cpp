@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/shaping_reference.h"
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
 #include "gool/d2d/shape_text.h"
@@ -28,28 +29,10 @@
 
 namespace {
 
-constexpr float font_size = 16;
-
-// Sentences of each script, repeated in turn up to 2,048 UTF-16 units.
-const std::u16string& paragraph() {
-  static const std::u16string text = [] {
-    const char16_t* parts[] = {
-        u"The quick brown fox jumps over the lazy dog; office affairs fluctuate. ",
-        u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u060C "
-        u"\u0647\u0630\u0647 \u062C\u0645\u0644\u0629 \u0639\u0631\u0628\u064A\u0629 "
-        u"\u0642\u0635\u064A\u0631\u0629 123. ",
-        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD, \u05D6\u05D4 \u05DE\u05E9\u05E4\u05D8 "
-        u"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA. ",
-        u"\u4F60\u597D\u4E16\u754C\uFF0C\u8FD9\u662F\u4E00\u4E2A\u4E2D\u6587\u53E5\u5B50\u3002"
-        u"\u65E5\u672C\u8A9E\u306E\u6587\u3082\u3042\u308A\u307E\u3059\u3002 ",
-        u"Emoji \U0001F600 \U0001F680 \U0001F468\u200D\U0001F469\u200D\U0001F467 and more text. ",
-    };
-    std::u16string t;
-    for (size_t i = 0; t.size() < 2048; ++i) t += parts[i % 5];
-    return t;
-  }();
-  return text;
-}
+using shaping_reference::direct_state;
+using shaping_reference::font_size;
+using shaping_reference::paragraph;
+using shaping_reference::sum_of;
 
 d2d::application& app() {
   static tool::handle<d2d::application> a = d2d::create_application();
@@ -82,9 +65,9 @@ void engine_paragraph(const std::u16string& text, html::tflow::text_flow& flow,
 // ---- ICU and HarfBuzz directly
 
 // The fonts the engine used, in order of first use, as HarfBuzz fonts at the paragraph's size.
-struct direct_fonts {
-  std::vector<hb_font_t*> fonts;
-  direct_fonts() {
+const std::vector<hb_font_t*>& fonts() {
+  static const shaping_reference::direct_fonts f = [] {
+    shaping_reference::direct_fonts d;
     tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
     html::tflow::run_records view;
     engine_paragraph(paragraph(), *flow, view);
@@ -95,130 +78,11 @@ struct direct_fonts {
       for (auto* x : faces) seen |= x == f->face();
       if (seen) continue;
       faces.push_back(f->face());
-      hb_blob_t* blob = hb_blob_create_from_file(f->face()->file().c_str());
-      hb_face_t* face = hb_face_create(blob, unsigned(f->face()->index()));
-      hb_blob_destroy(blob);
-      hb_font_t* font = hb_font_create(face);
-      hb_face_destroy(face);
-      fonts.push_back(font);
+      d.add(f->face()->file(), f->face()->index());
     }
-  }
-};
-
-const direct_fonts& fonts() {
-  static const direct_fonts f;
-  return f;
-}
-
-struct direct_output {
-  std::vector<uint8_t> breakpoints, levels;
-  std::vector<uint16_t> glyphs, clusters;
-  std::vector<float> advances, x_offsets, y_offsets;
-};
-
-bool neutral(UScriptCode s) { return s == USCRIPT_COMMON || s == USCRIPT_INHERITED; }
-
-// Line breaks, bidi levels, script runs and per-character fonts with ICU and HarfBuzz alone, then
-// one shaping call per run of one script, level and font.
-void direct_paragraph(const std::u16string& text, UBreakIterator* breaks, UBiDi* bidi,
-                      hb_buffer_t* buf, direct_output& out) {
-  const UChar* t = reinterpret_cast<const UChar*>(text.data());
-  int32_t n = int32_t(text.size());
-  UErrorCode err = U_ZERO_ERROR;
-  out.breakpoints.assign(size_t(n), 0x0A);
-  ubrk_setText(breaks, t, n, &err);
-  for (int32_t p = ubrk_following(breaks, 0); p != UBRK_DONE; p = ubrk_next(breaks)) {
-    uint8_t c = ubrk_getRuleStatus(breaks) >= UBRK_LINE_HARD ? 3 : 1;
-    if (p < n) out.breakpoints[size_t(p)] = uint8_t((out.breakpoints[size_t(p)] & ~3) | c);
-    out.breakpoints[size_t(p - 1)] = uint8_t((out.breakpoints[size_t(p - 1)] & ~12) | (c << 2));
-  }
-  for (int32_t i = 0; i < n; ++i)
-    if (u_isUWhiteSpace(t[i])) out.breakpoints[size_t(i)] |= 16;
-  ubidi_setPara(bidi, t, n, 0, nullptr, &err);
-  const UBiDiLevel* levels = ubidi_getLevels(bidi, &err);
-  out.levels.assign(levels, levels + n);
-  out.glyphs.clear();
-  out.clusters.assign(size_t(n), 0);
-  out.advances.clear();
-  out.x_offsets.clear();
-  out.y_offsets.clear();
-  const std::vector<hb_font_t*>& list = fonts().fonts;
-  auto shape = [&](int32_t start, int32_t end, UScriptCode script, hb_font_t* font) {
-    hb_buffer_clear_contents(buf);
-    hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(t), n, unsigned(start), end - start);
-    bool rtl = levels[start] & 1;
-    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buf, hb_script_from_string(uscript_getShortName(script), -1));
-    hb_buffer_set_language(buf, hb_language_from_string("en", 2));
-    hb_shape(font, buf, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
-    float s = font_size / float(hb_face_get_upem(hb_font_get_face(font)));
-    size_t first = out.glyphs.size();
-    for (unsigned k = 0; k < count; ++k) {
-      out.glyphs.push_back(uint16_t(info[k].codepoint));
-      out.advances.push_back(float(pos[k].x_advance) * s);
-      out.x_offsets.push_back(float(pos[k].x_offset) * s);
-      out.y_offsets.push_back(float(pos[k].y_offset) * s);
-      out.clusters[info[k].cluster] = uint16_t(out.glyphs.size() - 1 - first);
-    }
-  };
-  int32_t run_start = 0;
-  UScriptCode run_script = USCRIPT_COMMON;
-  hb_font_t* run_font = nullptr;
-  for (int32_t i = 0; i < n;) {
-    int32_t at = i;
-    UChar32 c;
-    U16_NEXT(t, i, n, c);
-    UScriptCode s = uscript_getScript(c, &err);
-    hb_font_t* font = run_font;
-    if (!run_font || !(c == 0x200D || c == 0xFE0F || u_getCombiningClass(c) != 0)) {
-      hb_codepoint_t g = 0;
-      font = list[0];
-      for (hb_font_t* f : list)
-        if (hb_font_get_nominal_glyph(f, hb_codepoint_t(c), &g)) {
-          font = f;
-          break;
-        }
-    }
-    bool script_change = !neutral(s) && !neutral(run_script) && s != run_script;
-    if (at > 0 && (script_change || font != run_font || levels[at] != levels[run_start])) {
-      shape(run_start, at, run_script, run_font);
-      run_start = at;
-      run_script = USCRIPT_COMMON;
-    }
-    if (!neutral(s)) run_script = s;
-    run_font = font;
-  }
-  shape(run_start, n, run_script, run_font);
-}
-
-// ---- Timing
-
-// Direct ICU and HarfBuzz objects made once, as a program doing this by hand would keep them.
-struct direct_state {
-  UBreakIterator* breaks = nullptr;
-  UBiDi* bidi = ubidi_open();
-  hb_buffer_t* buf = hb_buffer_create();
-  direct_output out;
-  direct_state() {
-    UErrorCode err = U_ZERO_ERROR;
-    breaks = ubrk_open(UBRK_LINE, "en", nullptr, 0, &err);
-    fonts();
-  }
-  ~direct_state() {
-    hb_buffer_destroy(buf);
-    ubidi_close(bidi);
-    ubrk_close(breaks);
-  }
-  void run() { direct_paragraph(paragraph(), breaks, bidi, buf, out); }
-};
-
-double sum_of(const float* a, size_t n) {
-  double s = 0;
-  for (size_t i = 0; i < n; ++i) s += a[i];
-  return s;
+    return d;
+  }();
+  return f.fonts;
 }
 
 // Natural placements, or whole-pixel (GDI-compatible) ones at 120 pixels per inch.
@@ -243,7 +107,7 @@ BENCHMARK_CAPTURE(engine, natural, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(engine, whole_pixels, true)->Unit(benchmark::kMicrosecond);
 
 void direct(benchmark::State& state) {
-  direct_state d;
+  direct_state d(fonts());
   d.run();
   state.counters["glyphs"] = double(d.out.glyphs.size());
   state.counters["advance_sum"] = sum_of(d.out.advances.data(), d.out.advances.size());
@@ -266,7 +130,7 @@ std::pair<double, double>& last_comparison() {
 void engine_over_direct(benchmark::State& state) {
   tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
   html::tflow::run_records view;
-  direct_state d;
+  direct_state d(fonts());
   engine_paragraph(paragraph(), *flow, view);
   d.run();
   using clock = std::chrono::steady_clock;

@@ -52,6 +52,7 @@ bool is_system(tool::wchars token) {
 struct family_set {
   tool::critical_section lock;
   tool::hash_table<tool::wstring, bool> names{32};
+  bool filled = false;
 };
 
 family_set installed_families TOOL_STARTUP(gdiplus_fonts);
@@ -66,15 +67,11 @@ bool holds(family_set& s, const tool::wstring& name) {
 }
 
 void fill_installed() {
-  {
-    tool::critical_section::lock g(installed_families.lock);
-    if (installed_families.names.keys().size() != 0) return;
-  }
-  for (const std::string& f : pal::gdiplus::installed_families()) {
-    tool::wstring name = lowered(tool::wstring(f.c_str()));
-    tool::critical_section::lock g(installed_families.lock);
-    installed_families.names[name] = true;
-  }
+  tool::critical_section::lock g(installed_families.lock);
+  if (installed_families.filled) return;
+  installed_families.filled = true;
+  for (const std::string& f : pal::gdiplus::installed_families())
+    installed_families.names[lowered(tool::wstring(f.c_str()))] = true;
 }
 
 }  // namespace

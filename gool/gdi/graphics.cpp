@@ -17,6 +17,14 @@ constexpr float to_degrees = 57.29578f;
 
 tool::handle<gp::brush> solid(argb c) { return new gp::solid_brush(c); }
 
+// A brush of one colour for one call drawn at once: one per thread, recoloured for each use, so
+// drawing many small primitives allocates no brush. Never to be kept.
+const gp::brush* passing(argb c) {
+  thread_local tool::handle<gp::solid_brush> b(new gp::solid_brush(0));
+  b->color = c;
+  return b.ptr();
+}
+
 gp::rect_f box(float x, float y, float w, float h) { return {x, y, w, h}; }
 
 gp::matrix_3x2f matrix_of(const gool::affine& m) { return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}; }
@@ -157,8 +165,7 @@ void graphics::set_stroke_width(float width) {
 
 bool graphics::fill_rect(argb color, rect r) {
   if (!gpg) return false;
-  tool::handle<gp::brush> b = solid(color);
-  gpg->fill_rectangle(b, box(float(r.left), float(r.top), float(r.right) - float(r.left) + 1,
+  gpg->fill_rectangle(passing(color), box(float(r.left), float(r.top), float(r.right) - float(r.left) + 1,
                              float(r.bottom) - float(r.top) + 1));
   return true;
 }
@@ -166,10 +173,9 @@ bool graphics::fill_rect(argb color, rect r) {
 bool graphics::fill_path(argb color, gool::path* p) {
   auto* gpath = static_cast<gdi::path*>(p);
   if (!gpg || !gpath) return false;
-  tool::handle<gp::brush> b = solid(color);
   const bool was = set_antialias(true);
   gpath->end();
-  gpg->fill_path(b, gpath->gp_path());
+  gpg->fill_path(passing(color), gpath->gp_path());
   set_antialias(was);
   return true;
 }
@@ -205,9 +211,8 @@ bool graphics::fill_rounded_rect(argb color, rect r, pointf radii) {
     p.add_line({l, B}, {l, t});
   }
   p.add_line({l + float(a / 2), t}, {R - float(a / 2), t});
-  tool::handle<gp::brush> brush = solid(color);
   const bool was = set_antialias(true);
-  gpg->fill_path(brush, &p);
+  gpg->fill_path(passing(color), &p);
   set_antialias(was);
   return true;
 }
@@ -256,8 +261,7 @@ void graphics::draw_dashes(rect r, argb color, int dash, int period, bool vertic
   for (int64_t s : starts)
     rects.push_back(vertical ? gp::rect_i{clamp32(across0), clamp32(s), clamp32(across), dash}
                              : gp::rect_i{clamp32(s), clamp32(across0), dash, clamp32(across)});
-  tool::handle<gp::brush> b = solid(color);
-  gpg->fill_rectangles_i(b, rects.data(), int(rects.size()));
+  gpg->fill_rectangles_i(passing(color), rects.data(), int(rects.size()));
 }
 
 void graphics::draw_v_dashes(rect r, argb color, int dash, int period, int*) {

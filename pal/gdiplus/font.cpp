@@ -119,6 +119,12 @@ std::vector<char_range> gdi_font::unicode_ranges() const {
 
 uint16_t gdi_font::glyph_index(uint16_t unit) const { return face ? face->glyph_index(unit) : 0; }
 
+tool::handle<text::shaper> gdi_font::shaper() const {
+  std::lock_guard<std::mutex> g(shaper_lock);
+  if (!kept_shaper && face) kept_shaper = text::shaper::create(*face);
+  return kept_shaper;
+}
+
 tool::handle<font> font::from_gdi_font(gdi_font* f) {
   if (!f || !f->face) return nullptr;
   tool::handle<font> out(new font());

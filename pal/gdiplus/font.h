@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "pal/gdiplus/types.h"
 #include "pal/text/face.h"
+#include "pal/text/shaper.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
 
@@ -45,6 +47,12 @@ class gdi_font : public tool::resource_x<gdi_font> {
   std::vector<char_range> unicode_ranges() const;
   // The glyph of one UTF-16 unit; 0 when the face has none.
   uint16_t glyph_index(uint16_t unit) const;
+  // The face's HarfBuzz shaper, made on first use and kept with the font.
+  tool::handle<pal::text::shaper> shaper() const;
+
+ private:
+  mutable std::mutex shaper_lock;
+  mutable tool::handle<pal::text::shaper> kept_shaper;
 };
 
 // A GDI+ font made from a GDI font: its em size in pixels and its family's metrics.

@@ -405,9 +405,28 @@ status graphics::draw_shape(const pen* pn, const path& shape) {
   return stroke(pn);
 }
 
+namespace {
+
+// Whether the rectangle's corners under the matrix lie where cairo holds coordinates exactly.
+bool within_device_range(const gfx2d::matrix_3x2f& m, float x, float y, float w, float h) {
+  const gfx2d::point_2f corners[] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
+  for (gfx2d::point_2f c : corners) {
+    const gfx2d::point_2f d = m.apply(c);
+    if (!(std::fabs(d.x) < device_limit) || !(std::fabs(d.y) < device_limit)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 status graphics::fill_rectangle(const brush* b, rect_f r) {
   if (!ok(r)) return last = status::invalid_parameter;
   if (r.width <= 0 || r.height <= 0) return last = status::ok;
+  if (within_device_range(device_matrix(), r.x, r.y, r.width, r.height)) {
+    if (!prepare()) return last = status::invalid_parameter;
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    return paint(b);
+  }
   path p;
   p.add_rectangle(r);
   return fill_shape(b, p);
@@ -415,7 +434,20 @@ status graphics::fill_rectangle(const brush* b, rect_f r) {
 
 status graphics::fill_rectangles_i(const brush* b, const rect_i* rects, int count) {
   if (!rects || count < 0) return last = status::invalid_parameter;
-  // Overlapping rectangles are painted once.
+  const gfx2d::matrix_3x2f m = device_matrix();
+  bool near = true;
+  for (int i = 0; i < count && near; ++i)
+    near = within_device_range(m, float(rects[i].x), float(rects[i].y), float(rects[i].width),
+                               float(rects[i].height));
+  if (near) {
+    if (!prepare()) return last = status::invalid_parameter;
+    for (int i = 0; i < count; ++i)
+      if (rects[i].width > 0 && rects[i].height > 0)
+        cairo_rectangle(cr, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    // Overlapping rectangles are painted once.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    return paint(b);
+  }
   path p(fill_mode::winding);
   for (int i = 0; i < count; ++i)
     if (rects[i].width > 0 && rects[i].height > 0)

@@ -51,23 +51,41 @@ hresult itemize(const char16_t* text, int n, int max_items, const script_control
 
 namespace {
 
-// Word starts per unit (ICU's word iterator: a boundary followed by a word or a non-space).
+// Each thread's word iterator, opened once.
+struct word_iterator {
+  UBreakIterator* bi = nullptr;
+  word_iterator() {
+    UErrorCode err = U_ZERO_ERROR;
+    bi = ubrk_open(UBRK_WORD, "", nullptr, 0, &err);
+    if (U_FAILURE(err) && bi) {
+      ubrk_close(bi);
+      bi = nullptr;
+    }
+  }
+  ~word_iterator() {
+    if (bi) ubrk_close(bi);
+  }
+};
+
+// Word starts per unit (ICU's word iterator: a boundary followed by a character that is not
+// white space).
 void word_starts(const char16_t* text, int n, std::vector<uint8_t>& out) {
   out.assign(size_t(n), 0);
+  thread_local word_iterator words;
   UErrorCode err = U_ZERO_ERROR;
-  UBreakIterator* bi = ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(text), n, &err);
-  if (U_FAILURE(err) || !bi) {
-    if (bi) ubrk_close(bi);
+  if (words.bi) ubrk_setText(words.bi, reinterpret_cast<const UChar*>(text), n, &err);
+  if (!words.bi || U_FAILURE(err)) {
     if (n > 0) out[0] = 1;
     return;
   }
-  for (int32_t p = ubrk_first(bi); p != UBRK_DONE && p < n; p = ubrk_next(bi)) {
+  for (int32_t p = ubrk_first(words.bi); p != UBRK_DONE && p < n; p = ubrk_next(words.bi)) {
     UChar32 c;
     int32_t i = p;
     U16_NEXT(text, i, n, c);
     if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) out[size_t(p)] = 1;
   }
-  ubrk_close(bi);
+  // Holds no pointer into the caller's text.
+  ubrk_setText(words.bi, nullptr, 0, &err);
 }
 
 }  // namespace
@@ -99,7 +117,8 @@ hresult shape(const gdiplus::gdi_font* font, script_cache& cache, const char16_t
   if (!font || !font->face || !text || n <= 0 || !glyphs || !clusters || !count)
     return e_invalidarg;
   if (cache.font != font || !cache.shaper) {
-    cache.shaper = text::shaper::create(*font->face);
+    // The HarfBuzz face is made once per font and shared by every cache of it.
+    cache.shaper = font->shaper();
     cache.font = font;
   }
   if (!cache.shaper) return e_invalidarg;

@@ -1,0 +1,120 @@
+// The drawing benchmarks' scene on a 1024 × 768 target (fills, rounded rectangles, dashed
+// strokes, linear and radial gradients, scaled and tiled images), drawn through cairo directly as
+// a careful cairo user writes it (patterns made once): the reference the engine's surfaces are
+// timed against.
+#pragma once
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "gool/bitmap.h"
+#include "tool/handle.h"
+
+namespace surface_scene {
+
+constexpr int width = 1024, height = 768;
+
+inline uint32_t colour(int i) { return 0xFF000000u | uint32_t(i * 2654435761u >> 8); }
+
+inline tool::handle<gool::bitmap> picture(int w, int h) {
+  tool::handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b->pixels()[y * w + x] = (x / 8 + y / 8) % 2 ? 0xFF3060A0u : 0xFFE0C040u;
+  return b;
+}
+
+struct cairo_scene {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_pattern_t* linear = cairo_pattern_create_linear(0, 0, 200, 0);
+  cairo_pattern_t* radial = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_t* scaled = nullptr;
+  cairo_pattern_t* tiled = nullptr;
+
+  cairo_scene() {
+    tool::handle<gool::bitmap> b = picture(64, 64);
+    uint8_t* d = cairo_image_surface_get_data(image);
+    for (int y = 0; y < 64; ++y)
+      std::memcpy(d + y * cairo_image_surface_get_stride(image), b->pixels() + y * 64, 256);
+    cairo_surface_mark_dirty(image);
+    cairo_pattern_add_color_stop_rgb(linear, 0, 1, 0, 0);
+    cairo_pattern_add_color_stop_rgb(linear, 1, 0, 0, 1);
+    cairo_pattern_set_extend(linear, CAIRO_EXTEND_PAD);
+    cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
+    cairo_pattern_set_extend(radial, CAIRO_EXTEND_PAD);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1.0 / 100, 0, 0, 1.0 / 60, -1, -100.0 / 60);
+    cairo_pattern_set_matrix(radial, &m);
+    scaled = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(scaled, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(scaled, CAIRO_FILTER_BILINEAR);
+    tiled = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(tiled, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(tiled, CAIRO_FILTER_NEAREST);
+  }
+  ~cairo_scene() {
+    for (cairo_pattern_t* p : {linear, radial, scaled, tiled}) cairo_pattern_destroy(p);
+    cairo_surface_destroy(image);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+
+  void rgb(uint32_t c) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, 1);
+  }
+
+  void draw() {
+    for (int i = 0; i < 50; ++i) {
+      rgb(colour(i));
+      cairo_rectangle(cr, (i * 37) % 900, (i * 53) % 700, 100, 60);
+      cairo_fill(cr);
+    }
+    for (int i = 0; i < 20; ++i) {
+      rgb(colour(i + 50));
+      const double x = (i * 41) % 900, y = (i * 29) % 700, w = 120, h = 60, r = 10;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+    rgb(0xFF202020);
+    cairo_set_line_width(cr, 3);
+    const double dashes[] = {6, 6};
+    cairo_set_dash(cr, dashes, 2, 0);
+    for (int i = 0; i < 20; ++i) {
+      cairo_move_to(cr, 10, 20 + i * 35);
+      cairo_line_to(cr, 1000, 40 + i * 35);
+      cairo_stroke(cr);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (int i = 0; i < 10; ++i) {
+      cairo_set_source(cr, linear);
+      cairo_rectangle(cr, i * 90, 100, 200, 100);
+      cairo_fill(cr);
+      cairo_set_source(cr, radial);
+      cairo_rectangle(cr, i * 90, 300, 200, 200);
+      cairo_fill(cr);
+    }
+    for (int i = 0; i < 10; ++i) {
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, 0.5, 0, 0, 0.5, -i * 100 * 0.5, -550 * 0.5);
+      cairo_pattern_set_matrix(scaled, &m);
+      cairo_set_source(cr, scaled);
+      cairo_rectangle(cr, i * 100, 550, 128, 128);
+      cairo_fill(cr);
+    }
+    cairo_set_source(cr, tiled);
+    cairo_rectangle(cr, 0, 0, 512, 256);
+    cairo_fill(cr);
+  }
+};
+
+}  // namespace surface_scene
