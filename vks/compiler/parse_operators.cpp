@@ -128,7 +128,8 @@ bool script_compiler::element_expression(node_ref& slot, bool spread_allowed) {
     push_token(t);
     literal_value(slot);
   } else if ((t == tk_range || t == tk_spread) && spread_allowed) {
-    assignment_expression(slot, true);
+    if (data_mode) data_primary(slot);  // data never reads variables
+    else assignment_expression(slot, true);
     spread = true;
   } else {
     push_token(t);

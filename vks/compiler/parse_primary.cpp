@@ -219,6 +219,8 @@ void script_compiler::object_literal(node_ref& slot) {
     if (t == ',' || t == ';') continue;
     if (t == '}') break;
     if (t == tk_range || t == tk_spread) {
+      // Data has no variables to spread.
+      if (data_mode) syntax_error("expecting property key");
       take_token(tk_identifier);
       object->add(this, new expr::rest(this, variable_node(ident)));
       continue;
@@ -249,6 +251,14 @@ void script_compiler::object_entry(node_ref& slot) {
   node_ref val;
   bool shorthand = false, renamed = false;
   t = read_token();
+  // In data every entry has its value: no shorthand that reads a variable, no default that
+  // writes one.
+  if (data_mode) {
+    expect(t, ':');
+    property_value(val);
+    slot = new expr::pair(this, key, val);
+    return;
+  }
   if (t == ':') {
     property_value(val);
   } else if (is_identifier_as(t)) {

@@ -98,6 +98,18 @@ TEST_F(Parse, DataMode) {
   EXPECT_EQ(printed(vm, vector_item(word_at(f, fw_code), 6)), "test.vks");
   EXPECT_EQ(message(u"a + ", true), "");  // text after the expression is not read
   EXPECT_EQ(message(u"+ *", true), "Expecting a primary expression");
+  // Data reads no variable, writes none and calls nothing.
+  EXPECT_EQ(message(u"{a}", true), "Expecting ':', found '}'");
+  EXPECT_EQ(message(u"{a: 1 = 2}", true), "Expecting a primary expression");
+  EXPECT_EQ(message(u"{...a}", true), "expecting property key");
+  EXPECT_EQ(compact(listing(u"[...a]", true)), "NEWVECTOR 1; PUSHV; LIT a; ARRAY_SPREAD_AT 0; DROP");
+  for (const char16_t* text : {u"{a: b, c: [d, ...e], (f): {g: h}}", u"[x, {y: -z}]"}) {
+    std::string l = compact(listing(text, true));
+    for (size_t at = 0; (at = l.find("GREF", at)) != std::string::npos; ++at)
+      EXPECT_EQ(l.compare(at, 11, "GREF Object"), 0) << l;  // only the Object class is read
+    EXPECT_EQ(l.find("GSET"), std::string::npos) << l;
+    EXPECT_EQ(l.find("CALL"), std::string::npos) << l;
+  }
 }
 
 TEST_F(Parse, ErrorsCarryLineAndCaret) {
