@@ -20,7 +20,8 @@ bitmap::~bitmap() {
 }
 
 tool::handle<bitmap> bitmap::create(int w, int h, pixel_format f) {
-  if (w < 1 || h < 1 || w > max_side || h > max_side || !known(f)) return nullptr;
+  if (w < 1 || h < 1 || w > max_side || h > max_side || int64_t(w) * h > max_pixels || !known(f))
+    return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(cairo_format_of(f), w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

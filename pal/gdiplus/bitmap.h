@@ -29,9 +29,12 @@ struct bitmap_data {
 class bitmap : public tool::resource_x<bitmap> {
  public:
   static constexpr int max_side = 1 << 15;
+  // At most 64 million pixels (256 MiB), whatever the sides.
+  static constexpr int64_t max_pixels = int64_t(1) << 26;
 
   ~bitmap() override;
-  // A zeroed bitmap; null for a side below 1 or above max_side, or without memory.
+  // A zeroed bitmap; null for a side below 1 or above max_side, more than max_pixels, or without
+  // memory.
   static tool::handle<bitmap> create(int w, int h, pixel_format f);
   // A bitmap over the caller's pixels (stride in bytes, a multiple of 4), which must outlive it.
   static tool::handle<bitmap> from_scan0(int w, int h, int stride, pixel_format f, void* scan0);

@@ -104,6 +104,27 @@ TEST(gdi_layers, fractional_path_bounds_keep_the_last_column) {
   EXPECT_EQ(pixel(b, 10, 5), 0xFFFFFFFFu);
 }
 
+// Transparent layer pixels under a partial mask stay transparent (no colour is divided by a zero
+// alpha); a layer too large for memory draws nowhere and pops cleanly.
+TEST(gdi_layers, transparent_pixels_and_oversized_layers) {
+  tool::handle<gool::bitmap> mask(new gool::bitmap({20, 10}, true));
+  for (size_t i = 0; i < mask->pixel_count(); ++i) mask->pixels()[i] = 0x80000000u;
+  tool::handle<gool::bitmap> b = drawn(20, 10, [&](gdi::graphics& g) {
+    g.push_mask_layer(mask, true, 255);
+    g.fill_rect(0xFF00FF00, rect(0, 0, 9, 9));  // the right half stays transparent
+    g.pop_layer();
+    g.push_layer(rect(0, 0, 29999, 29999), 128, nullptr);
+    EXPECT_EQ(g.layer_depth(), 1);
+    g.fill_rect(0xFFFF0000, rect(0, 0, 19, 9));
+    g.pop_layer();
+    EXPECT_EQ(g.layer_depth(), 0);
+    g.fill_rect(0xFF0000FF, rect(19, 9, 19, 9));
+  }, 0x00000000);
+  EXPECT_EQ(pixel(b, 15, 5), 0u);
+  EXPECT_EQ(pixel(b, 5, 5) >> 24, 255u * 128 / 256);
+  EXPECT_EQ(pixel(b, 19, 9), 0xFF0000FFu);
+}
+
 TEST(gdi_layers, nested_layers_compose_in_order) {
   tool::handle<gool::bitmap> b = drawn(40, 40, [](gdi::graphics& g) {
     g.push_layer(rect(0, 0, 39, 39), 128, nullptr);
