@@ -1,13 +1,17 @@
 // Style-sheet parsing speed: a generated sheet of about 2 MB shaped like real ones (common
 // selectors, lengths, colours, url(), calc(), every at-rule, comments, non-ASCII text), made with
 // a fixed seed, parsed into a fresh document's bag. Reports MB/s, rules/s and heap bytes per rule.
-// No C or C++ sheet parser ships with the distribution to compare with; the counters are read
-// against earlier runs of this program.
+// No C or C++ sheet parser ships with the distribution to compare with: the speeds are printed as
+// ratios to the reference run kept in bench/css_sheet_reference.txt (a Release build's figures).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "html/css/css_parser.h"
@@ -54,19 +58,35 @@ std::string generate_sheet(size_t target) {
   return s;
 }
 
+// The reference figures by name ("MB/s", "rules/s"); lines starting with '#' are comments.
+std::map<std::string, double> reference_run() {
+  std::map<std::string, double> out;
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/css_sheet_reference.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double value = 0;
+    if (fields >> name >> value && value > 0) out[name] = value;
+  }
+  return out;
+}
+
 void parse_sheet(benchmark::State& state) {
   static const std::string text = generate_sheet(2 * 1024 * 1024);
   tool::wstring sheet(tool::chars(text.data(), text.size()));
   tool::handle<html::view> v(new html::view);
   size_t rules = 0;
-  double heap_per_rule = 0;
+  double heap_per_rule = 0, seconds = 0;
   for (auto _ : state) {
     tool::handle<html::document> d(new html::document("http://bench/page.html", 0));
     d->attach_view(v);
     size_t before = mallinfo2().uordblks;
     html::current_view_scope scope(v);
+    auto start = std::chrono::steady_clock::now();
     html::css_parser p(tool::string(""), sheet.view(), d, tool::string("http://bench/a.css"), 1);
     p.parse_sheet(tool::wchars(), false, nullptr);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rules = d->styles->rules.size();
     size_t after = mallinfo2().uordblks;
     heap_per_rule = rules ? double(after > before ? after - before : 0) / double(rules) : 0;
@@ -77,6 +97,13 @@ void parse_sheet(benchmark::State& state) {
   state.counters["rules/s"] = benchmark::Counter(double(rules) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["heap bytes/rule"] = heap_per_rule;
   state.counters["rules"] = double(rules);
+  // Speeds over the parse alone, against the reference run.
+  if (seconds <= 0) return;
+  double mb_per_s = double(text.size()) * double(state.iterations()) / seconds / 1e6;
+  double rules_per_s = double(rules) * double(state.iterations()) / seconds;
+  std::map<std::string, double> ref = reference_run();
+  if (ref.count("MB/s")) state.counters["MB/s vs reference"] = mb_per_s / ref["MB/s"];
+  if (ref.count("rules/s")) state.counters["rules/s vs reference"] = rules_per_s / ref["rules/s"];
 }
 BENCHMARK(parse_sheet)->Unit(benchmark::kMillisecond);
 

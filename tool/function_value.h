@@ -23,6 +23,11 @@ class function_value final : public resource, public heap::block_allocated {
   // value as JSON: f(x:1,y:"a") (xjson_print.cpp).
   wstring to_string() const;
 
+  // Hash and equality as the values holding them have (value.cpp): the name and the pairs, their
+  // order ignored; pools of function values intern with them.
+  uint32_t hash() const;
+  bool equals(const function_value& o) const;
+
   // Adds one argument: a positional one under the undefined key, else under its key (replacing
   // an argument of the same key).
   void append(const value& key, const value& v) {

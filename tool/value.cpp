@@ -536,15 +536,27 @@ bool value::equal(const value& a, const value& b) {
       if (a.t == t_map && a.u != b.u) return false;  // a map's hash holds its units
       depth_guard guard;
       if (guard.too_deep()) return false;
-      const function_value* x = a.get_map();
-      const function_value* y = b.get_map();
-      return x->name == y->name && decltype(x->params)::equal(x->params, y->params);
+      return a.get_map()->equals(*b.get_map());
     }
     case t_object:  // an object's hash holds its units
       return a.u == b.u && a.get_object()->equal(b.get_object());
     default:
       return false;
   }
+}
+
+// Pairs combine by sum so that the hash, like equality, ignores their order.
+uint32_t function_value::hash() const {
+  uint32_t h = uint32_t(params.size());
+  for (const auto& pair : params) {
+    uint32_t k = pair.key.hash() + 0x9E378201u;
+    h += pair.value.hash() + (k << 6) + (k >> 2) + 0x3C6EF372u;
+  }
+  return elf_hash(name.view()) ^ (h << 1 | h >> 31);
+}
+
+bool function_value::equals(const function_value& o) const {
+  return name == o.name && decltype(params)::equal(params, o.params);
 }
 
 uint32_t value::hash() const {
@@ -574,14 +586,7 @@ uint32_t value::hash() const {
     case t_function: {
       depth_guard guard;
       if (guard.too_deep()) return t + u;
-      // Pairs combine by sum so that the hash, like equality, ignores their order.
-      const function_value* f = get_map();
-      uint32_t h = uint32_t(f->params.size());
-      for (const auto& pair : f->params) {
-        uint32_t k = pair.key.hash() + 0x9E378201u;
-        h += pair.value.hash() + (k << 6) + (k >> 2) + 0x3C6EF372u;
-      }
-      return elf_hash(f->name.view()) ^ (h << 1 | h >> 31);
+      return get_map()->hash();
     }
     case t_color:
       return t + N + n;

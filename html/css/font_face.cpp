@@ -3,6 +3,7 @@
 
 #include "html/dom/document.h"
 #include "html/dom/istream.h"
+#include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 
@@ -59,7 +60,9 @@ void load_font_face(html::document* d, const font_face_request& face) {
   if (!v) return;
   tool::weak_handle<html::view> weak(v);
   tool::handle<html::request> rq(new html::request(face.source.view(), DATA_FONT));
-  v->request_data(rq, true, d);
+  rq->initiator = d;
+  rq->destination = d;
+  load_directly(rq, v, true);
   html::view* still = weak.ptr();
   if (!still) return;  // the view went away: nothing to install into, nothing to print
   font_face_loaded(still, face, rq->succeeded == 1 ? tool::bytes(rq->data.head(), rq->data.size()) : tool::bytes());

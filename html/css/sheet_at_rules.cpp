@@ -10,6 +10,7 @@
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
 #include "html/dom/parser.h"
+#include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/internet.h"
 #include "tool/async/request.h"
@@ -74,15 +75,17 @@ bool css_parser::parse_import(const tool::string& key, tool::chars target, tool:
     report_url(2, at_line, "in @import statement at (%s(%d))\n", resolved.view());
     return false;
   }
-  html::view* v = doc ? doc->view() : nullptr;
-  if (!v) return false;
+  if (!doc) return false;
   tool::handle<html::request> rq(new html::request(resolved.view(), DATA_STYLE));
+  rq->initiator = doc;
+  rq->destination = doc;
   rq->sheet_prefix = key;
   rq->media_text = tool::wstring(media);
   rq->import_depth = import_depth + 1;
   rq->import_chain = import_chain;
   rq->import_chain.push(url);
-  if (!v->request_data(rq, false, doc)) return false;
+  // Without a view only the built-in archive serves ("velkin:" sheets).
+  if (!load_directly(rq, doc->view(), false)) return false;
   if (!rq->is_done() || rq->succeeded != 1) return false;  // parsed when the document receives it
   tool::wstring text(tool::chars(reinterpret_cast<const char*>(rq->data.head()), rq->data.size()));
   css_parser sub(key, text.view(), doc, resolved, 1);

@@ -102,6 +102,11 @@ tool::eval::conduit* document::intern_conduit(tool::eval::conduit* c) {
   return conduits->pool.item(conduits->pool.intern_shared(c));
 }
 
+tool::function_value* document::intern_function(tool::function_value* f) {
+  if (!f) return nullptr;
+  return functions.item(functions.intern_shared(f));
+}
+
 size_t document::conduit_pool_size() const { return conduits->pool.size(); }
 
 void document::define_entity(tool::chars name, tool::wchars text) {

@@ -9,6 +9,7 @@
 #include "html/dom/block.h"
 #include "html/dom/document_slots.h"
 #include "tool/dictionary.h"
+#include "tool/function_value.h"
 #include "tool/hash_table.h"
 #include "tool/pool.h"
 #include "tool/url.h"
@@ -88,6 +89,8 @@ class document : public element {
   // The conduit equal to c held once in the document's pool (c itself when new).
   tool::eval::conduit* intern_conduit(tool::eval::conduit* c);
   size_t conduit_pool_size() const;
+  // The function value equal to f held once in the document's pool (f itself when new).
+  tool::function_value* intern_function(tool::function_value* f);
 
   // ---- Fields
   tool::url url_;
@@ -103,6 +106,8 @@ class document : public element {
   tool::pool<tool::string> names{36};
   tool::pool<tool::wstring, tool::ustring_ignore_case<tool::wstring>> names_nocase{36};
   tool::pool<tool::wstring> wnames{36};
+  // Function values of style values, each held once (equal name and arguments share one record).
+  tool::handle_pool<tool::function_value> functions{32};
   tool::handle<html::doc_style_bag> styles;
   struct conduit_binding {
     html::element* element;

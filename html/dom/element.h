@@ -15,8 +15,13 @@
 #include "html/dom/node.h"
 #include "tool/value.h"
 
+namespace tool::eval {
+class conduit;
+}
+
 namespace html {
 
+class pixels;
 class ctl;
 class animations;
 class airborn_ctx;

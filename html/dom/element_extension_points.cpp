@@ -2,6 +2,7 @@
 // null, 0, nothing) until the subsystem named above its group overrides or fills it. None of these
 // answers is a feature of the plain element.
 #include "html/css/style.h"
+#include "html/css/style_script.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/serializer.h"
@@ -231,7 +232,12 @@ bool element_class::route_request(html::element*, html::view*, html::request*) c
 
 // ---- Extension points: style scripts.
 
-bool element_class::run_css_script(html::element*, html::view*, tool::wchars) const { return false; }
+// Evaluates the conduit for the element; undefined (no document, no view, already running) fails.
+bool element_class::run_css_script(html::element* self, tool::value& out, tool::eval::conduit* c, bool horizontal,
+                                   html::pixels& context) const {
+  out = html::csss::run_css_script(self, c, horizontal, &context);
+  return !out.is_undefined();
+}
 
 // ---- Extension points: events.
 

@@ -295,7 +295,8 @@
   X(bool, first_intrinsic_query, (, html::view* v), (, v))                                        \
   X(bool, second_intrinsic_query, (, html::view* v), (, v))                                       \
   /* style scripts and events */                                                                  \
-  X(bool, run_css_script, (, html::view* v, tool::wchars name), (, v, name))                      \
+  X(bool, run_css_script, (, tool::value& out, tool::eval::conduit* c, bool horizontal, html::pixels& context), \
+    (, out, c, horizontal, context))                                                              \
   X(bool, on_event, (, html::view* v, html::event& evt), (, v, evt))                              \
   X(bool, on_event_2, (, html::view* v, html::event& evt), (, v, evt))                            \
   X(bool, on_behavior_event, (, html::view* v, html::event_behavior& evt), (, v, evt))            \

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <thread>
 
+#include "gool/engine_archive.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/parser.h"
+#include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 
@@ -29,6 +31,21 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
 }
 
 bool view::load_request(html::request*) { return false; }
+
+bool load_directly(html::request* rq, html::view* v, bool wait) {
+  if (!rq) return false;
+  if (v) return v->request_data(rq, wait, rq->destination.ptr());
+  constexpr tool::chars scheme("velkin:");
+  tool::chars url = rq->url.view();
+  if (!url.starts_with(scheme)) return false;
+  tool::wstring name(url.sub(scheme.length));
+  tool::bytes item = engine_archive_item(name.view());
+  if (!item.length) return false;
+  rq->data.clear();
+  rq->append_data(item);
+  rq->done(200);
+  return true;
+}
 
 int view::add_request_consumer(html::element* e, html::request* rq) {
   if (!rq) return -1;

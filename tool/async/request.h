@@ -99,6 +99,9 @@ class request : public tool::resource, public tool::weakable {
   // it) and the element that asked; both set by the maker, read on the UI thread.
   tool::weak_handle<html::view> target_view;
   tool::weak_handle<html::element> destination;
+  // The document (or element) whose content caused the request: a sheet importing another, a
+  // document loading a font or an image.
+  tool::weak_handle<html::element> initiator;
   uint8_t consumed = TRI_UNSET;
   int32_t synchronous = 0;
   // The elements that used the result, each once; a null entry stands for the view itself. They

@@ -180,6 +180,21 @@ TEST(DeclarationLists, DocumentPools) {
   EXPECT_EQ(d->names_nocase.intern(tool::wstring(u"NAME")), tool::wstring(u"Name"));
   EXPECT_EQ(d->wnames.find(tool::wstring(u"x"), false), -1);
   EXPECT_EQ(d->names.bucket_count(), 36u);
+
+  // Function values: equal name and arguments (in any order) intern to the first record.
+  auto call = [](const char16_t* name, std::initializer_list<std::pair<const char16_t*, int>> args) {
+    tool::handle<tool::function_value> f(new tool::function_value(tool::wchars(name)));
+    for (auto& [key, v] : args) f->append(key ? tool::value(key) : tool::value(), tool::value(v));
+    return f;
+  };
+  auto first = call(u"f", {{u"x", 1}, {u"y", 2}});
+  EXPECT_EQ(d->intern_function(first), first.ptr());
+  EXPECT_EQ(d->intern_function(call(u"f", {{u"y", 2}, {u"x", 1}})), first.ptr());
+  EXPECT_NE(d->intern_function(call(u"f", {{u"x", 1}, {u"y", 3}})), first.ptr());
+  EXPECT_NE(d->intern_function(call(u"g", {{u"x", 1}, {u"y", 2}})), first.ptr());
+  EXPECT_NE(d->intern_function(call(u"f", {{nullptr, 1}, {nullptr, 2}})), first.ptr());
+  EXPECT_EQ(d->functions.size(), 4u);
+  EXPECT_EQ(first->hash(), tool::value::make_function(first).hash());
 }
 
 }  // namespace

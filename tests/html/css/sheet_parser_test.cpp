@@ -15,6 +15,8 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
+#include "gool/engine_archive.h"
+#include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 #include "tool/async/internet.h"
@@ -34,8 +36,10 @@ class sheet_view : public html::view {
   };
   std::vector<font> fonts;
   bool install_result = true;
+  std::vector<html::element*> initiators;
 
   bool load_request(html::request* rq) override {
+    initiators.push_back(rq->initiator.ptr());
     auto it = files.find(std::string(rq->url.c_str()));
     if (it == files.end()) {
       rq->complete(404);
@@ -358,6 +362,33 @@ TEST(SheetParser, FontFaceThroughTheInstaller) {
   f.view->install_result = false;
   f.parse(u"@font-face { font-family: \"Q4\"; src: url(f.ttf); }");
   EXPECT_EQ(f.view->texts().back(), "in @font-face statement, failed to install font at (http://site/a.css(1))\n");
+}
+
+TEST(SheetParser, LoadDirectlyThroughTheViewOrTheBuiltInArchive) {
+  auto request = [](const char* url) { return tool::handle<html::request>(new html::request(tool::chars(url), html::DATA_STYLE)); };
+  // Without a view only the built-in archive serves.
+  auto builtin = request("velkin:drag-copy.cur");
+  ASSERT_TRUE(html::load_directly(builtin, nullptr, false));
+  tool::bytes expected = html::engine_archive_item(u"drag-copy.cur");
+  ASSERT_GT(expected.length, 0u);
+  EXPECT_EQ(tool::bytes(builtin->data.head(), builtin->data.size()), expected);
+  EXPECT_TRUE(builtin->is_done());
+  EXPECT_EQ(builtin->succeeded, 1);
+  EXPECT_FALSE(html::load_directly(request("velkin:no-such-item"), nullptr, false));
+  EXPECT_FALSE(html::load_directly(request("http://site/a.css"), nullptr, true));
+  EXPECT_FALSE(html::load_directly(nullptr, nullptr, false));
+
+  // With a view its loader serves, and the archive is not consulted.
+  fixture f;
+  f.view->files["http://site/b.css"] = "p{}";
+  auto served = request("http://site/b.css");
+  EXPECT_TRUE(html::load_directly(served, f.view, true));
+  EXPECT_EQ(served->data.size(), 3u);
+  EXPECT_FALSE(html::load_directly(request("velkin:drag-copy.cur"), f.view, true));
+  // Imports and fonts name the document that asked.
+  f.view->initiators.clear();
+  f.parse(u"@import url(b.css); @font-face { font-family: \"F\"; src: url(f.ttf); }");
+  EXPECT_EQ(f.view->initiators, (std::vector<html::element*>{f.doc.ptr(), f.doc.ptr()}));
 }
 
 }  // namespace

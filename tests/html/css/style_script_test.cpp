@@ -159,6 +159,13 @@ TEST(StyleScript, LengthResultsInPixels) {
   html::element* detached = new html::element(1);
   eh hold(detached);
   EXPECT_TRUE(html::csss::run_css_script(detached, compiled(u"1"), true, &context).is_undefined());
+
+  // The element operation runs the same evaluation and fails where it answers undefined.
+  tool::value out;
+  EXPECT_TRUE(e->run_css_script(out, compiled(u"12px"), true, context));
+  EXPECT_EQ(out, tool::value::make_length(12000, html::length_value::ppx));
+  EXPECT_FALSE(detached->run_css_script(out, compiled(u"1"), true, context));
+  EXPECT_TRUE(out.is_undefined());
 }
 
 }  // namespace
