@@ -545,6 +545,25 @@ bool value::equal(const value& a, const value& b) {
   }
 }
 
+void value::accumulate(value& v, const value& item) {
+  if (v.is_undefined()) {
+    v = item;
+    return;
+  }
+  array_value* a = v.get_array();
+  if (!a) {
+    value pair[] = {v, item};
+    v = make_array(slice<value>(pair, 2));
+    return;
+  }
+  if (a->ref_count() > 1) {
+    value copy = make_array(slice<value>(a->items.head(), a->items.size()), v.units());
+    v = copy;
+    a = v.get_array();
+  }
+  a->items.push(item);
+}
+
 // Pairs combine by sum so that the hash, like equality, ignores their order.
 uint32_t function_value::hash() const {
   uint32_t h = uint32_t(params.size());

@@ -143,6 +143,10 @@ class value {
   // text; after trimming an int, a float, true/null/false, an ISO date or time, a number with a
   // unit; else the untrimmed text as a string (blanks only stay a string).
   static value parse_auto(wchars text);
+  // Adds an item to a value built token by token: undefined becomes the item, a single value a
+  // two-item array (units 0) of itself and the item, an array gets the item appended (a shared
+  // array is copied first, so other holders keep theirs).
+  static void accumulate(value& v, const value& item);
   // A whole base-10 integer gives an int; text that begins with one gives a float, length, angle
   // or duration by the suffix after the number (text past a known suffix is ignored); anything
   // else, an unknown suffix included, gives undefined.

@@ -180,4 +180,8 @@ class compiler {
   void short_circuit_level(operand& op, void (compiler::*next)(operand&), int token, uint8_t jump);
 };
 
+// Compiles a calc() body into `target`: enter with the top-level local count, statements separated
+// by "," up to the end or ";", ret. Throws parse_error as the compiler does.
+void compile_calc_body(conduit* target, wchars text, int first_line, const_resolver* resolver);
+
 }  // namespace tool::eval

@@ -115,20 +115,8 @@ inline tool::handle<tool::eval::conduit> compile_condition(wchars text, wchars* 
 // A calc() body, as the declaration reader compiles it: enter with the top-level local count,
 // statements separated by "," up to the end or ";", ret.
 inline tool::handle<tool::eval::conduit> compile_calc(wchars text, tool::eval::const_resolver* r = nullptr) {
-  using namespace tool::eval;
   auto c = new_conduit();
-  compiler comp(c.ptr(), 0, r);
-  comp.set_text(text);
-  int enter_at = comp.emit(op_enter, 0);
-  for (;;) {
-    comp.compile_statement();
-    int t = comp.next_token();
-    if (t == ',') continue;
-    if (t == tk_eof || t == ';') break;
-    comp.raise_error(1, compiler::token_name(t).c_str());
-  }
-  comp.set_operand(enter_at, comp.root_local_count());
-  comp.emit(op_ret);
+  tool::eval::compile_calc_body(c.ptr(), text, 0, r);
   return c;
 }
 
