@@ -29,6 +29,13 @@ class css_parser : public css_istream {
   static constexpr int max_import_depth = 16;
   // Declarations a mixin may hold.
   static constexpr size_t max_mixin_declarations = 4096;
+  // Nested calls or slash pairs a value may hold.
+  static constexpr int max_value_nesting = 32;
+  // Items a value-list group takes before it ignores @const references.
+  static constexpr size_t max_group_items = 32;
+  // What one @const reference may add: values, and levels of nesting.
+  static constexpr size_t max_expansion_values = 4096;
+  static constexpr int max_expansion_depth = 32;
 
   css_parser(tool::wchars text, const tool::string& source_url, int first_line)
       : css_istream(text, source_url, first_line) {}
@@ -77,12 +84,32 @@ class css_parser : public css_istream {
   // Skips character tokens, counting "{" up; a "}" at depth 1 or less stops it.
   void skip_block(int depth);
 
-  // One value list of a declaration up to ";", "}" or the end ("}" is given back): one item per
-  // token, function calls with their arguments, comma-separated groups as arrays. False when a
-  // token cannot start a value. `important` reports a trailing "!important".
-  bool parse_value_list(tool::array<tool::value>& out, bool& important);
-  // A value list joined into one value (an array for several items).
-  bool parse_const_value(tool::value& out);
+  // ---- Declaration values (value_reader.cpp). @const references read the given bag, else the
+  // document's. On a syntax error each reader leaves the position after the ";" (or at the end)
+  // or before the "}" that closes the block, and answers false.
+  // A declaration's value list: blank-separated items, comma groups (arrays of units 0, the last
+  // of units 1; mode 2 wraps a list without commas too), slash pairs (arrays of units 3) and the
+  // "!important" flag. True at ";", "}" (given back) or the end.
+  bool parse_value_list(tool::array<tool::value>& out, bool& important, style_bag* constants = nullptr,
+                        int mode = 0);
+  // One item of a list appended to the group (none at ";", ",", "}" or the end).
+  bool parse_value_item(tool::array<tool::value>& group, bool& important, style_bag* constants = nullptr);
+  // A custom property's value kept whole: several tokens make an array; "@name" is the whole
+  // value. False at the end of the text.
+  bool parse_const_value(tool::value& out, style_bag* constants = nullptr);
+  // As parse_const_value, but true at the end, and tokens after "@name" accumulate onto it.
+  bool parse_value(tool::value& out, style_bag* constants = nullptr);
+  // After a function token: the call with its positional and keyed arguments, or the colour of
+  // rgb()/rgba() with component arguments.
+  bool parse_function_value(tool::value& out, style_bag* constants = nullptr);
+  // One argument up to "," or ")" (given back): one value, several as an array, none undefined;
+  // `key` receives the name of a "name: value" argument.
+  bool parse_function_argument(tool::value& out, tool::value& key, style_bag* constants = nullptr);
+  // One value of an argument from the token read.
+  bool parse_argument_value(int token, tool::value& out, style_bag* constants = nullptr);
+  // Compiles a calc() body and appends its program (a type-14 value); a compile error prints its
+  // message with the sheet URL and line and answers false.
+  bool parse_calc(tool::wchars body, tool::array<tool::value>& group, style_bag* constants = nullptr);
 
   tool::string order_key;
   html::document* doc = nullptr;
@@ -104,6 +131,11 @@ class css_parser : public css_istream {
   void report_url(int severity, int at_line, const char* format, tool::chars url);
 
   bool read_value(int token, tool::value& out);
+  bool read_literal(int token, tool::value& out, bool in_function);
+  bool read_single_value(tool::value& out, style_bag* constants, bool whole_constant);
+  bool value_error();
+  style_bag* constants_of(style_bag* constants) const;
+  tool::value constant(tool::wchars name, style_bag* constants) const;
   tool::array<tool::handle<style_def>> read_selectors(bool& ok);
 
   void parse_media(style_bag* into);
@@ -130,6 +162,7 @@ class css_parser : public css_istream {
   bool use_mixin(tool::wchars name, size_t held, const declaration_adder& add, bool in_mixin);
   void skip_unknown_at_rule();
 
+  int call_depth = 0;  // function calls being read
   int supports_tok = 0;
   tool::string supports_name;
 };

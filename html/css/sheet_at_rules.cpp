@@ -306,10 +306,10 @@ void css_parser::parse_const(style_bag* into) {
     ok = ok && next_char_token() == u':';
     tool::array<tool::value> values;
     bool important = false;
-    ok = ok && parse_value_list(values, important);
-    if (!ok) {
+    bool read = ok && parse_value_list(values, important, into);
+    if (!read) {
       report(1, at_line, "wrong @const declaration at (%s(%d))\n");
-      skip_statement();
+      if (!ok) skip_statement();  // a failed value list skipped its own text
       return;
     }
     tool::value v = values.size() == 1 ? values[0]
@@ -362,7 +362,10 @@ void css_parser::parse_mixin(style_bag* into) {
     if (next_char_token() != u':') return fail("':' expected");
     tool::array<tool::value> values;
     bool important = false;
-    if (!parse_value_list(values, important)) return fail("mixin property value");
+    if (!parse_value_list(values, important)) {  // the reader already skipped the declaration
+      report(1, at_line, "wrong @mixin declaration: %s at (%s(%d))\n", "mixin property value");
+      return;
+    }
     if (m->declarations.size() >= max_mixin_declarations) return fail("too many declarations");
     m->declarations.push(mixin::declaration{prop, values});
   }
@@ -419,7 +422,10 @@ void css_parser::parse_keyframes(style_bag* into) {
       if (next_char_token() != u':') return fail("':' expected");
       tool::array<tool::value> values;
       bool important = false;
-      if (!parse_value_list(values, important)) return fail("property value");
+      if (!parse_value_list(values, important)) {  // the reader already skipped the declaration
+        report(1, line, "keyframes: %s at (%s(%d))\n", "property value");
+        return;
+      }
       f.declarations.push(keyframes::declaration{id, values});
     }
     k->frames.push(f);

@@ -7,7 +7,6 @@
 #include "html/css/eval/compiler.h"
 #include "html/css/eval/conduit.h"
 #include "html/css/eval/errors.h"
-#include "html/css/length_from_text.h"
 #include "html/css/mixin.h"
 #include "html/css/property_registry.h"
 #include "html/css/style_bag.h"
@@ -24,8 +23,6 @@ namespace html {
 namespace {
 
 constexpr int debug_style = 2;
-// Nested function calls a value may hold.
-constexpr int max_value_nesting = 32;
 
 tool::string narrow(tool::wchars w) { return tool::string(w); }
 
@@ -394,8 +391,7 @@ bool css_parser::parse_declarations(style_prop_list* list) {
           tool::value v;
           if (!parse_const_value(v)) {
             report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
-            if (skip_statement() == u'}') return true;
-            continue;
+            continue;  // the reader left the position after the declaration
           }
           list->set_custom_property(name.view(), v);
           continue;
@@ -404,8 +400,7 @@ bool css_parser::parse_declarations(style_prop_list* list) {
         bool important = false;
         if (!parse_value_list(values, important)) {
           report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
-          if (skip_statement() == u'}') return true;
-          continue;
+          continue;  // the reader left the position after the declaration
         }
         int32_t id = css_property_id(name.c_str());
         if (id >= 0) list->set_list(uint32_t(id), tool::slice<tool::value>(values.head(), values.size()), important);
@@ -421,8 +416,7 @@ bool css_parser::parse_declarations(style_prop_list* list) {
         tool::value v;
         if (!parse_const_value(v)) {
           report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
-          if (skip_statement() == u'}') return true;
-          continue;
+          continue;  // the reader left the position after the declaration
         }
         list->set_variable(name.view(), v);
         continue;
@@ -447,145 +441,34 @@ bool css_parser::parse_declarations(style_prop_list* list) {
 
 // ---- Values
 
+// One value from the token read, for the at-rules' descriptors, @supports tests and mixin
+// arguments: names as a list item reads them, calls, calc() and the shared literals.
 bool css_parser::read_value(int t, tool::value& out) {
-  static thread_local int nesting = 0;
-  tool::wchars text = token_text();
   switch (t) {
-    case css_integer: {
-      tool::string n = narrow(text);
-      long long v = std::strtoll(n.c_str(), nullptr, 10);
-      if (v > INT32_MAX || v < INT32_MIN)
-        out = tool::value(double(v));
-      else
-        out = tool::value(int(v));
-      return true;
-    }
-    case css_number: {
-      tool::string n = narrow(text);
-      out = tool::value(std::strtod(n.c_str(), nullptr));
-      return true;
-    }
-    case css_dimension: case css_duration: case css_angle: case css_resolution:
-      out = csss::length_from_text(text);
-      if (out.is_undefined()) out = tool::value(tool::wstring(text), tool::value::string_symbol);
-      return true;
-    case css_string:
-      out = tool::value(tool::wstring(text));
-      return true;
-    case css_name:
-      out = tool::value(tool::wstring(text), tool::value::string_symbol);
-      return true;
-    case css_hex_color:
-      out = tool::value(tool::wstring(text), tool::value::string_symbol);
-      return true;
-    case css_url:
-      out = tool::value(tool::wstring(text), tool::value::string_url);
-      return true;
-    case css_calc:
-    case css_selector_fn: {
-      tool::handle<tool::function_value> f(new tool::function_value(t == css_calc ? tool::wchars(u"calc")
-                                                                                   : tool::wchars(u"selector")));
-      f->append(tool::value(), tool::value(tool::wstring(text)));
-      out = tool::value::make_function(f);
-      return true;
-    }
-    case css_function: {
-      if (nesting >= max_value_nesting) return false;
-      struct depth {
-        depth() { ++nesting; }
-        ~depth() { --nesting; }
-      } d;
-      tool::handle<tool::function_value> f(new tool::function_value(text));
-      tool::array<tool::value> arg;
-      auto flush = [&]() {
-        if (arg.size() == 1)
-          f->append(tool::value(), arg[0]);
-        else if (arg.size() > 1)
-          f->append(tool::value(), tool::value::make_array(tool::slice<tool::value>(arg.head(), arg.size())));
-        arg.clear();
-      };
-      for (;;) {
-        int a = next_token();
-        if (a == u')') break;
-        if (a == css_end || a == u';' || a == u'}' || a == u'{') return false;
-        if (a == u',') {
-          flush();
-          continue;
-        }
-        if (a == u'/') continue;
-        tool::value v;
-        if (!read_value(a, v)) return false;
-        arg.push(v);
+    case css_name: case css_hex_color: case css_at_name: {
+      give_back();
+      tool::array<tool::value> one;
+      bool important = false;
+      const char16_t* at = cur;
+      int at_line = line;
+      if (!parse_value_item(one, important, nullptr) || one.size() != 1) {
+        cur = at, line = at_line;  // the caller recovers from the token after
+        return false;
       }
-      flush();
-      out = tool::value::make_function(f);
+      out = one[0];
+      return true;
+    }
+    case css_function:
+      return parse_function_value(out, nullptr);
+    case css_calc: {
+      tool::array<tool::value> one;
+      if (!parse_calc(token_text(), one, nullptr)) return false;
+      out = one[0];
       return true;
     }
     default:
-      return false;
+      return read_literal(t, out, false);
   }
-}
-
-bool css_parser::parse_value_list(tool::array<tool::value>& out, bool& important) {
-  tool::array<tool::value> groups, items;
-  bool comma = false, slash = false;
-  important = false;
-  auto close_group = [&]() {
-    if (items.size() == 1)
-      groups.push(items[0]);
-    else if (items.size() > 1)
-      groups.push(tool::value::make_array(tool::slice<tool::value>(items.head(), items.size())));
-    items.clear();
-  };
-  for (;;) {
-    int t = next_token();
-    if (t == css_end || t == u';') break;
-    if (t == u'}') {
-      give_back();
-      break;
-    }
-    if (t == css_important) {
-      important = true;
-      continue;
-    }
-    if (important) return false;  // text after !important
-    if (t == u',') {
-      comma = true;
-      close_group();
-      continue;
-    }
-    if (t == u'/') {
-      if (items.size() == 0) return false;
-      slash = true;
-      continue;
-    }
-    tool::value v;
-    if (!read_value(t, v)) return false;
-    if (slash) {
-      // "a / b" is one value: the pair as an array marked 1.
-      tool::value pair[] = {items.last(), v};
-      items.pop();
-      v = tool::value::make_array(tool::slice<tool::value>(pair, 2), 1);
-      slash = false;
-    }
-    items.push(v);
-  }
-  if (slash) return false;
-  if (comma) {
-    close_group();
-    out = groups;
-  } else {
-    out = items;
-  }
-  return out.size() != 0;
-}
-
-bool css_parser::parse_const_value(tool::value& out) {
-  tool::array<tool::value> values;
-  bool important = false;
-  if (!parse_value_list(values, important)) return false;
-  out = values.size() == 1 ? values[0] : tool::value::make_array(tool::slice<tool::value>(values.head(), values.size()));
-  return true;
 }
 
 }  // namespace html

@@ -41,7 +41,7 @@ TEST(DeclarationLists, ApplyOrderAndJoinedValues) {
   tool::value two[] = {px(1), px(2)};
   list->set_list(prop("margin"), tool::slice<tool::value>(two, 2));
   // A slash pair read as one array value stays one value.
-  tool::value pair = tool::value::make_array(tool::slice<tool::value>(two, 2), 1);
+  tool::value pair = tool::value::make_array(tool::slice<tool::value>(two, 2), 3);
   list->set_list(prop("border-radius"), tool::slice<tool::value>(&pair, 1));
   EXPECT_TRUE(list->set_variable("gap", px(3)));
   EXPECT_FALSE(list->set_variable("gap", px(3)));
@@ -98,7 +98,7 @@ TEST(DeclarationLists, StyleSinkReachesTheInstalledSetter) {
   calls.clear();
   tool::handle<html::style_prop_list> list(new html::style_prop_list);
   tool::value two[] = {px(10), px(5)};
-  tool::value slash = tool::value::make_array(tool::slice<tool::value>(two, 2), 1);
+  tool::value slash = tool::value::make_array(tool::slice<tool::value>(two, 2), 3);
   list->set_list(prop("border-radius"), tool::slice<tool::value>(&slash, 1));
   list->set_variable("v", tool::value(1));
   list->set_custom_property("-c", tool::value(2));

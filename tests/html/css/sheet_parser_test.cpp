@@ -19,6 +19,7 @@
 #include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
+#include "tool/color_word.h"
 #include "tool/async/internet.h"
 
 namespace {
@@ -292,7 +293,7 @@ TEST(SheetParser, MixinArgumentsAndNamedTables) {
   ASSERT_EQ(f.bag().rules.size(), 1u);
   const auto& row = f.bag().rules[0]->declarations->row(false);
   ASSERT_EQ(row.size(), 2u);
-  EXPECT_EQ(row[0].value, tool::value(u"red", tool::value::string_symbol));
+  EXPECT_EQ(row[0].value, tool::value::make_color(gool::color_word::direct(255, 0, 0, 255)));
   EXPECT_EQ(row[1].value.units(), uint32_t(html::length_value::px));
 }
 
