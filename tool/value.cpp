@@ -377,6 +377,25 @@ tool::bytes value::get_bytes() const {
   return array<byte>::of_block(ptr()).as_slice();  // this value keeps the block alive
 }
 
+namespace {
+
+// A length of the keyword unit (6) with the number, directly or as a var() call's fallback.
+bool is_keyword_length(const value& v, int32_t number) {
+  const value* x = &v;
+  for (int hops = 0; hops < max_depth && x->is_function(); ++hops) {
+    const value* fallback = var_fallback(*x);
+    if (!fallback) return false;
+    x = fallback;
+  }
+  return x->type() == value::t_length && x->units() == 6 && x->get_length_thousandths() == number;
+}
+
+}  // namespace
+
+bool value::is_none(const value& v) { return v.t == t_null && v.u == 0xAFEE; }
+bool value::is_auto(const value& v) { return (v.t == t_null && v.u == 0xAFEF) || is_keyword_length(v, 11); }
+bool value::is_inherit(const value& v) { return (v.t == t_null && v.u == 0xFFFF) || is_keyword_length(v, 12); }
+
 bool value::is_length_call(const value& v) {
   const value* x = &v;
   for (int hops = 0; hops < max_depth && x->is_function(); ++hops) {

@@ -184,6 +184,11 @@ class value {
   bool is_color() const { return t == t_color || is_color_call(*this); }
   // A call value read as a length: any "length" call, or "var" with a string name and a length.
   static bool is_length_call(const value& v);
+  // Style markers: none (null 0xAFEE); auto (null 0xAFEF, or a length of keyword unit 6 number 11,
+  // also as a var() fallback); inherit (null 0xFFFF, or such a length of number 12).
+  static bool is_none(const value& v);
+  static bool is_auto(const value& v);
+  static bool is_inherit(const value& v);
   // A call value read as a colour: "color", "hsl", "hsv", "tint", "morph", or "var" with a colour.
   static bool is_color_call(const value& v);
 
