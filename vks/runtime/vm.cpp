@@ -2,6 +2,9 @@
 // per-thread current machine, error raising and the default virtual operations.
 #include "vks/runtime/vm.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -38,7 +41,30 @@ VM* current_vm() { return thread_vm; }
 void set_compiler_factory(compiler_factory f) { the_compiler_factory = f; }
 void set_default_features(uint32_t bits) { default_features = bits; }
 
-void Exec::forward(VM* vm) { gc_forward(vm, task_value); }
+namespace {
+const error_hooks* the_error_hooks = nullptr;
+}  // namespace
+
+void set_error_hooks(const error_hooks* hooks) { the_error_hooks = hooks; }
+
+Exec::~Exec() {
+  // Handler records are owned by the task; boundary records live in their native callers.
+  while (records) {
+    state_record* r = records;
+    records = r->next;
+    if (r->handler >= 0) delete r;
+  }
+}
+
+void Exec::forward(VM* vm) {
+  gc_forward(vm, task_value);
+  for (state_record* r = records; r; r = r->next) {
+    gc_forward(vm, r->root_ns);
+    gc_forward(vm, r->ns);
+    gc_forward(vm, r->env);
+    if (r->code) gc_forward(vm, r->code);
+  }
+}
 
 // ---- Construction
 
@@ -172,11 +198,20 @@ void append_ascii(std::u16string& out, const char* s) {
 }  // namespace
 
 [[noreturn]] void VM::throw_error(int code, ...) {
+  if (code == err_stack_overflow) {
+    // Nothing is allocated on the script heap: the stack may be full and so may the heap.
+    last_message = u"Stack overflow";
+    std_err->put_str("Stack overflow!\n");
+    if (the_error_hooks) the_error_hooks->print_trace(this, std_err);
+    std_err->put_str("\n");
+    accumulator = NULL_VALUE;
+    throw script_exception{code};
+  }
   const char* tmpl = error_template(code);
   std::u16string text;
   va_list ap;
   va_start(ap, code);
-  for (const char* p = tmpl ? tmpl : "Internal error"; *p; ++p) {
+  for (const char* p = tmpl ? tmpl : "Unknown error"; *p; ++p) {
     if (*p != '%' || !p[1]) {
       text.push_back(char16_t(static_cast<unsigned char>(*p)));
       continue;
@@ -185,31 +220,66 @@ void append_ascii(std::u16string& out, const char* s) {
       case 'V':
       case 'v':
       case 'a': {
-        tool::wstring w = print_to_string(this, va_arg(ap, value));
-        text.append(w.c_str(), w.length());
+        value v = va_arg(ap, value);
+        if (is_symbol(v)) {
+          text += symbol_name(v);
+        } else {
+          tool::wstring w = print_to_string(this, v);
+          text.append(w.c_str(), w.length());
+        }
         break;
       }
       case 's': append_ascii(text, va_arg(ap, const char*)); break;
       case 'S': {
+        // Control characters and spaces print as spaces, so a message stays on one line.
         const char16_t* s = va_arg(ap, const char16_t*);
-        text.append(s ? s : u"<NULL>");
+        for (; s && *s; ++s) text.push_back(*s < 33 ? u' ' : *s);
         break;
       }
       case 'i':
-      case 'd':
-      case 'b': append_ascii(text, std::to_string(va_arg(ap, int)).c_str()); break;
+      case 'd': append_ascii(text, std::to_string(va_arg(ap, int)).c_str()); break;
+      case 'b': {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%02x", unsigned(va_arg(ap, int)));
+        append_ascii(text, hex);
+        break;
+      }
       case 'L': append_ascii(text, std::to_string(current_line()).c_str()); break;
       case 'M': {
         tool::wstring w = current_source_name();
         text.append(w.c_str(), w.length());
         break;
       }
-      default: text.push_back(char16_t(*p));
+      default: break;  // an unknown placeholder vanishes
     }
   }
   va_end(ap);
   last_message = text;
+  if (the_error_hooks) the_error_hooks->make_error(this, code, text);
   throw script_exception{code};
+}
+
+namespace {
+thread_local uintptr_t native_stack_low = 0;
+thread_local size_t native_stack_margin = 0;
+}  // namespace
+
+void VM::check_native_stack() {
+  if (!native_stack_low) {
+    pthread_attr_t attr;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      pthread_attr_getstack(&attr, &low, &size);
+      pthread_attr_destroy(&attr);
+    }
+    if (!low) return;
+    native_stack_low = uintptr_t(low);
+    // A quarter of the stack, kept between 128 KiB and 1 MiB, is left for the error's path.
+    native_stack_margin = std::min<size_t>(std::max<size_t>(size / 4, 128 * 1024), 1024 * 1024);
+  }
+  uintptr_t here = uintptr_t(__builtin_frame_address(0));
+  if (here < native_stack_low + native_stack_margin) throw_error(err_stack_overflow);
 }
 
 void VM::raise_pending_error() {

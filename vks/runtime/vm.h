@@ -56,14 +56,42 @@ class compiler {
 using compiler_factory = compiler* (*)(VM* vm);
 void set_compiler_factory(compiler_factory f);
 
+// A saved machine state: a native call boundary (handler −1) or a `try` handler (the code
+// offset of its catch). Stack positions are kept as distances from the stack base.
+struct state_record {
+  value root_ns = UNDEFINED_VALUE;
+  value ns = UNDEFINED_VALUE;
+  value env = UNDEFINED_VALUE;
+  value code = 0;
+  uint64_t top = 0;
+  uint64_t frame = 0;
+  uint64_t args_frame = 0;
+  int32_t argc = 0;
+  uint32_t pc_offset = 0;
+  int32_t handler = -1;
+  size_t scope_depth = 0;
+  state_record* next = nullptr;
+};
+
 // A task's values for the collector; the machine embeds its main task.
 class Exec {
  public:
-  virtual ~Exec() = default;
+  virtual ~Exec();
   virtual void forward(VM* vm);
   value task_value = NULL_VALUE;
   bool suspended = false;
+  // Saved states, newest first: `try` handlers (heap records) and native call boundaries.
+  state_record* records = nullptr;
+  int handler_count = 0;
 };
+
+// What the interpreter library installs so that raised errors carry an Error value with the
+// stack trace: building that value into the accumulator, and writing the current trace.
+struct error_hooks {
+  void (*make_error)(VM* vm, int code, const std::u16string& message);
+  void (*print_trace)(VM* vm, stream* out);
+};
+void set_error_hooks(const error_hooks* hooks);
 
 // A scope: the namespace native code runs script in, and the one it replaced.
 class CsScope {
@@ -144,6 +172,9 @@ class VM : public loader, public tool::resource_x<VM> {
   // A native setter that cannot raise leaves its message here; raised as error 32 after it.
   void set_pending_error(const std::u16string& text) { pending_error = text; }
   void raise_pending_error();
+  // Raises error 2 when the native stack is nearly used up or script calls from native code
+  // nest too deeply; native code that recurses per level of a value calls it at every level.
+  void check_native_stack();
   // The message of the last error raised.
   const std::u16string& error_message() const { return last_message; }
   int current_line() const;
@@ -238,7 +269,15 @@ class VM : public loader, public tool::resource_x<VM> {
   uint32_t features;
   loader* the_loader = this;
 
-  // Interpreter registers (owned by the interpreter; forwarded here).
+  // Interpreter registers (owned by the interpreter; forwarded here). `frame` is the innermost
+  // frame record on the value stack, null when none.
+  value* frame = nullptr;
+  // Instructions left before the run ends as an exit (counted at backward branches and calls);
+  // negative: no budget. `budget_spent` tells that an exit came from it.
+  int64_t budget = -1;
+  bool budget_spent = false;
+  // Nesting of interpreter runs on the native stack.
+  int native_depth = 0;
   value code = 0;
   const uint8_t* code_base = nullptr;
   const uint8_t* pc = nullptr;
@@ -263,6 +302,7 @@ class VM : public loader, public tool::resource_x<VM> {
   std::vector<value> deferred[3];
 
  private:
+  friend class interpreter;
   friend class protector_t;
   friend class pinned_value;
   friend class gc_callback;

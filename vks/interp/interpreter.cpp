@@ -1,0 +1,1007 @@
+// The dispatch loop: one opcode byte at a time against the accumulator and the value stack,
+// with the handler search that unwinds a script error to the nearest `try` of the task.
+#include "vks/interp/interpreter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "vks/interp/environment.h"
+#include "vks/interp/interpreter_internal.h"
+#include "vks/interp/operators.h"
+#include "vks/runtime/compare.h"
+#include "vks/runtime/convert.h"
+#include "vks/runtime/members.h"
+#include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/opcodes.h"
+#include "vks/runtime/range.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
+
+namespace vks {
+
+dispatch spread_proxy_dispatch = {
+    "SpreadProxy", &spread_proxy_dispatch, no_property, no_set_property, no_construct,
+    print_object_default,
+    [](value v) { return size_t(3 + vector_count(v)) * 8; },
+    [](VM* vm, value v) { return vm->gc_move_object(v); },
+    [](VM* vm, value v) { gc_forward(vm, vector_item(v, 0)); },
+    word_hash, no_item, no_set_item, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr,
+    nullptr, nullptr, nullptr};
+
+namespace {
+
+[[noreturn]] void internal_error(VM* vm) { vm->throw_error(err_internal); }
+
+size_t code_length(value code) {
+  value b = vector_item(code, ci_bytecode);
+  return is_bytes(b) ? bytes_length(b) : 0;
+}
+
+// Values a loaded image cannot be trusted with are checked here: literal indexes, branch
+// targets and stack depths.
+value literal_at(VM* vm, unsigned i) {
+  if (i >= vector_count(vm->code)) internal_error(vm);
+  return vector_item(vm->code, i);
+}
+
+void jump_to(VM* vm, unsigned target) {
+  if (target >= code_length(vm->code)) internal_error(vm);
+  const uint8_t* to = vm->code_base + target;
+  // Backward branches spend the budget, so every loop does.
+  if (to <= vm->pc && vm->budget >= 0) {
+    if (vm->budget == 0) {
+      vm->budget_spent = true;
+      throw script_exception{err_exit};
+    }
+    --vm->budget;
+  }
+  vm->pc = to;
+}
+
+bool is_bad_opcode(unsigned op) {
+  return op > 0x90 || op == 47 || op == 61 || (op >= 74 && op <= 79) || op == 107 ||
+         (op >= 122 && op <= 127);
+}
+
+value stored(value v) { return storable(v); }
+
+}  // namespace
+
+// ---- State records
+
+void interpreter::capture(VM* vm, state_record* r, int32_t handler) {
+  r->root_ns = vm->current_scope()->ns;
+  r->ns = vm->ns_register;
+  r->env = vm->env;
+  r->code = vm->code;
+  r->pc_offset = vm->code && vm->pc ? uint32_t(vm->pc - vm->code_base) : 0;
+  r->top = vm->stack_distance(vm->top);
+  r->frame = vm->frame ? vm->stack_distance(vm->frame) : 0;
+  r->args_frame = vm->stack_distance(vm->args_frame);
+  r->argc = vm->argc;
+  r->handler = handler;
+  r->scope_depth = vm->scopes.size();
+  r->next = vm->task->records;
+  vm->task->records = r;
+  if (handler >= 0) ++vm->task->handler_count;
+}
+
+void interpreter::unlink(VM* vm, state_record* r) {
+  Exec* task = vm->task;
+  // Records above this one belong to runs that ended with it.
+  while (task->records && task->records != r) {
+    state_record* above = task->records;
+    task->records = above->next;
+    if (above->handler >= 0) {
+      --task->handler_count;
+      delete above;
+    }
+  }
+  if (task->records == r) task->records = r->next;
+  r->next = nullptr;
+}
+
+void interpreter::restore(VM* vm, state_record* r) {
+  vm->top = vm->stack_position(r->top);
+  vm->frame = vm->stack_position(r->frame);
+  vm->args_frame = vm->stack_position(r->args_frame);
+  vm->argc = r->argc;
+  vm->env = live_environment(r->env);
+  vm->ns_register = r->ns;
+  vm->code = r->code;
+  vm->code_base = r->code ? compiled_code_bytes(r->code) : nullptr;
+  vm->pc = vm->code_base ? vm->code_base + r->pc_offset : nullptr;
+}
+
+// ---- Frames
+
+void interpreter::push_block_frame(VM* vm, int n, value descriptor) {
+  vm->check_room(size_t(n) + 10);
+  for (int i = 0; i < n; ++i) *--vm->top = UNDEFINED_VALUE;
+  *--vm->top = descriptor;
+  *--vm->top = vm->env;
+  value* b = vm->top - block_frame_slots;
+  b[0] = int_value(frame_block);
+  b[1] = int_value(vm->frame ? int32_t(vm->stack_distance(vm->frame)) : 0);
+  b[bs_env] = vm->env;
+  b[bs_env_header] = reinterpret_cast<value>(&stack_environment_dispatch);
+  b[bs_env_header + 1] = 0;
+  b[bs_env_header + 2] = uint64_t(n + 2);
+  b[bs_env_header + 3] = 0;
+  b[bs_env_header + 4] = 0;
+  vm->top = b;
+  vm->frame = b;
+  vm->env = ptr_value(&b[bs_env_header]);
+}
+
+bool interpreter::leave_frame(VM* vm) {
+  value* f = vm->frame;
+  if (!f) internal_error(vm);
+  int32_t kind = to_int(f[fs_kind]);
+  vm->frame = vm->stack_position(uint64_t(to_int(f[fs_link])));
+  if (kind == frame_block) {
+    uint64_t count = f[bs_env_header + 2];
+    vm->env = live_environment(f[bs_env]);
+    vm->top = f + block_frame_slots + count;
+    return false;
+  }
+  uint64_t count = f[fs_env_header + 2];
+  if (kind & frame_construct) {
+    // The constructed object is the result whatever the constructor returned.
+    uint64_t n = 0;
+    value* items = environment_items(ptr_value(&f[fs_env_header]), &n);
+    if (items && n) vm->accumulator = items[n - 1];
+  }
+  vm->ns_register = f[fs_ns];
+  vm->env = live_environment(f[fs_env]);
+  vm->code = f[fs_code];
+  vm->code_base = vm->code ? compiled_code_bytes(vm->code) : nullptr;
+  uint64_t pc_argc = f[fs_pc_argc] & payload_mask;
+  vm->pc = vm->code_base ? vm->code_base + uint32_t(pc_argc) : nullptr;
+  vm->argc = int(pc_argc >> 32);
+  vm->top = f + call_frame_slots + count + 1;  // just above the callee slot
+  return (kind & frame_entry) != 0;
+}
+
+// ---- Running
+
+bool interpreter::interpret(VM* vm, bool resume_throw) {
+  Exec* task = vm->task;
+  task->suspended = false;
+  vm->check_native_stack();
+  struct depth {
+    VM* vm;
+    explicit depth(VM* v) : vm(v) { ++vm->native_depth; }
+    ~depth() { --vm->native_depth; }
+  } nesting(vm);
+  for (;;) {
+    try {
+      if (resume_throw) {
+        resume_throw = false;
+        throw script_exception{err_thrown};
+      }
+      return run(vm);
+    } catch (const script_exception& e) {
+      if (e.code == err_exit) throw;  // exit is never caught
+      state_record* r = task->records;
+      if (task->handler_count > 0 && r && r->handler >= 0) {
+        task->records = r->next;
+        --task->handler_count;
+        restore(vm, r);
+        vm->pc = vm->code_base + r->handler;
+        delete r;
+        continue;
+      }
+      throw;
+    }
+  }
+}
+
+bool interpret(VM* vm, bool resume_throw) { return interpreter::interpret(vm, resume_throw); }
+
+bool interpreter::run(VM* vm) {
+  auto push = [vm](value v) {
+    if (vm->top <= vm->stack_limit) vm->throw_error(err_stack_overflow);
+    *--vm->top = v;
+  };
+  // Temporaries lie between the stack top and the innermost frame; nothing reads past them.
+  auto pop = [vm]() -> value {
+    if (vm->top >= (vm->frame ? vm->frame : vm->stack_base)) internal_error(vm);
+    return *vm->top++;
+  };
+  auto u8 = [vm]() -> unsigned { return *vm->pc++; };
+  auto u16 = [vm]() -> unsigned {
+    unsigned v = unsigned(vm->pc[0]) | unsigned(vm->pc[1]) << 8;
+    vm->pc += 2;
+    return v;
+  };
+  auto need = [vm](size_t n) {
+    if (size_t((vm->frame ? vm->frame : vm->stack_base) - vm->top) < n) internal_error(vm);
+  };
+
+  for (;;) {
+    size_t at = size_t(vm->pc - vm->code_base);
+    size_t len = code_length(vm->code);
+    if (at >= len || (len - at < 8 && instruction_length(vm->code_base, len, at) == 0)) {
+      if (at < len && is_bad_opcode(vm->code_base[at]))
+        vm->throw_error(11, int(vm->code_base[at]));
+      internal_error(vm);
+    }
+    unsigned op = u8();
+    value& acc = vm->accumulator;
+    switch (op) {
+      case op_NOP: break;
+      case op_BRT: {
+        unsigned t = u16();
+        if (is_true(acc)) jump_to(vm, t);
+        break;
+      }
+      case op_BRF: {
+        unsigned t = u16();
+        if (!is_true(acc)) jump_to(vm, t);
+        break;
+      }
+      case op_BR: jump_to(vm, u16()); break;
+      case op_T: acc = TRUE_VALUE; break;
+      case op_NULL: acc = NULL_VALUE; break;
+      case op_PUSH: push(acc); break;
+      case op_NOT: acc = bool_value(!is_true(acc)); break;
+      case op_ADD:
+      case op_ADD_INPLACE: {
+        need(1);
+        value left = vm->top[0];
+        if (is_string(left) || is_string(acc))
+          acc = concat_values(vm, left, acc);
+        else
+          acc = arith(vm, op_ADD, left, acc);
+        ++vm->top;
+        break;
+      }
+      case op_SUB:
+      case op_MUL:
+      case op_DIV:
+      case op_REM:
+      case op_BAND:
+      case op_BOR:
+      case op_XOR:
+      case op_USHL:
+      case op_USHR: {
+        need(1);
+        acc = arith(vm, int(op), vm->top[0], acc);
+        ++vm->top;
+        break;
+      }
+      case op_SHL:
+      case op_SHR: {
+        need(1);
+        value left = vm->top[0];
+        dispatch* d = dispatch_of(left);
+        if (d->op && !is_int(left) && !is_float(left))
+          acc = d->op(vm, int(op), left, acc);
+        else
+          acc = arith(vm, int(op), left, acc);
+        ++vm->top;
+        break;
+      }
+      case op_BNOT:
+      case op_NEG:
+      case op_INC:
+      case op_DEC: acc = unary_op(vm, int(op), acc); break;
+      case op_LT:
+      case op_LE:
+      case op_GE:
+      case op_GT: {
+        need(1);
+        int r = order_values(vm, vm->top[0], acc);
+        ++vm->top;
+        acc = bool_value(op == op_LT ? r < 0 : op == op_LE ? r < 1 : op == op_GE ? r >= 0 : r > 0);
+        break;
+      }
+      case op_EQ:
+      case op_NE: {
+        need(1);
+        bool eq = equal_values(vm, vm->top[0], acc);
+        ++vm->top;
+        acc = bool_value(op == op_EQ ? eq : !eq);
+        break;
+      }
+      case op_EQ_STRONG:
+      case op_NE_STRONG: {
+        value left = pop();
+        bool eq = strict_equal(left, acc);
+        acc = bool_value(op == op_EQ_STRONG ? eq : !eq);
+        break;
+      }
+      case op_LIT: acc = literal_at(vm, u16()); break;
+      case op_GREF: {
+        value out;
+        acc = get_global(vm, literal_at(vm, u16()), &out) ? out : VOID_VALUE;
+        break;
+      }
+      case op_GSET: set_global(vm, literal_at(vm, u16()), stored(acc), false); break;
+      case op_GSETNEW: set_global(vm, literal_at(vm, u16()), stored(acc), true); break;
+      case op_GSETNS:
+        define_global(vm, literal_at(vm, u16()), stored(acc), false, true);
+        break;
+      case op_GSETNS_NEW:
+        define_global(vm, literal_at(vm, u16()), stored(acc), true, false);
+        break;
+      case op_GSETNS_NEW_CONST: define_constant(vm, literal_at(vm, u16()), stored(acc)); break;
+      case op_GGETTER:
+      case op_GSETTER:
+        define_accessor(vm, literal_at(vm, u16()), acc, op == op_GSETTER);
+        break;
+      case op_GDELETE:
+        delete_global(vm, literal_at(vm, u16()));
+        acc = TRUE_VALUE;
+        break;
+      case op_GETP: {
+        need(1);
+        value out = UNDEFINED_VALUE;
+        if (!get_property(vm, &vm->top[0], acc, &out)) out = UNDEFINED_VALUE;
+        ++vm->top;
+        acc = out;
+        break;
+      }
+      case op_SETP: {
+        need(2);
+        value key = vm->top[0];
+        value obj = vm->top[1];
+        value v = stored(acc);
+        dispatch* d = dispatch_of(obj);
+        if (!d->set_property || !d->set_property(vm, obj, key, v))
+          vm->throw_error(err_no_property, vm->top[1], vm->top[0]);
+        vm->top += 2;
+        break;
+      }
+      case op_SETPM: {
+        need(2);
+        value target = vm->top[1];
+        if (!has_object_layout(target))
+          vm->throw_error(err_type_expected, target, "either <class> or <object>");
+        if (is_function(acc) && (is_class(target) || is_namespace(target)))
+          word_at(acc, fw_ns) = target;
+        dispatch* d = dispatch_of(target);
+        if (d->define)
+          d->define(vm, target, vm->top[0], stored(acc));
+        else
+          object_define(vm, target, vm->top[0], stored(acc));
+        vm->top += 2;
+        break;
+      }
+      case op_VREF: {
+        need(1);
+        value obj = vm->top[0];
+        acc = get_item(vm, obj, acc);
+        ++vm->top;
+        break;
+      }
+      case op_VSET: {
+        need(2);
+        set_item(vm, vm->top[1], vm->top[0], stored(acc));
+        vm->top += 2;
+        break;
+      }
+      case op_DELETE:
+      case op_DELETEP: {
+        need(1);
+        value obj = vm->top[0];
+        dispatch* d = dispatch_of(obj);
+        bool removed = d->remove && d->remove(vm, obj, acc, obj);
+        ++vm->top;
+        acc = bool_value(removed);
+        break;
+      }
+      case op_RETURN:
+      case op_UNFRAME:
+        if (leave_frame(vm)) return true;
+        break;
+      case op_CALL:
+      case op_SEND: {
+        unsigned n = u8();
+        need(n + 1);
+        if (vm->budget >= 0) {
+          if (vm->budget == 0) {
+            vm->budget_spent = true;
+            throw script_exception{err_exit};
+          }
+          --vm->budget;
+        }
+        if (op == op_CALL)
+          invoke(vm, frame_call, int(n));
+        else
+          send(vm, frame_call, int(n));
+        break;
+      }
+      case op_CALL_SPREAD:
+      case op_SEND_SPREAD: {
+        unsigned n = u8();
+        need(n + 1);
+        int count = 2;
+        // Rebuild the arguments in place of the n − 2 argument slots.
+        value list = vm->new_array(0);
+        protector_t hold(vm, list);
+        for (unsigned i = n - 2; i-- > 0;) {
+          value a = vm->top[i];
+          if (has_tag(a, tag_object) && dispatch_of(a) == &spread_proxy_dispatch) {
+            value inner = vector_item(a, 0);
+            if (is_array(inner)) {
+              for (uint32_t k = 0; k < array_length(inner); ++k) {
+                array_push(vm, list, vector_item(word_at(inner, aw_items), k));
+                inner = vector_item(vm->top[i], 0);
+              }
+            } else if (is_tuple(inner)) {
+              for (uint32_t k = 0; k < tuple_count(inner); ++k) {
+                array_push(vm, list, tuple_items(inner)[k]);
+                inner = vector_item(vm->top[i], 0);
+              }
+            } else {
+              array_push(vm, list, inner);
+            }
+          } else {
+            array_push(vm, list, a);
+          }
+        }
+        vm->top += n - 2;
+        uint32_t k = array_length(list);
+        vm->check_room(k);
+        for (uint32_t i = 0; i < k; ++i) *--vm->top = vector_item(word_at(list, aw_items), i);
+        count += int(k);
+        if (op == op_CALL_SPREAD)
+          invoke(vm, frame_call, count);
+        else
+          send(vm, frame_call, count);
+        break;
+      }
+      case op_EREF:
+      case op_ESET: {
+        unsigned level = u8(), k = u8();
+        value e = vm->env;
+        for (unsigned i = 0; i < level; ++i) {
+          uint64_t n = 0;
+          value* items = environment_items(e, &n);
+          if (!items || !n) internal_error(vm);
+          e = items[0];
+        }
+        uint64_t n = 0;
+        value* items = environment_items(e, &n);
+        if (!items || k == 0 || k > n) internal_error(vm);
+        if (op == op_EREF)
+          acc = items[n - k];
+        else
+          items[n - k] = stored(acc);
+        break;
+      }
+      case op_FRAME: {
+        unsigned n = u8();
+        value descriptor = literal_at(vm, u16());
+        push_block_frame(vm, int(n), descriptor);
+        break;
+      }
+      case op_DUP2: {
+        need(1);
+        vm->check_room(2);
+        value x = vm->top[0];
+        *--vm->top = acc;
+        *--vm->top = x;
+        break;
+      }
+      case op_DROP: acc = pop(); break;
+      case op_DUP:
+        need(1);
+        push(vm->top[0]);
+        break;
+      case op_OVER:
+        need(2);
+        push(vm->top[1]);
+        break;
+      case op_NEWOBJECT: {
+        unsigned with_call = u8();
+        if (!with_call) {
+          acc = construct(vm, acc);
+          break;
+        }
+        vm->check_room(4);
+        if (is_function(acc)) {
+          value proto = UNDEFINED_VALUE;
+          get_property(vm, &acc, PROTOTYPE_SYMBOL, &proto);
+          value o = vm->new_object(proto);
+          push(o);
+          push(o);
+          push(acc);
+          push(acc);
+        } else {
+          value o = construct(vm, acc);
+          push(o);
+          push(o);
+          push(symbol_of("this"));
+          push(acc);
+        }
+        break;
+      }
+      case op_NEWVECTOR: acc = vm->new_array(u16()); break;
+      case op_AFRAME:
+      case op_AFRAMER: vm->throw_error(11, int(op));
+      case op_CLOSE: {
+        unsigned kind = u8();
+        vm->env = close_environments(vm, vm->env);
+        if (kind > 6) break;
+        if (!is_of(acc, &compiled_code_dispatch)) vm->throw_error(err_bad_parse_code);
+        value ns = vm->current_namespace();
+        if (kind == 3 || kind == 4)
+          acc = vm->new_property_function(acc, vm->env, ns);
+        else
+          acc = vm->new_closure(acc, vm->env, ns);
+        if (kind == 5) {
+          value name = pop();
+          vector_item(word_at(acc, fw_code), ci_name) = name;
+        }
+        break;
+      }
+      case op_SWITCH: {
+        unsigned count = u16();
+        size_t here = size_t(vm->pc - vm->code_base);
+        if (here + size_t(count) * 4 + 2 > code_length(vm->code)) internal_error(vm);
+        unsigned target = 0;
+        bool found = false;
+        for (unsigned i = 0; i < count; ++i) {
+          unsigned lit = u16(), to = u16();
+          if (!found && equal_values(vm, acc, literal_at(vm, lit))) {
+            target = to;
+            found = true;
+          }
+        }
+        unsigned def = u16();
+        jump_to(vm, found ? target : def);
+        break;
+      }
+      case op_ARGSGE: acc = bool_value(vm->argc >= int(u8())); break;
+      case op_PUSHSCOPE: {
+        vm->check_room(2);
+        value ns = vm->current_namespace();
+        *--vm->top = ns;
+        *--vm->top = has_object_layout(ns) ? word_at(ns, ow_proto) : UNDEFINED_VALUE;
+        break;
+      }
+      case op_THROW: throw script_exception{err_thrown};
+      case op_UNDEFINED: acc = UNDEFINED_VALUE; break;
+      case op_INSTANCEOF: {
+        value left = pop();
+        acc = bool_value(instance_of(vm, left, acc));
+        break;
+      }
+      case op_TYPEOF: acc = type_symbol(vm, acc); break;
+      case op_EH_PUSH: {
+        unsigned handler = u16();
+        if (handler >= code_length(vm->code)) internal_error(vm);
+        auto* r = new state_record;
+        capture(vm, r, int32_t(handler));
+        break;
+      }
+      case op_EH_POP: {
+        state_record* r = vm->task->records;
+        if (r && r->handler >= 0) {
+          vm->task->records = r->next;
+          --vm->task->handler_count;
+          delete r;
+        }
+        break;
+      }
+      case op_IN: {
+        value left = pop();
+        acc = bool_value(member_in(vm, left, acc));
+        break;
+      }
+      case op_NEXT: {
+        unsigned arg = u16();
+        need(2);
+        value coll = vm->top[1];
+        dispatch* d = dispatch_of(coll);
+        if (!d->next) {
+          if (coll == VOID_VALUE || coll == UNDEFINED_VALUE || coll == NULL_VALUE) {
+            acc = VOID_VALUE;
+            break;
+          }
+          vm->throw_error(err_not_supported, coll, "enumeration");
+        }
+        value cursor = vm->top[0];
+        protector_t hold(vm, cursor);
+        value r = d->next(vm, &cursor, coll, int(arg));
+        vm->top[0] = cursor;
+        acc = r;
+        break;
+      }
+      case op_NOTHING: acc = VOID_VALUE; break;
+      case op_BRDEF: {
+        unsigned t = u16();
+        if (acc != VOID_VALUE) jump_to(vm, t);
+        break;
+      }
+      case op_BRUNDEF: {
+        unsigned t = u16();
+        if (acc == VOID_VALUE) jump_to(vm, t);
+        break;
+      }
+      case op_BRNULL: {
+        unsigned t = u16();
+        if (acc == VOID_VALUE || acc == UNDEFINED_VALUE || acc == NULL_VALUE) jump_to(vm, t);
+        break;
+      }
+      case op_OUTPUT: vm->std_out->print_value(vm, acc); break;
+      case op_GETRANGE: {
+        need(2);
+        value r = value_range(vm, vm->top[1], vm->top[0], acc);
+        vm->top += 2;
+        acc = r;
+        break;
+      }
+      case op_F: acc = FALSE_VALUE; break;
+      case op_PUSH_NS:
+        push(vm->ns_register);
+        vm->ns_register = acc;
+        break;
+      case op_POP_NS: vm->ns_register = pop(); break;
+      case op_THIS_FUNCTION: {
+        acc = NULL_VALUE;
+        for (value* f = vm->frame; f; f = vm->stack_position(uint64_t(to_int(f[fs_link])))) {
+          if (to_int(f[fs_kind]) != frame_block) {
+            acc = f[fs_function];
+            break;
+          }
+        }
+        break;
+      }
+      case op_INCLUDE: vm->throw_error(err_not_available, "include");
+      case op_INCLUDE_LIBRARY: vm->throw_error(err_not_available, "include library");
+      case op_IMPORT: vm->throw_error(err_not_available, "import");
+      case op_AWAIT: vm->throw_error(err_not_available, "await");
+      case op_YIELD: vm->throw_error(err_not_available, "yield");
+      case op_EVENTFN: vm->throw_error(err_not_available, "event function");
+      case op_LIKE:
+      case op_LIKE_ALT: {
+        value left = pop();
+        acc = bool_value(like_value(vm, left, acc));
+        break;
+      }
+      case op_DEBUG: {
+        unsigned sub = u8();
+        if (sub == 2) u16();
+        if (sub == 0) {
+          vm->std_out->put_str("\ndebug namespaces:\n");
+          value from = 0;
+          for (value ns = vm->current_namespace(); has_object_layout(ns) && ns != from;) {
+            vm->std_out->print_value(vm, ns);
+            vm->std_out->put_str("\n");
+            from = ns;
+            ns = namespace_chain_next(ns);
+          }
+        } else if (sub == 1) {
+          vm->std_out->put_str("\ndebug stacktrace:\n");
+          print_stack_trace(vm, vm->std_out);
+        }
+        break;
+      }
+      case op_BC_S_CALL: {
+        unsigned t = u16();
+        push(int_value(int32_t(vm->pc - vm->code_base)));
+        jump_to(vm, t);
+        break;
+      }
+      case op_BC_S_RETURN: {
+        value off = pop();
+        if (!is_int(off) || to_int(off) < 0) internal_error(vm);
+        jump_to(vm, unsigned(to_int(off)));
+        break;
+      }
+      case op_NEWCLASS: {
+        unsigned is_cls = u8();
+        value parent = pop();
+        if (parent == UNDEFINED_VALUE) parent = vm->current_scope()->ns;
+        if (is_cls) {
+          acc = vm->new_class(parent, acc);
+        } else {
+          value ns = vm->current_namespace();
+          value found = 0;
+          if (has_object_layout(ns))
+            if (value rec = find_property(vm, ns, acc)) found = vector_item(rec, pt_value);
+          if (found && is_namespace(found) && word_at(found, ow_proto) == parent) {
+            acc = found;
+          } else {
+            protector_t hold(vm, ns);
+            value made = vm->new_namespace(parent, acc, UNDEFINED_VALUE);
+            word_at(made, cw_enclosing) = ns;
+            acc = made;
+          }
+        }
+        break;
+      }
+      case op_NS: acc = vm->current_namespace(); break;
+      case op_ROOT_NS: acc = vm->current_scope()->ns; break;
+      case op_CAR:
+      case op_CDR:
+      case op_RCAR:
+      case op_RCDR: {
+        value left = pop();
+        if (!is_string(left)) vm->throw_error(err_type_expected, left, "string");
+        tool::wstring text = string_text(left);
+        tool::wstring sep = is_string(acc) || is_symbol(acc) ? string_text(acc)
+                                                             : string_text(to_string_value(vm, acc));
+        std::u16string_view t(text.c_str(), text.length()), s(sep.c_str(), sep.length());
+        size_t at = (op == op_CAR || op == op_CDR) ? t.find(s) : t.rfind(s);
+        if (at == std::u16string_view::npos) {
+          // Without the separator the head is the whole text and the tail is empty.
+          bool head = op == op_CAR || op == op_RCAR;
+          acc = head ? left : vm->new_string(u"", 0);
+        } else if (op == op_CAR || op == op_RCAR) {
+          acc = vm->new_string(t.data(), at);
+        } else {
+          acc = vm->new_string(t.data() + at + s.size(), t.size() - at - s.size());
+        }
+        break;
+      }
+      case op_ROTATE: {
+        unsigned n = u8();
+        if (n < 2) break;
+        need(n);
+        value x = vm->top[0];
+        for (unsigned i = 0; i + 1 < n; ++i) vm->top[i] = vm->top[i + 1];
+        vm->top[n - 1] = x;
+        break;
+      }
+      case op_ASSERT: {
+        unsigned n = u8();
+        if (n < 2) internal_error(vm);
+        need(n);
+        value cond = vm->top[n - 1];
+        if (is_true(cond)) {
+          vm->top += n;
+          break;
+        }
+        value text = vm->top[n - 2];
+        if (n == 2) vm->throw_error(35, text);
+        value list = vm->new_array(n - 2);
+        for (unsigned i = 0; i < n - 2; ++i)
+          array_store(list, i, vm->top[n - 3 - i]);
+        vm->throw_error(36, vm->top[n - 2], list);
+      }
+      case op_MAKETUPLE: {
+        unsigned n = u16();
+        need(n + 1);
+        value t = vm->new_tuple(n, UNDEFINED_VALUE);
+        for (unsigned i = 0; i < n; ++i) tuple_items(t)[n - 1 - i] = stored(vm->top[i]);
+        vm->top += n;
+        word_at(t, tw_tag) = pop();
+        acc = t;
+        break;
+      }
+      case op_NEWTUPLE: {
+        unsigned n = u16();
+        need(1);
+        value t = vm->new_tuple(n, UNDEFINED_VALUE);
+        word_at(t, tw_tag) = pop();
+        acc = t;
+        break;
+      }
+      case op_GET_RVAL: {
+        unsigned i = u8();
+        need(1);
+        value x = vm->top[0];
+        if (x == VOID_VALUE) break;
+        if (is_value_list(x))
+          acc = i < vector_count(x) ? vector_item(x, i) : UNDEFINED_VALUE;
+        else
+          acc = x;
+        break;
+      }
+      case op_DESTRUCT_ITEM: {
+        unsigned i = u8();
+        need(1);
+        value x = vm->top[0];
+        if (is_array(x) && array_length(x) > i)
+          acc = vector_item(word_at(x, aw_items), i);
+        else if (is_tuple(x) && tuple_count(x) > i)
+          acc = tuple_items(x)[i];
+        else
+          acc = VOID_VALUE;
+        break;
+      }
+      case op_DESTRUCT_REST: {
+        unsigned i = u8();
+        need(1);
+        value x = vm->top[0];
+        if (!is_array(x) && !is_tuple(x)) {
+          acc = UNDEFINED_VALUE;
+          break;
+        }
+        uint32_t n = is_array(x) ? array_length(x) : tuple_count(x);
+        uint32_t k = n > i ? n - i : 0;
+        value list = vm->new_array(k);
+        x = vm->top[0];
+        const value* from = is_array(x) ? &vector_item(word_at(x, aw_items), 0) : tuple_items(x);
+        for (uint32_t j = 0; j < k; ++j) array_store(list, j, from[i + j]);
+        acc = list;
+        break;
+      }
+      case op_DESTRUCT_PROP: {
+        value name = literal_at(vm, u16());
+        need(1);
+        if (!has_object_layout(vm->top[0])) {
+          acc = VOID_VALUE;
+          break;
+        }
+        value out;
+        acc = get_property(vm, &vm->top[0], name, &out) ? out : VOID_VALUE;
+        break;
+      }
+      case op_DESTRUCT_PROPS_REST: {
+        unsigned count = u8();
+        std::vector<value> names;
+        for (unsigned i = 0; i < count; ++i) names.push_back(literal_at(vm, u16()));
+        need(1);
+        value x = vm->top[0];
+        if (!is_plain_object(x)) {
+          if (has_object_layout(x)) acc = x;
+          break;
+        }
+        value o = vm->new_object(word_at(vm->top[0], ow_proto));
+        protector_t hold(vm, o);
+        object_props_iterator it(vm, vm->top[0]);
+        value key, val;
+        while (it.next(&key, &val)) {
+          bool skip = false;
+          for (value n : names) skip = skip || key == n;  // symbols never move
+          if (!skip) object_set_item(vm, o, key, val);
+        }
+        acc = o;
+        break;
+      }
+      case op_TRACE: acc = stack_trace_array(vm); break;
+      case op_CLASSFIELD: {
+        value name = literal_at(vm, u16());
+        value ns = vm->current_namespace();
+        if (!is_class(ns)) break;
+        value tmpl = word_at(ns, cw_prototype);
+        if (!is_plain_object(tmpl)) {
+          protector_t hold(vm, ns);
+          tmpl = vm->new_object(vm->object_class);
+          word_at(ns, cw_prototype) = tmpl;
+        }
+        object_set_item(vm, tmpl, name, acc);
+        break;
+      }
+      case op_LINE: u16(); break;
+      case op_SPREAD: {
+        value p = vm->new_vector(1, &spread_proxy_dispatch);
+        vector_item(p, 0) = acc;
+        acc = p;
+        break;
+      }
+      case op_ARRAY_SET_AT: {
+        unsigned i = u16();
+        need(1);
+        value a = vm->top[0];
+        if (!is_array(a)) internal_error(vm);
+        if (i >= array_length(a)) array_resize(vm, a, i + 1);
+        array_store(vm->top[0], i, acc);
+        break;
+      }
+      case op_ARRAY_SPREAD_AT: {
+        unsigned i = u16();
+        need(1);
+        value a = vm->top[0];
+        if (!is_array(a)) internal_error(vm);
+        if (!is_array(acc) && !is_tuple(acc)) {
+          if (i >= array_length(a)) array_resize(vm, a, i + 1);
+          array_store(vm->top[0], i, acc);
+          break;
+        }
+        // New items: the head before i, the spread items, the tail after i.
+        value src = acc;
+        protector_t hold(vm, src);
+        uint32_t k = is_array(src) ? array_length(src) : tuple_count(src);
+        uint32_t n = array_length(a);
+        uint32_t head = std::min<uint32_t>(i, n);
+        uint32_t tail = n > i ? n - i - 1 : 0;
+        uint64_t total = uint64_t(head) + k + tail;
+        if (total > heap_size_cap / 8) vm->throw_error(err_memory);
+        value fresh = vm->new_array(size_t(total));
+        a = vm->top[0];
+        value* items = &vector_item(word_at(a, aw_items), 0);
+        for (uint32_t j = 0; j < head; ++j) array_store(fresh, j, items[j]);
+        const value* s = is_array(src) ? &vector_item(word_at(src, aw_items), 0) : tuple_items(src);
+        for (uint32_t j = 0; j < k; ++j) array_store(fresh, head + j, s[j]);
+        for (uint32_t j = 0; j < tail; ++j) array_store(fresh, head + k + j, items[i + 1 + j]);
+        word_at(a, aw_items) = word_at(fresh, aw_items);
+        word_at(a, aw_length) = total;
+        break;
+      }
+      case op_TUPLE_SET_AT: {
+        unsigned i = u16();
+        need(1);
+        value t = vm->top[0];
+        if (!is_tuple(t) || i >= tuple_count(t)) internal_error(vm);
+        tuple_items(t)[i] = stored(acc);
+        break;
+      }
+      case op_TUPLE_SPREAD_AT: {
+        unsigned i = u16();
+        need(1);
+        value t = vm->top[0];
+        if (!is_tuple(t) || i >= tuple_count(t)) internal_error(vm);
+        if (!is_array(acc) && !is_tuple(acc)) {
+          tuple_items(t)[i] = stored(acc);
+          break;
+        }
+        value src = acc;
+        protector_t hold(vm, src);
+        uint32_t k = is_array(src) ? array_length(src) : tuple_count(src);
+        uint32_t n = tuple_count(t);
+        uint64_t total = uint64_t(n) - 1 + k;
+        if (total > heap_size_cap / 8) vm->throw_error(err_memory);
+        value fresh = vm->new_tuple(size_t(total), UNDEFINED_VALUE);
+        t = vm->top[0];
+        word_at(fresh, tw_tag) = word_at(t, tw_tag);
+        for (uint32_t j = 0; j < i; ++j) tuple_items(fresh)[j] = tuple_items(t)[j];
+        const value* s = is_array(src) ? &vector_item(word_at(src, aw_items), 0) : tuple_items(src);
+        for (uint32_t j = 0; j < k; ++j) tuple_items(fresh)[i + j] = s[j];
+        for (uint32_t j = i + 1; j < n; ++j) tuple_items(fresh)[k + j - 1] = tuple_items(t)[j];
+        vm->top[0] = fresh;
+        break;
+      }
+      case op_NEWVALUES: {
+        unsigned n = u8();
+        need(n);
+        value list = vm->new_value_list(n ? n : 1);
+        for (unsigned i = 0; i < n; ++i) vector_item(list, n - 1 - i) = vm->top[i];
+        vm->top += n;
+        acc = list;
+        break;
+      }
+      case op_PUSHV: push(is_value_list(acc) ? value_list_last(acc) : acc); break;
+      case op_DEBUG_LOG: {
+        unsigned flags = u8(), n = u8();
+        need(n);
+        std::vector<value> values(vm->top, vm->top + n);
+        std::reverse(values.begin(), values.end());
+        if (vm->has_debug_output())
+          vm->debug_log(values.data(), int(n), (flags & 1) ? "subject" : nullptr, 0,
+                        (flags & 2) != 0);
+        vm->top += n;
+        break;
+      }
+      case op_PROP_AT: {
+        unsigned i = u16();
+        value found = VOID_VALUE;
+        if (has_object_layout(acc) && object_count(acc) > i) {
+          object_props_iterator it(vm, acc);
+          value key, val;
+          for (unsigned k = 0; it.next(&key, &val); ++k)
+            if (k == i) {
+              found = resolve_accessor(vm, val, acc, key);
+              break;
+            }
+        }
+        acc = found;
+        break;
+      }
+      case op_OBJECT_SPREAD: {
+        need(1);
+        if (!is_plain_object(acc)) break;
+        object_props_iterator it(vm, acc);
+        value key, val;
+        while (it.next(&key, &val)) set_property(vm, vm->top[0], key, val);
+        break;
+      }
+      case op_TOSTRING:
+        if (!is_array(acc) && !is_tuple(acc) && !has_object_layout(acc) && !is_string(acc))
+          acc = to_string_value(vm, acc);
+        break;
+      default: vm->throw_error(11, int(op));
+    }
+  }
+}
+
+}  // namespace vks

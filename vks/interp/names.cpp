@@ -1,0 +1,212 @@
+// Global names: the namespace chain from the current namespace, then the scopes; reading,
+// assigning, defining, accessors and deleting.
+#include <string>
+#include <vector>
+
+#include "vks/interp/interpreter_internal.h"
+#include "vks/runtime/members.h"
+#include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+
+namespace vks {
+
+value namespace_chain_next(value ns) {
+  if (is_class(ns)) return word_at(ns, cw_enclosing);
+  return word_at(ns, ow_proto);
+}
+
+namespace {
+
+// Walks a namespace chain, ending at a value that is no object or at a namespace already met:
+// a prototype link may lead back into the chain, which would otherwise never end.
+class chain_walk {
+ public:
+  explicit chain_walk(value start) : at(start) {}
+  bool valid() const { return has_object_layout(at); }
+  value get() const { return at; }
+  void next() {
+    if (count < inline_slots)
+      met[count] = at;
+    else
+      more.push_back(at);
+    ++count;
+    at = namespace_chain_next(at);
+    for (size_t i = 0; i < count && i < inline_slots; ++i)
+      if (met[i] == at) at = UNDEFINED_VALUE;
+    for (value v : more)
+      if (v == at) at = UNDEFINED_VALUE;
+  }
+
+ private:
+  static constexpr size_t inline_slots = 16;
+  value at;
+  value met[inline_slots] = {};
+  size_t count = 0;
+  std::vector<value> more;
+};
+
+bool is_constant(value rec) { return uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant; }
+
+std::string narrow_name(VM* vm, value name) {
+  return std::string(tool::string(print_to_string(vm, name).view()).c_str());
+}
+
+// Step 1 of an assignment to a found record of obj.
+void assign_found(VM* vm, value obj, value rec, value name, value val) {
+  value stored = vector_item(rec, pt_value);
+  if (is_accessor(stored)) {
+    if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 1)) &&
+        !is_of(vector_item(stored, 1), &native_function_dispatch))
+      vm->throw_error(err_read_only, name);
+    assign_accessor(vm, stored, obj, name, val);
+    return;
+  }
+  if (is_constant(rec)) vm->throw_error(err_read_only, name);
+  value v = storable(val);
+  if (stored == v) return;
+  vector_item(rec, pt_value) = v;
+}
+
+}  // namespace
+
+bool interpreter::lookup_in_scopes(VM* vm, value name, value* out) {
+  bool lenient = false;
+  value previous = 0;
+  std::vector<CsScope*>& list = vm->scopes;
+  for (size_t i = list.size(); i-- > 0;) {
+    CsScope* s = list[i];
+    if (s->vm == vm && s->get_var(name, out)) return true;
+    value ns = s->ns;
+    if (ns != previous && has_object_layout(ns)) {
+      value from = 0;
+      for (value c = ns; has_object_layout(c) && c != from; from = c, c = word_at(c, ow_proto)) {
+        if (value rec = find_property(vm, c, name)) {
+          *out = vector_item(rec, pt_value);
+          return true;
+        }
+        if (!is_class(c) || !is_class(word_at(c, ow_proto))) break;
+      }
+    }
+    previous = ns;
+    if (s->flags & 1) lenient = true;
+  }
+  if (lenient) {
+    *out = VOID_VALUE;
+    return true;
+  }
+  return false;
+}
+
+bool interpreter::get_global(VM* vm, value name, value* out) {
+  value start = vm->current_namespace();
+  chain_walk walk(start);
+  for (; walk.valid(); walk.next()) {
+    value ns = walk.get();
+    if (value rec = find_property(vm, ns, name)) {
+      value stored = vector_item(rec, pt_value);
+      if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 0)) &&
+          !is_of(vector_item(stored, 0), &native_function_dispatch))
+        vm->throw_error(err_write_only, name);
+      *out = resolve_accessor(vm, stored, ns, name);
+      vm->raise_pending_error();
+      return true;
+    }
+  }
+  if (lookup_in_scopes(vm, name, out)) return true;
+  *out = UNDEFINED_VALUE;
+  return !is_namespace(start);
+}
+
+void interpreter::set_global(VM* vm, value name, value val, bool create) {
+  value start = vm->current_namespace();
+  chain_walk walk(start);
+  for (; walk.valid(); walk.next()) {
+    value ns = walk.get();
+    if (value rec = find_property(vm, ns, name)) {
+      assign_found(vm, ns, rec, name, val);
+      return;
+    }
+  }
+  define_var(vm, name, val, create);
+}
+
+void interpreter::define_var(VM* vm, value name, value val, bool create) {
+  CsScope* scope = vm->current_scope();
+  if (scope->set_var(name, val)) return;
+  value ns = scope->ns;
+  if (!has_object_layout(ns)) vm->throw_error(err_internal);
+  if (object_access(ns) & access_frozen) vm->throw_error(err_frozen, ns);
+  value rec = find_property(vm, ns, name);
+  if (!rec) {
+    if (!create && !(scope->flags & 1)) vm->throw_error(7, name);
+    object_add_prop(vm, ns, name, val);
+    return;
+  }
+  if (create) vm->throw_error(err_already_defined, narrow_name(vm, name).c_str());
+  assign_found(vm, ns, rec, name, val);
+}
+
+void interpreter::define_global(VM* vm, value name, value val, bool must_be_new,
+                                bool overwrite) {
+  value ns = vm->current_namespace();
+  if (!has_object_layout(ns)) vm->throw_error(err_internal);
+  if (object_access(ns) & access_frozen) vm->throw_error(err_frozen, ns);
+  if (value rec = find_property(vm, ns, name)) {
+    if (must_be_new) vm->throw_error(err_already_defined, narrow_name(vm, name).c_str());
+    value stored = vector_item(rec, pt_value);
+    if (is_of(stored, &property_dispatch) || is_of(stored, &virtual_property_dispatch)) {
+      assign_found(vm, ns, rec, name, val);
+      return;
+    }
+    if (is_constant(rec) && !overwrite) vm->throw_error(err_read_only, name);
+    vector_item(rec, pt_value) = storable(val);
+    return;
+  }
+  if (name == UNDEFINED_VALUE && is_class(ns) && is_of(val, &property_dispatch)) {
+    word_at(ns, cw_handler) = val;
+    return;
+  }
+  object_add_prop(vm, ns, name, val);
+}
+
+void interpreter::define_constant(VM* vm, value name, value val) {
+  if (!is_symbol(name)) vm->throw_error(err_internal);
+  value ns = vm->current_namespace();
+  dispatch* d = dispatch_of(ns);
+  if (!d->define) vm->throw_error(err_not_supported, ns, "constants");
+  d->define(vm, ns, name, val);
+}
+
+void interpreter::define_accessor(VM* vm, value name, value fn, bool setter) {
+  value ns = vm->current_namespace();
+  if (!has_object_layout(ns)) vm->throw_error(err_internal);
+  if (object_access(ns) & access_frozen) vm->throw_error(err_frozen, ns);
+  if (value rec = find_property(vm, ns, name)) {
+    value stored = vector_item(rec, pt_value);
+    if (!is_of(stored, &virtual_property_dispatch))
+      vm->throw_error(err_already_defined, narrow_name(vm, name).c_str());
+    vector_item(stored, setter ? 1 : 0) = fn;
+    return;
+  }
+  protector_t hold(vm, ns, fn);
+  value vp = vm->new_vector(2, &virtual_property_dispatch);
+  vector_item(vp, setter ? 1 : 0) = fn;
+  object_add_prop(vm, ns, name, vp);
+}
+
+void interpreter::delete_global(VM* vm, value name) {
+  value start = vm->current_namespace();
+  chain_walk walk(start);
+  value target = vm->current_scope()->ns;
+  for (; walk.valid(); walk.next())
+    if (find_property(vm, walk.get(), name)) {
+      target = walk.get();
+      break;
+    }
+  dispatch* d = dispatch_of(target);
+  if (d->remove) d->remove(vm, target, name, target);
+}
+
+}  // namespace vks

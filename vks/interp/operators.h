@@ -1,0 +1,28 @@
+// The operators of the interpreter by operand type: arithmetic and bitwise, unary, ordering,
+// equality, `like`, `instanceof`, `in`, `typeof` and string concatenation.
+#pragma once
+
+#include "vks/runtime/value.h"
+
+namespace vks {
+
+class VM;
+
+// Binary arithmetic for the opcodes ADD (8) to XOR (15), SHL (17), SHR (18), USHL (89), USHR (90).
+value arith(VM* vm, int op, value left, value right);
+// NEG (39), INC (40), DEC (41), BNOT (16) of one value.
+value unary_op(VM* vm, int op, value v);
+// The signed order of two values; error 5 when they have none, 31 for arrays holding themselves.
+int order_values(VM* vm, value left, value right);
+// The text of left then right as a new String (either is converted to its String form).
+value concat_values(VM* vm, value left, value right);
+// Loose equality; values holding themselves raise error 31.
+bool equal_values(VM* vm, value left, value right);
+bool like_value(VM* vm, value v, value pattern);
+bool instance_of(VM* vm, value v, value cls);
+bool member_in(VM* vm, value v, value collection);
+value type_symbol(VM* vm, value v);
+// The operator's text in messages (8 "+" … 24 ">"); "?" for any other code.
+const char* operator_text(int op);
+
+}  // namespace vks
