@@ -122,7 +122,13 @@ bool loose(VM* vm, value a, value b, pair_path& path) {
     value x = conv(a), y = conv(b);
     return x == y && x != NAN_VALUE;
   }
-  if (is_int(a) || is_int(b)) return to_integer(vm, a, false, NULL_VALUE) == to_integer(vm, b, false, NULL_VALUE);
+  if (is_int(a) || is_int(b)) {
+    // undefined and null equal only each other, never a number.
+    auto conv = [vm](value v) {
+      return v == UNDEFINED_VALUE || v == NULL_VALUE ? NULL_VALUE : to_integer(vm, v, false, NULL_VALUE);
+    };
+    return conv(a) == conv(b);
+  }
   if (is_string(a) || is_string(b)) {
     protector_t hold(vm, a, b);
     value x = to_string_value(vm, a);

@@ -207,6 +207,25 @@ bool object_define(VM* vm, value obj, value key, value val) {
   return true;
 }
 
+// ---- Deleting
+
+bool object_delete_prop(VM* vm, value obj, value key, value) {
+  if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
+  // Records always sit in the bucket of their key's hash, so only that chain is searched.
+  int32_t bucket = -1;
+  value rec = find_property(vm, obj, key, nullptr, &bucket);
+  if (!rec) return false;
+  if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
+    vm->throw_error(err_read_only, key);
+  value store = store_of(obj);
+  value* link = bucket >= 0 ? &vector_item(store, size_t(bucket)) : &store_of(obj);
+  while (*link != rec) link = &vector_item(*link, pt_next);
+  *link = vector_item(rec, pt_next);
+  if (*link == 0) *link = UNDEFINED_VALUE;
+  word_at(obj, ow_count) = object_count(obj) - 1;
+  return true;
+}
+
 // ---- Classes and namespaces: "prototype" reads the parent; writes of a name a parent class
 // holds go to that parent.
 
@@ -283,18 +302,18 @@ bool print_class(VM* vm, value v, stream* out, int flags) {
 dispatch object_dispatch = {
     "Object", &object_dispatch, object_get_prop, object_set_prop_slot, construct_object,
     print_object_default, object_size, gc_move, scan_object_words, word_hash, object_get_item,
-    object_set_item, nullptr, object_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
-    object_expando, nullptr};
+    object_set_item, nullptr, object_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr,
+    nullptr, object_expando, nullptr};
 
 dispatch class_dispatch = {
     "Class", &object_dispatch, class_get_prop, class_set_prop, construct_object, print_class,
     class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
-    class_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
+    class_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 dispatch namespace_dispatch = {
     "Namespace", &object_dispatch, class_get_prop, class_set_prop, no_construct, print_class,
     class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
-    class_define, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
+    class_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 // ---- Own-property iteration
 

@@ -19,6 +19,9 @@ void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags = 0
 bool object_get_prop(VM* vm, value* obj, value key, value* out);
 bool object_define(VM* vm, value obj, value key, value val);
 value object_get_item(VM* vm, value obj, value key);
+// Removes an own property: error 37 on a sealed or frozen object, 17 for a constant; false when
+// there is none.
+bool object_delete_prop(VM* vm, value obj, value key, value from);
 void object_set_item(VM* vm, value obj, value key, value val);
 // The number of buckets of a hashed store, 0 for a chain.
 uint32_t object_bucket_count(value obj);
