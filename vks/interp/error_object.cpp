@@ -6,7 +6,9 @@
 #include "vks/interp/environment.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
+#include "vks/interp/object_class.h"
 #include "vks/interp/report.h"
+#include "vks/interp/string_class.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/get_args.h"
 #include "vks/runtime/members.h"
@@ -310,6 +312,8 @@ void install_interpreter(VM* vm) {
     vm->error_class = vm->define_type_class("Error", &error_dispatch);
     vm->add_methods(&vm->error_class, error_methods);
     vm->add_properties(&vm->error_class, error_properties);
+    add_string_class_members(vm);
+    add_object_class_members(vm);
   }
 }
 

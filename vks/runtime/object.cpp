@@ -337,7 +337,7 @@ bool object_props_iterator::advance_bucket() {
   return false;
 }
 
-bool object_props_iterator::next(value* key, value* val, uint32_t* flags) {
+bool object_props_iterator::next(value* key, value* val, uint32_t* flags, uint32_t* seq) {
   if (!store.is_pinned()) return false;
   value rec = entry.get();
   if ((!rec || rec == UNDEFINED_VALUE) && !(hashed && advance_bucket())) return false;
@@ -345,6 +345,7 @@ bool object_props_iterator::next(value* key, value* val, uint32_t* flags) {
   *key = vector_item(rec, pt_key);
   *val = vector_item(rec, pt_value);
   if (flags) *flags = uint32_t(to_int(vector_item(rec, pt_seq))) & 0xF0000000u;
+  if (seq) *seq = uint32_t(to_int(vector_item(rec, pt_seq))) & 0x0FFFFFFFu;
   value next = vector_item(rec, pt_next);
   entry.set(next == UNDEFINED_VALUE ? 0 : next);
   return true;

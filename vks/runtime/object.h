@@ -36,8 +36,8 @@ bool has_object_layout(value v);
 class object_props_iterator {
  public:
   object_props_iterator(VM* vm, value obj);
-  // The next property; false at the end.
-  bool next(value* key, value* val, uint32_t* flags = nullptr);
+  // The next property with its flag bits and insertion number; false at the end.
+  bool next(value* key, value* val, uint32_t* flags = nullptr, uint32_t* seq = nullptr);
 
  private:
   bool advance_bucket();

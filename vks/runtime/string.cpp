@@ -37,25 +37,44 @@ bool string_set_prop(VM* vm, value s, value key, value val) {
   return vm->string_class && set_class_member(vm, vm->string_class, s, key, val);
 }
 
-value string_get_item(VM*, value s, value key) {
+// s[i] is a one-character String; an index outside the text is an error.
+value string_get_item(VM* vm, value s, value key) {
   if (!is_int(key)) return UNDEFINED_VALUE;
   int32_t i = to_int(key);
-  if (i < 0 || uint32_t(i) >= string_length(s)) return UNDEFINED_VALUE;
-  return int_value(string_data(s)[i]);
+  if (i < 0 || uint32_t(i) >= string_length(s)) vm->throw_error(err_index_range, key);
+  char16_t c = string_data(s)[i];
+  return vm->new_string(&c, 1);
 }
 
-void string_set_item(VM* vm, value s, value, value) {
-  vm->throw_error(err_not_supported, s, "item assignment");
-}
+// Strings never change.
+void string_set_item(VM* vm, value s, value, value) { vm->throw_error(err_frozen, s); }
 
 value construct_string(VM* vm, value) { return vm->new_string(nullptr, 0); }
+
+// Iteration by code point: the cursor is the index past the last one read; each step yields
+// (that index, the code point) as a two-value list, and void at the end.
+value string_next(VM* vm, value* cursor, value s, int) {
+  uint32_t at = is_int(*cursor) ? uint32_t(to_int(*cursor)) : 0;
+  uint32_t n = string_length(s);
+  if (at >= n) return VOID_VALUE;
+  uint32_t cp = string_data(s)[at++];
+  if (cp >= 0xD800 && cp < 0xDC00 && at < n) {
+    uint32_t low = string_data(s)[at];
+    if (low >= 0xDC00 && low < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      ++at;
+    }
+  }
+  *cursor = int_value(int32_t(at));
+  return make_value_list2(vm, int_value(int32_t(at)), int_value(int32_t(cp)));
+}
 
 }  // namespace
 
 dispatch string_dispatch = {
     "String", &string_dispatch, string_get_prop, string_set_prop, construct_string,
     print_string, string_size, gc_move, scan_nothing, string_hash, string_get_item,
-    string_set_item, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
+    string_set_item, string_next, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
     nullptr, nullptr};
 
 value VM::new_string(const char16_t* chars, size_t n) {

@@ -381,6 +381,16 @@ TEST_F(Interp, ErrorClass) {
   EXPECT_EQ(error_of([&] { set_property(vm, e, symbol_of("id"), int_value(1)); }), err_read_only);
 }
 
+// Each read of the name runs its getter from native code; the nesting ends with error 2 before
+// either stack runs out.
+TEST_F(Interp, GetterThatReadsItselfOverflows) {
+  as->assemble(".name self\nAFRAME 2 0\nGREF #me\nRETURN\n");
+  run(body("LIT @self\nCLOSE 0\nGGETTER #me"));
+  EXPECT_EQ(error_of(body("GREF #me")), err_stack_overflow);
+  EXPECT_EQ(vm->stack_depth(), 0u);
+  EXPECT_EQ(vm->native_depth, 0);
+}
+
 TEST_F(Interp, StackOverflowLeavesNullAndPrintsTrace) {
   value deep = function_of(".name deep\nAFRAME 2 0\nGREF #deep\nPUSH\nNULL\nPUSH\nPUSH\nCALL 2\n"
                            "RETURN\n");
