@@ -22,7 +22,7 @@ constexpr float pi = 3.1415927f;
 
 // A small colourful motif in the 48 x 48 square at (x, y): a red disc, a green bar and a blue
 // half-transparent square.
-void motif(d2d::graphics& g, float x, float y) {
+void motif(gool::graphics& g, float x, float y) {
   g.set_stroke_color(0);
   g.set_fill_color(0xFFE03020);
   g.ellipse({x + 18, y + 18}, {14, 14}, false, true);
@@ -49,7 +49,7 @@ png_io::picture filters() {
       [](builder& b) { return b.brightness(1); },
       nullptr,
   };
-  return scenes::render_d2d(320, 192, [&](d2d::graphics& g) {
+  return scenes::render_d2d(320, 192, [&](gool::graphics& g) {
     int i = 0;
     for (const auto& c : cases) {
       const int x = (i % 5) * 64, y = (i / 5) * 64;
@@ -61,7 +61,7 @@ png_io::picture filters() {
   });
 }
 
-tool::handle<gool::path> circle(d2d::graphics& g, float cx, float cy, float r) {
+tool::handle<gool::path> circle(gool::graphics& g, float cx, float cy, float r) {
   tool::handle<gool::path> p = g.create_path();
   p->move_to({cx + r, cy}, false);
   gool::arc_to_path(*p, {cx, cy}, {r, r}, 0, 2 * pi);
@@ -72,7 +72,7 @@ tool::handle<gool::path> circle(d2d::graphics& g, float cx, float cy, float r) {
 // Union, intersection, exclusive or and difference of two overlapping circles, filled, with the
 // circles outlined in grey.
 png_io::picture combine() {
-  return scenes::render_d2d(360, 100, [](d2d::graphics& g) {
+  return scenes::render_d2d(360, 100, [](gool::graphics& g) {
     const gool::argb colours[] = {0xFF3060C0, 0xFFC03060, 0xFF30A060, 0xFFC08020};
     for (int mode = 0; mode < 4; ++mode) {
       const float x = 90.0f * float(mode);
@@ -91,7 +91,7 @@ png_io::picture combine() {
 // "M0,0 L50%,100%" drawn into 200 x 100 (from the top-left corner to the bottom middle) and a frame
 // drawn with "E" coordinates 10 in from every edge of a second 200 x 100 box, in black lines.
 png_io::picture path_images() {
-  return scenes::render_d2d(200, 210, [](d2d::graphics& g) {
+  return scenes::render_d2d(200, 210, [](gool::graphics& g) {
     tool::handle<gool::path_image> line = new gool::path_image(tool::chars("M0,0 L50%,100%"));
     line->draw(g, gool::rectf(0, 0, 199, 99), rect(), 255);
     tool::handle<gool::path_image> frame =
@@ -103,7 +103,7 @@ png_io::picture path_images() {
 // A path layer shaped as a five-pointed star at opacity 200 over stripes; a mask layer with a
 // radial alpha ramp, then the same mask inverted.
 png_io::picture path_and_mask_layers() {
-  return scenes::render_d2d(300, 100, [](d2d::graphics& g) {
+  return scenes::render_d2d(300, 100, [](gool::graphics& g) {
     for (int x = 0; x < 300; x += 20) g.fill_rect(0xFFE0E0E0, rect(x, 0, x + 9, 99));
     tool::handle<gool::path> star = g.create_path();
     for (int i = 0; i < 10; ++i) {
@@ -139,7 +139,7 @@ png_io::picture path_and_mask_layers() {
 // The stock glyphs filled and hollow in 14 x 14 boxes; connectors with arrow and circle caps;
 // stars of five and eight rays; arcs of a quarter, a half and three quarters, stroked and filled.
 png_io::picture stock_shapes() {
-  return scenes::render_d2d(340, 200, [](d2d::graphics& g) {
+  return scenes::render_d2d(340, 200, [](gool::graphics& g) {
     const char* names[] = {"arrow-left", "arrow-right", "arrow-down", "arrow-up", "arrow-ne",
                            "arrow-se", "arrow-sw", "arrow-nw", "arrow-n", "arrow-s", "arrow-w",
                            "arrow-e", "checkmark", "cross-x", "disk", "block", "chevron-right",

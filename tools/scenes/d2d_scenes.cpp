@@ -31,7 +31,7 @@ png_io::picture render(int w, int h, F draw) {
 // (flat, square, round) on thick lines, and the
 // three joins on a zigzag.
 png_io::picture strokes() {
-  return render(320, 260, [](d2d::graphics& g) {
+  return render(320, 260, [](gool::graphics& g) {
     g.set_stroke_color(0xFF203080);
     const float widths[] = {1, 3, 8};
     for (int wi = 0; wi < 3; ++wi) {
@@ -92,7 +92,7 @@ gool::linear_brush rainbow(pointf a, pointf b) {
 // A linear gradient clamped past its ends, a circular and an elliptical radial gradient with an
 // offset origin, and one cached brush used shifted by 30 pixels, then plain.
 png_io::picture gradients() {
-  return render(300, 200, [](d2d::graphics& g) {
+  return render(300, 200, [](gool::graphics& g) {
     g.fill_rect_gradient(rainbow({40, 0}, {100, 0}), {10, 10, 139, 59});
     gool::radial_brush circle;
     circle.center = {210, 35};
@@ -118,7 +118,7 @@ png_io::picture gradients() {
 // The same outlined square with a corner marker rotated by 30°, scaled by (1.5, 0.5) and skewed
 // by (20°, 0) about its centre, over a grey copy left untransformed.
 png_io::picture transforms() {
-  return render(330, 120, [](d2d::graphics& g) {
+  return render(330, 120, [](gool::graphics& g) {
     g.set_stroke_width(2);
     for (int i = 0; i < 3; ++i) {
       const pointf c(55 + float(i) * 110, 60);
@@ -153,7 +153,7 @@ png_io::picture images() {
     const bool edge = x < 10 || x >= 20 || y < 10 || y >= 20;
     return edge ? ((x + y) % 4 < 2 ? 0xFF306090 : 0xFF90C0E0) : 0xFFF0E0A0;
   });
-  return render(290, 160, [&](d2d::graphics& g) {
+  return render(290, 160, [&](gool::graphics& g) {
     for (int mode = 0; mode < 3; ++mode) {
       g.set_image_rendering(mode == 0 ? 1 : mode == 1 ? 0 : 2);
       g.draw_image_in_int(checker, {10 + mode * 70, 10, 69 + mode * 70, 69}, 255);
@@ -170,7 +170,7 @@ png_io::picture images() {
 // Nested rectangle clips (the second inside the first), a rectangle faded to opacity 128 over a
 // stripe, and a clip under a rotation (its device bounding box).
 png_io::picture clips() {
-  return render(300, 110, [](d2d::graphics& g) {
+  return render(300, 110, [](gool::graphics& g) {
     gool::graphics::clip_record outer, inner, turned;
     g.push_clip_rect({10, 10, 89, 89}, outer);
     g.push_clip_rect({50, 30, 129, 69}, inner);
@@ -193,7 +193,7 @@ png_io::picture clips() {
 // Drawing with a zero scale, a negative dash and NaN coordinates among valid drawing: only the
 // valid parts show (a blue frame, a green bar, a red disc), and drawing goes on afterwards.
 png_io::picture invalid_input() {
-  return render(120, 80, [](d2d::graphics& g) {
+  return render(120, 80, [](gool::graphics& g) {
     g.set_stroke_color(0xFF2040C0);
     g.set_stroke_width(2);
     g.rectangle({2, 2}, {116, 76}, true, false);
