@@ -36,6 +36,12 @@ bool font_style_from_value(const tool::value& v, int32_t& out) {
   return v.is_string() && font_style_from_text(v.get_chars(), out);
 }
 
+tool::string value_to_narrow_string(const tool::value& v) {
+  return v.is_string() ? tool::string(v.get_chars()) : tool::string();
+}
+
+bool value_is_url(const tool::value& v) { return v.is_string() && v.units() == tool::value::string_url; }
+
 bool font_face_loaded(html::view* v, const font_face_request& face, tool::bytes data) {
   if (!v) return false;
   tool::string sheet = url_without_credentials(face.sheet_url.view());

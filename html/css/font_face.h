@@ -18,6 +18,11 @@ bool font_weight_keyword(const tool::value& v, int32_t& out);
 bool font_style_from_text(tool::wchars text, int32_t& out);
 bool font_style_from_value(const tool::value& v, int32_t& out);
 
+// A string value's text (URLs included) as UTF-8; the empty string for any other value.
+tool::string value_to_narrow_string(const tool::value& v);
+// A string value marked as a URL (units 3).
+bool value_is_url(const tool::value& v);
+
 struct font_face_request {
   tool::wstring family;
   tool::string source;     // resolved URL

@@ -1,11 +1,16 @@
-// Shadow lists: hash, comparison and release, each a loop over the links.
+// Shadow lists: hash, comparison and release, each a loop over the links, and the declaration
+// readers.
 #include "html/css/shadow_def.h"
 
 #include "html/css/style_hash.h"
+#include "tool/array_value.h"
 
 namespace html {
 
 using namespace style_hash;
+
+shadow_def::shadow_def(const shadow_def& o)
+    : tool::resource(), kind(o.kind), x(o.x), y(o.y), blur(o.blur), spread(o.spread), color(o.color), next(o.next) {}
 
 shadow_def::~shadow_def() {
   tool::handle<shadow_def> tail = std::move(next);
@@ -43,6 +48,72 @@ bool shadow_def::list_equals(const shadow_def* a, const shadow_def* b) {
       return false;
   }
   return a == b;
+}
+
+bool shadow_def::same_shape(const shadow_def& o) const {
+  auto inset = [](uint32_t k) { return k == 0xFFFFFFFFu || k == 0xFFu ? 0u : k; };
+  const shadow_def* a = this;
+  const shadow_def* b = &o;
+  for (; a && b; a = a->next, b = b->next)
+    if (inset(a->kind) != inset(b->kind)) return false;
+  return !a && !b;
+}
+
+shadow_def* shadow_def::default_instance() {
+  static shadow_def* const instance = [] {
+    shadow_def* s = new shadow_def;
+    s->add_ref();  // held to the end of the process
+    return s;
+  }();
+  return instance;
+}
+
+// ---- Declaration readers
+
+tool::handle<shadow_def> parse_shadow(tool::slice<tool::value> items) {
+  shadow_def s;
+  bool inset = false, coloured = false;
+  int lengths = 0;
+  length_value* slots[4] = {&s.x, &s.y, &s.blur, &s.spread};
+  for (const tool::value& v : items) {
+    if (tool::value::is_none(v)) return nullptr;
+    if (v.is_symbol()) {
+      if (inset || v.get_chars() != tool::wchars(u"inset")) return nullptr;
+      inset = true;
+      s.kind = 1;
+    } else if (v.is_color()) {
+      if (coloured) return nullptr;
+      coloured = true;
+      s.color.from_value_css(v);
+    } else if (v.is_length() || v.type() == tool::value::t_int ||
+               (v.type() == tool::value::t_float && v.get_double() == 0)) {
+      if (lengths == 4) return nullptr;
+      slots[lengths++]->evaluate(v, 2);
+    }
+    // Anything else (strings, other numbers, other calls) is passed over.
+  }
+  return tool::handle<shadow_def>(new shadow_def(s));
+}
+
+bool parse_shadow_list(tool::handle<shadow_def>& head, tool::slice<tool::value> values) {
+  head = nullptr;
+  if (!values.length) return false;
+  if (!values[0].get_array()) {
+    head = parse_shadow(values);
+    return bool(head);
+  }
+  // Comma groups, read from the last so that the first shadow ends up at the head.
+  tool::handle<shadow_def> chain;
+  for (size_t i = values.length; i-- > 0;) {
+    tool::array_value* group = values[i].get_array();
+    if (!group) return false;  // what was read goes with `chain`
+    tool::handle<shadow_def> s = parse_shadow(tool::slice<tool::value>(group->items.head(), group->items.size()));
+    if (!s) return false;
+    s->next = chain;
+    chain = s;
+  }
+  head = chain;
+  return true;
 }
 
 }  // namespace html

@@ -1,5 +1,6 @@
-// html::shadow_def: one shadow of a text-shadow or box-shadow list, linked to the next one. Lists
-// are hashed, compared and released by loops, so no list length can exhaust the stack.
+// html::shadow_def: one shadow of a text-shadow or box-shadow list, linked to the next one, and
+// the readers of a declaration into a list. Lists are hashed, compared and released by loops, so
+// no list length can exhaust the stack. Records are immutable once built and shared by handle.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,45 @@
 #include "html/css/length_value.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
+#include "tool/slice.h"
+#include "tool/value.h"
 
 namespace html {
 
 class shadow_def : public tool::resource {
  public:
-  uint32_t kind = 0;  // 0xFFFFFFFF and 0xFF compare as 0
-  length_value x, y, blur, spread;
-  gool::color_v color;
+  // Inset: 1 for an inset shadow, 255 when "inset" was not given; 0xFFFFFFFF and 0xFF compare
+  // as 0.
+  uint32_t kind = 255;
+  length_value x, y, blur, spread;  // cleared when not given
+  gool::color_v color;              // no colour when not given
   tool::handle<shadow_def> next;
 
+  shadow_def() = default;
+  // Copies the fields and shares the colour function and the rest of the list.
+  shadow_def(const shadow_def& o);
   ~shadow_def() override;
+
+  tool::chars type_name() const override { return tool::chars("shadow_def"); }
+
+  // The same inset states (-1, 255 and 0 alike) link by link, and chains that end together;
+  // offsets, radii and colours are not compared.
+  bool same_shape(const shadow_def& o) const;
+  // The shared reset record (inset 255, nothing else set); the inheritance step reads a handle
+  // to it as inherit. It lives until the process exits.
+  static shadow_def* default_instance();
 
   // 0 for no list.
   static uint32_t list_hash(const shadow_def* list);
   static bool list_equals(const shadow_def* a, const shadow_def* b);
 };
+
+// One shadow from its words: "inset", one colour, up to four lengths (x, y, blur, spread; bare
+// numbers in dip); null for the none marker, a second "inset" or colour, another name or a
+// fifth length. Other items are passed over.
+tool::handle<shadow_def> parse_shadow(tool::slice<tool::value> items);
+// A box-shadow or text-shadow declaration: comma groups make a list whose head is the first
+// shadow; any failed shadow leaves no list. True when a list was made.
+bool parse_shadow_list(tool::handle<shadow_def>& head, tool::slice<tool::value> values);
 
 }  // namespace html

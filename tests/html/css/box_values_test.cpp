@@ -15,6 +15,7 @@
 #include "html/dom/document.h"
 #include "html/view/view.h"
 #include "tool/function_value.h"
+#include "values_of.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ using html::length_value;
 // "unit:number" of a length, for compact expectations.
 std::string lv(const length_value& l) { return std::to_string(l.unit()) + ":" + std::to_string(l.number()); }
 
-struct values_of {
-  tool::handle<html::document> doc{new html::document("http://site/page.html", 0)};
-  tool::array<tool::value> list;
-  explicit values_of(const char16_t* text) {
-    tool::wstring t(text);
-    html::css_parser p(tool::string(""), t.view(), doc, tool::string("http://site/a.css"), 1);
-    bool important = false;
-    EXPECT_TRUE(p.parse_value_list(list, important));
-  }
-  tool::slice<tool::value> slice() const { return tool::slice<tool::value>(list.head(), list.size()); }
-};
+using value_test::values_of;
 
 // Corners in the order top-left, top-right, bottom-right, bottom-left: "h/v" each.
 std::string corners(const html::style& s) {
@@ -164,11 +155,12 @@ TEST(BoxValues, ImagePositions) {
     tool::slice<tool::value> rest = v.slice();
     EXPECT_EQ(html::parse_position(offsets, rest), c.ok) << tool::string(tool::wchars(c.text)).c_str();
     EXPECT_EQ(v.list.size() - rest.length, c.used) << tool::string(tool::wchars(c.text)).c_str();
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(lv(offsets[0]) + " " + lv(offsets[1]) + " " + lv(offsets[2]) + " " + lv(offsets[3]), c.expected)
           << tool::string(tool::wchars(c.text)).c_str();
-    else
+    } else {
       EXPECT_FALSE(offsets[0].is_set());
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "html/css/css_parser.h"
+#include "html/css/font_face.h"
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
 #include "html/view/view.h"
@@ -246,6 +247,22 @@ TEST(ValueReader, ErrorsLeaveThePositionAtTheDeclarationEnd) {
   EXPECT_EQ(calc_message, "unexpected token 'number' at (http://site/a.css(3))\n");
   EXPECT_EQ(r.last_message(), "unrecognized property syntax of 'height' at (http://site/a.css(3))\n");
   ASSERT_EQ(r.doc->styles->rules.size(), 1u);
+}
+
+TEST(ValueReader, StringValuesAsNarrowTextAndUrls) {
+  reader r;
+  tool::wstring t(u"url(x.ttf) \"\u00e9t\u00e9\" 12px;");
+  html::css_parser p(tool::string(""), t.view(), r.doc, tool::string("http://site/a.css"), 1);
+  tool::array<tool::value> list;
+  bool important = false;
+  ASSERT_TRUE(p.parse_value_list(list, important));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(std::string(html::value_to_narrow_string(list[0]).c_str()), "http://site/x.ttf");
+  EXPECT_EQ(std::string(html::value_to_narrow_string(list[1]).c_str()), "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(std::string(html::value_to_narrow_string(list[2]).c_str()), "");
+  EXPECT_TRUE(html::value_is_url(list[0]));
+  EXPECT_FALSE(html::value_is_url(list[1]));
+  EXPECT_FALSE(html::value_is_url(list[2]));
 }
 
 }  // namespace
