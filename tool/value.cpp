@@ -392,6 +392,28 @@ bool is_keyword_length(const value& v, int32_t number) {
 
 }  // namespace
 
+float value::get_angle(float def) const {
+  switch (t) {
+    case t_angle: return float(get_double());
+    case t_int: return float(get_int()) * 0.0174533f;
+    case t_float: return float(get_double() * 0.0174533);
+    case t_currency: return 0;
+    default: return def;
+  }
+}
+
+float value::get_fraction(float def) const {
+  const value* x = this;
+  for (int hops = 0; hops < max_depth && x->is_function(); ++hops) {
+    const value* fallback = var_fallback(*x);
+    if (!fallback) return def;
+    x = fallback;
+  }
+  if (x->t == t_length && x->u == 3) return float(x->get_length_thousandths()) / 1000.0f / 100.0f;
+  if (x->t == t_float) return float(x->get_double());
+  return def;
+}
+
 bool value::is_none(const value& v) { return v.t == t_null && v.u == 0xAFEE; }
 bool value::is_auto(const value& v) { return (v.t == t_null && v.u == 0xAFEF) || is_keyword_length(v, 11); }
 bool value::is_inherit(const value& v) { return (v.t == t_null && v.u == 0xFFFF) || is_keyword_length(v, 12); }

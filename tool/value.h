@@ -196,6 +196,10 @@ class value {
   bool get_bool(bool def = false) const;
   int32_t get_int(int32_t def = 0) const;
   double get_double(double def = 0) const;
+  // Radians: an angle's own, an int or float as degrees (× 0.0174533), 0 for currency, else def.
+  float get_angle(float def) const;
+  // A percentage length (units 3, also as a var() fallback) over 100, a float itself, else def.
+  float get_fraction(float def) const;
 
   // Payload access; each answers empty or null for a value of another type.
   wstring get_string() const;  // shares the block

@@ -139,6 +139,11 @@ const keyword_table animation_play_state = table(u"animation-play-state", play_s
 const keyword_table appearance = table(u"appearance", appearance_rows);
 }  // namespace keywords
 
+bool keyword_to_enum(int32_t& out, tool::wchars text, const keyword_table& table) {
+  out = enum_unset;
+  return keyword_lookup(table, text, out);
+}
+
 bool keyword_lookup(const keyword_table& table, tool::wchars text, int32_t& out) {
   if (same_nocase(text, u"inherit")) {
     out = enum_inherit;

@@ -36,6 +36,8 @@ bool keyword_lookup(const keyword_table& table, tool::wchars text, int32_t& out)
 // this table gives its value; a string is looked up; an int is taken as it is, whatever its value.
 // false (out untouched) when not recognised.
 bool keyword_from_value(const keyword_table& table, const tool::value& v, int32_t& out);
+// enum_unset first, then as keyword_lookup: "inherit" or a row's keyword, without case.
+bool keyword_to_enum(int32_t& out, tool::wchars text, const keyword_table& table);
 // The same, with enum_unset for a value that is not recognised.
 int32_t keyword_from_value(const keyword_table& table, const tool::value& v);
 // enum_unset gives undefined, enum_inherit the inherit marker, any other value an enumeration

@@ -1,0 +1,75 @@
+// Fuzz target: UTF-8 text as a declaration value (after "x:"), read by each value reader against
+// a bag holding a few constants (one an array); every list then goes through the per-property
+// readers on a scratch style. The list reader must leave the position after a ";", before a "}"
+// or at the end, whatever it answers.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "html/css/box_values.h"
+#include "html/css/css_parser.h"
+#include "html/css/shadow_def.h"
+#include "html/css/style.h"
+#include "html/css/style_bag.h"
+#include "html/dom/document.h"
+#include "html/view/view.h"
+
+namespace {
+
+class quiet_view : public html::view {
+ public:
+  void debug_output(int, int, tool::wchars) override {}
+};
+
+// Every reader of one declaration's values, on a scratch style.
+void read_all(tool::slice<tool::value> values) {
+  tool::handle<html::style> s(new html::style);
+  html::parse_border_radius(*s, values);
+  html::parse_corner_radius(*s, 2, values);
+  html::parse_corner_radius_axis(*s, 1, 1, values);
+  html::parse_overflow(s->overflow_x, s->scroll_manner_x, values);
+  html::parse_scroll_manner(s->scroll_manner_y, html::value_at(values, 0));
+  tool::slice<tool::value> rest = values;
+  while (rest.length && html::parse_position(s->background.position, rest)) {
+  }
+  rest = values;
+  while (rest.length && html::parse_image_size(s->background.size[0], s->background.size[1], rest)) {
+  }
+  html::parse_image_frame(s->background.image_frame, html::value_at(values, 0));
+  html::parse_transform_origin(*s, values);
+  html::parse_length_property(s->transform_origin_x, html::value_at(values, 0), 2);
+  html::parse_shadow_list(s->box_shadow, values);
+  if (s->box_shadow) s->box_shadow->same_shape(*s->box_shadow);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tool::wstring text(tool::chars(reinterpret_cast<const char*>(data), size));
+  tool::handle<quiet_view> v(new quiet_view);
+  tool::handle<html::document> d(new html::document("http://fuzz/page.html", 0));
+  d->attach_view(v);
+  html::current_view_scope scope(v);
+  {
+    tool::wstring consts(u"@const one: 1px; @const list: 1px 2px red; @const groups: a, b / c;");
+    html::css_parser p(tool::string("A"), consts.view(), d, tool::string("http://fuzz/a.css"), 1);
+    p.parse_sheet(tool::wchars(), false, nullptr);
+  }
+  for (int mode : {0, 2}) {
+    html::css_parser p(tool::string("A"), text.view(), d, tool::string("http://fuzz/a.css"), 1);
+    tool::array<tool::value> list;
+    bool important = false;
+    p.parse_value_list(list, important, nullptr, mode);
+    bool at_end = p.cur >= p.end, after_semicolon = p.cur > p.begin && p.cur[-1] == u';',
+         before_brace = p.cur < p.end && *p.cur == u'}';
+    if (!at_end && !after_semicolon && !before_brace) abort();
+    read_all(tool::slice<tool::value>(list.head(), list.size()));
+  }
+  for (bool whole : {true, false}) {
+    html::css_parser p(tool::string("A"), text.view(), d, tool::string("http://fuzz/a.css"), 1);
+    tool::value one;
+    if (whole ? p.parse_const_value(one) : p.parse_value(one)) read_all(tool::slice<tool::value>(&one, 1));
+  }
+  d->unbind(v);
+  return 0;
+}
