@@ -6,7 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -72,6 +73,13 @@ std::map<std::string, double> reference_run() {
   return out;
 }
 
+// Processor time of the process: steadier than wall time on a machine shared with builds.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void parse_sheet(benchmark::State& state) {
   static const std::string text = generate_sheet(2 * 1024 * 1024);
   tool::wstring sheet(tool::chars(text.data(), text.size()));
@@ -83,10 +91,10 @@ void parse_sheet(benchmark::State& state) {
     d->attach_view(v);
     size_t before = mallinfo2().uordblks;
     html::current_view_scope scope(v);
-    auto start = std::chrono::steady_clock::now();
+    double start = cpu_seconds();
     html::css_parser p(tool::string(""), sheet.view(), d, tool::string("http://bench/a.css"), 1);
     p.parse_sheet(tool::wchars(), false, nullptr);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += cpu_seconds() - start;
     rules = d->styles->rules.size();
     size_t after = mallinfo2().uordblks;
     heap_per_rule = rules ? double(after > before ? after - before : 0) / double(rules) : 0;
@@ -97,7 +105,7 @@ void parse_sheet(benchmark::State& state) {
   state.counters["rules/s"] = benchmark::Counter(double(rules) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["heap bytes/rule"] = heap_per_rule;
   state.counters["rules"] = double(rules);
-  // Speeds over the parse alone, against the reference run.
+  // Speeds over the parse alone (processor time), against the reference run.
   if (seconds <= 0) return;
   double mb_per_s = double(text.size()) * double(state.iterations()) / seconds / 1e6;
   double rules_per_s = double(rules) * double(state.iterations()) / seconds;
