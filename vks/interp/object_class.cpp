@@ -9,6 +9,7 @@
 #include "vks/interp/interpreter.h"
 #include "vks/interp/object_class.h"
 #include "vks/interp/report.h"
+#include "vks/interp/value_kinds.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
@@ -24,8 +25,6 @@ namespace {
 
 int argn(VM* vm) { return vm->arg_count() - 2; }
 value arg_at(VM* vm, int i) { return i < argn(vm) ? *vm->arg(3 + i) : UNDEFINED_VALUE; }
-
-bool is_object_or_array(value v) { return is_object(v) || is_array(v); }
 
 // ---- Deep copies
 
