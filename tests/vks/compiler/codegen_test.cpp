@@ -207,6 +207,10 @@ TEST_F(Codegen, FunctionLiteralForms) {
   EXPECT_EQ(compact(disassemble(vm, vector_item(vector_item(top, 6), 6))),
             "AFRAME 3 0; EREF 1 3; PUSHV; EREF 0 3; ADD");
   EXPECT_EQ(printed(vm, vector_item(vector_item(code_of(u"function f:a: a"), 6), ci_name)), "f");
+  // «this super» is the "this" of the next function out that has one.
+  value outer = vector_item(code_of(u"function :a: function :b: [this, this super]"), 6);
+  EXPECT_EQ(compact(disassemble(vm, vector_item(outer, 6))),
+            "AFRAME 3 0; NEWVECTOR 2; PUSHV; EREF 1 1; ARRAY_SET_AT 1; EREF 0 1; ARRAY_SET_AT 0; DROP");
 }
 
 TEST_F(Codegen, EventLiteralCapturesItsDescriptor) {
