@@ -24,7 +24,7 @@ class Run : public ::testing::Test {
     install_interpreter(vm);
     cc = static_cast<script_compiler*>(vm->compiler_state());
     // Assignment sets existing globals only.
-    for (const char* name : {"a", "b", "c", "i", "n", "o", "x", "y"})
+    for (const char* name : {"a", "b", "c", "f", "i", "n", "o", "x", "y"})
       vm->set_prop(vm->global_namespace(), symbol_of(name), UNDEFINED_VALUE);
   }
   void TearDown() override { delete vm; }
@@ -69,6 +69,17 @@ TEST_F(Run, Expressions) {
       {u"(c = 1, c++)", "1"},
       {u"(i = 1) && i++ + 10", "11"},
       {u"'a' + 'b'", "ab"},
+      {u"(o = {m: |x| x + 1}).m(1)", "2"},
+      {u"(o = {m: |x| x + 1})?.m(2)", "3"},
+      {u"(n = null)?.m(2)", "null"},
+      {u"(o = {p: [5, 6]}, o.p[1]++, o.p)", "5,7"},
+      {u"(a = [1, 2, 3, 4], a[1..3])", "2,3"},
+      {u"(f = |...r| r)(1, 2, 3)", "1,2,3"},
+      {u"(f = |a, b| a * b)(...[6, 7])", "42"},
+      {u"(a = 3, (|x| |y| x + y + a)(1)(2))", "6"},
+      {u"#sym", "sym"},
+      {u"typeof 1", "integer"},
+      {u"void 1", "undefined"},
       {u"7 % -2", "1"},
       {u"2147483647 + 1", "-2147483648"},
       {u"-8 >>> 1", "2147483644"},
