@@ -21,7 +21,8 @@ endfunction()
 
 # lx_tests(name DIRS dir... DEPS lib...): one GoogleTest executable from the given test folders.
 # ctest runs it as a few shards in parallel (one process per shard, not per test, which keeps
-# sanitizer start-up cost low); a failing shard prints the names of its failing tests.
+# sanitizer start-up cost low); a failing shard prints the names of its failing tests. Tests use
+# the headless window driver (LX_HEADLESS=1); those needing a display are added apart.
 set(LX_TEST_SHARDS 4 CACHE STRING "ctest shards per test executable")
 # Tests see only the fonts the setup script installs.
 set(LX_FONTCONFIG_FILE ${CMAKE_SOURCE_DIR}/scripts/fonts.conf)
@@ -43,7 +44,7 @@ function(lx_tests name)
   foreach(i RANGE ${last})
     add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.shard${i} PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${LX_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;FONTCONFIG_FILE=${LX_FONTCONFIG_FILE}")
+      "GTEST_TOTAL_SHARDS=${LX_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;FONTCONFIG_FILE=${LX_FONTCONFIG_FILE};LX_HEADLESS=1")
   endforeach()
 endfunction()
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "pal/window/event_loop.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_state.h"
@@ -43,7 +44,11 @@ bool take_from(std::deque<message>& queue, const retrieval& r, bool remove, mess
 
 // The next message by the order rule, or false when none is ready (the lock is held).
 bool take_locked(layer_state& s, const retrieval& r, bool remove, message& out) {
-  if (take_from(s.posted, r, remove, out) || take_from(s.input, r, remove, out)) return true;
+  if (take_from(s.posted, r, remove, out)) return true;
+  if (take_from(s.input, r, remove, out)) {
+    if (remove) s.current_device = out.device;
+    return true;
+  }
   uint32_t now = message_clock();
   if (s.quit_pending && r.code_matches(WM_QUIT)) {
     out = {0, WM_QUIT, uintptr_t(intptr_t(s.quit_code)), 0, now};
@@ -109,7 +114,7 @@ bool post_message(window_handle window, uint32_t code, uintptr_t wparam, intptr_
     if (window != 0 && !s.windows.count(window)) return false;
     s.posted.push_back({window, code, wparam, lparam, message_clock()});
   }
-  s.wake.notify_all();
+  wake_event_loop();
   return true;
 }
 
@@ -126,7 +131,7 @@ bool post_input(const message& input) {
     else
       s.input.push_back(m);
   }
-  s.wake.notify_all();
+  wake_event_loop();
   return true;
 }
 
@@ -137,7 +142,7 @@ void post_quit(int exit_code) {
     s.quit_pending = true;
     s.quit_code = exit_code;
   }
-  s.wake.notify_all();
+  wake_event_loop();
 }
 
 bool get_message(message& out, window_handle window, uint32_t first, uint32_t last) {
@@ -159,10 +164,9 @@ bool get_message(message& out, window_handle window, uint32_t first, uint32_t la
       return out.code != WM_QUIT;
     }
     int64_t wait_ms = wait_for_timers_locked(s, r);
-    if (wait_ms < 0)
-      s.wake.wait(guard);
-    else if (wait_ms > 0)
-      s.wake.wait_for(guard, std::chrono::milliseconds(wait_ms));
+    guard.unlock();
+    // A post after the unlock is not lost: the wake stays pending until the next wait.
+    wait_for_events(wait_ms);
   }
 }
 
@@ -200,7 +204,7 @@ bool set_timer(window_handle window, uintptr_t id, uint32_t period_ms, timer_pro
     uint32_t period = clamp_period(period_ms);
     s.timers[{window, id}] = {period, message_clock() + period, procedure};
   }
-  s.wake.notify_all();
+  wake_event_loop();
   return true;
 }
 
@@ -213,7 +217,7 @@ uintptr_t set_thread_timer(uint32_t period_ms, timer_procedure procedure) {
     uint32_t period = clamp_period(period_ms);
     s.timers[{0, id}] = {period, message_clock() + period, procedure};
   }
-  s.wake.notify_all();
+  wake_event_loop();
   return id;
 }
 
@@ -244,7 +248,7 @@ bool invalidate_rect(window_handle window, const window_rect* rect) {
                   std::max(w.update.right, add.right), std::max(w.update.bottom, add.bottom)};
     s.needs_paint.insert(window);
   }
-  s.wake.notify_all();
+  wake_event_loop();
   return true;
 }
 

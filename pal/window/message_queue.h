@@ -17,6 +17,7 @@ struct message {
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
   uint32_t time = 0;  // the layer's millisecond clock when the message was queued or made
+  uint32_t device = 0;  // input: the device it came from (input_device_* codes), else 0
 };
 
 // A timer procedure: (window, WM_TIMER, timer id, time).

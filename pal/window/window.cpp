@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pal/window/focus.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
 #include "pal/window/window_state.h"
 
 namespace pal {
 
+using window_detail::driver;
+using window_detail::find_locked;
 using window_detail::layer_state;
 using window_detail::state;
 
@@ -33,20 +37,46 @@ void forget_window_locked(layer_state& s, window_handle window) {
   for (auto it = s.timers.lower_bound({window, 0}); it != s.timers.end() && it->first.first == window;)
     it = s.timers.erase(it);
   s.needs_paint.erase(window);
+  std::erase(s.top_levels, window);
+  if (s.active == window) s.active = 0;
+  if (s.focus == window) s.focus = 0;
+}
+
+window_record* find_locked(layer_state& s, window_handle window) {
+  auto it = s.windows.find(window);
+  return it == s.windows.end() ? nullptr : &it->second;
+}
+
+native_window describe_locked(layer_state& s, window_handle window) {
+  auto& w = s.windows.at(window);
+  return {window, w.parent, w.owner, w.cls.name, w.caption, w.style, w.ex_style, w.bounds};
+}
+
+window_handle top_level_locked(layer_state& s, window_handle window) {
+  auto* w = find_locked(s, window);
+  while (w && w->parent) {
+    window = w->parent;
+    w = find_locked(s, window);
+  }
+  return w ? window : 0;
+}
+
+void screen_origin_locked(layer_state& s, window_handle window, int& x, int& y) {
+  x = y = 0;
+  for (auto* w = find_locked(s, window); w; w = find_locked(s, w->parent)) {
+    x += w->bounds.left;
+    y += w->bounds.top;
+  }
 }
 
 }  // namespace window_detail
 
 namespace {
 
+uint32_t window_style(window_handle window) { return uint32_t(window_long(window, GWL_STYLE)); }
+
 int clamp_position(int v) { return std::clamp(v, -32767, 32767); }
 int clamp_size(int v) { return std::clamp(v, 1, 32767); }
-
-// The window's record, or null for a dead handle (the lock is held).
-window_detail::window_record* find_locked(layer_state& s, window_handle window) {
-  auto it = s.windows.find(window);
-  return it == s.windows.end() ? nullptr : &it->second;
-}
 
 // Every window of the subtree, the root first (the lock is held).
 void collect_subtree_locked(layer_state& s, window_handle window, std::vector<window_handle>& out) {
@@ -91,6 +121,7 @@ window_handle create_window(const create_window_params& params) {
   }
   auto& s = state();
   window_handle handle = 0;
+  window_detail::native_window described;
   {
     std::lock_guard guard(s.lock);
     auto cls = s.classes.find(params.class_name);
@@ -103,17 +134,32 @@ window_handle create_window(const create_window_params& params) {
     rec.caption = params.caption;
     rec.style = params.style;
     rec.ex_style = params.ex_style;
-    rec.parent = params.parent;
+    // A child lives in its parent; any other window with a parent is owned by it.
+    bool child = (params.style & WS_CHILD) && parent;
+    rec.parent = child ? params.parent : 0;
+    rec.owner = child ? 0 : params.parent;
+    rec.style &= ~WS_VISIBLE;  // made visible below, with its messages
     int x = clamp_position(params.x), y = clamp_position(params.y);
     rec.bounds = {x, y, x + clamp_size(params.width), y + clamp_size(params.height)};
-    if (parent) parent->children.push_back(handle);
+    rec.normal = rec.bounds;
+    if (child)
+      parent->children.push_back(handle);
+    else
+      s.top_levels.push_back(handle);
     s.windows.emplace(handle, std::move(rec));
+    described = window_detail::describe_locked(s, handle);
   }
+  driver().created(described);
   create_struct cs{&params, handle};
   if (send_message(handle, WM_CREATE, 0, reinterpret_cast<intptr_t>(&cs)) == -1) {
     destroy_window(handle);
     return 0;
   }
+  // As after creation on the desktop: the first size and position, then showing when asked.
+  window_rect r = described.bounds;
+  send_message(handle, WM_SIZE, SIZE_RESTORED, intptr_t(make_long(r.width(), r.height())));
+  send_message(handle, WM_MOVE, 0, point_lparam(r.left, r.top));
+  if ((params.style & WS_VISIBLE) && is_window(handle)) show_window(handle, SW_SHOW);
   return is_window(handle) ? handle : 0;
 }
 
@@ -130,16 +176,25 @@ bool destroy_window(window_handle window) {
   }
   // The window hears WM_DESTROY first, then its children, while all of them still exist.
   for (window_handle h : subtree) send_message(h, WM_DESTROY, 0, 0);
-  std::lock_guard guard(s.lock);
-  subtree.clear();
-  collect_subtree_locked(s, window, subtree);  // children made during WM_DESTROY go too
-  if (auto* w = find_locked(s, window); w && w->parent) {
-    if (auto* parent = find_locked(s, w->parent)) std::erase(parent->children, window);
+  bool released_capture = false;
+  {
+    std::lock_guard guard(s.lock);
+    subtree.clear();
+    collect_subtree_locked(s, window, subtree);  // children made during WM_DESTROY go too
+    if (auto* w = find_locked(s, window); w && w->parent) {
+      if (auto* parent = find_locked(s, w->parent)) std::erase(parent->children, window);
+    }
+    for (window_handle h : subtree) {
+      auto& rec = s.windows[h];
+      if (rec.back_buffer) cairo_surface_destroy(rec.back_buffer);
+      if (rec.frame) cairo_surface_destroy(rec.frame);
+      if (s.capture == h) s.capture = 0, released_capture = true;
+      window_detail::forget_window_locked(s, h);
+      s.windows.erase(h);
+    }
   }
-  for (window_handle h : subtree) {
-    window_detail::forget_window_locked(s, h);
-    s.windows.erase(h);
-  }
+  if (released_capture) driver().capture(0);
+  driver().destroyed(window);  // the platform's widget takes its children with it
   return true;
 }
 
@@ -184,17 +239,61 @@ intptr_t window_long(window_handle window, int index) {
 
 intptr_t set_window_long(window_handle window, int index, intptr_t value) {
   auto& s = state();
-  std::lock_guard guard(s.lock);
-  auto* w = find_locked(s, window);
-  if (!w) return 0;
   intptr_t previous = 0;
-  switch (index) {
-    case GWL_STYLE: previous = intptr_t(w->style); w->style = uint32_t(value); break;
-    case GWL_EXSTYLE: previous = intptr_t(w->ex_style); w->ex_style = uint32_t(value); break;
-    case GWLP_USERDATA: previous = w->user_data; w->user_data = value; break;
-    default: break;
+  style_change change;
+  window_detail::native_window described;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w) return 0;
+    switch (index) {
+      case GWL_STYLE:
+        previous = intptr_t(w->style);
+        // Visibility, minimized and maximized follow the shown state, not the slot.
+        w->style = (uint32_t(value) & ~state_style_bits) | (w->style & state_style_bits);
+        change = {uint32_t(previous), w->style};
+        break;
+      case GWL_EXSTYLE:
+        previous = intptr_t(w->ex_style);
+        w->ex_style = uint32_t(value);
+        change = {uint32_t(previous), w->ex_style};
+        break;
+      case GWLP_USERDATA: previous = w->user_data; w->user_data = value; return previous;
+      default: return 0;
+    }
+    described = window_detail::describe_locked(s, window);
+  }
+  if (change.old_style != change.new_style) {
+    driver().restyled(described);
+    send_message(window, WM_STYLECHANGED, uintptr_t(intptr_t(index)), reinterpret_cast<intptr_t>(&change));
   }
   return previous;
+}
+
+bool set_window_text(window_handle window, const std::u16string& text) {
+  auto& s = state();
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w) return false;
+    w->caption = text;
+  }
+  driver().caption_changed(window, text);
+  return true;
+}
+
+std::u16string window_text(window_handle window) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  return w ? w->caption : std::u16string();
+}
+
+window_handle owner_window(window_handle window) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  return w ? w->owner : 0;
 }
 
 bool window_bounds(window_handle window, window_rect& out) {
@@ -202,13 +301,10 @@ bool window_bounds(window_handle window, window_rect& out) {
   std::lock_guard guard(s.lock);
   auto* w = find_locked(s, window);
   if (!w) return false;
-  window_rect r = w->bounds;
   // A child's rectangle is relative to its parent's client area: walk up to the screen.
-  for (auto* p = find_locked(s, w->parent); p; p = find_locked(s, p->parent)) {
-    r.left += p->bounds.left, r.right += p->bounds.left;
-    r.top += p->bounds.top, r.bottom += p->bounds.top;
-  }
-  out = r;
+  int x, y;
+  window_detail::screen_origin_locked(s, window, x, y);
+  out = {x, y, x + w->bounds.width(), y + w->bounds.height()};
   return true;
 }
 
@@ -221,7 +317,7 @@ bool client_rect(window_handle window, window_rect& out) {
   return true;
 }
 
-intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t, intptr_t lparam) {
+intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam, intptr_t lparam) {
   switch (code) {
     case WM_CLOSE: destroy_window(window); return 0;
     case WM_NCHITTEST: {
@@ -231,13 +327,42 @@ intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t
     }
     case WM_SETCURSOR: {
       auto& s = state();
-      std::lock_guard guard(s.lock);
-      auto* w = find_locked(s, window);
-      if (!w) return 0;
-      s.cursor = w->cls.cursor;
+      cursor_value cursor;
+      {
+        std::lock_guard guard(s.lock);
+        auto* w = find_locked(s, window);
+        // Only the window under the pointer sets it, and only over its client area.
+        if (!w || window_handle(wparam) != window || loword(uint64_t(lparam)) != HTCLIENT) return 0;
+        cursor = s.cursor = w->cls.cursor;
+      }
+      driver().cursor_changed(cursor);
       return 1;
     }
     case WM_PAINT: validate_rect(window, nullptr); return 0;
+    case WM_WINDOWPOSCHANGED: {
+      auto* pos = reinterpret_cast<const window_position*>(lparam);
+      if (!pos) return 0;
+      if (!(pos->flags & SWP_NOMOVE)) send_message(window, WM_MOVE, 0, point_lparam(pos->x, pos->y));
+      if (!(pos->flags & SWP_NOSIZE)) {
+        uintptr_t code = window_style(window) & WS_MINIMIZE   ? SIZE_MINIMIZED
+                         : window_style(window) & WS_MAXIMIZE ? SIZE_MAXIMIZED
+                                                              : SIZE_RESTORED;
+        intptr_t size = code == SIZE_MINIMIZED ? 0 : intptr_t(make_long(pos->cx, pos->cy));
+        send_message(window, WM_SIZE, code, size);
+      }
+      return 0;
+    }
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window.
+      if (wparam == uintptr_t(VK_F4) && (lparam & (intptr_t(1) << 29))) send_message(top_level_window(window), WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      // An activated window takes the focus unless it is minimized or the focus is already inside.
+      if (loword(wparam) != WA_INACTIVE && !(window_style(window) & WS_MINIMIZE)) {
+        window_handle f = focus_window();
+        if (f == 0 || top_level_window(f) != window) set_focus(window);
+      }
+      return 0;
     default: return 0;
   }
 }

@@ -40,6 +40,11 @@ struct create_window_params {
   void* create_param = nullptr;
 };
 
+// WM_STYLECHANGED's lParam points to this record; wParam is GWL_STYLE or GWL_EXSTYLE.
+struct style_change {
+  uint32_t old_style = 0, new_style = 0;
+};
+
 // WM_CREATE's lParam points to this record.
 struct create_struct {
   const create_window_params* params = nullptr;
@@ -65,24 +70,37 @@ window_handle create_window(const create_window_params& params);
 bool destroy_window(window_handle window);
 
 bool is_window(window_handle window);
+// The window a child lives in (0 for a top-level) and the window a top-level is owned by: a window
+// made with a parent but without WS_CHILD is an owned top-level.
 window_handle parent_window(window_handle window);
+window_handle owner_window(window_handle window);
+
+// The caption; setting it answers false for a dead handle.
+bool set_window_text(window_handle window, const std::u16string& text);
+std::u16string window_text(window_handle window);
 
 // Calls the window's procedure directly. Answers 0 for a dead handle and for calls from threads
 // other than the main one (they are refused: windows live on the main thread).
 intptr_t send_message(window_handle window, uint32_t code, uintptr_t wparam, intptr_t lparam);
 
 // The window slots GWL_STYLE, GWL_EXSTYLE and GWLP_USERDATA; 0 for a dead handle or another index.
-// Setting answers the previous value.
+// Setting answers the previous value; a changed style sends WM_STYLECHANGED. WS_VISIBLE,
+// WS_MINIMIZE and WS_MAXIMIZE follow the shown state (show_window) and are kept when set here.
 intptr_t window_long(window_handle window, int index);
 intptr_t set_window_long(window_handle window, int index, intptr_t value);
 
-// The window's rectangle (screen coordinates) and its client rectangle (origin 0, 0).
+inline constexpr uint32_t state_style_bits = 0x10000000 | 0x20000000 | 0x01000000;
+
+// The window's rectangle (screen coordinates) and its client rectangle (origin 0, 0). Decorations
+// lie outside the window's rectangle (see window_frame_extents).
 bool window_bounds(window_handle window, window_rect& out);
 bool client_rect(window_handle window, window_rect& out);
 
 // What the default procedure does: WM_CLOSE destroys the window, WM_NCHITTEST answers HTCLIENT
-// inside the window (lParam a screen point) and HTNOWHERE outside, WM_SETCURSOR makes the class
-// cursor current, WM_PAINT validates the update region; everything else answers 0.
+// inside the window (lParam a screen point) and HTNOWHERE outside, WM_SETCURSOR over the client
+// area of the window itself makes the class cursor current, WM_PAINT validates the update region,
+// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_ACTIVATE gives the window the focus;
+// everything else answers 0.
 intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam,
                                   intptr_t lparam);
 

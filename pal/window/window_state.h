@@ -2,7 +2,6 @@
 // queues, timers and update regions, under one lock that is never held while a procedure runs.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -10,7 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <cairo.h>
+
 #include "pal/window/message_queue.h"
+#include "pal/window/messages.h"
+#include "pal/window/window_driver.h"
 
 namespace pal::window_detail {
 
@@ -18,12 +21,18 @@ struct window_record {
   window_class cls;
   std::u16string caption;
   uint32_t style = 0, ex_style = 0;
-  window_handle parent = 0;
-  std::vector<window_handle> children;
+  window_handle parent = 0, owner = 0;
+  std::vector<window_handle> children;  // bottom to top
   window_rect bounds;  // relative to the parent's client area; screen coordinates at the top
   intptr_t user_data = 0;
   window_rect update;  // empty: nothing to paint
   bool destroying = false;
+  shown_state shown = shown_state::hidden;  // WS_VISIBLE follows it
+  bool minimized = false, maximized = false;  // kept while hidden, for the next show
+  window_rect normal;  // the restored bounds (placement)
+  cairo_surface_t* back_buffer = nullptr;  // client size; made by the first paint
+  cairo_surface_t* frame = nullptr;        // the last presented frame
+  bool painting = false;
 };
 
 struct timer_record {
@@ -34,13 +43,15 @@ struct timer_record {
 
 struct layer_state {
   std::mutex lock;
-  std::condition_variable wake;
   std::unordered_map<std::u16string, window_class> classes;
   std::unordered_map<window_handle, window_record> windows;
   window_handle next_handle = 1;
   std::unordered_map<std::u16string, uint32_t> registered_messages;
   uint32_t next_registered = first_registered_message;
   std::deque<message> posted, input;
+  std::vector<window_handle> top_levels;  // z-order, bottom to top
+  window_handle active = 0, focus = 0, capture = 0;
+  uint32_t current_device = 0;  // of the input message last taken off the queue
   bool quit_pending = false;
   int quit_code = 0;
   std::map<std::pair<window_handle, uintptr_t>, timer_record> timers;
@@ -53,5 +64,17 @@ layer_state& state();
 
 // Drops everything queued for a window that is going away (the lock is held).
 void forget_window_locked(layer_state& s, window_handle window);
+
+// The window's record, or null for a dead handle (the lock is held).
+window_record* find_locked(layer_state& s, window_handle window);
+
+// The window's description for a driver (the lock is held; the window exists).
+native_window describe_locked(layer_state& s, window_handle window);
+
+// The top-level window holding `window` (itself for a top-level), 0 for a dead handle.
+window_handle top_level_locked(layer_state& s, window_handle window);
+
+// The window's origin on the screen (the lock is held).
+void screen_origin_locked(layer_state& s, window_handle window, int& x, int& y);
 
 }  // namespace pal::window_detail

@@ -1,0 +1,503 @@
+// The GTK driver: each top-level is a GtkWindow holding a GtkFixed with its own GDK window for the
+// client area; a child is such a GtkFixed placed in its parent's. Sizes go to GTK in logical pixels
+// (device pixels / scale); the draw handler copies the window's presented frame.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include "pal/window/focus.h"
+#include "pal/window/input.h"
+#include "pal/window/messages.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
+#include "pal/window/window_state.h"
+
+namespace pal {
+
+namespace {
+
+using window_detail::native_window;
+using window_detail::shown_state;
+
+std::string to_utf8(const std::u16string& text) {
+  gchar* s = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()), glong(text.size()), nullptr,
+                             nullptr, nullptr);
+  std::string out = s ? s : "";
+  g_free(s);
+  return out;
+}
+
+class gtk_driver final : public window_detail::window_driver {
+ public:
+  gtk_driver() {
+    GdkMonitor* m = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    scale = m ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+  }
+
+  const char* name() const override { return "gtk"; }
+
+  void created(const native_window& w) override {
+    widgets_of entry;
+    entry.area = gtk_fixed_new();
+    gtk_widget_set_has_window(entry.area, TRUE);
+    gtk_widget_set_can_focus(entry.area, TRUE);
+    gtk_widget_add_events(entry.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                          GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
+                                          GDK_LEAVE_NOTIFY_MASK);
+    g_object_set_data(G_OBJECT(entry.area), "lx-window", reinterpret_cast<gpointer>(w.handle));
+    g_signal_connect(entry.area, "draw", G_CALLBACK(on_draw), this);
+    g_signal_connect(entry.area, "destroy", G_CALLBACK(on_area_destroyed), this);
+    g_signal_connect(entry.area, "button-press-event", G_CALLBACK(on_button), this);
+    g_signal_connect(entry.area, "button-release-event", G_CALLBACK(on_button), this);
+    g_signal_connect(entry.area, "motion-notify-event", G_CALLBACK(on_motion), this);
+    g_signal_connect(entry.area, "scroll-event", G_CALLBACK(on_scroll), this);
+    g_signal_connect(entry.area, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
+    entry.child = w.parent != 0;
+    entry.layered = w.ex_style & WS_EX_LAYERED;
+    auto parent = widgets.find(w.parent);
+    if (entry.child && parent != widgets.end()) {
+      gtk_fixed_put(GTK_FIXED(parent->second.area), entry.area, logical(w.bounds.left), logical(w.bounds.top));
+      gtk_widget_set_size_request(entry.area, logical(w.bounds.width()), logical(w.bounds.height()));
+    } else {
+      bool popup = w.class_name.rfind(u"B-GLADE-POPUP", 0) == 0;
+      entry.top = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+      g_object_set_data(G_OBJECT(entry.top), "lx-window", reinterpret_cast<gpointer>(w.handle));
+      gtk_widget_add_events(entry.top, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                           GDK_STRUCTURE_MASK);
+      gtk_widget_set_size_request(entry.area, 1, 1);
+      gtk_container_add(GTK_CONTAINER(entry.top), entry.area);
+      gtk_widget_show(entry.area);
+      g_signal_connect(entry.top, "delete-event", G_CALLBACK(on_delete), this);
+      g_signal_connect(entry.top, "configure-event", G_CALLBACK(on_configure), this);
+      g_signal_connect(entry.top, "focus-in-event", G_CALLBACK(on_focus_in), this);
+      g_signal_connect(entry.top, "focus-out-event", G_CALLBACK(on_focus_out), this);
+      g_signal_connect(entry.top, "key-press-event", G_CALLBACK(on_key), this);
+      g_signal_connect(entry.top, "key-release-event", G_CALLBACK(on_key), this);
+      gtk_window_set_title(GTK_WINDOW(entry.top), to_utf8(w.caption).c_str());
+      gtk_window_move(GTK_WINDOW(entry.top), logical(w.bounds.left), logical(w.bounds.top));
+      gtk_window_set_default_size(GTK_WINDOW(entry.top), logical(w.bounds.width()), logical(w.bounds.height()));
+      gtk_window_resize(GTK_WINDOW(entry.top), logical(w.bounds.width()), logical(w.bounds.height()));
+      if (entry.layered) {
+        GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(entry.top));
+        if (rgba) gtk_widget_set_visual(entry.top, rgba);
+        gtk_widget_set_app_paintable(entry.top, TRUE);
+      }
+      auto owner = widgets.find(w.owner);
+      if (owner != widgets.end() && owner->second.top)
+        gtk_window_set_transient_for(GTK_WINDOW(entry.top), GTK_WINDOW(owner->second.top));
+      apply_styles(entry.top, w);
+    }
+    widgets[w.handle] = entry;
+  }
+
+  void destroyed(window_handle w) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    GtkWidget* widget = it->second.top ? it->second.top : it->second.area;
+    gtk_widget_destroy(widget);  // the children's areas go with it, each erasing its entry
+    widgets.erase(w);
+  }
+
+  void placed(window_handle w, const window_rect& b) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    if (it->second.top) {
+      gtk_window_move(GTK_WINDOW(it->second.top), logical(b.left), logical(b.top));
+      gtk_window_resize(GTK_WINDOW(it->second.top), logical(b.width()), logical(b.height()));
+    } else if (GtkWidget* parent = gtk_widget_get_parent(it->second.area)) {
+      gtk_fixed_move(GTK_FIXED(parent), it->second.area, logical(b.left), logical(b.top));
+      gtk_widget_set_size_request(it->second.area, logical(b.width()), logical(b.height()));
+    }
+  }
+
+  void shown(window_handle w, shown_state state, bool activate) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    if (!it->second.top) {
+      gtk_widget_set_visible(it->second.area, state != shown_state::hidden);
+      return;
+    }
+    GtkWindow* top = GTK_WINDOW(it->second.top);
+    switch (state) {
+      case shown_state::hidden: gtk_widget_hide(it->second.top); return;
+      case shown_state::normal: gtk_window_unmaximize(top); gtk_window_deiconify(top); break;
+      case shown_state::minimized: gtk_window_iconify(top); break;
+      case shown_state::maximized: gtk_window_deiconify(top); gtk_window_maximize(top); break;
+    }
+    gtk_window_set_focus_on_map(top, activate);
+    gtk_widget_show(it->second.top);
+    if (activate) gtk_window_present(top);
+  }
+
+  void restyled(const native_window& w) override {
+    auto it = widgets.find(w.handle);
+    if (it != widgets.end() && it->second.top) apply_styles(it->second.top, w);
+  }
+
+  void caption_changed(window_handle w, const std::u16string& caption) override {
+    auto it = widgets.find(w);
+    if (it != widgets.end() && it->second.top)
+      gtk_window_set_title(GTK_WINDOW(it->second.top), to_utf8(caption).c_str());
+  }
+
+  void presented(window_handle w, const window_rect& area) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    gtk_widget_queue_draw_area(it->second.area, area.left / scale, area.top / scale,
+                               (area.width() + scale - 1) / scale + 1, (area.height() + scale - 1) / scale + 1);
+  }
+
+  void cursor_changed(const cursor_value& cursor) override {
+    GdkWindow* target = pointer_area ? gtk_widget_get_window(pointer_area) : nullptr;
+    if (!target) return;
+    GdkDisplay* display = gdk_window_get_display(target);
+    GdkCursor* c = nullptr;
+    if (!cursor.theme_name.empty()) {
+      c = gdk_cursor_new_from_name(display, cursor.theme_name.c_str());
+    } else if (!cursor.pixels.empty() && cursor.pixels.size() == size_t(cursor.width) * size_t(cursor.height)) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cursor.width, cursor.height);
+      unsigned char* data = cairo_image_surface_get_data(s);
+      int stride = cairo_image_surface_get_stride(s);
+      for (int y = 0; y < cursor.height; ++y)
+        std::memcpy(data + size_t(y) * size_t(stride), &cursor.pixels[size_t(y) * size_t(cursor.width)],
+                    size_t(cursor.width) * 4);
+      cairo_surface_mark_dirty(s);
+      c = gdk_cursor_new_from_surface(display, s, cursor.hot_x, cursor.hot_y);
+      cairo_surface_destroy(s);
+    }
+    gdk_window_set_cursor(target, c);
+    if (c) g_object_unref(c);
+  }
+
+  bool capture(window_handle w) override {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (w == 0) {
+      gdk_seat_ungrab(seat);
+      return true;
+    }
+    auto it = widgets.find(w);
+    GdkWindow* gw = it == widgets.end() ? nullptr : gtk_widget_get_window(it->second.area);
+    if (!gw || !gdk_window_is_viewable(gw)) return false;
+    return gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+           GDK_GRAB_SUCCESS;
+  }
+
+  void activate(window_handle w) override {
+    auto it = widgets.find(w);
+    if (it != widgets.end() && it->second.top && gtk_widget_get_visible(it->second.top))
+      gtk_window_present(GTK_WINDOW(it->second.top));
+  }
+
+  frame_extents extents(window_handle w) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end() || !it->second.top) return {};
+    GtkWindow* top = GTK_WINDOW(it->second.top);
+    if (!gtk_window_get_decorated(top) || gtk_window_get_window_type(top) == GTK_WINDOW_POPUP) return {};
+    GdkWindow* gw = gtk_widget_get_window(it->second.top);
+    if (!gw || !gdk_window_is_visible(gw)) return last_decorated;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gw, &frame);
+    int x, y;
+    gdk_window_get_origin(gw, &x, &y);
+    int width = gdk_window_get_width(gw), height = gdk_window_get_height(gw);
+    frame_extents e{(x - frame.x) * scale, (y - frame.y) * scale, (frame.x + frame.width - x - width) * scale,
+                    (frame.y + frame.height - y - height) * scale};
+    if (e.left || e.top || e.right || e.bottom) last_decorated = e;
+    return e;
+  }
+
+  std::vector<monitor_info> monitors() override {
+    std::vector<monitor_info> out;
+    GdkDisplay* display = gdk_display_get_default();
+    int xft_dpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+      GdkMonitor* m = gdk_display_get_monitor(display, i);
+      monitor_info info;
+      info.scale = std::max(1, gdk_monitor_get_scale_factor(m));
+      GdkRectangle g, work;
+      gdk_monitor_get_geometry(m, &g);
+      gdk_monitor_get_workarea(m, &work);
+      int s = info.scale;
+      info.bounds = {g.x * s, g.y * s, (g.x + g.width) * s, (g.y + g.height) * s};
+      info.work_area = {work.x * s, work.y * s, (work.x + work.width) * s, (work.y + work.height) * s};
+      info.primary = gdk_monitor_is_primary(m);
+      if (const char* model = gdk_monitor_get_model(m)) {
+        gunichar2* u = g_utf8_to_utf16(model, -1, nullptr, nullptr, nullptr);
+        if (u) info.model = reinterpret_cast<const char16_t*>(u);
+        g_free(u);
+      }
+      // gtk-xft-dpi is in 1/1024 of a pixel per inch and already carries the scale.
+      info.dpi = xft_dpi > 0 ? xft_dpi / 1024 : 96 * s;
+      out.push_back(std::move(info));
+    }
+    return out;
+  }
+
+  bool screen_pixels(const window_rect& area, pixel_image& out) override {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, area.left / scale, area.top / scale,
+                                               std::max(1, area.width() / scale), std::max(1, area.height() / scale));
+    if (!pb) return false;
+    out.width = area.width(), out.height = area.height();
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0xFF000000u);
+    int channels = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+    int pw = gdk_pixbuf_get_width(pb), ph = gdk_pixbuf_get_height(pb);
+    const guchar* data = gdk_pixbuf_read_pixels(pb);
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        int sx = std::min(pw - 1, x / scale), sy = std::min(ph - 1, y / scale);
+        const guchar* p = data + size_t(sy) * size_t(stride) + size_t(sx) * size_t(channels);
+        out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
+            0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+      }
+    g_object_unref(pb);
+    return true;
+  }
+
+  uint32_t double_click_time() override {
+    int t = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &t, nullptr);
+    return uint32_t(std::max(1, t));
+  }
+
+  int double_click_distance() override {
+    int d = 5;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-distance", &d, nullptr);
+    return d;
+  }
+
+ private:
+  struct widgets_of {
+    GtkWidget* top = nullptr;   // the GtkWindow of a top-level
+    GtkWidget* area = nullptr;  // the client area
+    bool child = false, layered = false;
+  };
+
+  int logical(int device) const { return device / scale; }
+
+  static window_handle handle_of(GtkWidget* widget) {
+    return reinterpret_cast<window_handle>(g_object_get_data(G_OBJECT(widget), "lx-window"));
+  }
+
+  static void apply_styles(GtkWidget* top, const native_window& w) {
+    GtkWindow* win = GTK_WINDOW(top);
+    gtk_window_set_decorated(win, (w.style & WS_CAPTION) == WS_CAPTION);
+    gtk_window_set_resizable(win, (w.style & WS_THICKFRAME) != 0);
+    gtk_window_set_keep_above(win, (w.ex_style & WS_EX_TOPMOST) != 0);
+    bool tool = w.ex_style & WS_EX_TOOLWINDOW;
+    gtk_window_set_skip_taskbar_hint(win, tool);
+    if (!gtk_widget_get_realized(top)) {
+      gtk_window_set_type_hint(win, tool                                  ? GDK_WINDOW_TYPE_HINT_UTILITY
+                                    : (w.ex_style & WS_EX_DLGMODALFRAME) ? GDK_WINDOW_TYPE_HINT_DIALOG
+                                                                         : GDK_WINDOW_TYPE_HINT_NORMAL);
+    }
+    gtk_window_set_accept_focus(win, !(w.ex_style & WS_EX_NOACTIVATE));
+    if (GdkWindow* gw = gtk_widget_get_window(top)) {
+      int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+      if (w.style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
+      if (w.style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
+      if (w.style & WS_MAXIMIZEBOX) functions |= GDK_FUNC_MAXIMIZE;
+      gdk_window_set_functions(gw, GdkWMFunction(functions));
+    }
+  }
+
+  static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    window_handle w = handle_of(widget);
+    cairo_surface_t* frame = nullptr;
+    bool child = false, layered = false;
+    {
+      auto& s = window_detail::state();
+      std::lock_guard guard(s.lock);
+      if (auto* rec = window_detail::find_locked(s, w); rec && rec->frame) {
+        frame = cairo_surface_reference(rec->frame);
+        child = rec->parent != 0;
+        layered = rec->ex_style & WS_EX_LAYERED;
+      }
+    }
+    if (!frame) return FALSE;
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / self->scale, 1.0 / self->scale);
+    // A child's transparent pixels show its parent; a top-level's frame replaces what was there.
+    cairo_set_operator(cr, child && !layered ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(frame);
+    return FALSE;  // the children draw over it
+  }
+
+  static void on_area_destroyed(GtkWidget* widget, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    if (self->pointer_area == widget) self->pointer_area = nullptr;
+    auto it = self->widgets.find(handle_of(widget));
+    if (it != self->widgets.end() && it->second.area == widget) self->widgets.erase(it);
+  }
+
+  static gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
+    send_message(handle_of(widget), WM_CLOSE, 0, 0);
+    return TRUE;  // the window procedure decides
+  }
+
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    GdkWindow* gw = gtk_widget_get_window(widget);
+    if (!gw) return FALSE;
+    int x, y;
+    gdk_window_get_origin(gw, &x, &y);
+    int s = self->scale;
+    window_rect b{x * s, y * s, (x + gdk_window_get_width(gw)) * s, (y + gdk_window_get_height(gw)) * s};
+    native_window_moved(handle_of(widget), b);
+    return FALSE;
+  }
+
+  static gboolean on_focus_in(GtkWidget* widget, GdkEventFocus*, gpointer) {
+    window_handle w = handle_of(widget);
+    if (active_window() != w) set_active_window(w);
+    return FALSE;
+  }
+
+  static gboolean on_focus_out(GtkWidget* widget, GdkEventFocus*, gpointer) {
+    // Another of our windows taking the focus activates itself; otherwise the application is left.
+    window_handle w = handle_of(widget);
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          window_handle was = reinterpret_cast<window_handle>(data);
+          if (active_window() == was) set_active_window(0);
+          return G_SOURCE_REMOVE;
+        },
+        reinterpret_cast<gpointer>(w));
+    return FALSE;
+  }
+
+  static uint32_t modifiers_of(guint state) {
+    uint32_t m = 0;
+    if (state & GDK_SHIFT_MASK) m |= input_shift;
+    if (state & GDK_CONTROL_MASK) m |= input_control;
+    if (state & GDK_MOD1_MASK) m |= input_alt;
+    if (state & GDK_MOD2_MASK) m |= input_num_lock;
+    if (state & GDK_LOCK_MASK) m |= input_caps_lock;
+    return m;
+  }
+
+  static uint32_t device_of(GdkEvent* event) {
+    GdkDevice* d = gdk_event_get_source_device(event);
+    if (!d) return input_device_mouse;
+    switch (gdk_device_get_source(d)) {
+      case GDK_SOURCE_KEYBOARD: return input_device_keyboard;
+      case GDK_SOURCE_TOUCHSCREEN: return input_device_touch;
+      case GDK_SOURCE_PEN:
+      case GDK_SOURCE_ERASER: return input_device_pen;
+      case GDK_SOURCE_TOUCHPAD: return input_device_touchpad;
+      case GDK_SOURCE_MOUSE: return input_device_mouse;
+      default: return 0;
+    }
+  }
+
+  static gboolean on_button(GtkWidget* widget, GdkEventButton* e, gpointer self_ptr) {
+    // Double and triple presses are the layer's own to find.
+    if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    pointer_event p;
+    p.kind = e->type == GDK_BUTTON_PRESS ? pointer_event::press : pointer_event::release;
+    p.window = handle_of(widget);
+    p.x = int(e->x * self->scale), p.y = int(e->y * self->scale);
+    p.button = int(e->button);
+    p.modifiers = modifiers_of(e->state);
+    p.time = e->time;
+    p.device = device_of(reinterpret_cast<GdkEvent*>(e));
+    translate_pointer(p);
+    return TRUE;
+  }
+
+  static gboolean on_motion(GtkWidget* widget, GdkEventMotion* e, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    self->pointer_area = widget;
+    pointer_event p;
+    p.kind = pointer_event::motion;
+    p.window = handle_of(widget);
+    p.x = int(e->x * self->scale), p.y = int(e->y * self->scale);
+    p.modifiers = modifiers_of(e->state);
+    p.time = e->time;
+    p.device = device_of(reinterpret_cast<GdkEvent*>(e));
+    translate_pointer(p);
+    gdk_event_request_motions(e);
+    return TRUE;
+  }
+
+  static gboolean on_scroll(GtkWidget* widget, GdkEventScroll* e, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    pointer_event p;
+    p.window = handle_of(widget);
+    p.x = int(e->x * self->scale), p.y = int(e->y * self->scale);
+    p.modifiers = modifiers_of(e->state);
+    p.time = e->time;
+    p.device = device_of(reinterpret_cast<GdkEvent*>(e));
+    switch (e->direction) {
+      case GDK_SCROLL_UP: p.kind = pointer_event::wheel, p.wheel_y = -1; break;
+      case GDK_SCROLL_DOWN: p.kind = pointer_event::wheel, p.wheel_y = 1; break;
+      case GDK_SCROLL_LEFT: p.kind = pointer_event::wheel, p.wheel_x = -1; break;
+      case GDK_SCROLL_RIGHT: p.kind = pointer_event::wheel, p.wheel_x = 1; break;
+      case GDK_SCROLL_SMOOTH: p.kind = pointer_event::wheel, p.wheel_x = e->delta_x, p.wheel_y = e->delta_y; break;
+    }
+    translate_pointer(p);
+    return TRUE;
+  }
+
+  static gboolean on_grab_broken(GtkWidget*, GdkEvent*, gpointer) {
+    native_capture_lost();
+    return FALSE;
+  }
+
+  static gboolean on_key(GtkWidget* widget, GdkEventKey* e, gpointer) {
+    key_event k;
+    k.press = e->type == GDK_KEY_PRESS;
+    window_handle top = handle_of(widget);
+    window_handle f = focus_window();
+    k.window = f && top_level_window(f) == top ? f : top;
+    k.keyval = e->keyval;
+    k.keycode = e->hardware_keycode;
+    k.modifiers = modifiers_of(e->state);
+    k.time = e->time;
+    // Letters and digits are named by the key's unshifted level.
+    guint base = 0;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()), e->hardware_keycode,
+                                        GdkModifierType(0), e->group, &base, nullptr, nullptr, nullptr);
+    k.base_keyval = base;
+    if (k.press && !(e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
+      gunichar c = gdk_keyval_to_unicode(e->keyval);
+      if (c >= 0x20 && c != 0x7F) {
+        char utf8[8] = {};
+        g_unichar_to_utf8(c, utf8);
+        k.text = utf8;
+      }
+    }
+    translate_key(k);
+    return TRUE;
+  }
+
+  std::unordered_map<window_handle, widgets_of> widgets;
+  GtkWidget* pointer_area = nullptr;
+  int scale = 1;
+  frame_extents last_decorated;
+};
+
+}  // namespace
+
+namespace window_detail {
+
+window_driver* make_gtk_driver() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return nullptr;
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return new gtk_driver;
+}
+
+}  // namespace window_detail
+
+}  // namespace pal

@@ -1,0 +1,66 @@
+// The headless driver: windows exist only in the layer's table and paint into memory; monitors are
+// the ones a test sets (one 1920 x 1080 monitor by default).
+#include <cstdlib>
+#include <mutex>
+
+#include "pal/display.h"
+#include "pal/window/window_driver.h"
+
+namespace pal {
+
+namespace {
+
+std::mutex monitors_lock;
+std::vector<monitor_info>& set_monitors() {
+  static auto* list = new std::vector<monitor_info>;
+  return *list;
+}
+
+int headless_dpi() {
+  const char* text = std::getenv(headless_dpi_variable);
+  int dpi = text ? std::atoi(text) : 0;
+  return dpi >= 24 && dpi <= 960 ? dpi : 96;
+}
+
+class headless_driver final : public window_detail::window_driver {
+ public:
+  const char* name() const override { return "headless"; }
+  void created(const window_detail::native_window&) override {}
+  void destroyed(window_handle) override {}
+  void placed(window_handle, const window_rect&) override {}
+  void shown(window_handle, window_detail::shown_state, bool) override {}
+  void restyled(const window_detail::native_window&) override {}
+  void caption_changed(window_handle, const std::u16string&) override {}
+  void presented(window_handle, const window_rect&) override {}
+  void cursor_changed(const cursor_value&) override {}
+  bool capture(window_handle) override { return true; }
+  void activate(window_handle) override {}
+  // No window manager draws decorations around headless windows.
+  frame_extents extents(window_handle) override { return {}; }
+  std::vector<monitor_info> monitors() override {
+    std::lock_guard guard(monitors_lock);
+    if (!set_monitors().empty()) return set_monitors();
+    monitor_info m;
+    m.bounds = {0, 0, 1920, 1080};
+    m.work_area = {0, 0, 1920, 1040};
+    m.primary = true;
+    m.dpi = headless_dpi();
+    return {m};
+  }
+  bool screen_pixels(const window_rect&, pixel_image&) override { return false; }
+  uint32_t double_click_time() override { return 400; }
+  int double_click_distance() override { return 5; }
+};
+
+}  // namespace
+
+void set_headless_monitors(std::vector<monitor_info> list) {
+  std::lock_guard guard(monitors_lock);
+  set_monitors() = std::move(list);
+}
+
+namespace window_detail {
+window_driver* make_headless_driver() { return new headless_driver; }
+}  // namespace window_detail
+
+}  // namespace pal

@@ -1,0 +1,62 @@
+// pal window geometry and shown state, standing in for SetWindowPos, ShowWindow, the window
+// placement, IsWindowVisible/IsIconic/IsZoomed, EnableWindow and the screen/client conversions.
+// Positions and sizes are device pixels; sizes clamp to 1..32767, positions to -32767..32767.
+#pragma once
+
+#include <cstdint>
+
+#include "pal/window/window.h"
+
+namespace pal {
+
+// WM_WINDOWPOSCHANGED's lParam points to this record: the new position (relative to the parent's
+// client area for a child), size and the SWP_ flags of the change (SWP_NOMOVE, SWP_NOSIZE when
+// that did not change).
+struct window_position {
+  window_handle window = 0;
+  int64_t insert_after = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  uint32_t flags = 0;
+};
+
+struct window_placement {
+  int show_command = 0;  // SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  window_rect normal;    // the restored bounds
+};
+
+// Moves, sizes, orders (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go
+// behind), shows or hides a window by its SWP_ flags, then sends WM_WINDOWPOSCHANGED when anything
+// changed. False for a dead handle.
+bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, int cx, int cy,
+                    uint32_t flags);
+// Carries out a show command (SW_HIDE .. SW_MINIMIZE, SW_RESTORE): WM_SHOWWINDOW when visibility
+// changes, the placement and WS_MINIMIZE/WS_MAXIMIZE, WM_WINDOWPOSCHANGED (and so WM_SIZE with
+// SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED), activation unless the command or
+// WS_EX_NOACTIVATE says otherwise. Answers whether the window was visible before; false for a dead
+// handle or an unknown command, which change nothing.
+bool show_window(window_handle window, int command);
+
+bool is_window_visible(window_handle window);
+bool is_iconic(window_handle window);
+bool is_zoomed(window_handle window);
+
+bool get_window_placement(window_handle window, window_placement& out);
+// Sets the restored bounds, then carries out the show command.
+bool set_window_placement(window_handle window, const window_placement& placement);
+
+// The z-order of the top-level windows, bottom to top (topmost windows above the others).
+std::vector<window_handle> top_level_windows();
+
+// Enables or disables input to the window (WS_DISABLED); WM_ENABLE on a change. Answers whether the
+// window was disabled before.
+bool enable_window(window_handle window, bool enable);
+bool is_window_enabled(window_handle window);
+
+bool client_to_screen(window_handle window, int& x, int& y);
+bool screen_to_client(window_handle window, int& x, int& y);
+
+// The platform moved or resized a top-level (a window manager's doing): the same messages as
+// set_window_pos, without asking the platform again.
+void native_window_moved(window_handle window, const window_rect& bounds);
+
+}  // namespace pal
