@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "pal/window/focus.h"
+#include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
@@ -482,11 +483,22 @@ class gtk_driver final : public window_detail::window_driver {
 
   std::unordered_map<window_handle, widgets_of> widgets;
   GtkWidget* pointer_area = nullptr;
+
+  friend GtkWidget* pal::gtk_widget_of(window_handle);
   int scale = 1;
   frame_extents last_decorated;
 };
 
+gtk_driver* the_driver = nullptr;
+
 }  // namespace
+
+GtkWidget* gtk_widget_of(window_handle window) {
+  if (!the_driver) return nullptr;
+  auto it = the_driver->widgets.find(window);
+  if (it == the_driver->widgets.end()) return nullptr;
+  return it->second.top ? it->second.top : it->second.area;
+}
 
 namespace window_detail {
 
@@ -495,7 +507,7 @@ window_driver* make_gtk_driver() {
   if (!display || !*display) return nullptr;
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  return new gtk_driver;
+  return the_driver = new gtk_driver;
 }
 
 }  // namespace window_detail

@@ -1,0 +1,193 @@
+// The GTK driver on a real X server (run through scripts/with-display: Xvfb with openbox): the
+// monitor, the style mapping read back from GTK, frame extents, presented pixels on the screen and
+// XTest input reaching the window procedures, capture across windows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "pal/window/event_loop.h"
+#include "pal/window/focus.h"
+#include "pal/window/gtk_widgets.h"
+#include "pal/window/monitors.h"
+#include "pal/window/paint.h"
+#include "pal/window/window_geometry.h"
+#include "tests/pal/window_fixture.h"
+
+// Xlib's macros (None, Bool, Status) come last, after every header they would break.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace pal::testing {
+namespace {
+
+class on_display : public window_test {
+ protected:
+  void SetUp() override {
+    window_test::SetUp();
+    ASSERT_STREQ(window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
+  }
+  void TearDown() override {
+    release_capture();
+    window_test::TearDown();
+    pump_for(50);
+  }
+  // Dispatches messages until the condition holds, at most two seconds.
+  static bool pump_until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      message m;
+      while (peek_message(m, 0, 0, 0, PM_REMOVE)) dispatch_message(m);
+      wait_for_events(10);
+    }
+    return true;
+  }
+  static void pump_for(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pump_until([&] { return std::chrono::steady_clock::now() > end; });
+  }
+  // Mapped, and placed where asked (the window manager places a new window a little later).
+  static bool in_place(window_handle w) {
+    GtkWidget* g = gtk_widget_of(w);
+    if (!g || !gtk_widget_get_mapped(g) || !gtk_widget_get_window(g)) return false;
+    GdkWindow* gw = gtk_widget_get_window(g);
+    int x, y;
+    gdk_window_get_origin(gw, &x, &y);
+    window_rect b;
+    window_bounds(w, b);
+    return gdk_window_is_viewable(gw) && x == b.left && y == b.top;
+  }
+  window_handle shown(int x, int y, int w, int h, uint32_t style = WS_OVERLAPPEDWINDOW) {
+    create_window_params p;
+    p.class_name = recording_class;
+    p.x = x, p.y = y, p.width = w, p.height = h, p.style = style;
+    window_handle handle = create_window(p);
+    made.push_back(handle);
+    show_window(handle, SW_SHOW);
+    EXPECT_TRUE(pump_until([&] { return in_place(handle); }));
+    return handle;
+  }
+  static bool heard_code(window_handle w, uint32_t code) {
+    for (auto& r : heard)
+      if (r.window == w && r.code == code) return true;
+    return false;
+  }
+  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+  static void pointer_to(int x, int y) {
+    XTestFakeMotionEvent(xdisplay(), -1, x, y, CurrentTime);
+    XSync(xdisplay(), False);
+  }
+  static void left_button(bool press) {
+    XTestFakeButtonEvent(xdisplay(), 1, press, CurrentTime);
+    XSync(xdisplay(), False);
+  }
+};
+
+TEST_F(on_display, TheScreenIsOnePrimaryMonitor) {
+  auto list = monitors();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].bounds, (window_rect{0, 0, 1920, 1080}));
+  EXPECT_TRUE(list[0].primary);
+  EXPECT_EQ(list[0].scale, 1);
+  EXPECT_EQ(screen_dpi(), 96);
+}
+
+TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
+  window_handle framed = shown(100, 100, 300, 200);
+  window_handle bare = shown(500, 100, 200, 100, WS_POPUP);
+  auto* fw = GTK_WINDOW(gtk_widget_of(framed));
+  auto* bw = GTK_WINDOW(gtk_widget_of(bare));
+  EXPECT_TRUE(gtk_window_get_decorated(fw));
+  EXPECT_TRUE(gtk_window_get_resizable(fw));
+  EXPECT_FALSE(gtk_window_get_decorated(bw));
+  EXPECT_FALSE(gtk_window_get_resizable(bw));
+  set_window_long(bare, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+  EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(bw));
+  EXPECT_FALSE(gtk_window_get_accept_focus(bw));
+  // openbox decorates the framed window: a title bar above it; the bare one has none.
+  frame_extents e;
+  ASSERT_TRUE(pump_until([&] { return (e = window_frame_extents(framed)).top > 0; }));
+  EXPECT_GT(e.top, e.bottom);
+  EXPECT_EQ(window_frame_extents(bare), frame_extents{});
+  // A size too large for X clamps before it reaches GTK.
+  set_window_pos(bare, 0, 0, 0, 100000, 50, SWP_NOMOVE | SWP_NOZORDER);
+  window_rect b;
+  window_bounds(bare, b);
+  EXPECT_EQ(b.width(), 32767);
+}
+
+TEST_F(on_display, PresentedPixelsReachTheScreen) {
+  window_handle w = shown(200, 150, 120, 80, WS_POPUP);
+  invalidate_rect(w, nullptr);
+  paint_info p;
+  ASSERT_TRUE(begin_paint(w, p));
+  cairo_set_source_rgb(p.context, 1, 0, 0);
+  cairo_paint(p.context);
+  cairo_set_source_rgb(p.context, 0, 0, 1);
+  cairo_rectangle(p.context, 60, 0, 60, 80);
+  cairo_fill(p.context);
+  ASSERT_TRUE(end_paint(w, p));
+  pixel_image screen;
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  EXPECT_TRUE(pump_until([&] {
+    return capture_screen_area({200, 150, 320, 230}, screen) && near(screen.at(10, 10), 0xFFFF0000u) &&
+           near(screen.at(100, 50), 0xFF0000FFu);
+  }));
+  // A whole monitor: its exact size, the window's pattern in place.
+  ASSERT_TRUE(capture_screen_area(monitors()[0].bounds, screen));
+  EXPECT_TRUE(near(screen.at(210, 160), 0xFFFF0000u));
+  EXPECT_TRUE(near(screen.at(300, 200), 0xFF0000FFu));
+  EXPECT_EQ(screen.width, 1920);
+  EXPECT_EQ(screen.height, 1080);
+}
+
+TEST_F(on_display, XTestInputReachesTheProcedure) {
+  window_handle w = shown(300, 300, 200, 150, WS_POPUP);
+  pointer_to(350, 320);
+  pump_for(50);
+  heard.clear();
+  left_button(true);
+  left_button(false);
+  ASSERT_TRUE(pump_until([&] { return heard_code(w, WM_LBUTTONUP); }));
+  for (auto& r : heard) {
+    if (r.code == WM_LBUTTONDOWN) {
+      EXPECT_EQ(r.wparam, MK_LBUTTON);
+      EXPECT_EQ(r.lparam, point_lparam(50, 20));
+    }
+  }
+}
+
+TEST_F(on_display, TheCapturingWindowHearsAReleaseOutside) {
+  window_handle a = shown(100, 600, 150, 100, WS_POPUP);
+  window_handle b = shown(400, 600, 150, 100, WS_POPUP);
+  hook = [](window_handle h, uint32_t code, uintptr_t, intptr_t, intptr_t&) {
+    if (code == WM_LBUTTONDOWN) set_capture(h);
+    return false;
+  };
+  pointer_to(120, 620);
+  pump_for(50);
+  left_button(true);
+  ASSERT_TRUE(pump_until([&] { return capture_window() == a; }));
+  pointer_to(450, 650);  // over b
+  pump_for(50);
+  heard.clear();
+  left_button(false);
+  ASSERT_TRUE(pump_until([&] { return heard_code(a, WM_LBUTTONUP); }));
+  EXPECT_FALSE(heard_code(b, WM_LBUTTONUP));
+  for (auto& r : heard) {
+    if (r.window == a && r.code == WM_LBUTTONUP) {
+      EXPECT_EQ(r.lparam, point_lparam(350, 50));
+    }
+  }
+  heard.clear();
+  set_capture(b);
+  EXPECT_TRUE(heard_code(a, WM_CAPTURECHANGED));
+}
+
+}  // namespace
+}  // namespace pal::testing
