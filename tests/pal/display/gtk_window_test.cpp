@@ -56,7 +56,10 @@ class on_display : public window_test {
     gdk_window_get_origin(gw, &x, &y);
     window_rect b;
     window_bounds(w, b);
-    return gdk_window_is_viewable(gw) && x == b.left && y == b.top;
+    // The client area's widget covers the window once GTK has allocated it.
+    GtkWidget* area = GTK_IS_BIN(g) ? gtk_bin_get_child(GTK_BIN(g)) : g;
+    return gdk_window_is_viewable(gw) && x == b.left && y == b.top &&
+           gtk_widget_get_allocated_width(area) == b.width() && gtk_widget_get_allocated_height(area) == b.height();
   }
   window_handle shown(int x, int y, int w, int h, uint32_t style = WS_OVERLAPPEDWINDOW) {
     create_window_params p;
@@ -148,8 +151,13 @@ TEST_F(on_display, PresentedPixelsReachTheScreen) {
 
 TEST_F(on_display, XTestInputReachesTheProcedure) {
   window_handle w = shown(300, 300, 200, 150, WS_POPUP);
+  // The pointer enters from outside, as a user's would, then moves inside.
+  pointer_to(10, 10);
+  pump_for(30);
   pointer_to(350, 320);
-  pump_for(50);
+  bool ok = pump_until([&] { return heard_code(w, WM_MOUSEMOVE); });
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(heard_code(w, WM_SETCURSOR));  // before each move
   heard.clear();
   left_button(true);
   left_button(false);
