@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "pal/display.h"
 #include "pal/window/focus.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
@@ -33,8 +34,17 @@ std::string to_utf8(const std::u16string& text) {
 class gtk_driver final : public window_detail::window_driver {
  public:
   gtk_driver() {
-    GdkMonitor* m = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* m = gdk_display_get_monitor(display, 0);
     scale = m ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+    GtkSettings* settings = gtk_settings_get_default();
+    for (const char* name : {"notify::gtk-xft-dpi", "notify::gtk-font-name", "notify::gtk-double-click-time",
+                             "notify::gtk-double-click-distance"})
+      g_signal_connect(settings, name, G_CALLBACK(on_setting_changed), nullptr);
+    for (const char* name : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+      g_signal_connect(settings, name, G_CALLBACK(on_theme_changed), nullptr);
+    g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitors_changed), nullptr);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(on_monitors_changed), nullptr);
   }
 
   const char* name() const override { return "gtk"; }
@@ -77,6 +87,7 @@ class gtk_driver final : public window_detail::window_driver {
       g_signal_connect(entry.top, "focus-out-event", G_CALLBACK(on_focus_out), this);
       g_signal_connect(entry.top, "key-press-event", G_CALLBACK(on_key), this);
       g_signal_connect(entry.top, "key-release-event", G_CALLBACK(on_key), this);
+      g_signal_connect(entry.top, "notify::scale-factor", G_CALLBACK(on_scale_changed), this);
       gtk_window_set_title(GTK_WINDOW(entry.top), to_utf8(w.caption).c_str());
       gtk_window_move(GTK_WINDOW(entry.top), logical(w.bounds.left), logical(w.bounds.top));
       gtk_window_set_default_size(GTK_WINDOW(entry.top), logical(w.bounds.width()), logical(w.bounds.height()));
@@ -231,8 +242,8 @@ class gtk_driver final : public window_detail::window_driver {
         if (u) info.model = reinterpret_cast<const char16_t*>(u);
         g_free(u);
       }
-      // gtk-xft-dpi is in 1/1024 of a pixel per inch and already carries the scale.
-      info.dpi = xft_dpi > 0 ? xft_dpi / 1024 : 96 * s;
+      // gtk-xft-dpi is in 1/1024 of a logical pixel per inch: device pixels are `s` times as many.
+      info.dpi = (xft_dpi > 0 ? xft_dpi / 1024 : 96) * s;
       out.push_back(std::move(info));
     }
     return out;
@@ -449,6 +460,38 @@ class gtk_driver final : public window_detail::window_driver {
     return TRUE;
   }
 
+  // Sends a message to every top-level (the list is copied: procedures may destroy windows).
+  static void tell_top_levels(uint32_t code, uintptr_t wparam, intptr_t lparam) {
+    for (window_handle w : top_level_windows()) send_message(w, code, wparam, lparam);
+  }
+
+  static void on_setting_changed(GObject*, GParamSpec*, gpointer) { tell_top_levels(WM_SETTINGCHANGE, 0, 0); }
+  static void on_theme_changed(GObject*, GParamSpec*, gpointer) { tell_top_levels(WM_THEMECHANGED, 0, 0); }
+
+  static void on_monitors_changed(GdkDisplay*, GdkMonitor*, gpointer) {
+    GdkMonitor* m = gdk_display_get_primary_monitor(gdk_display_get_default());
+    GdkRectangle g{0, 0, 0, 0};
+    if (m) gdk_monitor_get_geometry(m, &g);
+    int s = m ? gdk_monitor_get_scale_factor(m) : 1;
+    tell_top_levels(WM_DISPLAYCHANGE, 24, intptr_t(make_long(g.width * s, g.height * s)));
+  }
+
+  // A top-level moved to a monitor of another scale: WM_DPICHANGED with the new resolution in both
+  // halves of wParam and the window's size at the new scale suggested in lParam (a rectangle at the same place).
+  static void on_scale_changed(GtkWidget* widget, GParamSpec*, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    int now = std::max(1, gtk_widget_get_scale_factor(widget));
+    if (now == self->scale) return;
+    int before = self->scale;
+    self->scale = now;
+    window_handle w = handle_of(widget);
+    window_rect b;
+    if (!window_bounds(w, b)) return;
+    window_rect suggested{b.left, b.top, b.left + b.width() * now / before, b.top + b.height() * now / before};
+    int dpi = 96 * now;
+    send_message(w, WM_DPICHANGED, make_long(dpi, dpi), reinterpret_cast<intptr_t>(&suggested));
+  }
+
   static gboolean on_grab_broken(GtkWidget*, GdkEvent*, gpointer) {
     native_capture_lost();
     return FALSE;
@@ -491,6 +534,44 @@ class gtk_driver final : public window_detail::window_driver {
 
 gtk_driver* the_driver = nullptr;
 
+// The display service over GTK: the window layer's resolution and the theme's colours where the
+// theme names them (the rest of the scheme stays the headless one's).
+class gtk_display final : public display_driver {
+ public:
+  explicit gtk_display(display_driver& fallback) : fallback(fallback) {
+    probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // never shown: its style context reads the theme
+  }
+  display_resolution resolution() override {
+    int dpi = screen_dpi();
+    return {dpi, dpi};
+  }
+  uint32_t sys_color(int index) override {
+    const char* name = nullptr;
+    switch (index) {
+      case color_window: name = "theme_base_color"; break;
+      case color_windowtext: name = "theme_text_color"; break;
+      case color_btnface:
+      case color_menu:
+      case color_menubar: name = "theme_bg_color"; break;
+      case color_btntext:
+      case color_menutext: name = "theme_fg_color"; break;
+      case color_highlight: name = "theme_selected_bg_color"; break;
+      case color_highlighttext: name = "theme_selected_fg_color"; break;
+      case color_graytext: name = "insensitive_fg_color"; break;
+      default: break;
+    }
+    GdkRGBA c;
+    if (!name || !gtk_style_context_lookup_color(gtk_widget_get_style_context(probe), name, &c))
+      return fallback.sys_color(index);
+    auto channel = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+    return channel(c.red) | channel(c.green) << 8 | channel(c.blue) << 16;
+  }
+
+ private:
+  display_driver& fallback;
+  GtkWidget* probe;
+};
+
 }  // namespace
 
 GtkWidget* gtk_widget_of(window_handle window) {
@@ -507,7 +588,9 @@ window_driver* make_gtk_driver() {
   if (!display || !*display) return nullptr;
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  return the_driver = new gtk_driver;
+  the_driver = new gtk_driver;
+  set_display(new gtk_display(pal::display()));
+  return the_driver;
 }
 
 }  // namespace window_detail

@@ -19,7 +19,7 @@ std::vector<monitor_info>& set_monitors() {
 int headless_dpi() {
   const char* text = std::getenv(headless_dpi_variable);
   int dpi = text ? std::atoi(text) : 0;
-  return dpi >= 24 && dpi <= 960 ? dpi : 96;
+  return dpi > 0 && dpi <= 4800 ? dpi : 96;  // as the display service reads it
 }
 
 class headless_driver final : public window_detail::window_driver {

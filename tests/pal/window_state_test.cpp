@@ -34,6 +34,21 @@ TEST_F(state, TheHeadlessDriverIsChosenWhenAskedFor) {
   EXPECT_EQ(window_frame_extents(w), frame_extents{});  // no window manager decorates
 }
 
+TEST_F(state, HeadlessMonitorsDefaultAndResolutionFromTheEnvironment) {
+  auto list = monitors();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].bounds, (window_rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(list[0].work_area, (window_rect{0, 0, 1920, 1040}));
+  EXPECT_TRUE(list[0].primary);
+  EXPECT_EQ(screen_dpi(), 96);
+  setenv("LX_HEADLESS_DPI", "144", 1);
+  EXPECT_EQ(screen_dpi(), 144);
+  setenv("LX_HEADLESS_DPI", "-5", 1);  // nonsense keeps the default
+  EXPECT_EQ(screen_dpi(), 96);
+  unsetenv("LX_HEADLESS_DPI");
+  EXPECT_EQ(monitor_from_rect({0, 0, 0, 0}), 0);
+}
+
 TEST_F(state, ShowCommandsDrivePlacementStateAndSizeCodes) {
   window_handle w = make(100, 100, 400, 300);
   using P = std::pair<uint32_t, uintptr_t>;

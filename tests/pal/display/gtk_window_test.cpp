@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 
+#include "pal/display.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/focus.h"
 #include "pal/window/gtk_widgets.h"
+#include "pal/window/input.h"
 #include "pal/window/monitors.h"
 #include "pal/window/paint.h"
 #include "pal/window/window_geometry.h"
@@ -58,8 +60,10 @@ class on_display : public window_test {
     window_bounds(w, b);
     // The client area's widget covers the window once GTK has allocated it.
     GtkWidget* area = GTK_IS_BIN(g) ? gtk_bin_get_child(GTK_BIN(g)) : g;
-    return gdk_window_is_viewable(gw) && x == b.left && y == b.top &&
-           gtk_widget_get_allocated_width(area) == b.width() && gtk_widget_get_allocated_height(area) == b.height();
+    int s = gdk_window_get_scale_factor(gw);  // GTK counts logical pixels
+    return gdk_window_is_viewable(gw) && x * s == b.left && y * s == b.top &&
+           gtk_widget_get_allocated_width(area) * s == b.width() &&
+           gtk_widget_get_allocated_height(area) * s == b.height();
   }
   window_handle shown(int x, int y, int w, int h, uint32_t style = WS_OVERLAPPEDWINDOW) {
     create_window_params p;
@@ -94,6 +98,24 @@ TEST_F(on_display, TheScreenIsOnePrimaryMonitor) {
   EXPECT_TRUE(list[0].primary);
   EXPECT_EQ(list[0].scale, 1);
   EXPECT_EQ(screen_dpi(), 96);
+}
+
+TEST_F(on_display, SettingsAndThemeChangesAreAnnouncedAndTheThemeGivesColours) {
+  window_handle a = shown(50, 50, 100, 100), b = shown(200, 50, 100, 100);
+  heard.clear();
+  g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 555, nullptr);
+  EXPECT_TRUE(heard_code(a, WM_SETTINGCHANGE));
+  EXPECT_TRUE(heard_code(b, WM_SETTINGCHANGE));
+  EXPECT_EQ(double_click_time(), 555u);
+  heard.clear();
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  EXPECT_TRUE(heard_code(a, WM_THEMECHANGED));
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, "gtk-double-click-time",
+               400, nullptr);
+  // GTK's default theme: a white base and its blue selection (0x00BBGGRR).
+  EXPECT_EQ(display().resolution().x, 96);
+  EXPECT_EQ(display().sys_color(color_window), 0x00FFFFFFu);
+  EXPECT_EQ(display().sys_color(color_highlight), 0x00E48435u);
 }
 
 TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
@@ -195,6 +217,32 @@ TEST_F(on_display, TheCapturingWindowHearsAReleaseOutside) {
   heard.clear();
   set_capture(b);
   EXPECT_TRUE(heard_code(a, WM_CAPTURECHANGED));
+}
+
+}  // namespace
+}  // namespace pal::testing
+
+namespace pal::testing {
+namespace {
+
+// Run by its own ctest entry with GDK_SCALE=2: device pixels are twice GTK's logical ones.
+using scaled_display = on_display;
+
+TEST_F(scaled_display, DeviceSizesAreTwiceLogicalOnes) {
+  ASSERT_STREQ(std::getenv("GDK_SCALE"), "2");
+  auto list = monitors();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].scale, 2);
+  EXPECT_EQ(list[0].bounds, (window_rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(screen_dpi(), 192);
+  window_handle w = shown(200, 100, 300, 200, WS_POPUP);
+  int lw = 0, lh = 0;
+  gtk_window_get_size(GTK_WINDOW(gtk_widget_of(w)), &lw, &lh);
+  EXPECT_EQ(lw, 150);
+  EXPECT_EQ(lh, 100);
+  window_rect b;
+  window_bounds(w, b);
+  EXPECT_EQ(b, (window_rect{200, 100, 500, 300}));
 }
 
 }  // namespace
