@@ -358,7 +358,8 @@ class gtk_driver final : public window_detail::window_driver {
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self_ptr) {
     auto* self = static_cast<gtk_driver*>(self_ptr);
     GdkWindow* gw = gtk_widget_get_window(widget);
-    if (!gw) return FALSE;
+    // Until it is mapped a window's origin is not yet where the window manager puts it.
+    if (!gw || !gdk_window_is_viewable(gw)) return FALSE;
     int x, y;
     gdk_window_get_origin(gw, &x, &y);
     int s = self->scale;
