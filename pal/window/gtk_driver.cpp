@@ -101,6 +101,9 @@ class gtk_driver final : public window_detail::window_driver {
       if (owner != widgets.end() && owner->second.top)
         gtk_window_set_transient_for(GTK_WINDOW(entry.top), GTK_WINDOW(owner->second.top));
       apply_styles(entry.top, w);
+      entry.im = gtk_im_multicontext_new();
+      g_signal_connect(entry.im, "commit", G_CALLBACK(on_commit), this);
+      g_signal_connect(entry.top, "realize", G_CALLBACK(on_realize), this);
     }
     widgets[w.handle] = entry;
   }
@@ -109,6 +112,10 @@ class gtk_driver final : public window_detail::window_driver {
     auto it = widgets.find(w);
     if (it == widgets.end()) return;
     GtkWidget* widget = it->second.top ? it->second.top : it->second.area;
+    if (GtkIMContext* im = it->second.im) {
+      gtk_im_context_set_client_window(im, nullptr);
+      g_object_unref(im);
+    }
     gtk_widget_destroy(widget);  // the children's areas go with it, each erasing its entry
     widgets.erase(w);
   }
@@ -286,6 +293,7 @@ class gtk_driver final : public window_detail::window_driver {
   struct widgets_of {
     GtkWidget* top = nullptr;   // the GtkWindow of a top-level
     GtkWidget* area = nullptr;  // the client area
+    GtkIMContext* im = nullptr;  // a top-level's input method
     bool child = false, layered = false;
   };
 
@@ -368,15 +376,21 @@ class gtk_driver final : public window_detail::window_driver {
     return FALSE;
   }
 
-  static gboolean on_focus_in(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  static gboolean on_focus_in(GtkWidget* widget, GdkEventFocus*, gpointer self_ptr) {
     window_handle w = handle_of(widget);
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
+      gtk_im_context_focus_in(it->second.im);
     if (active_window() != w) set_active_window(w);
     return FALSE;
   }
 
-  static gboolean on_focus_out(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  static gboolean on_focus_out(GtkWidget* widget, GdkEventFocus*, gpointer self_ptr) {
     // Another of our windows taking the focus activates itself; otherwise the application is left.
     window_handle w = handle_of(widget);
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
+      gtk_im_context_focus_out(it->second.im);
     g_idle_add(
         [](gpointer data) -> gboolean {
           window_handle was = reinterpret_cast<window_handle>(data);
@@ -498,7 +512,7 @@ class gtk_driver final : public window_detail::window_driver {
     return FALSE;
   }
 
-  static gboolean on_key(GtkWidget* widget, GdkEventKey* e, gpointer) {
+  static gboolean on_key(GtkWidget* widget, GdkEventKey* e, gpointer self_ptr) {
     key_event k;
     k.press = e->type == GDK_KEY_PRESS;
     window_handle top = handle_of(widget);
@@ -513,23 +527,35 @@ class gtk_driver final : public window_detail::window_driver {
     gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()), e->hardware_keycode,
                                         GdkModifierType(0), e->group, &base, nullptr, nullptr, nullptr);
     k.base_keyval = base;
-    if (k.press && !(e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
-      gunichar c = gdk_keyval_to_unicode(e->keyval);
-      if (c >= 0x20 && c != 0x7F) {
-        char utf8[8] = {};
-        g_unichar_to_utf8(c, utf8);
-        k.text = utf8;
-      }
+    // The key goes to the window's input method first; what it commits becomes the characters.
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    auto it = self->widgets.find(top);
+    if (it != self->widgets.end() && it->second.im) {
+      self->committed.clear();
+      gtk_im_context_filter_keypress(it->second.im, e);
+      k.text = self->committed;
     }
     translate_key(k);
     return TRUE;
   }
 
+  static void on_commit(GtkIMContext*, const gchar* text, gpointer self_ptr) {
+    static_cast<gtk_driver*>(self_ptr)->committed += text;
+  }
+
+  static void on_realize(GtkWidget* widget, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    auto it = self->widgets.find(handle_of(widget));
+    if (it != self->widgets.end() && it->second.im)
+      gtk_im_context_set_client_window(it->second.im, gtk_widget_get_window(widget));
+  }
+
   std::unordered_map<window_handle, widgets_of> widgets;
   GtkWidget* pointer_area = nullptr;
+  std::string committed;  // what the input method committed for the key being translated
+  int scale = 1;
 
   friend GtkWidget* pal::gtk_widget_of(window_handle);
-  int scale = 1;
   frame_extents last_decorated;
 };
 

@@ -18,6 +18,7 @@
 
 // Xlib's macros (None, Bool, Status) come last, after every header they would break.
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 namespace pal::testing {
@@ -190,6 +191,40 @@ TEST_F(on_display, XTestInputReachesTheProcedure) {
       EXPECT_EQ(r.lparam, point_lparam(50, 20));
     }
   }
+}
+
+TEST_F(on_display, XTestKeysGiveKeyAndCharacterMessages) {
+  window_handle w = shown(300, 300, 200, 150);
+  ASSERT_TRUE(pump_until([&] { return gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_of(w))); }));
+  ASSERT_EQ(focus_window(), w);
+  heard.clear();
+  auto tap = [](unsigned long keysym) {
+    KeyCode code = XKeysymToKeycode(xdisplay(), keysym);
+    XTestFakeKeyEvent(xdisplay(), code, True, CurrentTime);
+    XTestFakeKeyEvent(xdisplay(), code, False, CurrentTime);
+    XSync(xdisplay(), False);
+  };
+  auto hold = [](unsigned long keysym, bool press) {
+    XTestFakeKeyEvent(xdisplay(), XKeysymToKeycode(xdisplay(), keysym), press, CurrentTime);
+    XSync(xdisplay(), False);
+  };
+  tap(XK_a);
+  hold(XK_Control_L, true);
+  tap(XK_c);
+  hold(XK_Control_L, false);
+  ASSERT_TRUE(pump_until([&] { return heard.size() >= 8 && heard.back().code == WM_KEYUP && heard.back().wparam == VK_CONTROL; }));
+  std::vector<std::pair<uint32_t, uintptr_t>> got;
+  for (auto& r : heard)
+    if (r.window == w && r.code >= WM_KEYDOWN && r.code <= WM_SYSKEYUP) got.push_back({r.code, r.wparam});
+  // The input method commits "a"; Ctrl+C is character 3.
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uintptr_t>>{{WM_KEYDOWN, 'A'},
+                                                               {WM_CHAR, 'a'},
+                                                               {WM_KEYUP, 'A'},
+                                                               {WM_KEYDOWN, VK_CONTROL},
+                                                               {WM_KEYDOWN, 'C'},
+                                                               {WM_CHAR, 3},
+                                                               {WM_KEYUP, 'C'},
+                                                               {WM_KEYUP, VK_CONTROL}}));
 }
 
 TEST_F(on_display, TheCapturingWindowHearsAReleaseOutside) {
