@@ -146,6 +146,7 @@ window_handle create_window(const create_window_params& params) {
       parent->children.push_back(handle);
     else
       s.top_levels.push_back(handle);
+    if (rec.owner) ++s.owned_windows;
     s.windows.emplace(handle, std::move(rec));
     described = window_detail::describe_locked(s, handle);
   }
@@ -166,7 +167,20 @@ window_handle create_window(const create_window_params& params) {
 bool destroy_window(window_handle window) {
   if (!on_main_thread()) return false;
   auto& s = state();
-  std::vector<window_handle> subtree;
+  std::vector<window_handle> subtree, owned;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w || w->destroying) return false;
+    collect_subtree_locked(s, window, subtree);
+    if (s.owned_windows > 0) {
+      for (auto& [h, rec] : s.windows)
+        if (rec.owner && std::find(subtree.begin(), subtree.end(), rec.owner) != subtree.end()) owned.push_back(h);
+    }
+  }
+  // Windows owned by the window or its children go first.
+  for (window_handle h : owned) destroy_window(h);
+  subtree.clear();
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);
@@ -189,6 +203,7 @@ bool destroy_window(window_handle window) {
       if (rec.back_buffer) cairo_surface_destroy(rec.back_buffer);
       if (rec.frame) cairo_surface_destroy(rec.frame);
       if (s.capture == h) s.capture = 0, released_capture = true;
+      if (rec.owner) --s.owned_windows;
       window_detail::forget_window_locked(s, h);
       s.windows.erase(h);
     }

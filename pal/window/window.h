@@ -64,9 +64,9 @@ uint32_t register_message(const std::u16string& name);
 // main thread. Sizes clamp to 1..32767, positions to -32767..32767.
 window_handle create_window(const create_window_params& params);
 
-// Sends WM_DESTROY to the window, then to its children, then forgets them all: their posted and
-// queued messages, timers and update regions are dropped. False for a dead handle or a window
-// already being destroyed.
+// Destroys the windows the window or its children own, then sends WM_DESTROY to the window, then
+// to its children, then forgets them all: their posted and queued messages, timers and update
+// regions are dropped. False for a dead handle or a window already being destroyed.
 bool destroy_window(window_handle window);
 
 bool is_window(window_handle window);

@@ -50,6 +50,7 @@ struct layer_state {
   uint32_t next_registered = first_registered_message;
   std::deque<message> posted, input;
   std::vector<window_handle> top_levels;  // z-order, bottom to top
+  size_t owned_windows = 0;               // live windows with an owner
   window_handle active = 0, focus = 0, capture = 0;
   uint32_t current_device = 0;  // of the input message last taken off the queue
   bool quit_pending = false;

@@ -220,6 +220,14 @@ TEST_F(state, StyleChangesAndOwnership) {
   ASSERT_EQ(codes_of(owned), (std::vector<uint32_t>{WM_STYLECHANGED}));
   // The shown state's bits stay as they are.
   EXPECT_EQ(uint32_t(window_long(owned, GWL_STYLE)), WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  // The owned window goes before its owner.
+  heard.clear();
+  destroy_window(owner);
+  EXPECT_FALSE(is_window(owned));
+  std::vector<recorded> destroys;
+  for (auto& r : heard)
+    if (r.code == WM_DESTROY) destroys.push_back(r);
+  EXPECT_EQ(destroys, (std::vector<recorded>{{owned, WM_DESTROY, 0, 0}, {owner, WM_DESTROY, 0, 0}}));
 }
 
 }  // namespace
