@@ -119,6 +119,26 @@ TEST_F(on_display, SettingsAndThemeChangesAreAnnouncedAndTheThemeGivesColours) {
   EXPECT_EQ(display().sys_color(color_highlight), 0x00E48435u);
 }
 
+TEST_F(on_display, ADocksStrutShrinksTheWorkArea) {
+  // A panel of another program: a 40-pixel dock along the bottom edge.
+  GtkWidget* dock = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_type_hint(GTK_WINDOW(dock), GDK_WINDOW_TYPE_HINT_DOCK);
+  gtk_window_set_default_size(GTK_WINDOW(dock), 1920, 40);
+  gtk_window_move(GTK_WINDOW(dock), 0, 1040);
+  gtk_widget_realize(dock);
+  gulong strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919};
+  GdkWindow* gw = gtk_widget_get_window(dock);
+  gdk_property_change(gw, gdk_atom_intern("_NET_WM_STRUT_PARTIAL", FALSE), gdk_atom_intern("CARDINAL", FALSE), 32,
+                      GDK_PROP_MODE_REPLACE, reinterpret_cast<guchar*>(strut), 12);
+  gdk_property_change(gw, gdk_atom_intern("_NET_WM_STRUT", FALSE), gdk_atom_intern("CARDINAL", FALSE), 32,
+                      GDK_PROP_MODE_REPLACE, reinterpret_cast<guchar*>(strut), 4);
+  gtk_widget_show(dock);
+  EXPECT_TRUE(pump_until([] { return monitors()[0].work_area == window_rect{0, 0, 1920, 1040}; }));
+  EXPECT_EQ(system_work_area(), (window_rect{0, 0, 1920, 1040}));
+  gtk_widget_destroy(dock);
+  EXPECT_TRUE(pump_until([] { return monitors()[0].work_area == window_rect{0, 0, 1920, 1080}; }));
+}
+
 TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
   window_handle framed = shown(100, 100, 300, 200);
   window_handle bare = shown(500, 100, 200, 100, WS_POPUP);
