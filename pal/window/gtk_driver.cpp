@@ -4,7 +4,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "pal/display.h"
@@ -45,6 +48,7 @@ class gtk_driver final : public window_detail::window_driver {
       g_signal_connect(settings, name, G_CALLBACK(on_theme_changed), nullptr);
     g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitors_changed), nullptr);
     g_signal_connect(display, "monitor-removed", G_CALLBACK(on_monitors_changed), nullptr);
+    cached_monitors = read_monitors();
   }
 
   const char* name() const override { return "gtk"; }
@@ -228,7 +232,19 @@ class gtk_driver final : public window_detail::window_driver {
     return e;
   }
 
+  // GDK belongs to the main thread: other threads get the list as the main thread last read it.
   std::vector<monitor_info> monitors() override {
+    if (!on_main_thread()) {
+      std::lock_guard guard(cache_lock);
+      return cached_monitors;
+    }
+    std::vector<monitor_info> out = read_monitors();
+    std::lock_guard guard(cache_lock);
+    cached_monitors = out;
+    return out;
+  }
+
+  std::vector<monitor_info> read_monitors() {
     std::vector<monitor_info> out;
     GdkDisplay* display = gdk_display_get_default();
     int xft_dpi = 0;
@@ -552,6 +568,8 @@ class gtk_driver final : public window_detail::window_driver {
 
   std::unordered_map<window_handle, widgets_of> widgets;
   GtkWidget* pointer_area = nullptr;
+  std::mutex cache_lock;
+  std::vector<monitor_info> cached_monitors;
   std::string committed;  // what the input method committed for the key being translated
   int scale = 1;
 
@@ -567,36 +585,53 @@ class gtk_display final : public display_driver {
  public:
   explicit gtk_display(display_driver& fallback) : fallback(fallback) {
     probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // never shown: its style context reads the theme
+    refresh();
+    for (const char* name : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+      g_signal_connect_swapped(gtk_settings_get_default(), name, G_CALLBACK(on_theme), this);
   }
   display_resolution resolution() override {
     int dpi = screen_dpi();
     return {dpi, dpi};
   }
+  // Answered from the colours the main thread read last: the service is asked from any thread.
   uint32_t sys_color(int index) override {
-    const char* name = nullptr;
-    switch (index) {
-      case color_window: name = "theme_base_color"; break;
-      case color_windowtext: name = "theme_text_color"; break;
-      case color_btnface:
-      case color_menu:
-      case color_menubar: name = "theme_bg_color"; break;
-      case color_btntext:
-      case color_menutext: name = "theme_fg_color"; break;
-      case color_highlight: name = "theme_selected_bg_color"; break;
-      case color_highlighttext: name = "theme_selected_fg_color"; break;
-      case color_graytext: name = "insensitive_fg_color"; break;
-      default: break;
-    }
-    GdkRGBA c;
-    if (!name || !gtk_style_context_lookup_color(gtk_widget_get_style_context(probe), name, &c))
-      return fallback.sys_color(index);
-    auto channel = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-    return channel(c.red) | channel(c.green) << 8 | channel(c.blue) << 16;
+    if (index < 0 || index >= sys_color_count) return 0;
+    return colors[size_t(index)].load(std::memory_order_relaxed);
   }
 
  private:
+  static void on_theme(gtk_display* self) { self->refresh(); }
+
+  // Reads the theme's colours where it names them; the rest stay the fallback scheme's.
+  void refresh() {
+    for (int index = 0; index < sys_color_count; ++index) {
+      const char* name = nullptr;
+      switch (index) {
+        case color_window: name = "theme_base_color"; break;
+        case color_windowtext: name = "theme_text_color"; break;
+        case color_btnface:
+        case color_menu:
+        case color_menubar: name = "theme_bg_color"; break;
+        case color_btntext:
+        case color_menutext: name = "theme_fg_color"; break;
+        case color_highlight: name = "theme_selected_bg_color"; break;
+        case color_highlighttext: name = "theme_selected_fg_color"; break;
+        case color_graytext: name = "insensitive_fg_color"; break;
+        default: break;
+      }
+      GdkRGBA c;
+      uint32_t value = fallback.sys_color(index);
+      if (name && gtk_style_context_lookup_color(gtk_widget_get_style_context(probe), name, &c)) {
+        auto channel = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+        value = channel(c.red) | channel(c.green) << 8 | channel(c.blue) << 16;
+      }
+      colors[size_t(index)].store(value, std::memory_order_relaxed);
+    }
+  }
+
   display_driver& fallback;
   GtkWidget* probe;
+  std::array<std::atomic<uint32_t>, sys_color_count> colors{};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,8 +20,9 @@ namespace pal {
 
 namespace {
 
+// The key table is read from any thread (async_key_state); everything else is the main thread's.
 struct input_state {
-  uint8_t keys[256] = {};  // 0x80 down, 0x01 toggled
+  std::atomic<uint8_t> keys[256] = {};  // 0x80 down, 0x01 toggled
   struct {
     int button = 0;
     uint32_t time = 0;
@@ -35,11 +37,14 @@ input_state& input() {
   return *s;
 }
 
-bool down(int vk) { return input().keys[vk & 0xFF] & 0x80; }
+bool down(int vk) { return input().keys[vk & 0xFF].load(std::memory_order_relaxed) & 0x80; }
 
 void set_down(int vk, bool is_down) {
-  uint8_t& k = input().keys[vk & 0xFF];
-  k = is_down ? uint8_t(k | 0x80) : uint8_t(k & ~0x80);
+  auto& k = input().keys[vk & 0xFF];
+  if (is_down)
+    k.fetch_or(0x80, std::memory_order_relaxed);
+  else
+    k.fetch_and(uint8_t(~0x80), std::memory_order_relaxed);
 }
 
 // The MK_ word of the tracked buttons and the event's Shift and Ctrl.
@@ -242,8 +247,8 @@ void translate_key(const key_event& e) {
   int vk = virtual_key(e, extended);
   input_state& in = input();
   // Lock keys' toggles follow the event's own state.
-  in.keys[VK_NUMLOCK] = uint8_t((in.keys[VK_NUMLOCK] & 0x80) | ((e.modifiers & input_num_lock) ? 1 : 0));
-  in.keys[VK_CAPITAL] = uint8_t((in.keys[VK_CAPITAL] & 0x80) | ((e.modifiers & input_caps_lock) ? 1 : 0));
+  in.keys[VK_NUMLOCK] = uint8_t((in.keys[VK_NUMLOCK].load() & 0x80) | ((e.modifiers & input_num_lock) ? 1 : 0));
+  in.keys[VK_CAPITAL] = uint8_t((in.keys[VK_CAPITAL].load() & 0x80) | ((e.modifiers & input_caps_lock) ? 1 : 0));
   uint32_t scan = e.keycode >= 8 ? uint32_t(e.keycode - 8) & 0xFF : 0;
 
   if (vk) {
@@ -301,13 +306,18 @@ void translate_key(const key_event& e) {
 }
 
 int16_t key_state(int vk) {
-  uint8_t k = input().keys[vk & 0xFF];
+  uint8_t k = input().keys[vk & 0xFF].load(std::memory_order_relaxed);
   return int16_t(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
 int16_t async_key_state(int vk) { return key_state(vk); }
 
-void reset_input_state() { input() = input_state{}; }
+void reset_input_state() {
+  input_state& in = input();
+  for (auto& k : in.keys) k.store(0, std::memory_order_relaxed);
+  in.last_press = {};
+  in.wheel_rest_x = in.wheel_rest_y = 0;
+}
 
 uint32_t double_click_time() { return window_detail::driver().double_click_time(); }
 

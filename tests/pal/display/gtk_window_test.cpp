@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "pal/display.h"
 #include "pal/window/event_loop.h"
@@ -117,6 +118,20 @@ TEST_F(on_display, SettingsAndThemeChangesAreAnnouncedAndTheThemeGivesColours) {
   EXPECT_EQ(display().resolution().x, 96);
   EXPECT_EQ(display().sys_color(color_window), 0x00FFFFFFu);
   EXPECT_EQ(display().sys_color(color_highlight), 0x00E48435u);
+  // Other threads get the same answers without touching GTK.
+  std::vector<monitor_info> seen;
+  uint32_t colour = 0;
+  int dpi = 0;
+  std::thread other([&] {
+    seen = monitors();
+    colour = display().sys_color(color_highlight);
+    dpi = display().resolution().x;
+  });
+  other.join();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].bounds, (window_rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(colour, 0x00E48435u);
+  EXPECT_EQ(dpi, 96);
 }
 
 TEST_F(on_display, ADocksStrutShrinksTheWorkArea) {
