@@ -365,7 +365,11 @@ bool interpreter::run(VM* vm) {
         if (is_function(acc) && (is_class(target) || is_namespace(target)))
           word_at(acc, fw_ns) = target;
         dispatch* d = dispatch_of(target);
-        if (d->define)
+        // A member of an object literal or a path declaration is an ordinary writable own
+        // property (the last of two equal keys wins); classes and namespaces define constants.
+        if (is_plain_object(target))
+          object_set_item(vm, target, vm->top[0], stored(acc));
+        else if (d->define)
           d->define(vm, target, vm->top[0], stored(acc));
         else
           object_define(vm, target, vm->top[0], stored(acc));
