@@ -22,6 +22,7 @@ namespace gool {
 class bitmap;
 class graphics;
 class image_filter;
+class svg_host;
 struct expansion_params;
 
 // Format codes: how an image was decoded.
@@ -89,11 +90,14 @@ class image : public tool::resource_x<image> {
   // "data:<mime>;base64,<bytes>" of the source bytes; empty without bytes or without a format.
   virtual tool::string to_data_url();
 
-  // Decodes encoded bytes with the first reader that accepts them; the result carries the URL
-  // and the reader's format code. Null for 4 bytes or fewer and for bytes no reader accepts.
-  static tool::handle<image> create_from_bytes(tool::bytes data, tool::chars url);
+  // Decodes encoded bytes with the first reader that accepts them, then turns a bitmap upright by
+  // its JPEG orientation; the result carries the URL and the reader's format code. Null for 4
+  // bytes or fewer and for bytes no reader accepts. Only the SVG reader uses the host.
+  static tool::handle<image> create_from_bytes(tool::bytes data, tool::chars url,
+                                               svg_host* host = nullptr);
   // As create_from_bytes, keeping the array as the image's source bytes on success.
-  static tool::handle<image> create_from_data(const tool::array<tool::byte>& data, tool::chars url);
+  static tool::handle<image> create_from_data(const tool::array<tool::byte>& data, tool::chars url,
+                                              svg_host* host = nullptr);
 
   // The record of this surface, made and put at the head of both lists when there is none.
   cache_record* backend_cache_for(cache_owner* surface);

@@ -1,20 +1,40 @@
-// The raw BGRA and GIF readers and the decoding entry that tries the readers in order.
+// The raw BGRA, GIF, SVG and platform readers and the decoding entry that tries the readers in
+// order, then applies the JPEG orientation.
 #include "gool/image_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "gool/animated_image.h"
+#include "gool/application.h"
 #include "gool/bitmap.h"
+#include "gool/exif_orientation.h"
 #include "gool/gif_decoder.h"
 #include "gool/image.h"
 #include "gool/image_limits.h"
+#include "gool/path_image.h"
 #include "gool/pixel_lock.h"
+#include "gool/svg_host.h"
+#include "pal/image_decoder.h"
+#include "tool/debug_output.h"
 
 namespace gool {
 
 namespace {
 uint32_t big_endian_u32(const tool::byte* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+// True when the URL's path ends in ".svg" (any case), ignoring a query or fragment.
+bool has_svg_extension(const tool::string& url) {
+  std::string u(url.c_str());
+  size_t cut = u.find_first_of("?#");
+  if (cut != std::string::npos) u.erase(cut);
+  if (u.size() < 4) return false;
+  std::string tail = u.substr(u.size() - 4);
+  for (char& ch : tail) ch = char(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  return tail == ".svg";
 }
 }  // namespace
 
@@ -45,20 +65,55 @@ tool::handle<image> gif_reader::decode() {
   return tool::handle<image>(anim.ptr());
 }
 
-tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url) {
+tool::handle<image> svg_reader::decode() {
+  if (!host) return nullptr;
+  auto contains_svg = [this](size_t within) {
+    size_t n = std::min(length, within);
+    for (size_t i = 0; i + 4 <= n; ++i)
+      if (std::memcmp(bytes + i, "<svg", 4) == 0) return true;
+    return false;
+  };
+  if (!contains_svg(256)) {
+    if (!has_svg_extension(url)) return nullptr;
+    std::string preamble(reinterpret_cast<const char*>(bytes), std::min<size_t>(length, 256));
+    tool::debug_print(0, 1, "svg file <%s> does not contain '<svg ' in first 256 bytes\nfile preambula(256):%s\n",
+                       url.c_str(), preamble.c_str());
+    if (!contains_svg(1024)) return nullptr;
+  }
+  return host->load_svg(tool::bytes(bytes, length), url.view());
+}
+
+tool::handle<image> platform_reader::decode() {
+  application* app = path_image::default_application();
+  auto* decoder = app ? dynamic_cast<pal::image_decoder*>(app->imaging_factory()) : nullptr;
+  if (!decoder) return nullptr;
+  pal::decoded_picture picture;
+  if (!decoder->decode(bytes, length, image_pixel_limit(), picture)) return nullptr;
+  tool::handle<bitmap> b(new bitmap({picture.width, picture.height}, true, false));
+  tool::array<argb>& pix = b->pixel_array();
+  if (!pix.try_size(ptrdiff_t(picture.pixels.size()))) return nullptr;
+  std::memcpy(pix.head(), picture.pixels.data(), picture.pixels.size() * sizeof(argb));
+  return tool::handle<image>(b.ptr());
+}
+
+tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url, svg_host* host) {
   if (data.length <= 4) return nullptr;
   struct entry {
-    tool::handle<image> (*decode)(tool::bytes, tool::chars);
+    tool::handle<image> (*decode)(tool::bytes, tool::chars, svg_host*);
     int32_t format;
   };
-  // In the order the readers are tried; the PNG, SVG, WebP and platform readers take their
-  // places as they are added, and the JPEG orientation step after decoding.
   static const entry readers[] = {
-      {[](tool::bytes d, tool::chars u) { return bgra_reader(d, u).decode(); }, format_bgra},
-      {[](tool::bytes d, tool::chars u) { return gif_reader(d, u).decode(); }, format_gif},
+      {[](tool::bytes d, tool::chars u, svg_host*) { return bgra_reader(d, u).decode(); }, format_bgra},
+      {[](tool::bytes d, tool::chars u, svg_host*) { return gif_reader(d, u).decode(); }, format_gif},
+      {[](tool::bytes d, tool::chars u, svg_host*) { return png_reader(d, u).decode(); }, format_png},
+      {[](tool::bytes d, tool::chars u, svg_host* h) { return svg_reader(d, u, h).decode(); }, format_svg},
+      {[](tool::bytes d, tool::chars u, svg_host*) { return webp_reader(d, u).decode(); }, format_webp},
+      {[](tool::bytes d, tool::chars u, svg_host*) { return platform_reader(d, u).decode(); },
+       format_platform},
   };
   for (const entry& r : readers) {
-    if (tool::handle<image> img = r.decode(data, url)) {
+    if (tool::handle<image> img = r.decode(data, url, host)) {
+      if (img->is_bitmap()) apply_orientation(static_cast<bitmap&>(*img), exif_orientation(data));
       img->url = tool::string(url);
       img->format = r.format;
       return img;
@@ -67,8 +122,9 @@ tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url) 
   return nullptr;
 }
 
-tool::handle<image> image::create_from_data(const tool::array<tool::byte>& data, tool::chars url) {
-  tool::handle<image> img = create_from_bytes(data.as_slice(), url);
+tool::handle<image> image::create_from_data(const tool::array<tool::byte>& data, tool::chars url,
+                                            svg_host* host) {
+  tool::handle<image> img = create_from_bytes(data.as_slice(), url, host);
   if (img) img->source = data;
   return img;
 }

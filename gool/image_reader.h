@@ -11,6 +11,7 @@
 namespace gool {
 
 class image;
+class svg_host;
 
 class image_reader {
  public:
@@ -35,6 +36,38 @@ class gif_reader : public image_reader {
 // The raw block: "BGRA", width and height as big-endian u32, then exactly width x height pixels
 // of B, G, R, A bytes with straight alpha, top row first. Gives a bitmap with alpha.
 class bgra_reader : public image_reader {
+ public:
+  using image_reader::image_reader;
+  tool::handle<image> decode() override;
+};
+
+// PNG through libpng; APNG split into frames by our own chunk walk, each frame decoded by libpng.
+class png_reader : public image_reader {
+ public:
+  using image_reader::image_reader;
+  tool::handle<image> decode() override;
+};
+
+// SVG documents, handed to the host when "<svg" occurs near the start; null without a host.
+class svg_reader : public image_reader {
+ public:
+  svg_reader(tool::bytes data, tool::chars from, svg_host* h) : image_reader(data, from), host(h) {}
+  tool::handle<image> decode() override;
+
+ private:
+  svg_host* host;
+};
+
+// WebP through libwebp (still pictures).
+class webp_reader : public image_reader {
+ public:
+  using image_reader::image_reader;
+  tool::handle<image> decode() override;
+};
+
+// Whatever the application's platform image decoder reads (JPEG, BMP, ICO, TIFF): frame 0 as a
+// bitmap with alpha; null without an application or decoder.
+class platform_reader : public image_reader {
  public:
   using image_reader::image_reader;
   tool::handle<image> decode() override;

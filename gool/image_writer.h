@@ -29,4 +29,23 @@ class png_writer : public image_writer {
   size_t write(image& picture, int quality) override;
 };
 
+// JPEG, three components (alpha dropped) at the caller's quality.
+class jpg_writer : public image_writer {
+ public:
+  using image_writer::image_writer;
+  size_t write(image& picture, int quality) override;
+};
+
+// WebP of a bitmap: quality 0 lossless, otherwise lossy at the quality clamped to 0-100. Answers
+// the encoder's byte count.
+class webp_writer : public image_writer {
+ public:
+  using image_writer::image_writer;
+  size_t write(image& picture, int quality) override;
+};
+
+// Encodes with the writer of the format code (1 PNG, 2 JPEG, 7 WebP); any other code writes
+// nothing and answers 0.
+size_t save_image(image& picture, tool::array<tool::byte>& output, int format, int quality);
+
 }  // namespace gool

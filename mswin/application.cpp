@@ -9,6 +9,7 @@
 #include "gool/d2d/application.h"
 #include "gool/gdi/application.h"
 #include "gool/path_image.h"
+#include "pal/image_decoder.h"
 
 namespace mswin {
 
@@ -66,6 +67,13 @@ int32_t backend_switch(tool::chars a) {
     if (s == t.name) return t.code;
   return 0;
 }
+
+pal::image_decoder* application::image_decoder() const {
+  std::call_once(imaging_once, [this] { imaging = new pal::image_decoder(); });
+  return static_cast<pal::image_decoder*>(imaging.ptr());
+}
+
+tool::resource* application::imaging_factory() { return image_decoder(); }
 
 tool::critical_section& application::lock() {
   static tool::critical_section section;

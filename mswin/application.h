@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "gool/application.h"
 #include "tool/array.h"
@@ -13,6 +14,10 @@
 #include "tool/handle.h"
 #include "tool/slice.h"
 #include "tool/string.h"
+
+namespace pal {
+class image_decoder;
+}
 
 namespace mswin {
 
@@ -46,8 +51,16 @@ class application : public gool::application {
   // Forgets the singleton (when it is this object) under the application lock.
   void shutdown() override;
 
+  // The platform image decoder, made on the first call and kept; null when it cannot be made.
+  tool::resource* imaging_factory() override;
+  pal::image_decoder* image_decoder() const;
+
   // Font bytes registered from memory, by family name.
   tool::hash_table<tool::wstring, tool::array<tool::array<tool::byte>>> memory_fonts{32};
+
+ private:
+  mutable std::once_flag imaging_once;
+  mutable tool::handle<tool::resource> imaging;
 };
 
 }  // namespace mswin

@@ -45,7 +45,7 @@ void application::shutdown() {
   factory = nullptr;
 }
 
-bool application::is_ready() const { return factory && fonts; }
+bool application::is_ready() const { return factory && fonts && image_decoder(); }
 
 tool::handle<gool::path> application::create_path() { return new d2d::path(); }
 

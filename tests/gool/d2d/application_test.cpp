@@ -24,6 +24,9 @@ TEST(d2d_application, creation_and_faces) {
   EXPECT_TRUE(app->fonts && app->fonts->library());
   EXPECT_TRUE(app->system_fonts && app->system_fonts->config());
   EXPECT_TRUE(app->is_ready());
+  // The imaging factory is made once and kept.
+  ASSERT_NE(app->imaging_factory(), nullptr);
+  EXPECT_EQ(app->imaging_factory(), app->imaging_factory());
   EXPECT_FALSE(app->is_gdiplus());
   EXPECT_TRUE(app->is_class(nullptr));
   EXPECT_TRUE(app->is_class(mswin::application::class_token()));
