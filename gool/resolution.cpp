@@ -28,6 +28,22 @@ geom::point_t<int> resolution_provider::to_device_pixels(geom::point_t<int> size
   return {mul_div(size.x, ppi.x, 96), mul_div(size.y, ppi.y, 96)};
 }
 
+namespace {
+thread_local resolution_provider* thread_provider = nullptr;
+}  // namespace
+
+resolution_provider* current_resolution_provider() { return thread_provider; }
+
+resolution_provider* set_current_resolution_provider(resolution_provider* provider) {
+  resolution_provider* before = thread_provider;
+  thread_provider = provider;
+  return before;
+}
+
+resolution_provider& effective_resolution_provider() {
+  return thread_provider ? *thread_provider : resolution_provider::instance();
+}
+
 resolution_provider& resolution_provider::instance() {
   static auto* p = new _resolution_provider();
   return *p;

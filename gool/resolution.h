@@ -41,6 +41,13 @@ class resolution_provider {
   static resolution_provider& instance();
 };
 
+// The provider of whatever runs on this thread (a view sets its own while it runs), or null.
+resolution_provider* current_resolution_provider();
+// Sets this thread's provider and answers the one it replaces.
+resolution_provider* set_current_resolution_provider(resolution_provider* provider);
+// This thread's provider, else the process-wide default.
+resolution_provider& effective_resolution_provider();
+
 // The default provider: (0, 0) until first asked, then the screen's resolution.
 class _resolution_provider : public resolution_provider {
  public:
