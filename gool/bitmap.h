@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "gool/argb.h"
 #include "gool/geom.h"
@@ -17,6 +18,8 @@
 
 namespace pal {
 class bitmap_object;
+class dib_section;
+struct cursor_value;
 }
 
 namespace gool {
@@ -51,6 +54,19 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   static tool::handle<bitmap> bitmap_from_dib(dib32& dib, bool alpha);
   // A platform bitmap's pixels: taken as premultiplied (with alpha), or made opaque.
   static tool::handle<bitmap> from_hbitmap(const pal::bitmap_object& source, bool alpha);
+
+  // ---- Conversions for the window layer (bitmap_icons.cpp)
+  // A cursor value of this picture in straight alpha with the hot spot.
+  pal::cursor_value create_hicon(geom::point_t<int> hot_spot);
+  // A 32-bit section of the picture's premultiplied pixels, owned by the caller: a bitmap's own
+  // pixels, anything else drawn at (0, 0) over opaque black by the application's bitmap surface.
+  // Null when there is nothing to copy.
+  static std::unique_ptr<pal::dib_section> to_clipboard_dib(image& picture);
+  // The system arrow cursor as a bitmap with its hot spot, from the window layer's driver.
+  static tool::handle<bitmap> from_arrow_cursor(geom::point_t<int>& hot_spot);
+  // The driver answering from_arrow_cursor; the headless one reads the built-in "arrow.cur".
+  using arrow_cursor_driver = tool::handle<bitmap> (*)(geom::point_t<int>& hot_spot);
+  static arrow_cursor_driver arrow_driver;
 
   static const void* tag();
   const void* type_tag() const override { return tag(); }

@@ -12,13 +12,8 @@ namespace gool {
 namespace {
 
 void set_picture(cursor& c, bitmap& picture, geom::point_t<int> hot) {
-  argb* p = picture.pixels();
-  if (!p || !picture.is_valid()) return;
-  c.value.width = picture.width;
-  c.value.height = picture.height;
-  c.value.hot_x = hot.x;
-  c.value.hot_y = hot.y;
-  c.value.pixels.assign(p, p + picture.pixel_count());
+  if (!picture.pixels() || !picture.is_valid()) return;
+  c.value = picture.create_hicon(hot);
 }
 
 cursor* make_stock(int index) {

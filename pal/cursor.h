@@ -12,7 +12,7 @@ struct cursor_value {
   std::string theme_name;  // a cursor of the desktop theme when not empty
   int width = 0, height = 0;
   int hot_x = 0, hot_y = 0;
-  std::vector<uint32_t> pixels;  // premultiplied B, G, R, A words, rows top to bottom
+  std::vector<uint32_t> pixels;  // B, G, R, A words with straight alpha, rows top to bottom
 
   bool is_empty() const { return theme_name.empty() && pixels.empty(); }
 };

@@ -113,7 +113,7 @@ TEST(Cursor, ThirtyTwoBitPictureWithAlpha) {
   EXPECT_EQ(c->url, "http://x/c.cur");
   EXPECT_EQ(c->value.hot_x, 2);
   EXPECT_EQ(c->value.hot_y, 1);
-  EXPECT_EQ(c->value.pixels[0], make_pixel(128, 25, 50, 100));  // premultiplied
+  EXPECT_EQ(c->value.pixels[0], make_pixel(128, 50, 100, 200));  // straight alpha again
   EXPECT_EQ(c->value.pixels[5], make_pixel(255, 1, 2, 3));
 }
 

@@ -19,22 +19,22 @@ using tool::handle;
 
 struct counting_list : bitmap_list {
   int made = 0;
-  handle<bitmap> make(tool::wchars name, geom::point_t<int> size) override {
+  handle<bitmap> make(tool::wchars name, bool real_file) override {
     ++made;
     if (name == tool::wchars(u"none")) return nullptr;
-    return handle<bitmap>(new bitmap(size, true));
+    return handle<bitmap>(new bitmap({real_file ? 2 : 1, 2}, true));
   }
 };
 
 TEST(BitmapList, MakesEachNameOnce) {
   counting_list list;
-  auto a = list.get(u"a", {2, 2});
-  EXPECT_EQ(list.get(u"a", {9, 9}).ptr(), a.ptr());
-  EXPECT_EQ(a->size(), (geom::point_t<int>(2, 2)));
-  auto b = list.get(u"b", {1, 1});
+  auto a = list.get(u"a", true);
+  EXPECT_EQ(list.get(u"a", false).ptr(), a.ptr());
+  EXPECT_EQ(a->size(), (geom::point_t<int>(2, 2)));  // the first request's flag made it
+  auto b = list.get(u"b", false);
   EXPECT_NE(b.ptr(), a.ptr());
-  EXPECT_FALSE(list.get(u"none", {1, 1}));
-  EXPECT_FALSE(list.get(u"none", {1, 1}));
+  EXPECT_FALSE(list.get(u"none", false));
+  EXPECT_FALSE(list.get(u"none", false));
   EXPECT_EQ(list.made, 3);
 }
 
