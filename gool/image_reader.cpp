@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <cstring>
 #include <string>
 
@@ -87,12 +88,17 @@ tool::handle<image> platform_reader::decode() {
   application* app = path_image::default_application();
   auto* decoder = app ? dynamic_cast<pal::image_decoder*>(app->imaging_factory()) : nullptr;
   if (!decoder) return nullptr;
-  pal::decoded_picture picture;
-  if (!decoder->decode(bytes, length, image_pixel_limit(), picture)) return nullptr;
-  tool::handle<bitmap> b(new bitmap({picture.width, picture.height}, true, false));
-  tool::array<argb>& pix = b->pixel_array();
-  if (!pix.try_size(ptrdiff_t(picture.pixels.size()))) return nullptr;
-  std::memcpy(pix.head(), picture.pixels.data(), picture.pixels.size() * sizeof(argb));
+  // The decoder writes straight into the bitmap's pixels, which are not cleared first.
+  tool::handle<bitmap> b;
+  pal::pixel_target into_bitmap = [&b](int w, int h) -> uint32_t* {
+    b = new bitmap({w, h}, true, false);
+    try {
+      return b->pixel_array().append_moved(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  };
+  if (!decoder->decode_into(bytes, length, image_pixel_limit(), into_bitmap)) return nullptr;
   return tool::handle<image>(b.ptr());
 }
 

@@ -48,7 +48,7 @@ struct jpeg_state {
   const uint8_t* data = nullptr;
   size_t length = 0;
   uint64_t limit = 0;
-  decoded_picture* out = nullptr;
+  const pixel_target* target = nullptr;
   std::vector<JSAMPLE> row;  // one CMYK row
   jpeg_errors errors;
   jpeg_progress_mgr progress;
@@ -76,14 +76,13 @@ bool decode_jpeg(jpeg_state& s) {
   s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&s.info);
   if (s.info.output_width != w || s.info.output_height != h) longjmp(s.errors.back, 1);
-  s.out->width = int(w);
-  s.out->height = int(h);
-  s.out->pixels.resize(size_t(w * h));  // may throw bad_alloc: caught by the caller
-  if (cmyk) s.row.resize(size_t(w) * 4);
+  uint32_t* pixels = (*s.target)(int(w), int(h));
+  if (!pixels) longjmp(s.errors.back, 1);
+  if (cmyk) s.row.resize(size_t(w) * 4);  // at most 256 KiB: the side is at most 65535
   bool inverted = s.info.saw_Adobe_marker;
   while (s.info.output_scanline < s.info.output_height) {
     size_t y = s.info.output_scanline;
-    uint32_t* line = s.out->pixels.data() + y * size_t(w);
+    uint32_t* line = pixels + y * size_t(w);
     JSAMPROW target = cmyk ? s.row.data() : reinterpret_cast<JSAMPROW>(line);
     if (jpeg_read_scanlines(&s.info, &target, 1) != 1) longjmp(s.errors.back, 1);
     if (cmyk)
@@ -190,7 +189,7 @@ bool tiff_size(const uint8_t* p, size_t n, uint64_t& pixels) {
 
 // ---- gdk-pixbuf
 
-bool decode_pixbuf(const char* type, const uint8_t* data, size_t length, decoded_picture& out) {
+bool decode_pixbuf(const char* type, const uint8_t* data, size_t length, const pixel_target& target) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (!loader) return false;
   bool ok = gdk_pixbuf_loader_write(loader, data, length, nullptr);
@@ -203,13 +202,12 @@ bool decode_pixbuf(const char* type, const uint8_t* data, size_t length, decoded
     bool alpha = gdk_pixbuf_get_has_alpha(pb);
     const guchar* px = gdk_pixbuf_read_pixels(pb);
     ok = w > 0 && h > 0 && (channels == 3 || channels == 4) && px;
+    uint32_t* pixels = ok ? target(w, h) : nullptr;
+    ok = pixels != nullptr;
     if (ok) {
-      out.width = w;
-      out.height = h;
-      out.pixels.resize(size_t(w) * size_t(h));
       for (int y = 0; y < h; ++y) {
         const guchar* s = px + size_t(y) * size_t(stride);
-        uint32_t* d = out.pixels.data() + size_t(y) * size_t(w);
+        uint32_t* d = pixels + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x, s += channels) {
           uint32_t a = alpha ? s[3] : 255;
           d[x] = a << 24 | (s[0] * a / 255) << 16 | (s[1] * a / 255) << 8 | (s[2] * a / 255);
@@ -233,26 +231,37 @@ bool image_decoder::peek_size(const uint8_t* data, size_t length, uint64_t& pixe
   return tiff_size(data, length, pixels);
 }
 
+bool image_decoder::decode_into(const uint8_t* data, size_t length, uint64_t pixel_limit,
+                                const pixel_target& target) const {
+  if (is_jpeg(data, length)) {
+    // The state is made before any jump can happen; libjpeg's own memory is freed on every path.
+    auto s = std::make_unique<jpeg_state>();
+    s->data = data;
+    s->length = length;
+    s->limit = pixel_limit;
+    s->target = &target;
+    return decode_jpeg(*s);
+  }
+  const char* type = pixbuf_type(data, length);
+  uint64_t pixels = 0;
+  if (!type || !peek_size(data, length, pixels) || pixels == 0 || pixels > pixel_limit) return false;
+  return decode_pixbuf(type, data, length, target);
+}
+
 bool image_decoder::decode(const uint8_t* data, size_t length, uint64_t pixel_limit,
                            decoded_picture& out) const {
   out = decoded_picture();
-  try {
-    if (is_jpeg(data, length)) {
-      auto s = std::make_unique<jpeg_state>();
-      s->data = data;
-      s->length = length;
-      s->limit = pixel_limit;
-      s->out = &out;
-      if (decode_jpeg(*s)) return true;
-      out = decoded_picture();
-      return false;
+  pixel_target into_vector = [&out](int w, int h) -> uint32_t* {
+    try {
+      out.pixels.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
     }
-    const char* type = pixbuf_type(data, length);
-    uint64_t pixels = 0;
-    if (!type || !peek_size(data, length, pixels) || pixels == 0 || pixels > pixel_limit) return false;
-    if (decode_pixbuf(type, data, length, out)) return true;
-  } catch (const std::bad_alloc&) {
-  }
+    out.width = w;
+    out.height = h;
+    return out.pixels.data();
+  };
+  if (decode_into(data, length, pixel_limit, into_vector)) return true;
   out = decoded_picture();
   return false;
 }
