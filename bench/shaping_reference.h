@@ -10,8 +10,13 @@
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shaping_reference {
@@ -157,6 +162,44 @@ inline double sum_of(const float* a, size_t n) {
   double s = 0;
   for (size_t i = 0; i < n; ++i) s += a[i];
   return s;
+}
+
+// Mean seconds per paragraph of the engine and of the direct calls in the last comparison.
+inline std::pair<double, double>& last_comparison() {
+  static std::pair<double, double> s;
+  return s;
+}
+
+// Runs `engine()` and the direct calls in turn, so that both see the same load on a shared
+// machine; stores the means and sets the "ratio" counter of their total times.
+template <typename Engine>
+void compare_in_turn(benchmark::State& state, Engine&& engine, direct_state& d) {
+  engine();
+  d.run();
+  using clock = std::chrono::steady_clock;
+  double e = 0, r = 0;
+  for (auto _ : state) {
+    auto t0 = clock::now();
+    engine();
+    auto t1 = clock::now();
+    d.run();
+    auto t2 = clock::now();
+    e += std::chrono::duration<double>(t1 - t0).count();
+    r += std::chrono::duration<double>(t2 - t1).count();
+    benchmark::DoNotOptimize(d.out.advances.data());
+  }
+  const double n = double(state.iterations());
+  state.counters["ratio"] = e / r;
+  last_comparison() = {e / n, r / n};
+}
+
+// Prints the last comparison's times and ratio against the goal of 1.3, `what` naming the work.
+inline void print_comparison(const char* what) {
+  auto [e, r] = last_comparison();
+  if (r > 0)
+    std::printf("%s of %zu UTF-16 units: engine %.1f us, ICU + HarfBuzz %.1f us: "
+                "engine / direct = %.2f (goal <= 1.3)\n",
+                what, paragraph().size(), e * 1e6, r * 1e6, e / r);
 }
 
 }  // namespace shaping_reference

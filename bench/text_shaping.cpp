@@ -10,11 +10,8 @@
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench/shaping_reference.h"
@@ -119,46 +116,21 @@ void direct(benchmark::State& state) {
 }
 BENCHMARK(direct)->Unit(benchmark::kMicrosecond);
 
-// Mean seconds per paragraph of the engine and of the direct calls in the last comparison.
-std::pair<double, double>& last_comparison() {
-  static std::pair<double, double> s;
-  return s;
-}
-
-// The two in turn, so that both see the same load on a shared machine; the ratio of their total
-// times is printed.
+// The two in turn on the same load; the ratio of their total times is printed.
 void engine_over_direct(benchmark::State& state) {
   tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
   html::tflow::run_records view;
   direct_state d(fonts());
-  engine_paragraph(paragraph(), *flow, view);
-  d.run();
-  using clock = std::chrono::steady_clock;
-  double e = 0, r = 0;
-  for (auto _ : state) {
-    auto t0 = clock::now();
+  shaping_reference::compare_in_turn(state, [&] {
     engine_paragraph(paragraph(), *flow, view);
-    auto t1 = clock::now();
-    d.run();
-    auto t2 = clock::now();
-    e += std::chrono::duration<double>(t1 - t0).count();
-    r += std::chrono::duration<double>(t2 - t1).count();
     benchmark::DoNotOptimize(flow->advances.head());
-    benchmark::DoNotOptimize(d.out.advances.data());
-  }
-  double n = double(state.iterations());
-  state.counters["ratio"] = e / r;
-  last_comparison() = {e / n, r / n};
+  }, d);
 }
 BENCHMARK(engine_over_direct)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 void print_ratio(benchmark::State& state) {
   for (auto _ : state) benchmark::ClobberMemory();
-  auto [e, r] = last_comparison();
-  if (r > 0)
-    std::printf("analysis and shaping of %zu UTF-16 units: engine %.1f us, ICU + HarfBuzz %.1f us: "
-                "engine / direct = %.2f (goal <= 1.3)\n",
-                paragraph().size(), e * 1e6, r * 1e6, e / r);
+  shaping_reference::print_comparison("analysis and shaping");
 }
 BENCHMARK(print_ratio)->Iterations(1);
 
