@@ -4,18 +4,18 @@
 #include <atomic>
 
 #include "html/css/style.h"
+#include "html/css/style_setter.h"
 #include "html/dom/attribute_names.h"
 
 namespace html {
 
 namespace {
-bool no_setter(html::document*, html::style*, int32_t, tool::slice<tool::value>, html::style_bag*) { return false; }
-std::atomic<property_setter_fn> installed{&no_setter};
+std::atomic<property_setter_fn> installed{&apply_property};
 }  // namespace
 
 property_setter_fn set_property_setter(property_setter_fn fn) {
-  property_setter_fn old = installed.exchange(fn ? fn : &no_setter);
-  return old == &no_setter ? nullptr : old;
+  property_setter_fn old = installed.exchange(fn ? fn : &apply_property);
+  return old == &apply_property ? nullptr : old;
 }
 
 bool property_setter(html::document* d, html::style* s, int32_t id, tool::slice<tool::value> values,

@@ -1,7 +1,7 @@
-// html::property_setter: the one entry through which declarations reach a computed style. The
-// property registry installs the real setter; until then every property answers false and leaves
-// the style as it is. html::style_sink hands a declaration list's variables, custom properties and
-// declarations to it for one style.
+// html::property_setter: the one entry through which declarations reach a computed style. It
+// dispatches on the property id (html::apply_property); tests may install another setter.
+// html::style_sink hands a declaration list's variables, custom properties and declarations to it
+// for one style.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class style_bag;
 using property_setter_fn = bool (*)(html::document* d, html::style* s, int32_t id, tool::slice<tool::value> values,
                                     html::style_bag* reference);
 
-// Installs a setter (null restores the default) and answers the previous one.
+// Installs a setter (null restores the dispatch) and answers the previous one (null for the dispatch).
 property_setter_fn set_property_setter(property_setter_fn fn);
 // Calls the installed setter.
 bool property_setter(html::document* d, html::style* s, int32_t id, tool::slice<tool::value> values,

@@ -93,8 +93,8 @@ bool recording_setter(html::document*, html::style*, int32_t id, tool::slice<too
 
 TEST(DeclarationLists, StyleSinkReachesTheInstalledSetter) {
   html::style s;
-  EXPECT_FALSE(html::property_setter(nullptr, &s, 1, {}, nullptr));  // none installed
   html::property_setter_fn old = html::set_property_setter(&recording_setter);
+  EXPECT_EQ(old, nullptr);  // the dispatch was installed
   calls.clear();
   tool::handle<html::style_prop_list> list(new html::style_prop_list);
   tool::value two[] = {px(10), px(5)};

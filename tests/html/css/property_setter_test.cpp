@@ -1,0 +1,356 @@
+// The property setter and getter by id: a sample declaration per property, what the getter reads
+// back, and that value written again giving an equal record; then the return and field rules of
+// the setter's families.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/css/style.h"
+#include "setter_fixture.h"
+
+namespace {
+
+using setter_test::setter;
+using setter_test::show;
+
+// round: 1 the read value set again gives an equal record; 0 it reads undefined (shorthands and
+// write-only properties) or does not round-trip (said in the comment).
+struct row {
+  int32_t id;
+  const char16_t* text;
+  const char* read;
+  bool round;
+};
+
+const row rows[] = {
+    {0, u"rtl", "enum direction 1", true},
+    {1, u"block", "enum display 3", true},
+    {2, u"hidden", "enum visibility 1", true},
+    {3, u"both", "enum clear 3", true},
+    {5, u"red", "color ff", true},
+    {6, u"12px/1.5 Arial", "undef", false},
+    {7, u"Arial, serif", "\"Arial,serif\"", true},
+    {8, u"12px", "len 12000/u7", true},
+    {9, u"italic", "enum font-style 1", true},
+    {11, u"no-common-ligatures no-contextual", "enum font-variant-ligatures 9", true},
+    {12, u"small-caps", "undef", false},
+    {13, u"bold", "int 700", true},
+    {14, u"classic", "enum font-rendering-mode 1", true},
+    {15, u"2px", "len 2000/u7", true},
+    {16, u"1.5", "len 150000/u3", true},
+    {17, u"center", "enum text-align 2", true},
+    {19, u"wavy", "enum text-decoration-style 4", true},
+    {20, u"underline", "enum text-decoration 1", true},
+    {21, u"blue", "color ff0000", true},
+    {22, u"2px", "len 2000/u7", true},
+    {23, u"10", "len 10000/u14", true},
+    {24, u"ellipsis", "enum text-overflow 1", true},
+    {25, u"1px 2px 3px", "[0: len 1000/u7, len 2000/u7, len 3000/u7]", true},
+    {26, u"uppercase", "enum text-tranform 2", true},
+    {27, u"nowrap", "enum white-space 1", true},
+    {29, u"break-word", "enum overflow-wrap 1", true},
+    {30, u"break-all", "enum word-break 2", true},
+    {31, u"4", "int 4", true},
+    {32, u"red", "color ff", true},
+    {33, u"blue", "color ff0000", true},
+    {34, u"lime", "color ff00", true},
+    {35, u"red blue", "undef", false},
+    {36, u"10px", "len 10000/u7", true},
+    {37, u"5em", "len 5000/u1", true},
+    {38, u"50%", "len 50000/u3", true},
+    {39, u"100px", "len 100000/u7", true},
+    {40, u"10", "len 10000/u13", true},
+    {41, u"1*", "len 1000/u4", true},
+    {42, u"10px 20px", "undef", false},
+    {43, u"border-box", "enum box-sizing 2", true},
+    {44, u"padding-box", "enum clip-box 2", true},
+    {45, u"middle", "enum vertical-align 2", true},
+    {46, u"bottom", "enum vertical-align 3", true},
+    {47, u"center", "enum text-align 2", true},
+    {48, u"right", "enum text-align 3", true},
+    {51, u"red", "color ff", true},
+    {53, u"left top", "undef", false},
+    {54, u"50%", "len 50000/u3", true},
+    {55, u"10px", "len 10000/u7", true},
+    {56, u"5px", "len 5000/u7", true},
+    {57, u"7px", "len 7000/u7", true},
+    {58, u"no-repeat", "name no-repeat", true},
+    {64, u"cover", "undef", false},
+    {65, u"10px", "len 10000/u7", true},
+    {66, u"20px", "len 20000/u7", true},
+    {67, u"content-box", "enum clip 3", true},
+    {68, u"2", "int 2", true},
+    {72, u"red", "color ff", true},
+    {73, u"solid", "enum border-style 1", true},
+    {74, u"2px", "len 2000/u7", true},
+    {75, u"collapse", "enum border-collapse 1", true},
+    {76, u"red", "undef", false},
+    {78, u"blue", "color ff0000", true},
+    {79, u"dashed", "enum border-style 3", true},
+    {80, u"3px", "len 3000/u7", true},
+    {82, u"red", "color ff", true},
+    {83, u"dotted", "enum border-style 2", true},
+    {84, u"1px", "len 1000/u7", true},
+    {85, u"solid", "undef", false},
+    {87, u"blue", "color ff0000", true},
+    {88, u"double", "enum border-style 4", true},
+    {89, u"4px", "len 4000/u7", true},
+    {90, u"1px", "undef", false},
+    {91, u"1px", "undef", false},
+    {92, u"1px", "len 1000/u7", true},
+    {93, u"2px", "len 2000/u7", true},
+    {94, u"3px", "len 3000/u7", true},
+    {95, u"4px", "len 4000/u7", true},
+    {96, u"1px", "undef", false},
+    {97, u"1px", "len 1000/u7", true},
+    {98, u"2px", "len 2000/u7", true},
+    {99, u"3px", "len 3000/u7", true},
+    {100, u"4px", "len 4000/u7", true},
+    {103, u"inside", "enum list-style-position 1", true},
+    {104, u"square", "enum list-style-type 3", true},
+    {105, u"red", "color ff", true},
+    {106, u"5px", "len 5000/u7", true},
+    {107, u"dashed", "enum border-style 3", true},
+    {108, u"hidden", "undef", false},
+    {109, u"auto", "enum overflow 3", true},
+    {110, u"scroll", "enum overflow 2", true},
+    {112, u"red", "color ff", true},
+    {113, u"2px", "len 2000/u7", true},
+    {114, u"solid", "enum border-style 1", true},
+    {115, u"1px", "len 1000/u7", true},
+    {117, u"pixelated", "enum image-rendering-mode 1", true},
+    {118, u"5", "int 5", true},
+    {119, u"absolute", "enum position 2", true},
+    {120, u"1px", "len 1000/u7", true},
+    {121, u"2px", "len 2000/u7", true},
+    {122, u"3px", "len 3000/u7", true},
+    {123, u"4px", "len 4000/u7", true},
+    {124, u"\"abc\"", "\"abc\"", true},
+    {125, u"2px", "undef", false},
+    {126, u"2px", "len 2000/u7", true},
+    {127, u"3px", "len 3000/u7", true},
+    {128, u"0.5", "float 0.498", true},  // 127 / 255
+    {129, u"1px", "undef", false},
+    {130, u"1px", "len 1000/u7", true},
+    {131, u"2px", "len 2000/u7", true},
+    {132, u"5px", "undef", false},
+    {133, u"5px", "undef", false},
+    {134, u"5px", "undef", false},
+    {135, u"5px", "undef", false},
+    {136, u"5px", "undef", false},
+    {137, u"1px", "len 1000/u7", true},
+    {138, u"2px", "len 2000/u7", true},
+    {139, u"3px", "len 3000/u7", true},
+    {140, u"4px", "len 4000/u7", true},
+    {141, u"5px", "len 5000/u7", true},
+    {142, u"6px", "len 6000/u7", true},
+    {143, u"7px", "len 7000/u7", true},
+    {144, u"8px", "len 8000/u7", true},
+    {147, u"10px 20px", "undef", false},
+    {148, u"10px", "len 10000/u7", true},
+    {149, u"20px", "len 20000/u7", true},
+    {154, u"inset 1px 2px 3px 4px", "[0: name inset, len 1000/u7, len 2000/u7, len 3000/u7, len 4000/u7]", true},
+    {155, u"red", "color ff", true},
+    {156, u"1", "float 1", true},
+    {157, u"evenodd", "enum fill-rule 1", true},
+    {158, u"blue", "color ff0000", true},
+    {159, u"2", "len 2000/u14", true},
+    {160, u"round", "enum stroke-linecap 2", true},
+    {161, u"bevel", "enum stroke-linejoin 1", true},
+    {162, u"4", "float 4", true},
+    {163, u"4 2", "[0: int 4, int 2]", true},
+    {164, u"3", "len 3000/u14", true},
+    {165, u"0.2", "float 0.2", true},  // 51 / 255
+    {166, u"red", "color ff", true},
+    {167, u"1", "float 1", true},
+    {172, u"vertical", "enum flow 1", true},
+    {173, u"none", "undef", false},
+    {174, u"none", "null/afee", true},
+    {175, u"inherit", "null/ffff", true},
+    {176, u"button", "\"button\"", true},
+    {179, u"red", "color ff", true},
+    {181, u"center", "undef", false},
+    {182, u"1px", "len 1000/u7", true},
+    {183, u"2px", "len 2000/u7", true},
+    {184, u"3px", "len 3000/u7", true},
+    {185, u"4px", "len 4000/u7", true},
+    {186, u"repeat-x", "name repeat-x", true},
+    {187, u"contain", "undef", false},
+    {188, u"10px", "len 10000/u7", true},
+    {189, u"20px", "len 20000/u7", true},
+    {190, u"border-box", "enum clip 0", true},
+    {191, u"3", "int 3", true},
+    {194, u"button", "\"button\"", true},
+    {200, u"spin 2s", "undef", false},
+    {201, u"spin", "name spin", true},
+    {202, u"2s", "int 2000", false},   // milliseconds read back as a plain integer
+    {203, u"0.5s", "int 500", false},  // likewise
+    {204, u"infinite", "int -3", true},
+    {205, u"alternate", "enum animation-direction 2", true},
+    {207, u"forwards", "enum animation-fill-mode 1", true},
+    {208, u"paused", "enum animation-play-state 1", true},
+    {209, u"Foo url(foo.js)", "[0: \"Foo\", url \"http://site/foo.js\"]", true},
+    {210, u"Foo url(a.js)", "[0: [0: name Foo, url \"http://site/a.js\"]]", false},  // pairs are no declaration
+    {213, u"v-bar", "\"v-bar\"", true},
+    {214, u"h-bar", "\"h-bar\"", true},
+    {215, u"url(menu.htm)", "url \"http://site/menu.htm\"", true},
+    {216, u"my-set", "\"my-set\"", true},
+    {217, u"base-set", "undef", false},
+    {218, u"none", "enum appearance 1", true},
+    // In the order the setter reads (top, right, bottom, left), so that it reads it back.
+    {219, u"1px 2px 3px 4px", "[0: len 1000/u7, len 2000/u7, len 3000/u7, len 4000/u7]", true},
+    {220, u"files", "\"files\"", false},  // read back as a selector string, which names no drop kind
+    {247, u"150%", "float 1.5", true},
+};
+
+TEST(PropertySetter, EveryIdReadsBackWhatItWrote) {
+  setter f;
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.id) + " " + html::css_property_name(r.id).c_str());
+    html::style a;
+    EXPECT_TRUE(f.set(a, r.id, r.text));
+    tool::value read = setter::get(a, r.id);
+    EXPECT_EQ(show(read), r.read);
+    if (!r.round) continue;
+    html::style b;
+    EXPECT_TRUE(f.set_value(b, r.id, read));
+    EXPECT_TRUE(a.equals(b)) << show(setter::get(b, r.id));
+  }
+}
+
+TEST(PropertySetter, IdsWithoutABranchAnswerFalse) {
+  setter f;
+  const int32_t none[] = {28, 59, 60, 61, 62, 63, 69, 168, 169, 170, 171, 193, 223, 230, 240, 245, 246, 248, 5000};
+  for (int32_t id : none) {
+    html::style s;
+    EXPECT_FALSE(f.set(s, id, u"1px")) << id;
+    EXPECT_TRUE(s.equals(html::style())) << id;
+    EXPECT_EQ(show(setter::get(s, id)), "undef") << id;
+  }
+  // An empty list answers true for every id, with or without a branch, and changes nothing.
+  for (int32_t id : {1, 28, 172, 300}) {
+    html::style s;
+    EXPECT_TRUE(html::property_setter(f.doc, &s, id, {}, nullptr)) << id;
+    EXPECT_TRUE(s.equals(html::style())) << id;
+  }
+  // flow answers its reader's result.
+  html::style s;
+  EXPECT_FALSE(f.set(s, "flow", u"sideways"));
+  EXPECT_TRUE(f.set(s, "flow", u"h-flow"));
+  EXPECT_EQ(setter::got(s, "flow"), "enum flow 3");
+}
+
+TEST(PropertySetter, KeywordFamiliesKeepOrReset) {
+  setter f;
+  struct {
+    const char* name;
+    const char16_t* first;
+    const char* after_bad;  // after the first value and then "foo"
+  } cases[] = {
+      {"direction", u"rtl", "enum direction 1"},
+      {"display", u"block", "enum display 3"},
+      {"visibility", u"hidden", "enum visibility 1"},
+      {"white-space", u"pre", "undef"},
+      {"position", u"fixed", "undef"},
+      {"text-align", u"center", "undef"},
+      {"border-top-style", u"solid", "undef"},
+  };
+  for (const auto& c : cases) {
+    html::style s;
+    EXPECT_TRUE(f.set(s, c.name, c.first));
+    EXPECT_TRUE(f.set(s, c.name, u"foo"));
+    EXPECT_EQ(setter::got(s, c.name), c.after_bad) << c.name;
+  }
+  // font-variant-caps keeps too; the getter does not read it.
+  html::style s;
+  f.set(s, "font-variant-caps", u"small-caps");
+  f.set(s, "font-variant-caps", u"foo");
+  EXPECT_EQ(s.font_variant_caps, 1);
+  // 'INHERIT' for any keyword gives the inherit marker back.
+  f.set(s, "display", u"INHERIT");
+  EXPECT_EQ(setter::got(s, "display"), "null/ffff");
+}
+
+TEST(PropertySetter, ValueRules) {
+  setter f;
+  struct {
+    const char* name;
+    const char16_t* text;
+    const char* read;
+  } cases[] = {
+      {"color", u"currentcolor", "undef"},
+      {"color", u"inherit", "color c001000000000000"},
+      {"line-height", u"1.5", "len 150000/u3"},
+      {"width", u"10", "len 10000/u13"},
+      {"width", u"10.6", "len 11000/u13"},
+      {"stroke-width", u"2", "len 2000/u14"},
+      {"opacity", u"2", "float 1"},
+      {"opacity", u"inherit", "null/ffff"},
+      {"opacity", u"5px", "undef"},
+      {"opacity", u"1e30", "float 1"},
+      {"opacity", u"-3", "float 0"},
+      {"z-index", u"auto", "int 0"},
+      {"tab-size", u"2.7", "int 2"},
+      {"stroke-miterlimit", u"none", "undef"},
+      {"letter-spacing", u"normal", "len 0/u23"},
+      {"zoom", u"2", "float 2"},
+      {"zoom", u"1px", "undef"},
+      {"min-width", u"foo", "undef"},
+      {"stroke-dasharray", u"4px 2px", "undef"},
+      {"animation-iteration-count", u"foo", "undef"},
+      {"animation-duration", u"1e10s", "int 2147483647"},
+      {"animation-delay", u"foo", "undef"},
+  };
+  for (const auto& c : cases) {
+    html::style s;
+    EXPECT_TRUE(f.set(s, c.name, c.text));
+    EXPECT_EQ(setter::got(s, c.name), c.read) << c.name << ": " << tool::string(tool::wchars(c.text)).c_str();
+  }
+  // opacity stores the byte: 0.5 is 127.
+  html::style s;
+  f.set(s, "opacity", u"0.5");
+  EXPECT_EQ(s.opacity, 127u);
+  // A fresh length replaces min-width: a bad value clears an earlier one.
+  f.set(s, "min-width", u"5px");
+  f.set(s, "min-width", u"foo");
+  EXPECT_FALSE(s.min_width.is_set());
+  // A side colour changes only when a colour results.
+  f.set(s, "border-top-color", u"red");
+  f.set(s, "border-top-color", u"10px");
+  EXPECT_EQ(setter::got(s, "border-top-color"), "color ff");
+}
+
+TEST(PropertySetter, SharedFields) {
+  setter f;
+  html::style s;
+  f.set(s, "stop-color", u"red");
+  EXPECT_EQ(setter::got(s, "stroke"), "color ff");
+  f.set(s, "stroke", u"blue");
+  EXPECT_EQ(setter::got(s, "stop-color"), "color ff0000");
+  f.set(s, "stroke-opacity", u"0.2");
+  EXPECT_EQ(setter::got(s, "stop-opacity"), "float 0.2");
+  f.set(s, "horizontal-align", u"center");
+  EXPECT_EQ(setter::got(s, "content-horizontal-align"), "enum text-align 2");
+  f.set(s, "content-horizontal-align", u"right");
+  EXPECT_EQ(setter::got(s, "horizontal-align"), "enum text-align 3");
+}
+
+TEST(PropertyGetter, ByName) {
+  setter f;
+  html::style s;
+  f.set(s, "margin-left", u"3px");
+  EXPECT_EQ(show(html::get_property(s, "margin-left")), "len 3000/u7");
+  EXPECT_EQ(show(html::get_property(s, "margin")), "undef");
+  EXPECT_EQ(show(html::get_property(s, "")), "undef");
+  html::style_sink sink(f.doc, &s);
+  sink.set_custom_property("--my-var", tool::value(7));
+  EXPECT_EQ(show(html::get_property(s, "--my-var")), "int 7");
+  EXPECT_EQ(show(html::get_property(s, "--other")), "undef");
+  // An unknown name is registered and reads undefined.
+  size_t before = html::css_property_count();
+  EXPECT_EQ(show(html::get_property(s, "getter-test-unknown")), "undef");
+  EXPECT_EQ(html::css_property_count(), before + 1);
+  EXPECT_EQ(html::css_property_id("getter-test-unknown"), int32_t(before));
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// The setter's shorthands and composite properties: box edges by value count, fonts with the
+// application's default font, SVG paint servers, interned names, handler lists and animations.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gool/application.h"
+#include "gool/path_image.h"
+#include "html/css/style.h"
+#include "html/css/style_setter.h"
+#include "setter_fixture.h"
+
+namespace {
+
+using setter_test::setter;
+using setter_test::show;
+
+std::string lv(const html::length_value& l) { return show(l.to_value()); }
+std::string edges(const html::length_value (&e)[4]) {
+  return lv(e[0]) + " | " + lv(e[1]) + " | " + lv(e[2]) + " | " + lv(e[3]);
+}
+std::string narrow(const tool::wstring& w) { return tool::string(w.view()).c_str(); }
+
+// An application whose default font is a fixed face, installed for the scope.
+class fake_application : public gool::application {
+ public:
+  tool::handle<gool::font> default_font() override { return new gool::font(u"Test Sans", 600, true, 15.4f); }
+};
+struct default_font_scope {
+  static fake_application*& app() {
+    static fake_application* a = nullptr;
+    return a;
+  }
+  gool::application* (*old)() = gool::path_image::default_application;
+  tool::handle<fake_application> held{new fake_application};
+  default_font_scope() {
+    app() = held;
+    gool::path_image::default_application = [] { return static_cast<gool::application*>(app()); };
+  }
+  ~default_font_scope() {
+    gool::path_image::default_application = old;
+    app() = nullptr;
+  }
+};
+
+TEST(Shorthands, BoxEdgesByCount) {
+  setter f;
+  struct {
+    const char* name;
+    const char16_t* text;
+    const char* edges;  // left | top | right | bottom, each side 9px before
+  } cases[] = {
+      {"margin", u"1px", "len 1000/u7 | len 1000/u7 | len 1000/u7 | len 1000/u7"},
+      {"margin", u"1px 2px", "len 2000/u7 | len 1000/u7 | len 2000/u7 | len 1000/u7"},
+      {"margin", u"1px 2px 3px", "len 2000/u7 | len 1000/u7 | len 2000/u7 | len 3000/u7"},
+      {"margin", u"1px 2px 3px 4px", "len 4000/u7 | len 1000/u7 | len 2000/u7 | len 3000/u7"},
+      {"margin", u"1px 2px 3px 4px 5px", "len 9000/u7 | len 9000/u7 | len 9000/u7 | len 9000/u7"},
+      {"margin", u"foo", "len 9000/u7 | len 9000/u7 | len 9000/u7 | len 9000/u7"},
+      {"border-width", u"foo", "len 9000/u7 | len 9000/u7 | len 9000/u7 | len 9000/u7"},
+      {"padding", u"3", "len 3000/u13 | len 3000/u13 | len 3000/u13 | len 3000/u13"},
+      {"hit-margin", u"1px 2px", "len 2000/u7 | len 1000/u7 | len 2000/u7 | len 1000/u7"},
+  };
+  for (const auto& c : cases) {
+    html::style s;
+    html::length_value(&target)[4] = std::string(c.name) == "margin"         ? s.margin
+                                     : std::string(c.name) == "border-width" ? s.border_widths
+                                     : std::string(c.name) == "padding"      ? s.padding
+                                                                             : s.hit_margin;
+    for (auto& side : target) side = html::length_value(9000, html::length_value::px);
+    EXPECT_TRUE(f.set(s, c.name, c.text));
+    EXPECT_EQ(edges(target), c.edges) << c.name << ": " << tool::string(tool::wchars(c.text)).c_str();
+  }
+  // padding copies what the left side holds after a failed read; margin leaves the others alone.
+  html::style s;
+  f.set(s, "padding-left", u"5px");
+  f.set(s, "padding-top", u"9px");
+  f.set(s, "padding", u"foo");
+  EXPECT_EQ(edges(s.padding), "len 5000/u7 | len 5000/u7 | len 5000/u7 | len 5000/u7");
+  f.set(s, "hit-margin", u"foo");
+  EXPECT_EQ(edges(s.hit_margin), "undef | undef | undef | undef");
+}
+
+TEST(Shorthands, PairsAndStyles) {
+  setter f;
+  html::style s;
+  f.set(s, "border-style", u"solid dashed");
+  for (int32_t side : s.border_styles) EXPECT_EQ(side, 1);
+  f.set(s, "border-style", u"foo");
+  for (int32_t side : s.border_styles) EXPECT_EQ(side, 1);
+  f.set(s, "border-color", u"red blue");
+  EXPECT_EQ(show(s.border_colors[1].to_value()) + " " + show(s.border_colors[0].to_value()), "color ff color ff0000");
+  f.set(s, "border-color", u"lime 3px");  // one read failed: no copies
+  EXPECT_EQ(show(s.border_colors[3].to_value()), "color ff");
+  f.set(s, "size", u"10px");
+  EXPECT_EQ(lv(s.width) + " " + lv(s.height), "len 10000/u7 len 10000/u7");
+  f.set(s, "size", u"1px 2px 3px");
+  EXPECT_EQ(lv(s.width) + " " + lv(s.height), "undef undef");
+  f.set(s, "border-spacing", u"1px 2px 3px");
+  EXPECT_EQ(lv(s.border_spacing_x) + " " + lv(s.border_spacing_y), "len 1000/u7 len 2000/u7");
+  f.set(s, "outline-shift", u"4px");
+  EXPECT_EQ(lv(s.outline_shift_x) + " " + lv(s.outline_shift_y), "len 4000/u7 len 4000/u7");
+  f.set(s, "outline-shift", u"1px 2px 3px");
+  EXPECT_EQ(lv(s.outline_shift_x) + " " + lv(s.outline_shift_y), "len 4000/u7 len 4000/u7");
+  f.set(s, "text-selection", u"red blue");
+  EXPECT_EQ(setter::got(s, "text-selection-color") + " " + setter::got(s, "text-selection-background-color"),
+            "color ff color ff0000");
+}
+
+TEST(Shorthands, Fonts) {
+  setter f;
+  {
+    html::style s;
+    f.set(s, "font", u"12px/1.5 Arial");
+    EXPECT_EQ(lv(s.font_size) + " " + lv(s.line_height) + " " + narrow(s.font_family), "len 12000/u7 len 150000/u3 Arial");
+    EXPECT_EQ(s.font_weight, html::int_unset);
+  }
+  {
+    html::style s;
+    f.set(s, "font", u"italic bold 10px \"Times New Roman\", serif");
+    EXPECT_EQ(narrow(s.font_family), "Times New Roman,serif");
+    EXPECT_EQ(s.font_weight, 700);
+    EXPECT_EQ(s.font_style, 1);
+  }
+  {
+    html::style s;
+    f.set(s, "font", u"inherit");
+    EXPECT_EQ(narrow(s.font_family), "inherit");
+    EXPECT_EQ(lv(s.font_size) + " " + lv(s.line_height), "len 12/u6 len 12/u6");
+    EXPECT_EQ(s.font_weight, html::int_inherit);
+    EXPECT_EQ(s.font_style, html::int_inherit);
+  }
+  {
+    // Without an application a missing family or size stays missing.
+    html::style s;
+    f.set(s, "font", u"bold");
+    EXPECT_EQ(narrow(s.font_family), "");
+    EXPECT_FALSE(s.font_size.is_set());
+  }
+  default_font_scope app;
+  {
+    html::style s;
+    f.set(s, "font", u"bold");
+    EXPECT_EQ(narrow(s.font_family) + " " + lv(s.font_size), "Test Sans len 15000/u13");
+    EXPECT_EQ(s.font_weight, 700);
+  }
+  {
+    html::style s;
+    f.set(s, "font", u"9px serif");  // the size is there: only the family is kept
+    EXPECT_EQ(narrow(s.font_family) + " " + lv(s.font_size), "serif len 9000/u7");
+  }
+  {
+    html::style s;
+    f.set(s, "font", u"system-ui");
+    EXPECT_EQ(narrow(s.font_family) + " " + lv(s.font_size), "system-ui len 15000/u13");
+    EXPECT_EQ(s.font_weight, 600);
+    EXPECT_EQ(s.font_style, 1);
+    EXPECT_EQ(s.font_rendering_mode, 1);
+  }
+}
+
+TEST(Shorthands, FamilyNamesAreInternedWithoutCase) {
+  setter f;
+  html::style a, b, c, d;
+  f.set(a, "font-family", u"Times New Roman, serif");
+  EXPECT_EQ(narrow(a.font_family), "Times,New,Roman,serif");
+  f.set(b, "font-family", u"'Times New Roman', serif");
+  EXPECT_EQ(narrow(b.font_family), "Times New Roman,serif");
+  f.set(c, "font-family", u"Arial");
+  f.set(d, "font-family", u"ARIAL");
+  EXPECT_EQ(narrow(d.font_family), "Arial");
+  EXPECT_EQ(c.font_family.view().start, d.font_family.view().start);  // one pooled block
+  f.set(d, "font-family", u"inherit");
+  EXPECT_EQ(narrow(d.font_family), "inherit");
+}
+
+TEST(Shorthands, NamesAndRoles) {
+  setter f;
+  html::style s;
+  f.set(s, "role", u"Button");
+  tool::wstring first = s.role;
+  f.set(s, "role", u"button");
+  EXPECT_EQ(narrow(s.role), "button");  // the role pool compares exactly
+  f.set(s, "role", u"Button");
+  EXPECT_EQ(s.role.view().start, first.view().start);
+  f.set(s, "role", u"none");
+  EXPECT_EQ(narrow(s.role), "");
+  f.set(s, "role", u"12");
+  EXPECT_EQ(narrow(s.role), "12");
+
+  f.set(s, "behavior", u"a b c");
+  EXPECT_EQ(setter::got(s, "behavior"), "\"a b c\"");
+  f.set(s, "behavior", u"12");
+  EXPECT_EQ(setter::got(s, "behavior"), "\"a b c\"");
+  f.set(s, "behavior", u"none");
+  EXPECT_EQ(setter::got(s, "behavior"), "\"none\"");
+
+  f.set(s, "prototype", u"P url(p.js)");
+  f.set(s, "prototype", u"Q");
+  EXPECT_EQ(setter::got(s, "prototype"), "[0: \"Q\", url \"\"]");
+  f.set(s, "prototype", u"none");
+  EXPECT_EQ(setter::got(s, "prototype"), "[0: \"none\", url \"\"]");
+
+  f.set(s, "context-menu", u"selector(#m)");
+  EXPECT_EQ(setter::got(s, "context-menu"), "\"#m\"");
+  f.set(s, "context-menu", u"none");
+  EXPECT_EQ(setter::got(s, "context-menu"), "url \"none\"");
+  f.set(s, "accept-drop", u"none");
+  EXPECT_EQ(setter::got(s, "accept-drop"), "\"none\"");
+}
+
+TEST(Shorthands, Paint) {
+  setter f;
+  html::style s;
+  f.set(s, "fill", u"url(#grad1)");
+  EXPECT_EQ(std::string(s.fill_reference.c_str()), "grad1");
+  EXPECT_FALSE(s.fill_color.is_set());
+  f.set(s, "fill", u"red");
+  EXPECT_EQ(setter::got(s, "fill"), "color ff");
+  f.set(s, "stroke", u"url(paint.svg)");  // no "#": the empty id
+  EXPECT_EQ(std::string(s.stroke_reference.c_str()), "");
+  f.set(s, "stroke-dasharray", u"4 2");
+  EXPECT_EQ(setter::got(s, "stroke-dasharray"), "[0: int 4, int 2]");
+  f.set(s, "stroke-dasharray", u"4px 2px");
+  EXPECT_EQ(setter::got(s, "stroke-dasharray"), "undef");
+}
+
+TEST(Shorthands, Shadows) {
+  setter f;
+  html::style s;
+  f.set(s, "box-shadow", u"1px 1px red, inset 2px 2px 3px 4px blue");
+  EXPECT_EQ(setter::got(s, "box-shadow"),
+            "[0: [0: len 1000/u7, len 1000/u7, undef], [0: name inset, len 2000/u7, len 2000/u7, len 3000/u7, len "
+            "4000/u7]]");
+  // A resource value holding a list is shared as it is.
+  tool::value held = tool::value::make_resource(s.box_shadow);
+  html::style t;
+  EXPECT_TRUE(f.set_value(t, html::css_property_id("text-shadow"), held));
+  EXPECT_EQ(t.text_shadow.ptr(), s.box_shadow.ptr());
+  f.set(t, "text-shadow", u"none");
+  EXPECT_FALSE(t.text_shadow);
+}
+
+TEST(Shorthands, HandlerLists) {
+  setter f;
+  html::style s;
+  f.set(s, "aspect", u"A url(a.js) B(x: 1) C");
+  ASSERT_TRUE(s.aspects);
+  EXPECT_EQ(setter::got(s, "aspect"),
+            "[0: [0: name A, url \"http://site/a.js\"], [0: name B, url \"\"], [0: name C, url \"\"]]");
+  // The list is shared by a copy of the style: adding copies it first.
+  html::style copy(s);
+  ASSERT_EQ(copy.aspects.ptr(), s.aspects.ptr());
+  f.set(copy, "aspect", u"B(x: 1)");  // equal parameters: dropped
+  EXPECT_EQ(copy.aspects->entries.size(), 3u);
+  f.set(copy, "aspect", u"B(x: 2) D");  // differing parameters replace; a new name appends
+  EXPECT_EQ(copy.aspects->entries.size(), 4u);
+  EXPECT_EQ(show(copy.aspects->entries[1].params.get_item(tool::value(u"x", tool::value::string_symbol))), "int 2");
+  EXPECT_EQ(s.aspects->entries.size(), 3u);
+  EXPECT_EQ(show(s.aspects->entries[1].params.get_item(tool::value(u"x", tool::value::string_symbol))), "int 1");
+}
+
+TEST(Shorthands, Animation) {
+  setter f;
+  html::style s;
+  f.set(s, "animation", u"spin 2s 1s infinite 5s alternate forwards");
+  EXPECT_EQ(setter::got(s, "animation-name") + " " + setter::got(s, "animation-duration") + " " +
+                setter::got(s, "animation-delay") + " " + setter::got(s, "animation-iteration-count"),
+            "name spin int 2000 int 1000 int -3");
+  EXPECT_EQ(setter::got(s, "animation-direction") + " " + setter::got(s, "animation-fill-mode"),
+            "enum animation-direction 2 enum animation-fill-mode 1");
+  f.set(s, "animation", u"3");
+  EXPECT_EQ(setter::got(s, "animation-duration") + " " + setter::got(s, "animation-iteration-count"), "undef int 3");
+  EXPECT_EQ(setter::got(s, "animation-name"), "name spin");  // not named again: kept
+  // Durations past the integer range saturate.
+  f.set(s, "animation", u"1e10s");
+  EXPECT_EQ(setter::got(s, "animation-duration"), "int 2147483647");
+  f.set(s, "animation", u"-1e10s");
+  EXPECT_EQ(setter::got(s, "animation-duration"), "int -2147483648");
+}
+
+TEST(Shorthands, EasingComesFromTheInstalledTable) {
+  setter f;
+  html::easing_lookup_fn old = html::set_easing_lookup([](const tool::value& v, html::easing& out) {
+    if (!v.is_string() || v.get_chars() != tool::wchars(u"ease")) return false;
+    out.words[0] = 42;
+    return true;
+  });
+  html::style s;
+  f.set(s, "animation", u"ease spin");
+  EXPECT_EQ(s.animation_timing_function.words[0], 42u);
+  EXPECT_EQ(setter::got(s, "animation-name"), "name spin");
+  f.set(s, "animation-timing-function", u"bounce");
+  EXPECT_EQ(s.animation_timing_function.words[0], 0u);
+  html::set_easing_lookup(old);
+  // Without a table the name is taken as the animation's.
+  f.set(s, "animation", u"ease");
+  EXPECT_EQ(setter::got(s, "animation-name"), "name ease");
+}
+
+}  // namespace
