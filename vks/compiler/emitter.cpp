@@ -46,6 +46,11 @@ void script_compiler::reset(bool lines) {
   class_path.clear();
   error_line = 0;
   depth = 0;
+  controls.clear();
+  current_block = nullptr;
+  exporting = export_default = false;
+  export_list = nullptr;
+  template_mode = false;
   value table = literals.get();
   for (uint32_t i = 0; i < literal_count; ++i) vector_item(word_at(table, aw_items), i) = UNDEFINED_VALUE;
   literal_count = literal_base = 0;

@@ -182,7 +182,7 @@ void gvar::emit_store(script_compiler* c) {
 }
 
 void gvar::emit_define(script_compiler* c) {
-  static const uint8_t ops[] = {op_GSET, op_GSETNS, op_GSETNS, op_SET_MEMBER_VAR};
+  static const uint8_t ops[] = {op_GSET, op_GSETNS, op_GSETNS_NEW_CONST, op_SET_MEMBER_VAR};
   uint32_t i = name_index(c);
   c->emit(ops[kind & 3]);
   c->emit_u16(i);
@@ -453,6 +453,7 @@ std::string pair::symbol_name(script_compiler* c) {
 
 // «{a}» binds a, «{k: v}» and «{k as v}» bind v; any other value has no variable to bind.
 node_ref pair::target(script_compiler* c) {
+  if (bound) return bound;
   std::string name;
   auto* lit = dynamic_cast<literal*>(val.ptr());
   if (!shorthand && val->variable_name(name)) return c->variable_node(name);

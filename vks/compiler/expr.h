@@ -343,6 +343,7 @@ class pair : public node {
   node_ref key, val;
   bool shorthand = false;  // «{a}»: the value is the variable a
   bool renamed = false;    // «{a as b}»: the value is the variable b
+  node_ref bound;          // a declaration's own target for the entry, when it has one
 };
 
 enum list_kind : int { lk_values = 0, lk_array = 1, lk_object = 2, lk_sequence = 3 };

@@ -164,6 +164,12 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   uint32_t saved_base = literal_base;
   int saved_blocks = block_scopes;
   uint32_t saved_chain = optional_chain;
+  auto saved_controls = std::move(controls);
+  controls.clear();
+  lazy_block* saved_block = current_block;
+  current_block = nullptr;
+  bool saved_exporting = exporting, saved_default = export_default;
+  exporting = export_default = false;
   auto saved_lines = std::move(line_table);
   line_table.clear();
   optional_chain = no_chain;
@@ -272,20 +278,30 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   code_start[1] = uint8_t(2 + required);
   code_start[2] = uint8_t(optional);
 
-  // Body: an expression whose value is the result; block bodies belong to statements.
-  bool block = opener == '{' || closer == '{';
+  // Body: a block, a property body, or an expression whose value is the result.
+  bool braced = opener == '{' || closer == '{';
   if (opener == '(') {
     take_token('{');
-    block = true;
+    braced = true;
   } else if (kind == fk_arrow) {
     int t = read_token();
-    block = t == '{';
-    if (!block) push_token(t);
+    braced = t == '{';
+    if (!braced) push_token(t);
   }
-  if (block) syntax_error("a function body in braces needs the statement compiler");
-  node_ref body;
-  assignment_expression(body, true);
-  emit_node(body);
+  if (braced) {
+    if ((kind == fk_property || kind == fk_undefined_property) && opener == '(') {
+      if (ps.empty() || ps.back().name.empty() || ps.back().rest)
+        syntax_error("property declaration, parameter expected");
+      property_body(ps.back().name);
+    } else {
+      block();
+    }
+    emit(op_NOTHING);
+  } else {
+    node_ref body;
+    assignment_expression(body, true);
+    emit_node(body);
+  }
   emit(op_RETURN);
   add_line_entry(line_no, uint32_t(code_size()));
 
@@ -322,6 +338,10 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   line_table = std::move(saved_lines);
   block_scopes = saved_blocks;
   optional_chain = saved_chain;
+  controls = std::move(saved_controls);
+  current_block = saved_block;
+  exporting = saved_exporting;
+  export_default = saved_default;
   function_kind = saved_kind;
   yield_seen = saved_yield;
   await_seen = saved_await;

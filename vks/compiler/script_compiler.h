@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ class stream;
 
 namespace expr {
 class node;
+class list;
 }
 using node_ref = tool::handle<expr::node>;
 
@@ -52,13 +54,32 @@ class script_compiler final : public compiler {
   int current_line() const override;
   tool::wstring current_source_name() const override;
   value compile_function(VM* vm, int first, int n) override;
+  value compile_stream(CsScope* scope, stream* s, bool template_mode, int start_line) override;
+  value compile_function_source(stream* s, const std::vector<tool::wstring>& params,
+                                int start_line) override;
+  value compile_data(stream* s) override { return compile_data_expression(s); }
+  void set_debug_mode(bool on) override { debug_lines = on; }
+  CsCompilerCallback* set_callback(CsCompilerCallback* cb) override;
 
   // ---- Compile entries: a Function, or null for an empty source. The expression entry
   // compiles one assignment-level expression as the function's result.
   value compile_expression(stream* s, int start_line = 1);
   value compile_data_expression(stream* s);
-  // The code written since the reset made into a code object and a Function.
-  value finish_top_level();
+  // The code written since the reset made into a code object and a Function in `ns` (the
+  // machine's current namespace when undefined).
+  value finish_top_level(value ns = UNDEFINED_VALUE, value name = UNDEFINED_VALUE);
+
+  // Marks the compiler busy for one compile entry; a second entry meanwhile raises error 31.
+  class busy_guard {
+   public:
+    explicit busy_guard(script_compiler* c);
+    ~busy_guard() { c->busy = false; }
+    busy_guard(const busy_guard&) = delete;
+    busy_guard& operator=(const busy_guard&) = delete;
+
+   private:
+    script_compiler* c;
+  };
 
   // ---- Tokenizer (tokenizer.cpp)
   void open_source(stream* s, int start_line = 1);
@@ -200,6 +221,87 @@ class script_compiler final : public compiler {
   bool is_identifier_set(int t) const;
   node_ref symbol_literal(const std::string& name);
 
+  // ---- Statements (statements.cpp)
+  // A loop, switch, try body, finally block, for-in loop or with statement of the function being
+  // compiled; exits through it run its exit code.
+  enum control_kind : int { ck_loop, ck_switch, ck_for_in, ck_try, ck_finally, ck_with };
+  struct control {
+    int kind;
+    int blocks;                // block scopes open when it began
+    uint32_t break_chain = 0;  // forward branches to its end
+    int continue_at = -1;      // a loop's continue target
+    uint32_t finally_chain = 0;  // a try's BC_S_CALL operands
+    bool handler = false;        // a try whose exception handler is pushed
+    std::string label;
+  };
+  static constexpr int max_break_records = 20;
+  static constexpr int max_continue_records = 40;
+  void statement();
+  // After "{": members up to "}"; with a name, the block's scope holds it read-only with Acc.
+  void block(const char* name = nullptr);
+  // One member of a block: a local declaration or a statement; true when it was a statement.
+  bool block_member(int t);
+  void if_statement();
+  void while_statement();
+  void do_statement();
+  void for_statement();
+  void for_in_loop(node_ref target, int count, const std::string& label);
+  void break_statement(bool is_continue);
+  void switch_statement();
+  void try_statement();
+  void return_statement();
+  void with_statement();
+  void debug_statement();
+  void assert_statement();
+  void skip_to_semicolon();
+  std::string loop_label();
+  // "(" condition ")" with its code; a var or let declaration when allowed opens the
+  // statement's scope. Answers the offset the condition's code starts at.
+  int paren_condition(bool declaration_allowed);
+  control& push_control(int kind, const std::string& label = {});
+  void pop_control();
+  // The exit code from here out of every control above `target` (its index), innermost first.
+  void exit_through(size_t target, bool for_return);
+  void unframe_to(int& open, int count);
+  // Declared names need a frame: the statement's block scope, opened on first use.
+  struct lazy_block {
+    block_frame frame;
+    bool open = false;
+  };
+  scope* block_scope();
+  void close_lazy_block(lazy_block& b);
+
+  // ---- Declarations (declarations.cpp)
+  void local_var_declaration(bool is_const);
+  void local_function_declaration(int kind);
+  // A declarator pattern or name; names are bound by `bind` (a local or namespace node).
+  node_ref declarator(const std::function<node_ref(const std::string&)>& bind, bool in_pattern);
+  node_ref pattern(int opener, const std::function<node_ref(const std::string&)>& bind);
+  void namespace_var_declaration(bool is_const);
+  void member_var_declaration();
+  void function_declaration(int kind, bool bind, bool no_this);
+  void path_function_declaration(const std::string& first, int kind);
+  void class_declaration(int token, bool statement_level);
+  void class_body();
+  void class_member(int t);
+  void accessor_declaration(bool getter);
+  void property_body(const std::string& param);
+  void decorated_declaration();
+  void decorator_argument(int t, int& item_kind, std::string& item_name);
+  void export_binding(node_ref binding, const std::string& name);
+  void tell_function(bool begin, const std::string& name, int kind);
+  void tell_class(bool begin, const std::string& name, int kind);
+
+  // ---- Module body (module.cpp)
+  void module_body();
+  bool module_member(int t);
+  void include_statement();
+  void import_statement();
+  void export_statement();
+
+  // ---- Markup literals (markup.cpp)
+  void markup_literal(node_ref& slot);
+
   // ---- Functions with expression bodies (function_body.cpp)
   std::string function_literal(node_ref& slot, int kind);
   void arrow_function(node_ref& slot, node_ref params);
@@ -262,6 +364,16 @@ class script_compiler final : public compiler {
   std::string class_path;
   value source_file = UNDEFINED_VALUE;
   int depth = 0;
+
+  // ---- Statements and modules
+  std::vector<control> controls;  // of the function being compiled, innermost last
+  lazy_block* current_block = nullptr;
+  bool exporting = false;
+  bool export_default = false;
+  node_ref export_list;  // an object list of the exported bindings
+  bool template_mode = false;
+  bool busy = false;
+  CsCompilerCallback* callback = nullptr;
 };
 
 // Installs the factory through which every new machine gets its compiler.

@@ -334,6 +334,25 @@ value VM::call_native(value callee, value self, const value* args, int n) {
 
 // ---- Scopes
 
+namespace {
+compiler* compiler_of(VM* vm) {
+  compiler* c = vm->compiler_state();
+  if (!c) vm->throw_error(err_not_available, "compile");
+  return c;
+}
+}  // namespace
+
+value CsScope::compile_stream(stream* s, bool template_mode, int start_line) {
+  return compiler_of(vm)->compile_stream(this, s, template_mode, start_line);
+}
+
+value CsScope::compile_function(stream* s, const std::vector<tool::wstring>& params,
+                                int start_line) {
+  return compiler_of(vm)->compile_function_source(s, params, start_line);
+}
+
+value CsScope::compile_data_expression(stream* s) { return compiler_of(vm)->compile_data(s); }
+
 auto_scope::auto_scope(VM* vm, value ns, uint32_t flags) : CsScope(vm, ns, flags) {
   replaced = vm->ns_register;
   vm->ns_register = ns;

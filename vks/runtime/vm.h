@@ -43,7 +43,19 @@ class loader {
   virtual stream* open_source(const tool::wstring& url, bool text);
 };
 
+// Told of every class, namespace and function declaration while a source compiles: at its
+// beginning (begin true) and at its end, with the simple name, the kind (the class or namespace
+// token, or the function kind) and the current line.
+class CsCompilerCallback {
+ public:
+  virtual ~CsCompilerCallback() = default;
+  virtual void on_class(bool /*begin*/, const char* /*name*/, int /*kind*/, int /*line*/) {}
+  virtual void on_function(bool /*begin*/, const char* /*name*/, int /*kind*/, int /*line*/) {}
+};
+
 // The compiler state a machine holds; the compiler library installs the factory that makes it.
+// Each compile entry answers a Function, or null for an empty source; syntax errors are script
+// errors. A compile started while another one runs on the machine raises error 31.
 class compiler {
  public:
   virtual ~compiler() = default;
@@ -52,6 +64,19 @@ class compiler {
   // Compiles a function whose parameter names are the Strings vm->arg(first) .. and whose body
   // is the last of the n; a non-function value on failure.
   virtual value compile_function(VM* vm, int first, int n) = 0;
+  // A whole source as a module body; the Function lives in `scope`'s namespace (the machine's
+  // current namespace when the scope has none). In template mode the source begins as text and
+  // "<%" ... "%>" switch between text and code.
+  virtual value compile_stream(CsScope* scope, stream* s, bool template_mode, int start_line) = 0;
+  // A function of the given parameter names whose body is the source.
+  virtual value compile_function_source(stream* s, const std::vector<tool::wstring>& params,
+                                        int start_line) = 0;
+  // One data expression: literals only, bare names are symbols.
+  virtual value compile_data(stream* s) = 0;
+  // Debug mode: LINE opcodes, and debug and assert statements compiled instead of skipped.
+  virtual void set_debug_mode(bool on) = 0;
+  // Installs a callback (null: none); answers the one it replaces.
+  virtual CsCompilerCallback* set_callback(CsCompilerCallback* cb) = 0;
 };
 using compiler_factory = compiler* (*)(VM* vm);
 void set_compiler_factory(compiler_factory f);
@@ -100,6 +125,10 @@ class CsScope {
   virtual bool set_var(value /*name*/, value /*val*/) { return false; }
   virtual bool get_var(value /*name*/, value* /*val*/) { return false; }
   virtual ~CsScope() = default;
+  // The machine's compile entries run for this scope (error 29 when the machine has no compiler).
+  value compile_stream(stream* s, bool template_mode = false, int start_line = 1);
+  value compile_function(stream* s, const std::vector<tool::wstring>& params, int start_line = 1);
+  value compile_data_expression(stream* s);
   VM* vm;
   value ns;
   value replaced = UNDEFINED_VALUE;

@@ -167,8 +167,9 @@ TEST_F(Parse, ErrorMessages) {
       {u"$(a {b)", "Expecting '}', found ')'"},
       {u"event 1 :e: e", "Expecting '<symbol>', '<string>' or '~', found '<integer>'"},
       {u"event click $ x", "expecting selector"},
-      {u"|x { x }", "a function body in braces needs the statement compiler"},
-      {u"function f(x) { x }", "a function body in braces needs the statement compiler"},
+      // Braced bodies are statements: loop records belong to the function being compiled.
+      {u"|x { break; }", "Break outside of loop or switch"},
+      {u"function f(x) { continue; }", "Continue outside of loop"},
   };
   for (const row& r : rows) EXPECT_EQ(message(r.source), r.message) << utf8(r.source);
 }

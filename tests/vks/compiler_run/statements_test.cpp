@@ -1,0 +1,107 @@
+// Whole programs compiled and run: control flow with its exits, declarations, classes,
+// namespaces and modules, each checked by what the program prints.
+#include "tests/vks/compiler_run/program_fixture.h"
+
+namespace vks::testing {
+namespace {
+
+struct row {
+  const char16_t* source;
+  const char* printed;
+};
+
+TEST_F(Program, Runs) {
+  for (const row& r : std::initializer_list<row>{
+           {u"var a = 1; = a;", "1"},
+           {u"if (1 > 2) = 'a'; else = 'b';", "b"},
+           {u"var i = 0; while (i < 3) { = i; i++; }", "012"},
+           {u"var i = 0; do { = i; i++; } while (i < 3);", "012"},
+           {u"for (var i = 0; i < 3; i++) = i;", "012"},
+           {u"for (var i = 0; ; i++) { if (i == 2) break; = i; }", "01"},
+           {u"for (var i = 0; i < 4; i++) { if (i % 2) continue; = i; }", "02"},
+           {u"for (var k in [5, 6]) = k;", "56"},
+           {u"for (var k in null) = k; otherwise = 'none';", "none"},
+           {u"for (var k in [1]) = k; otherwise = 'none';", "1"},
+           {u"for (var (i, v) in [7, 8]) = i + ':' + v + ' ';", "0:7 1:8 "},
+           {u"switch (2) { case 1: = 'one'; case 2: = 'two'; case 3: = 'three'; break; case 4: = 'four'; }",
+            "twothree"},
+           {u"switch (9) { default: = 'd'; break; case 9: = 'nine'; }", "nine"},
+           {u"switch (8) { default: = 'd'; break; case 9: = 'nine'; }", "d"},
+           {u"switch ('x') { !in ['a']: = 'no a'; break; case 'x': = 'x'; }", "no a"},
+           {u"try { throw 1; } catch (e) { = 'caught ' + e; }", "caught 1"},
+           {u"try { = 'a'; } finally { = 'f'; }", "af"},
+           {u"try { try { throw 2; } finally { = 'f'; } } catch (e) { = e; }", "f2"},
+           {u"function f() { try { try { return 1; } finally { = 'a'; } } finally { = 'b'; } } = f();",
+            "ab1"},
+           {u"try { for (var i = 0; i < 3; i++) { try { if (i == 1) break; } finally { = 'i' + i; } } } finally { = 'o'; }",
+            "i0i1o"},
+           {u"while:outer (true) { for (var k in [1, 2]) { for (var j in [3]) break outer; } } = 'out';",
+            "out"},
+           {u"var n = 0; for (var a in [1, 2, 3]) { for (var b in [1, 2]) { if (b == 2) continue; n += a; } } = n;",
+            "6"},
+           {u"function f(a, b = 1, c) { return [a, b, c]; } = f(5);", "5,1,undefined"},
+           {u"function g(a, ...rest) { return rest; } = g(1, 2, 3);", "2,3"},
+           {u"function fact(n) { if (n < 2) return 1; return n * fact(n - 1); } = fact(5);", "120"},
+           {u"function f() { function inner(n) { return n ? inner(n - 1) + 1 : 0; } return inner(3); } = f();",
+            "3"},
+           {u"{ var a = 1; { var a = 2; = a; } = a; }", "21"},
+           {u"{ var {a, b: c, d = 2, ...rest} = {a: 1, b: 3, e: 4}; = [a, c, d, rest.e]; }", "1,3,2,4"},
+           {u"{ const [x, , y] = [1, 2, 3]; = x + y; }", "4"},
+           {u"var (p, q) = (1, 2); = p + q;", "3"},
+           {u"const K = 5; = K;", "5"},
+           {u"class A { function m() { return 'm' + this.x; } function this() { this.x = 1; } } = new A().m();", "m1"},
+           {u"class B { constructor(v) { this.v = v; } get w() { return this.v * 2; } } = new B(4).w;", "8"},
+           {u"namespace N { var z = 3; function f() { return z; } } = N.f();", "3"},
+           {u"namespace N { } namespace N.M { const q = 1; } = N.M.q;", "1"},
+           {u"with ({a: 9}) = a;", "9"},
+           {u"var o = {p: 1}; delete o.p; = o.p;", "undefined"},
+           {u"debug x: y; assert 1 > 2; = 'ok';", "ok"},
+           {u"function h() {} = typeof h();", "void"},
+       }) {
+    EXPECT_EQ(run(r.source), r.printed) << narrow(r.source);
+  }
+}
+
+}  // namespace
+}  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+TEST_F(Program, SyntaxErrors) {
+  struct row {
+    const char16_t* source;
+    const char* message;
+  } rows[] = {
+      {u"break;", "Break outside of loop or switch"},
+      {u"continue;", "Continue outside of loop"},
+      {u"while (1) { break\nnope; }", "Loop with such name is not found"},
+      {u"for (;;) { try { continue; } finally {} }", "continue exit from try block is not supported"},
+      {u"while: (1) ;", "Expecting name of the loop"},
+      {u"switch (1) { x; }", "Unexpecteted token in switch"},
+      {u"switch (1) { !x: ; }", "Unexpecteted token in switch"},
+      {u"case 1:", "'case' outside of switch"},
+      {u"default:", "'default' outside of switch"},
+      {u"{ property p(v) {} }", "misplaced 'property' declaration, no principal"},
+      {u"{ event click {} }", "misplaced 'event' declaration, no principal"},
+      {u"{ async x; }", "Expecting 'function' - declaration of async function"},
+      {u"try {} x", "Expecting 'catch' or 'finally', found '<identifier>'"},
+      {u"var x = 0; do x++; while (x < 3)", "Expecting ';', found '<eof>'"},
+      {u"function h(...r, a) {}", "must be last argument"},
+      {u"property p() {}", "property requires at least one not optional argument"},
+      {u"{ const x; }", "Expecting '=' and constant intialization"},
+      {u"const x;", "Expecting '=' and constant intialization"},
+      {u"{ function f() {} function f() {} }", "Name already defined"},
+      {u"class A { this x; }", " Expecting 'var' - declaration of member variables"},
+      {u"class A { 5 }", " Expecting 'const', 'var', 'function' or 'property'"},
+      {u"import x 'm';", "expecting 'from'"},
+      {u"import * x from 'm';", "expecting 'as'"},
+      {u"import x from y;", "Expecting '<string>', found '<identifier>'"},
+      {u"{ var 5; }", "Expecting '<identifier>' or '(', found '<integer>'"},
+      {u"{ var [a, 5] = 1; }", "invalid destructuring assignment sequence"},
+  };
+  for (const row& r : rows) EXPECT_EQ(syntax(r.source), r.message) << narrow(r.source);
+}
+
+}  // namespace
+}  // namespace vks::testing
