@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vks/interp/environment.h"
+#include "vks/interp/event_handlers.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/object_class.h"
@@ -274,14 +275,7 @@ value make_error(VM* vm, int code, value message, value data) {
   return new_error(vm, code, message, data);
 }
 
-void warning(VM* vm, const char16_t* text) {
-  std::u16string line = u"WARNING:";
-  for (; text && *text; ++text) line.push_back(*text < 33 ? u' ' : *text);
-  line += u"\n";
-  vm->std_err->put_chars(line.data(), line.size());
-  print_stack_trace(vm, vm->std_err);
-  vm->std_err->put_str("\n");
-}
+void warning(VM* vm, const char16_t* text) { vm->warning(text); }
 
 void report_unhandled_exception(VM* vm, value handler) {
   value error = vm->accumulator;
@@ -307,6 +301,7 @@ void install_interpreter(VM* vm) {
     register_static_record(&error_dispatch);
     set_script_caller(call_function_from_native);
     set_error_hooks(&hooks);
+    object_dispatch.op = object_operator;
   });
   if (!vm->error_class) {
     vm->error_class = vm->define_type_class("Error", &error_dispatch);

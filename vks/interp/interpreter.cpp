@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vks/interp/environment.h"
+#include "vks/interp/event_handlers.h"
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/operators.h"
 #include "vks/runtime/compare.h"
@@ -663,7 +664,11 @@ bool interpreter::run(VM* vm) {
       case op_IMPORT: vm->throw_error(err_not_available, "import");
       case op_AWAIT: vm->throw_error(err_not_available, "await");
       case op_YIELD: vm->throw_error(err_not_available, "yield");
-      case op_EVENTFN: vm->throw_error(err_not_available, "event function");
+      case op_EVENTFN: {
+        value fn = pop();
+        add_event_function(vm, acc, fn);
+        break;
+      }
       case op_LIKE:
       case op_LIKE_ALT: {
         value left = pop();

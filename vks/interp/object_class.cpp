@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "vks/interp/event_handlers.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/object_class.h"
+#include "vks/interp/reference_path.h"
 #include "vks/interp/report.h"
 #include "vks/interp/value_kinds.h"
 #include "vks/runtime/layouts.h"
@@ -62,7 +64,7 @@ value clone_object(VM* vm, value obj, bool deep, copy_path* path) {
   protector_t hold_entry(vm, key, val);
   while (it.next(&key, &val)) {
     if (deep && path) val = deep_copy(vm, val, *path);
-    object_set_item(vm, copy, key, val);
+    object_set_own_prop(vm, copy, key, val);
   }
   if (path) path->pairs.pop_back();
   return copy;
@@ -316,6 +318,83 @@ value obj_set_prototype(VM* vm, value, value) {
 
 value obj_store(VM*, value, value) { return FALSE_VALUE; }
 
+// The global eval, looked up when called: the module library defines it in the root namespace.
+value obj_eval(VM* vm, value self, value) {
+  static const value eval_symbol = symbol_of("eval");
+  value fn = 0;
+  value root = vm->global_namespace();
+  if (!get_property(vm, &root, eval_symbol, &fn) || !is_callable(fn))
+    vm->throw_error(err_not_available, "EVAL");
+  GC_vector hold(vm);
+  for (int i = 0; i < argn(vm); ++i) hold.items.push_back(arg_at(vm, i));
+  return call_function_from_native(vm, fn, self, hold.items.data(), int(hold.items.size()));
+}
+
+value obj_show(VM* vm, value self, value) {
+  warning(vm, u"OBSOLETE object.show call(), consider alternative");
+  self = *vm->arg(1);
+  if (!has_object_layout(self)) vm->throw_error(err_type_expected, self, "Object");
+  value target = arg_at(vm, 0);
+  // Script streams have no class yet: only the machine's output can be named, by leaving it out.
+  if (target != UNDEFINED_VALUE) vm->throw_error(err_type_expected, target, "Stream");
+  stream* out = vm->std_out;
+  protector_t hold(vm, self);
+  out->put_str("Class: ");
+  print_repr(vm, word_at(self, ow_proto), out);
+  out->put_str("\n");
+  if (object_count(self)) {
+    out->put_str("Properties:\n");
+    object_props_iterator it(vm, self);
+    value key = 0, val = 0;
+    protector_t hold_entry(vm, key, val);
+    while (it.next(&key, &val)) {
+      out->put_str("  ");
+      print_repr(vm, key, out);
+      out->put_str(": ");
+      print_repr(vm, val, out);
+      out->put_str("\n");
+    }
+  }
+  return self;
+}
+
+// The change-observer methods: with exactly two explicit arguments Object.m(obj, f), otherwise
+// the older obj.m(f), which warns.
+value observer_call(VM* vm, const char16_t* obsolete,
+                    value (*work)(VM* vm, value obj, value fn)) {
+  if (argn(vm) == 2) return work(vm, arg_at(vm, 0), arg_at(vm, 1));
+  warning(vm, obsolete);
+  return work(vm, *vm->arg(1), arg_at(vm, 0));
+}
+
+value obj_add_observer(VM* vm, value, value) {
+  return observer_call(vm, u"OBSOLETE addObserver call, update +plus/+vlist libraries",
+                       change_observer_add);
+}
+value obj_remove_observer(VM* vm, value, value) {
+  return observer_call(vm, u"OBSOLETE removeObserver call, update +plus/+vlist libraries",
+                       change_observer_remove);
+}
+value obj_each_observer(VM* vm, value, value) {
+  return observer_call(vm, u"OBSOLETE eachObserver call, update +plus/+vlist libraries",
+                       change_observer_each);
+}
+
+value obj_reference_of(VM* vm, value, value) {
+  value obj = arg_at(vm, 0), path = arg_at(vm, 1);
+  if (!is_string(path)) vm->throw_error(err_type_expected, path, "string");
+  return resolve_path(vm, obj, path);
+}
+
+value obj_fire_event(VM* vm, value, value) {
+  value target = arg_at(vm, 0), name = arg_at(vm, 1);
+  if (!is_object(target)) vm->throw_error(err_type_expected, target, "object or function");
+  if (!is_symbol(name)) vm->throw_error(err_type_expected, name, "Symbol");
+  value data = argn(vm) > 2 ? arg_at(vm, 2) : 0;
+  fire_observers(vm, target, name, data);
+  return arg_at(vm, 0);
+}
+
 value obj_restore(VM* vm, value, value) { vm->throw_error(33, "is not persistent"); }
 
 value get_length(VM*, value self, value) {
@@ -337,6 +416,25 @@ value get_persistent(VM*, value self, value) {
                         UNDEFINED_VALUE);
 }
 
+// Class.className: a Class's name; for other values the name of the class they link to.
+value get_class_class_name(VM*, value self, value) {
+  if (is_class(self)) return word_at(self, cw_name);
+  if (!has_object_layout(self)) return UNDEFINED_VALUE;
+  value link = word_at(self, ow_proto);
+  return is_class(link) ? word_at(link, cw_name) : link;
+}
+
+// Only an anonymous class takes a name, and only from a String.
+void set_class_class_name(VM*, value self, value val, value) {
+  if (!is_class(self) || !is_string(val)) return;
+  value name = word_at(self, cw_name);
+  if (is_symbol(name) && name != NULL_VALUE && name != UNDEFINED_VALUE) return;
+  word_at(self, cw_name) = symbol_of(string_data(val), string_length(val));
+}
+
+native_property_def class_properties[] = {
+    VKS_PROPERTY("className", get_class_class_name, set_class_class_name), VKS_END_PROPERTIES};
+
 native_method_def methods[] = {
     VKS_METHOD("this", obj_this),
     VKS_METHOD("toLocaleString", obj_to_locale_string),
@@ -344,14 +442,20 @@ native_method_def methods[] = {
     VKS_METHOD("valueOf", obj_value_of),
     VKS_METHOD("clone", obj_clone),
     VKS_METHOD("hasOwnProperty", obj_has_own),
+    VKS_METHOD("eval", obj_eval),
     VKS_METHOD("extend", obj_extend),
     VKS_METHOD("propertyAt", obj_property_at),
+    VKS_METHOD("show", obj_show),
     VKS_METHOD("remove", obj_remove),
     VKS_METHOD("exists", obj_exists),
     VKS_METHOD("isFrozen", obj_is_frozen),
     VKS_METHOD("freeze", obj_freeze),
     VKS_METHOD("isSealed", obj_is_sealed),
     VKS_METHOD("seal", obj_seal),
+    VKS_METHOD("addObserver", obj_add_observer),
+    VKS_METHOD("removeObserver", obj_remove_observer),
+    VKS_METHOD("eachObserver", obj_each_observer),
+    VKS_METHOD("referenceOf", obj_reference_of),
     VKS_METHOD("keys", obj_keys),
     VKS_METHOD("create", obj_create),
     VKS_METHOD("assign", obj_assign),
@@ -359,6 +463,7 @@ native_method_def methods[] = {
     VKS_METHOD("setPrototypeOf", obj_set_prototype),
     VKS_METHOD("store", obj_store),
     VKS_METHOD("restore", obj_restore),
+    VKS_METHOD("fireEvent", obj_fire_event),
     VKS_END_METHODS};
 
 native_property_def properties[] = {VKS_PROPERTY("length", get_length, nullptr),
@@ -376,6 +481,7 @@ value deep_copy_value(VM* vm, value v) {
 void add_object_class_members(VM* vm) {
   vm->add_methods(&vm->object_class, methods);
   vm->add_properties(&vm->object_class, properties);
+  vm->add_properties(&vm->class_class, class_properties);
 }
 
 }  // namespace vks

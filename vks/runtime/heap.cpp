@@ -189,7 +189,8 @@ void VM::forward_all_roots() {
   for (value* w : {&global_ns, &registers[0], &registers[1], &object_class, &class_class,
                    &array_class, &tuple_class, &function_class, &property_class, &symbol_class,
                    &string_class, &error_class, &integer_class, &color_class, &length_class,
-                   &angle_class, &duration_class, &float_class, &bytes_class})
+                   &angle_class, &duration_class, &float_class, &bytes_class,
+                   &unhandled_handler})
     gc_forward(this, *w);
   // 2. Class objects of the run-time type records.
   for (dispatch* d = type_list; d; d = d->next_type) gc_forward(this, d->class_value);

@@ -203,7 +203,8 @@ void set_script_caller(script_caller f) { the_script_caller = f; }
 
 value call_function(VM* vm, value fn, value self, const value* args, int n) {
   if (is_of(fn, &native_function_dispatch)) return vm->call_native(fn, self, args, n);
-  if (the_script_caller && (is_function(fn) || is_of(fn, &native_functor_dispatch)))
+  if (the_script_caller && (is_function(fn) || is_of(fn, &property_dispatch) ||
+                            is_of(fn, &native_functor_dispatch)))
     return the_script_caller(vm, fn, self, args, n);
   vm->throw_error(err_not_supported, fn, "call");
 }

@@ -4,6 +4,9 @@
 // the object, so words are held in root frames across it and pointers re-derived after.
 #include "vks/runtime/object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "vks/runtime/compare.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
@@ -126,7 +129,39 @@ void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
 
 // ---- Reading
 
-bool object_get_prop(VM* vm, value* objp, value key, value* out) {
+namespace {
+
+// The undefined-property handler of a class, or 0.
+value handler_of(value cls) {
+  if (!is_class(cls)) return 0;
+  value h = word_at(cls, cw_handler);
+  return is_of(h, &property_dispatch) ? h : 0;
+}
+
+// Finds key on the receiver's prototype chain (not the receiver itself); the first Class's
+// undefined-property handler met on the way is left in *handler.
+value find_inherited(VM* vm, value obj, value key, value* handler) {
+  value from = obj;
+  for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
+       from = p, p = word_at(p, ow_proto)) {
+    if (!has_object_layout(p)) break;
+    if (handler && !*handler) *handler = handler_of(p);
+    if (value rec = find_property(vm, p, key)) return rec;
+  }
+  return 0;
+}
+
+bool is_constant_record(value rec) {
+  return uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant;
+}
+
+// Calls an undefined-property handler with (key, val) on the receiver: void means unanswered.
+value call_handler(VM* vm, value handler, value self, value key, value val) {
+  value args[2] = {key, val};
+  return call_function(vm, handler, self, args, 2);
+}
+
+bool get_prop(VM* vm, value* objp, value key, value* out, bool use_handler) {
   value obj = *objp;
   if (key == PROTOTYPE_SYMBOL) {
     *out = word_at(obj, ow_proto);
@@ -136,17 +171,52 @@ bool object_get_prop(VM* vm, value* objp, value key, value* out) {
     *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
     return true;
   }
-  value from = obj;
-  for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
-       from = p, p = word_at(p, ow_proto)) {
-    if (!has_object_layout(p)) break;
-    if (value rec = find_property(vm, p, key)) {
-      *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+  value handler = 0;
+  if (value rec = find_inherited(vm, obj, key, use_handler ? &handler : nullptr)) {
+    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+    return true;
+  }
+  if (handler) {
+    protector_t hold(vm, obj, key);
+    value r = call_handler(vm, handler, obj, key, VOID_VALUE);
+    if (r != VOID_VALUE) {
+      *out = r;
       return true;
     }
   }
   if (object_access(obj) & access_strict) vm->throw_error(err_no_property, obj, key);
   return false;
+}
+
+void obsolete_prototype_write(VM* vm, value obj, value proto) {
+  protector_t hold(vm, obj, proto);
+  vm->warning(u"OBSOLETE obj.prototype call, use Object.setPrototypeOf()");
+  vm->set_prototype(obj, proto);
+}
+
+// Stores a plain value in an own record and tells the observer when it changed.
+void store_in_record(VM* vm, value obj, value rec, value key, value val) {
+  value old = vector_item(rec, pt_value);
+  value v = storable(val);
+  if (old == v) return;
+  vector_item(rec, pt_value) = v;
+  value observer = word_at(obj, ow_observer);
+  if (observer) vm->notify_observers(observer, obj, key, v, old, change_update);
+}
+
+// Adds an own property and tells the observer.
+void add_and_notify(VM* vm, value obj, value key, value val) {
+  protector_t hold(vm, obj, key, val);
+  object_add_prop(vm, obj, key, val);
+  value observer = word_at(obj, ow_observer);
+  if (observer)
+    vm->notify_observers(observer, obj, key, storable(val), UNDEFINED_VALUE, change_add);
+}
+
+}  // namespace
+
+bool object_get_prop(VM* vm, value* objp, value key, value* out) {
+  return get_prop(vm, objp, key, out, true);
 }
 
 value object_get_item(VM* vm, value obj, value key) {
@@ -160,41 +230,65 @@ value object_get_item(VM* vm, value obj, value key) {
 bool VM::set_prop(value obj, value key, value val) {
   if (object_access(obj) & access_frozen) throw_error(err_frozen, obj);
   if (key == PROTOTYPE_SYMBOL) {
-    word_at(obj, ow_proto) = val;
+    obsolete_prototype_write(this, obj, val);
     return true;
   }
   if (value rec = find_property(this, obj, key)) {
     value stored = vector_item(rec, pt_value);
     if (is_accessor(stored)) return assign_accessor(this, stored, obj, key, val);
-    if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
-      throw_error(err_read_only, key);
-    vector_item(rec, pt_value) = storable(val);
+    if (is_constant_record(rec)) throw_error(err_read_only, key);
+    store_in_record(this, obj, rec, key, val);
     return true;
   }
+  // Inherited accessors run on the receiver; inherited plain values are shadowed.
+  value handler = 0;
   value from = obj;
   for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
        from = p, p = word_at(p, ow_proto)) {
     if (!has_object_layout(p)) break;
+    if (!handler) handler = handler_of(p);
     if (value rec = find_property(this, p, key)) {
       value stored = vector_item(rec, pt_value);
       if (is_accessor(stored)) return assign_accessor(this, stored, obj, key, val);
     }
   }
-  object_add_prop(this, obj, key, val);
+  if (handler) {
+    protector_t hold(this, obj, key, val);
+    if (call_handler(this, handler, obj, key, val) != VOID_VALUE) return true;
+  }
+  add_and_notify(this, obj, key, val);
   return true;
 }
 
 void object_set_item(VM* vm, value obj, value key, value val) {
   if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
   if (key == PROTOTYPE_SYMBOL) {
-    word_at(obj, ow_proto) = val;
+    obsolete_prototype_write(vm, obj, val);
+    return;
+  }
+  if (value rec = find_property(vm, obj, key)) {
+    value stored = vector_item(rec, pt_value);
+    if (is_of(stored, &property_dispatch)) {
+      assign_accessor(vm, stored, obj, key, val);
+      return;
+    }
+    store_in_record(vm, obj, rec, key, val);
+    return;
+  }
+  add_and_notify(vm, obj, key, val);
+}
+
+void object_set_own_prop(VM* vm, value obj, value key, value val) {
+  if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
+  if (key == PROTOTYPE_SYMBOL) {
+    obsolete_prototype_write(vm, obj, val);
     return;
   }
   if (value rec = find_property(vm, obj, key)) {
     vector_item(rec, pt_value) = storable(val);
     return;
   }
-  object_add_prop(vm, obj, key, val);
+  dispatch_of(obj)->set_item(vm, obj, key, val);
 }
 
 bool object_define(VM* vm, value obj, value key, value val) {
@@ -207,6 +301,27 @@ bool object_define(VM* vm, value obj, value key, value val) {
   return true;
 }
 
+void VM::set_prototype(value obj, value proto) {
+  if (proto != UNDEFINED_VALUE && proto != NULL_VALUE) {
+    if (!is_object(proto)) throw_error(err_type_expected, proto, "instance of Object class");
+    // Links already stored never loop, so the walk ends; the visited list guards regardless.
+    std::vector<value> met;
+    for (value p = proto; is_object(p); p = word_at(p, ow_proto)) {
+      if (p == obj) throw_error(err_text, "will create prototype chain loop");
+      if (std::find(met.begin(), met.end(), p) != met.end()) break;
+      met.push_back(p);
+    }
+  }
+  word_at(obj, is_array(obj) ? unsigned(aw_proto) : unsigned(ow_proto)) = proto;
+}
+
+void VM::notify_observers(value observer, value obj, value key, value val, value old, int kind) {
+  if (!notifier) return;
+  protector_t hold(this, observer, obj, key, val);
+  protector_t hold_old(this, old);
+  notifier(this, observer, obj, key, val, old, kind);
+}
+
 // ---- Deleting
 
 bool object_delete_prop(VM* vm, value obj, value key, value) {
@@ -215,32 +330,81 @@ bool object_delete_prop(VM* vm, value obj, value key, value) {
   int32_t bucket = -1;
   value rec = find_property(vm, obj, key, nullptr, &bucket);
   if (!rec) return false;
-  if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
-    vm->throw_error(err_read_only, key);
+  if (is_constant_record(rec)) vm->throw_error(err_read_only, key);
   value store = store_of(obj);
   value* link = bucket >= 0 ? &vector_item(store, size_t(bucket)) : &store_of(obj);
   while (*link != rec) link = &vector_item(*link, pt_next);
   *link = vector_item(rec, pt_next);
   if (*link == 0) *link = UNDEFINED_VALUE;
   word_at(obj, ow_count) = object_count(obj) - 1;
+  value observer = word_at(obj, ow_observer);
+  if (observer)
+    vm->notify_observers(observer, obj, key, UNDEFINED_VALUE, UNDEFINED_VALUE, change_delete);
   return true;
 }
 
+// ---- Enumeration in store order: the cursor is the record given last.
+
+value object_next(VM* vm, value* cursor, value obj, int mode) {
+  value store = store_of(obj);
+  value rec = 0;
+  bool hashed = is_hash_table(store);
+  auto first_from = [&](uint32_t bucket) -> value {
+    for (; bucket < vector_count(store); ++bucket) {
+      value head = vector_item(store, bucket);
+      if (head && head != UNDEFINED_VALUE) return head;
+    }
+    return 0;
+  };
+  if (*cursor == VOID_VALUE) {
+    if (hashed)
+      rec = first_from(0);
+    else if (store && store != UNDEFINED_VALUE)
+      rec = store;
+  } else if (is_of(*cursor, &property_tuple_dispatch)) {
+    value next = vector_item(*cursor, pt_next);
+    if (next && next != UNDEFINED_VALUE) {
+      rec = next;
+    } else if (hashed) {
+      uint32_t mask = uint32_t(vector_count(store)) - 1;
+      rec = first_from((hash_value(vector_item(*cursor, pt_key)) & mask) + 1);
+    }
+  }
+  if (!rec) {
+    *cursor = UNDEFINED_VALUE;
+    return VOID_VALUE;
+  }
+  *cursor = rec;
+  if (mode < 2) return vector_item(rec, pt_key);
+  return make_value_list2(vm, vector_item(rec, pt_key), vector_item(rec, pt_value));
+}
+
 // ---- Classes and namespaces: "prototype" reads the parent; writes of a name a parent class
-// holds go to that parent.
+// holds go to that parent; a Property written under the key undefined becomes the class's
+// undefined-property handler.
 
 namespace {
 
+bool installs_handler(value obj, value key, value val) {
+  if (key != UNDEFINED_VALUE || !is_of(val, &property_dispatch)) return false;
+  word_at(obj, cw_handler) = val;
+  return true;
+}
+
+// A Class that does not hold the key on its chain answers the members of the class Class.
 bool class_get_prop(VM* vm, value* objp, value key, value* out) {
-  return object_get_prop(vm, objp, key, out);
+  if (get_prop(vm, objp, key, out, false)) return true;
+  return is_class(*objp) && vm->class_class &&
+         get_class_member(vm, vm->class_class, *objp, key, out);
 }
 
 bool class_set_prop(VM* vm, value obj, value key, value val) {
-  if (key == UNDEFINED_VALUE && is_of(val, &property_dispatch)) {
-    word_at(obj, cw_handler) = val;
-    return true;
-  }
-  if (!find_property(vm, obj, key)) {
+  if (installs_handler(obj, key, val)) return true;
+  if (key != PROTOTYPE_SYMBOL && !find_property(vm, obj, key)) {
+    // The accessors of the class Class (className) come before inherited members.
+    if (is_class(obj) && vm->class_class &&
+        set_class_member(vm, vm->class_class, obj, key, val))
+      return true;
     value from = obj;
     for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
          from = p, p = word_at(p, ow_proto)) {
@@ -248,9 +412,9 @@ bool class_set_prop(VM* vm, value obj, value key, value val) {
       if (value rec = find_property(vm, p, key)) {
         value stored = vector_item(rec, pt_value);
         if (is_accessor(stored)) return assign_accessor(vm, stored, p, key, val);
-        if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
-          vm->throw_error(err_read_only, key);
-        vector_item(rec, pt_value) = storable(val);
+        if (object_access(p) & access_frozen) vm->throw_error(err_frozen, p);
+        if (is_constant_record(rec)) vm->throw_error(err_read_only, key);
+        store_in_record(vm, p, rec, key, val);
         return true;
       }
     }
@@ -258,15 +422,17 @@ bool class_set_prop(VM* vm, value obj, value key, value val) {
   return vm->set_prop(obj, key, val);
 }
 
+void class_set_item(VM* vm, value obj, value key, value val) {
+  if (installs_handler(obj, key, val)) return;
+  object_set_item(vm, obj, key, val);
+}
+
 bool object_set_prop_slot(VM* vm, value obj, value key, value val) {
   return vm->set_prop(obj, key, val);
 }
 
 bool class_define(VM* vm, value obj, value key, value val) {
-  if (key == UNDEFINED_VALUE && is_of(val, &property_dispatch)) {
-    word_at(obj, cw_handler) = val;
-    return true;
-  }
+  if (installs_handler(obj, key, val)) return true;
   return object_define(vm, obj, key, val);
 }
 
@@ -302,17 +468,17 @@ bool print_class(VM* vm, value v, stream* out, int flags) {
 dispatch object_dispatch = {
     "Object", &object_dispatch, object_get_prop, object_set_prop_slot, construct_object,
     print_object_default, object_size, gc_move, scan_object_words, word_hash, object_get_item,
-    object_set_item, nullptr, object_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr,
+    object_set_item, object_next, object_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr,
     nullptr, object_expando, nullptr};
 
 dispatch class_dispatch = {
     "Class", &object_dispatch, class_get_prop, class_set_prop, construct_object, print_class,
-    class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
+    class_size, gc_move, scan_class, word_hash, object_get_item, class_set_item, object_next,
     class_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 dispatch namespace_dispatch = {
     "Namespace", &object_dispatch, class_get_prop, class_set_prop, no_construct, print_class,
-    class_size, gc_move, scan_class, word_hash, object_get_item, object_set_item, nullptr,
+    class_size, gc_move, scan_class, word_hash, object_get_item, class_set_item, object_next,
     class_define, object_delete_prop, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 // ---- Own-property iteration

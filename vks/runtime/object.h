@@ -11,6 +11,16 @@ namespace vks {
 
 class VM;
 
+// Change kinds told to an observer.
+enum change_kind : int {
+  change_add = 0,
+  change_update = 1,
+  change_delete = 2,
+  change_add_range = 3,
+  change_update_range = 4,
+  change_delete_range = 5,
+};
+
 // The own PropertyTuple of key, or 0. Reports the key's hash and bucket (−1 on a chain).
 value find_property(VM* vm, value obj, value key, uint32_t* hash = nullptr,
                     int32_t* bucket = nullptr);
@@ -23,6 +33,12 @@ value object_get_item(VM* vm, value obj, value key);
 // there is none.
 bool object_delete_prop(VM* vm, value obj, value key, value from);
 void object_set_item(VM* vm, value obj, value key, value val);
+// Sets an own property without looking at the prototype chain (used when copying): error 38 on
+// a frozen object; a missing key is added through the object's set-item operation.
+void object_set_own_prop(VM* vm, value obj, value key, value val);
+// The next key (mode below 2) or (key, value) pair in store order; the cursor starts void and
+// becomes undefined at the end, where the result is void.
+value object_next(VM* vm, value* cursor, value obj, int mode);
 // The number of buckets of a hashed store, 0 for a chain.
 uint32_t object_bucket_count(value obj);
 

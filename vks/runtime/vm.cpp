@@ -282,6 +282,15 @@ void VM::check_native_stack() {
   if (here < native_stack_low + native_stack_margin) throw_error(err_stack_overflow);
 }
 
+void VM::warning(const char16_t* text) {
+  std::u16string line = u"WARNING:";
+  for (; text && *text; ++text) line.push_back(*text < 33 ? u' ' : *text);
+  line += u"\n";
+  std_err->put_chars(line.data(), line.size());
+  if (the_error_hooks) the_error_hooks->print_trace(this, std_err);
+  std_err->put_str("\n");
+}
+
 void VM::raise_pending_error() {
   if (pending_error.empty()) return;
   std::u16string text;

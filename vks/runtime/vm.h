@@ -208,6 +208,8 @@ class VM : public loader, public tool::resource_x<VM> {
   const std::u16string& error_message() const { return last_message; }
   int current_line() const;
   tool::wstring current_source_name() const;
+  // Writes "WARNING:" and the text, then the stack trace, to the error stream; the run goes on.
+  void warning(const char16_t* text);
 
   // ---- Value stack
   void push(value v);
@@ -266,6 +268,15 @@ class VM : public loader, public tool::resource_x<VM> {
   value new_compiled_code(size_t literals, value full_name, value params, value bytecode,
                           value lines);
   bool set_prop(value obj, value key, value val);
+  // Stores a prototype link: undefined and null as they are, anything else must be an object
+  // whose chain does not lead back to obj (error 31).
+  void set_prototype(value obj, value proto);
+  // Reports a change of obj to its observer (a function or an Array of functions) through the
+  // installed notifier; kinds 0 add, 1 update, 2 delete, 3–5 the range kinds of arrays.
+  void notify_observers(value observer, value obj, value key, value val, value old, int kind);
+  using change_notifier = void (*)(VM* vm, value observer, value obj, value key, value val,
+                                   value old, int kind);
+  void set_change_notifier(change_notifier f) { notifier = f; }
 
   // ---- Virtual operations (slot order)
   tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
@@ -321,6 +332,9 @@ class VM : public loader, public tool::resource_x<VM> {
         property_class = 0, symbol_class = 0, string_class = 0, error_class = 0,
         integer_class = 0, color_class = 0, length_class = 0, angle_class = 0,
         duration_class = 0, float_class = 0, bytes_class = 0;
+
+  // The function an error that no script handler caught is reported to, or undefined.
+  value unhandled_handler = UNDEFINED_VALUE;
 
   stream* std_in = nullptr;
   stream* std_out = nullptr;
@@ -385,6 +399,7 @@ class VM : public loader, public tool::resource_x<VM> {
   tool::async::dispatch* owner = nullptr;
   std::u16string last_message;
   std::u16string pending_error;
+  change_notifier notifier = nullptr;
 };
 
 // The multiple-result list of two, three or four values, each held across the allocation.

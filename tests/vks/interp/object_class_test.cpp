@@ -59,6 +59,31 @@ TEST_F(ObjectClass, KeysInInsertionOrderEnumerationInStoreOrder) {
   EXPECT_EQ(call("keys", {big}), "k1,k2,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12");
 }
 
+TEST_F(ObjectClass, EnumerationFollowsTheStoreAndEndsWithUndefined) {
+  for (auto names : {std::initializer_list<const char*>{"a", "b", "c"},
+                     {"k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "k10", "k11"}}) {
+    value o = object(names);
+    std::string stored, enumerated;
+    {
+      object_props_iterator it(vm, o);
+      value key, val;
+      while (it.next(&key, &val)) stored += printed(key) + " ";
+    }
+    value cursor = VOID_VALUE;
+    protector_t hold(vm, cursor);
+    for (value k; (k = next_key(vm, &cursor, held->items.back(), 0)) != VOID_VALUE;)
+      enumerated += printed(k) + " ";
+    EXPECT_EQ(enumerated, stored);
+    EXPECT_EQ(cursor, UNDEFINED_VALUE);
+  }
+  EXPECT_EQ(call("keys", {held->items[0]}), "a,b,c");
+  value cursor = VOID_VALUE;
+  value pair = next_key(vm, &cursor, held->items[0], 2);  // pair mode: (key, value)
+  ASSERT_TRUE(is_value_list(pair));
+  EXPECT_EQ(vector_item(pair, 0), symbol_of("c"));
+  EXPECT_EQ(vector_item(pair, 1), int_value(3));
+}
+
 TEST_F(ObjectClass, DeleteRules) {
   value o = object({"a", "b"});
   EXPECT_TRUE(remove_property(vm, o, symbol_of("a")));
