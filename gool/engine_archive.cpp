@@ -1,6 +1,7 @@
 // The built-in archive, opened once over the bytes linked into the program.
 #include "gool/engine_archive.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,7 +16,14 @@ extern const size_t engine_archive_bytes_length;
 
 namespace html {
 
+namespace {
+std::atomic<engine_archive_lookup> installed_lookup{nullptr};
+}  // namespace
+
+engine_archive_lookup set_engine_archive_lookup(engine_archive_lookup lookup) { return installed_lookup.exchange(lookup); }
+
 tool::bytes engine_archive_item(tool::wchars name) {
+  if (engine_archive_lookup lookup = installed_lookup.load()) return lookup(name);
   tool::critical_section::lock guard(gool::pixel_lock());
   // Never destroyed: slices handed out stay valid for the whole run.
   static tool::archive* archive = [] {

@@ -10,4 +10,9 @@ namespace html {
 // archive on first call; both run under the pixel lock.
 tool::bytes engine_archive_item(tool::wchars name);
 
+// Answers items in place of the built-in archive (tests install an archive without some items);
+// null restores the built-in one. Answers the previous lookup.
+using engine_archive_lookup = tool::bytes (*)(tool::wchars name);
+engine_archive_lookup set_engine_archive_lookup(engine_archive_lookup lookup);
+
 }  // namespace html

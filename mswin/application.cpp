@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gool/d2d/application.h"
 #include "gool/gdi/application.h"
 #include "gool/path_image.h"
+#include "gool/process_services.h"
 #include "pal/image_decoder.h"
 
 namespace mswin {
@@ -23,23 +25,43 @@ tool::handle<application>& singleton() {
   return app;
 }
 
-// Applies the first backend switch of the process's command line.
-void read_command_line() {
+// The switch list given before the application was made; the process's command line otherwise.
+std::vector<std::string>& given_switches() {
+  static std::vector<std::string> list;
+  return list;
+}
+bool switches_given = false;
+
+std::vector<std::string> command_line() {
+  std::vector<std::string> args;
   FILE* f = std::fopen("/proc/self/cmdline", "rb");
-  if (!f) return;
+  if (!f) return args;
   std::string arg;
   for (int c; (c = std::fgetc(f)) != EOF;) {
     if (c != 0) {
       arg.push_back(char(c));
       continue;
     }
-    if (int32_t code = backend_switch(tool::chars(arg.data(), arg.size()))) {
-      set_backend_code(code);
-      break;
-    }
+    args.push_back(arg);
     arg.clear();
   }
   std::fclose(f);
+  return args;
+}
+
+// Applies the first backend switch, and clears the theming flag on "ux-theming".
+void apply_switches(const std::vector<std::string>& args) {
+  bool backend_set = false;
+  for (const std::string& arg : args) {
+    int32_t code = backend_switch(tool::chars(arg.data(), arg.size()));
+    if (code && !backend_set) {
+      set_backend_code(code);
+      backend_set = true;
+    }
+    size_t lead = arg.find_first_not_of("-/");
+    if (lead != std::string::npos && arg.compare(lead, std::string::npos, "ux-theming") == 0)
+      gool::set_theming_flag(false);
+  }
 }
 
 // Path images built without a surface ("path:" image sizes) use the process's application.
@@ -92,7 +114,7 @@ application* application::instance() {
   static bool switches_read = false;
   if (!switches_read) {
     switches_read = true;
-    read_command_line();
+    apply_switches(switches_given ? given_switches() : command_line());
   }
   const int32_t code = mswin::backend_code();
   if ((code == backend_d2d || code == backend_d2d_warp) && !refuse_d2d.load())
@@ -104,7 +126,15 @@ application* application::instance() {
 
 void refuse_d2d_application(bool refuse) { refuse_d2d.store(refuse); }
 
+void set_switches(tool::slice<tool::string> switches) {
+  tool::critical_section::lock guard(application::lock());
+  given_switches().clear();
+  for (const tool::string& s : switches) given_switches().emplace_back(s.c_str());
+  switches_given = true;
+}
+
 void application::shutdown() {
+  gool::run_shutdown_steps();
   tool::critical_section::lock guard(lock());
   tool::handle<application>& app = singleton();
   if (app.ptr() == this) app = nullptr;

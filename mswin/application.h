@@ -1,7 +1,8 @@
 // mswin::application: the base of the backend applications and the process's application
 // singleton. instance() makes it on first call under the application lock, choosing the backend
 // from the process-wide backend code (3 at start; the "velkin-gfx=..." command-line switches
-// change it). The base keeps the class identity, the 32-bucket memory-font table and shutdown.
+// change it; "ux-theming" clears the theming flag). The base keeps the class identity, the
+// 32-bucket memory-font table and shutdown, which first runs the registered shutdown steps.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ void set_backend_code(int32_t code);
 // "velkin-gfx=d2d" 3, "velkin-gfx=skia" 4, "velkin-gfx=skia-opengl" 5, leading '-' or '/'
 // allowed); 0 for any other argument.
 int32_t backend_switch(tool::chars argument);
+// The switches the application reads in place of the process's command line when it is made
+// after this call (the backend switches and "ux-theming", which clears the theming flag).
+void set_switches(tool::slice<tool::string> switches);
 // Tests: the Direct2D application cannot be made while set.
 void refuse_d2d_application(bool refuse);
 

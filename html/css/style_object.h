@@ -55,6 +55,8 @@ class image_step : public style_object {
   tool::handle<image_step> next;
 
   ~image_step() override;
+  // A new step with the same parameters and no next step.
+  virtual tool::handle<image_step> clone() const = 0;
   // The chains end together and every step pair matches.
   static bool chains_equal(const image_step* a, const image_step* b);
 };

@@ -2,6 +2,7 @@
 #include "html/dom/name_tables.h"
 
 #include "html/css/property_registry.h"
+#include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/names_lock.h"
 #include "html/dom/tags.h"
@@ -21,6 +22,8 @@ void init_name_tables(bool set_up) {
     tag::register_all();
     attribute_names::register_all();
     css_property_names::register_all();
+    // After the property names: the lists hold property ids.
+    build_tag_default_styles();
     return;
   }
   if (!set_up_flag) return;

@@ -1,5 +1,5 @@
-// html::application: the document-level services of the process's application object. So far the
-// spell checkers of the editors, made by one process-wide factory.
+// html::application: the document-level services of the process's application object: the spell
+// checkers of the editors, made by one process-wide factory, and the styles' shutdown step.
 #pragma once
 
 #include "tool/async/spell_checker.h"
@@ -15,6 +15,9 @@ class application {
   static tool::handle<tool::spell_checker> get_spell_checker(tool::wchars language);
   // The kept factory (null before the first request or when it could not be made).
   static tool::handle<tool::spell_checker_factory> spell_checker_factory();
+  // The styles' part of the application's shutdown: releases the master document and every tag's
+  // default declarations. The master bag registers it with the application's shutdown steps.
+  static void shutdown_styles();
 };
 
 }  // namespace html
