@@ -21,13 +21,8 @@ uint32_t h_ws(const tool::wstring& s) { return of_text(s); }
 uint32_t h_va(const tool::value& v) { return v.hash(); }
 uint32_t h_ptr(const void* p) { return of_pointer(p); }
 uint32_t h_ir(const image_ref& r) { return fold(of_pointer(r.rec.ptr()), of_pointer(r.base.ptr())); }
-uint32_t h_obj(const style_object* o) { return o ? o->hash() : 0; }
-uint32_t h_ez(const easing& e) {
-  uint32_t h = 0;
-  for (uint64_t w : e.words) h = fold(fold(h, mix(uint32_t(w))), mix(uint32_t(w >> 32)));
-  for (float f : e.params) h = fold(h, of_float(f));
-  return h;
-}
+uint32_t h_ez(const easing& e) { return e.hash(); }
+uint32_t h_gr(const gradient* g) { return g ? g->hash() : 0; }
 
 bool e_en(int32_t a, int32_t b) { return norm_enum(a) == norm_enum(b); }
 bool e_ln(const length_value& a, const length_value& b) { return length_equal(a, b); }
@@ -48,13 +43,6 @@ uint32_t h_ln(uint32_t h, const length_value (&a)[N]) {
 }
 
 }  // namespace
-
-bool easing::equals(const easing& o) const {
-  if (words[0] != o.words[0] || words[1] != o.words[1]) return false;
-  for (int i = 0; i < 4; ++i)
-    if (!(params[i] == o.params[i])) return false;  // a NaN makes them unequal
-  return true;
-}
 
 uint32_t image_layer::hash() const {
   uint32_t h = of_pointer(image.rec.ptr());
@@ -181,11 +169,11 @@ bool para_style::equals(const para_style& o) const {
 uint32_t rect_style::hash() const {
   uint32_t h = 0x3A;
   h = fold(h, h_co(background_color));
-  h = fold(h, h_obj(background_gradient));
+  h = fold(h, h_gr(background_gradient));
   h = fold(h, background.hash());
   h = fold(h, foreground.hash());
   h = fold(h, h_co(foreground_color));
-  h = fold(h, h_obj(foreground_gradient));
+  h = fold(h, h_gr(foreground_gradient));
   h = h_ln(h, border_widths);
   for (const gool::color_v& c : border_colors) h = fold(h, h_co(c));
   for (int32_t s : border_styles) h = fold(h, h_en(s));
@@ -265,9 +253,9 @@ bool rect_style::equals(const rect_style& o) const {
   for (int i = 0; i < 4; ++i)
     if (!e_co(border_colors[i], o.border_colors[i]) || !e_en(border_styles[i], o.border_styles[i])) return false;
   return e_co(background_color, o.background_color) &&
-         style_object::same(background_gradient, o.background_gradient) && background.equals(o.background) &&
+         gradient::same(background_gradient, o.background_gradient) && background.equals(o.background) &&
          foreground.equals(o.foreground) && e_co(foreground_color, o.foreground_color) &&
-         style_object::same(foreground_gradient, o.foreground_gradient) && e_ln(border_widths, o.border_widths) &&
+         gradient::same(foreground_gradient, o.foreground_gradient) && e_ln(border_widths, o.border_widths) &&
          e_ln(border_radii, o.border_radii) && e_ln(padding, o.padding) && e_ln(margin, o.margin) &&
          e_ln(hit_margin, o.hit_margin) && e_en(box_sizing, o.box_sizing) && e_en(clip_box, o.clip_box) &&
          e_co(outline_color, o.outline_color) && e_ln(outline_width, o.outline_width) &&

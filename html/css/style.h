@@ -9,6 +9,8 @@
 #include "gool/cursor.h"
 #include "gool/image_rec.h"
 #include "html/css/color_value.h"
+#include "html/css/ease.h"
+#include "html/css/gradient.h"
 #include "html/css/length_value.h"
 #include "html/css/prop_array.h"
 #include "html/css/shadow_def.h"
@@ -82,12 +84,8 @@ struct image_layer {
   bool equals(const image_layer& o) const;
 };
 
-// The easing record of a timing function: words compared exactly, floats as floats.
-struct easing {
-  uint64_t words[2] = {0, 0};
-  float params[4] = {0, 0, 0, 0};
-  bool equals(const easing& o) const;
-};
+// The easing record of a timing function.
+using easing = ease::timing_function;
 
 // Text and SVG paint properties (inherited).
 struct char_style {
@@ -163,11 +161,11 @@ struct para_style {
 // Box properties (not inherited). Four sides are in the order left, top, right, bottom.
 struct rect_style {
   gool::color_v background_color;
-  tool::handle<style_object> background_gradient;
+  tool::handle<gradient> background_gradient;
   image_layer background;
   image_layer foreground;
   gool::color_v foreground_color;
-  tool::handle<style_object> foreground_gradient;
+  tool::handle<gradient> foreground_gradient;
   length_value border_widths[4];
   gool::color_v border_colors[4];
   int32_t border_styles[4] = {int_unset, int_unset, int_unset, int_unset};

@@ -48,7 +48,7 @@ TEST(StyleRecord, FieldEqualityTable) {
       {"custom properties only", [](style& s) { s.custom_properties.set(5, tool::value(1)); }, [](style&) {}, false},
       {"empty variables vs none", [](style& s) { s.variables.set(3, tool::value(1)); s.variables.clear(); }, [](style&) {}, true},
       {"variables differ", [](style& s) { s.variables.set(3, tool::value(1)); }, [](style& s) { s.variables.set(3, tool::value(2)); }, false},
-      {"easing NaN", [](style& s) { s.animation_timing_function.params[1] = __builtin_nanf(""); }, [](style& s) { s.animation_timing_function.params[1] = __builtin_nanf(""); }, false},
+      {"easing NaN", [](style& s) { s.animation_timing_function.params.y1 = __builtin_nanf(""); }, [](style& s) { s.animation_timing_function.params.y1 = __builtin_nanf(""); }, false},
       {"pseudo flags", [](style& s) { s.pseudo_flags = 0x10000; }, [](style&) {}, false},
       {"role text", [](style& s) { s.role = u"button"; }, [](style& s) { s.role = u"button"; }, true},
   };
