@@ -17,6 +17,8 @@ class image_filter : public tool::resource {
  public:
   tool::handle<image_filter> next;  // null at the end of the chain
 
+  ~image_filter() override;
+
   virtual int kind() const = 0;
   // A filter of the same class and parameters continuing into the same chain.
   virtual tool::handle<image_filter> clone() const = 0;

@@ -2,6 +2,7 @@
 // box-length rules of borders and paddings.
 #include "html/css/style.h"
 
+#include "gool/image_filters.h"
 #include "html/css/style_hash.h"
 
 namespace html {
@@ -47,7 +48,7 @@ uint32_t h_ln(uint32_t h, const length_value (&a)[N]) {
 uint32_t image_layer::hash() const {
   uint32_t h = of_pointer(image.rec.ptr());
   h = fold(h, of_pointer(image.base.ptr()));
-  h = fold(h, of_pointer(transformation.ptr()));
+  h = fold(h, gool::chain_hash(transformation));
   h = fold(h, h_en(repeat));
   h = fold(h, h_en(attachment));
   h = h_ln(h, position);
@@ -61,7 +62,7 @@ uint32_t image_layer::hash() const {
 bool image_layer::equals(const image_layer& o) const {
   return image == o.image && e_en(repeat, o.repeat) && e_en(attachment, o.attachment) &&
          e_ln(position, o.position) && e_ln(size, o.size) && layer_word == o.layer_word &&
-         image_step::chains_equal(transformation, o.transformation) && e_en(clip, o.clip) &&
+         gool::chain_equal(transformation, o.transformation) && e_en(clip, o.clip) &&
          e_en(image_frame, o.image_frame);
 }
 
@@ -338,7 +339,7 @@ uint32_t style::hash() const {
   h = fold(h, para_style::hash());
   h = fold(h, rect_style::hash());
   if (transform_list) h = fold(h, mix(transform_list->hash()));
-  if (content_effect) h = fold(h, mix(fold(content_effect->hash(), content_effect->effect_code)));
+  if (content_effect) h = fold(h, mix(content_effect->hash()));
   h = fold(h, mix(pseudo_flags));
   h = fold(h, aspects ? aspects->hash() : 157);
   if (!variables.is_empty()) h = fold(h, variables_hash(variables));
@@ -350,8 +351,7 @@ bool style::equals(const style& o) const {
   if (this == &o) return true;
   if (!char_style::equals(o) || !para_style::equals(o) || !rect_style::equals(o)) return false;
   if (content_effect != o.content_effect) {
-    if (!content_effect || !o.content_effect || content_effect->effect_code != o.content_effect->effect_code ||
-        !style_object::same(content_effect, o.content_effect))
+    if (!content_effect || !o.content_effect || !content_effect->equals(*o.content_effect))
       return false;
   }
   if (!transforms::same(transform_list, o.transform_list)) return false;

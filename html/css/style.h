@@ -7,15 +7,18 @@
 #include <cstdint>
 
 #include "gool/cursor.h"
+#include "gool/image_filter.h"
 #include "gool/image_rec.h"
 #include "html/css/color_value.h"
 #include "html/css/ease.h"
 #include "html/css/gradient.h"
+#include "html/css/image_ref.h"
 #include "html/css/length_value.h"
 #include "html/css/prop_array.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style_object.h"
 #include "html/css/style_prop_bag.h"
+#include "html/css/transition_def.h"
 #include "tool/handle.h"
 #include "tool/string.h"
 #include "tool/value.h"
@@ -61,13 +64,6 @@ inline constexpr uint32_t opacity_unset = 0xFFFFFFFFu;
 inline constexpr uint32_t time_unset = 0xFFFFFFFFu;
 inline constexpr float float_unset = __builtin_inff();
 
-// An image reference: the document's image record and the resolved image; compared by identity.
-struct image_ref {
-  tool::handle<image_rec> rec;
-  tool::handle<gool::image> base;
-  bool operator==(const image_ref& o) const { return rec == o.rec && base == o.base; }
-};
-
 // One background or foreground layer.
 struct image_layer {
   image_ref image;
@@ -75,11 +71,18 @@ struct image_layer {
   int32_t attachment = int_unset;
   length_value position[4];  // left, top, right, bottom
   length_value size[2];      // width, height
-  tool::handle<image_step> transformation;
-  uint32_t layer_word = 0;
+  tool::handle<gool::image_filter> transformation;  // the image transformation chain
+  uint32_t layer_word = 0;                          // 1: the chain was marked with "~"
   int32_t clip = int_unset;
   int32_t image_frame = int_unset;
 
+  // Copies every field, sharing the references (self-assignment and shared sources are safe:
+  // each new reference is taken before the old one goes).
+  void assign(const image_layer& o) {
+    if (this != &o) *this = o;
+  }
+  // Drops every reference and returns every field to its reset value.
+  void release() { *this = image_layer(); }
   uint32_t hash() const;
   bool equals(const image_layer& o) const;
 };
@@ -237,6 +240,13 @@ struct rect_style {
   int32_t animation_direction = int_unset;
   int32_t animation_play_state = int_unset;
 
+  // Copies every field in order: colour words, lengths, handles and strings sharing their
+  // references, values and plain words by value. Safe for self-assignment and shared sources.
+  void assign(const rect_style& o) {
+    if (this != &o) *this = o;
+  }
+  // Drops every reference and returns every field to its reset value.
+  void release() { *this = rect_style(); }
   uint32_t hash() const;
   bool equals(const rect_style& o) const;
 };
@@ -255,7 +265,7 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   uint32_t hash_cache = 0;    // 0: not computed yet
   tool::handle<tool::resource> font;  // resolved by the view; neither copied, hashed nor compared
   tool::handle<animated_effect> content_effect;
-  tool::handle<tool::resource> transitions;  // neither hashed nor compared
+  tool::handle<transition_def> transitions;  // neither hashed nor compared
   tool::handle<html::transforms> transform_list;
   tool::handle<aspect_list> aspects;
   prop_array custom_properties;  // compared, never hashed

@@ -35,23 +35,6 @@ bool transforms::same(const transforms* a, const transforms* b) {
   return true;
 }
 
-image_step::~image_step() {
-  // Unlink a solely held tail step by step, so a long chain is not released by recursion.
-  tool::handle<image_step> tail = std::move(next);
-  while (tail && tail->ref_count() == 1) {
-    tool::handle<image_step> after = std::move(tail->next);
-    tail = std::move(after);
-  }
-}
-
-bool image_step::chains_equal(const image_step* a, const image_step* b) {
-  for (; a && b; a = a->next, b = b->next) {
-    if (a == b) return true;
-    if (a->kind() != b->kind() || a->code != b->code || !a->equals(*b)) return false;
-  }
-  return a == b;
-}
-
 uint32_t aspect_list::hash() const {
   uint32_t h = mix(uint32_t(entries.size()));
   for (const entry& e : entries) {

@@ -1,7 +1,6 @@
-// html::style_object: the counted records a computed style refers to by content (gradients,
-// transforms, filter and transformation steps, flow parameters, content effects). Each answers a
-// kind code, its own hash and its own comparison with a record of the same kind; the property
-// registry makes the concrete ones.
+// html::style_object: the counted records a computed style refers to by content (transform items,
+// flow parameters). Each answers a kind code, its own hash and its own comparison with a record of
+// the same kind; the property registry makes the concrete ones.
 #pragma once
 
 #include <cstdint>
@@ -46,25 +45,6 @@ class transforms : public tool::resource {
   // The item count, then each item's hash from the last to the first.
   uint32_t hash() const;
   static bool same(const transforms* a, const transforms* b);
-};
-
-// One step of an image transformation chain: two identifying codes, its own test, the next step.
-class image_step : public style_object {
- public:
-  uint32_t code = 0;  // the second identifying code; kind() is the first
-  tool::handle<image_step> next;
-
-  ~image_step() override;
-  // A new step with the same parameters and no next step.
-  virtual tool::handle<image_step> clone() const = 0;
-  // The chains end together and every step pair matches.
-  static bool chains_equal(const image_step* a, const image_step* b);
-};
-
-// The content-change effect of "transition": an effect code and its record.
-class animated_effect : public style_object {
- public:
-  uint32_t effect_code = 0;
 };
 
 // The "aspect" list: per entry a name, a second string and a value dictionary.

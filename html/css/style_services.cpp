@@ -73,12 +73,12 @@ bool used_corner_radii(const style& s, length_view* view, length_element* elemen
 namespace {
 
 // Copies of the steps of `first` and then of `second`, linked in that order.
-tool::handle<image_step> copied_chain(const image_step* first, const image_step* second) {
-  tool::handle<image_step> head;
-  image_step* last = nullptr;
-  for (const image_step* chain : {first, second})
-    for (const image_step* step = chain; step; step = step->next) {
-      tool::handle<image_step> copy = step->clone();
+tool::handle<gool::image_filter> copied_chain(const gool::image_filter* first, const gool::image_filter* second) {
+  tool::handle<gool::image_filter> head;
+  gool::image_filter* last = nullptr;
+  for (const gool::image_filter* chain : {first, second})
+    for (const gool::image_filter* step = chain; step; step = step->next.ptr()) {
+      tool::handle<gool::image_filter> copy = step->clone();
       if (!copy) continue;
       copy->next = nullptr;
       if (last) last->next = copy;

@@ -8,6 +8,7 @@
 
 #include "html/dom/block.h"
 #include "html/dom/document_slots.h"
+#include "html/css/image_ref.h"
 #include "tool/dictionary.h"
 #include "tool/function_value.h"
 #include "tool/hash_table.h"
@@ -117,6 +118,9 @@ class document : public element {
   struct conduit_pool;
   std::unique_ptr<conduit_pool> conduits;
   int32_t load_state = 255;
+  // Image records by absolute URL, and the image maps style sheets define, by name.
+  tool::dictionary<tool::string, tool::handle<html::image_rec>, 11> images;
+  tool::hash_table<tool::wstring, tool::handle<gool::image>> image_maps{32};  // html::image_map each
   uint64_t script_namespace = 0;
 
  protected:

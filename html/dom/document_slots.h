@@ -13,10 +13,10 @@
   X(void, on_style_element, (, html::view* v, html::element* e), (, v, e))                        \
   X(bool, load_style_sheet, (, html::view* v, tool::chars url, tool::wchars media), (, v, url, media)) \
   X(bool, add_style_sheet, (, html::view* v, tool::wchars text, tool::chars url), (, v, text, url)) \
-  X(gool::image*, image, (, html::view* v, tool::chars url), (, v, url))                          \
+  X(html::image_ref, image, (, tool::string& url), (, url))                                       \
   X(void, release_image, (, tool::chars url), (, url))                                            \
   X(bool, define_image_map, (, tool::wchars name, tool::resource* map), (, name, map))            \
-  X(gool::image*, image_map_cell, (, tool::wchars name, tool::wchars cell), (, name, cell))       \
+  X(html::image_ref, image_map_cell, (, tool::wchars name, tool::wchars cell), (, name, cell))    \
   X(tool::resource*, cursor, (, html::view* v, tool::chars url), (, v, url))                      \
   X(void, on_image_arrived, (, html::view* v, html::request* rq), (, v, rq))                      \
   X(void, on_sheet_arrived, (, html::view* v, html::request* rq), (, v, rq))                      \

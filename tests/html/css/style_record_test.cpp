@@ -72,7 +72,7 @@ TEST(StyleRecord, HashReadsRawWordsAndIsCached) {
 
   style c, d;
   c.custom_properties.set(9, tool::value(7));
-  c.transitions = new style();  // any counted record stands for a transition list
+  c.transitions = new html::transition_def;
   EXPECT_EQ(c.hash(), d.hash());  // neither enters the hash
 
   style e, f;

@@ -89,21 +89,23 @@ TEST(StyleServices, UsedCornerRadii) {
 }
 
 // A transformation step that names itself.
-class named_step : public html::image_step {
+class named_step : public gool::image_filter {
  public:
   explicit named_step(char n) : name(n) {}
-  uint32_t kind() const override { return 1; }
+  int kind() const override { return 1; }
   uint32_t hash() const override { return uint32_t(name); }
-  bool equals(const html::style_object& o) const override { return static_cast<const named_step&>(o).name == name; }
-  tool::handle<html::image_step> clone() const override { return new named_step(name); }
+  bool equals(const gool::image_filter& o) const override { return static_cast<const named_step&>(o).name == name; }
+  tool::handle<gool::image_filter> clone() const override { return new named_step(*this); }
+  void apply(gool::bitmap&) const override {}
+  void print(tool::stream_o<char16_t>&) const override {}
   char name;
 };
 
-tool::handle<html::image_step> chain(const char* names) {
-  tool::handle<html::image_step> head;
-  html::image_step* last = nullptr;
+tool::handle<gool::image_filter> chain(const char* names) {
+  tool::handle<gool::image_filter> head;
+  gool::image_filter* last = nullptr;
   for (const char* n = names; *n; ++n) {
-    tool::handle<html::image_step> step(new named_step(*n));
+    tool::handle<gool::image_filter> step(new named_step(*n));
     if (last) last->next = step;
     else head = step;
     last = step;
@@ -112,9 +114,9 @@ tool::handle<html::image_step> chain(const char* names) {
 }
 
 // The names along a chain, at most 16 steps (a cycle shows as 16).
-std::string names_of(const html::image_step* s) {
+std::string names_of(const gool::image_filter* s) {
   std::string out;
-  for (int i = 0; s && i < 16; s = s->next, ++i) out += static_cast<const named_step*>(s)->name;
+  for (int i = 0; s && i < 16; s = s->next.ptr(), ++i) out += static_cast<const named_step*>(s)->name;
   return out;
 }
 
@@ -152,7 +154,7 @@ TEST(StyleServices, MergingChainsLeavesHeldChainsAlone) {
 
   // With the flag on either side: a new chain, the destination's steps first.
   html::image_layer d2, s2;
-  tool::handle<html::image_step> held_d = chain("ab"), held_s = chain("cd");
+  tool::handle<gool::image_filter> held_d = chain("ab"), held_s = chain("cd");
   d2.transformation = held_d;
   s2.transformation = held_s;
   s2.layer_word = 1;
@@ -167,7 +169,7 @@ TEST(StyleServices, MergingChainsLeavesHeldChainsAlone) {
   html::image_layer self;
   self.transformation = chain("xy");
   self.layer_word = 1;
-  tool::handle<html::image_step> before = self.transformation;
+  tool::handle<gool::image_filter> before = self.transformation;
   html::merge_image_layer(self, self);
   EXPECT_EQ(names_of(self.transformation), "xyxy");
   EXPECT_EQ(names_of(before), "xy");
