@@ -14,7 +14,10 @@ namespace html {
 class document;
 class style;
 class style_bag;
-struct easing;
+namespace ease {
+struct timing_function;
+}
+using easing = ease::timing_function;
 
 // Writes one declaration into the style: see property_setter. Ids without a branch answer false.
 bool apply_property(html::document* d, html::style* s, int32_t id, tool::slice<tool::value> values,

@@ -38,6 +38,9 @@ TEST(ImageFilters, PrintForms) {
   opacity->amount = 0.5f;
   auto saturation = make<image_filter_saturation>();
   saturation->amount = 0.25f;
+  auto flip_x = make<image_filter_flip_x>();
+  auto flip_y = make<image_filter_flip_y>();
+  auto none = make<image_filter_none>();
   struct {
     const image_filter* f;
     const char* text;
@@ -49,9 +52,9 @@ TEST(ImageFilters, PrintForms) {
       {colorize.ptr(), "colorize(rgb(10,20,30))"},
       {opacity.ptr(), "opacity(0.500000)"},
       {saturation.ptr(), "saturation(0.250000)"},
-      {make<image_filter_flip_x>().ptr(), "flip-x()"},
-      {make<image_filter_flip_y>().ptr(), "flip-y()"},
-      {make<image_filter_none>().ptr(), "none"},
+      {flip_x.ptr(), "flip-x()"},
+      {flip_y.ptr(), "flip-y()"},
+      {none.ptr(), "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(text(*c.f), c.text);
 }

@@ -282,15 +282,15 @@ TEST(Shorthands, EasingComesFromTheInstalledTable) {
   setter f;
   html::easing_lookup_fn old = html::set_easing_lookup([](const tool::value& v, html::easing& out) {
     if (!v.is_string() || v.get_chars() != tool::wchars(u"ease")) return false;
-    out.words[0] = 42;
+    out.params.x1 = 42;
     return true;
   });
   html::style s;
   f.set(s, "animation", u"ease spin");
-  EXPECT_EQ(s.animation_timing_function.words[0], 42u);
+  EXPECT_EQ(s.animation_timing_function.params.x1, 42.0f);
   EXPECT_EQ(setter::got(s, "animation-name"), "name spin");
   f.set(s, "animation-timing-function", u"bounce");
-  EXPECT_EQ(s.animation_timing_function.words[0], 0u);
+  EXPECT_EQ(s.animation_timing_function.params.x1, 0.0f);
   html::set_easing_lookup(old);
   // Without a table the name is taken as the animation's.
   f.set(s, "animation", u"ease");
