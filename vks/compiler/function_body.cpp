@@ -155,6 +155,9 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
                                             node_ref params, bool no_this, int preset) {
   nesting level(this);
   int opener = kind == fk_arrow || preset == tk_or ? '|' : take_body_opener();
+  // The list callback belongs to this body only.
+  std::function<void(node_ref&)> callback_of_list = std::move(list_callback);
+  list_callback = nullptr;
   ++function_depth;
   int saved_kind = function_kind;
   bool saved_yield = yield_seen, saved_await = await_seen, saved_in_value = in_value;
@@ -297,6 +300,19 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
       block();
     }
     emit(op_NOTHING);
+  } else if (callback_of_list) {
+    // Comma-separated expressions, each handed to the callback; the last is the result.
+    for (;;) {
+      node_ref item;
+      assignment_expression(item, true);
+      callback_of_list(item);
+      emit_node(item);
+      int t = read_token();
+      if (t != ',') {
+        push_token(t);
+        break;
+      }
+    }
   } else {
     node_ref body;
     assignment_expression(body, true);

@@ -65,6 +65,12 @@ void script_compiler::primary_expression(node_ref& slot, bool /*call_with_object
       return;
     }
     case tk_identifier:
+      if (ident.size() > 1 && ident[0] == '@') {
+        push_token(t);
+        decorated_declaration();
+        slot = new expr::noop(this);
+        return;
+      }
       slot = variable_node(ident);
       return;
     case tk_integer:
@@ -116,6 +122,17 @@ void script_compiler::primary_expression(node_ref& slot, bool /*call_with_object
       return;
     case '\\':
       literal_value(slot);
+      return;
+    case '<':
+      markup_literal(slot);
+      return;
+    case tk_include:
+      include_statement();
+      slot = new expr::noop(this);
+      return;
+    case tk_import:
+      import_statement();
+      slot = new expr::noop(this);
       return;
     case tk_file:
     case tk_folder: {

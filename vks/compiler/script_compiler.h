@@ -374,6 +374,8 @@ class script_compiler final : public compiler {
   bool template_mode = false;
   bool busy = false;
   CsCompilerCallback* callback = nullptr;
+  // Handed each element of the next comma-separated expression body (markup bindings).
+  std::function<void(node_ref&)> list_callback;
 };
 
 // Installs the factory through which every new machine gets its compiler.

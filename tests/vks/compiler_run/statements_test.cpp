@@ -105,3 +105,43 @@ TEST_F(Program, SyntaxErrors) {
 
 }  // namespace
 }  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+// Exits that leave for-in loops, finally blocks and with statements clean up after them.
+TEST_F(Program, ExitsLeaveTheStackAndNamespaceAsFound) {
+  EXPECT_EQ(run(u"var a, b; for:outer (a in [1, 2]) { for (b in ['x', 'y']) { = a + b; continue outer; } }"),
+            "1x2x");
+  EXPECT_EQ(run(u"var a, b; for (a in [1, 2]) { while:w (1) { for (b in [3]) break w; } = a; }"), "12");
+  EXPECT_EQ(run(u"for (var k in [1, 2]) { try { = k; } finally { continue; } } = 'done';"), "12done");
+  EXPECT_EQ(run(u"var v = 'outer'; while (1) { with ({v: 'inner'}) { = v; break; } } = v;"),
+            "innerouter");
+  EXPECT_EQ(run(u"function f() { for (var k in [1]) with ({}) try { return 'r'; } finally { = 'f'; } } = f();"),
+            "fr");
+}
+
+TEST_F(Program, MarkupLiteralsBuildElementTuples) {
+  EXPECT_EQ(run(u"var u = 'you'; = <p>Hello, {u}!</p>;"), "[p: null,Hello, ,you,!]");
+  // Arrays spread into the children; an element value stays one child.
+  EXPECT_EQ(run(u"var t = <ul>{[1, 2]}{<br/>}</ul>; = t[1][2];"), "[br: null,null]");
+  EXPECT_EQ(run(u"var x = 0; var t = <a @{x}/>; t[2]['@'](5); = x;"), "5");
+}
+
+TEST_F(Program, TemplatesAndEntries) {
+  EXPECT_EQ(run(u"Hello <%= 1+1 %> world", true), "Hello 2 world");
+  EXPECT_EQ(run(u"", true), "null");
+  std::u16string body = u"return [a, b];";
+  string_i_stream in(body.data(), body.size());
+  value f = cc->compile_function_source(&in, {tool::wstring(u"a"), tool::wstring(u"b")}, 1);
+  protector_t hold(vm, f);
+  value args[] = {int_value(1), int_value(2)};
+  for (int n = 0; n <= 2; ++n) {
+    value r = call_function_from_native(vm, f, vm->global_namespace(), args, n);
+    EXPECT_EQ(narrow(std::u16string(print_to_string(vm, r).c_str())),
+              n == 0 ? "undefined,undefined" : n == 1 ? "1,undefined" : "1,2");
+  }
+}
+
+}  // namespace
+}  // namespace vks::testing
