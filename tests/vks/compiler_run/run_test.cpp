@@ -111,6 +111,37 @@ TEST_F(Run, FoldedConstantsMatchTheRunTime) {
   }
 }
 
+// Every constant the compiler folds, computed again at run time: each literal operand is read
+// from an array, which the compiler cannot fold.
+TEST_F(Run, EveryFoldedRowMatchesTheRunTime) {
+  const char16_t* rows[] = {
+      u"1 + 2 * 3", u"60 * 60 * 24", u"'a' + 'b'", u"7 / 2", u"-7 / 2", u"7 % -2", u"-7 % 2",
+      u"7.0 / 2", u"2147483647 + 1", u"65536 * 65536", u"1 <<< 33", u"-8 >>> 1",
+      u"6 & 3 | 8 ^ 1", u"1 < 2.5", u"1 == 1.0", u"2 >= 3", u"!0", u"!2.5", u"-(3)", u"~0",
+      u"!(1 || 0)", u"!(1 && 0)", u"1 + 2.5", u"0.1 + 0.2 <= 0.3", u"0.1 + 0.2 == 0.3",
+  };
+  for (const char16_t* folded : rows) {
+    std::u16string from(folded), computed;
+    for (size_t i = 0; i < from.size();) {
+      char16_t c = from[i];
+      bool digit = c >= u'0' && c <= u'9';
+      if (digit || c == u'\'') {
+        size_t end = i + 1;
+        if (digit)
+          while (end < from.size() && ((from[end] >= u'0' && from[end] <= u'9') || from[end] == u'.')) ++end;
+        else
+          end = from.find(u'\'', i + 1) + 1;
+        computed += u"[" + from.substr(i, end - i) + u"][0]";
+        i = end;
+      } else {
+        computed += c;
+        ++i;
+      }
+    }
+    EXPECT_EQ(eval(folded), eval(computed)) << tool::string(tool::wchars(folded)).c_str();
+  }
+}
+
 TEST_F(Run, DataExpressions) {
   EXPECT_EQ(eval(u"[x, -2, 'y', true, null]", true), "x,-2,y,true,null");
   EXPECT_EQ(eval(u"{a: b}.c", true), "[object Object]");  // text after the value is not read

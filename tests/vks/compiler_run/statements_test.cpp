@@ -1,6 +1,7 @@
 // Whole programs compiled and run: control flow with its exits, declarations, classes,
 // namespaces and modules, each checked by what the program prints.
 #include "tests/vks/compiler_run/program_fixture.h"
+#include "vks/runtime/object.h"
 
 namespace vks::testing {
 namespace {
@@ -57,6 +58,11 @@ TEST_F(Program, Runs) {
            {u"var o = {p: 1}; delete o.p; = o.p;", "undefined"},
            {u"debug x: y; assert 1 > 2; = 'ok';", "ok"},
            {u"function h() {} = typeof h();", "void"},
+           {u"if (var x = 5) = x; else = 'no';", "5"},
+           {u"var n = [1, 2]; var i = 0; while (var v = n[i++]) = v;", "12"},
+           // The decorator's result is what the name is bound to.
+           {u"function @twice(g) { return || g() * 2; } @twice function f() { return 3; } = f();",
+            "6"},
        }) {
     EXPECT_EQ(run(r.source), r.printed) << narrow(r.source);
   }
@@ -126,6 +132,24 @@ TEST_F(Program, MarkupLiteralsBuildElementTuples) {
   // Arrays spread into the children; an element value stays one child.
   EXPECT_EQ(run(u"var t = <ul>{[1, 2]}{<br/>}</ul>; = t[1][2];"), "[br: null,null]");
   EXPECT_EQ(run(u"var x = 0; var t = <a @{x}/>; t[2]['@'](5); = x;"), "5");
+}
+
+TEST_F(Program, ModuleResults) {
+  // A module with exports returns its export object, the default export first.
+  EXPECT_EQ(run(u"var a = 1;", false, true), "=> [namespace program]");
+  std::u16string text = u"export const b = 2; export default function f() { return 7; } const c = 3;";
+  string_i_stream in(text.data(), text.size());
+  CsScope scope(vm, vm->global_namespace());
+  value f = cc->compile_stream(&scope, &in, false, 1);
+  value r = call_function_from_native(vm, f, vm->global_namespace(), nullptr, 0);
+  protector_t hold(vm, r);
+  EXPECT_EQ(narrow(std::u16string(print_to_string(vm, r).c_str())), "[object Object]");
+  // f was exported as default: it is the first property, where a default import looks.
+  vm->set_prop(vm->global_namespace(), symbol_of("m"), r);
+  std::u16string keys = u"Object.keys(m)";
+  string_i_stream kin(keys.data(), keys.size());
+  value k = call_function_from_native(vm, cc->compile_expression(&kin), vm->global_namespace(), nullptr, 0);
+  EXPECT_EQ(narrow(std::u16string(print_to_string(vm, k).c_str())), "f,b");
 }
 
 TEST_F(Program, TemplatesAndEntries) {
