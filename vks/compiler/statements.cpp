@@ -622,10 +622,19 @@ void script_compiler::try_statement() {
     std::string name = ident.substr(0, 255);
     take_token(')');
     take_token('{');
+    // An exception out of the catch block still runs the finally block before it goes on.
+    emit(op_EH_PUSH);
+    size_t rethrow = emit_u16(0);
+    controls[index].handler = true;
     block(name.c_str());
+    emit(op_EH_POP);
+    controls[index].handler = false;
     call_finally();
     emit(op_BR);
     to_end = uint32_t(emit_u16(to_end));
+    patch_u16(rethrow, uint32_t(code_size()));
+    call_finally();
+    emit(op_THROW);
   } else {
     expect_either(t, tk_catch, tk_finally);
     push_token(t);

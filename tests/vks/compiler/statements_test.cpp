@@ -117,10 +117,13 @@ TEST_F(Statements, ControlFlowListings) {
       {u"switch (x) { !like 'a*': a; }",
        "GREF x; FRAME 1 [undefined: .]; ESET 0 1; EREF 0 1; PUSHV; LIT a*; LIKE_ALT; BRT ->0027; "
        "GREF a; UNFRAME"},
+      // The catch block has a handler of its own: an exception out of it runs the finally block
+      // and goes on.
       {u"try { a; } catch (e) { e; } finally { c; }",
        "EH_PUSH ->0024; FRAME 1 [undefined: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
-       "BC_S_CALL ->0041; BR ->0047; FRAME 1 [undefined: e]; ESET 0 1; EREF 0 1; UNFRAME; "
-       "BC_S_CALL ->0041; BR ->0047; PUSH; GREF c; DROP; BC_S_RETURN"},
+       "BC_S_CALL ->0049; BR ->0055; EH_PUSH ->0045; FRAME 1 [undefined: e]; ESET 0 1; EREF 0 1; "
+       "UNFRAME; EH_POP; BC_S_CALL ->0049; BR ->0055; BC_S_CALL ->0049; THROW; PUSH; GREF c; DROP; "
+       "BC_S_RETURN"},
       // Without a catch the exception is raised again after the finally block; without a
       // finally the subroutine is BC_S_RETURN alone.
       {u"try { a; } finally { }",
@@ -128,8 +131,8 @@ TEST_F(Statements, ControlFlowListings) {
        "BC_S_CALL ->0028; BR ->0032; BC_S_CALL ->0028; THROW; PUSH; UNDEFINED; DROP; BC_S_RETURN"},
       {u"try { a; } catch (e) { }",
        "EH_PUSH ->0024; FRAME 1 [undefined: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
-       "BC_S_CALL ->0039; BR ->0040; FRAME 1 [undefined: e]; ESET 0 1; UNDEFINED; UNFRAME; "
-       "BC_S_CALL ->0039; BR ->0040; BC_S_RETURN"},
+       "BC_S_CALL ->0047; BR ->0048; EH_PUSH ->0043; FRAME 1 [undefined: e]; ESET 0 1; UNDEFINED; "
+       "UNFRAME; EH_POP; BC_S_CALL ->0047; BR ->0048; BC_S_CALL ->0047; THROW; BC_S_RETURN"},
       // Only the finally block inside the loop runs on break; the outer one is left alone.
       {u"try { while (1) { try { break; } finally { a; } } } finally { b; }",
        "EH_PUSH ->0066; FRAME 1 [undefined: -]; ESET 0 1; LIT 1; BRF ->0058; EH_PUSH ->0045; "
