@@ -80,8 +80,8 @@ void script_compiler::markup_literal(node_ref& slot) {
     int t = read_token(true);
     if (t != tk_symbol || current_char == '#') expect(t, tk_symbol);
     std::string name = ident;
-    std::u16string first = utf16_of(name.substr(0, 1));
-    bool upper = !first.empty() && tool::to_lower(char32_t(first[0])) != char32_t(first[0]);
+    std::u16string whole = utf16_of(name);
+    bool upper = !whole.empty() && tool::to_lower(char32_t(whole[0])) != char32_t(whole[0]);
     if (upper) {
       for (t = read_token(true); t == '.'; t = read_token(true)) {
         take_token(tk_symbol, true);
@@ -93,8 +93,9 @@ void script_compiler::markup_literal(node_ref& slot) {
   };
   std::string tag = tag_name();
   node_ref tag_node;
-  char lead = tag[0];
-  if (lead >= 'a' && lead <= 'z') {
+  // A lower-case letter changes under upper-casing.
+  std::u16string wide = utf16_of(tag);
+  if (!wide.empty() && tool::to_upper(char32_t(wide[0])) != char32_t(wide[0])) {
     tag_node = symbol_literal(tag);
   } else {
     size_t dot = tag.find('.');

@@ -208,6 +208,9 @@ TEST_F(Statements, MarkupLiterals) {
             "GREF Forms; PUSHV; LIT Input; GETP; PUSHV; NEWTUPLE 3; PUSHV; GREF Object; "
             "NEWOBJECT 0; PUSHV; DUP; LIT focus; PUSHV; LIT ; SETPM; DROP; TUPLE_SET_AT 2; NULL; "
             "TUPLE_SET_AT 1; NULL; TUPLE_SET_AT 0; DROP");
+  // Only a lower-case first letter makes a symbol tag; "_", "$" and capitals name a value.
+  EXPECT_EQ(program(u"<_x/>").substr(0, 14), "GREF _x; PUSHV");
+  EXPECT_EQ(program(u"<\u00fcber/>").substr(0, 16), "LIT \u00fcber; PUSHV");
   // White space between tags is dropped.
   EXPECT_EQ(program(u"<ul>\n  </ul>"), program(u"<ul/>"));
   struct row {
