@@ -99,6 +99,10 @@ value script_compiler::compile_data_expression(stream* s) {
 
 value script_compiler::compile_stream(CsScope* scope, stream* s, bool templ, int start_line) {
   busy_guard guard(this);
+  // The scope's namespace, read before anything allocates and kept current while the collector
+  // moves it.
+  value ns = scope ? scope->ns : UNDEFINED_VALUE;
+  protector_t keep(vm, ns);
   reset(debug_lines);
   open_source(s, start_line);
   source_file = stream_name_symbol(s);
@@ -126,7 +130,7 @@ value script_compiler::compile_stream(CsScope* scope, stream* s, bool templ, int
   emit(op_NS);
   emit(op_RETURN);
   add_line_entry(line_no, uint32_t(code_size()));
-  return finish_top_level(scope ? scope->ns : UNDEFINED_VALUE);
+  return finish_top_level(ns);
 }
 
 value script_compiler::compile_function_source(stream* s, const std::vector<tool::wstring>& params,
