@@ -5,6 +5,7 @@
 #include "vks/interp/environment.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
+#include "vks/runtime/debug_peer.h"
 #include "vks/runtime/function.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/native.h"
@@ -113,6 +114,7 @@ void interpreter::enter_function(VM* vm, int kind, int slots) {
   vm->code = code;
   vm->code_base = compiled_code_bytes(code);
   vm->pc = vm->code_base + at + 3;
+  if (vm->debugger) vm->debugger->function_entered(vm, code, code_line_at(code, 0), slots - 2);
   vm->argc = slots;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "vks/interp/builtin_members.h"
 #include "vks/interp/environment.h"
 #include "vks/interp/event_handlers.h"
 #include "vks/interp/interpreter.h"
@@ -302,6 +303,7 @@ void install_interpreter(VM* vm) {
     set_script_caller(call_function_from_native);
     set_error_hooks(&hooks);
     object_dispatch.op = object_operator;
+    class_dispatch.construct = construct_instance;
   });
   if (!vm->error_class) {
     vm->error_class = vm->define_type_class("Error", &error_dispatch);
@@ -309,6 +311,7 @@ void install_interpreter(VM* vm) {
     vm->add_properties(&vm->error_class, error_properties);
     add_string_class_members(vm);
     add_object_class_members(vm);
+    add_array_and_tuple_members(vm);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "vks/interp/environment.h"
 #include "vks/interp/event_handlers.h"
+#include "vks/runtime/debug_peer.h"
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/operators.h"
 #include "vks/runtime/compare.h"
@@ -142,6 +143,9 @@ bool interpreter::leave_frame(VM* vm) {
   value* f = vm->frame;
   if (!f) internal_error(vm);
   int32_t kind = to_int(f[fs_kind]);
+  if (vm->debugger && kind != frame_block && vm->code)
+    vm->debugger->function_left(vm, vm->code,
+                                code_line_at(vm->code, uint32_t(vm->pc - vm->code_base)));
   vm->frame = vm->stack_position(uint64_t(to_int(f[fs_link])));
   if (kind == frame_block) {
     uint64_t count = f[bs_env_header + 2];
@@ -176,8 +180,12 @@ bool interpreter::interpret(VM* vm, bool resume_throw) {
   struct depth {
     VM* vm;
     explicit depth(VM* v) : vm(v) { ++vm->native_depth; }
-    ~depth() { --vm->native_depth; }
+    ~depth() {
+      --vm->native_depth;
+      if (vm->debugger) vm->debugger->run_ended(vm);
+    }
   } nesting(vm);
+  if (vm->debugger) vm->debugger->run_started(vm, resume_throw);
   for (;;) {
     try {
       if (resume_throw) {
@@ -881,7 +889,11 @@ bool interpreter::run(VM* vm) {
         object_set_item(vm, tmpl, name, acc);
         break;
       }
-      case op_LINE: u16(); break;
+      case op_LINE: {
+        unsigned line = u16();
+        if (vm->debugger) vm->debugger->line_reached(vm, int(line));
+        break;
+      }
       case op_SPREAD: {
         value p = vm->new_vector(1, &spread_proxy_dispatch);
         vector_item(p, 0) = acc;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vks/interp/interpreter_internal.h"
+#include "vks/interp/names.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
@@ -53,6 +54,19 @@ std::string narrow_name(VM* vm, value name) {
   return std::string(tool::string(print_to_string(vm, name).view()).c_str());
 }
 
+// Tells the namespace's observer of a change.
+void notify(VM* vm, value ns, value name, value v, value old, int kind) {
+  if (value observer = word_at(ns, ow_observer))
+    vm->notify_observers(observer, ns, name, v, old, kind);
+}
+
+// Adds a name to a namespace and tells its observer.
+void add_name(VM* vm, value ns, value name, value val) {
+  protector_t hold(vm, ns, val);
+  object_add_prop(vm, ns, name, val);
+  notify(vm, ns, name, storable(val), UNDEFINED_VALUE, change_add);
+}
+
 // Step 1 of an assignment to a found record of obj.
 void assign_found(VM* vm, value obj, value rec, value name, value val) {
   value stored = vector_item(rec, pt_value);
@@ -67,6 +81,7 @@ void assign_found(VM* vm, value obj, value rec, value name, value val) {
   value v = storable(val);
   if (stored == v) return;
   vector_item(rec, pt_value) = v;
+  notify(vm, obj, name, v, stored, change_update);
 }
 
 }  // namespace
@@ -141,7 +156,7 @@ void interpreter::define_var(VM* vm, value name, value val, bool create) {
   value rec = find_property(vm, ns, name);
   if (!rec) {
     if (!create && !(scope->flags & 1)) vm->throw_error(7, name);
-    object_add_prop(vm, ns, name, val);
+    add_name(vm, ns, name, val);
     return;
   }
   if (create) vm->throw_error(err_already_defined, narrow_name(vm, name).c_str());
@@ -161,14 +176,17 @@ void interpreter::define_global(VM* vm, value name, value val, bool must_be_new,
       return;
     }
     if (is_constant(rec) && !overwrite) vm->throw_error(err_read_only, name);
-    vector_item(rec, pt_value) = storable(val);
+    value v = storable(val);
+    if (stored == v) return;
+    notify(vm, ns, name, v, stored, change_update);
+    vector_item(rec, pt_value) = v;
     return;
   }
   if (name == UNDEFINED_VALUE && is_class(ns) && is_of(val, &property_dispatch)) {
     word_at(ns, cw_handler) = val;
     return;
   }
-  object_add_prop(vm, ns, name, val);
+  add_name(vm, ns, name, val);
 }
 
 void interpreter::define_constant(VM* vm, value name, value val) {
@@ -207,6 +225,31 @@ void interpreter::delete_global(VM* vm, value name) {
     }
   dispatch* d = dispatch_of(target);
   if (d->remove) d->remove(vm, target, name, target);
+}
+
+value get_by_path(VM* vm, value start, const char16_t* text) {
+  std::u16string path(text ? text : u"");
+  if (path.empty()) return UNDEFINED_VALUE;
+  value current = start;
+  protector_t hold(vm, current);
+  bool from_scopes = start == 0;
+  for (size_t at = 0; at <= path.size();) {
+    size_t dot = path.find(u'.', at);
+    if (dot == std::u16string::npos) dot = path.size();
+    value key = symbol_of(path.data() + at, dot - at);
+    value out = UNDEFINED_VALUE;
+    bool found;
+    if (from_scopes) {
+      found = interpreter::lookup_in_scopes(vm, key, &out);
+      from_scopes = false;
+    } else {
+      found = get_property(vm, &current, key, &out);
+    }
+    if (!found || out == VOID_VALUE) return UNDEFINED_VALUE;
+    current = out;
+    at = dot + 1;
+  }
+  return current;
 }
 
 }  // namespace vks

@@ -274,7 +274,7 @@ value obj_create(VM* vm, value, value) {
   if (proto != UNDEFINED_VALUE && !is_plain_object(proto) && !is_class(proto))
     vm->throw_error(err_type_expected, proto, "object or null");
   value props = arg_at(vm, 1);
-  if (!is_plain_object(props)) return vm->new_object(proto);
+  if (!is_plain_object(props)) return is_class(proto) ? construct(vm, proto) : vm->new_object(proto);
   value copy = clone_object(vm, props, false, nullptr);
   word_at(copy, ow_proto) = arg_at(vm, 0) == NULL_VALUE ? UNDEFINED_VALUE : arg_at(vm, 0);
   return copy;
@@ -472,6 +472,16 @@ native_property_def properties[] = {VKS_PROPERTY("length", get_length, nullptr),
                                     VKS_END_PROPERTIES};
 
 }  // namespace
+
+value construct_instance(VM* vm, value cls) {
+  value defaults = is_class(cls) ? word_at(cls, cw_prototype) : 0;
+  if (!is_plain_object(defaults)) return vm->new_object(cls);
+  protector_t hold(vm, cls);
+  copy_path path(vm);
+  value instance = clone_object(vm, defaults, true, &path);
+  word_at(instance, ow_proto) = cls;
+  return instance;
+}
 
 value deep_copy_value(VM* vm, value v) {
   copy_path path(vm);

@@ -100,11 +100,14 @@ bool objects_equal(VM* vm, value a, value b, pair_path& path) {
   path.enter(vm, a, b, objects_loop);
   protector_t hold(vm, a, b);
   object_props_iterator it(vm, a);
-  value key, val;
+  value key = 0, val = 0;
   bool equal = true;
+  protector_t hold_entry(vm, key, val);
   while (equal && it.next(&key, &val)) {
-    value rec = find_property(vm, b, key);
-    equal = rec && loose(vm, val, vector_item(rec, pt_value), path);
+    // b's value is read through its get-property operation: accessors answer too.
+    value other = UNDEFINED_VALUE;
+    value holder = b;
+    equal = get_property(vm, &holder, key, &other) && loose(vm, val, other, path);
   }
   path.leave();
   return equal;

@@ -61,6 +61,27 @@ value native_construct(VM* vm, value cls) {
 
 bool native_set(VM* vm, value obj, value key, value val) { return vm->set_prop(obj, key, val); }
 
+// o[k] = v on a native instance: frozen 38, "prototype" 17, else an own property.
+void native_set_item(VM* vm, value obj, value key, value val) {
+  if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
+  if (key == PROTOTYPE_SYMBOL) vm->throw_error(err_read_only, key);
+  if (value rec = find_property(vm, obj, key)) {
+    vector_item(rec, pt_value) = storable(val);
+    return;
+  }
+  object_add_prop(vm, obj, key, val);
+}
+
+// A member declared on a native instance is a new constant; an existing one is error 30.
+bool native_define(VM* vm, value obj, value key, value val) {
+  if (find_property(vm, obj, key)) {
+    std::string name(tool::string(print_to_string(vm, key).view()).c_str());
+    vm->throw_error(err_already_defined, name.c_str());
+  }
+  object_add_prop(vm, obj, key, val, property_constant);
+  return true;
+}
+
 value* native_expando(value v) { return &word_at(v, ow_expando); }
 
 // ---- Type instances: the native pointer is a type record.
@@ -105,7 +126,7 @@ dispatch native_property_dispatch = {
 dispatch native_object_dispatch = {
     "NativeObject", &object_dispatch, object_get_prop, native_set, native_construct,
     print_object_default, native_size, gc_move, native_scan, word_hash, object_get_item,
-    object_set_item, nullptr, object_define, nullptr, nullptr, nullptr, 0, 8, nullptr,
+    native_set_item, nullptr, native_define, nullptr, nullptr, nullptr, 0, 8, nullptr,
     nullptr, native_expando, nullptr};
 
 dispatch native_functor_dispatch = {
@@ -193,7 +214,12 @@ bool set_class_member(VM* vm, value cls, value self, value key, value val) {
     if (!has_object_layout(c)) break;
     if (value rec = find_property(vm, c, key)) {
       value stored = vector_item(rec, pt_value);
-      return is_accessor(stored) && assign_accessor(vm, stored, self, key, val);
+      if (!is_accessor(stored)) {
+        if (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant)
+          vm->throw_error(err_read_only, key);
+        return false;
+      }
+      return assign_accessor(vm, stored, self, key, val);
     }
   }
   return false;
@@ -272,7 +298,7 @@ dispatch* VM::new_type_record(const char* name) {
   d->name = text;
   d->base = d;
   d->instance_size = 8;
-  d->define = object_define;
+  d->define = native_define;
   d->class_value = 0;
   d->next_type = type_list;
   type_list = d;

@@ -531,7 +531,19 @@ value VM::new_object(value cls) {
 
 value VM::new_class(value parent, value name) {
   value enclosing = current_namespace();
+  value defaults = 0;
   protector_t hold(this, parent, name, enclosing);
+  protector_t hold_defaults(this, defaults);
+  // A derived class starts with a shallow copy of its parent's instance field defaults.
+  if (is_class(parent) && is_plain_object(word_at(parent, cw_prototype))) {
+    value source = word_at(parent, cw_prototype);
+    protector_t hold_source(this, source);
+    defaults = new_object(object_class);
+    object_props_iterator it(this, source);
+    value key = 0, val = 0;
+    protector_t hold_entry(this, key, val);
+    while (it.next(&key, &val)) object_set_item(this, defaults, key, val);
+  }
   value c = allocate(class_words * 8);
   word_at(c, ow_type) = reinterpret_cast<value>(&class_dispatch);
   word_at(c, ow_proto) = parent ? parent : UNDEFINED_VALUE;
@@ -540,7 +552,7 @@ value VM::new_class(value parent, value name) {
   word_at(c, cw_name) = name;
   word_at(c, cw_handler) = UNDEFINED_VALUE;
   word_at(c, cw_enclosing) = enclosing ? enclosing : UNDEFINED_VALUE;
-  word_at(c, cw_prototype) = UNDEFINED_VALUE;
+  word_at(c, cw_prototype) = defaults ? defaults : UNDEFINED_VALUE;
   return c;
 }
 

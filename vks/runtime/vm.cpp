@@ -2,6 +2,8 @@
 // per-thread current machine, error raising and the default virtual operations.
 #include "vks/runtime/vm.h"
 
+#include "vks/runtime/value_printer.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -220,12 +222,26 @@ void append_ascii(std::u16string& out, const char* s) {
       case 'V':
       case 'v':
       case 'a': {
+        // %V: the type name and the source form; %a: an Array's items in source form; %v: the
+        // plain form.
         value v = va_arg(ap, value);
-        if (is_symbol(v)) {
+        if (is_symbol(v) && v != NAN_VALUE && v != INF_VALUE) {
           text += symbol_name(v);
-        } else {
+        } else if (*p == 'v') {
           tool::wstring w = print_to_string(this, v);
           text.append(w.c_str(), w.length());
+        } else if (*p == 'a' && is_array(v)) {
+          for (uint32_t i = 0; i < array_length(v); ++i) {
+            if (i) text.push_back(u' ');
+            tool::wstring w = source_text(this, vector_item(word_at(v, aw_items), i), true);
+            text.append(w.c_str(), w.length());
+          }
+        } else {
+          append_ascii(text, dispatch_of(v)->name);
+          text.push_back(u'(');
+          tool::wstring w = source_text(this, v, true);
+          text.append(w.c_str(), w.length());
+          text.push_back(u')');
         }
         break;
       }

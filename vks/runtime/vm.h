@@ -31,6 +31,7 @@ namespace vks {
 class VM;
 class stream;
 class CsScope;
+class debug_peer;
 struct native_method_def;
 struct native_property_def;
 struct constant_def;
@@ -333,6 +334,8 @@ class VM : public loader, public tool::resource_x<VM> {
         integer_class = 0, color_class = 0, length_class = 0, angle_class = 0,
         duration_class = 0, float_class = 0, bytes_class = 0;
 
+  // The attached debugger, or null: the interpreter then calls nothing.
+  debug_peer* debugger = nullptr;
   // The function an error that no script handler caught is reported to, or undefined.
   value unhandled_handler = UNDEFINED_VALUE;
 

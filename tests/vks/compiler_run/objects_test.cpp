@@ -192,6 +192,24 @@ TEST_F(Objects, ChangeRecordsGoToTheNotifier) {
   EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(Objects, AssignedGlobalNamesAreReported) {
+  value observer = compile(u"|r| 0");
+  word_at(vm->global_namespace(), ow_observer) = observer;
+  eval(u"(a = 5, a = 5, a = 6)");
+  std::vector<std::string> want = {"update a 5 undefined", "update a 6 5"};
+  EXPECT_EQ(changes, want);
+  word_at(vm->global_namespace(), ow_observer) = 0;
+}
+
+TEST_F(Objects, LooseEqualityReadsThroughAccessors) {
+  value accessor = property_of(u"|v| 1");
+  protector_t hold(vm, accessor);
+  eval(u"p = {}");
+  set_item(vm, global("p"), symbol_of("a"), accessor);
+  EXPECT_EQ(eval(u"({a: 1}) == p"), "true");
+  EXPECT_EQ(eval(u"({a: 2}) == p"), "false");
+}
+
 TEST_F(Objects, ChangeObserverLists) {
   // The same function twice stays one observer; a second function makes an Array of two, whose
   // functions eachObserver visits from last to first.

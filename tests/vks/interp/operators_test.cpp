@@ -60,9 +60,9 @@ TEST_F(Operators, Arithmetic) {
     EXPECT_EQ(outcome([&] { return arith(vm, r.op, r.left, r.right); }), r.result);
   }
   EXPECT_EQ(outcome([&] { return arith(vm, op_DIV, int_value(7), int_value(0)); }), "error 24");
-  EXPECT_EQ(message(), "Bad value - 0");  // names the right operand
+  EXPECT_EQ(message(), "Bad value - Integer(0)");  // names the right operand
   EXPECT_EQ(outcome([&] { return arith(vm, op_DIV, int_value(10), px2); }), "error 39");
-  EXPECT_EQ(message().rfind("'/' - incompatible operands 10 and ", 0), 0u) << message();
+  EXPECT_EQ(message().rfind("'/' - incompatible operands Integer(10) and Length(", 0), 0u) << message();
 }
 
 TEST_F(Operators, UnaryOperators) {

@@ -28,7 +28,7 @@ TEST_F(GetArgs, OptionalIntegerKeepsItsDefault) {
   EXPECT_EQ(n, 42);
   value s = vm->new_string(u"7", 1);
   EXPECT_EQ(unpack(vm, {s}, [&](VM* m) { get_args(m, "**|i", &n); }), err_type_expected);
-  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - 7, expected instance of integer");
+  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - String(\"7\"), expected instance of integer");
 }
 
 TEST_F(GetArgs, MissingRequiredArguments) {
@@ -135,7 +135,7 @@ TEST_F(GetArgs, TypedValuesAndNativePointers) {
   EXPECT_EQ(v, int_value(5));
   EXPECT_EQ(unpack(vm, {int_value(1)}, [&](VM* m) { get_args(m, "**V=", &v, &array_dispatch); }),
             err_type_expected);
-  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - 1, expected instance of Array");
+  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - Integer(1), expected instance of Array");
   v = int_value(9);
   EXPECT_EQ(unpack(vm, {UNDEFINED_VALUE}, [&](VM* m) { get_args(m, "**V?", &v); }), -1);
   EXPECT_EQ(v, 0u);
@@ -151,7 +151,7 @@ TEST_F(GetArgs, CallablesAndColours) {
   value m = 0;
   EXPECT_EQ(unpack(vm, {int_value(1)}, [&](VM* mm) { get_args(mm, "**M", &m); }),
             err_type_expected);
-  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - 1, expected instance of function");
+  EXPECT_EQ(narrow(vm->error_message()), "Wrong type - Integer(1), expected instance of function");
   value fn = vm->new_closure(NULL_VALUE, NULL_VALUE, NULL_VALUE);
   protector_t hold(vm, fn);
   EXPECT_EQ(unpack(vm, {fn}, [&](VM* mm) { get_args(mm, "**m", &m); }), -1);

@@ -1,0 +1,23 @@
+// The debugger hook of a machine: the interpreter tells an attached peer when a run starts and
+// ends, when a script function is entered and left, and each line instruction it passes.
+#pragma once
+
+#include "vks/runtime/value.h"
+
+namespace vks {
+
+class VM;
+
+class debug_peer {
+ public:
+  virtual ~debug_peer() = default;
+  virtual void run_started(VM* vm, bool resume) = 0;
+  virtual void run_ended(VM* vm) = 0;
+  // The code entered, the line of its first instruction and the number of arguments passed.
+  virtual void function_entered(VM* vm, value code, int line, int argc) = 0;
+  // The code left and the line it was at.
+  virtual void function_left(VM* vm, value code, int line) = 0;
+  virtual void line_reached(VM* vm, int line) = 0;
+};
+
+}  // namespace vks
