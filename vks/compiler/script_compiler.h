@@ -73,7 +73,11 @@ class script_compiler final : public compiler {
   class busy_guard {
    public:
     explicit busy_guard(script_compiler* c);
-    ~busy_guard() { c->busy = false; }
+    // The source stream belongs to the caller and may end with the entry: forget it.
+    ~busy_guard() {
+      c->busy = false;
+      c->src = nullptr;
+    }
     busy_guard(const busy_guard&) = delete;
     busy_guard& operator=(const busy_guard&) = delete;
 

@@ -14,6 +14,7 @@
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/members.h"
+#include "vks/runtime/modules.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/opcodes.h"
@@ -667,9 +668,19 @@ bool interpreter::run(VM* vm) {
         }
         break;
       }
-      case op_INCLUDE: vm->throw_error(err_not_available, "include");
+      case op_INCLUDE: {
+        const module_hooks* hooks = installed_module_hooks();
+        if (!hooks) vm->throw_error(err_not_available, "include");
+        acc = hooks->include(vm, acc);
+        break;
+      }
       case op_INCLUDE_LIBRARY: vm->throw_error(err_not_available, "include library");
-      case op_IMPORT: vm->throw_error(err_not_available, "import");
+      case op_IMPORT: {
+        const module_hooks* hooks = installed_module_hooks();
+        if (!hooks) vm->throw_error(err_not_available, "import");
+        acc = hooks->import(vm, acc);
+        break;
+      }
       case op_AWAIT: vm->throw_error(err_not_available, "await");
       case op_YIELD: vm->throw_error(err_not_available, "yield");
       case op_EVENTFN: {

@@ -149,7 +149,12 @@ class auto_scope : public CsScope {
 VM* current_vm();
 
 // Feature bits a machine may be given.
-enum : uint32_t { feature_file_io = 1, feature_socket_io = 2, feature_sys_info = 8 };
+enum : uint32_t {
+  feature_file_io = 1,
+  feature_socket_io = 2,
+  feature_eval = 4,
+  feature_sys_info = 8,
+};
 void set_default_features(uint32_t bits);
 
 class VM : public loader, public tool::resource_x<VM> {
@@ -309,6 +314,10 @@ class VM : public loader, public tool::resource_x<VM> {
   uint32_t live_tag = 0xAFED;
   uint32_t features;
   loader* the_loader = this;
+  // The URL of the source being loaded, against which included URLs resolve.
+  tool::wstring source_url;
+  // The URLs (symbols) whose import is running, outermost first: importing one again is a cycle.
+  std::vector<value> import_chain;
 
   // Interpreter registers (owned by the interpreter; forwarded here). `frame` is the innermost
   // frame record on the value stack, null when none.
