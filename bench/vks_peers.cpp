@@ -1,0 +1,309 @@
+// The script engine against Lua 5.4, Duktape and MuJS on five classic programs kept in bench/vks/
+// as .vks, .lua and ES5 .js: recursive fib, nbody, string building, object churn and a
+// quicksort written in each language. Each engine compiles a program once and is timed on
+// running it; before timing, every engine's printed checksum must agree with ours. The ratios to
+// each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
+// only compares the checksums (as CI does).
+#include <benchmark/benchmark.h>
+#include <duktape.h>
+#include <lua.hpp>
+#include <mujs.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vks/compiler/script_compiler.h"
+#include "vks/globals/globals.h"
+#include "vks/interp/interpreter.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+#include "vks/runtime/vm.h"
+
+namespace {
+
+struct program {
+  const char* name;
+  int size;        // timed size
+  int small_size;  // CI size
+};
+const program programs[] = {
+    {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 100000, 200},
+    {"objects", 300000, 300}, {"sort", 100000, 200},
+};
+const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
+
+bool small_run() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+
+std::string source_of(const char* name, const char* ext) {
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/vks/" + name + "." + ext);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One engine with one program compiled; run() executes it and answers what it printed.
+class engine {
+ public:
+  virtual ~engine() = default;
+  virtual std::string run() = 0;
+};
+
+class vks_engine : public engine {
+ public:
+  vks_engine(const char* name, int n) {
+    vks::install_compiler();
+    vks::set_default_features(0);
+    vm = new vks::VM;
+    vks::install_interpreter(vm);
+    vks::install_globals(vm);
+    vm->set_prop(vm->global_namespace(), vks::symbol_of("N"), vks::int_value(n));
+    std::string text = source_of(name, "vks");
+    vks::string_stream_sd* src = vks::string_stream_sd::from_utf8(
+        reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    try {
+      vks::auto_scope scope(vm, vm->global_namespace());
+      fn.pin(vm, scope.compile_stream(src, false, 1));
+    } catch (const vks::script_exception&) {
+      std::fprintf(stderr, "%s.vks: %s\n", name,
+                   tool::string(tool::wstring(vm->error_message().c_str()).view()).c_str());
+    }
+    src->close();
+  }
+  ~vks_engine() override {
+    fn.unpin();
+    vm->std_out = vks::blackhole_stream::instance();
+    delete vm;
+  }
+  std::string run() override {
+    if (!fn.is_pinned()) return "";
+    out = std::make_unique<vks::string_stream>();
+    vm->std_out = out.get();
+    try {
+      vks::call_function_from_native(vm, fn.get(), vm->global_namespace(), nullptr, 0);
+    } catch (const vks::script_exception&) {
+      return std::string("error: ") + tool::string(tool::wstring(vm->error_message().c_str()).view()).c_str();
+    }
+    return tool::string(out->to_string().view()).c_str();
+  }
+
+ private:
+  vks::VM* vm = nullptr;
+  std::unique_ptr<vks::string_stream> out;
+  vks::pinned_value fn;
+};
+
+class lua_engine : public engine {
+ public:
+  lua_engine(const char* name, int n) {
+    L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushinteger(L, n);
+    lua_setglobal(L, "N");
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, &lua_engine::print, 1);
+    lua_setglobal(L, "print");
+    std::string text = source_of(name, "lua");
+    if (luaL_loadbuffer(L, text.data(), text.size(), name) != LUA_OK) {
+      std::fprintf(stderr, "%s.lua: %s\n", name, lua_tostring(L, -1));
+      lua_pop(L, 1);
+      loaded = false;
+    }
+  }
+  ~lua_engine() override { lua_close(L); }
+  std::string run() override {
+    if (!loaded) return "";
+    printed.clear();
+    lua_pushvalue(L, -1);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+      printed = std::string("error: ") + lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
+    return printed;
+  }
+
+ private:
+  static int print(lua_State* L) {
+    auto* self = static_cast<lua_engine*>(lua_touserdata(L, lua_upvalueindex(1)));
+    self->printed += luaL_tolstring(L, 1, nullptr);
+    self->printed += "\n";
+    lua_pop(L, 1);
+    return 0;
+  }
+  lua_State* L;
+  bool loaded = true;
+  std::string printed;
+};
+
+std::string* duk_output = nullptr;
+
+class duktape_engine : public engine {
+ public:
+  duktape_engine(const char* name, int n) {
+    ctx = duk_create_heap_default();
+    duk_push_int(ctx, n);
+    duk_put_global_string(ctx, "N");
+    duk_push_c_function(ctx, &duktape_engine::print, 1);
+    duk_put_global_string(ctx, "print");
+    std::string text = source_of(name, "js");
+    duk_push_string(ctx, name);
+    if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0) {
+      std::fprintf(stderr, "%s.js: %s\n", name, duk_safe_to_string(ctx, -1));
+      loaded = false;
+    }
+  }
+  ~duktape_engine() override { duk_destroy_heap(ctx); }
+  std::string run() override {
+    if (!loaded) return "";
+    printed.clear();
+    duk_output = &printed;
+    duk_dup(ctx, -1);
+    if (duk_pcall(ctx, 0) != 0) printed = std::string("error: ") + duk_safe_to_string(ctx, -1);
+    duk_pop(ctx);
+    return printed;
+  }
+
+ private:
+  static duk_ret_t print(duk_context* ctx) {
+    *duk_output += duk_safe_to_string(ctx, 0);
+    *duk_output += "\n";
+    return 0;
+  }
+  duk_context* ctx;
+  bool loaded = true;
+  std::string printed;
+};
+
+std::string* mujs_output = nullptr;
+
+class mujs_engine : public engine {
+ public:
+  mujs_engine(const char* name, int n) {
+    J = js_newstate(nullptr, nullptr, JS_STRICT);
+    js_pushnumber(J, n);
+    js_setglobal(J, "N");
+    js_newcfunction(J, &mujs_engine::print, "print", 1);
+    js_setglobal(J, "print");
+    std::string text = source_of(name, "js");
+    if (js_ploadstring(J, name, text.c_str())) {
+      std::fprintf(stderr, "%s.js: %s\n", name, js_trystring(J, -1, "error"));
+      js_pop(J, 1);
+      loaded = false;
+    }
+  }
+  ~mujs_engine() override { js_freestate(J); }
+  std::string run() override {
+    if (!loaded) return "";
+    printed.clear();
+    mujs_output = &printed;
+    js_copy(J, -1);
+    js_pushundefined(J);
+    if (js_pcall(J, 0)) printed = std::string("error: ") + js_trystring(J, -1, "error");
+    js_pop(J, 1);
+    return printed;
+  }
+
+ private:
+  static void print(js_State* J) {
+    *mujs_output += js_trystring(J, 1, "");
+    *mujs_output += "\n";
+    js_pushundefined(J);
+  }
+  js_State* J;
+  bool loaded = true;
+  std::string printed;
+};
+
+engine* make_engine(const std::string& kind, const char* name, int n) {
+  if (kind == "vks") return new vks_engine(name, n);
+  if (kind == "lua") return new lua_engine(name, n);
+  if (kind == "duktape") return new duktape_engine(name, n);
+  return new mujs_engine(name, n);
+}
+
+// Printed checksums agree when they read as the same number (engines print floats differently).
+bool same_checksum(const std::string& a, const std::string& b) {
+  char* end_a = nullptr;
+  char* end_b = nullptr;
+  double x = std::strtod(a.c_str(), &end_a), y = std::strtod(b.c_str(), &end_b);
+  if (end_a == a.c_str() || end_b == b.c_str()) return false;
+  return x == y || std::fabs(x - y) <= 1e-9 * std::fabs(x);
+}
+
+// Every engine's checksum for every program against ours; false when one disagrees.
+bool checksums_agree(bool small) {
+  bool ok = true;
+  for (const program& p : programs) {
+    int n = small ? p.small_size : p.size;
+    std::string ours;
+    for (const char* kind : engines) {
+      engine* e = make_engine(kind, p.name, n);
+      std::string got = e->run();
+      delete e;
+      if (!got.empty() && got.back() == '\n') got.pop_back();
+      if (std::string(kind) == "vks") ours = got;
+      bool agree = same_checksum(ours, got);
+      std::printf("%-8s %-8s n=%-7d %s%s\n", p.name, kind, n, got.c_str(), agree ? "" : "  <-- differs");
+      ok = ok && agree;
+    }
+  }
+  return ok;
+}
+
+void run_timed(benchmark::State& state, const char* kind, const program& p) {
+  engine* e = make_engine(kind, p.name, p.size);
+  for (auto _ : state) benchmark::DoNotOptimize(e->run());
+  delete e;
+}
+
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratios() {
+    for (const program& p : programs) {
+      double ours = times[std::string(p.name) + "/vks"];
+      for (const char* peer : {"lua", "duktape", "mujs"}) {
+        double theirs = times[std::string(p.name) + "/" + peer];
+        if (ours > 0 && theirs > 0)
+          std::printf("%s: ours / %s = %.2f\n", p.name, peer, ours / theirs);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool small = small_run();
+  if (!checksums_agree(small)) {
+    std::fprintf(stderr, "checksums differ between engines\n");
+    return 1;
+  }
+  if (small) return 0;
+  for (const program& p : programs)
+    for (const char* kind : engines)
+      benchmark::RegisterBenchmark((std::string(p.name) + "/" + kind).c_str(),
+                                   [kind, &p](benchmark::State& s) { run_timed(s, kind, p); })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(3);
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
