@@ -87,6 +87,7 @@ class module_nesting {
 };
 
 value run_image_code(VM* vm, stream* s, value ns) {
+  protector_t hold(vm, ns);
   s->set_encoder(encoder::raw());
   s->rewind();
   check_bytecode_header(vm, s, true);
@@ -95,16 +96,15 @@ value run_image_code(VM* vm, stream* s, value ns) {
   return run_code(vm, code, ns);
 }
 
-// Whether the stream begins with a compiled-image header; the stream is rewound either way and
-// a text stream gets its codec back.
+// Whether the stream begins with a compiled-image header. The stream is rewound either way; a
+// source is then read as UTF-8 (a leading signature skipped).
 bool is_image(VM* vm, stream* s) {
-  encoder* codec = s->get_encoder();
   s->set_encoder(encoder::raw());
   bool image = check_bytecode_header(vm, s, false);
   s->rewind();
   if (!image) {
-    s->set_encoder(codec);
-    codec->attach(s);
+    s->set_encoder(encoder::utf8());
+    encoder::utf8()->attach(s);
   }
   return image;
 }

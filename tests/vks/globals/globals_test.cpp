@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "vks/compiler/script_compiler.h"
@@ -194,6 +195,23 @@ TEST_F(Globals, IncludeRunsEachUrlOnce) {
             "11 1");
   EXPECT_EQ(run("include \"missing.vks\";"), "error 19: File not found - file://" + path("missing.vks"));
   EXPECT_EQ(run("include 5;").substr(0, 8), "error 6:");
+}
+
+// Bytes hold a source read as UTF-8, or a compiled image run as one.
+TEST_F(Globals, IncludeBytes) {
+  const char text[] = "stdout.print(\"h\u00e9\".length, \"\xC3\xA9\".length);";
+  value b = vm->new_bytes(reinterpret_cast<const uint8_t*>(text), sizeof text - 1);
+  CsScope scope(vm, vm->global_namespace());
+  include_module(&scope, b, false);
+  EXPECT_EQ(printed(), "2 1");
+  file("img.vks", "stdout.print(\"from image\");");
+  run("compile(\"" + path("img.vks") + "\", \"" + path("img.bc") + "\");");
+  std::ifstream in(path("img.bc"), std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  value ib = vm->new_bytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+  CsScope later(vm, vm->global_namespace());
+  EXPECT_EQ(include_module(&later, ib, false), TRUE_VALUE);
+  EXPECT_EQ(printed(), "from image");
 }
 
 TEST_F(Globals, ImportCyclesStop) {
