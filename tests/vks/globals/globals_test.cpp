@@ -158,7 +158,7 @@ TEST_F(Globals, CompileAndLoadImages) {
             "error 19: File not found - " + path("none.vks"));
   EXPECT_EQ(run("compile(\"" + path("prog.vks") + "\", \"" + path("no/dir.bc") + "\");"),
             "error 13: Writing file");
-  EXPECT_EQ(run("compile(1, 2);"), "error 5: Wrong type - 1");
+  EXPECT_EQ(run("compile(1, 2);"), "error 5: Wrong type - Integer(1)");
   // A source with a syntax error reports it and writes no image.
   file("bad.vks", "var = ;");
   EXPECT_EQ(run("compile(\"" + path("bad.vks") + "\", \"" + path("bad.bc") + "\");").substr(0, 10),
@@ -174,12 +174,12 @@ TEST_F(Globals, LoadEvalAndParseData) {
   // A source without exports answers its namespace.
   EXPECT_EQ(run("var r = load(\"" + path("lib.vks") + "\"); stdout.print(r !== undefined, fromLib);"),
             "true 5");
-  EXPECT_EQ(run("load(5);"), "error 5: Wrong type - 5");
+  EXPECT_EQ(run("load(5);"), "error 5: Wrong type - Integer(5)");
   EXPECT_EQ(run("stdout.print(eval(\"1 + 2\"), eval(\"\"));"), "3 undefined");
   EXPECT_EQ(run("var o1 = {n: 1}, o2 = {n: 2};"
                 "stdout.print(eval(\"n\", [o1, o2]), eval(\"n\", o1), eval(\"typeof zz\", o1));"),
             "2 1 undefined");
-  EXPECT_EQ(run("eval(\"1\", 5);"), "error 5: Wrong type - 5");
+  EXPECT_EQ(run("eval(\"1\", 5);"), "error 5: Wrong type - Integer(5)");
   EXPECT_EQ(run("var d = parseData(\"{a: 1, b: [1, two]}\"); stdout.print(d.a, d.b, parseData(\"\"));"),
             "1 1,two undefined");
   make_machine(feature_file_io);
