@@ -112,25 +112,31 @@ bool parse_image_value(html::document* d, image_ref& ref, const tool::value& v) 
   return false;
 }
 
-void parse_background(html::document* d, style& s, tool::slice<tool::value> values) {
-  reset_layer(s.background, s.background_color, s.background_gradient);
-  uint64_t c[4] = {0, 0, 0, 0};
-  if (read_layer(d, s.background, s.background_color, s.background_gradient, values, false, c) != 4) return;
+tool::handle<gradient> corner_gradient(const uint64_t (&c)[4]) {
   tool::handle<linear_gradient> g(new linear_gradient);
   g->start.x.set_percent(0);
   g->start.y.set_percent(0);
   if (c[0] == c[1] && c[2] == c[3]) {
     g->end.x.set_percent(0);
     g->end.y.set_percent(100);
+    g->add_stop(0, c[0]);
+    g->add_stop(1, c[2]);
   } else if (c[0] == c[3] && c[1] == c[2]) {
     g->end.x.set_percent(100);
     g->end.y.set_percent(0);
+    g->add_stop(0, c[0]);
+    g->add_stop(1, c[1]);
   } else {
-    return;
+    return nullptr;
   }
-  g->add_stop(0, c[0]);
-  g->add_stop(1, c[2]);
-  s.background_gradient = g.ptr();
+  return g.ptr();
+}
+
+void parse_background(html::document* d, style& s, tool::slice<tool::value> values) {
+  reset_layer(s.background, s.background_color, s.background_gradient);
+  uint64_t c[4] = {0, 0, 0, 0};
+  if (read_layer(d, s.background, s.background_color, s.background_gradient, values, false, c) != 4) return;
+  if (tool::handle<gradient> g = corner_gradient(c)) s.background_gradient = g;
 }
 
 void parse_foreground(html::document* d, style& s, tool::slice<tool::value> values) {

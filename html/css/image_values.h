@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "html/css/gradient.h"
 #include "html/css/image_ref.h"
+#include "tool/handle.h"
 #include "tool/slice.h"
 #include "tool/value.h"
 
@@ -21,6 +23,10 @@ bool parse_image_value(html::document* d, image_ref& ref, const tool::value& v);
 // positions and repeat words until a value fits none. Four colours (top-left, top-right,
 // bottom-right, bottom-left) in two equal pairs make a vertical or horizontal gradient.
 void parse_background(html::document* d, style& s, tool::slice<tool::value> values);
+// The gradient of four corner colour words (top-left, top-right, bottom-right, bottom-left): top
+// to bottom when the top pair and the bottom pair are each equal, else left to right when the left
+// pair and the right pair are; null when neither.
+tool::handle<gradient> corner_gradient(const uint64_t (&c)[4]);
 // foreground: as background, every colour replacing the layer colour.
 void parse_foreground(html::document* d, style& s, tool::slice<tool::value> values);
 // One border side (0 left, 1 top, 2 right, 3 bottom): style, width and colour in any order.

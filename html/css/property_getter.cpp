@@ -262,6 +262,8 @@ tool::value read(const style& s, int32_t id) {
       if (s.popup_position[0] == int_unset) return tool::value();
       return array_of({tool::value(s.popup_position[0]), integer(s.popup_position[1])});
     case 210: return handlers(s.aspects);
+    case 241: return s.background_gradient ? s.background_gradient->to_value() : tool::value();
+    case 242: return s.foreground_gradient ? s.foreground_gradient->to_value() : tool::value();
 
     default: return tool::value();
   }

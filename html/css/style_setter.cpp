@@ -3,13 +3,14 @@
 // style_shorthands.cpp.
 #include "html/css/style_setter.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "html/css/box_values.h"
+#include "html/css/ease.h"
 #include "html/css/flow_call.h"
 #include "html/css/flow_values.h"
 #include "html/css/font_face.h"
+#include "html/css/image_values.h"
 #include "html/css/keyword_table.h"
 #include "html/css/repeat_values.h"
 #include "html/css/style.h"
@@ -89,8 +90,6 @@ int32_t* side_style(style& s, int32_t id) {
   }
 }
 
-std::atomic<easing_lookup_fn> installed_easing{nullptr};
-
 tool::pool<tool::wstring>& role_pool() {
   static tool::pool<tool::wstring> pool(36);
   return pool;
@@ -130,11 +129,9 @@ bool duration_ms(const tool::value& v, int32_t& ms) {
   return true;
 }
 
-easing_lookup_fn set_easing_lookup(easing_lookup_fn fn) { return installed_easing.exchange(fn); }
-
 bool easing_by_name(const tool::value& v, easing& out) {
-  easing_lookup_fn fn = installed_easing.load();
-  return fn && fn(v, out);
+  out = ease::by_name(v);
+  return !out.is_empty();
 }
 
 bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<tool::value> values,
@@ -339,6 +336,20 @@ bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<
     case 141: parse_corner_radius_axis(s, 3, 0, values); return true;
     case 142: parse_corner_radius_axis(s, 3, 1, values); return true;
     case 147: parse_transform_origin(s, values); return true;
+
+    // Images and the shorthands that fill a layer, a border side, the outline or the list style.
+    case 52: parse_image_value(d, s.background.image, v); return true;
+    case 180: parse_image_value(d, s.foreground.image, v); return true;
+    case 102: parse_image_value(d, s.list_style_image, v); return true;
+    case 49: parse_background(d, s, values); return true;
+    case 177: parse_foreground(d, s, values); return true;
+    case 70: parse_border(s, values); return true;
+    case 77: parse_border_side(s, 0, values); return true;
+    case 86: parse_border_side(s, 1, values); return true;
+    case 81: parse_border_side(s, 2, values); return true;
+    case 71: parse_border_side(s, 3, values); return true;
+    case 116: parse_outline(s, values); return true;
+    case 101: parse_list_style(d, s, values); return true;
 
     case 172: {
       flow_value flow;

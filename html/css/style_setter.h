@@ -1,6 +1,5 @@
 // The property setter's dispatch (html::apply_property) and the helpers its branches share:
-// name interning into the document's pools, the role pool, value texts and the easing lookup
-// that the animation code installs.
+// name interning into the document's pools, the role pool, value texts and the easing lookup.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +41,8 @@ void join_value_texts(tool::slice<tool::value> values, tool::wstring& text);
 // Milliseconds of a duration value (seconds × 1000, truncated and saturated); false for others.
 bool duration_ms(const tool::value& v, int32_t& ms);
 
-// The easing named by a value; the animation code installs the table. Without one nothing is known.
-using easing_lookup_fn = bool (*)(const tool::value& v, easing& out);
-easing_lookup_fn set_easing_lookup(easing_lookup_fn fn);
+// The easing named by a value (a curve name or a cubic-bezier call); false, with no easing, for
+// anything else.
 bool easing_by_name(const tool::value& v, easing& out);
 
 }  // namespace html

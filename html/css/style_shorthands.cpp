@@ -7,6 +7,8 @@
 #include "html/css/box_values.h"
 #include "html/css/color_slot.h"
 #include "html/css/font_face.h"
+#include "html/css/gradient_values.h"
+#include "html/css/image_values.h"
 #include "html/css/keyword_table.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
@@ -293,7 +295,29 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       }
       return true;
 
-    case 51: s.background_color.from_value_css(v); return true;
+    case 51:
+      s.background_color.from_value_css(v);
+      if (values.length == 4) {
+        gool::color_v corners[4];  // kept alive while the gradient takes their words
+        uint64_t c[4];
+        for (int i = 0; i < 4; ++i) {
+          corners[i].from_value_css(values[i]);
+          c[i] = corners[i].word();
+        }
+        if (tool::handle<gradient> g = corner_gradient(c)) s.background_gradient = g;
+      }
+      return true;
+    case 241:
+    case 242: {
+      tool::handle<gradient>& field = id == 241 ? s.background_gradient : s.foreground_gradient;
+      if (v.is_resource()) {
+        auto* held = dynamic_cast<gradient*>(v.get_resource());
+        if (held && held->kind() != gradient::null_kind) field = held;
+        return true;
+      }
+      parse_gradient(field, v);
+      return true;
+    }
 
     case 155: set_paint(d, s.fill_color, s.fill_reference, v); return true;
     case 158: set_paint(d, s.stroke_color, s.stroke_reference, v); return true;

@@ -7,7 +7,10 @@
 #include "gool/application.h"
 #include "gool/path_image.h"
 #include "html/css/style.h"
+#include "html/css/ease.h"
+#include "html/css/gradient.h"
 #include "html/css/style_setter.h"
+#include "html/css/transition_def.h"
 #include "setter_fixture.h"
 
 namespace {
@@ -278,23 +281,113 @@ TEST(Shorthands, Animation) {
   EXPECT_EQ(setter::got(s, "animation-duration"), "int -2147483648");
 }
 
-TEST(Shorthands, EasingComesFromTheInstalledTable) {
+TEST(Shorthands, EasingByNameOrCall) {
   setter f;
-  html::easing_lookup_fn old = html::set_easing_lookup([](const tool::value& v, html::easing& out) {
-    if (!v.is_string() || v.get_chars() != tool::wchars(u"ease")) return false;
-    out.params.x1 = 42;
-    return true;
-  });
   html::style s;
-  f.set(s, "animation", u"ease spin");
-  EXPECT_EQ(s.animation_timing_function.params.x1, 42.0f);
+  f.set(s, "animation", u"ease-out spin");
+  EXPECT_EQ(s.animation_timing_function.fn, html::ease::curve(u"ease-out"));
   EXPECT_EQ(setter::got(s, "animation-name"), "name spin");
-  f.set(s, "animation-timing-function", u"bounce");
-  EXPECT_EQ(s.animation_timing_function.params.x1, 0.0f);
-  html::set_easing_lookup(old);
-  // Without a table the name is taken as the animation's.
-  f.set(s, "animation", u"ease");
-  EXPECT_EQ(setter::got(s, "animation-name"), "name ease");
+  f.set(s, "animation-timing-function", u"cubic-bezier(0.1, 0.2, 0.3, 0.4)");
+  EXPECT_EQ(s.animation_timing_function.params.y2, 0.4f);
+  // An unknown name gives no easing; in the shorthand it is the animation's name.
+  f.set(s, "animation-timing-function", u"wobble");
+  EXPECT_TRUE(s.animation_timing_function.is_empty());
+  f.set(s, "animation", u"wobble ease");
+  EXPECT_EQ(setter::got(s, "animation-name"), "name wobble");
+  EXPECT_EQ(s.animation_timing_function.fn, html::ease::curve(u"ease"));
+}
+
+TEST(Shorthands, BorderSidesAndOutline) {
+  setter f;
+  // Each side shorthand writes its own side only.
+  const char* sides[4] = {"left", "top", "right", "bottom"};
+  for (int side = 0; side < 4; ++side) {
+    html::style s;
+    std::string name = std::string("border-") + sides[side];
+    EXPECT_TRUE(f.set(s, name.c_str(), u"3px dashed blue"));
+    for (int other = 0; other < 4; ++other) {
+      std::string prefix = std::string("border-") + sides[other];
+      bool same = other == side;
+      EXPECT_EQ(setter::got(s, (prefix + "-width").c_str()), same ? "len 3000/u7" : "undef") << name;
+      EXPECT_EQ(setter::got(s, (prefix + "-style").c_str()), same ? "enum border-style 3" : "undef") << name;
+      EXPECT_EQ(setter::got(s, (prefix + "-color").c_str()), same ? "color ff0000" : "undef") << name;
+    }
+  }
+  html::style s;
+  f.set(s, "border", u"red 2px solid");
+  EXPECT_EQ(setter::got(s, "border-bottom-width") + " " + setter::got(s, "border-top-style") + " " +
+                setter::got(s, "border-right-color"),
+            "len 2000/u7 enum border-style 1 color ff");
+  f.set(s, "outline", u"dotted 2px 5px blue");
+  EXPECT_EQ(setter::got(s, "outline-width") + " " + setter::got(s, "outline-offset") + " " +
+                setter::got(s, "outline-style") + " " + setter::got(s, "outline-color"),
+            "len 2000/u7 len 5000/u7 enum border-style 2 color ff0000");
+  f.set(s, "list-style", u"url(dot.png) inside");
+  EXPECT_EQ(setter::got(s, "list-style-image") + " " + setter::got(s, "list-style-position"),
+            "url \"http://site/dot.png\" enum list-style-position 1");
+}
+
+TEST(Shorthands, ImagesAndGradients) {
+  setter f;
+  html::style s;
+  // A value that is no image leaves the reference alone.
+  f.set(s, "background-image", u"url(a.png)");
+  f.set(s, "background-image", u"10px");
+  EXPECT_EQ(setter::got(s, "background-image"), "url \"http://site/a.png\"");
+  f.set(s, "background-image", u"none");
+  EXPECT_EQ(setter::got(s, "background-image"), "undef");
+
+  // background resets the layer before reading.
+  f.set(s, "background-repeat", u"repeat-x");
+  f.set(s, "background", u"blue url(b.png)");
+  EXPECT_EQ(setter::got(s, "background-color") + " " + setter::got(s, "background-image") + " " +
+                setter::got(s, "background-repeat"),
+            "color ff0000 url \"http://site/b.png\" name no-repeat");
+  f.set(s, "foreground", u"red url(f.png)");
+  EXPECT_EQ(setter::got(s, "foreground-color") + " " + setter::got(s, "foreground-image"),
+            "color ff url \"http://site/f.png\"");
+
+  // Four corner colours: top-left, top-right, bottom-right, bottom-left.
+  struct {
+    const char16_t* text;
+    const char* end;  // "" when no gradient is made
+    const char16_t* last;
+  } corners[] = {
+      {u"red red blue blue", "len 0/u3 len 100000/u3", u"blue"},
+      {u"red blue blue red", "len 100000/u3 len 0/u3", u"blue"},
+      {u"red blue lime white", "", nullptr},
+  };
+  for (const auto& c : corners) {
+    html::style t;
+    EXPECT_TRUE(f.set(t, "background-color", c.text));
+    EXPECT_EQ(setter::got(t, "background-color"), "color ff");
+    if (!*c.end) {
+      EXPECT_FALSE(t.background_gradient);
+      continue;
+    }
+    auto* g = dynamic_cast<html::linear_gradient*>(t.background_gradient.ptr());
+    ASSERT_TRUE(g);
+    EXPECT_EQ(show(g->end.x.to_value()) + " " + show(g->end.y.to_value()), c.end);
+    ASSERT_EQ(g->stops.size(), 2u);
+    html::style last;
+    f.set(last, "color", c.last);
+    EXPECT_EQ(g->stops[0].color.word(), t.background_color.word());
+    EXPECT_EQ(g->stops[1].color.word(), last.color.word());
+  }
+
+  // A gradient object is shared; any other object leaves the field alone; none stores no gradient.
+  html::style a, b;
+  f.set(a, "foreground-gradient", u"radial-gradient(circle, red, blue)");
+  ASSERT_TRUE(a.foreground_gradient);
+  tool::value held = tool::value::make_resource(a.foreground_gradient);
+  EXPECT_TRUE(f.set_value(b, html::css_property_id("foreground-gradient"), held));
+  EXPECT_EQ(b.foreground_gradient.ptr(), a.foreground_gradient.ptr());
+  tool::value other = tool::value::make_resource(new html::transition_def);
+  f.set_value(b, html::css_property_id("foreground-gradient"), other);
+  EXPECT_EQ(b.foreground_gradient.ptr(), a.foreground_gradient.ptr());
+  f.set(b, "foreground-gradient", u"none");
+  EXPECT_EQ(setter::got(b, "foreground-gradient"), "undef");
+  EXPECT_NE(setter::got(a, "foreground-gradient"), "undef");
 }
 
 }  // namespace
