@@ -262,6 +262,10 @@ tool::value read(const style& s, int32_t id) {
       if (s.popup_position[0] == int_unset) return tool::value();
       return array_of({tool::value(s.popup_position[0]), integer(s.popup_position[1])});
     case 210: return handlers(s.aspects);
+    case 196: return s.transitions ? s.transitions->delay : tool::value();
+    case 197: return s.transitions ? s.transitions->duration : tool::value();
+    case 198: return s.transitions ? s.transitions->property : tool::value();
+    case 199: return s.transitions ? s.transitions->timing_function : tool::value();
     case 241: return s.background_gradient ? s.background_gradient->to_value() : tool::value();
     case 242: return s.foreground_gradient ? s.foreground_gradient->to_value() : tool::value();
 

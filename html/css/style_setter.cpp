@@ -7,6 +7,7 @@
 
 #include "html/css/box_values.h"
 #include "html/css/ease.h"
+#include "html/css/filter_values.h"
 #include "html/css/flow_call.h"
 #include "html/css/flow_values.h"
 #include "html/css/font_face.h"
@@ -350,6 +351,12 @@ bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<
     case 71: parse_border_side(s, 3, values); return true;
     case 116: parse_outline(s, values); return true;
     case 101: parse_list_style(d, s, values); return true;
+
+    // Filters keep the old list when an item is bad; a bad transformation drops the chain.
+    case 145: parse_filter_list(s.filter, values); return true;
+    case 146: parse_filter_list(s.backdrop_filter, values); return true;
+    case 211: parse_image_transformation(s.background, values); return true;
+    case 212: parse_image_transformation(s.foreground, values); return true;
 
     case 172: {
       flow_value flow;

@@ -14,6 +14,7 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/css/style_setter.h"
+#include "html/css/transition_def.h"
 #include "tool/array_value.h"
 #include "tool/function_value.h"
 #include "tool/mul_div.h"
@@ -203,6 +204,15 @@ void set_paint(html::document* d, gool::color_v& color, tool::string& reference,
       break;
     }
   reference = intern_name(d, tool::string(hash < url.length ? url.sub(hash, url.length - hash) : tool::wchars()));
+}
+
+// The style's transition definition, ready to be written: made when absent, and copied first when
+// it is the process-wide empty one or another style holds it too.
+transition_def& own_transitions(style& s) {
+  transition_def* held = s.transitions.ptr();
+  if (!held) s.transitions = new transition_def;
+  else if (held == transition_def::shared_empty() || held->ref_count() > 1) s.transitions = new transition_def(*held);
+  return *s.transitions;
 }
 
 }  // namespace
@@ -396,6 +406,17 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         add_handler(s, name, url, params);
       }
       return true;
+
+    case 195: parse_transition(s, values); return true;
+    case 196:
+    case 197:
+    case 198:
+    case 199: {
+      transition_def& def = own_transitions(s);
+      tool::value& slot = id == 196 ? def.delay : id == 197 ? def.duration : id == 198 ? def.property : def.timing_function;
+      slot = values.length == 1 ? v : tool::value::make_array(values);
+      return true;
+    }
 
     case 200: {
       s.animation_duration = s.animation_delay = time_unset;

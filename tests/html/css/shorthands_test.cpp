@@ -390,4 +390,63 @@ TEST(Shorthands, ImagesAndGradients) {
   EXPECT_NE(setter::got(a, "foreground-gradient"), "undef");
 }
 
+TEST(Shorthands, TransitionLonghandsCopyASharedDefinition) {
+  setter f;
+  html::style a, b;
+  f.set(a, "transition", u"none");
+  f.set(b, "transition", u"none");
+  html::transition_def* empty = html::transition_def::shared_empty();
+  ASSERT_EQ(a.transitions.ptr(), empty);
+  ASSERT_EQ(b.transitions.ptr(), empty);
+  f.set(a, "transition-duration", u"1s");
+  EXPECT_NE(a.transitions.ptr(), empty);
+  EXPECT_EQ(setter::got(a, "transition-duration"), show(f.values(u"1s")[0]));
+  EXPECT_EQ(b.transitions.ptr(), empty);
+  EXPECT_EQ(setter::got(b, "transition-duration"), "undef");
+  EXPECT_TRUE(empty->duration.is_undefined());
+
+  // A definition only this style holds is written in place; one a copied style shares is copied.
+  html::transition_def* own = a.transitions.ptr();
+  f.set(a, "transition-delay", u"2s");
+  EXPECT_EQ(a.transitions.ptr(), own);
+  html::style c(a);
+  f.set(c, "transition-property", u"opacity width");
+  EXPECT_NE(c.transitions.ptr(), own);
+  EXPECT_EQ(setter::got(c, "transition-property"), "[0: name opacity, name width]");
+  EXPECT_EQ(setter::got(c, "transition-delay"), setter::got(a, "transition-delay"));
+  EXPECT_EQ(setter::got(a, "transition-property"), "undef");
+
+  // The shorthand replaces the whole definition.
+  f.set(a, "transition", u"opacity 1s linear");
+  EXPECT_EQ(setter::got(a, "transition-delay"), "undef");
+  ASSERT_TRUE(a.transitions);
+  EXPECT_TRUE(a.transitions->find(uint32_t(html::css_property_id("opacity"))));
+}
+
+TEST(Shorthands, FiltersAndImageTransformations) {
+  setter f;
+  html::style s;
+  f.set(s, "filter", u"blur(2px) grayscale(50%)");
+  ASSERT_TRUE(s.filter);
+  EXPECT_EQ(s.filter->items.size(), 2u);
+  // One bad item keeps the old list whole.
+  html::value_list* before = s.filter.ptr();
+  EXPECT_TRUE(f.set(s, "filter", u"blur(2px) glow(1)"));
+  EXPECT_EQ(s.filter.ptr(), before);
+  f.set(s, "backdrop-filter", u"none");
+  ASSERT_TRUE(s.backdrop_filter);
+  EXPECT_EQ(s.backdrop_filter->items.size(), 0u);
+  EXPECT_EQ(s.filter.ptr(), before);
+
+  f.set(s, "foreground-image-transformation", u"flip-x() flip-y() ~");
+  ASSERT_TRUE(s.foreground.transformation);
+  EXPECT_TRUE(s.foreground.transformation->next);
+  EXPECT_EQ(s.foreground.layer_word, 1u);
+  EXPECT_FALSE(s.background.transformation);
+  // A call that builds no filter drops the chain and the mark.
+  f.set(s, "foreground-image-transformation", u"flip-x() spin(3)");
+  EXPECT_FALSE(s.foreground.transformation);
+  EXPECT_EQ(s.foreground.layer_word, 0u);
+}
+
 }  // namespace
