@@ -8,6 +8,10 @@
 
 #include "html/css/box_values.h"
 #include "html/css/css_parser.h"
+#include "html/css/flow_values.h"
+#include "html/css/font_face.h"
+#include "html/css/keyword_values.h"
+#include "html/css/repeat_values.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
@@ -22,7 +26,7 @@ class quiet_view : public html::view {
 };
 
 // Every reader of one declaration's values, on a scratch style.
-void read_all(tool::slice<tool::value> values) {
+void read_all(html::document* d, tool::slice<tool::value> values) {
   tool::handle<html::style> s(new html::style);
   html::parse_border_radius(*s, values);
   html::parse_corner_radius(*s, 2, values);
@@ -40,6 +44,25 @@ void read_all(tool::slice<tool::value> values) {
   html::parse_length_property(s->transform_origin_x, html::value_at(values, 0), 2);
   html::parse_shadow_list(s->box_shadow, values);
   if (s->box_shadow) s->box_shadow->same_shape(*s->box_shadow);
+  const tool::value& first = html::value_at(values, 0);
+  html::font_weight_keyword(first, s->font_weight);
+  html::parse_font_variant(s->font_variant_ligatures, s->font_variant_caps, values);
+  html::parse_text_decoration(s->text_decoration_line, s->text_decoration_style, s->text_decoration_color,
+                              s->text_decoration_thickness, values);
+  html::parse_float(s->float_, first);
+  html::parse_attachment(s->background.attachment, first);
+  html::parse_page_break(s->page_break_inside, first);
+  html::parse_draggable(s->draggable, first);
+  html::parse_drop(s->drop, first);
+  html::parse_popup_position(s->popup_position[0], s->popup_position[1], values);
+  html::parse_cursor(d, s->cursor, values);
+  html::parse_mapping(s->mapping, values);
+  s->color.parse_value(first);
+  rest = values;
+  int32_t repeat = 0;
+  while (rest.length && html::parse_background_repeat(repeat, rest)) html::background_repeat_to_value(repeat);
+  html::flow_value flow;
+  if (html::parse_flow(flow, values)) html::store_flow(*s, flow);
 }
 
 }  // namespace
@@ -63,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool at_end = p.cur >= p.end, after_semicolon = p.cur > p.begin && p.cur[-1] == u';',
          before_brace = p.cur < p.end && *p.cur == u'}';
     if (!at_end && !after_semicolon && !before_brace) abort();
-    read_all(tool::slice<tool::value>(list.head(), list.size()));
+    read_all(d, tool::slice<tool::value>(list.head(), list.size()));
   }
   for (bool whole : {true, false}) {
     html::css_parser p(tool::string("A"), text.view(), d, tool::string("http://fuzz/a.css"), 1);
     tool::value one;
-    if (whole ? p.parse_const_value(one) : p.parse_value(one)) read_all(tool::slice<tool::value>(&one, 1));
+    if (whole ? p.parse_const_value(one) : p.parse_value(one)) read_all(d, tool::slice<tool::value>(&one, 1));
   }
   d->unbind(v);
   return 0;

@@ -41,6 +41,15 @@ cursor* cursor::stock(int index) {
   return made[index];
 }
 
+cursor* cursor::inherit() {
+  static cursor* const made = [] {
+    auto* c = new cursor();
+    c->add_ref();  // kept for the process
+    return c;
+  }();
+  return made;
+}
+
 tool::handle<cursor> cursor::from_bytes(tool::bytes data, tool::chars url) {
   geom::point_t<int> hot;
   if (tool::handle<bitmap> b = read_cur(data, hot)) return from_bitmap(*b, hot, url);

@@ -28,6 +28,9 @@ class cursor : public tool::resource {
   // 0-13 the system cursors, 14 and 15 the drag-copy and drag-move pictures of the built-in
   // archive, 16 a cursor without a handle; null above 16 (and below 0).
   static cursor* stock(int index);
+  // The cursor that stands for "inherit": made once, kept for the process, told apart by identity
+  // (index -1, no handle).
+  static cursor* inherit();
   // A cursor read from cursor-file bytes, else from any picture the image readers decode to a
   // bitmap (hot spot (0, 0)); null for bytes neither can read.
   static tool::handle<cursor> from_bytes(tool::bytes data, tool::chars url);

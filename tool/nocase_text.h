@@ -27,6 +27,11 @@ inline bool nocase_equal(wchars a, wchars b) {
   return true;
 }
 
+// The same comparison under the names the keyword tables use: two counted texts, and a counted
+// text against a zero-terminated one (equal only when the terminator follows the last unit).
+inline bool slice_equal_nocase(wchars a, wchars b) { return nocase_equal(a, b); }
+inline bool wstr_equal_nocase(wchars a, const char16_t* z) { return z && nocase_equal(a, wchars(z)); }
+
 namespace nocase_detail {
 template <typename K>
 wchars text_of(const K& k) {

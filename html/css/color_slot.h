@@ -8,12 +8,6 @@
 namespace html {
 
 // True, and the slot written, unless the value gives no colour.
-inline bool parse_color_slot(gool::color_v& slot, const tool::value& v) {
-  gool::color_v c;
-  c.from_value_css(v);
-  if (!c.is_set()) return false;
-  slot = c;
-  return true;
-}
+inline bool parse_color_slot(gool::color_v& slot, const tool::value& v) { return slot.parse_value(v); }
 
 }  // namespace html

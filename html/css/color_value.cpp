@@ -214,6 +214,14 @@ color_v color_v::from_value(const tool::value& v) { return detail::read_color_va
 
 void color_v::from_value_css(const tool::value& v) { *this = detail::read_color_value(v, true, 0); }
 
+bool color_v::parse_value(const tool::value& v) {
+  color_v read;
+  read.from_value_css(v);
+  if (!read.is_set()) return false;
+  *this = std::move(read);
+  return true;
+}
+
 tool::value color_v::to_value() const {
   if (tool::function_value* f = color_word::function_of(w)) return tool::value::make_function(f);
   if (w == none) return tool::value();

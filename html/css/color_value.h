@@ -71,6 +71,9 @@ class color_v {
   // As from_value for the property readers, but a failed call leaves no colour and the none
   // marker gives transparent.
   void from_value_css(const tool::value& v);
+  // A colour slot's reader: from_value_css stored unless it gives no colour, which answers false
+  // and leaves the slot as it was.
+  bool parse_value(const tool::value& v);
   // A function word as its call value, no colour as undefined, any other word a colour value.
   tool::value to_value() const;
   // The pixel of the word; variables, calls and the current colour ask the resolver when given.

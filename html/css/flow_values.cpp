@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "html/css/flow_call.h"
 #include "html/css/keyword_table.h"
+#include "html/css/style.h"
 #include "tool/array_value.h"
 #include "tool/mul_div.h"
 
@@ -78,5 +80,23 @@ bool parse_flow_keyword(int32_t& kind, const tool::value& v) {
 }
 
 bool flow_keyword(int32_t& kind, tool::wchars text) { return keyword_lookup(keywords::flow, text, kind); }
+
+void store_flow(style& s, const flow_value& flow) {
+  s.flow = flow.kind;
+  if (!flow.parameters) {
+    s.flow_parameters = nullptr;
+    return;
+  }
+  // The same call already held keeps its record.
+  if (const flow_call* held = flow_call::of(s.flow_parameters); held && held->call == flow.parameters) return;
+  s.flow_parameters = new flow_call(flow.parameters);
+}
+
+flow_value flow_of(const style& s) {
+  flow_value f;
+  f.kind = s.flow;
+  if (const flow_call* call = flow_call::of(s.flow_parameters)) f.parameters = call->call;
+  return f;
+}
 
 }  // namespace html

@@ -16,6 +16,14 @@ struct flow_value {
   int32_t kind = int32_t(0x80000000u);
 };
 
+class style;
+
+// Writes a flow value into the style's flow kind and parameters (a flow_call record, none without
+// a call).
+void store_flow(style& s, const flow_value& flow);
+// The style's flow kind and call as a flow value.
+flow_value flow_of(const style& s);
+
 // One value as a flow item; two or more values make a grid template of their quoted rows.
 bool parse_flow(flow_value& flow, tool::slice<tool::value> values);
 // row(...) or grid(...) kind 5, columns(...) kind 13 with the call kept; an array as a list; else

@@ -6,21 +6,46 @@
 #include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
+#include "tool/mul_div.h"
 
 namespace html {
 
+namespace {
+
+// Text that is one signed decimal integer and nothing else, saturated to i32.
+bool whole_integer(tool::wchars t, int32_t& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.length && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+  if (i == t.length) return false;
+  int64_t n = 0;
+  for (; i < t.length; ++i) {
+    if (t[i] < u'0' || t[i] > u'9') return false;
+    if (n <= int64_t(INT32_MAX) + 1) n = n * 10 + (t[i] - u'0');
+  }
+  out = tool::saturate_i32(negative ? -n : n);
+  return true;
+}
+
+}  // namespace
+
 bool font_weight_keyword(const tool::value& v, int32_t& out) {
+  if (tool::value::is_inherit(v)) {
+    out = int32_t(0x80000001u);
+    return true;
+  }
   if (v.is_int()) {
-    int n = v.get_int();
-    if (n < 100 || n > 900 || n % 100) return false;
-    out = n;
+    if (v.units()) return false;
+    out = v.get_int();
     return true;
   }
   if (!v.is_string()) return false;
   tool::wchars t = v.get_chars();
-  if (t == tool::wchars(u"normal")) out = 400;
-  else if (t == tool::wchars(u"bold")) out = 700;
-  else return false;
+  if (t == tool::wchars(u"bold")) out = 700;
+  else if (t == tool::wchars(u"normal")) out = 400;
+  else if (t == tool::wchars(u"bolder")) out = 900;
+  else if (t == tool::wchars(u"lighter")) out = 200;
+  else return whole_integer(t, out);
   return true;
 }
 

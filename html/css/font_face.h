@@ -12,7 +12,9 @@ namespace html {
 class document;
 class view;
 
-// 100..900, "normal" (400) and "bold" (700); false for anything else.
+// The inherit markers 0x80000001; an integer without units itself; "bold" 700, "normal" 400,
+// "bolder" 900, "lighter" 200, or text that is one whole decimal integer (saturated to i32);
+// false (out untouched) for anything else.
 bool font_weight_keyword(const tool::value& v, int32_t& out);
 // "normal" 0, "italic" 1, "oblique" 2; false for anything else.
 bool font_style_from_text(tool::wchars text, int32_t& out);

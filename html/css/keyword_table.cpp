@@ -1,21 +1,13 @@
 // The keyword tables of the style properties and the operations over them.
 #include "html/css/keyword_table.h"
 
-#include "tool/unicode.h"
+#include "tool/nocase_text.h"
 
 namespace html {
 
 namespace {
 
 constexpr uint32_t marker_inherit = 0xFFFF, marker_none = 0xAFEE, marker_auto = 0xAFEF;
-
-bool same_nocase(tool::wchars a, const char16_t* b) {
-  size_t i = 0;
-  for (; i < a.length; ++i) {
-    if (!b[i] || tool::to_lower(a[i]) != tool::to_lower(b[i])) return false;
-  }
-  return !b[i];
-}
 
 bool lookup(const keyword_table& t, const char16_t* text, int32_t& out) {
   return keyword_lookup(t, tool::wchars(text), out);
@@ -145,12 +137,12 @@ bool keyword_to_enum(int32_t& out, tool::wchars text, const keyword_table& table
 }
 
 bool keyword_lookup(const keyword_table& table, tool::wchars text, int32_t& out) {
-  if (same_nocase(text, u"inherit")) {
+  if (tool::wstr_equal_nocase(text, u"inherit")) {
     out = enum_inherit;
     return true;
   }
   for (size_t i = 0; i < table.count; ++i) {
-    if (same_nocase(text, table.rows[i].text)) {
+    if (tool::wstr_equal_nocase(text, table.rows[i].text)) {
       out = table.rows[i].value;
       return true;
     }

@@ -88,6 +88,10 @@ class attribute_list {
   // else the leading digits, negated when a '%' follows them.
   int32_t width_number() const;
   int32_t height_number() const;
+  // The attribute as a URL (attribute_url.cpp): empty when absent or empty; text starting with '#'
+  // as it is; else percent-encoded when it needs it and resolved against the base unless
+  // absolute. False when the result is empty.
+  bool get_url(tool::string& out, tool::chars base, int32_t id) const;
   // -32768 when absent, empty or not wholly a decimal number.
   int32_t cellspacing_number() const;
   // As cellspacing_number, but 1 for a present empty value.

@@ -307,7 +307,11 @@ bool document_class::load_style_sheet(html::document*, html::view*, tool::chars,
 bool document_class::add_style_sheet(html::document*, html::view*, tool::wchars, tool::chars) const { return false; }
 void document_class::release_image(html::document*, tool::chars) const {}
 bool document_class::define_image_map(html::document*, tool::wchars, tool::resource*) const { return false; }
-tool::resource* document_class::cursor(html::document*, html::view*, tool::chars) const { return nullptr; }
+// The cursor at a URL, made from a picture with the hot spot when one is given: null here.
+tool::handle<gool::cursor> document_class::cursor(html::document*, html::view*, tool::chars,
+                                                  const gool::geom::point_t<int>*) const {
+  return nullptr;
+}
 void document_class::on_image_arrived(html::document*, html::view*, html::request*) const {}
 void document_class::on_sheet_arrived(html::document*, html::view*, html::request*) const {}
 void document_class::on_cursor_arrived(html::document*, html::view*, html::request*) const {}

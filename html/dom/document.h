@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gool/cursor.h"
 #include "html/dom/block.h"
 #include "html/dom/document_slots.h"
 #include "html/css/image_ref.h"

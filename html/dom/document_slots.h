@@ -17,7 +17,7 @@
   X(void, release_image, (, tool::chars url), (, url))                                            \
   X(bool, define_image_map, (, tool::wchars name, tool::resource* map), (, name, map))            \
   X(html::image_ref, image_map_cell, (, tool::wchars name, tool::wchars cell), (, name, cell))    \
-  X(tool::resource*, cursor, (, html::view* v, tool::chars url), (, v, url))                      \
+  X(tool::handle<gool::cursor>, cursor, (, html::view* v, tool::chars url, const gool::geom::point_t<int>* hot_spot), (, v, url, hot_spot)) \
   X(void, on_image_arrived, (, html::view* v, html::request* rq), (, v, rq))                      \
   X(void, on_sheet_arrived, (, html::view* v, html::request* rq), (, v, rq))                      \
   X(void, on_cursor_arrived, (, html::view* v, html::request* rq), (, v, rq))                     \

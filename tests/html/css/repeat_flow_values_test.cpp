@@ -1,5 +1,6 @@
 // Image repeat words read and printed back, flow values (keywords, calls, grid templates),
-// keyword lookup with "inherit", angle and fraction readers, and attribute integers and sizes.
+// flows stored in the style record, keyword lookup with "inherit" and the case-blind compares,
+// angle and fraction readers, and attribute integers, sizes and URLs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,10 @@
 #include "html/css/flow_values.h"
 #include "html/css/keyword_table.h"
 #include "html/css/repeat_values.h"
+#include "html/css/style.h"
+#include "html/dom/attribute_list.h"
 #include "html/dom/attribute_numbers.h"
+#include "tool/nocase_text.h"
 #include "value_dump.h"
 #include "values_of.h"
 
@@ -108,6 +112,79 @@ TEST(SmallValues, AnglesFractionsAndAttributeNumbers) {
     html::parse_attribute_size(size, c.text);
     EXPECT_EQ(n, c.as_int) << tool::string(tool::wchars(c.text)).c_str();
     EXPECT_EQ(size, c.as_size) << tool::string(tool::wchars(c.text)).c_str();
+  }
+}
+
+TEST(FlowValues, StoredInTheStyleRecord) {
+  html::flow_value grid;
+  values_of rows(u"\"1 2\" \"3 4\"");
+  ASSERT_TRUE(html::parse_flow(grid, rows.slice()));
+  tool::handle<html::style> a(new html::style), b(new html::style);
+  html::store_flow(*a, grid);
+  EXPECT_EQ(a->flow, 5);
+  ASSERT_TRUE(a->flow_parameters);
+  html::style_object* record = a->flow_parameters;
+  html::store_flow(*a, grid);  // the same call keeps its record
+  EXPECT_EQ(a->flow_parameters.ptr(), record);
+  html::flow_value back = html::flow_of(*a);
+  EXPECT_EQ(back.kind, 5);
+  EXPECT_EQ(back.parameters.ptr(), grid.parameters.ptr());
+
+  // An equal call read again compares equal through the record; another does not.
+  html::flow_value again, other;
+  values_of rows2(u"\"1 2\" \"3 4\""), rows3(u"\"1 2\" \"3 5\"");
+  ASSERT_TRUE(html::parse_flow(again, rows2.slice()));
+  ASSERT_TRUE(html::parse_flow(other, rows3.slice()));
+  html::store_flow(*b, again);
+  EXPECT_TRUE(html::style_object::same(a->flow_parameters, b->flow_parameters));
+  EXPECT_EQ(a->flow_parameters->hash(), b->flow_parameters->hash());
+  html::store_flow(*b, other);
+  EXPECT_FALSE(html::style_object::same(a->flow_parameters, b->flow_parameters));
+
+  // A keyword flow drops the call.
+  html::flow_value vertical;
+  values_of kw(u"vertical");
+  ASSERT_TRUE(html::parse_flow(vertical, kw.slice()));
+  html::store_flow(*a, vertical);
+  EXPECT_EQ(a->flow, 1);
+  EXPECT_FALSE(a->flow_parameters);
+  EXPECT_FALSE(html::flow_of(*a).parameters);
+}
+
+TEST(SmallValues, CaseBlindCompares) {
+  EXPECT_TRUE(tool::slice_equal_nocase(u"H-Flow", u"h-flow"));
+  EXPECT_FALSE(tool::slice_equal_nocase(u"h-flow", u"h-flo"));
+  EXPECT_TRUE(tool::wstr_equal_nocase(u"ÄB", u"äb"));
+  // The terminator must follow the text: a shorter or longer zero-terminated text differs.
+  EXPECT_FALSE(tool::wstr_equal_nocase(u"inherit", u"inheri"));
+  EXPECT_FALSE(tool::wstr_equal_nocase(u"inheri", u"inherit"));
+  const char16_t with_nul[] = {u'a', 0, u'b'};
+  EXPECT_FALSE(tool::wstr_equal_nocase(tool::wchars(with_nul, 3), u"a"));
+  EXPECT_FALSE(tool::wstr_equal_nocase(u"a", nullptr));
+}
+
+TEST(SmallValues, AttributeUrls) {
+  constexpr int32_t id = 7;
+  struct {
+    const char16_t* text;  // null: absent
+    const char* base;
+    bool ok;
+    const char* url;
+  } cases[] = {
+      {nullptr, "http://h/d/page.htm", false, ""},
+      {u"", "http://h/d/page.htm", false, ""},
+      {u"#part two", "http://h/d/page.htm", true, "#part two"},  // kept as it is
+      {u"a b.png", "http://h/d/page.htm", true, "http://h/d/a%20b.png"},
+      {u"../up.png", "http://h/d/page.htm", true, "http://h/up.png"},
+      {u"https://o/x.png", "http://h/d/page.htm", true, "https://o/x.png"},
+      {u"data:image/png;base64,AA==", "http://h/d/page.htm", true, "data:image/png;base64,AA=="},
+  };
+  for (const auto& c : cases) {
+    html::attribute_list attrs;
+    if (c.text) attrs.set(id, tool::wstring(c.text));
+    tool::string out("old");
+    EXPECT_EQ(attrs.get_url(out, tool::chars(c.base), id), c.ok) << c.url;
+    EXPECT_EQ(std::string(out.c_str()), c.url);
   }
 }
 
