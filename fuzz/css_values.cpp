@@ -15,7 +15,9 @@
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
+#include "html/css/transforms.h"
 #include "html/dom/document.h"
+#include "html/dom/element.h"
 #include "html/view/view.h"
 
 namespace {
@@ -24,6 +26,38 @@ class quiet_view : public html::view {
  public:
   void debug_output(int, int, tool::wchars) override {}
 };
+
+// An element whose border box is 0..99 x 0..49, for the transform matrices.
+struct boxed_class : html::element_class {
+  gool::geom::rect_t<int> border_box(html::element*, html::view*, int) const override { return {0, 0, 99, 49}; }
+};
+struct boxed_element : html::element {
+  explicit boxed_element(const boxed_class& cls) : html::element(0, cls) {}
+};
+
+// A transform list applied, printed, hashed, copied, compared and interpolated.
+void use_transforms(tool::handle<html::transforms> list) {
+  if (!list) return;
+  static const boxed_class cls;
+  tool::handle<boxed_element> e(new boxed_element(cls));
+  tool::handle<html::transforms> copy = html::transforms::clone(*list);
+  tool::handle<html::transforms> neutral = html::transforms::neutral_like(*list);
+  gool::affine m;
+  for (size_t i = 0; i < list->items.size(); ++i) {
+    html::transform_t& f = *list->items[i];
+    f.apply(nullptr, e, m);
+    tool::wstring text;
+    f.to_string(text);
+    tool::value v;
+    f.to_value(v);
+    (void)f.hash();
+    copy->items[i]->interpolate(nullptr, e, f, *neutral->items[i], 0.5f);
+  }
+  (void)html::transforms::equals(*list, nullptr);
+  (void)html::transforms::same(list, copy);
+  (void)html::transforms::same_structure(*list, *neutral);
+  (void)list->hash();
+}
 
 // Every reader of one declaration's values, on a scratch style.
 void read_all(html::document* d, tool::slice<tool::value> values) {
@@ -63,6 +97,8 @@ void read_all(html::document* d, tool::slice<tool::value> values) {
   while (rest.length && html::parse_background_repeat(repeat, rest)) html::background_repeat_to_value(repeat);
   html::flow_value flow;
   if (html::parse_flow(flow, values)) html::store_flow(*s, flow);
+  s->transform_list = html::transforms::parse(values);
+  use_transforms(s->transform_list);
 }
 
 }  // namespace

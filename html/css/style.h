@@ -19,6 +19,7 @@
 #include "html/css/style_object.h"
 #include "html/css/style_prop_bag.h"
 #include "html/css/transition_def.h"
+#include "html/css/transforms.h"
 #include "tool/handle.h"
 #include "tool/string.h"
 #include "tool/value.h"

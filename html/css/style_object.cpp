@@ -21,20 +21,6 @@ bool value_list::same(const value_list* a, const value_list* b) {
   return true;
 }
 
-uint32_t transforms::hash() const {
-  uint32_t h = uint32_t(items.size());
-  for (size_t i = items.size(); i-- > 0;) h = fold(h, items[i] ? items[i]->hash() : 0);
-  return h;
-}
-
-bool transforms::same(const transforms* a, const transforms* b) {
-  if (a == b) return true;
-  if (!a || !b || a->items.size() != b->items.size()) return false;
-  for (size_t i = 0; i < a->items.size(); ++i)
-    if (!style_object::same(a->items[i], b->items[i])) return false;
-  return true;
-}
-
 uint32_t aspect_list::hash() const {
   uint32_t h = mix(uint32_t(entries.size()));
   for (const entry& e : entries) {

@@ -1,6 +1,6 @@
-// html::style_object: the counted records a computed style refers to by content (transform items,
-// flow parameters). Each answers a kind code, its own hash and its own comparison with a record of
-// the same kind; the property registry makes the concrete ones.
+// html::style_object: the counted records a computed style refers to by content (transform
+// functions (transforms.h), flow parameters). Each answers a kind code, its own hash and its own
+// comparison with a record of the same kind; the property registry makes the concrete ones.
 #pragma once
 
 #include <cstdint>
@@ -35,16 +35,6 @@ class value_list : public tool::resource {
 
   uint32_t hash() const;
   static bool same(const value_list* a, const value_list* b);
-};
-
-// The transform list of "transform": items in order.
-class transforms : public tool::resource {
- public:
-  tool::array<tool::handle<style_object>> items;
-
-  // The item count, then each item's hash from the last to the first.
-  uint32_t hash() const;
-  static bool same(const transforms* a, const transforms* b);
 };
 
 // The "aspect" list: per entry a name, a second string and a value dictionary.

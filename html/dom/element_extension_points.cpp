@@ -133,6 +133,9 @@ gool::geom::point_t<int> element_class::document_position(html::element*, html::
 gool::geom::point_t<int> element_class::offset_from(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
 gool::geom::point_t<int> element_class::relative_offset(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
 gool::geom::point_t<int> element_class::positioned_child_position(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
+// The border box in the coordinates of the kind (0 the element, 1 its layout parent, ...): empty
+// until a layout class places the element.
+gool::geom::rect_t<int> element_class::border_box(html::element*, html::view*, int) const { return gool::geom::rect_t<int>(); }
 bool element_class::hit_test(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return false; }
 html::element* element_class::element_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 html::element* element_class::containing_block(html::element*, html::view*) const { return nullptr; }

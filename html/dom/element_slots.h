@@ -183,6 +183,7 @@
   X(gool::geom::point_t<int>, scroll_position, (), ())                                            \
   X(gool::geom::point_t<int>, position_copy, (), ())                                              \
   X(gool::geom::point_t<int>, positioned_child_position, (, html::view* v, html::element* child), (, v, child)) \
+  X(gool::geom::rect_t<int>, border_box, (, html::view* v, int kind), (, v, kind))                \
   /* box lengths, intrinsic sizes, hit testing, caret geometry, containing blocks, sizing, tables */ \
   X(bool, has_horizontal_scrollbar, (), ())                                                       \
   X(bool, has_vertical_scrollbar, (), ())                                                         \
