@@ -84,6 +84,23 @@ class css_parser : public css_istream {
   // Skips character tokens, counting "{" up; a "}" at depth 1 or less stops it.
   void skip_block(int depth);
 
+  // ---- Selectors (selector_parser.cpp). A null bag reads for an element query, which refuses
+  // pseudo-elements.
+  // Selectors separated by "," up to a "{", which is given back: true. False when a selector
+  // fails (the list is cleared) or when the text ends first (the selectors read stay).
+  bool parse_selector_list(style_bag* bag, tool::array<tool::handle<style_def>>& out);
+  // One selector: its rightmost compound, or null when it fails.
+  tool::handle<style_def> parse_selector(style_bag* bag);
+  bool parse_compound(style_def* compound, style_bag* bag, bool pseudo_elements);
+  bool parse_pseudo_class(style_def* compound, style_bag* bag);
+  bool parse_pseudo_element(style_def* compound, style_bag* bag);
+  // The "(tag)" argument of the child-type tests; without "(" nothing is read and `tag` stays.
+  bool parse_type_selector(int32_t& tag);
+  // Compounds one selector may chain, and :not() levels one compound may nest; past them the
+  // selector fails, so matching and specificity walks stay shallow.
+  static constexpr int max_selector_compounds = 256;
+  static constexpr int max_not_nesting = 16;
+
   // ---- Declaration values (value_reader.cpp). @const references read the given bag, else the
   // document's. On a syntax error each reader leaves the position after the ";" (or at the end)
   // or before the "}" that closes the block, and answers false.
@@ -136,7 +153,10 @@ class css_parser : public css_istream {
   bool value_error();
   style_bag* constants_of(style_bag* constants) const;
   tool::value constant(tool::wchars name, style_bag* constants) const;
-  tool::array<tool::handle<style_def>> read_selectors(bool& ok);
+  bool parse_attribute_condition(style_def* compound);
+  bool parse_nth_argument(int32_t (&nth)[2]);
+  bool parse_name_argument(tool::wstring& out);
+  bool parse_mark_argument(style_def* compound);
 
   void parse_media(style_bag* into);
   void parse_supports(const tool::string& outer_key, tool::string& key, int32_t& counter, style_bag* into);
@@ -163,6 +183,7 @@ class css_parser : public css_istream {
   void skip_unknown_at_rule();
 
   int call_depth = 0;  // function calls being read
+  int not_depth = 0;   // :not() compounds being read
   int supports_tok = 0;
   tool::string supports_name;
 };

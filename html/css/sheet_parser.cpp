@@ -164,15 +164,12 @@ bool css_parser::parse_rules(const tool::string& outer_key, tool::string& key, i
       case u'(': case u'*': case u'[': case css_name: case css_hash_name: case css_class_name:
       case css_pseudo_class: case css_pseudo_element: {
         give_back();
-        const char16_t* text_start = cur;
-        bool ok = false;
-        tool::array<tool::handle<style_def>> selectors = read_selectors(ok);
-        if (!ok) {
+        tool::array<tool::handle<style_def>> selectors;
+        if (!parse_selector_list(into, selectors)) {
           report(1, rule_line, "unrecognized css selector at (%s(%d))\n");
           skip_block(0);
           break;
         }
-        tool::wstring selector_text(tool::wchars(text_start, size_t(cur - text_start)));
         next_selector_token(true, false);  // the "{"
         tool::handle<style_prop_list> list(new style_prop_list(into));
         parse_declarations(list);
@@ -180,7 +177,6 @@ bool css_parser::parse_rules(const tool::string& outer_key, tool::string& key, i
           s->media = condition.ptr();
           s->file = url;
           s->line = rule_line;
-          s->selector_text = selector_text;
           into->add_rule(key, s, list);
         }
         break;
@@ -225,93 +221,6 @@ bool css_parser::parse_rules(const tool::string& outer_key, tool::string& key, i
         report(1, rule_line, "unrecognized css selector at (%s(%d))\n");
         skip_block(0);
         break;
-    }
-  }
-}
-
-// Selectors of type, "*", "#id", ".class", "[a]", "[a=v]", joined by blanks and ">", listed with ",".
-tool::array<tool::handle<style_def>> css_parser::read_selectors(bool& ok) {
-  tool::array<tool::handle<style_def>> out;
-  tool::handle<style_def> compound;
-  int combinator = 0;  // 0 none, ' ' descendant, '>' child
-  ok = false;
-  auto start_compound = [&]() {
-    if (compound && !combinator) return;
-    tool::handle<style_def> next(new style_def);
-    if (compound) {
-      next->left = compound;
-      next->child_depth = combinator == u'>' ? 1 : 0;
-    }
-    compound = next;
-    combinator = 0;
-  };
-  for (;;) {
-    int t = next_selector_token(false, false);
-    switch (t) {
-      case css_space:
-        if (compound && !combinator) combinator = u' ';
-        break;
-      case u'>':
-        if (!compound) return out;
-        combinator = u'>';
-        break;
-      case u',':
-      case u'{':
-        if (!compound || (combinator && combinator != u' ')) return out;
-        out.push(compound);
-        compound = nullptr;
-        combinator = 0;
-        if (t == u'{') {
-          give_back();
-          ok = true;
-          return out;
-        }
-        break;
-      case css_name:
-      case u'*': {
-        bool fresh = !compound || combinator;
-        if (!fresh) return out;  // a type after other conditions
-        start_compound();
-        if (t == u'*') {
-          compound->tag = 0;
-        } else {
-          tool::string n = narrow(token_text());
-          compound->tag = tag::id_of(n.view(), true);
-        }
-        break;
-      }
-      case css_hash_name:
-        start_compound();
-        compound->id = tool::wstring(token_text().sub(1));
-        break;
-      case css_class_name: {
-        start_compound();
-        attr_condition c;
-        c.attr_id = attribute_names::a_class;
-        c.value = tool::wstring(token_text().sub(1));
-        c.op = u'~';
-        style_def::add_attr_condition(compound->conditions, c);
-        break;
-      }
-      case u'[': {
-        start_compound();
-        attr_condition c;
-        if (next_selector_token(true, false) != css_name) return out;
-        c.attr_id = attribute_name_to_id(narrow(token_text()).view());
-        int op = next_selector_token(true, false);
-        if (op == u'=') {
-          int v = next_selector_token(true, false);
-          if (v != css_name && v != css_string) return out;
-          c.value = tool::wstring(token_text());
-          c.op = u'=';
-          op = next_selector_token(true, false);
-        }
-        if (op != u']') return out;
-        style_def::add_attr_condition(compound->conditions, c);
-        break;
-      }
-      default:
-        return out;
     }
   }
 }

@@ -28,6 +28,8 @@ enum : uint32_t {
   pseudo_none = 0x80000000u,
 };
 
+class element;
+
 class style_def : public style_prop_bag {
  public:
   style_def() = default;
@@ -35,7 +37,7 @@ class style_def : public style_prop_bag {
   tool::string file;           // URL of the sheet the selector was read from
   int32_t line = 0;            // line of the selector
   tool::wstring selector_text; // the selector as written
-  // The element's tag; 0 any tag, -1 any element but the pseudo-element tags.
+  // The element's tag; 0 any tag, -1 ("*") any element but the generated-content tags.
   int32_t tag = 0;
   tool::wstring id;  // the required id, empty for none
   tool::array<attr_condition> conditions;
@@ -56,7 +58,8 @@ class style_def : public style_prop_bag {
   uint64_t states = 0;  // state bits the element must have
   uint32_t pseudo_element = pseudo_none;
   int32_t has_bound_attributes = 0;
-  tool::wstring pseudo_arg[2];  // text conditions of further pseudo-classes
+  tool::wstring lang;   // :lang(x), empty for none
+  tool::wstring theme;  // :theme(x), empty for none
   tool::handle<tool::object> media;  // compiled media condition the rule was read under
   tool::handle<style_prop_list> declarations;  // on the rightmost compound only
 
@@ -67,6 +70,20 @@ class style_def : public style_prop_bag {
   // True when a sorts before b: specificity (ids, middle, tags), level, URL as signed bytes with a
   // prefix first, sequence.
   static bool order_less(const style_def* a, const style_def* b);
+
+  // ---- Matching (selector_match.cpp). `scope` bounds the upward walks (null: none); bit 63 of a
+  // state mask means the scope, or a document when there is no scope.
+  // The whole selector ending in `rule`, combinators included. A generated-content element stands
+  // for its owner in the walk unless `keep_generated` is set.
+  static bool match(const style_def* rule, html::element* e, html::element* scope, bool keep_generated);
+  // One compound with its :not list against the element's (possibly computed) state word.
+  static bool match_here(const style_def* compound, html::element* e, html::element* scope);
+  // match_conditions holds and match_not does not.
+  static bool match_simple(const style_def* compound, html::element* e, uint64_t state, html::element* scope);
+  // Every condition of the compound except its :not list.
+  static bool match_conditions(const style_def* compound, html::element* e, uint64_t state, html::element* scope);
+  // Some alternative of the compound's :not list matches.
+  static bool match_not(const style_def* compound, html::element* e, uint64_t state, html::element* scope);
 
   bool apply(declaration_sink& to, bool important) override;
   // The normal declarations when the requested bits meet the pseudo-element mask.

@@ -31,6 +31,7 @@ class css_content;
 enum element_flag : uint32_t {
   flag_sibling_position = 0x1,     // matched rules depend on the position among siblings
   flag_state_initialized = 0x2,    // init_state_from_attributes has run; attach keeps the state
+  flag_tests_children = 0x8,       // a selector tested its children: no sibling shares its style
   flag_indexes_valid = 0x10,       // the element indexes of the children are valid
   flag_rendering_part = 0x80,      // part of the rendering rather than of the content
   flag_child_transform = 0x200,    // a child has a transform
@@ -50,6 +51,7 @@ enum element_flag : uint32_t {
 
 // Layout flag bits the document model touches.
 enum layout_flag : uint32_t {
+  layout_flag_dependent_follower = 0x10,  // a following sibling's matched rule tested this element
   layout_flag_marker_laid_out = 0x20,
   layout_flag_shade_laid_out = 0x40,
 };
