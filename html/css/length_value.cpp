@@ -182,7 +182,6 @@ void length_value::clear() noexcept {
 }
 
 length_value length_value::make(double v, uint32_t unit) {
-  if (v == 0) return length_value(0, ppx);
   if (unit == size_step || unit == keyword) return length_value(tool::trunc_i32(v), unit);
   return length_value(tool::round_i32(v * 1000), unit);
 }

@@ -48,8 +48,8 @@ struct length_value {
   length_value& operator=(length_value&& o) noexcept;
   ~length_value() { clear(); }
 
-  // A length from a number in the given unit: size steps and keywords keep the integer, every
-  // other unit stores it times 1000. Zero is 0 in unit ppx.
+  // A length from a number in the given unit: size steps and keywords keep the integer (truncated),
+  // every other unit stores it times 1000, rounded. Zero keeps its unit: keyword 0 is "none".
   static length_value make(double v, uint32_t unit);
   static length_value make_keyword(int32_t kw) { return length_value(kw, keyword); }
 

@@ -273,6 +273,20 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   prop_array variables;
   uint32_t pseudo_flags = 0;
 
+  // ---- Construction and sharing (style_sharing.cpp).
+  // Takes the other's parts, parts-copied mark, hash, custom properties, variables, transitions,
+  // transforms, pseudo flags and aspects; keeps its own private and animated marks, font and
+  // content effect.
+  void copy_from(const style& other);
+  // A new private record, a copy of `from` when there is one.
+  static tool::handle<style> make_private(const style* from);
+  // Copies the set fields of the other's parts into this record: mask bit 1 the character part,
+  // bit 2 the paragraph part. The three bit-set fields OR together (an other's 0 makes 0).
+  void merge_parts(const style* other, unsigned parts_mask);
+  // True when any compared field differs: the three parts, content effects, transforms, pseudo
+  // flags, aspects, custom properties and variables.
+  bool differs(const style& other) const;
+
   // The one record every unstyled element points to; it lives for the process.
   static style* shared_empty();
 

@@ -25,7 +25,9 @@ class conduit;
 
 namespace html {
 
+class cascade_ctx;
 class document;
+class element;
 class style_bag;
 
 // The master style bag, where @set looks for a parent set it does not find in its own bag.
@@ -97,6 +99,18 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
   void remove_source(tool::chars key);
   // The @set bag of that name declared in this bag, or null (no reference handed over).
   virtual style_bag* style_set(tool::chars name) const;
+
+  // Adds every rule that matches the element within the scope to the context, in rule order, and
+  // counts them. A rule for a pseudo-element only flags it, unless the element is a generated one
+  // (rule_matching.cpp).
+  int match_rules(html::element* e, html::element* scope, cascade_ctx& ctx);
+  // The style of a named part (the scrollbar's "slider", "corner", ...): the normal declarations of
+  // the rules whose first condition is the class of that name and whose states are all among
+  // `state_bits`, interned; null when no rule names the part.
+  tool::handle<html::style> part_style(tool::wchars part, uint64_t state_bits, html::element* e);
+  // The record that stands for `s`: a private copy when it has custom properties or transitions
+  // (those are never pooled), else the pooled record equal to it (style_sharing.cpp).
+  tool::handle<html::style> intern_style(const html::style& s);
 
   style_bag* parent_bag() const { return parent.ptr(); }
   void set_parent(style_bag* p) { parent = p; }
