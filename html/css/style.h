@@ -27,7 +27,9 @@
 
 namespace html {
 
+class element;
 class style_bag;
+class view;
 
 // Integer (enum) fields: "not set" and "inherit". Both read as 0 when a query compares a value
 // and count as unset when a query asks whether a value is set.
@@ -286,6 +288,11 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   // True when any compared field differs: the three parts, content effects, transforms, pseudo
   // flags, aspects, custom properties and variables.
   bool differs(const style& other) const;
+
+  // ---- Inheritance (style_inheritance.cpp). Resolves this freshly cascaded record against the
+  // parent's: unset and "inherit" values of the character and paragraph parts, "inherit" markers
+  // of the box part, "currentcolor", relative font sizes, line-height ratios.
+  void inherit_from(html::view* v, html::element* e, const style* parent);
 
   // The one record every unstyled element points to; it lives for the process.
   static style* shared_empty();

@@ -66,10 +66,6 @@ void element_class::on_style_changed(html::element*, html::view*, html::document
 void element_class::restyle_heavy(html::element*, html::view*, bool) const {}
 void element_class::apply_style_bindings(html::element*, html::view*) const {}
 
-// ---- Extension points: style adjustment and inheritance.
-
-void element_class::adjust_style(html::element*, html::view*, html::document*, html::style*) const {}
-
 // ---- Extension points: accessibility.
 
 html::element* element_class::accessible_navigate(html::element*, int, html::element*) const { return nullptr; }
