@@ -34,6 +34,8 @@ master_bag_fn master_hook = nullptr;
 
 }  // namespace
 
+style_bag* hooked_master_style_bag() { return master_hook ? master_hook() : nullptr; }
+
 master_bag_fn set_master_style_bag_hook(master_bag_fn fn) {
   master_bag_fn old = master_hook;
   master_hook = fn;

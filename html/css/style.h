@@ -333,6 +333,10 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   bool pinned = false;
 };
 
+// The style a parentless element inherits from: "Verdana" at 10 points, no colour
+// (element_styling.cpp).
+html::style* view_root_style(html::view* v);
+
 // The custom-property and variable rule: differing non-zero hash words are unequal; otherwise the
 // same count and, from the last entry back, equal atoms and values.
 bool prop_arrays_equal(const prop_array& a, const prop_array& b);

@@ -34,6 +34,8 @@ class style_bag;
 using master_bag_fn = style_bag* (*)();
 // Installs the lookup (null: none) and answers the previous one.
 master_bag_fn set_master_style_bag_hook(master_bag_fn fn);
+// The master bag through the installed hook; null while none is installed.
+style_bag* hooked_master_style_bag();
 
 class style_bag : public tool::resource, public tool::eval::const_resolver, public tool::weakable {
  public:
@@ -108,6 +110,9 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
   // the rules whose first condition is the class of that name and whose states are all among
   // `state_bits`, interned; null when no rule names the part.
   tool::handle<html::style> part_style(tool::wchars part, uint64_t state_bits, html::element* e);
+  // Adds the rules of the @set of that name (scoped to the outermost ancestor-or-self sharing the
+  // set) and of every enclosing differently named set, innermost first; true when one was found.
+  bool match_style_set(html::element* e, cascade_ctx& ctx, tool::chars name);
   // The record that stands for `s`: a private copy when it has custom properties or transitions
   // (those are never pooled), else the pooled record equal to it (style_sharing.cpp).
   tool::handle<html::style> intern_style(const html::style& s);

@@ -41,13 +41,6 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
   html::emit_children(self, out);
 }
 
-// ---- Extension points: element style operations of the cascade; the style stays the shared empty style.
-
-html::style* element_class::parent_style(html::element*, html::view*) const { return html::style::shared_empty(); }
-void element_class::style_descendants(html::element*, html::view*) const {}
-bool element_class::ensure_style(html::element*, html::view*, html::document*, int) const { return false; }
-html::style* element_class::shared_sibling_style(html::element*, html::view*) const { return nullptr; }
-
 // ---- Extension points: attribute styles.
 
 void element_class::attribute_styles(html::element*, html::view*, html::style*) const {}
@@ -56,9 +49,6 @@ void element_class::attribute_styles(html::element*, html::view*, html::style*) 
 
 void element_class::apply_runtime_style(html::element*, html::view*) const {}
 bool element_class::edit_runtime_style(html::element*, html::view*, const html::runtime_style_edit&, bool) const { return false; }
-void element_class::collect_styles(html::element*, html::view*, html::cascade_ctx&) const {}
-html::style* element_class::compute_style(html::element*, html::view*, html::document*) const { return html::style::shared_empty(); }
-html::style* element_class::pseudo_element_style(html::element*, html::view*, uint32_t) const { return nullptr; }
 
 // ---- Extension points: style change processing.
 

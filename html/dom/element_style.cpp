@@ -18,10 +18,10 @@ namespace {
 const gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
 }
 
-html::style* element_class::used_style(html::element* self, html::view* v, html::document* d, int flag) const {
+html::style* element_class::used_style(html::element* self, html::view* v, html::document* d, int) const {
   if (self->current_style() == html::style::shared_empty()) {
     html::document* doc = d ? d : self->document();
-    if (doc) self->ensure_style(v, doc, flag);
+    if (doc) self->ensure_style(v, doc, true, false);
   }
   return self->current_style();
 }
@@ -87,7 +87,7 @@ void element_class::restyle_now(html::element* self, html::view* v) const {
   self->flags &= ~flag_child_transform;
   self->used_ = html::style::shared_empty();
   self->computed_ = html::style::shared_empty();
-  self->ensure_style(v, self->document(), 1);
+  self->ensure_style(v, self->document(), true, false);
   const html::style& s = *self->current_style();
   bool shown = is_set(s.display) && s.display != display_none && enum_value(s.visibility) != visibility_none;
   if (shown && enum_value(s.visibility) == visibility_visible)

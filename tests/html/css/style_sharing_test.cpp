@@ -10,6 +10,7 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/css/style_prop_list.h"
+#include "html/css/transition_def.h"
 #include "html/dom/state_bits.h"
 #include "tests/html/css/selector_fixture.h"
 
@@ -19,14 +20,11 @@ using html::length_value;
 using html::style;
 using style_handle = tool::handle<style>;
 
-class test_effect : public html::animated_effect {
- public:
-  explicit test_effect(uint32_t v) : value(v) {}
-  uint32_t value;
-  uint32_t kind() const override { return 77; }
-  uint32_t hash() const override { return value; }
-  bool equals(const html::style_object& o) const override { return value == static_cast<const test_effect&>(o).value; }
-};
+tool::handle<html::animated_effect> effect(int32_t kind) {
+  tool::handle<html::animated_effect> e(new html::animated_effect());
+  e->kind = kind;
+  return e;
+}
 
 length_value px(int n) { return length_value::make(n, length_value::px); }
 
@@ -34,7 +32,7 @@ TEST(StyleSharing, CopyConstructionAgainstCopyFrom) {
   style_handle source(new style());
   source->color = gool::color_v(0x00FF0000u);
   source->width = px(5);
-  source->content_effect = new test_effect(1);
+  source->content_effect = effect(1);
   source->custom_properties.set(3, tool::value(1));
   source->variables.set(4, tool::value(2));
   source->pseudo_flags = html::pseudo_before;
@@ -58,7 +56,7 @@ TEST(StyleSharing, CopyConstructionAgainstCopyFrom) {
   style_handle target(new style());
   target->is_private = 1;
   target->is_animated = 1;
-  tool::handle<html::animated_effect> own(new test_effect(2));
+  tool::handle<html::animated_effect> own = effect(2);
   target->content_effect = own;
   tool::handle<tool::resource> font(new tool::resource());
   target->font = font;
@@ -149,7 +147,7 @@ TEST(StyleSharing, InterningSharesEqualRecordsAndKeepsPrivateOnesOut) {
   EXPECT_EQ(p1->is_private, 1);
   EXPECT_EQ(p1->custom_properties.size(), 1u);
   style animated;
-  animated.transitions = new tool::resource();
+  animated.transitions = new html::transition_def();
   EXPECT_EQ(bag->intern_style(animated)->is_private, 1);
   EXPECT_EQ(bag->styles.size(), 2u);
 
