@@ -91,10 +91,19 @@ void script_compiler::local_var_declaration(bool is_const) {
     local_ref r = lookup_local(name);
     return new expr::evar(this, name, r.level, r.slot);
   };
+  declarators(is_const, bind, false);
+}
+
+// Declarators separated by ",": names or patterns, each with an optional "= value" (required of a
+// constant). At namespace level a plain name without a value is stored undefined and a closing
+// ";" is taken.
+void script_compiler::declarators(bool is_const, const std::function<node_ref(const std::string&)>& bind,
+                                  bool namespace_level) {
   for (;;) {
     int t = read_token();
     node_ref target;
-    if (t == tk_identifier) target = bind(ident);
+    bool named = t == tk_identifier;
+    if (named) target = bind(ident);
     else if (t == '(' || t == '[' || t == '{') target = pattern(t, bind);
     else expect_either(t, tk_identifier, '(');
     t = read_token();
@@ -105,9 +114,12 @@ void script_compiler::local_var_declaration(bool is_const) {
       t = read_token();
     } else if (is_const) {
       syntax_error("Expecting '=' and constant intialization");
+    } else if (named && namespace_level) {
+      emit(op_UNDEFINED);
+      target->emit_store(this);
     }
     if (t != ',') {
-      push_token(t);
+      if (!namespace_level || t != ';') push_token(t);
       return;
     }
   }
@@ -154,30 +166,7 @@ void script_compiler::namespace_var_declaration(bool is_const) {
     export_binding(n, name);
     return n;
   };
-  for (;;) {
-    int t = read_token();
-    node_ref target;
-    bool named = t == tk_identifier;
-    if (named) target = bind(ident);
-    else if (t == '(' || t == '[' || t == '{') target = pattern(t, bind);
-    else expect_either(t, tk_identifier, '(');
-    t = read_token();
-    if (t == '=') {
-      node_ref v;
-      value_expression(v);
-      target->emit_assign(this, v.ptr());
-      t = read_token();
-    } else if (is_const) {
-      syntax_error("Expecting '=' and constant intialization");
-    } else if (named) {
-      emit(op_UNDEFINED);
-      target->emit_store(this);
-    }
-    if (t != ',') {
-      if (t != ';') push_token(t);
-      return;
-    }
-  }
+  declarators(is_const, bind, true);
 }
 
 void script_compiler::member_var_declaration() {

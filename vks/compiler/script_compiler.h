@@ -282,6 +282,7 @@ class script_compiler final : public compiler {
   node_ref declarator(const std::function<node_ref(const std::string&)>& bind, bool in_pattern);
   node_ref pattern(int opener, const std::function<node_ref(const std::string&)>& bind);
   void namespace_var_declaration(bool is_const);
+  void declarators(bool is_const, const std::function<node_ref(const std::string&)>& bind, bool namespace_level);
   void member_var_declaration();
   void function_declaration(int kind, bool bind, bool no_this);
   void path_function_declaration(const std::string& first, int kind);
