@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -31,9 +32,10 @@ inline std::string narrow(const tool::wstring& s) { return narrow(std::u16string
 
 inline std::string printed(VM* vm, value v) { return narrow(print_to_string(vm, v)); }
 
-// A native class "Probe": each instance's native pointer is the counter its finaliser bumps.
+// A native class "Probe": each instance's native pointer is the counter its finaliser bumps. The
+// counter outlives the probe, since the machine finalises instances still alive when it is deleted.
 struct probe_class {
-  explicit probe_class(VM* vm) : vm(vm) {
+  explicit probe_class(VM* vm) : vm(vm), finalized(counters().emplace_back(0)) {
     record = vm->define_native_class("Probe", nullptr, nullptr, nullptr);
     record->finalize = [](VM*, value v) { ++*reinterpret_cast<int*>(native_pointer(v)); };
   }
@@ -42,9 +44,13 @@ struct probe_class {
     native_pointer(v) = reinterpret_cast<value>(&finalized);
     return v;
   }
+  static std::deque<int>& counters() {
+    static std::deque<int> all;  // grows at the back only, so references stay valid
+    return all;
+  }
   VM* vm;
+  int& finalized;
   dispatch* record;
-  int finalized = 0;
 };
 
 // Calls a native function with `this` and arguments through the machine's call block.
