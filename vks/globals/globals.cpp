@@ -36,19 +36,6 @@ void need_args(VM* vm, const char* name, int least, int most) {
   if (argn(vm) > most) vm->throw_error(err_too_many_args, symbol_of(name));
 }
 
-class stream_closer {
- public:
-  explicit stream_closer(stream* s) : s(s) {}
-  ~stream_closer() {
-    if (s) s->close();
-  }
-  stream_closer(const stream_closer&) = delete;
-  stream_closer& operator=(const stream_closer&) = delete;
-
- private:
-  stream* s;
-};
-
 // A source argument: a String path opened with `mode` (error 19 when it cannot be), or a Stream
 // object's stream. `opened` tells whether the caller must close it.
 stream* source_stream(VM* vm, value v, const char* mode, bool* opened) {

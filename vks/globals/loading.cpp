@@ -22,20 +22,6 @@ namespace vks {
 
 namespace {
 
-// Closes a stream this code opened when the scope ends, also when an error passes.
-class stream_closer {
- public:
-  explicit stream_closer(stream* s) : s(s) {}
-  ~stream_closer() {
-    if (s) s->close();
-  }
-  stream_closer(const stream_closer&) = delete;
-  stream_closer& operator=(const stream_closer&) = delete;
-
- private:
-  stream* s;
-};
-
 // The machine's source URL is the stream's name while it runs.
 class source_url_guard {
  public:

@@ -87,6 +87,20 @@ class stream : public tool::stream, public tool::format_sink<char16_t> {
   int pending_low = -1;  // the second half of a surrogate pair being read
 };
 
+// Closes a stream this code opened when the scope ends, also when an error passes.
+class stream_closer {
+ public:
+  explicit stream_closer(stream* s) : s(s) {}
+  ~stream_closer() {
+    if (s) s->close();
+  }
+  stream_closer(const stream_closer&) = delete;
+  stream_closer& operator=(const stream_closer&) = delete;
+
+ private:
+  stream* s;
+};
+
 // The process console: UTF-8 on standard input and output. A high surrogate written is joined
 // with the low one that follows; a lone surrogate prints as U+FFFD.
 class console_stream : public stream {
