@@ -8,6 +8,7 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/css/style_prop_list.h"
+#include "html/css/style_texts.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -34,11 +35,8 @@ style_prop_list* tag_defaults(html::element* e, html::document* d) {
 tool::handle<style_prop_list> style_attribute(html::element* e, html::document* d) {
   tool::wstring text;
   if (!e->attributes.get_to(attribute_names::a_style, text) || text.is_empty()) return nullptr;
-  tool::handle<style_prop_list> list(new inline_style_prop_list());
+  tool::handle<style_prop_list> list(parse_inline_style(d, text.view()).ptr());
   list->set_owner(d ? d->styles.ptr() : nullptr);
-  int32_t line = e->line_number();
-  css_parser p(tool::string(), text.view(), d, d ? d->url_.to_string() : tool::string(), line == int_unset ? 1 : line);
-  p.parse_declarations(list);
   if (!list->size() && !list->variables().size() && !list->custom_properties().size()) return nullptr;
   return list;
 }
@@ -95,7 +93,7 @@ html::style* element_class::collect_styles(html::element* self, html::view* v, h
   return parent;
 }
 
-html::style* element_class::compute_style(html::element* self, html::view* v, html::document* d) const {
+void element_class::compute_style(html::element* self, html::view* v, html::document* d) const {
   cascade_ctx ctx;
   html::style* parent = self->collect_styles(v, d, ctx);
   html::style fresh;
@@ -109,7 +107,6 @@ html::style* element_class::compute_style(html::element* self, html::view* v, ht
     self->computed_ = d->styles->intern_style(fresh);
   // Running animators replace the used style by an animated private copy (painting and animation).
   self->used_ = self->computed_;
-  return self->computed_;
 }
 
 bool element_class::pseudo_element_style(html::element* self, html::view* v, uint32_t pseudo_bits,

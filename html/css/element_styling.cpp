@@ -69,18 +69,6 @@ int32_t display_of(const html::style* s) { return s ? enum_value(s->display) : 0
 
 }  // namespace
 
-html::style* view_root_style(html::view*) {
-  // Verdana at 10 points, no colour: the style every parentless element inherits from.
-  static const tool::handle<html::style> root = [] {
-    tool::handle<html::style> s(new html::style());
-    s->font_family = tool::wstring(u"Verdana");
-    s->font_size = length_value(10000, length_value::pt);
-    s->is_private = 1;
-    return s;
-  }();
-  return root;
-}
-
 html::style* element_class::parent_style(html::element* self, html::view* v) const {
   if (html::element* p = self->parent()) return p->style(v, nullptr, 1);
   return view_root_style(v);

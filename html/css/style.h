@@ -280,7 +280,7 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   // transforms, pseudo flags and aspects; keeps its own private and animated marks, font and
   // content effect.
   void copy_from(const style& other);
-  // A new private record, a copy of `from` when there is one.
+  // A new private record, a copy of `from` (its content effect included) when there is one.
   static tool::handle<style> make_private(const style* from);
   // Copies the set fields of the other's parts into this record: mask bit 1 the character part,
   // bit 2 the paragraph part. The three bit-set fields OR together (an other's 0 makes 0).
@@ -333,8 +333,8 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   bool pinned = false;
 };
 
-// The style a parentless element inherits from: "Verdana" at 10 points, no colour
-// (element_styling.cpp).
+// The style a parentless element inherits from: the view's default style, or without a view the
+// same record left to right (view_style.cpp).
 html::style* view_root_style(html::view* v);
 
 // The custom-property and variable rule: differing non-zero hash words are unequal; otherwise the

@@ -132,7 +132,12 @@ void style::copy_from(const style& o) {
 
 tool::handle<style> style::make_private(const style* from) {
   tool::handle<style> s(new style());
-  if (from) s->copy_from(*from);
+  if (from) {
+    // A new record has no content effect of its own to keep: it takes the source's, or a
+    // cascaded style made private (runtime style, custom properties) would lose its effect.
+    s->content_effect = from->content_effect;
+    s->copy_from(*from);
+  }
   s->is_private = 1;
   return s;
 }

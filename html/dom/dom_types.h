@@ -29,6 +29,7 @@ class layout_data;
 class ostream;
 class request;
 class cascade_ctx;
+class style_prop_map;
 class event;
 class event_behavior;
 class event_focus;
@@ -48,6 +49,6 @@ using element_predicate = std::function<bool(element*)>;
 using image_visitor = std::function<void(element*, gool::image*)>;
 using node_notice = std::function<void(node*, uintptr_t, uintptr_t)>;
 // An edit of an element's runtime style map; answers whether it changed the map.
-using runtime_style_edit = std::function<bool(element*)>;
+using runtime_style_edit = std::function<bool(style_prop_map*)>;
 
 }  // namespace html

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "gool/color_name_resolver.h"
+#include "html/css/css_content.h"
+#include "html/css/length_context.h"
 #include "html/css/prop_array.h"
 #include "html/dom/attribute_list.h"
 #include "html/dom/element_interfaces.h"
@@ -25,7 +27,6 @@ class pixels;
 class ctl;
 class animations;
 class airborn_ctx;
-class css_content;
 
 // Element flag bits.
 enum element_flag : uint32_t {
@@ -127,7 +128,8 @@ class element : public node,
                 public class_list_provider,
                 public node_list_provider,
                 public child_list_provider,
-                public attribute_list_provider {
+                public attribute_list_provider,
+                public length_element {
  public:
   // A plain element of the tag (ids 0xFFFFFFFE and above read as 0).
   explicit element(uint32_t tag);
@@ -160,7 +162,14 @@ class element : public node,
   html::element* layout_parent(html::view* v);
   html::element* popup_aware_parent(html::view* v);
   bool set_variables(html::view* v, const tool::value& dictionary);
+  // Sets the property in the runtime style map by name; false for an unknown name or a value the
+  // property cannot take. Restyles (with layout for a length) and asks the view for an update.
   bool set_runtime_style_property(html::view* v, tool::chars name, const tool::value& val);
+  // Parses the text as the property's value into the runtime style map; needs a document shown
+  // in a view. "zoom" first drops the subtree's styles and layout.
+  void set_runtime_style_text(int32_t property_id, tool::wchars text);
+  // Drops the runtime style map (kept while the view cannot take the update it causes).
+  void clear_runtime_style();
   void replace_children(html::view* v, html::element* source);
   html::element* element_by_uid(int uid);
   // The first non-empty of "id", "key" and, for OPTION and BUTTON, "value".
@@ -192,7 +201,7 @@ class element : public node,
     html::animations* running_animations = nullptr;  // owned by painting and animation
     html::ctl* behaviors = nullptr;                  // first behaviour of the chain
     html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
-    html::css_content* generated = nullptr;          // ::before, ::after, ::marker, ::shade
+    tool::handle<html::css_content> generated;     // ::before, ::after, ::marker, ::shade
     tool::handle<tool::resource> style_set_holder;
     tool::weak_handle<html::element> popup_owner_;
   };
@@ -202,6 +211,22 @@ class element : public node,
   rare_fields& rare_for_write();
   // The rare fields when the element has them, else null (clearing needs no block).
   rare_fields* rare_if_any() const { return rare_.get(); }
+
+  // ---- Generated content (the holder of ::before, ::after, ::marker and ::shade).
+  // The holder, made and kept in the rare fields on the first call.
+  html::css_content* css_content();
+  // The holder when the element has one, else null; never makes one.
+  html::css_content* generated_content() const { return rare().generated.ptr(); }
+
+  // ---- Length resolution (element_lengths.cpp): the used style's facts; layout facts keep the
+  // interface's unset answers until a layout class places the element.
+  length_element* length_parent() override;
+  length_element* length_root() override;
+  length_value used_font_size() override;
+  float used_zoom() override;
+  length_value used_height() override;
+  bool custom_property_length(uint32_t atom, length_value& out) override;
+  bool run_css_script(tool::value& out, tool::object* expression, bool width_wanted, pixels& context) override;
 
   // ---- Fields
   uint32_t tag;

@@ -45,14 +45,8 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
 
 void element_class::attribute_styles(html::element*, html::view*, html::style*) const {}
 
-// ---- Extension points: the cascade.
-
-void element_class::apply_runtime_style(html::element*, html::view*) const {}
-bool element_class::edit_runtime_style(html::element*, html::view*, const html::runtime_style_edit&, bool) const { return false; }
-
 // ---- Extension points: style change processing.
 
-void element_class::on_style_changed(html::element*, html::view*, html::document*) const {}
 void element_class::restyle_heavy(html::element*, html::view*, bool) const {}
 void element_class::apply_style_bindings(html::element*, html::view*) const {}
 
@@ -249,11 +243,6 @@ bool element_class::set_value(html::element*, html::view*, const tool::value&, i
 bool element_class::get_value(html::element*, html::view*, tool::value&, int) const { return false; }
 bool element_class::set_value_default(html::element*, html::view*, const tool::value&, int) const { return false; }
 bool element_class::get_value_default(html::element*, tool::value&, const tool::value&, int) const { return false; }
-
-// ---- Extension points: style values (variables of a type).
-
-bool element_class::color_variable(html::element*, uint32_t, uint64_t&) const { return false; }
-bool element_class::length_variable(html::element*, uint32_t, html::length_value&) const { return false; }
 
 // ---- Extension points: behaviours.
 

@@ -115,13 +115,15 @@ void element_class::set_inner_text(html::element* self, html::view* v, tool::wch
 }
 
 bool element_class::css_variable(html::element* self, uint32_t name, tool::value& out) const {
-  // Extension point: between the element's own variables and its parent's, its used style's
-  // variables answer (cascade).
-  for (html::element* e = self; e; e = e->parent())
-    if (const tool::value* v = e->variables.get(name)) {
+  // Each element answers with its runtime variables, then its used style's, then its parent does.
+  for (html::element* e = self; e; e = e->parent()) {
+    const tool::value* v = e->variables.get(name);
+    if (!v) v = e->current_style()->variables.get(name);
+    if (v) {
       out = *v;
       return true;
     }
+  }
   return false;
 }
 

@@ -123,11 +123,11 @@
   X(void, style_changed, (, html::view* v), (, v))                                                \
   X(void, attribute_styles, (, html::view* v, html::style* target), (, v, target))                \
   X(html::style*, ensure_style, (, html::view* v, html::document* d, bool notify, bool force), (, v, d, notify, force)) \
-  X(void, apply_runtime_style, (, html::view* v), (, v))                                          \
-  X(bool, edit_runtime_style, (, html::view* v, const html::runtime_style_edit& edit, bool existing_only), (, v, edit, existing_only)) \
+  X(html::style*, apply_runtime_style, (, html::view* v, html::document* d, bool notify), (, v, d, notify)) \
+  X(void, edit_runtime_style, (, html::view* v, html::document* d, const html::runtime_style_edit& edit, bool existing_only), (, v, d, edit, existing_only)) \
   X(html::style*, shared_sibling_style, (, html::view* v), (, v))                                 \
   X(html::style*, collect_styles, (, html::view* v, html::document* d, html::cascade_ctx& ctx), (, v, d, ctx)) \
-  X(html::style*, compute_style, (, html::view* v, html::document* d), (, v, d))                  \
+  X(void, compute_style, (, html::view* v, html::document* d), (, v, d))                          \
   X(bool, pseudo_element_style, (, html::view* v, uint32_t pseudo_bits, tool::handle<html::style>& out), (, v, pseudo_bits, out)) \
   X(void, on_style_changed, (, html::view* v, html::document* d), (, v, d))                       \
   X(void, adjust_style, (, html::view* v, html::document* d, html::style* s), (, v, d, s))        \

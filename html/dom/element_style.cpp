@@ -34,11 +34,26 @@ html::style* element_class::used_style_now(html::element* self) const {
 html::style_provider* element_class::style_provider(html::element* self) const { return self; }
 
 void element_class::reset_style(html::element* self) const {
-  // Extension point: the ::before, ::after and ::marker parts, the first behaviour and the layout
-  // data's scrollbars drop their styles here (generated content, behaviours, layout).
+  if (html::css_content* c = self->generated_content())
+    for (html::element* p : {c->before.ptr(), c->after.ptr(), c->marker.ptr()})
+      if (p) p->reset_style();
+  // Extension point: the first behaviour and the layout data's scrollbars drop their styles here
+  // (behaviours, layout).
   if (self->flags & flag_styling) return;
   self->used_ = html::style::shared_empty();
   self->computed_ = html::style::shared_empty();
+}
+
+void element_class::on_style_changed(html::element* self, html::view*, html::document*) const {
+  // The new style becomes the one the next restyle compares with; the last displayed style
+  // follows it while the element is not rendered.
+  html::style* now = self->computed_.ptr();
+  if (now == html::style::shared_empty()) return;
+  self->previous_computed_ = now;
+  bool rendered = enum_value(now->display) != display_none && enum_value(now->visibility) != visibility_none;
+  if (self->last_displayed_ == html::style::shared_empty() || !rendered) self->last_displayed_ = now;
+  // Extension point: behaviours, animations, generated content, the container's layout, the
+  // painted area, scrollbars, style bindings and the cursor follow the new style here.
 }
 
 void element_class::restyle(html::element* self, html::view* v) const {
@@ -136,10 +151,8 @@ void element_class::theme_changed(html::element* self, html::view*) const { clea
 namespace {
 // The generated part of a kind (::before, ::after, ::marker, ::shade).
 html::element* part(html::element* e, int kind) {
-  // Extension point: generated content holds the parts (generated content).
-  (void)e;
-  (void)kind;
-  return nullptr;
+  html::css_content* c = e->generated_content();
+  return c ? c->part(kind) : nullptr;
 }
 
 bool offer(const element_predicate& pred, html::element* e) { return e && pred(e); }

@@ -1,5 +1,6 @@
 // Run-time variables and properties of an element: set_variables stores name-atom/value pairs
-// and restyles (with layout when a length changed); the runtime style map belongs to the cascade.
+// and restyles (with layout when a length changed); the runtime style map is the cascade's
+// (runtime_style.cpp).
 #include "html/dom/attribute_names.h"
 #include "html/dom/element.h"
 #include "html/view/view.h"
@@ -27,12 +28,6 @@ bool element::set_variables(html::view* v, const tool::value& dictionary) {
     html::view::update(v, this, update_repaint);
   }
   return changed;
-}
-
-bool element::set_runtime_style_property(html::view*, tool::chars, const tool::value&) {
-  // Extension point: the runtime style map (declaration lists of the cascade) takes the property;
-  // until it exists every property is refused and the element is left untouched.
-  return false;
 }
 
 }  // namespace html

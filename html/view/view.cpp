@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 
+#include "html/css/style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "gool/geom.h"
+#include "html/css/length_context.h"
 #include "html/dom/dom_types.h"
 #include "tool/array.h"
 #include "tool/dictionary.h"
@@ -51,7 +52,7 @@ class view_closure : public tool::resource {
   std::function<void()> fn;
 };
 
-class view : public tool::resource, public tool::weakable {
+class view : public tool::resource, public tool::weakable, public length_view {
  public:
   view();
   ~view() override;
@@ -147,7 +148,18 @@ class view : public tool::resource, public tool::weakable {
   // Installs font bytes under a family, process-wide (the graphics application's memory fonts).
   virtual bool install_font(tool::wchars family, int weight, bool italic, tool::bytes data);
   // A system metric of length keywords 18-22 (10 until windows exist).
-  virtual int system_metric(int keyword_code);
+  int system_metric(int keyword_code) override;
+
+  // ---- Resolution and the style of last resort
+  // The resolution set for this view, else the process-wide provider's.
+  gool::geom::point_t<int> pixels_per_inch() override;
+  void set_pixels_per_inch(gool::geom::point_t<int> ppi) override { resolution = ppi; }
+  void refresh_pixels_per_inch() override { resolution = {int32_t(0x80000000u), int32_t(0x80000000u)}; }
+  // The style a parentless element inherits from, made on the first call: "Verdana" at 10
+  // points, no colour, right to left when the view is.
+  virtual html::style* default_style();
+  gool::geom::point_t<int> resolution{int32_t(0x80000000u), int32_t(0x80000000u)};
+  bool rtl = false;
   // Parses markup into or around the element, in one of six modes: 0 replaces its content; 1
   // inserts at `index`; 2 appends; 3 replaces the element itself; 4 inserts before it; 5 after
   // it. On return the handle names the element the mode designates. False for an unknown mode,
@@ -201,6 +213,7 @@ class view : public tool::resource, public tool::weakable {
   tool::handle<html::element> focus_element;
   tool::handle<html::element> capture_element;
   tool::handle<html::element> root_element;
+  tool::handle<html::style> default_style_;
 
   // True for a connected element of a document this view shows.
   bool shows(html::element* e);

@@ -1,0 +1,84 @@
+// The element's share of length resolution: its parent and root, and the font size, zoom, height
+// and custom properties of its used style. Layout facts (laid-out and content sizes, percentage
+// bases) keep the interface's unset answers here; layout classes answer them.
+#include "html/css/color_value.h"
+#include "html/css/eval/conduit.h"
+#include "html/css/style.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+
+namespace html {
+
+namespace {
+
+// The used style, styled first when it is still the shared empty one and no styling of the
+// element is under way (a style asked for during its own cascade reads what is there).
+html::style* used_for_lengths(html::element* e) {
+  html::style* s = e->current_style();
+  if (s == html::style::shared_empty() && !(e->flags & flag_styling)) s = e->used_style_now();
+  return s;
+}
+
+}  // namespace
+
+html::css_content* element::css_content() {
+  rare_fields& r = rare_for_write();
+  if (!r.generated) r.generated = new html::css_content();
+  return r.generated.ptr();
+}
+
+length_element* element::length_parent() { return parent(); }
+
+length_element* element::length_root() { return document(); }
+
+length_value element::used_font_size() { return used_for_lengths(this)->font_size; }
+
+float element::used_zoom() { return used_for_lengths(this)->zoom; }
+
+length_value element::used_height() { return used_for_lengths(this)->height; }
+
+bool element::custom_property_length(uint32_t atom, length_value& out) {
+  // Custom properties are looked up as variables are: the element, then its ancestors.
+  for (html::element* e = this; e; e = e->parent()) {
+    const tool::value* v = used_for_lengths(e)->custom_properties.get(atom);
+    if (!v) v = e->variables.get(atom);
+    if (!v) v = e->current_style()->variables.get(atom);
+    if (!v) continue;
+    length_value l;
+    if (!l.evaluate(*v, 1)) return false;
+    out = std::move(l);
+    return true;
+  }
+  return false;
+}
+
+bool element::run_css_script(tool::value& out, tool::object* expression, bool width_wanted, pixels& context) {
+  auto* c = dynamic_cast<tool::eval::conduit*>(expression);
+  return c && run_css_script(out, c, width_wanted, context);
+}
+
+}  // namespace html
+
+namespace html {
+
+// A variable as a colour: a colour value or call (read without a resolver), else no answer.
+bool element_class::color_variable(html::element* self, uint32_t name, uint64_t& out) const {
+  tool::value v;
+  if (!self->css_variable(name, v) || !v.is_color()) return false;
+  gool::color_v c = gool::color_v::from_value(v);
+  if (!c.is_set()) return false;
+  out = c.word();
+  return true;
+}
+
+// A variable as a length (a bare number reads as pixels).
+bool element_class::length_variable(html::element* self, uint32_t name, html::length_value& out) const {
+  tool::value v;
+  if (!self->css_variable(name, v)) return false;
+  length_value l;
+  if (!l.evaluate(v, 1)) return false;
+  out = std::move(l);
+  return true;
+}
+
+}  // namespace html
