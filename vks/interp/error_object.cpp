@@ -101,10 +101,18 @@ void print_trace_hook(VM* vm, stream* out) { print_stack_trace(vm, out); }
 
 const error_hooks hooks = {make_error_hook, print_trace_hook};
 
-value error_this(VM* vm, value, value) {
+// `new Error(m)` leaves the object the class allocated as its result, so the constructor fills
+// that object; called on anything else it makes a new Error.
+value error_this(VM* vm, value self, value) {
   value message = UNDEFINED_VALUE;
   if (vm->arg_count() > 2) message = *vm->arg(3);
-  return new_error(vm, err_thrown, message, UNDEFINED_VALUE);
+  if (!is_of(self, &error_dispatch)) return new_error(vm, err_thrown, message, UNDEFINED_VALUE);
+  protector_t hold(vm, self, message);
+  value trace = trace_text(vm);
+  word_at(self, ew_message) = message;
+  word_at(self, ew_trace) = trace;
+  word_at(self, ew_id) = int_value(err_thrown);
+  return self;
 }
 
 value self_error(VM* vm, value self) {

@@ -10,6 +10,7 @@
 #include "vks/interp/event_handlers.h"
 #include "vks/runtime/debug_peer.h"
 #include "vks/interp/interpreter_internal.h"
+#include "vks/interp/object_class.h"
 #include "vks/interp/operators.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
@@ -696,8 +697,10 @@ bool interpreter::run(VM* vm) {
       }
       case op_DEBUG: {
         unsigned sub = u8();
-        if (sub == 2) u16();
-        if (sub == 0) {
+        if (sub == 2) {
+          unsigned number = u16();
+          if (vm->debugger) vm->debugger->report_stack(vm, int(number));
+        } else if (sub == 0) {
           vm->std_out->put_str("\ndebug namespaces:\n");
           value from = 0;
           for (value ns = vm->current_namespace(); has_object_layout(ns) && ns != from;) {
@@ -866,24 +869,16 @@ bool interpreter::run(VM* vm) {
       }
       case op_DESTRUCT_PROPS_REST: {
         unsigned count = u8();
-        std::vector<value> names;
-        for (unsigned i = 0; i < count; ++i) names.push_back(literal_at(vm, u16()));
+        value names = vm->new_array(count);
+        for (unsigned i = 0; i < count && i < array_length(names); ++i)
+          array_store(names, i, literal_at(vm, u16()));
         need(1);
         value x = vm->top[0];
         if (!is_plain_object(x)) {
           if (has_object_layout(x)) acc = x;
           break;
         }
-        value o = vm->new_object(word_at(vm->top[0], ow_proto));
-        protector_t hold(vm, o);
-        object_props_iterator it(vm, vm->top[0]);
-        value key, val;
-        while (it.next(&key, &val)) {
-          bool skip = false;
-          for (value n : names) skip = skip || key == n;  // symbols never move
-          if (!skip) object_set_item(vm, o, key, val);
-        }
-        acc = o;
+        acc = object_clone_except(vm, x, names, UNDEFINED_VALUE);
         break;
       }
       case op_TRACE: acc = stack_trace_array(vm); break;

@@ -12,6 +12,7 @@
 #include "vks/interp/reference_path.h"
 #include "vks/interp/report.h"
 #include "vks/interp/value_kinds.h"
+#include "vks/runtime/compare.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
@@ -481,6 +482,50 @@ value construct_instance(VM* vm, value cls) {
   value instance = clone_object(vm, defaults, true, &path);
   word_at(instance, ow_proto) = cls;
   return instance;
+}
+
+void init_instance_fields(VM* vm, value instance, value cls) {
+  value defaults = is_class(cls) ? word_at(cls, cw_prototype) : 0;
+  if (!is_plain_object(defaults) || !has_object_layout(instance)) return;
+  protector_t hold(vm, instance, defaults);
+  object_props_iterator it(vm, defaults);
+  value key = 0, val = 0;
+  protector_t hold_entry(vm, key, val);
+  while (it.next(&key, &val)) {
+    // Each instance gets its own copy of a default object or array, one level deep.
+    if (is_plain_object(val)) {
+      val = clone_object(vm, val, false, nullptr);
+    } else if (is_array(val)) {
+      value copy = vm->new_array(array_length(val));
+      for (uint32_t i = 0; i < array_length(val) && i < array_length(copy); ++i)
+        array_store(copy, i, vector_item(word_at(val, aw_items), i));
+      val = copy;
+    }
+    object_set_own_prop(vm, instance, key, val);
+  }
+}
+
+value object_clone_except(VM* vm, value obj, value list_a, value list_b) {
+  if (!is_plain_object(obj)) return obj;
+  protector_t hold(vm, obj, list_a, list_b);
+  auto listed = [](value list, value key) {
+    if (is_array(list)) {
+      for (uint32_t i = 0; i < array_length(list); ++i)
+        if (key_equal(vector_item(word_at(list, aw_items), i), key)) return true;
+    } else if (is_tuple(list)) {
+      for (uint32_t i = 0; i < tuple_count(list); ++i)
+        if (key_equal(tuple_items(list)[i], key)) return true;
+    }
+    return false;
+  };
+  value copy = vm->new_object(word_at(obj, ow_proto));
+  protector_t hold_copy(vm, copy);
+  object_props_iterator it(vm, obj);
+  value key = 0, val = 0;
+  protector_t hold_entry(vm, key, val);
+  while (it.next(&key, &val))
+    if (!listed(list_a, key) && !listed(list_b, key)) object_set_item(vm, copy, key, val);
+  return copy;
 }
 
 value deep_copy_value(VM* vm, value v) {

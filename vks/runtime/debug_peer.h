@@ -1,5 +1,6 @@
 // The debugger hook of a machine: the interpreter tells an attached peer when a run starts and
-// ends, when a script function is entered and left, and each line instruction it passes.
+// ends, when a script function is entered and left, each line instruction it passes, and each
+// request of the code to report its stack.
 #pragma once
 
 #include "vks/runtime/value.h"
@@ -18,6 +19,9 @@ class debug_peer {
   // The code left and the line it was at.
   virtual void function_left(VM* vm, value code, int line) = 0;
   virtual void line_reached(VM* vm, int line) = 0;
+  // The code asked for its stack and locals to be reported, with a number of its choosing; the
+  // peer reads them from the machine's frames.
+  virtual void report_stack(VM* vm, int number) = 0;
 };
 
 }  // namespace vks

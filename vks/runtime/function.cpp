@@ -196,7 +196,12 @@ value fn_this(VM* vm, value, value) {
   compiler* cc = vm->compiler_state();
   if (!cc) vm->throw_error(err_not_available, "compiler");
   value f = cc->compile_function(vm, 3, n);
-  return is_function(f) ? f : NULL_VALUE;
+  if (!is_function(f)) return NULL_VALUE;
+  // `new Function(...)` keeps the object the class allocated as its result: give it the code.
+  value self = *vm->arg(1);
+  if (!is_of(self, &function_dispatch) || word_at(self, fw_code) != NULL_VALUE) return f;
+  for (unsigned w : {fw_code, fw_env, fw_ns}) word_at(self, w) = word_at(f, w);
+  return self;
 }
 
 bool callable(value v) { return is_function(v) || is_of(v, &native_function_dispatch); }

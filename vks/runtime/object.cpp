@@ -101,8 +101,10 @@ value find_property(VM*, value obj, value key, uint32_t* hash, int32_t* bucket) 
   return 0;
 }
 
-void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
-  if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
+namespace {
+
+// Links a new record whatever the access flags say.
+void link_property(VM* vm, value obj, value key, value val, uint32_t flags) {
   protector_t hold(vm, obj, key, val);
   uint32_t seq = (object_count(obj) & 0x0FFFFFFF) | flags;
   value record = new_property_tuple(vm, key, storable(val), seq);
@@ -125,6 +127,13 @@ void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
     rehash_chain(store_of(obj), record);
   }
   word_at(obj, ow_count) = object_count(obj) + 1;
+}
+
+}  // namespace
+
+void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
+  if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
+  link_property(vm, obj, key, val, flags);
 }
 
 // ---- Reading
@@ -289,6 +298,28 @@ void object_set_own_prop(VM* vm, value obj, value key, value val) {
     return;
   }
   dispatch_of(obj)->set_item(vm, obj, key, val);
+}
+
+void object_put_prop(VM* vm, value obj, value key, value val) {
+  if (key == PROTOTYPE_SYMBOL) {
+    obsolete_prototype_write(vm, obj, val);
+    return;
+  }
+  value observer = word_at(obj, ow_observer);
+  if (value rec = find_property(vm, obj, key)) {
+    value old = vector_item(rec, pt_value);
+    vector_item(rec, pt_value) = storable(val);
+    if (observer) vm->notify_observers(observer, obj, key, storable(val), old, change_update);
+    return;
+  }
+  // An inherited accessor or constant owns the name: the loaded value is dropped.
+  if (value rec = find_inherited(vm, obj, key, nullptr))
+    if (is_accessor(vector_item(rec, pt_value)) || is_constant_record(rec)) return;
+  protector_t hold(vm, obj, key, val);
+  link_property(vm, obj, key, val, 0);
+  observer = word_at(obj, ow_observer);
+  if (observer)
+    vm->notify_observers(observer, obj, key, storable(val), UNDEFINED_VALUE, change_add);
 }
 
 bool object_define(VM* vm, value obj, value key, value val) {

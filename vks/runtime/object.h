@@ -36,6 +36,10 @@ void object_set_item(VM* vm, value obj, value key, value val);
 // Sets an own property without looking at the prototype chain (used when copying): error 38 on
 // a frozen object; a missing key is added through the object's set-item operation.
 void object_set_own_prop(VM* vm, value obj, value key, value val);
+// The store used when an object is loaded from storage: never refuses a frozen or sealed object
+// and does not mark it modified. An own record is overwritten ("update"); a name held by an
+// inherited accessor or constant is left alone; otherwise a record is added ("add").
+void object_put_prop(VM* vm, value obj, value key, value val);
 // The next key (mode below 2) or (key, value) pair in store order; the cursor starts void and
 // becomes undefined at the end, where the result is void.
 value object_next(VM* vm, value* cursor, value obj, int mode);

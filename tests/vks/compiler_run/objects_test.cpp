@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "vks/compiler/script_compiler.h"
+#include "vks/interp/class_names.h"
+#include "vks/interp/object_class.h"
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
@@ -298,6 +300,88 @@ TEST_F(Objects, ShowPrintsClassAndProperties) {
   eval(u"({a: 1, b: \"t\"}).show()");
   EXPECT_EQ(narrow(out->to_string()), "Class: [class Object]\nProperties:\n  b: t\n  a: 1\n");
   EXPECT_NE(errors().find("OBSOLETE object.show call(), consider alternative"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+TEST_F(Objects, LoadedPropertiesIgnoreFlagsAndYieldToInheritedOwners) {
+  set_global("C", vm->new_class(vm->object_class, symbol_of("Stored")));
+  object_define(vm, global("C"), symbol_of("k"), int_value(1));
+  vm->set_prop(global("C"), symbol_of("p"), property_of(u"|v| (y = 'called', 0)"));
+  set_global("o", vm->new_object(global("C")));
+  eval(u"(f = |r| 0, Object.addObserver(o, f), Object.freeze(o))");
+  object_put_prop(vm, global("o"), symbol_of("a"), int_value(1));
+  object_put_prop(vm, global("o"), symbol_of("a"), int_value(2));
+  // The class's constant and property function own these names: nothing is stored or called.
+  object_put_prop(vm, global("o"), symbol_of("k"), int_value(5));
+  object_put_prop(vm, global("o"), symbol_of("p"), int_value(5));
+  std::vector<std::string> want = {"add a 1 undefined", "update a 2 1"};
+  EXPECT_EQ(changes, want);
+  EXPECT_EQ(eval(u"[o.a, o.k, y, Object.keys(o)]"), "2,1,undefined,a");
+  // The object stays frozen for script.
+  EXPECT_EQ(eval(u"o.a = 3").substr(0, 8), "error 38");
+  object_put_prop(vm, global("o"), PROTOTYPE_SYMBOL, vm->object_class);
+  EXPECT_EQ(eval(u"o.k"), "undefined");
+  EXPECT_NE(errors().find("OBSOLETE"), std::string::npos);
+}
+
+TEST_F(Objects, InstanceFieldsAreCopiedOneLevelDeep) {
+  set_global("C", vm->new_class(vm->object_class, symbol_of("Fields")));
+  value defaults = compile(u"{n: 1, list: [[1]], o: {a: {}}}");
+  word_at(global("C"), cw_prototype) = defaults;
+  set_global("x", compile(u"{n: 0, own: 2}"));
+  init_instance_fields(vm, global("x"), global("C"));
+  set_global("d", word_at(global("C"), cw_prototype));
+  EXPECT_EQ(eval(u"[x.n, x.own, x.list !== d.list, x.list[0] === d.list[0], x.o !== d.o, "
+                 u"x.o.a === d.o.a]"),
+            "1,2,true,true,true,true");
+  // No defaults, or no class: the object is left as it was.
+  set_global("y", compile(u"{}"));
+  init_instance_fields(vm, global("y"), vm->new_class(vm->object_class, symbol_of("Empty")));
+  init_instance_fields(vm, global("y"), int_value(3));
+  EXPECT_EQ(eval(u"Object.keys(y).length"), "0");
+}
+
+TEST_F(Objects, CloneExceptLeavesOutBothLists) {
+  set_global("C", vm->new_class(vm->object_class, symbol_of("Kept")));
+  set_global("o", vm->new_object(global("C")));
+  eval(u"(o.a = 1, o.b = 2, o.c = 3, o.d = 4, a = [#a], b = [#c, #x])");
+  set_global("r", object_clone_except(vm, global("o"), global("a"), global("b")));
+  // Copies are added in store order, so insertion order comes out reversed, as in a clone.
+  EXPECT_EQ(eval(u"[Object.keys(r), r instanceof C, r !== o, Object.keys(o).length]"),
+            "d,b,true,true,4");
+  // A list that is no Array leaves nothing out; a value that is no plain Object is returned.
+  set_global("r", object_clone_except(vm, global("o"), UNDEFINED_VALUE, int_value(1)));
+  EXPECT_EQ(eval(u"Object.keys(r)"), "d,c,b,a");
+  EXPECT_EQ(object_clone_except(vm, int_value(7), UNDEFINED_VALUE, UNDEFINED_VALUE), int_value(7));
+}
+
+TEST_F(Objects, ClassNameTexts) {
+  set_global("A", vm->new_namespace(UNDEFINED_VALUE, symbol_of("A"), UNDEFINED_VALUE));
+  {
+    auto_scope in_a(vm, global("A"));
+    set_global("B", vm->new_class(vm->object_class, symbol_of("B")));
+  }
+  {
+    auto_scope in_b(vm, global("B"));
+    set_global("C", vm->new_class(global("B"), symbol_of("C")));
+    set_global("D", vm->new_class(global("B"), UNDEFINED_VALUE));
+  }
+  EXPECT_EQ(class_full_name(global("C")), u"A.B.C");
+  EXPECT_EQ(class_full_name(global("A")), u"A");
+  EXPECT_EQ(class_full_name(int_value(1)), u"");
+  EXPECT_EQ(class_name_text(global("C")), u"C");
+  EXPECT_EQ(class_name_text(global("A")), u"");  // a namespace is no class
+  EXPECT_EQ(class_name_text(global("D")), u"");
+  set_global("o", vm->new_object(global("C")));
+  EXPECT_EQ(object_class_name(global("o")), u"C");
+  set_global("o", vm->new_object(UNDEFINED_VALUE));
+  EXPECT_EQ(object_class_name(global("o")), u"");
+  EXPECT_EQ(object_class_name(int_value(2)), u"");
 }
 
 }  // namespace

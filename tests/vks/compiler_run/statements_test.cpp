@@ -131,6 +131,31 @@ TEST_F(Program, ExitsLeaveTheStackAndNamespaceAsFound) {
             "fr");
 }
 
+// `new` keeps the object the class allocated, so native constructors fill it in place; class
+// fields are copied into each instance, and writes on instances run inherited property functions.
+TEST_F(Program, ConstructedInstances) {
+  for (const row& r : std::initializer_list<row>{
+           {u"var e = new Error('x'); = [e.message, e.id, e instanceof Error];", "x,8192,true"},
+           {u"var e = Error('y'); = e.message;", "y"},
+           {u"function f() { return new Error('t'); } = f().stackTrace.indexOf('at f') >= 0;",
+            "true"},
+           {u"var f = new Function('a', 'b', 'return a * b;'); = f(6, 7);", "42"},
+           {u"var f = Function('return 5;'); = f();", "5"},
+           {u"var f = new Function('return this;'); = typeof f;", "function"},
+           {u"class P { this var a = 1; this var l = []; } var p = new P(), q = new P(); q.l[0] = 2;"
+            u" = [p.a, p.l.length, q.l.length];",
+            "1,0,1"},
+           {u"class P { this var n = 3; } class Q : P { this var m = 4; function this() { this.k = 5; } }"
+            u" var q = new Q(); = q.n + q.m + q.k;",
+            "12"},
+           {u"class P { this var _v = 0; property v(x) { get return this._v; set this._v = x * 2; } }"
+            u" var p = new P(); p.v = 4; p.v += 1; = p.v;",
+            "18"},
+       }) {
+    EXPECT_EQ(run(r.source), r.printed) << narrow(r.source);
+  }
+}
+
 TEST_F(Program, MarkupLiteralsBuildElementTuples) {
   EXPECT_EQ(run(u"var u = 'you'; = <p>Hello, {u}!</p>;"), "[p: null,Hello, ,you,!]");
   // Arrays spread into the children; an element value stays one child.

@@ -234,11 +234,15 @@ struct recording_peer : debug_peer {
     events.push_back("leave " + std::to_string(line));
   }
   void line_reached(VM*, int line) override { events.push_back("line " + std::to_string(line)); }
+  void report_stack(VM*, int number) override {
+    events.push_back("stack " + std::to_string(number));
+  }
 };
 
 TEST_F(Members, DebuggerHookSeesRunsCallsAndLines) {
   recording_peer peer;
-  value inner = as->assemble(".name inner\n.line 3\nAFRAME 2 0\nLINE 4\nLIT 1\n.line 5\nRETURN");
+  value inner =
+      as->assemble(".name inner\n.line 3\nAFRAME 2 0\nLINE 4\nDEBUG 2 513\nLIT 1\n.line 5\nRETURN");
   protector_t hold(vm, inner);
   value fn = function_of(".name outer\n.line 1\nAFRAME 2 0\nLINE 2\nLIT @inner\nCLOSE 0\nPUSH\n"
                          "NULL\nPUSH\nPUSH\nLIT 9\nPUSH\nCALL 3\nRETURN");
@@ -247,8 +251,8 @@ TEST_F(Members, DebuggerHookSeesRunsCallsAndLines) {
   call_function_from_native(vm, fn, vm->global_namespace(), nullptr, 0);
   vm->debugger = nullptr;
   // A call from native code enters the function, then runs it.
-  std::vector<std::string> want = {"enter 1 0", "run",     "line 2",  "enter 3 1",
-                                   "line 4",    "leave 5", "leave 1", "end"};
+  std::vector<std::string> want = {"enter 1 0", "run",       "line 2",  "enter 3 1", "line 4",
+                                   "stack 513", "leave 5",   "leave 1", "end"};
   EXPECT_EQ(peer.events, want);
 }
 
