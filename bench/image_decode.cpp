@@ -27,7 +27,7 @@
 #include "gool/image_writer.h"
 #include "gool/path_image.h"
 #include "pal/image_decoder.h"
-#include "tests/gool/gif_builder.h"
+#include "tools/gif_builder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gool/gif_decoder.h"
 #include "gool/image.h"
 #include "gool/image_limits.h"
-#include "tests/gool/gif_builder.h"
+#include "tools/gif_builder.h"
 
 namespace gool {
 namespace {

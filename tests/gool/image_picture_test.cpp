@@ -1,4 +1,5 @@
-// Pictures of images and bitmaps against their references.
+// Pictures of images and bitmaps against their references: animation canvases, blurs, DIBs,
+// filtered copies, decoded GIF and APNG frames and EXIF orientations.
 #include "tests/gool/picture_check.h"
 
 namespace {
@@ -16,5 +17,19 @@ TEST(image_picture_test, shadow_blur) { EXPECT_TRUE(gool_test::picture_matches("
 // A cairo-drawn DIB (orange rectangle, blue disc, a white row of rising alpha) as a bitmap with
 // alpha (transparent background) and without (black background, the row opaque white).
 TEST(image_picture_test, dib_bitmap) { EXPECT_TRUE(gool_test::picture_matches("dib_bitmap")); }
+
+// One landscape through every image filter: sepia-like and five-colour schemas recolouring only
+// its grey parts, contrast-brightness-gamma, colorize, opacity, hue, saturation and the flips.
+TEST(image_picture_test, image_filters) { EXPECT_TRUE(gool_test::picture_matches("image_filters")); }
+
+// Decoded animations frame by frame: GIF disposals 2 and 3 and a transparent index; APNG dispose
+// to background and to previous, over and source blending.
+TEST(image_picture_test, gif_frames) { EXPECT_TRUE(gool_test::picture_matches("gif_frames")); }
+TEST(image_picture_test, apng_frames) { EXPECT_TRUE(gool_test::picture_matches("apng_frames")); }
+
+// One JPEG stored in the eight EXIF orientations decodes upright each time.
+TEST(image_picture_test, exif_orientations) {
+  EXPECT_TRUE(gool_test::picture_matches("exif_orientations"));
+}
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "gool/path_image.h"
 #include "gool/svg_host.h"
 #include "pal/image_decoder.h"
-#include "tests/gool/image_fixtures.h"
+#include "tools/image_fixtures.h"
 #include "tool/debug_output.h"
 
 namespace gool {

@@ -1,6 +1,6 @@
-// Writes small GIF files for the decoder tests: a real LZW encoder (dictionary, code-width growth,
-// a clear code when the table is full), colour tables, graphic control and loop extensions,
-// interlaced frames and raw blocks for damaged files.
+// Writes small GIF files for the decoder tests, picture scenes and benchmarks: a real LZW encoder
+// (dictionary, code-width growth, a clear code when the table is full), colour tables, graphic
+// control and loop extensions, interlaced frames and raw blocks for damaged files.
 #pragma once
 
 #include <cstdint>

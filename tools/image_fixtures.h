@@ -1,6 +1,6 @@
-// Small encoded pictures the reader tests write themselves: PNG of any colour type (libpng's own
-// writer), APNG assembled from such PNGs, JPEG with chosen colour space, scan script and spliced
-// segments (libjpeg), and hand-written BMP, ICO and TIFF files.
+// Small encoded pictures the reader tests, picture scenes and benchmarks write themselves: PNG of
+// any colour type (libpng's own writer), APNG assembled from such PNGs, JPEG with chosen colour
+// space, scan script and spliced segments (libjpeg), and hand-written BMP, ICO and TIFF files.
 #pragma once
 
 #include <png.h>
