@@ -1,4 +1,4 @@
-// The picture of image-map cells against its reference.
+// The picture of image-map cells, drawn through the default backend, against its reference.
 #include "tests/gool/picture_check.h"
 
 namespace {
