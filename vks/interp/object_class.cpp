@@ -92,7 +92,7 @@ value deep_copy(VM* vm, value v, copy_path& path) {
 }
 
 // Writes the source's own properties through the target's set operation.
-void copy_props(VM* vm, value target, value source, bool deep) {
+void copy_props_into(VM* vm, value target, value source, bool deep) {
   protector_t hold(vm, target, source);
   object_props_iterator it(vm, source);
   value key = 0, val = 0;
@@ -146,7 +146,7 @@ value obj_extend(VM* vm, value self, value) {
   for (int i = first; i < argn(vm); ++i) {
     value source = arg_at(vm, i);
     if (!is_object(source)) vm->throw_error(err_type_expected, source, "object");
-    copy_props(vm, *vm->arg(1), source, deep);
+    copy_props_into(vm, *vm->arg(1), source, deep);
   }
   return *vm->arg(1);
 }
@@ -287,7 +287,7 @@ value obj_assign(VM* vm, value, value) {
   for (int i = 1; i < argn(vm); ++i) {
     value source = arg_at(vm, i);
     if (!is_object(source)) vm->throw_error(err_type_expected, source, "object");
-    copy_props(vm, arg_at(vm, 0), source, false);
+    copy_props_into(vm, arg_at(vm, 0), source, false);
   }
   return arg_at(vm, 0);
 }
@@ -526,6 +526,29 @@ value object_clone_except(VM* vm, value obj, value list_a, value list_b) {
   while (it.next(&key, &val))
     if (!listed(list_a, key) && !listed(list_b, key)) object_set_item(vm, copy, key, val);
   return copy;
+}
+
+value object_clone(VM* vm, value obj, bool deep) {
+  copy_path path(vm);
+  return clone_object(vm, obj, deep, &path);
+}
+
+value copy_props(VM* vm, value target, value source, bool deep) {
+  protector_t hold(vm, target);
+  copy_props_into(vm, target, source, deep);
+  return target;
+}
+
+void define_class_field(VM* vm, value key, value val) {
+  value cls = vm->current_namespace();
+  if (!is_class(cls)) return;
+  value defaults = word_at(cls, cw_prototype);
+  if (!is_plain_object(defaults)) {
+    protector_t hold(vm, cls, key, val);
+    defaults = vm->new_object(vm->object_class);
+    word_at(cls, cw_prototype) = defaults;
+  }
+  object_set_item(vm, defaults, key, val);
 }
 
 value deep_copy_value(VM* vm, value v) {

@@ -352,11 +352,7 @@ value concat_values(VM* vm, value left, value right) {
   right = to_string_value(vm, right);
   uint64_t n = uint64_t(string_length(left)) + string_length(right);
   if (n * 2 + 64 >= heap_size_cap) vm->throw_error(err_memory);
-  std::u16string text;
-  text.reserve(size_t(n));
-  text.append(string_data(left), string_length(left));
-  text.append(string_data(right), string_length(right));
-  return vm->new_string(text.data(), text.size());
+  return vm->concat_strings(left, right);
 }
 
 bool like_value(VM* vm, value v, value pattern) {

@@ -1,6 +1,7 @@
 // Script Strings: immutable UTF-16 text in the heap, with the length in the third word, a hash
 // cached beside it and a closing NUL. Text that lies in the heap is copied out before a new
 // String is allocated from it.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "tool/utf8.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/vm.h"
 
@@ -90,6 +92,33 @@ value VM::new_string(const char16_t* chars, size_t n) {
   word_at(s, 2) = (uint64_t(n) << 32) | n;
   if (chars && n) std::memcpy(string_data(s), chars, n * 2);
   return s;
+}
+
+value VM::new_string_filled(char16_t c, size_t count) {
+  value s = new_string(nullptr, count);
+  std::fill_n(string_data(s), count, c);
+  return s;
+}
+
+value VM::new_substring(value s, uint32_t start, uint32_t count) {
+  protector_t hold(this, s);
+  uint32_t n = string_length(s);
+  start = std::min(start, n);
+  count = std::min(count, n - start);
+  value r = new_string(nullptr, count);
+  // The allocation may have moved s: its units are read after it.
+  std::memcpy(string_data(r), string_data(s) + start, size_t(count) * 2);
+  return r;
+}
+
+value VM::concat_strings(value left, value right) {
+  protector_t hold(this, left, right);
+  uint64_t a = string_length(left), b = string_length(right);
+  if (a + b > heap_size_cap / 2) throw_error(err_memory);
+  value r = new_string(nullptr, size_t(a + b));
+  std::memcpy(string_data(r), string_data(left), size_t(a) * 2);
+  std::memcpy(string_data(r) + a, string_data(right), size_t(b) * 2);
+  return r;
 }
 
 value VM::new_string_cstr(const char* utf8) {

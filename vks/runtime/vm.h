@@ -267,6 +267,12 @@ class VM : public loader, public tool::resource_x<VM> {
   value new_string(const char16_t* chars, size_t n);
   value new_string(tool::slice<char16_t> s) { return new_string(s.start, s.length); }
   value new_string_cstr(const char* utf8);
+  // count copies of one code unit.
+  value new_string_filled(char16_t c, size_t count);
+  // The units of s from start (clamped to its length) for count units (clamped to the end).
+  value new_substring(value s, uint32_t start, uint32_t count);
+  // A new String of left's units then right's, allocated once at the combined length.
+  value concat_strings(value left, value right);
   value new_bytes(const uint8_t* data, size_t n);
   value new_bytes_shared(const tool::array<uint8_t>& buffer);
   value new_closure(value code, value env, value ns);

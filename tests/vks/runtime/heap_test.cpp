@@ -181,6 +181,25 @@ TEST_F(Heap, StringsMadeFromHeapTextSurviveTheMove) {
   EXPECT_EQ(printed(vm, copy), "heap text");
 }
 
+TEST_F(Heap, StringsJoinedSlicedAndFilledAcrossACollection) {
+  vm->set_stress(true);  // every allocation collects, so each source moves before it is read
+  value a = vm->new_string(u"left", 4);
+  value b = UNDEFINED_VALUE, c = UNDEFINED_VALUE;
+  protector_t hold(vm, a, b, c);
+  b = vm->new_string(u"-right", 6);
+  c = vm->concat_strings(a, b);
+  EXPECT_EQ(printed(vm, c), "left-right");
+  struct row {
+    uint32_t start, count;
+    const char* text;
+  };
+  for (const row& r : {row{2, 3, "ft-"}, row{8, 9, "ht"}, row{11, 1, ""}, row{0, 0, ""}})
+    EXPECT_EQ(printed(vm, vm->new_substring(c, r.start, r.count)), r.text) << r.start;
+  EXPECT_EQ(printed(vm, vm->new_string_filled(u'z', 3)), "zzz");
+  vm->set_stress(false);
+  EXPECT_EQ(error_of([&] { vm->new_string_filled(u'z', size_t(1) << 31); }), err_memory);
+}
+
 // ---- Roots: each kind keeps its object and sees it moved; without it the object dies.
 
 struct gcable_entity : tool::async::entity, gcable {
