@@ -36,7 +36,7 @@ struct program {
   int small_size;  // CI size
 };
 const program programs[] = {
-    {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 100000, 200},
+    {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 20000, 200},
     {"objects", 300000, 300}, {"sort", 100000, 200},
 };
 const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
@@ -267,7 +267,8 @@ void run_timed(benchmark::State& state, const char* kind, const program& p) {
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    // Keyed by the registered name ("fib/vks"), without the iteration suffix.
+    for (const Run& r : runs) times[r.run_name.function_name] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios() {

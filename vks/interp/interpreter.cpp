@@ -1,5 +1,14 @@
 // The dispatch loop: one opcode byte at a time against the accumulator and the value stack,
 // with the handler search that unwinds a script error to the nearest `try` of the task.
+//
+// Invariants the loop keeps and relies on:
+// - pc points into the bytes of vm->code; before an instruction runs it is checked to lie whole
+//   inside them, so operands are read without further bounds checks;
+// - literal indexes, branch targets, environment levels and slots are checked where they are
+//   used (loaded code is verified, but the loop does not trust it);
+// - temporaries lie between vm->top and the innermost frame, and nothing pops past them;
+// - the integer and float fast paths give exactly what arith, order_values and equal_values
+//   give for those operands; everything else goes through them.
 #include "vks/interp/interpreter.h"
 
 #include <algorithm>
@@ -233,9 +242,18 @@ bool interpreter::run(VM* vm) {
     if (size_t((vm->frame ? vm->frame : vm->stack_base) - vm->top) < n) internal_error(vm);
   };
 
+  // The length of the running code, read again when a call or return changes the code or a
+  // collection may have put another code object at the same address.
+  value len_of = 0;
+  uint32_t len_at = 0;
+  size_t len = 0;
   for (;;) {
+    if (vm->code != len_of || vm->collection_count() != len_at) {
+      len_of = vm->code;
+      len_at = vm->collection_count();
+      len = code_length(len_of);
+    }
     size_t at = size_t(vm->pc - vm->code_base);
-    size_t len = code_length(vm->code);
     if (at >= len || (len - at < 8 && instruction_length(vm->code_base, len, at) == 0)) {
       if (at < len && is_bad_opcode(vm->code_base[at]))
         vm->throw_error(11, int(vm->code_base[at]));
@@ -264,7 +282,11 @@ bool interpreter::run(VM* vm) {
       case op_ADD_INPLACE: {
         need(1);
         value left = vm->top[0];
-        if (is_string(left) || is_string(acc))
+        if (is_int(left) && is_int(acc))
+          acc = int_value(int32_t(uint32_t(to_int(left)) + uint32_t(to_int(acc))));
+        else if (is_float(left) && is_float(acc))
+          acc = float_value(to_float(left) + to_float(acc));
+        else if (is_string(left) || is_string(acc))
           acc = concat_values(vm, left, acc);
         else
           acc = arith(vm, op_ADD, left, acc);
@@ -272,7 +294,21 @@ bool interpreter::run(VM* vm) {
         break;
       }
       case op_SUB:
-      case op_MUL:
+      case op_MUL: {
+        need(1);
+        value left = vm->top[0];
+        if (is_int(left) && is_int(acc)) {
+          uint32_t a = uint32_t(to_int(left)), b = uint32_t(to_int(acc));
+          acc = int_value(int32_t(op == op_SUB ? a - b : a * b));
+        } else if (is_float(left) && is_float(acc)) {
+          double a = to_float(left), b = to_float(acc);
+          acc = float_value(op == op_SUB ? a - b : a * b);
+        } else {
+          acc = arith(vm, int(op), left, acc);
+        }
+        ++vm->top;
+        break;
+      }
       case op_DIV:
       case op_REM:
       case op_BAND:
@@ -297,16 +333,26 @@ bool interpreter::run(VM* vm) {
         ++vm->top;
         break;
       }
-      case op_BNOT:
-      case op_NEG:
       case op_INC:
-      case op_DEC: acc = unary_op(vm, int(op), acc); break;
+      case op_DEC:
+        if (is_int(acc)) {
+          uint32_t x = uint32_t(to_int(acc));
+          acc = int_value(int32_t(op == op_INC ? x + 1 : x - 1));
+        } else {
+          acc = unary_op(vm, int(op), acc);
+        }
+        break;
+      case op_BNOT:
+      case op_NEG: acc = unary_op(vm, int(op), acc); break;
       case op_LT:
       case op_LE:
       case op_GE:
       case op_GT: {
         need(1);
-        int r = order_values(vm, vm->top[0], acc);
+        value left = vm->top[0];
+        int r = is_int(left) && is_int(acc)
+                    ? (to_int(left) > to_int(acc)) - (to_int(left) < to_int(acc))
+                    : order_values(vm, left, acc);
         ++vm->top;
         acc = bool_value(op == op_LT ? r < 0 : op == op_LE ? r < 1 : op == op_GE ? r >= 0 : r > 0);
         break;
@@ -314,7 +360,8 @@ bool interpreter::run(VM* vm) {
       case op_EQ:
       case op_NE: {
         need(1);
-        bool eq = equal_values(vm, vm->top[0], acc);
+        value left = vm->top[0];
+        bool eq = is_int(left) && is_int(acc) ? left == acc : equal_values(vm, left, acc);
         ++vm->top;
         acc = bool_value(op == op_EQ ? eq : !eq);
         break;
@@ -882,19 +929,7 @@ bool interpreter::run(VM* vm) {
         break;
       }
       case op_TRACE: acc = stack_trace_array(vm); break;
-      case op_CLASSFIELD: {
-        value name = literal_at(vm, u16());
-        value ns = vm->current_namespace();
-        if (!is_class(ns)) break;
-        value tmpl = word_at(ns, cw_prototype);
-        if (!is_plain_object(tmpl)) {
-          protector_t hold(vm, ns);
-          tmpl = vm->new_object(vm->object_class);
-          word_at(ns, cw_prototype) = tmpl;
-        }
-        object_set_item(vm, tmpl, name, acc);
-        break;
-      }
+      case op_CLASSFIELD: define_class_field(vm, literal_at(vm, u16()), acc); break;
       case op_LINE: {
         unsigned line = u16();
         if (vm->debugger) vm->debugger->line_reached(vm, int(line));

@@ -43,7 +43,7 @@ class chain_walk {
  private:
   static constexpr size_t inline_slots = 16;
   value at;
-  value met[inline_slots] = {};
+  value met[inline_slots];  // the first `count` entries are set
   size_t count = 0;
   std::vector<value> more;
 };

@@ -76,33 +76,6 @@ dispatch broken_heart_dispatch = {
     broken_size, broken_copy, scan_nothing, word_hash, no_item, no_set_item, nullptr, nullptr,
     nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
-// ---- Words to records
-
-dispatch* dispatch_of(value v) {
-  if (is_float(v)) return &float_dispatch;
-  switch (tag_of(v)) {
-    case tag_null: return &null_dispatch;
-    case tag_symbol: return &symbol_dispatch;
-    case tag_integer: return &integer_dispatch;
-    case tag_color: return &color_dispatch;
-    case tag_length: return &length_dispatch;
-    case tag_angle: return &angle_dispatch;
-    case tag_duration: return &duration_dispatch;
-    case tag_object: {
-      auto* p = static_cast<dispatch**>(ptr_of(v));
-      return p && *p ? *p : &null_dispatch;
-    }
-    case 1: return &float_dispatch;  // never built
-    default: {
-      auto* p = static_cast<dispatch**>(ptr_of(v));
-      if (!p || !*p) return &null_dispatch;
-      dispatch* own = *p;
-      if (!own->sub_types) return &broken_heart_dispatch;
-      return own->sub_types[tag_of(v) - 9];
-    }
-  }
-}
-
 bool is_object(value v) {
   dispatch* d = dispatch_of(v);
   return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||

@@ -52,7 +52,31 @@ extern dispatch virtual_property_dispatch, array_dispatch, tuple_dispatch, value
 extern dispatch null_dispatch, broken_heart_dispatch;
 
 // The record of any word. Immediate kinds need no memory access; references read one word.
-dispatch* dispatch_of(value v);
+// Inline: every type test goes through it, and the interpreter makes several per instruction.
+inline dispatch* dispatch_of(value v) {
+  if (is_float(v)) return &float_dispatch;
+  switch (tag_of(v)) {
+    case tag_null: return &null_dispatch;
+    case tag_symbol: return &symbol_dispatch;
+    case tag_integer: return &integer_dispatch;
+    case tag_color: return &color_dispatch;
+    case tag_length: return &length_dispatch;
+    case tag_angle: return &angle_dispatch;
+    case tag_duration: return &duration_dispatch;
+    case tag_object: {
+      auto* p = static_cast<dispatch**>(ptr_of(v));
+      return p && *p ? *p : &null_dispatch;
+    }
+    case 1: return &float_dispatch;  // never built
+    default: {
+      auto* p = static_cast<dispatch**>(ptr_of(v));
+      if (!p || !*p) return &null_dispatch;
+      dispatch* own = *p;
+      if (!own->sub_types) return &broken_heart_dispatch;
+      return own->sub_types[tag_of(v) - 9];
+    }
+  }
+}
 
 // A record is of a family when it is the family's record, its base is, or its base's base is.
 inline bool is_family(const dispatch* d, const dispatch* family) {

@@ -96,8 +96,10 @@ value find_property(VM*, value obj, value key, uint32_t* hash, int32_t* bucket) 
   } else if (bucket) {
     *bucket = -1;
   }
-  for (; chain && chain != UNDEFINED_VALUE; chain = vector_item(chain, pt_next))
-    if (key_equal(vector_item(chain, pt_key), key)) return chain;
+  for (; chain && chain != UNDEFINED_VALUE; chain = vector_item(chain, pt_next)) {
+    value k = vector_item(chain, pt_key);
+    if (k == key || key_equal(k, key)) return chain;  // symbol keys match as equal words
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The symbol table: a ternary search tree over UTF-16 units whose terminal nodes hold the ids,
-// and the names in id order with their lazily computed hashes. Every access takes the table lock.
+// and the names in id order with their lazily computed hashes. Every access takes the table lock,
+// except a hash found in the asking thread's cache.
 #include "vks/runtime/symbols.h"
 
 #include <bit>
@@ -120,11 +121,21 @@ const char16_t* symbol_chars(uint32_t id, size_t* length) {
 }
 
 uint32_t symbol_hash(uint32_t id) {
+  // A symbol's hash never changes: each thread keeps the ones it asked for in a direct-mapped
+  // cache, so hashed property lookups take the table lock only on a miss.
+  struct cached {
+    uint32_t id = 0;  // 0 is no symbol
+    uint32_t hash = 0;
+  };
+  thread_local cached cache[1024];
+  cached& slot = cache[id & 1023];
+  if (slot.id == id && id) return slot.hash;
   table& t = the_table();
   tool::critical_section::lock hold(t.lock);
   entry* e = t.at(id);
   if (!e) return hash_of(std::u16string());
   if (!e->hash) e->hash = hash_of(e->name);
+  slot = cached{id, e->hash};
   return e->hash;
 }
 
