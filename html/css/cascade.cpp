@@ -71,7 +71,8 @@ html::style* element_class::collect_styles(html::element* self, html::view* v, h
   ctx.add_parent(parent);
   if (style_prop_list* defaults = tag_defaults(self, d))
     if (defaults->row(false).size()) ctx.add_list(defaults);
-  // Attribute styles join here once the element builds them (attribute_styles).
+  tool::handle<style_prop_list> attribute_list;
+  if (self->attribute_styles(v, d, attribute_list)) ctx.add_list(attribute_list);
   style_bag* master = hooked_master_style_bag();
   if (master) master->match_rules(self, d, ctx);
   tool::string s1 = ctx.style_set, s2 = ctx.style_set_base;

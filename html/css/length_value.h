@@ -52,6 +52,9 @@ struct length_value {
   // every other unit stores it times 1000, rounded. Zero keeps its unit: keyword 0 is "none".
   static length_value make(double v, uint32_t unit);
   static length_value make_keyword(int32_t kw) { return length_value(kw, keyword); }
+  // A declaration value (type 8) of a number in the unit: size steps and keywords keep the
+  // integer, other units thousandths, both truncated toward zero and saturated to the i32 range.
+  static tool::value to_value_number(double x, uint32_t unit);
 
   // The whole unit word (above 255 for a var() reference); its low byte; the var() atom (-1 when
   // the length is no var() reference).

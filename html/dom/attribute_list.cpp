@@ -145,6 +145,19 @@ void attribute_list::merge(const attribute_list& other) {
   change = 0;
 }
 
+void attribute_list::merge_missing(const attribute_list& other) {
+  tool::array<attribute_entry> theirs(other.entries);  // pinned: `other` may be this list
+  for (const attribute_entry& e : theirs) {
+    if (find(int32_t(e.name)) >= 0) continue;
+    size_t n = entries.size();
+    if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) continue;
+    entries[n] = e;
+    count_at_name(e.name, +1);
+    if (normalized(int32_t(e.name)) == class_id) split_classes(e.value);
+  }
+  change = 0;
+}
+
 void attribute_list::assign(const attribute_list& other) {
   entries = other.entries;
   change = other.change;

@@ -15,6 +15,12 @@ namespace html {
 
 struct length_value;
 
+}  // namespace html
+namespace gool {
+class color_v;
+}
+namespace html {
+
 struct attribute_entry {
   uint32_t name = 0xFFFFFFFF;  // attribute-name id
   tool::wstring value;
@@ -59,6 +65,9 @@ class attribute_list {
   // Takes the other's entries from its last to its first: a present id gets the other's value,
   // an absent one is appended.
   void merge(const attribute_list& other);
+  // Appends, in the other's order, every attribute of the other whose id this list lacks; values
+  // already here stay.
+  void merge_missing(const attribute_list& other);
   // Makes this list a copy of the other, change word and counters included.
   void assign(const attribute_list& other);
   // As assign, but takes the other's arrays, leaving it empty: nothing is copied or counted.
@@ -96,6 +105,11 @@ class attribute_list {
   int32_t cellspacing_number() const;
   // As cellspacing_number, but 1 for a present empty value.
   int32_t border_number() const;
+  // The attribute read as a colour (absent counts as empty text, "none" is transparent); no
+  // colour when it is not one (style_conversions.cpp).
+  gool::color_v get_color(int32_t id) const;
+  // The "align" attribute's text-align code; 0x80000000 when absent or not a keyword.
+  int32_t get_align() const;
 
  private:
   int find(int32_t id) const;

@@ -30,6 +30,7 @@ class ostream;
 class request;
 class cascade_ctx;
 class style_prop_map;
+class style_prop_list;
 class event;
 class event_behavior;
 class event_focus;

@@ -43,7 +43,6 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
 
 // ---- Extension points: attribute styles.
 
-void element_class::attribute_styles(html::element*, html::view*, html::style*) const {}
 
 // ---- Extension points: style change processing.
 

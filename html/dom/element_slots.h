@@ -121,7 +121,7 @@
   X(void, style_descendants, (, html::view* v), (, v))                                            \
   X(void, restyle_now, (, html::view* v), (, v))                                                  \
   X(void, style_changed, (, html::view* v), (, v))                                                \
-  X(void, attribute_styles, (, html::view* v, html::style* target), (, v, target))                \
+  X(bool, attribute_styles, (, html::view* v, html::document* d, tool::handle<html::style_prop_list>& out), (, v, d, out)) \
   X(html::style*, ensure_style, (, html::view* v, html::document* d, bool notify, bool force), (, v, d, notify, force)) \
   X(html::style*, apply_runtime_style, (, html::view* v, html::document* d, bool notify), (, v, d, notify)) \
   X(void, edit_runtime_style, (, html::view* v, html::document* d, const html::runtime_style_edit& edit, bool existing_only), (, v, d, edit, existing_only)) \

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/css/style.h"
+#include "html/css/style_sets.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -469,8 +470,8 @@ bool element_class::detach(node* self, bool keep_nothing, html::view* v) const {
   bool done = node_class::detach(self, keep_nothing, v);
   if (done) {
     e->notify_removed(v, false);
-    // Extension point: a style set holder taken over from another element is released here
-    // (style sets).
+    // Style sets are inherited anew wherever the subtree is inserted.
+    drop_inherited_style_sets(e);
     if (keep_nothing)
       e->flags &= ~flag_state_initialized;
     else
