@@ -8,6 +8,7 @@
 
 #include "html/css/style.h"
 #include "html/css/style_object.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -120,6 +121,8 @@ html::style* element_class::shared_sibling_style(html::element* self, html::view
     if ((mine ^ theirs) & tested) return nullptr;
   }
   if (!same_attributes(self->attributes, sibling->attributes)) return nullptr;
+  // Its own cascade installs the style set its "styleset" names, which its descendants inherit.
+  if (self->attributes.has(attribute_names::a_styleset)) return nullptr;
   if (s->is_private) return nullptr;
   return s;
 }
