@@ -9,6 +9,7 @@
 #include "html/css/style_bag.h"
 #include "html/css/style_prop_list.h"
 #include "html/css/style_texts.h"
+#include "html/css/style_sets.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -79,6 +80,8 @@ html::style* element_class::collect_styles(html::element* self, html::view* v, h
   cascade_ctx local;
   local.style_set = s1;
   style_bag* doc_bag = d ? d->styles.ptr() : nullptr;
+  style_set_holder* holder = d ? style_set_holder_of(self) : nullptr;
+  if (holder && !holder->after) apply_style_sets(self, d, holder, local);
   if (doc_bag) doc_bag->match_rules(self, d, local);
   tool::string s3 = local.style_set;
   if (doc_bag && !s3.is_empty()) doc_bag->match_style_set(self, local, s3.view());
@@ -87,6 +90,7 @@ html::style* element_class::collect_styles(html::element* self, html::view* v, h
     tool::string name = local.appearance == 1 && !s2.is_empty() ? s2 : s1;
     master->match_style_set(self, ctx, name.view());
   }
+  if (holder && holder->after) apply_style_sets(self, d, holder, local);
   ctx.merge(local);
   tool::handle<style_prop_list> inline_style = style_attribute(self, d);
   if (inline_style) ctx.add_list(inline_style);

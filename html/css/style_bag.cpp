@@ -26,6 +26,17 @@ style_bag::~style_bag() {
   drop_proxy();
 }
 
+bool style_bag::uses_attribute(int32_t attr_id, bool& relayout) const {
+  if (const bool* flag = attribute_ids.find(uint32_t(attr_id))) {
+    relayout = *flag;
+    return true;
+  }
+  for (size_t i = sets.size(); i-- > 0;)
+    if (const style_bag* nested = sets.value_at(int(i)).ptr(); nested && nested->uses_attribute(attr_id, relayout))
+      return true;
+  return false;
+}
+
 style_bag* style_bag::style_set(tool::chars name) const {
   const tool::handle<style_bag>* b = sets.find(name);
   return b ? b->ptr() : nullptr;

@@ -119,7 +119,13 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
 
   style_bag* parent_bag() const { return parent.ptr(); }
   void set_parent(style_bag* p) { parent = p; }
-  bool uses_attribute(int32_t attr_id) const { return attribute_ids.exists(uint32_t(attr_id)); }
+  bool uses_attribute(int32_t attr_id) const {
+    bool relayout = false;
+    return uses_attribute(attr_id, relayout);
+  }
+  // True when a selector of this bag or, asked last to first, of a nested set tests the attribute;
+  // `relayout` receives the stored flag of the bag that answered.
+  bool uses_attribute(int32_t attr_id, bool& relayout) const;
 
   tool::handle_pool<html::style> styles{128};  // computed styles interned for this bag's elements
   tool::array<tool::handle<style_def>> rules;
@@ -141,6 +147,10 @@ class doc_style_bag : public style_bag {
  public:
   doc_style_bag() : style_bag(nullptr) {}
   tool::chars type_name() const override { return tool::chars("doc_style_bag"); }
+
+  // Moves on whenever the document's sheets change, so that a style set whose sheet failed to load
+  // is looked up again.
+  uint32_t sheets_generation = 0;
 };
 
 }  // namespace html

@@ -9,7 +9,10 @@
 #include "html/css/cascade_ctx.h"
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
+#include "html/dom/document_sheets.h"
 #include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/view/view.h"
 
 namespace html {
 
@@ -49,7 +52,75 @@ void drop_below(html::element* e) {
   }
 }
 
+uint32_t sheets_generation(html::document* d) { return d && d->styles ? d->styles->sheets_generation : 0; }
+
+// The holder's set: its live cached bag, else the document's (or the master's) set of the name,
+// else the set its sheet declares once loaded. A sheet that fails to load marks the holder failed
+// until the document's sheets change; a sheet without the set leaves an empty set of the name in
+// the document's bag, so that the message is printed once.
+style_bag* resolve(style_set_holder* h, html::document* d) {
+  if (h->failed) {
+    if (h->failed_generation == sheets_generation(d)) return nullptr;
+    h->failed = false;
+  }
+  if (style_bag* live = h->bag.ptr()) return live;
+  if (!d || h->name.view() == tool::chars("none")) return nullptr;
+  style_bag* found = d->style_set_by_name(h->name.view());
+  html::view* v = d->view();
+  if (!found && v && !h->url.is_empty() && d->styles) {
+    current_view_scope messages_to(v);
+    tool::string shown = url_without_credentials(h->url.view());
+    if (!load_style_sheet_now(d, v, h->url.view())) {
+      debug_printf(2, 2, "SSX: failed to load %s\n", shown.c_str());
+      h->failed = true;
+      h->failed_generation = sheets_generation(d);
+      return nullptr;
+    }
+    found = d->style_set_by_name(h->name.view());
+    if (!found) {
+      debug_printf(2, 2, "SSX: @set %s not found in %s\n", h->name.c_str(), shown.c_str());
+      tool::handle<style_bag> empty(new style_bag(d->styles.ptr()));
+      d->styles->sets[h->name] = empty;
+      found = empty.ptr();
+    }
+  }
+  h->bag = found;
+  return found;
+}
+
 }  // namespace
+
+html::style_bag* document::style_set_by_name(tool::chars name) {
+  if (name == tool::chars("none")) return nullptr;
+  if (styles)
+    if (html::style_bag* own = styles->style_set(name)) return own;
+  html::style_bag* master = hooked_master_style_bag();
+  return master ? master->style_set(name) : nullptr;
+}
+
+int apply_style_sets(html::element* e, html::document* d, style_set_holder* holder, cascade_ctx& ctx) {
+  html::element* root = e;
+  html::element* q = e->parent();
+  if (!q) return 0;
+  int count = 0;
+  while (holder) {
+    style_bag* bag = resolve(holder, d);
+    // The scope is the outermost element sharing the holder (or its set).
+    while (q) {
+      style_set_holder* above = style_set_holder_of(q);
+      if (above != holder && !(bag && above && above->bag.ptr() == bag)) break;
+      root = q;
+      q = q->parent();
+    }
+    if (bag) {
+      bag->match_rules(e, root, ctx);
+      ++count;
+    }
+    if (!q) break;
+    holder = style_set_holder_of(q);
+  }
+  return count;
+}
 
 const void* style_set_holder::tag() {
   static const char t = 0;

@@ -299,12 +299,9 @@ bool document_class::is_synthetic_root(html::document* self) const {
   return !self->parent() && (self->flags & flag_generated);
 }
 
-// Extension points: style sheets of the document (style bags), image maps and cursors; image
-// references are answered in document_images.cpp.
+// Extension points: image maps and cursors; image references are answered in
+// document_images.cpp, style sheets in document_sheets.cpp.
 html::doc_style_bag* document_class::style_bag(html::document* self) const { return self->styles; }
-void document_class::on_style_element(html::document*, html::view*, html::element*) const {}
-bool document_class::load_style_sheet(html::document*, html::view*, tool::chars, tool::wchars) const { return false; }
-bool document_class::add_style_sheet(html::document*, html::view*, tool::wchars, tool::chars) const { return false; }
 void document_class::release_image(html::document*, tool::chars) const {}
 bool document_class::define_image_map(html::document*, tool::wchars, tool::resource*) const { return false; }
 // The cursor at a URL, made from a picture with the hot spot when one is given: null here.
@@ -313,7 +310,6 @@ tool::handle<gool::cursor> document_class::cursor(html::document*, html::view*, 
   return nullptr;
 }
 void document_class::on_image_arrived(html::document*, html::view*, html::request*) const {}
-void document_class::on_sheet_arrived(html::document*, html::view*, html::request*) const {}
 void document_class::on_cursor_arrived(html::document*, html::view*, html::request*) const {}
 
 }  // namespace html

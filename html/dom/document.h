@@ -23,6 +23,7 @@ class conduit;
 namespace html {
 
 class doc_style_bag;
+class style_bag;
 
 // Named values a document consults before the view's variables.
 using constant_table = tool::dictionary<tool::string, tool::value>;
@@ -81,6 +82,9 @@ class document : public element {
   bool entity(tool::chars name, tool::wstring& out);
   // A named constant: the constants source, then (not for a clone) the view's variables.
   bool constant(tool::chars name, tool::value& out);
+  // The style set of the name: none for "none", else the document bag's, else the master bag's
+  // (style_sets.cpp).
+  html::style_bag* style_set_by_name(tool::chars name);
   // Adds a popup owned by the document (tooltips).
   void add_popup(html::element* popup);
   // Registers a running (element, conduit) pair unless the same pair is there; whether it did.

@@ -12,7 +12,7 @@
   X(html::doc_style_bag*, style_bag, (), ())                                                      \
   X(void, on_style_element, (, html::view* v, html::element* e), (, v, e))                        \
   X(bool, load_style_sheet, (, html::view* v, tool::chars url, tool::wchars media), (, v, url, media)) \
-  X(bool, add_style_sheet, (, html::view* v, tool::wchars text, tool::chars url), (, v, text, url)) \
+  X(bool, add_style_sheet, (, html::view* v, html::element* e, tool::wchars text), (, v, e, text)) \
   X(html::image_ref, image, (, tool::string& url), (, url))                                       \
   X(void, release_image, (, tool::chars url), (, url))                                            \
   X(bool, define_image_map, (, tool::wchars name, tool::resource* map), (, name, map))            \

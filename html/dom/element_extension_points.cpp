@@ -12,7 +12,6 @@ namespace html {
 
 // ---- Extension points: attribute changes.
 
-bool element_class::attribute_affects_style(html::element*, int, bool&) const { return false; }
 void element_class::on_attribute_set(html::element*, html::view*, int, tool::wchars) const {}
 void element_class::on_attribute_removed(html::element*, html::view*, int) const {}
 

@@ -1,0 +1,16 @@
+// Loading a style sheet into a document by URL while the caller waits (the sheets of style-set
+// holders); the document's own sheet operations are slots of its class.
+#pragma once
+
+#include "tool/slice.h"
+
+namespace html {
+
+class document;
+class view;
+
+// Loads the sheet at the absolute URL through the view's loader, waiting for it, and parses it into
+// the document's bag with the order-key prefix "z"; false when it could not be loaded.
+bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url);
+
+}  // namespace html
