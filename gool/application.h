@@ -17,6 +17,7 @@
 
 namespace html {
 class view;
+struct window_params;
 namespace tflow {
 class text_flow;
 struct glyph_run;
@@ -31,7 +32,6 @@ class path;
 class print_target;
 class text_layout;
 struct memory_font_face;
-struct window_params;
 class element_style;
 
 class application : public tool::resource {
@@ -77,13 +77,16 @@ class application : public tool::resource {
   virtual bool supports_filters() const { return false; }
   virtual bool supports_printing() const { return false; }
   // Windows are made into the out handle; the base makes none.
-  virtual bool create_frame(tool::handle<html::view>& /*out*/, const window_params& /*params*/) {
+  virtual bool create_frame(tool::handle<html::view>& /*out*/,
+                            const html::window_params& /*params*/) {
     return false;
   }
-  virtual bool create_dialog(tool::handle<html::view>& /*out*/, const window_params& /*params*/) {
+  virtual bool create_dialog(tool::handle<html::view>& /*out*/,
+                             const html::window_params& /*params*/) {
     return false;
   }
-  virtual bool create_print_view(tool::handle<html::view>& /*out*/, const window_params& /*params*/) {
+  virtual bool create_print_view(tool::handle<html::view>& /*out*/,
+                                 const html::window_params& /*params*/) {
     return false;
   }
   virtual bool realize_font(font* /*f*/) { return false; }
@@ -91,11 +94,12 @@ class application : public tool::resource {
   virtual bool is_gdiplus() const { return false; }
   // A query the Direct2D backend answers true and GDI+ false; no caller reads it yet.
   virtual bool reserved_query() const { return false; }
-  virtual bool create_window(tool::handle<html::view>& /*out*/, const window_params& /*params*/) {
+  virtual bool create_window(tool::handle<html::view>& /*out*/,
+                             const html::window_params& /*params*/) {
     return false;
   }
   virtual bool create_dx_window(tool::handle<html::view>& /*out*/,
-                                const window_params& /*params*/, void* /*swap_chain*/) {
+                                const html::window_params& /*params*/, void* /*swap_chain*/) {
     return false;
   }
   virtual bool create_print_target(tool::handle<print_target>& /*out*/) { return false; }

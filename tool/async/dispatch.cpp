@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "pal/window/event_loop.h"
 #include "tool/async/entity.h"
 #include "tool/async/wake_ui.h"
 #include "tool/startup.h"
@@ -56,6 +57,7 @@ dispatch::dispatch() {
 }
 
 dispatch::~dispatch() {
+  if (watched) pal::clear_loop_watch();
   // Handles still open are closed, and work still queued on the pool is waited for: its
   // completion would otherwise land on a freed loop.
   uv_walk(&uv, close_handle, nullptr);
@@ -125,6 +127,15 @@ bool dispatch::pump() {
   if (uv_loop_alive(&uv)) return true;
   critical_section::lock guard(posted_lock);
   return !posted.is_empty();
+}
+
+void dispatch::watch_in_event_loop(std::function<void()> ready) {
+  if (!ready) ready = [this] { pump(); };
+  watched = true;
+  // uv_backend_timeout answers 0 for a loop with nothing active; such a loop sleeps until woken.
+  pal::set_loop_watch(
+      uv_backend_fd(&uv), [this] { return uv_loop_alive(&uv) ? uv_backend_timeout(&uv) : -1; },
+      std::move(ready));
 }
 
 void dispatch::link(entity* e) { e->link_after(root); }

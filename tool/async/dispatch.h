@@ -52,6 +52,10 @@ class dispatch : public resource {
   bool has_work();
 
   uv_loop_t* loop() { return &uv; }
+  // Lets the main thread's window-message wait watch this loop (call on the main thread, which
+  // owns it): when the loop's descriptor is ready or its nearest timer is due, `ready` runs there,
+  // by default a pump. A loop with nothing active is not waited on.
+  void watch_in_event_loop(std::function<void()> ready = nullptr);
   // Links a new entity at the head of the list.
   void link(entity* e);
 
@@ -65,6 +69,7 @@ class dispatch : public resource {
   root_entity* root;
   array<handle<func_block>> posted;
   int loop_depth = 0;  // uv_run is not re-entrant: a nested pump only runs closures
+  bool watched = false;  // the window-message wait watches this loop
 };
 
 }  // namespace tool::async

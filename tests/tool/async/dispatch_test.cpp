@@ -1,4 +1,5 @@
-// Dispatcher: posting across threads, pumping, the entity list and pool tasks.
+// Dispatcher: posting across threads, pumping, the entity list, pool tasks and the window wait
+// watching the loop.
 #include "tool/async/dispatch.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "pal/window/event_loop.h"
 #include "tests/tool/async/async_fixture.h"
 #include "tool/async/entity.h"
 #include "tool/async/task.h"
@@ -234,6 +236,42 @@ TEST(DispatchThreadEnd, ClosesActiveEntitiesAndClearsTheSlot) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(slot_cleared);
   EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main thread's window-message wait watches the dispatcher's loop: a due timer runs through
+// the default waker (a pump), a given waker is called instead, and an idle loop is not polled.
+TEST(DispatchWatch, WindowWaitRunsTheLoop) {
+  dispatch* d = dispatch::current(true);
+  d->watch_in_event_loop();
+  uv_timer_t timer;
+  static int fired;
+  fired = 0;
+  uv_timer_init(d->loop(), &timer);
+  uv_timer_start(&timer, [](uv_timer_t*) { ++fired; }, 20, 0);
+  for (int i = 0; i < 100 && !fired; ++i) pal::wait_for_events(200);
+  EXPECT_EQ(fired, 1);
+
+  int wakes_seen = 0;
+  d->watch_in_event_loop([&] {
+    ++wakes_seen;
+    d->pump();
+  });
+  uv_timer_start(&timer, [](uv_timer_t*) { ++fired; }, 10, 0);
+  for (int i = 0; i < 100 && fired < 2; ++i) pal::wait_for_events(200);
+  EXPECT_EQ(fired, 2);
+  EXPECT_GE(wakes_seen, 1);
+
+  // Nothing active: a bounded wait ends by its own limit without calling the waker.
+  uv_close(reinterpret_cast<uv_handle_t*>(&timer), nullptr);
+  d->pump();
+  wakes_seen = 0;
+  pal::wait_for_events(30);
+  EXPECT_EQ(wakes_seen, 0);
+  pal::clear_loop_watch();
 }
 
 }  // namespace
