@@ -11,27 +11,16 @@
 #include "tools/gif_builder.h"
 #include "tools/image_fixtures.h"
 #include "tools/scenes/scene.h"
+#include "tools/scenes/sheet.h"
 
 namespace {
 
+using scenes::checkerboard;
+using scenes::picture_of;
+using scenes::put;
 using gool::argb;
 using gool::test::file_bytes;
 using tool::handle;
-
-handle<gool::bitmap> checkerboard(int w, int h) {
-  handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b->row(y)[x] = ((x / 4 + y / 4) % 2) ? 0xFFC8C8C8u : 0xFFF4F4F4u;
-  return b;
-}
-
-void put(gool::bitmap& sheet, gool::bitmap& panel, int x, int y) {
-  sheet.blend_rect(panel, {x, y}, {0, 0, panel.width - 1, panel.height - 1});
-}
-
-png_io::picture picture_of(gool::bitmap& b) {
-  return {b.width, b.height, std::vector<uint32_t>(b.pixels(), b.pixels() + b.pixel_count())};
-}
 
 argb rgb(int r, int g, int b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 

@@ -8,31 +8,20 @@
 #include "gool/dib32.h"
 #include "gool/shadow_bitmap.h"
 #include "tools/scenes/scene.h"
+#include "tools/scenes/sheet.h"
 
 namespace {
 
+using scenes::checkerboard;
+using scenes::picture_of;
+using scenes::put;
 using tool::handle;
 using gool::argb;
-
-handle<gool::bitmap> checkerboard(int w, int h) {
-  handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b->row(y)[x] = ((x / 4 + y / 4) % 2) ? 0xFFC8C8C8u : 0xFFF4F4F4u;
-  return b;
-}
 
 handle<gool::bitmap> solid(int w, int h, argb straight) {
   handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
   b->fill(straight);
   return b;
-}
-
-void put(gool::bitmap& sheet, gool::bitmap& panel, int x, int y) {
-  sheet.blend_rect(panel, {x, y}, {0, 0, panel.width - 1, panel.height - 1});
-}
-
-png_io::picture picture_of(gool::bitmap& b) {
-  return {b.width, b.height, std::vector<uint32_t>(b.pixels(), b.pixels() + b.pixel_count())};
 }
 
 // Row 1: an animation on a 40x40 canvas, each panel the canvas after one step: frame 0 covers the

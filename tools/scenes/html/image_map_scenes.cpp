@@ -5,19 +5,13 @@
 #include "html/dom/image_map.h"
 #include "tools/scenes/d2d_render.h"
 #include "tools/scenes/scene.h"
+#include "tools/scenes/sheet.h"
 
 namespace {
 
 using gool::argb;
 using tool::handle;
 using rect = gool::geom::rect_t<int>;
-
-handle<gool::bitmap> checkerboard(int w, int h) {
-  handle<gool::bitmap> b(new gool::bitmap({w, h}, true));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b->row(y)[x] = ((x / 4 + y / 4) % 2) ? 0xFFC8C8C8u : 0xFFF4F4F4u;
-  return b;
-}
 
 // A 64 x 32 grid of 16 x 16 cells, each its own colour with a white "F" (a full-height stem on
 // the left, a full-width bar on top, a half-width bar in the middle) and a black dot at the
@@ -64,7 +58,7 @@ png_io::picture image_map_cells() {
   m->cells.value_at(m->find(u"wide", true)) = rect(2, 0, 3, 0);
 
   const int w = 6 + 10 * 22 + 16, h = 6 + 32 + 6 + 16 + 6;
-  handle<gool::bitmap> background = checkerboard(w, h);
+  handle<gool::bitmap> background = scenes::checkerboard(w, h);
   handle<gool::image_filter> hue = new gool::image_filter_hue();
   static_cast<gool::image_filter_hue&>(*hue).amount = 220;
   handle<gool::image_filter> flip = new gool::image_filter_flip_y();
