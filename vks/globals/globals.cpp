@@ -21,6 +21,7 @@
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
+#include "vks/values/values.h"
 
 namespace vks {
 
@@ -234,6 +235,7 @@ native_method_def always_functions[] = {
 void install_globals(VM* vm) {
   static std::once_flag once;
   std::call_once(once, install_module_operations);
+  install_values(vm);
   value ns = vm->global_namespace();
   protector_t hold(vm, ns);
   if (vm->compiler_state()) vm->add_methods(&ns, global_functions);

@@ -275,13 +275,16 @@ value arith(VM* vm, int op, value left, value right) {
       if (op == op_SUB) {
         right = unit_value(tag_of(right), int32_t(0u - uint32_t(to_int(right))), unit_of(right));
         op = op_ADD;
+        std::swap(left, right);
       } else if (op == op_ADD || op == op_MUL) {
         std::swap(left, right);
       } else {
         incompatible(vm, op, left, right);
       }
     }
-    // The unit operators come with the unit classes.
+    // The unit kind's own operator; it answers 0 for operands it does not take.
+    if (auto unit_op = dispatch_of(left)->op)
+      if (value r = unit_op(vm, op, left, right)) return r;
     incompatible(vm, op, left, right);
   }
   if (!is_int(left) && !is_float_word(left)) {

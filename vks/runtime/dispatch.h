@@ -35,6 +35,7 @@ struct dispatch {
   value class_value;
   int32_t instance_size;
   void (*finalize)(VM* vm, value v);
+  // Binary operators with this kind on the left; a unit kind answers 0 for operands it does not take.
   value (*op)(VM* vm, int opcode, value left, value right);
   value* (*expando)(value v);
   dispatch* next_type;

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "tool/async/dispatch.h"
 #include "tool/url.h"
@@ -42,6 +44,20 @@ CsScope empty_scope(nullptr, UNDEFINED_VALUE);
 VM* current_vm() { return thread_vm; }
 void set_compiler_factory(compiler_factory f) { the_compiler_factory = f; }
 void set_default_features(uint32_t bits) { default_features = bits; }
+
+namespace {
+std::mutex installers_lock;
+std::vector<class_installer>& installers() {
+  static std::vector<class_installer> list;
+  return list;
+}
+}  // namespace
+
+void add_class_installer(class_installer f) {
+  std::lock_guard<std::mutex> hold(installers_lock);
+  if (std::find(installers().begin(), installers().end(), f) == installers().end())
+    installers().push_back(f);
+}
 
 namespace {
 const error_hooks* the_error_hooks = nullptr;
@@ -151,6 +167,12 @@ void VM::build_classes() {
   define_type_class("CFunctor", &native_functor_dispatch);
   define_type_class("CProperty", &native_property_dispatch);
   define_type_class("CompiledCode", &compiled_code_dispatch);
+  std::vector<class_installer> run;
+  {
+    std::lock_guard<std::mutex> hold(installers_lock);
+    run = installers();
+  }
+  for (class_installer f : run) f(this);
 }
 
 // ---- Destruction

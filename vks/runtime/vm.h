@@ -82,6 +82,11 @@ class compiler {
 using compiler_factory = compiler* (*)(VM* vm);
 void set_compiler_factory(compiler_factory f);
 
+// Libraries of further built-in classes register an installer once; every machine built
+// afterwards runs the installers, in registration order, at the end of its class setup.
+using class_installer = void (*)(VM* vm);
+void add_class_installer(class_installer f);
+
 // A saved machine state: a native call boundary (handler −1) or a `try` handler (the code
 // offset of its catch). Stack positions are kept as distances from the stack base.
 struct state_record {
