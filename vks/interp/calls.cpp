@@ -1,5 +1,6 @@
 // Calls: CALL and SEND by callee type, function entry with its frame, and the entry points
 // through which native code calls script behind a boundary record.
+#include <cstring>
 #include <vector>
 
 #include "vks/interp/environment.h"
@@ -246,7 +247,15 @@ bool interpreter::send(VM* vm, int kind, int slots) {
   }
   lookup = block[-2];
   block[-2] = has_object_layout(lookup) ? word_at(lookup, ow_proto) : UNDEFINED_VALUE;
-  return invoke(vm, kind, slots);
+  // `new` of a native class sends its native `this` itself and keeps a copy of the new object
+  // under the call block; a constructor that makes the object itself (Bytes, Error) puts its
+  // result there instead.
+  bool native_constructor =
+      is_of(selector, &native_function_dispatch) && block[1] == block[-1] &&
+      std::strcmp(static_cast<native_method_def*>(ptr_of(selector))->name, "this") == 0;
+  bool done = invoke(vm, kind, slots);
+  if (native_constructor && has_tag(vm->accumulator, tag_object)) vm->top[0] = vm->accumulator;
+  return done;
 }
 
 // ---- Entries from native code

@@ -577,9 +577,15 @@ bool interpreter::run(VM* vm) {
           push(acc);
         } else {
           value o = construct(vm, acc);
+          // A native class's own constructor is sent directly, which marks the call as a `new`.
+          value selector = symbol_of("this");
+          if (has_object_layout(acc))
+            if (value rec = find_property(vm, acc, selector))
+              if (is_of(vector_item(rec, pt_value), &native_function_dispatch))
+                selector = vector_item(rec, pt_value);
           push(o);
           push(o);
-          push(symbol_of("this"));
+          push(selector);
           push(acc);
         }
         break;

@@ -47,15 +47,19 @@ bool bytes_set_prop(VM* vm, value b, value key, value val) {
   return vm->bytes_class && set_class_member(vm, vm->bytes_class, b, key, val);
 }
 
-value bytes_get_item(VM*, value b, value key) {
+// b[i]: the byte of an Integer index within the length; error 8 outside; undefined for other keys.
+value bytes_get_item(VM* vm, value b, value key) {
   if (!is_int(key)) return UNDEFINED_VALUE;
   int32_t i = to_int(key);
-  if (i < 0 || size_t(i) >= bytes_length(b)) return UNDEFINED_VALUE;
+  if (i < 0 || size_t(i) >= bytes_length(b)) vm->throw_error(err_index_range, key);
   return int_value(bytes_data(b)[i]);
 }
 
+// b[i] = v: an Integer's low byte; a shared buffer is read-only; other keys change nothing.
 void bytes_set_item(VM* vm, value b, value key, value val) {
-  if (!is_int(key)) vm->throw_error(err_type_expected, key, "only integer as an index");
+  if (!is_int(val)) vm->throw_error(err_type, val);
+  if (!is_int(key)) return;
+  if (word_at(b, bw_buffer)) vm->throw_error(err_read_only, b);
   int32_t i = to_int(key);
   if (i < 0 || size_t(i) >= bytes_length(b)) vm->throw_error(err_index_range, key);
   const_cast<uint8_t*>(bytes_data(b))[i] = uint8_t(to_int(val));

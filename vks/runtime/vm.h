@@ -192,6 +192,10 @@ class VM : public loader, public tool::resource_x<VM> {
   bool stress_mode() const { return stress; }
   // A cap on the space size in bytes (0: none), for fuzz targets.
   void set_heap_limit(uint64_t bytes) { heap_limit = bytes; }
+  // The most one object or native buffer made for script may take: the limit, or the cap.
+  uint64_t object_limit() const {
+    return heap_limit && heap_limit < heap_size_cap ? heap_limit : heap_size_cap;
+  }
   // Walks the current space; false (and a line on stderr) when a word or record is wrong.
   bool verify_heap();
   // Host root hook: called with the machine during every collection.

@@ -5,7 +5,9 @@
 #include "vks/runtime/object.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
+#include "vks/values/bytes_class.h"
 #include "vks/values/color_class.h"
+#include "vks/values/date_class.h"
 #include "vks/values/numbers.h"
 #include "vks/values/units.h"
 #include "vks/values/values.h"
@@ -20,6 +22,8 @@ void define_value_classes(VM* vm) {
   define_number_classes(vm);
   define_color_class(vm);
   define_unit_classes(vm);
+  define_bytes_class(vm);
+  define_date_class(vm);
 }
 
 }  // namespace

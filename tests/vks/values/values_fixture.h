@@ -10,6 +10,7 @@
 #include "vks/globals/globals.h"
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/errors.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/vm.h"
 
@@ -49,7 +50,10 @@ class Values : public ::testing::Test {
     out = new string_stream;
     vm->std_out = out;
     try {
-      CsScope scope(vm, vm->global_namespace());
+      // Each run declares its variables in a namespace of its own.
+      value ns = vm->new_namespace(vm->global_namespace(), NULL_VALUE, UNDEFINED_VALUE);
+      protector_t hold(vm, ns);
+      CsScope scope(vm, ns);
       load_stream(&scope, &in, nullptr);
     } catch (const script_exception& e) {
       return narrow(out->to_string()) + "error " + std::to_string(e.code) + ": " +
