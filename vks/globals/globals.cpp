@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vks/globals/stream_class.h"
+#include "vks/globals/value_functions.h"
 #include "vks/image/image_reader.h"
 #include "vks/image/image_writer.h"
 #include "vks/interp/interpreter.h"
@@ -242,6 +243,9 @@ void install_globals(VM* vm) {
   vm->add_methods(&ns, always_functions);
   define_math(vm);
   define_stream_class(vm);
+  define_value_functions(vm);
+  define_url_functions(vm);
+  if (vm->compiler_state()) define_code_functions(vm);
 }
 
 }  // namespace vks

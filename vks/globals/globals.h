@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tool/string.h"
+#include "tool/value.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -37,6 +38,15 @@ bool compile_to_image(CsScope* scope, stream* source, stream* out, bool template
 // INCLUDE: the module named by a URL String (once per URL in the registry of the nearest
 // enclosing Namespace), or held by a Stream or Bytes, run in the current namespace.
 value include_module(CsScope* scope, value source, bool quiet);
+// INCLUDE LIBRARY: the native library of that name beside the executable, loaded once per
+// namespace (false when the name is already defined there). A name with "/", "\\" or ".." is
+// error 19 before any loader runs, as is a library the loader does not find.
+value include_library(CsScope* scope, value name);
+// What loads native libraries: true, with the library's result, when it found one. None is
+// installed until the embedding provides one, so every library is not found.
+using library_loader = bool (*)(VM* vm, const tool::wstring& path, tool::value& result);
+void set_library_loader(library_loader f);
+
 // IMPORT: the module at a URL run in a new namespace once per importing namespace; an import of
 // a URL whose import is still running raises error 6 "module already included".
 value import_module(VM* vm, value url);

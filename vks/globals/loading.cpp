@@ -2,6 +2,7 @@
 // IMPORT with their registries.
 #include <string>
 
+#include "tool/url.h"
 #include "vks/globals/globals.h"
 #include "vks/globals/stream_class.h"
 #include "vks/image/image_reader.h"
@@ -16,6 +17,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/tool_value.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -143,7 +145,14 @@ value include_hook(VM* vm, value source) {
   return include_module(&scope, source, false);
 }
 
-const module_hooks hooks = {include_hook, import_module};
+value include_library_hook(VM* vm, value name) {
+  CsScope scope(vm, vm->current_namespace());
+  return include_library(&scope, name);
+}
+
+const module_hooks hooks = {include_hook, import_module, include_library_hook};
+
+library_loader the_library_loader = nullptr;
 
 }  // namespace
 
@@ -283,6 +292,28 @@ value import_module(VM* vm, value url_value) {
   protector_t hold_result(vm, result);
   registry_set(vm, registry_of(vm, importer, imported_key(), true), key, result);
   return result;
+}
+
+void set_library_loader(library_loader f) { the_library_loader = f; }
+
+value include_library(CsScope* scope, value name) {
+  VM* vm = scope->vm;
+  if (!is_string(name) && !is_symbol(name)) vm->throw_error(err_type_expected, name, "string");
+  tool::wstring text = string_text(name);
+  // The name comes from script and is put after the executable's folder: it may not leave it.
+  std::u16string plain(text.c_str(), text.length());
+  if (plain.empty() || plain.find(u'/') != std::u16string::npos ||
+      plain.find(u'\\') != std::u16string::npos || plain.find(u"..") != std::u16string::npos)
+    vm->throw_error(19, text.c_str());
+  value key = symbol_of(plain.data(), plain.size());
+  if (find_property(vm, scope->ns, key)) return FALSE_VALUE;
+  tool::wstring path = tool::wstring(tool::string(tool::url::executable_folder()).view()) + text;
+  tool::value result;
+  if (!the_library_loader || !the_library_loader(vm, path, result)) vm->throw_error(19, text.c_str());
+  value converted = result.is_undefined() ? NULL_VALUE : to_script_value(vm, result);
+  protector_t hold(vm, converted);
+  object_define(vm, scope->ns, key, TRUE_VALUE);
+  return converted;
 }
 
 void install_module_operations() { set_module_hooks(&hooks); }

@@ -728,7 +728,12 @@ bool interpreter::run(VM* vm) {
         acc = hooks->include(vm, acc);
         break;
       }
-      case op_INCLUDE_LIBRARY: vm->throw_error(err_not_available, "include library");
+      case op_INCLUDE_LIBRARY: {
+        const module_hooks* hooks = installed_module_hooks();
+        if (!hooks || !hooks->include_library) vm->throw_error(err_not_available, "include library");
+        acc = hooks->include_library(vm, acc);
+        break;
+      }
       case op_IMPORT: {
         const module_hooks* hooks = installed_module_hooks();
         if (!hooks) vm->throw_error(err_not_available, "import");

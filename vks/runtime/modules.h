@@ -14,6 +14,8 @@ struct module_hooks {
   value (*include)(VM* vm, value source);
   // The export value of the module at `url`.
   value (*import)(VM* vm, value url);
+  // INCLUDE LIBRARY: the native library of that name.
+  value (*include_library)(VM* vm, value name);
 };
 void set_module_hooks(const module_hooks* hooks);
 const module_hooks* installed_module_hooks();

@@ -369,7 +369,8 @@ bool object_delete_prop(VM* vm, value obj, value key, value) {
   while (*link != rec) link = &vector_item(*link, pt_next);
   *link = vector_item(rec, pt_next);
   if (*link == 0) *link = UNDEFINED_VALUE;
-  word_at(obj, ow_count) = object_count(obj) - 1;
+  // Objects sharing one store (membersOf) keep their own counts: never below zero.
+  if (object_count(obj)) word_at(obj, ow_count) = object_count(obj) - 1;
   value observer = word_at(obj, ow_observer);
   if (observer)
     vm->notify_observers(observer, obj, key, UNDEFINED_VALUE, UNDEFINED_VALUE, change_delete);

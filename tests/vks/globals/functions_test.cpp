@@ -1,0 +1,142 @@
+// Global functions over values: hash, symbol, missed, rand, the conversions, membersOf,
+// crackUrl and the URL namespace, $url, emit, inspectCode, INCLUDE LIBRARY's name checks, and
+// printing through toHtmlString and toCssString.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/vks/values/values_fixture.h"
+#include "vks/globals/value_functions.h"
+#include "vks/runtime/expando.h"
+#include "vks/runtime/symbols.h"
+
+namespace vks::testing {
+namespace {
+
+using Functions = Values;
+
+TEST_F(Functions, ExactlyOneArgument) {
+  const case_row rows[] = {
+      {"hash()", "error 4: Wrong number of arguments - hash"},
+      {"symbol(1, 2)", "error 3: Too many arguments - symbol"},
+      {"rand()", "error 4: Wrong number of arguments - rand"},
+      {"missed(1, 2)", "error 3: Too many arguments - missed"},
+      {"membersOf()", "error 4: Wrong number of arguments - membersOf"},
+  };
+  for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
+}
+
+TEST_F(Functions, ValueFunctions) {
+  const case_row rows[] = {
+      {"hash(\"abc\") == hash(\"a\" + \"bc\")", "true"},
+      {"typeof hash(1.5)", "integer"},
+      {"symbol(\"abc\") == #abc", "true"},
+      {"symbol(#x)", "x"},
+      {"symbol(1)", "error 5: Wrong type - Integer(1)"},
+      {"missed(undefined)", "false"},
+      {"rand(0)", "0"},
+      {"rand(1)", "0"},
+      {"rand(1.5)", "error 5: Wrong type - Float(1.500000)"},
+      {"toInteger(\"12x\", -1)", "-1"},
+      {"toInteger(\"12\")", "12"},
+      {"toInteger(-2.7)", "-2"},
+      {"toInteger(1e300)", "2147483647"},
+      {"toInteger(true)", "1"},
+      {"toInteger(null)", "0"},
+      {"toInteger([1])", "0"},
+      {"toInteger([1], 5)", "5"},
+      {"toFloat(\"2.5\")", "2.500000"},
+      {"toFloat(3)", "3.000000"},
+      {"toFloat(false)", "0.000000"},
+      {"toFloat(\"x\", 9)", "9"},
+      {"toFloat(#a)", "0.000000"},
+  };
+  for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
+  EXPECT_EQ(run("function f(a, b) { return missed(b); } stdout.print(f(1));"), "true");
+  EXPECT_EQ(run("var ok = true; for (var i in 200) { var r = rand(7); if (r < 0 || r >= 7) ok = false; }"
+                "stdout.print(ok);"),
+            "true");
+}
+
+// A membersOf object shares the store but keeps its own count: removing through it more
+// properties than it counted never wraps a count that sizes anything.
+TEST_F(Functions, MembersOfSharesTheStore) {
+  EXPECT_EQ(run("var o = {a: 1, b: 2}; var m = membersOf(o); stdout.print(m.a, m.b, Object.keys(m).length);"),
+            "1 2 2");
+  EXPECT_EQ(run("var o = {}; for (var i in 12) o[i] = i; var m = membersOf({});"
+                "var n = membersOf(o); for (var i in 12) delete n[i];"
+                "for (var i in 12) o[i] = i; stdout.print(Object.keys(n).length);"),
+            "12");
+  EXPECT_EQ(value_of("membersOf(1)"), "error 5: Wrong type - Integer(1)");
+}
+
+TEST_F(Functions, Urls) {
+  EXPECT_EQ(run("var u = crackUrl(\"http://user:pw@example.com:8080/a/b/page.html?x=1#top\");"
+                "for (var (k, v) in u) stdout.print(k + \"=\" + v + \";\");"),
+            "port=8080; protocol=http; hostname=example.com; anchor=top; username=user; "
+            "password=pw; params=x=1; dir=/a/b/; name=page; ext=html; name_ext=page.html; "
+            "filename=/a/b/page.html;");
+  EXPECT_EQ(value_of("crackUrl(\"file:///tmp/a.txt\").username"), "undefined");
+  EXPECT_EQ(value_of("URL.encodeParam(\"a b/c~\")"), "a%20b%2Fc~");
+  EXPECT_EQ(value_of("URL.encode(\"a b/c\")"), "a%20b/c");
+  EXPECT_EQ(value_of("URL.decode(\"a%20b\")"), "a b");
+  EXPECT_EQ(value_of("URL.toPath(\"file:///tmp/a%20b.txt\")"), "/tmp/a b.txt");
+  EXPECT_EQ(value_of("URL.fromPath(\"/tmp/a b.txt\")"), "file:///tmp/a%20b.txt");
+  EXPECT_EQ(value_of("URL.absolute(\"c.html\", \"http://x.org/a/b.html\")"), "http://x.org/a/c.html");
+  EXPECT_EQ(value_of("URL.relative(\"http://x.org/a/c.html\", \"http://x.org/a/b.html\")"), "c.html");
+  EXPECT_EQ(value_of("URL.relative(\"http://y.org/c.html\", \"http://x.org/a/b.html\")"),
+            "http://y.org/c.html");
+  EXPECT_EQ(value_of("$url(\"http://x.org/\", 5, \"/\", px(2))"), "http://x.org/5/2px");
+}
+
+TEST_F(Functions, EmitIntoAStream) {
+  EXPECT_EQ(run("var s = Stream.openString(); emit(Stream.openString(\"a<%= 1 + 1 %>b\"), s);"
+                "stdout.print(s.toString());"),
+            "a2b");
+  EXPECT_EQ(value_of("emit(Stream.openString(\"x\"), Stream.openString(), 5)"),
+            "error 6: Wrong type - Integer(5), expected instance of 'env' is not an object");
+}
+
+TEST_F(Functions, InspectCodeReportsDeclarations) {
+  EXPECT_EQ(run("var seen = []; var f = inspectCode(\"class A { function m() {} }\\nfunction g() {}\","
+                "function(kind, name, line, begin) { if (begin) seen.push(kind + \":\" + name + \"@\" + line); });"
+                "stdout.print(seen.join(\",\"), typeof f);"),
+            "class:A@1,function:m@1,function:g@2 function");
+  EXPECT_EQ(value_of("inspectCode(\"\", function() {})"), "null");
+}
+
+TEST_F(Functions, IncludeLibraryRefusesPaths) {
+  for (const char* name : {"../x", "a/b", "a\\\\b", ".."}) {
+    std::string program = std::string("include library \"") + name + "\";";
+    EXPECT_EQ(run(program).substr(0, 9), "error 19:") << name;
+  }
+  // No loader is installed: every library is not found.
+  EXPECT_EQ(run("include library \"plain\";"), "error 19: File not found - plain");
+}
+
+TEST_F(Functions, PrintThroughTextMethods) {
+  string_stream s;
+  print_html_string(vm, color_value(0x0000FF), &s);
+  EXPECT_EQ(narrow(s.to_string()), "#ff0000");
+  string_stream c;
+  print_css_string(vm, int_value(255), &c);
+  EXPECT_EQ(narrow(c.to_string()), "255");
+  string_stream none;
+  EXPECT_THROW(print_html_string(vm, NULL_VALUE, &none), script_exception);
+  EXPECT_EQ(narrow(tool::wstring(vm->error_message().c_str())).rfind("null does not support", 0), 0u)
+      << narrow(tool::wstring(vm->error_message().c_str()));
+}
+
+TEST_F(Functions, ExpandoCells) {
+  value o = vm->new_object(vm->object_class);
+  protector_t hold(vm, o);
+  value out = 0;
+  EXPECT_FALSE(expando_get(vm, o, symbol_of("x"), &out));
+  EXPECT_TRUE(expando_set(vm, o, symbol_of("x"), int_value(3)));
+  EXPECT_TRUE(expando_get(vm, o, symbol_of("x"), &out));
+  EXPECT_EQ(out, int_value(3));
+  EXPECT_FALSE(expando_set(vm, int_value(1), symbol_of("x"), int_value(3)));
+}
+
+}  // namespace
+}  // namespace vks::testing
