@@ -46,6 +46,7 @@ class source_url_guard {
 class output_guard {
  public:
   output_guard(VM* vm, stream* out) : vm(vm), saved(vm->std_out) {
+    out = forwarded_stream(out);
     if (!out) return;
     if (!out->is_output()) vm->throw_error(26, "output stream is read-only");
     vm->std_out = out;

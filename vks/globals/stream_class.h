@@ -27,10 +27,22 @@ class indirect_stream : public stream {
   const char16_t* name() const override { return *slot ? (*slot)->name() : nullptr; }
   bool close_resource() override { return true; }
   bool destroy_on_close() const override { return true; }
+  stream* target() const { return *slot; }
 
  private:
   stream** slot;
 };
+
+// The stream a standard-stream global forwards to now; any other stream itself. A stream put
+// into the slot it forwards from would otherwise forward to itself.
+inline stream* forwarded_stream(stream* s) {
+  for (int hops = 0; hops < 4; ++hops) {
+    auto* through = dynamic_cast<indirect_stream*>(s);
+    if (!through) break;
+    s = through->target();
+  }
+  return s;
+}
 
 // Defines the class Stream in the root namespace and the three standard-stream globals.
 void define_stream_class(VM* vm);

@@ -2,6 +2,7 @@
 #include "vks/runtime/expando.h"
 
 #include "vks/runtime/dispatch.h"
+#include "vks/runtime/layouts.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/vm.h"

@@ -3,11 +3,15 @@
 // printing through toHtmlString and toCssString.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "tests/vks/values/values_fixture.h"
 #include "vks/globals/value_functions.h"
 #include "vks/runtime/expando.h"
+#include "vks/runtime/members.h"
 #include "vks/runtime/symbols.h"
 
 namespace vks::testing {
@@ -52,7 +56,10 @@ TEST_F(Functions, ValueFunctions) {
       {"toFloat(#a)", "0.000000"},
   };
   for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
-  EXPECT_EQ(run("function f(a, b) { return missed(b); } stdout.print(f(1));"), "true");
+  // An omitted optional argument reaches a native function as void.
+  value missed = UNDEFINED_VALUE, ns = vm->global_namespace(), arg = VOID_VALUE;
+  ASSERT_TRUE(get_property(vm, &ns, symbol_of("missed"), &missed));
+  EXPECT_EQ(call_function(vm, missed, UNDEFINED_VALUE, &arg, 1), TRUE_VALUE);
   EXPECT_EQ(run("var ok = true; for (var i in 200) { var r = rand(7); if (r < 0 || r >= 7) ok = false; }"
                 "stdout.print(ok);"),
             "true");
@@ -63,18 +70,22 @@ TEST_F(Functions, ValueFunctions) {
 TEST_F(Functions, MembersOfSharesTheStore) {
   EXPECT_EQ(run("var o = {a: 1, b: 2}; var m = membersOf(o); stdout.print(m.a, m.b, Object.keys(m).length);"),
             "1 2 2");
-  EXPECT_EQ(run("var o = {}; for (var i in 12) o[i] = i; var m = membersOf({});"
-                "var n = membersOf(o); for (var i in 12) delete n[i];"
-                "for (var i in 12) o[i] = i; stdout.print(Object.keys(n).length);"),
-            "12");
+  // Nine properties make a hash table that both objects use; three more go in through o, then
+  // n deletes all twelve: its own count stops at zero instead of wrapping.
+  EXPECT_EQ(run("var o = {}; for (var i in 9) o[i] = i; var n = membersOf(o);"
+                "for (var i in 3) o[9 + i] = i; for (var i in 12) delete n[i];"
+                "stdout.print(n.length, Object.keys(n).length); n.x = 1;"
+                "stdout.print(n.length, Object.keys(o).length);"),
+            "0 01 1");
   EXPECT_EQ(value_of("membersOf(1)"), "error 5: Wrong type - Integer(1)");
 }
 
 TEST_F(Functions, Urls) {
   EXPECT_EQ(run("var u = crackUrl(\"http://user:pw@example.com:8080/a/b/page.html?x=1#top\");"
-                "for (var (k, v) in u) stdout.print(k + \"=\" + v + \";\");"),
-            "port=8080; protocol=http; hostname=example.com; anchor=top; username=user; "
-            "password=pw; params=x=1; dir=/a/b/; name=page; ext=html; name_ext=page.html; "
+                "var text = \"\"; for (var k in Object.keys(u)) text += k + \"=\" + u[k] + \";\";"
+                "stdout.print(text);"),
+            "port=8080;protocol=http;hostname=example.com;anchor=top;username=user;"
+            "password=pw;params=x=1;dir=/a/b/;name=page;ext=html;name_ext=page.html;"
             "filename=/a/b/page.html;");
   EXPECT_EQ(value_of("crackUrl(\"file:///tmp/a.txt\").username"), "undefined");
   EXPECT_EQ(value_of("URL.encodeParam(\"a b/c~\")"), "a%20b%2Fc~");
@@ -86,22 +97,30 @@ TEST_F(Functions, Urls) {
   EXPECT_EQ(value_of("URL.relative(\"http://x.org/a/c.html\", \"http://x.org/a/b.html\")"), "c.html");
   EXPECT_EQ(value_of("URL.relative(\"http://y.org/c.html\", \"http://x.org/a/b.html\")"),
             "http://y.org/c.html");
-  EXPECT_EQ(value_of("$url(\"http://x.org/\", 5, \"/\", px(2))"), "http://x.org/5/2px");
+  EXPECT_EQ(value_of("$url(http://x.org/{5}/{px(2)})"), "http://x.org/5/2px");
 }
 
 TEST_F(Functions, EmitIntoAStream) {
-  EXPECT_EQ(run("var s = Stream.openString(); emit(Stream.openString(\"a<%= 1 + 1 %>b\"), s);"
-                "stdout.print(s.toString());"),
-            "a2b");
-  EXPECT_EQ(value_of("emit(Stream.openString(\"x\"), Stream.openString(), 5)"),
+  make_machine(feature_file_io);
+  char pattern[] = "/tmp/vks_emit_XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::string path = dir + "/page.tpl";
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs("a<%= 1 + 1 %>b", f);
+  std::fclose(f);
+  EXPECT_EQ(run("emit(\"" + path + "\", stdout);"), "a2b");
+  EXPECT_EQ(run("emit(\"" + path + "\", stdout, 5);"),
             "error 6: Wrong type - Integer(5), expected instance of 'env' is not an object");
+  EXPECT_EQ(run("emit(\"" + path + "\", 5);"), "error 5: Wrong type - Integer(5)");
+  std::remove(path.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST_F(Functions, InspectCodeReportsDeclarations) {
-  EXPECT_EQ(run("var seen = []; var f = inspectCode(\"class A { function m() {} }\\nfunction g() {}\","
-                "function(kind, name, line, begin) { if (begin) seen.push(kind + \":\" + name + \"@\" + line); });"
-                "stdout.print(seen.join(\",\"), typeof f);"),
-            "class:A@1,function:m@1,function:g@2 function");
+  EXPECT_EQ(run("var seen = \"\"; var f = inspectCode(\"class A { function m() {} }\\nfunction g() {}\","
+                "function(kind, name, line, begin) { if (begin) seen += kind + \":\" + name + \"@\" + line + \",\"; });"
+                "stdout.print(seen, typeof f);"),
+            "class:A@1,function:m@1,function:g@2, function");
   EXPECT_EQ(value_of("inspectCode(\"\", function() {})"), "null");
 }
 
@@ -121,9 +140,14 @@ TEST_F(Functions, PrintThroughTextMethods) {
   string_stream c;
   print_css_string(vm, int_value(255), &c);
   EXPECT_EQ(narrow(c.to_string()), "255");
+  // A member of that name that cannot be called is error 28.
+  value o = vm->new_object(vm->object_class);
+  protector_t hold(vm, o);
+  vm->set_prop(o, symbol_of("toHtmlString"), int_value(5));
   string_stream none;
-  EXPECT_THROW(print_html_string(vm, NULL_VALUE, &none), script_exception);
-  EXPECT_EQ(narrow(tool::wstring(vm->error_message().c_str())).rfind("null does not support", 0), 0u)
+  EXPECT_THROW(print_html_string(vm, o, &none), script_exception);
+  EXPECT_NE(narrow(tool::wstring(vm->error_message().c_str())).find("does not support toHtmlString() method"),
+            std::string::npos)
       << narrow(tool::wstring(vm->error_message().c_str()));
 }
 
