@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vks/classes/classes.h"
 #include "vks/globals/stream_class.h"
 #include "vks/globals/value_functions.h"
 #include "vks/image/image_reader.h"
@@ -237,6 +238,7 @@ void install_globals(VM* vm) {
   static std::once_flag once;
   std::call_once(once, install_module_operations);
   install_values(vm);
+  install_classes(vm);
   value ns = vm->global_namespace();
   protector_t hold(vm, ns);
   if (vm->compiler_state()) vm->add_methods(&ns, global_functions);

@@ -13,9 +13,9 @@ class VM;
 class CsScope;
 class stream;
 
-// Defines load, eval, parseData, compile, loadbc, store, fetch and gc, the Math object, the
-// class Stream with stdin, stdout and stderr in the root namespace, and installs the module
-// operations (once per process). Call after install_interpreter.
+// Installs the built-in classes (vks/classes), then defines load, eval, parseData, compile,
+// loadbc, store, fetch and gc, the Math object, the class Stream with stdin, stdout and stderr
+// in the root namespace, and installs the module operations (once per process). Call after install_interpreter.
 void install_globals(VM* vm);
 void define_math(VM* vm);
 

@@ -98,13 +98,13 @@ void array_set_item(VM* vm, value a, value key, value val) {
   if (!is_int(key)) vm->throw_error(err_type_expected, key, "only integer as an index");
   int32_t i = to_int(key);
   if (i < 0) vm->throw_error(err_index_range, key);
-  if (uint32_t(i) >= array_length(a)) {
-    protector_t hold(vm, a, val);
-    array_resize(vm, a, uint32_t(i) + 1);
-    array_store(a, uint32_t(i), val);
-    return;
-  }
-  array_store(a, uint32_t(i), val);
+  protector_t hold(vm, a, val);
+  if (uint32_t(i) >= array_length(a)) array_resize(vm, a, uint32_t(i) + 1);
+  value& slot = vector_item(word_at(a, aw_items), uint32_t(i));
+  if (slot == storable(val)) return;
+  slot = storable(val);
+  if (value observer = word_at(a, aw_observer))
+    vm->notify_observers(observer, a, key, int_value(i + 1), UNDEFINED_VALUE, change_update_range);
 }
 
 bool array_get_prop(VM* vm, value* a, value key, value* out) {
@@ -156,7 +156,10 @@ bool array_remove(VM* vm, value a, value key, value) {
   if (i < 0 || uint32_t(i) >= n) return false;
   value* items = vector_items(word_at(a, aw_items));
   std::copy(items + i + 1, items + n, items + i);
+  items[n - 1] = UNDEFINED_VALUE;
   word_at(a, aw_length) = n - 1;
+  if (value observer = word_at(a, aw_observer))
+    vm->notify_observers(observer, a, key, int_value(i + 1), UNDEFINED_VALUE, change_delete_range);
   return true;
 }
 
@@ -176,7 +179,8 @@ bool print_tuple(VM* vm, value t, stream* out, int) {
   if (!guard.entered()) return out->put_str(recursive_marker);
   value tag = word_at(t, tw_tag);
   if (!out->put_char('[')) return false;
-  if ((is_symbol(tag) || is_string(tag)) && !print_value(vm, tag, out)) return false;
+  bool named = (is_symbol(tag) && tag != UNDEFINED_VALUE) || is_string(tag);
+  if (named && !print_value(vm, tag, out)) return false;
   return out->put_str(": ") && print_items(vm, tuple_items(t), tuple_count(t), out) &&
          out->put_char(']');
 }
@@ -264,6 +268,31 @@ value VM::new_tuple(size_t n, value tag) {
   word_at(t, tw_tag) = tag;
   word_at(t, tw_count) = n;
   std::fill_n(tuple_items(t), n, UNDEFINED_VALUE);
+  return t;
+}
+
+value VM::new_tuple3(const char* tag, value a, value b, value c) {
+  protector_t hold(this, a, b, c);
+  value t = new_tuple(3, symbol_of(tag));
+  value* items = tuple_items(t);
+  items[0] = a;
+  items[1] = b;
+  items[2] = c;
+  return t;
+}
+
+value VM::new_color_tuple(value v) {
+  protector_t hold(this, v);
+  value t = new_tuple(1, symbol_of("color"));
+  tuple_items(t)[0] = v;
+  return t;
+}
+
+value VM::new_notification(value kind, value obj, value key, value val, value old, value next) {
+  protector_t hold(this, kind, obj, key, val, old, next);
+  value t = new_tuple(6, symbol_of("notification"));
+  value* items = tuple_items(t);
+  for (value v : {kind, obj, key, val, old, next}) *items++ = v;
   return t;
 }
 

@@ -273,6 +273,12 @@ class VM : public loader, public tool::resource_x<VM> {
   value new_value_list(size_t n);
   value new_array(size_t n);
   value new_tuple(size_t n, value tag);
+  // Tuples the runtime makes for its own records: three values under a symbol tag, a colour
+  // given as a value (tag "color"), and a change record (tag "notification": kind, object,
+  // key or start, value or end, old value, next record).
+  value new_tuple3(const char* tag, value a, value b, value c);
+  value new_color_tuple(value v);
+  value new_notification(value kind, value obj, value key, value val, value old, value next);
   value new_string(const char16_t* chars, size_t n);
   value new_string(tool::slice<char16_t> s) { return new_string(s.start, s.length); }
   value new_string_cstr(const char* utf8);
