@@ -1,6 +1,6 @@
-// The script engine against Lua 5.4, Duktape and MuJS on five classic programs kept in bench/vks/
-// as .vks, .lua and ES5 .js: recursive fib, nbody, string building, object churn and a
-// quicksort written in each language. Each engine compiles a program once and is timed on
+// The script engine against Lua 5.4, Duktape and MuJS on programs kept in bench/vks/ as .vks,
+// .lua and ES5 .js: recursive fib, nbody, string building, object churn, a quicksort written in
+// each language, and each language's own sort (with and without a comparator). Each engine compiles a program once and is timed on
 // running it; before timing, every engine's printed checksum must agree with ours. The ratios to
 // each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
 // only compares the checksums (as CI does).
@@ -38,6 +38,9 @@ struct program {
 const program programs[] = {
     {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 20000, 200},
     {"objects", 300000, 300}, {"sort", 100000, 200},
+    // Each engine's own sort: ours without and with a comparator against Lua's table.sort the
+    // same way and the peers' Array.prototype.sort (which needs a numeric comparator for both).
+    {"sortlib", 200000, 200}, {"sortcmp", 100000, 200},
 };
 const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
 

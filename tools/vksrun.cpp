@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "tool/async/dispatch.h"
 #include "tool/string.h"
 #include "tool/utf8.h"
 #include "vks/compiler/script_compiler.h"
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
     } else {
       vks::load_file(&scope, path, template_mode ? vm->std_out : nullptr);
     }
+    // Then what the program posted (change deliveries, task steps), as an event loop would.
+    if (auto* d = tool::async::dispatch::current(false))
+      while (d->pump()) {
+      }
   } catch (const vks::script_exception& e) {
     if (vm->budget_spent) {
       std::fprintf(stderr, "vksrun: instruction budget spent\n");

@@ -2,6 +2,8 @@
 #include "vks/classes/classes.h"
 
 #include "vks/classes/array_class.h"
+#include "vks/classes/machine_state.h"
+#include "vks/classes/tasks.h"
 #include "vks/classes/tuple_class.h"
 #include "vks/runtime/vm.h"
 
@@ -10,6 +12,8 @@ namespace vks {
 void install_classes(VM* vm) {
   add_array_methods(vm);
   add_tuple_methods(vm);
+  install_notifications(vm);
+  install_tasks(vm);
 }
 
 }  // namespace vks

@@ -6,6 +6,7 @@
 #include "vks/interp/environment.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
+#include "vks/interp/task_support.h"
 #include "vks/runtime/debug_peer.h"
 #include "vks/runtime/function.h"
 #include "vks/runtime/members.h"
@@ -203,8 +204,12 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
     vm->throw_error(err_type_expected, f, "function");
   value code = word_at(f, fw_code);
   if (is_of(code, &compiled_code_dispatch) && is_int(vector_item(code, ci_flags)) &&
-      (to_int(vector_item(code, ci_flags)) & 3))
-    vm->throw_error(err_not_available, "generator or async call");
+      (to_int(vector_item(code, ci_flags)) & 3)) {
+    const task_hooks* tasks = installed_task_hooks();
+    if (!tasks) vm->throw_error(err_not_available, "generator or async call");
+    tasks->start(vm, slots, (to_int(vector_item(code, ci_flags)) & 2) != 0);
+    return true;
+  }
   enter_function(vm, kind, slots);
   return false;
 }

@@ -21,6 +21,7 @@
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/object_class.h"
 #include "vks/interp/operators.h"
+#include "vks/interp/task_support.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/members.h"
@@ -489,7 +490,10 @@ bool interpreter::run(VM* vm) {
         for (unsigned i = n - 2; i-- > 0;) {
           value a = vm->top[i];
           if (has_tag(a, tag_object) && dispatch_of(a) == &spread_proxy_dispatch) {
-            value inner = vector_item(a, 0);
+            if (const task_hooks* tasks = installed_task_hooks())
+              if (value values = tasks->spread(vm, vector_item(a, 0)))
+                vector_item(vm->top[i], 0) = values;
+            value inner = vector_item(vm->top[i], 0);
             if (is_array(inner)) {
               for (uint32_t k = 0; k < array_length(inner); ++k) {
                 array_push(vm, list, vector_item(word_at(inner, aw_items), k));
@@ -740,8 +744,13 @@ bool interpreter::run(VM* vm) {
         acc = hooks->import(vm, acc);
         break;
       }
-      case op_AWAIT: vm->throw_error(err_not_available, "await");
-      case op_YIELD: vm->throw_error(err_not_available, "yield");
+      case op_AWAIT:
+      case op_YIELD: {
+        const task_hooks* tasks = installed_task_hooks();
+        if (!tasks) vm->throw_error(err_not_available, op == op_AWAIT ? "await" : "yield");
+        (op == op_AWAIT ? tasks->await : tasks->yield)(vm);
+        return false;
+      }
       case op_EVENTFN: {
         value fn = pop();
         add_event_function(vm, acc, fn);
@@ -966,6 +975,9 @@ bool interpreter::run(VM* vm) {
         need(1);
         value a = vm->top[0];
         if (!is_array(a)) internal_error(vm);
+        if (const task_hooks* tasks = installed_task_hooks())
+          if (value values = tasks->spread(vm, acc)) acc = values;
+        a = vm->top[0];
         if (!is_array(acc) && !is_tuple(acc)) {
           if (i >= array_length(a)) array_resize(vm, a, i + 1);
           array_store(vm->top[0], i, acc);
@@ -1004,6 +1016,9 @@ bool interpreter::run(VM* vm) {
         need(1);
         value t = vm->top[0];
         if (!is_tuple(t) || i >= tuple_count(t)) internal_error(vm);
+        if (const task_hooks* tasks = installed_task_hooks())
+          if (value values = tasks->spread(vm, acc)) acc = values;
+        t = vm->top[0];
         if (!is_array(acc) && !is_tuple(acc)) {
           tuple_items(t)[i] = stored(acc);
           break;

@@ -39,6 +39,11 @@ class interpreter {
   static value*& top(VM* vm) { return vm->top; }
   static value* base(VM* vm) { return vm->stack_base; }
   static value* limit(VM* vm) { return vm->stack_limit; }
+  // Task steps run on the task's own stack.
+  static void set_stack(VM* vm, value* limit, value* base) {
+    vm->stack_limit = limit;
+    vm->stack_base = base;
+  }
   static value*& args_frame(VM* vm) { return vm->args_frame; }
   static int& argc(VM* vm) { return vm->argc; }
   static std::vector<CsScope*>& scopes(VM* vm) { return vm->scopes; }
