@@ -73,7 +73,7 @@ TEST_F(Roles, BlockFramesNameTheirLocals) {
   cc->close_block_scope(frame);
   cc->emit(op_RETURN);
   value code = word_at(cc->finish_top_level(), fw_code);
-  EXPECT_EQ(compact(disassemble(vm, code)), "FRAME 2 [undefined: a,b]; EREF 0 2; ESET 0 1; UNFRAME");
+  EXPECT_EQ(compact(disassemble(vm, code)), "FRAME 2 [: a,b]; EREF 0 2; ESET 0 1; UNFRAME");
   // A read-only local is no target.
   cc->reset(false);
   cc->open_source(open(u"b = 1"));

@@ -69,7 +69,7 @@ TEST_F(Statements, DeclarationsAndClasses) {
       {u"var o; delete o.p;", "UNDEFINED; GSETNS_NEW o; GREF o; PUSHV; LIT p; DELETE"},
       {u"var x = 1; const y = 2;", "LIT 1; GSETNS_NEW x; LIT 2; GSETNS_NEW_CONST y"},
       {u"{ var a = 1, b; const c = 2; }",
-       "FRAME 3 [undefined: a,b,c]; LIT 1; ESET 0 1; LIT 2; ESET 0 3; UNDEFINED; UNFRAME"},
+       "FRAME 3 [: a,b,c]; LIT 1; ESET 0 1; LIT 2; ESET 0 3; UNDEFINED; UNFRAME"},
       {u"{ }", "UNDEFINED"},
       {u"class C : B { constructor(a) { } static function s() {} get p() { return 1; } "
        u"set p(v) {} this var m = 1, n; }",
@@ -106,37 +106,37 @@ TEST_F(Statements, ControlFlowListings) {
       {u"do a++; while (a < 3);",
        "BR ->0009; BR ->0016; GREF a; INC; GSET a; GREF a; PUSHV; LIT 3; LT; BRT ->0009"},
       {u"for (var k in o) f(k); otherwise g();",
-       "FRAME 1 [undefined: k]; GREF o; PUSHV; NOTHING; PUSHV; NEXT 1; ESET 0 1; BRDEF ->0037; "
+       "FRAME 1 [: k]; GREF o; PUSHV; NOTHING; PUSHV; NEXT 1; ESET 0 1; BRDEF ->0037; "
        "BR ->0051; NEXT 1; ESET 0 1; BRDEF ->0037; BR ->0058; GREF f; PUSHV; PUSHSCOPE; "
        "EREF 0 1; PUSHV; CALL 3; BR ->0025; GREF g; PUSHV; PUSHSCOPE; CALL 2; DROP; DROP; UNFRAME"},
       // A default written first still lets every case test first.
       {u"switch (x) { default: d; case 1: a; break; case 2: b; }",
-       "GREF x; FRAME 1 [undefined: .]; ESET 0 1; BR ->0022; GREF d; BR ->0033; EREF 0 1; PUSHV; "
+       "GREF x; FRAME 1 [: .]; ESET 0 1; BR ->0022; GREF d; BR ->0033; EREF 0 1; PUSHV; "
        "LIT 1; EQ; BRF ->0042; GREF a; BR ->0056; BR ->0053; EREF 0 1; PUSHV; LIT 2; EQ; "
        "BRF ->0016; GREF b; UNFRAME"},
       {u"switch (x) { !like 'a*': a; }",
-       "GREF x; FRAME 1 [undefined: .]; ESET 0 1; EREF 0 1; PUSHV; LIT a*; LIKE_ALT; BRT ->0027; "
+       "GREF x; FRAME 1 [: .]; ESET 0 1; EREF 0 1; PUSHV; LIT a*; LIKE_ALT; BRT ->0027; "
        "GREF a; UNFRAME"},
       // The catch block has a handler of its own: an exception out of it runs the finally block
       // and goes on.
       {u"try { a; } catch (e) { e; } finally { c; }",
-       "EH_PUSH ->0024; FRAME 1 [undefined: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
-       "BC_S_CALL ->0049; BR ->0055; EH_PUSH ->0045; FRAME 1 [undefined: e]; ESET 0 1; EREF 0 1; "
+       "EH_PUSH ->0024; FRAME 1 [: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
+       "BC_S_CALL ->0049; BR ->0055; EH_PUSH ->0045; FRAME 1 [: e]; ESET 0 1; EREF 0 1; "
        "UNFRAME; EH_POP; BC_S_CALL ->0049; BR ->0055; BC_S_CALL ->0049; THROW; PUSH; GREF c; DROP; "
        "BC_S_RETURN"},
       // Without a catch the exception is raised again after the finally block; without a
       // finally the subroutine is BC_S_RETURN alone.
       {u"try { a; } finally { }",
-       "EH_PUSH ->0024; FRAME 1 [undefined: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
+       "EH_PUSH ->0024; FRAME 1 [: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
        "BC_S_CALL ->0028; BR ->0032; BC_S_CALL ->0028; THROW; PUSH; UNDEFINED; DROP; BC_S_RETURN"},
       {u"try { a; } catch (e) { }",
-       "EH_PUSH ->0024; FRAME 1 [undefined: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
-       "BC_S_CALL ->0047; BR ->0048; EH_PUSH ->0043; FRAME 1 [undefined: e]; ESET 0 1; UNDEFINED; "
+       "EH_PUSH ->0024; FRAME 1 [: -]; ESET 0 1; GREF a; UNFRAME; EH_POP; "
+       "BC_S_CALL ->0047; BR ->0048; EH_PUSH ->0043; FRAME 1 [: e]; ESET 0 1; UNDEFINED; "
        "UNFRAME; EH_POP; BC_S_CALL ->0047; BR ->0048; BC_S_CALL ->0047; THROW; BC_S_RETURN"},
       // Only the finally block inside the loop runs on break; the outer one is left alone.
       {u"try { while (1) { try { break; } finally { a; } } } finally { b; }",
-       "EH_PUSH ->0066; FRAME 1 [undefined: -]; ESET 0 1; LIT 1; BRF ->0058; EH_PUSH ->0045; "
-       "FRAME 1 [undefined: -]; ESET 0 1; EH_POP; UNFRAME; BC_S_CALL ->0049; BR ->0058; UNFRAME; "
+       "EH_PUSH ->0066; FRAME 1 [: -]; ESET 0 1; LIT 1; BRF ->0058; EH_PUSH ->0045; "
+       "FRAME 1 [: -]; ESET 0 1; EH_POP; UNFRAME; BC_S_CALL ->0049; BR ->0058; UNFRAME; "
        "EH_POP; BC_S_CALL ->0049; BR ->0055; BC_S_CALL ->0049; THROW; PUSH; GREF a; DROP; "
        "BC_S_RETURN; BR ->0013; UNFRAME; EH_POP; BC_S_CALL ->0070; BR ->0076; BC_S_CALL ->0070; "
        "THROW; PUSH; GREF b; DROP; BC_S_RETURN"},
@@ -149,8 +149,8 @@ TEST_F(Statements, ControlFlowListings) {
 
 TEST_F(Statements, ReturnRunsEveryFinallyInnermostFirst) {
   EXPECT_EQ(compact(function(u"function r() { try { try { return 1; } finally { a; } } finally { b; } }")),
-            "EH_PUSH ->0066; FRAME 1 [undefined: -]; ESET 0 1; EH_PUSH ->0048; "
-            "FRAME 1 [undefined: -]; ESET 0 1; LIT 1; EH_POP; UNFRAME; BC_S_CALL ->0052; EH_POP; "
+            "EH_PUSH ->0066; FRAME 1 [: -]; ESET 0 1; EH_PUSH ->0048; "
+            "FRAME 1 [: -]; ESET 0 1; LIT 1; EH_POP; UNFRAME; BC_S_CALL ->0052; EH_POP; "
             "UNFRAME; BC_S_CALL ->0070; BR ->0039; RETURN; UNFRAME; EH_POP; BC_S_CALL ->0052; "
             "BR ->0058; BC_S_CALL ->0052; THROW; PUSH; GREF a; DROP; BC_S_RETURN; UNFRAME; EH_POP; "
             "BC_S_CALL ->0070; BR ->0076; BC_S_CALL ->0070; THROW; PUSH; GREF b; DROP; BC_S_RETURN; "
