@@ -40,7 +40,7 @@ const program programs[] = {
     {"objects", 300000, 300}, {"sort", 100000, 200},
     // Each engine's own sort: ours without and with a comparator against Lua's table.sort the
     // same way and the peers' Array.prototype.sort (which needs a numeric comparator for both).
-    {"sortlib", 200000, 200}, {"sortcmp", 100000, 200},
+    {"sortlib", 100000, 200}, {"sortcmp", 30000, 200},
 };
 const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
 

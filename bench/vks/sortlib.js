@@ -1,12 +1,17 @@
-// N pseudo-random integers sorted by the language's own sort; the default order compares text,
-// so a numeric comparator is the least it takes. A checksum of the order.
+// N pseudo-random integers, copied and sorted ten times by the language's own sort in its default order;
+// a checksum of the order. The copies are native, so the sort takes the time.
+// (The default order compares text, so a numeric comparator is the least it takes.)
 var a = [];
 var seed = 42;
 for (var i = 0; i < N; ++i) {
   seed = (seed * 1103 + 12345) % 65536;
-  a.push(seed);
+  a[i] = seed;
 }
-a.sort(function(x, y) { return x - y; });
+var b;
+for (var r = 0; r < 10; ++r) {
+  b = a.slice();
+  b.sort(function(x, y) { return x - y; });
+}
 var cs = 0;
-for (var k = 0; k < N; ++k) cs = (cs * 31 + a[k]) % 1000003;
+for (var k = 0; k < N; ++k) cs = (cs * 31 + b[k]) % 1000003;
 print(cs);

@@ -1,12 +1,16 @@
--- N pseudo-random integers sorted by the language's own sort in its default order; a checksum of
--- the order.
+-- N pseudo-random integers, copied and sorted ten times by the language's own sort in its default order;
+-- a checksum of the order. The copies are native, so the sort takes the time.
 local a = {}
 local seed = 42
 for i = 1, N do
   seed = (seed * 1103 + 12345) % 65536
   a[i] = seed
 end
-table.sort(a)
+local b
+for r = 1, 10 do
+  b = table.move(a, 1, N, 1, {})
+  table.sort(b)
+end
 local cs = 0
-for k = 1, N do cs = (cs * 31 + a[k]) % 1000003 end
+for k = 1, N do cs = (cs * 31 + b[k]) % 1000003 end
 print(cs)

@@ -290,8 +290,10 @@ value arr_sort(VM* vm, value, value) {
     index_sort(
         n,
         [&](int64_t i, int64_t j) {
-          return compare_values(vm, item_of(self, uint32_t(i)), item_of(self, uint32_t(j)), true) <
-                 0;
+          value a = item_of(self, uint32_t(i)), b = item_of(self, uint32_t(j));
+          // Two integers, the common case, need not go through the general ordering.
+          if (is_int(a) && is_int(b)) return to_int(a) < to_int(b);
+          return compare_values(vm, a, b, true) < 0;
         },
         [&](int64_t i, int64_t j) { std::swap(items_of(self)[i], items_of(self)[j]); });
   } else {
