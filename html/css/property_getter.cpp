@@ -36,12 +36,13 @@ tool::value name_value(const tool::string& text) {
   return tool::value(tool::wstring(text.view()), tool::value::string_symbol);
 }
 
-// The standard cursors by index, the others by URL.
+// The standard cursors by name, the inherit cursor as the inherit marker, the others by URL.
 tool::value cursor_value(const gool::cursor* c) {
   static const char16_t* const names[16] = {
       u"default", u"text",     u"wait",     u"crosshair", u"uparrow", u"nw-resize", u"ne-resize", u"w-resize",
       u"n-resize", u"move", u"no", u"starting", u"help", u"pointer", u"drag-copy", u"drag-move"};
   if (!c) return tool::value();
+  if (c == gool::cursor::inherit()) return tool::value::make_null(0xFFFF);
   if (c->stock_index >= 0 && c->stock_index < 16) return tool::value(names[c->stock_index], tool::value::string_symbol);
   if (!c->url.length()) return tool::value();
   return tool::value(tool::wstring(c->url.view()), tool::value::string_url);
@@ -262,6 +263,7 @@ tool::value read(const style& s, int32_t id) {
       if (s.popup_position[0] == int_unset) return tool::value();
       return array_of({tool::value(s.popup_position[0]), integer(s.popup_position[1])});
     case 210: return handlers(s.aspects);
+    case 150: return s.transform_list ? s.transform_list->to_value() : tool::value();
     case 196: return s.transitions ? s.transitions->delay : tool::value();
     case 197: return s.transitions ? s.transitions->duration : tool::value();
     case 198: return s.transitions ? s.transitions->property : tool::value();

@@ -8,13 +8,14 @@
 #include "html/css/box_values.h"
 #include "html/css/ease.h"
 #include "html/css/filter_values.h"
-#include "html/css/flow_call.h"
 #include "html/css/flow_values.h"
 #include "html/css/font_face.h"
 #include "html/css/image_values.h"
 #include "html/css/keyword_table.h"
+#include "html/css/keyword_values.h"
 #include "html/css/repeat_values.h"
 #include "html/css/style.h"
+#include "html/css/transforms.h"
 #include "html/css/value_pool.h"
 #include "html/dom/document.h"
 #include "tool/array_value.h"
@@ -359,13 +360,32 @@ bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<
     case 212: parse_image_transformation(s.foreground, values); return true;
 
     case 172: {
-      flow_value flow;
-      flow.kind = s.flow;
+      flow_value flow = flow_of(s);
       if (!parse_flow(flow, values)) return false;
-      s.flow = flow.kind;
-      s.flow_parameters = flow.parameters ? new flow_call(flow.parameters) : nullptr;
+      store_flow(s, flow);
       return true;
     }
+
+    // Keyword-valued properties: each reader leaves its fields alone when it fails.
+    case 4: parse_float(s.float_, v); return true;
+    case 10: parse_font_variant(s.font_variant_ligatures, s.font_variant_caps, values); return true;
+    case 18:
+      parse_text_decoration(s.text_decoration_line, s.text_decoration_style, s.text_decoration_color,
+                            s.text_decoration_thickness, values);
+      return true;
+    case 50: parse_attachment(s.background.attachment, v); return true;
+    case 178: parse_attachment(s.foreground.attachment, v); return true;
+    case 111: parse_cursor(d, s.cursor, values); return true;
+    case 192: parse_cursor(d, s.foreground_image_cursor, values); return true;
+    case 151: parse_page_break(s.page_break_before, v); return true;
+    case 152: parse_page_break(s.page_break_after, v); return true;
+    case 153: parse_page_break(s.page_break_inside, v); return true;
+    case 221: parse_draggable(s.draggable, v); return true;
+    case 222: parse_drop(s.drop, v); return true;
+    case 243: parse_mapping(s.mapping, values); return true;
+    case 244: parse_popup_position(s.popup_position[0], s.popup_position[1], values); return true;
+    // A list that does not read replaces the old one with none.
+    case 150: s.transform_list = transforms::parse(values); return true;
 
     default: break;
   }

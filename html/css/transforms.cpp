@@ -402,6 +402,16 @@ bool transforms::equals(const transforms& a, const transforms* b) {
   return true;
 }
 
+tool::value transforms::to_value() const {
+  tool::value all = tool::value::make_array(0);
+  for (const auto& f : items) {
+    tool::value one;
+    f->to_value(one);
+    all.push(one);
+  }
+  return all;
+}
+
 uint32_t transforms::hash() const {
   uint32_t h = uint32_t(items.size());
   for (size_t i = items.size(); i-- > 0;) h = fold(h, items[i] ? items[i]->hash() : 0);

@@ -137,6 +137,9 @@ class transforms : public tool::resource {
   // The same count and equal members; a null other list stands for the neutral list of `a`.
   static bool equals(const transforms& a, const transforms* b);
 
+  // An array (units 0) of each function's value form, in order: the setter reads it back.
+  tool::value to_value() const;
+
   // The item count, then each item's hash from the last to the first (the style record's hash).
   uint32_t hash() const;
   // The style record's equality: both null, or equal lists.

@@ -27,11 +27,13 @@ const row rows[] = {
     {1, u"block", "enum display 3", true},
     {2, u"hidden", "enum visibility 1", true},
     {3, u"both", "enum clear 3", true},
+    {4, u"left", "enum float 1", true},
     {5, u"red", "color ff", true},
     {6, u"12px/1.5 Arial", "undef", false},
     {7, u"Arial, serif", "\"Arial,serif\"", true},
     {8, u"12px", "len 12000/u7", true},
     {9, u"italic", "enum font-style 1", true},
+    {10, u"small-caps common-ligatures", "undef", false},  // write-only: the fields are checked below
     {11, u"no-common-ligatures no-contextual", "enum font-variant-ligatures 9", true},
     {12, u"small-caps", "undef", false},
     {13, u"bold", "int 700", true},
@@ -39,6 +41,7 @@ const row rows[] = {
     {15, u"2px", "len 2000/u7", true},
     {16, u"1.5", "len 150000/u3", true},
     {17, u"center", "enum text-align 2", true},
+    {18, u"underline wavy red 2px", "undef", false},
     {19, u"wavy", "enum text-decoration-style 4", true},
     {20, u"underline", "enum text-decoration 1", true},
     {21, u"blue", "color ff0000", true},
@@ -69,6 +72,8 @@ const row rows[] = {
     {47, u"center", "enum text-align 2", true},
     {48, u"right", "enum text-align 3", true},
     {49, u"red url(a.png) no-repeat", "undef", false},
+    // The getter gives the attachment as an enumeration value; the reader takes only the words.
+    {50, u"fixed", "enum image-attachment 1", false},
     {51, u"red", "color ff", true},
     {52, u"url(a.png)", "url \"http://site/a.png\"", true},
     {53, u"left top", "undef", false},
@@ -123,6 +128,7 @@ const row rows[] = {
     {108, u"hidden", "undef", false},
     {109, u"auto", "enum overflow 3", true},
     {110, u"scroll", "enum overflow 2", true},
+    {111, u"pointer", "name pointer", true},
     {112, u"red", "color ff", true},
     {113, u"2px", "len 2000/u7", true},
     {114, u"solid", "enum border-style 1", true},
@@ -161,6 +167,12 @@ const row rows[] = {
     {147, u"10px 20px", "undef", false},
     {148, u"10px", "len 10000/u7", true},
     {149, u"20px", "len 20000/u7", true},
+    {150, u"rotate(90deg) translate(10px, 5px)", "[0: rotate(angle 1.5708), translate(len 10000/u7, len 5000/u7)]",
+     true},
+    // Page breaks read back as the stored integers; the reader takes percentages and words only.
+    {151, u"avoid", "int 100", false},
+    {152, u"50%", "int 50", false},
+    {153, u"auto", "int -1", false},
     {154, u"inset 1px 2px 3px 4px", "[0: name inset, len 1000/u7, len 2000/u7, len 3000/u7, len 4000/u7]", true},
     {155, u"red", "color ff", true},
     {156, u"1", "float 1", true},
@@ -181,6 +193,7 @@ const row rows[] = {
     {175, u"inherit", "null/ffff", true},
     {176, u"button", "\"button\"", true},
     {177, u"blue url(f.png)", "undef", false},
+    {178, u"local", "enum image-attachment 2", false},  // as 50
     {179, u"red", "color ff", true},
     {180, u"url(f.png)", "url \"http://site/f.png\"", true},
     {181, u"center", "undef", false},
@@ -194,6 +207,7 @@ const row rows[] = {
     {189, u"20px", "len 20000/u7", true},
     {190, u"border-box", "enum clip 0", true},
     {191, u"3", "int 3", true},
+    {192, u"inherit", "null/ffff", true},
     {194, u"button", "\"button\"", true},
     {195, u"opacity 1s", "undef", false},
     {196, u"1s", "dur 1", true},
@@ -221,9 +235,14 @@ const row rows[] = {
     // In the order the setter reads (top, right, bottom, left), so that it reads it back.
     {219, u"1px 2px 3px 4px", "[0: len 1000/u7, len 2000/u7, len 3000/u7, len 4000/u7]", true},
     {220, u"files", "\"files\"", false},  // read back as a selector string, which names no drop kind
+    {221, u"copy-move", "undef", false},
+    {222, u"append", "undef", false},
     // A gradient reads back as its bare call, without the arguments that would rebuild it.
     {241, u"linear-gradient(to right, red, blue)", "linear-gradient()", false},
     {242, u"radial-gradient(circle, red, blue)", "radial-gradient()", false},
+    {243, u"left-to-right", "undef", false},
+    // The two points as integers: the reader takes the position words only.
+    {244, u"top-left bottom-right", "[0: int 7, int 3]", false},
     {247, u"150%", "float 1.5", true},
 };
 
@@ -342,6 +361,97 @@ TEST(PropertySetter, ValueRules) {
   f.set(s, "border-top-color", u"red");
   f.set(s, "border-top-color", u"10px");
   EXPECT_EQ(setter::got(s, "border-top-color"), "color ff");
+}
+
+// The keyword readers of the properties the getter does not read back (or reads in a form of its
+// own): the fields each declaration leaves, as "a b" for two fields.
+TEST(PropertySetter, KeywordReadersWriteTheirFields) {
+  setter f;
+  using field_text = std::string (*)(const html::style&);
+  struct {
+    const char* name;
+    const char16_t* first;
+    const char16_t* second;  // applied after the first, or null
+    field_text read;
+    const char* expected;
+  } cases[] = {
+      {"font-variant", u"small-caps no-contextual", nullptr,
+       [](const html::style& s) { return std::to_string(s.font_variant_ligatures) + " " + std::to_string(s.font_variant_caps); },
+       "8 1"},
+      {"text-decoration", u"underline wavy red 2px", nullptr,
+       [](const html::style& s) {
+         return std::to_string(s.text_decoration_line) + " " + std::to_string(s.text_decoration_style) + " " +
+                show(s.text_decoration_color.to_value()) + " " + show(s.text_decoration_thickness.to_value());
+       },
+       "1 4 color ff len 2000/u7"},
+      // A style alone sets the line to underline; a bad item stops after the items before it.
+      {"text-decoration", u"dotted", nullptr,
+       [](const html::style& s) { return std::to_string(s.text_decoration_line) + " " + std::to_string(s.text_decoration_style); },
+       "1 2"},
+      {"text-decoration", u"overline foo", nullptr,
+       [](const html::style& s) { return std::to_string(s.text_decoration_line) + " " + std::to_string(s.text_decoration_style); },
+       "2 -2147483648"},
+      {"background-attachment", u"fixed", u"sticky",
+       [](const html::style& s) { return std::to_string(s.background.attachment); }, "1"},
+      {"foreground-attachment", u"local", nullptr,
+       [](const html::style& s) { return std::to_string(s.foreground.attachment); }, "2"},
+      {"page-break-inside", u"150%", nullptr, [](const html::style& s) { return std::to_string(s.page_break_inside); },
+       "100"},
+      {"page-break-before", u"always", u"sometimes",
+       [](const html::style& s) { return std::to_string(s.page_break_before); }, "0"},
+      {"draggable", u"none", nullptr, [](const html::style& s) { return std::to_string(s.draggable); }, "0"},
+      {"draggable", u"only-move", u"inherit", [](const html::style& s) { return std::to_string(s.draggable); },
+       "-2147483647"},
+      {"drop", u"replace", u"none", [](const html::style& s) { return std::to_string(s.drop); }, "4"},
+      // Bits 0-2 (margin) and 9-14 (both background parts) hold mode 3; the rest 0.
+      {"mapping", u"left-to-right(margin, background)", nullptr,
+       [](const html::style& s) { return std::to_string(s.mapping); }, "13827"},
+      {"popup-position", u"bottom-right", nullptr,
+       [](const html::style& s) { return std::to_string(s.popup_position[0]) + " " + std::to_string(s.popup_position[1]); },
+       "-2147483648 3"},
+      {"popup-position", u"none", u"top-left nowhere",
+       [](const html::style& s) { return std::to_string(s.popup_position[0]) + " " + std::to_string(s.popup_position[1]); },
+       "0 0"},
+  };
+  for (const auto& c : cases) {
+    html::style s;
+    EXPECT_TRUE(f.set(s, c.name, c.first));
+    if (c.second) {
+      EXPECT_TRUE(f.set(s, c.name, c.second));
+    }
+    EXPECT_EQ(c.read(s), c.expected) << c.name << ": " << tool::string(tool::wchars(c.first)).c_str();
+  }
+}
+
+TEST(PropertySetter, CursorFloatAndTransformReads) {
+  setter f;
+  html::style s;
+  // "no-drop" is stock cursor 10, read back by its name; an unknown word leaves the cursor.
+  f.set(s, "cursor", u"no-drop");
+  EXPECT_EQ(s.cursor.ptr(), gool::cursor::stock(10));
+  EXPECT_EQ(setter::got(s, "cursor"), "name no");
+  f.set(s, "cursor", u"progress");
+  EXPECT_EQ(setter::got(s, "cursor"), "name no");
+  // The inherit cursor reads as the inherit marker; stock 16 (none) has no name nor URL.
+  f.set(s, "cursor", u"inherit");
+  EXPECT_EQ(s.cursor.ptr(), gool::cursor::inherit());
+  f.set(s, "cursor", u"none");
+  EXPECT_EQ(s.cursor.ptr(), gool::cursor::stock(16));
+  EXPECT_EQ(setter::got(s, "cursor"), "undef");
+  // A quoted float is stored as the string it is; an unknown name leaves the field.
+  f.set(s, "float", u"\"left\"");
+  EXPECT_EQ(setter::got(s, "float"), "\"left\"");
+  f.set(s, "float", u"right");
+  f.set(s, "float", u"middle");
+  EXPECT_EQ(setter::got(s, "float"), "enum float 2");
+  // A transform that does not read replaces the list with none; "none" is the empty list.
+  f.set(s, "transform", u"scale(2)");
+  f.set(s, "transform", u"spin(1)");
+  EXPECT_FALSE(s.transform_list);
+  EXPECT_EQ(setter::got(s, "transform"), "undef");
+  f.set(s, "transform", u"none");
+  ASSERT_TRUE(s.transform_list);
+  EXPECT_EQ(setter::got(s, "transform"), "[0:]");
 }
 
 TEST(PropertySetter, SharedFields) {
