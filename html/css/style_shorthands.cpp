@@ -206,15 +206,6 @@ void set_paint(html::document* d, gool::color_v& color, tool::string& reference,
   reference = intern_name(d, tool::string(hash < url.length ? url.sub(hash, url.length - hash) : tool::wchars()));
 }
 
-// The style's transition definition, ready to be written: made when absent, and copied first when
-// it is the process-wide empty one or another style holds it too.
-transition_def& own_transitions(style& s) {
-  transition_def* held = s.transitions.ptr();
-  if (!held) s.transitions = new transition_def;
-  else if (held == transition_def::shared_empty() || held->ref_count() > 1) s.transitions = new transition_def(*held);
-  return *s.transitions;
-}
-
 }  // namespace
 
 bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice<tool::value> values,
@@ -412,7 +403,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
     case 197:
     case 198:
     case 199: {
-      transition_def& def = own_transitions(s);
+      transition_def& def = transition_def::writable(s.transitions);
       tool::value& slot = id == 196 ? def.delay : id == 197 ? def.duration : id == 198 ? def.property : def.timing_function;
       slot = values.length == 1 ? v : tool::value::make_array(values);
       return true;

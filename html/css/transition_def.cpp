@@ -143,6 +143,13 @@ transition_def* transition_def::shared_empty() {
   return d;
 }
 
+transition_def& transition_def::writable(tool::handle<transition_def>& held) {
+  transition_def* d = held.ptr();
+  if (!d) held = new transition_def;
+  else if (d == shared_empty() || d->ref_count() > 1) held = new transition_def(*d);
+  return *held;
+}
+
 int transition_items::find_or_insert(transition_dictionary& items, uint32_t id) {
   int i = items.get_index(id, true);
   tool::handle<transition_item>& slot = items.value_at(i);
@@ -167,7 +174,9 @@ bool effect_kind(tool::wchars name, int32_t& kind) {
 
 void transition_set_item(const transition_item& item, transition_def& def, uint32_t id) {
   int i = transition_items::find_or_insert(def.items, id);
-  def.items.value_at(i)->copy_timing(item);
+  tool::handle<transition_item>& slot = def.items.value_at(i);
+  if (slot->ref_count() > 1) slot = new transition_item(*slot);
+  slot->copy_timing(item);
 }
 
 bool transition_expand(uint32_t id, const transition_item& item, transition_def& def) {
@@ -183,8 +192,7 @@ bool transition_expand(uint32_t id, const transition_item& item, transition_def&
 
 bool transition_add(style& s, const transition_item& item) {
   if (item.has_no_easing()) return false;
-  if (!s.transitions || s.transitions.ptr() == transition_def::shared_empty()) s.transitions = new transition_def;
-  transition_expand(item.property, item, *s.transitions);
+  transition_expand(item.property, item, transition_def::writable(s.transitions));
   return true;
 }
 

@@ -66,6 +66,9 @@ class transition_def : public tool::resource {
   const transition_item* find(uint32_t id) const;
   // The one shared definition without items, made on first use and never written.
   static transition_def* shared_empty();
+  // The held definition, ready to be written: made when absent, and copied first when it is the
+  // shared empty one or another holder has it too.
+  static transition_def& writable(tool::handle<transition_def>& held);
 };
 
 namespace transition_items {
@@ -76,13 +79,14 @@ int find_or_insert(transition_dictionary& items, uint32_t id);
 // The kind of an effect name (exact), or false.
 bool effect_kind(tool::wchars name, int32_t& kind);
 
-// Registers an item in the style's definition (made when the style has none, or holds the shared
-// empty one): false, with nothing added, when both easings of the item are empty.
+// Registers an item in the style's definition (made or copied first, as writable() does): false,
+// with nothing added, when both easings of the item are empty.
 bool transition_add(style& s, const transition_item& item);
 // Stores the item's timing under each longhand of a shorthand, in table order (true), or under
 // the property's own id (false).
 bool transition_expand(uint32_t id, const transition_item& item, transition_def& def);
-// Copies the item's timing into the definition's item for the id, inserting it when absent.
+// Copies the item's timing into the definition's item for the id, inserting it when absent; an
+// item that another definition holds too is replaced by a copy before the write.
 void transition_set_item(const transition_item& item, transition_def& def, uint32_t id);
 
 // transition: the none marker, one part (which may name a content effect), or a comma list.

@@ -88,6 +88,32 @@ TEST(Transition, NoneSharesTheEmptyDefinition) {
   EXPECT_EQ(transition_def::shared_empty()->items.size(), 0u);
 }
 
+TEST(Transition, AddingToASharedDefinitionLeavesTheOtherHolderAlone) {
+  auto a = styled(u"opacity 1s");
+  tool::handle<html::style> b(new html::style);
+  b->transitions = a->transitions;  // as a copied style holds it
+  transition_item item;
+  item.property = id_of("opacity");
+  item.easing = html::ease::by_name(tool::value(u"linear"));
+  item.duration = 3000;
+  EXPECT_TRUE(html::transition_add(*b, item));
+  item.property = id_of("width");
+  EXPECT_TRUE(html::transition_add(*b, item));
+  EXPECT_NE(b->transitions.ptr(), a->transitions.ptr());
+  // a keeps its one item with its own timing; b has both, opacity retimed.
+  ASSERT_EQ(a->transitions->items.size(), 1u);
+  EXPECT_EQ(a->transitions->find(id_of("opacity"))->duration, 1000);
+  EXPECT_EQ(a->transitions->find(id_of("opacity"))->easing.fn, html::ease::curve(u"quad-out"));
+  EXPECT_EQ(b->transitions->items.size(), 2u);
+  EXPECT_EQ(b->transitions->find(id_of("opacity"))->duration, 3000);
+  // A definition held by this style alone is written in place.
+  const transition_def* own = b->transitions.ptr();
+  item.property = id_of("height");
+  EXPECT_TRUE(html::transition_add(*b, item));
+  EXPECT_EQ(b->transitions.ptr(), own);
+  EXPECT_EQ(b->transitions->items.size(), 3u);
+}
+
 TEST(Transition, ListsMakeItemsNeverEffects) {
   auto s = styled(u"opacity 1s, slide-left 0.3s, wobble 1s nope, width 2s");
   EXPECT_FALSE(s->content_effect);
