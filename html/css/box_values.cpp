@@ -156,6 +156,14 @@ bool parse_position_pair(length_value& x, length_value& y, const tool::value& a,
 
 namespace {
 
+// A component of the four-offset form: a side word of the other axis ("left" for a top offset,
+// "top" for a left one) is refused, so that "left top 1px 2px" is no position.
+bool axis_component(length_value& target, const tool::value& v, bool vertical) {
+  if (vertical ? is_text(v, u"left") || is_text(v, u"right") : is_text(v, u"top") || is_text(v, u"bottom"))
+    return false;
+  return parse_position_component(target, v);
+}
+
 // "side offset side offset", each offset read with kind 0 (a bare number stays a plain number).
 bool side_offset_form(length_value (&o)[4], tool::slice<tool::value> v) {
   int first = side_of(v[0]), second = side_of(v[2]);
@@ -197,8 +205,8 @@ bool parse_position(length_value (&offsets)[4], tool::slice<tool::value>& values
     tool::slice<tool::value> four(values.start, 4);
     if (side_offset_form(o, four)) {
       used = 4;
-    } else if (parse_position_component(o[1], four[0]) && parse_position_component(o[2], four[1]) &&
-               parse_position_component(o[3], four[2]) && parse_position_component(o[0], four[3])) {
+    } else if (axis_component(o[1], four[0], true) && axis_component(o[2], four[1], false) &&
+               axis_component(o[3], four[2], true) && axis_component(o[0], four[3], false)) {
       used = 4;
     } else {
       return false;

@@ -114,6 +114,9 @@ class css_parser : public css_istream {
   // A custom property's value kept whole: several tokens make an array; "@name" is the whole
   // value. False at the end of the text.
   bool parse_const_value(tool::value& out, style_bag* constants = nullptr);
+  // A custom property's or variable's value in a declaration list: as parse_const_value, but the
+  // end of the text ends it too (a style attribute's last declaration needs no ";").
+  bool parse_declared_value(tool::value& out);
   // As parse_const_value, but true at the end, and tokens after "@name" accumulate onto it.
   bool parse_value(tool::value& out, style_bag* constants = nullptr);
   // After a function token: the call with its positional and keyed arguments, or the colour of
@@ -141,6 +144,7 @@ class css_parser : public css_istream {
   int scan_url();
   int scan_calc();
   int scan_selector_fn();
+  int scan_name_or_call();
 
   // Messages of subsystem 2 with the sheet URL (without credentials) and a line.
   void report(int severity, int at_line, const char* format);
@@ -148,8 +152,8 @@ class css_parser : public css_istream {
   void report_url(int severity, int at_line, const char* format, tool::chars url);
 
   bool read_value(int token, tool::value& out);
-  bool read_literal(int token, tool::value& out, bool in_function);
-  bool read_single_value(tool::value& out, style_bag* constants, bool whole_constant);
+  bool read_literal(int token, tool::value& out);
+  bool read_single_value(tool::value& out, style_bag* constants, bool whole_constant, bool end_ends);
   bool value_error();
   style_bag* constants_of(style_bag* constants) const;
   tool::value constant(tool::wchars name, style_bag* constants) const;

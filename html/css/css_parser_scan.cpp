@@ -122,6 +122,18 @@ int css_parser::scan_selector_fn() {
   return css_selector_fn;
 }
 
+// A flavour-1 name; a "(" right after it makes it a call (url, calc and selector read their body
+// here), even at the end of the text, so that "invert()" is a call wherever it stands.
+int css_parser::scan_name_or_call() {
+  if (!scan_identifier(1)) return css_error;
+  if (at_end() || *cur != u'(') return css_name;
+  ++cur;
+  if (text_is(u"url")) return scan_url();
+  if (text_is(u"calc")) return scan_calc();
+  if (text_is(u"selector")) return scan_selector_fn();
+  return css_function;
+}
+
 int css_parser::next_token() {
   // Comments and white space until neither remains; a "/" that begins no comment is a token.
   for (;;) {
@@ -146,7 +158,14 @@ int css_parser::next_token() {
     case u')': case u',': case u'/': case u';': case u'{': case u'}':
       ++cur;
       return c;
-    case u'*': case u'+': case u'-': case u'.':
+    case u'-':
+      // "-" before "-", a letter or "_" begins a name ("--x", "-webkit-box"); else a number.
+      if (peek(1) == u'-' || peek(1) == u'_' || is_letter(peek(1))) {
+        token = scan_name_or_call();
+        break;
+      }
+      [[fallthrough]];
+    case u'*': case u'+': case u'.':
     case u'0': case u'1': case u'2': case u'3': case u'4':
     case u'5': case u'6': case u'7': case u'8': case u'9':
       token = scan_number();
@@ -160,17 +179,7 @@ int css_parser::next_token() {
       add_text(*cur++);
       return css_name;
     default:
-      if (!scan_identifier(1)) break;
-      if (remaining() < 3 || *cur != u'(') return css_name;
-      ++cur;
-      if (text_is(u"url"))
-        token = scan_url();
-      else if (text_is(u"calc"))
-        token = scan_calc();
-      else if (text_is(u"selector"))
-        token = scan_selector_fn();
-      else
-        token = css_function;
+      token = scan_name_or_call();
       break;
   }
   // An error consumes what the failed read took, and at least one character.

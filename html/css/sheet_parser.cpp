@@ -298,7 +298,7 @@ bool css_parser::parse_declarations(style_prop_list* list) {
         }
         if (name.view().starts_with(tool::chars("-"))) {
           tool::value v;
-          if (!parse_const_value(v)) {
+          if (!parse_declared_value(v)) {
             report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
             continue;  // the reader left the position after the declaration
           }
@@ -323,7 +323,7 @@ bool css_parser::parse_declarations(style_prop_list* list) {
           return false;
         }
         tool::value v;
-        if (!parse_const_value(v)) {
+        if (!parse_declared_value(v)) {
           report(1, decl_line, "unrecognized property syntax of '%s' at (%s(%d))\n", name.c_str());
           continue;  // the reader left the position after the declaration
         }
@@ -376,7 +376,7 @@ bool css_parser::read_value(int t, tool::value& out) {
       return true;
     }
     default:
-      return read_literal(t, out, false);
+      return read_literal(t, out);
   }
 }
 

@@ -177,9 +177,10 @@ tool::value css_parser::constant(tool::wchars name, style_bag* constants) const 
   return v;
 }
 
-// The values every reader shares: numbers, lengths, durations, resolutions, strings, URLs and
-// selector() bodies; angles only inside function arguments.
-bool css_parser::read_literal(int t, tool::value& out, bool in_function) {
+// The values every reader shares: numbers, lengths, durations, angles, resolutions, strings,
+// URLs and selector() bodies. An angle is read wherever it stands, so that a constant or custom
+// property holding one can stand for an angle argument; properties without angles ignore it.
+bool css_parser::read_literal(int t, tool::value& out) {
   tool::wchars text = token_text();
   tool::wchars unit;
   switch (t) {
@@ -204,7 +205,6 @@ bool css_parser::read_literal(int t, tool::value& out, bool in_function) {
       return true;
     }
     case css_angle: {
-      if (!in_function) return false;
       double v = number_of(text, unit);
       if (unit == tool::wchars(u"deg")) v = v * 2 * pi / 360;
       else if (unit == tool::wchars(u"grad")) v = v * 2 * pi / 400;
@@ -324,7 +324,7 @@ bool css_parser::parse_value_item(tool::array<tool::value>& group, bool& importa
       return true;
     default: {
       tool::value v;
-      if (!read_literal(t, v, false)) return value_error();
+      if (!read_literal(t, v)) return value_error();
       group.push(v);
       return true;
     }
@@ -333,7 +333,7 @@ bool css_parser::parse_value_item(tool::array<tool::value>& group, bool& importa
 
 // ---- Single values
 
-bool css_parser::read_single_value(tool::value& out, style_bag* constants, bool whole_constant) {
+bool css_parser::read_single_value(tool::value& out, style_bag* constants, bool whole_constant, bool end_ends) {
   out.clear();
   for (;;) {
     int t = next_token();
@@ -345,7 +345,7 @@ bool css_parser::read_single_value(tool::value& out, style_bag* constants, bool 
         give_back();
         return true;
       case css_end:
-        return !whole_constant;
+        return !whole_constant || end_ends;
       case css_name: {
         uint64_t word;
         if (text == tool::wchars(u"none")) tool::value::accumulate(out, tool::value::make_null(marker_none));
@@ -374,7 +374,7 @@ bool css_parser::read_single_value(tool::value& out, style_bag* constants, bool 
       }
       default: {
         tool::value v;
-        if (!read_literal(t, v, false)) return value_error();
+        if (!read_literal(t, v)) return value_error();
         tool::value::accumulate(out, v);
         continue;
       }
@@ -383,11 +383,13 @@ bool css_parser::read_single_value(tool::value& out, style_bag* constants, bool 
 }
 
 bool css_parser::parse_const_value(tool::value& out, style_bag* constants) {
-  return read_single_value(out, constants, true);
+  return read_single_value(out, constants, true, false);
 }
 
+bool css_parser::parse_declared_value(tool::value& out) { return read_single_value(out, nullptr, true, true); }
+
 bool css_parser::parse_value(tool::value& out, style_bag* constants) {
-  return read_single_value(out, constants, false);
+  return read_single_value(out, constants, false, true);
 }
 
 // ---- Function calls
@@ -503,7 +505,7 @@ bool css_parser::parse_argument_value(int t, tool::value& out, style_bag* consta
       return true;
     }
     default:
-      return read_literal(t, out, true);
+      return read_literal(t, out);
   }
 }
 

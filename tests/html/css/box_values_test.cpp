@@ -138,7 +138,11 @@ TEST(BoxValues, ImagePositions) {
   } cases[] = {
       {u"right 10px bottom 20px", true, 4, "6:11 6:11 7:10000 7:20000"},
       {u"left 0 top 5px", true, 4, "14:0 7:5000 6:11 6:11"},  // kind 0: a bare number stays a number
-      {u"left 5 top 0", true, 4, "13:0 3:0 13:5000 3:0"},    // 5 is no offset: top, right, bottom, left
+      // Not the side-offset form (5 is no offset), and as top, right, bottom, left offsets a side
+      // word of the other axis stands where it cannot: no position.
+      {u"left 5 top 0", false, 0, ""},
+      {u"left top 1px 2px", false, 0, ""},
+      {u"top right bottom left", true, 4, "3:0 3:0 3:100000 3:100000"},
       {u"top left", true, 2, "3:0 3:0 6:11 6:11"},
       {u"center", true, 1, "3:50000 3:50000 6:11 6:11"},
       {u"10px", true, 1, "7:10000 3:50000 6:11 6:11"},

@@ -76,7 +76,9 @@ TEST(CssScanner, ValueTokens) {
       {value_reader, u"1.5.3", R"~(265"1.5" 265".3")~"},
       {value_reader, u"1e5 1e+5 1em 1eq 2E-1", R"~(263"1e5" 263"1e+5" 264"1em" 263"1" 256"eq" 263"2E-1")~"},
       {value_reader, u"10PX 10pxx 10pxa", R"~(263"10" 256"PX" 264"10px" 256"x" 264"10px" 256"a")~"},
-      {value_reader, u"* 2* 50%% 3% -a +4", R"~(264"*" 264"2*" 264"50%%" 264"3%" 263"-" 256"a" 263"+4")~"},
+      {value_reader, u"* 2* 50%% 3% -a +4", R"~(264"*" 264"2*" 264"50%%" 264"3%" 256"-a" 263"+4")~"},
+      // "-" before "-", a letter or "_" begins a name; before anything else a number
+      {value_reader, u"var(--x) -_a -1px -.5 - x", R"~(278"var" 256"--x" ) 256"-_a" 264"-1px" 265"-.5" 263"-" 256"x")~"},
       {value_reader, u"1s 5ms 90deg .5turn 2grad 2dpi 3dip 1ppx", R"~(266"1s" 266"5ms" 267"90deg" 267".5turn" 267"2grad" 268"2dpi" 264"3dip" 264"1ppx")~"},
       {value_reader, u". x", R"~(ERR 256"x")~"},
       // hex colours: three to eight digits
@@ -88,7 +90,8 @@ TEST(CssScanner, ValueTokens) {
       {value_reader, u"url( 'a b.png' ) url( a.png )", R"~(276"a b.png" 276"a.png ")~"},
       {value_reader, u"url('a' x)", R"~(ERR 256"x" ))~"},
       {value_reader, u"calc(1px + (2px * 3)) selector(a(b))", R"~(277"1px + (2px * 3)" 280"a(b" ))~"},
-      {value_reader, u"rgb(1,2) f()", R"~(278"rgb" 263"1" , 263"2" ) 256"f" ERR ))~"},
+      {value_reader, u"rgb(1,2) f()", R"~(278"rgb" 263"1" , 263"2" ) 278"f" ))~"},  // a call even at the end
+      {value_reader, u"f(", R"~(278"f")~"},
       {value_reader, u"calc(1px", R"~(ERR)~"},
       // names, at-names, "~", punctuation
       {value_reader, u"~ a.b @media @ x", R"~(256"~" 256"a.b" 261"media" @ 256"x")~"},

@@ -34,6 +34,12 @@ TEST(StyleTexts, InlineStyleKeepsWhatItCouldRead) {
   auto empty = html::parse_inline_style(f.doc, u"");
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->size(), 0u);
+  // The last declaration needs no ";", a custom property's as well as any other's.
+  auto customs = html::parse_inline_style(f.doc, u"--a: 1px; color: red; --b: var(--a)");
+  ASSERT_EQ(customs->custom_properties().size(), 2u);
+  EXPECT_EQ(dump(customs->custom_properties().value_at(0)), "len 1000/u7");
+  EXPECT_EQ(dump(customs->custom_properties().value_at(1)), "var(\"--a\")");
+  EXPECT_EQ(row_text(*customs), "color=color ff;");
   // URLs resolve against the document.
   auto urls = html::parse_inline_style(f.doc, u"background-image: url(a.png)");
   EXPECT_EQ(row_text(*urls), "background-image=url \"http://site/a.png\";");

@@ -81,7 +81,7 @@ TEST(ValueReader, ListsItemsGroupsAndPairs) {
       {u"#00ff00;", "color ff00"},
       {u"#12g;", ""},
       {u"300ms 2s;", "dur 0.3 | dur 2"},
-      {u"45deg;", ""},
+      {u"45deg;", "angle 0.785398"},  // angles are read outside calls too
       {u"010 -3 1.25;", "int 10 | int -3 | float 1.25"},
       {u"99999999999 -99999999999;", "int 2147483647 | int -2147483648"},
       {u"96dpi;", "int 96/u1"},
@@ -122,6 +122,9 @@ TEST(ValueReader, CallsArgumentsAndColourFolding) {
       {u"f(medium, #f00, 3);", "f(len 5/u6, color ff, int 3)"},
       {u"f(1;", ""},
       {u"f(1", ""},
+      // Calls without arguments, also as the last token; var() names its custom property whole.
+      {u"invert() flip-x()", "invert() | flip-x()"},
+      {u"var(--main-color, red);", "var(\"--main-color\", color ff)"},
   };
   for (const list_case& c : cases) EXPECT_EQ(r.list(c.text), c.expected) << tool::string(tool::wchars(c.text)).c_str();
 }
@@ -143,7 +146,7 @@ TEST(ValueReader, SingleValuesOfCustomPropertiesAndArguments) {
       {u"1 / 2;", "", ""},
       {u"1 !important;", "", ""},
       {u"calc(1px);", "", ""},
-      {u"45deg;", "", ""},
+      {u"45deg;", "angle 0.785398", "angle 0.785398"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(r.single(c.text, true), c.as_constant) << tool::string(tool::wchars(c.text)).c_str();
@@ -235,7 +238,7 @@ TEST(ValueReader, ErrorsLeaveThePositionAtTheDeclarationEnd) {
   std::string rest;
   EXPECT_EQ(r.list(u"1px #zz 2px; b: 1", nullptr, 0, &rest), "");
   EXPECT_EQ(rest, " b: 1");
-  EXPECT_EQ(r.list(u"1px 45deg 2px } b", nullptr, 0, &rest), "");
+  EXPECT_EQ(r.list(u"1px ( 2px } b", nullptr, 0, &rest), "");
   EXPECT_EQ(rest, "} b");
   EXPECT_EQ(r.list(u"1px } b", nullptr, 0, &rest), "len 1000/u7");
   EXPECT_EQ(rest, "} b");
