@@ -360,7 +360,9 @@ bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<
     case 212: parse_image_transformation(s.foreground, values); return true;
 
     case 172: {
-      flow_value flow = flow_of(s);
+      // A fresh value: a keyword flow keeps no call of an earlier grid or columns flow.
+      flow_value flow;
+      flow.kind = s.flow;
       if (!parse_flow(flow, values)) return false;
       store_flow(s, flow);
       return true;

@@ -196,6 +196,11 @@ void build_tag_default_styles() {
   svg_rows();
 }
 
+tool::value& style_value::set_one(tool::value& out) {
+  out = value(int32_t(1));
+  return out;
+}
+
 style_prop_list* tag_default_style(int32_t tag_id) {
   if (tag_id < 0 || tag_id >= tag::count()) return nullptr;
   return dynamic_cast<style_prop_list*>(tag::def_by_index(tag_id).defaults.ptr());

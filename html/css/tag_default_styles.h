@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tool/value.h"
+
 namespace html {
 
 class style_prop_list;
@@ -13,5 +15,10 @@ class style_prop_list;
 void build_tag_default_styles();
 // The list of a tag, or null when the tag has none (not built yet, or a tag named later).
 style_prop_list* tag_default_style(int32_t tag_id);
+
+namespace style_value {
+// A constant provider of the builder: stores the integer 1 in `out` and answers it.
+tool::value& set_one(tool::value& out);
+}  // namespace style_value
 
 }  // namespace html

@@ -237,7 +237,8 @@ const row rows[] = {
     {220, u"files", "\"files\"", false},  // read back as a selector string, which names no drop kind
     {221, u"copy-move", "undef", false},
     {222, u"append", "undef", false},
-    // A gradient reads back as its bare call, without the arguments that would rebuild it.
+    // A gradient's value form is its call name alone (no arguments), which the setter refuses (a
+    // gradient call needs three arguments); a gradient is written back as the object itself.
     {241, u"linear-gradient(to right, red, blue)", "linear-gradient()", false},
     {242, u"radial-gradient(circle, red, blue)", "radial-gradient()", false},
     {243, u"left-to-right", "undef", false},
@@ -281,6 +282,11 @@ TEST(PropertySetter, IdsWithoutABranchAnswerFalse) {
   EXPECT_FALSE(f.set(s, "flow", u"sideways"));
   EXPECT_TRUE(f.set(s, "flow", u"h-flow"));
   EXPECT_EQ(setter::got(s, "flow"), "enum flow 3");
+  // A grid keeps its call; a keyword after it drops the call.
+  EXPECT_TRUE(f.set(s, "flow", u"grid(1, 2)"));
+  EXPECT_EQ(setter::got(s, "flow"), "grid(int 1, int 2)");
+  EXPECT_TRUE(f.set(s, "flow", u"vertical"));
+  EXPECT_EQ(setter::got(s, "flow"), "enum flow 1");
 }
 
 TEST(PropertySetter, KeywordFamiliesKeepOrReset) {
@@ -452,6 +458,22 @@ TEST(PropertySetter, CursorFloatAndTransformReads) {
   f.set(s, "transform", u"none");
   ASSERT_TRUE(s.transform_list);
   EXPECT_EQ(setter::got(s, "transform"), "[0:]");
+}
+
+TEST(PropertySetter, GradientsWriteBackAsObjects) {
+  setter f;
+  for (const char* name : {"background-gradient", "foreground-gradient"}) {
+    html::style a, b;
+    f.set(a, name, u"linear-gradient(left, red, blue 40%, green)");
+    const tool::handle<html::gradient>& held = std::string(name) == "background-gradient" ? a.background_gradient
+                                                                                           : a.foreground_gradient;
+    ASSERT_TRUE(held) << name;
+    EXPECT_TRUE(f.set_value(b, html::css_property_id(name), tool::value::make_resource(held)));
+    EXPECT_TRUE(a.equals(b)) << name;
+    // The bare call the getter answers leaves the field as it was.
+    EXPECT_TRUE(f.set_value(b, html::css_property_id(name), setter::get(a, html::css_property_id(name))));
+    EXPECT_TRUE(a.equals(b)) << name;
+  }
 }
 
 TEST(PropertySetter, SharedFields) {

@@ -190,4 +190,12 @@ TEST(TagDefaultStyles, ReleasedWithTheNameTables) {
   EXPECT_NE(html::tag_default_style(html::tag::t_b), nullptr);
 }
 
+TEST(TagDefaultStyles, SetOneReplacesWhatTheArgumentHeld) {
+  tool::value v(u"text");
+  tool::value& answer = html::style_value::set_one(v);
+  EXPECT_EQ(&answer, &v);
+  EXPECT_TRUE(v.is_int());
+  EXPECT_EQ(v.get_int(), 1);
+}
+
 }  // namespace
