@@ -166,7 +166,11 @@ html::style* element_class::ensure_style(html::element* self, html::view* v, htm
     self->reset_layout(v);
     changed = true;
   }
-  // Extension point: the used style's images start loading here (document images).
+  // The images of a style that is shown (or may pop up) start loading.
+  const html::style* used = self->current_style();
+  int32_t shown_display = display_of(used), visibility = used ? enum_value(used->visibility) : 0;
+  bool hidden = shown_display == display_none || visibility == visibility_collapse || visibility == visibility_none;
+  if (used && (!hidden || (self->state & state_bit(27)))) used->load_images(v, d);
   bool incomplete_now = (self->state & state_incomplete) != 0;
   if (incomplete_now != was_incomplete) changed = true;
   if (!changed && now != before) changed = !before || now->differs(*before);

@@ -27,6 +27,7 @@
 
 namespace html {
 
+class document;
 class element;
 class style_bag;
 class view;
@@ -289,6 +290,17 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   // flags, aspects, custom properties and variables.
   bool differs(const style& other) const;
 
+  // ---- Queries (style_queries.cpp).
+  // The content's horizontal alignment: 1 left, 2 centre, 3 right, from "horizontal-align" under
+  // the alignment mapping and the direction.
+  int content_horizontal_alignment() const;
+  // The content's vertical alignment: 1 top, 2 middle, 3 bottom; a block without
+  // "content-vertical-align" answers its "vertical-align" code.
+  int content_vertical_alignment() const;
+  // Starts loading the list-style, background and foreground images that have a document record
+  // (through the installed image fetch).
+  void load_images(html::view* v, html::document* d) const;
+
   // ---- Inheritance (style_inheritance.cpp). Resolves this freshly cascaded record against the
   // parent's: unset and "inherit" values of the character and paragraph parts, "inherit" markers
   // of the box part, "currentcolor", relative font sizes, line-height ratios.
@@ -332,6 +344,11 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   static constexpr int32_t pinned_count = int32_t(1) << 30;
   bool pinned = false;
 };
+
+// Starts the request of one image of a style for a document; installed by the document's image
+// records, none until then. Answers the previous fetch.
+using image_fetch_fn = void (*)(const image_ref& image, html::view* v, html::document* d);
+image_fetch_fn set_image_fetch(image_fetch_fn fn);
 
 // The style a parentless element inherits from: the view's default style, or without a view the
 // same record left to right (view_style.cpp).

@@ -217,6 +217,11 @@ class element : public node,
   html::css_content* css_content();
   // The holder when the element has one, else null; never makes one.
   html::css_content* generated_content() const { return rare().generated.ptr(); }
+  // The ::marker (::shade) element of the generated content, or null.
+  html::element* marker_element() const;
+  html::element* shade_element() const;
+  // The "lang" attribute with its ASCII letters lowered; empty when absent.
+  tool::wstring lang_attribute() const;
 
   // ---- Length resolution (element_lengths.cpp): the used style's facts; layout facts keep the
   // interface's unset answers until a layout class places the element.

@@ -21,12 +21,6 @@ html::style* used_for_lengths(html::element* e) {
 
 }  // namespace
 
-html::css_content* element::css_content() {
-  rare_fields& r = rare_for_write();
-  if (!r.generated) r.generated = new html::css_content();
-  return r.generated.ptr();
-}
-
 length_element* element::length_parent() { return parent(); }
 
 length_element* element::length_root() { return document(); }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "html/css/css_parser.h"
 #include "html/css/pixels.h"
@@ -115,6 +117,78 @@ TEST(GeneratedContent, HolderReleasesWhatItHolds) {
     EXPECT_EQ(part->ref_count(), 2);
   }
   EXPECT_EQ(part->ref_count(), 1);  // the owner's death released the holder and its slot
+}
+
+TEST(GeneratedContent, GettersReadTheHolderAndLangIsLowered) {
+  tool::handle<element> li(new element(html::tag::t_li));
+  EXPECT_EQ(li->marker_element(), nullptr);
+  EXPECT_EQ(li->generated_content(), nullptr);
+  tool::handle<element> marker(new element(html::tag::t_marker)), shade(new element(html::tag::t_shade));
+  li->css_content()->marker = marker;
+  li->css_content()->shade = shade;
+  EXPECT_EQ(li->marker_element(), marker.ptr());
+  EXPECT_EQ(li->shade_element(), shade.ptr());
+  EXPECT_TRUE(li->lang_attribute().is_empty());
+  li->attributes.set(html::attribute_names::a_lang, tool::wstring(u"EN-gb"));
+  EXPECT_EQ(li->lang_attribute(), tool::wstring(u"en-gb"));
+}
+
+// ---- Queries of a computed style
+
+TEST(StyleQueries, ContentAlignment) {
+  enum { left = 1, center = 2, right = 3, justify = 4, start = 5, end = 6 };
+  struct row {
+    int32_t align;
+    int32_t direction;  // int_unset, 0 ltr, 1 rtl
+    bool mapped;        // alignment mapped left-to-right
+    int expected;
+  };
+  const int32_t unset = html::int_unset;
+  const row rows[] = {
+      {left, unset, false, 1},  {left, unset, true, 3},   {right, unset, false, 3}, {right, unset, true, 1},
+      {center, 1, false, 2},    {start, 1, false, 3},     {start, unset, false, 1}, {start, 0, false, 1},
+      {end, 1, false, 1},       {end, unset, false, 3},   {justify, 1, false, 3},   {unset, unset, false, 1},
+      {unset, 1, false, 3},
+  };
+  for (const row& r : rows) {
+    html::style s;
+    s.horizontal_align = r.align;
+    s.direction = r.direction;
+    if (r.mapped) s.mapping = html::mapping_left_to_right << (3 * html::mapping_alignment);
+    EXPECT_EQ(s.content_horizontal_alignment(), r.expected) << r.align << " " << r.direction << " " << r.mapped;
+  }
+
+  html::style block;
+  block.display = html::display_block;
+  EXPECT_EQ(block.content_vertical_alignment(), 1);  // nothing set
+  block.vertical_align = 3;                          // bottom
+  EXPECT_EQ(block.content_vertical_alignment(), 3);
+  block.display = html::display_inline;
+  EXPECT_EQ(block.content_vertical_alignment(), 1);  // an inline element ignores "vertical-align"
+  block.content_vertical_align = 2;
+  EXPECT_EQ(block.content_vertical_alignment(), 2);
+  block.content_vertical_align = 1;
+  block.display = html::display_block;
+  EXPECT_EQ(block.content_vertical_alignment(), 1);  // set to top: "vertical-align" is not asked
+}
+
+// Records the URLs the style asked to load.
+std::vector<std::string> fetched;
+void record_fetch(const html::image_ref& r, html::view*, html::document*) {
+  fetched.push_back(std::string(r.rec->url.c_str()));
+}
+
+TEST(StyleQueries, ImagesOfShownStylesStartLoading) {
+  html::image_fetch_fn previous = html::set_image_fetch(record_fetch);
+  fetched.clear();
+  shown_page p("body(div#shown div#hidden)");
+  add_sheet(p.doc, u"div { background-image: url(a.png); list-style-image: url(b.png) } #hidden { display: none }");
+  p.style("shown");
+  p.style("hidden");
+  html::set_image_fetch(previous);
+  ASSERT_EQ(fetched.size(), 2u);  // the hidden element's images wait until it is shown
+  EXPECT_NE(fetched[0].find("b.png"), std::string::npos);  // list-style, background, foreground
+  EXPECT_NE(fetched[1].find("a.png"), std::string::npos);
 }
 
 // ---- The view's default style

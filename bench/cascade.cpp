@@ -1,0 +1,238 @@
+// Cascade speed: a generated document (fixed seed) of nested sections, lists, tables and inline
+// runs with ids, classes and attributes, against 400 rules of ids, classes, attributes, states and
+// descendant and child combinators. Rows: the first cascade of every element (fresh pool) and a
+// restyle after a reset (pool filled), each at three sizes with a complexity fit, and a hostile
+// row: a 2,000-deep chain against rules shaped like "a > b c" that make the matcher backtrack.
+// Each row reports elements/s, the share of elements that took a sibling's style without a cascade
+// and the share of cascades whose result was already pooled. No peer reads this style dialect, so
+// the figures are absolute.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "html/css/css_parser.h"
+#include "html/css/style.h"
+#include "html/css/style_bag.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/dom/parser.h"
+#include "html/view/view.h"
+
+namespace {
+
+class quiet_view : public html::view {
+ public:
+  void debug_output(int, int, tool::wchars) override {}
+};
+
+// Counts cascades and sibling shares of the elements retyped to it (every plain element).
+struct counting_class : html::element_class {
+  mutable int64_t cascades = 0;
+  mutable int64_t shared = 0;
+  html::style* shared_sibling_style(html::element* self, html::view* v) const override {
+    html::style* s = element_class::shared_sibling_style(self, v);
+    if (s) ++shared;
+    return s;
+  }
+  void compute_style(html::element* self, html::view* v, html::document* d) const override {
+    ++cascades;
+    element_class::compute_style(self, v, d);
+  }
+};
+
+const char* const tags[] = {"div", "p", "span", "a", "li", "ul", "em", "b", "td", "section"};
+const char* const classes[] = {"menu", "item", "active", "card", "title", "note", "big", "small", "x", "y"};
+
+// About `elements` elements: sections of lists, tables and paragraphs with inline runs.
+std::string generate_page(int elements) {
+  std::mt19937 rng(20261217);
+  std::string s = "<html><body>";
+  int made = 2;
+  auto attrs = [&](int n) {
+    std::string a;
+    if (rng() % 5 == 0) a += " id=i" + std::to_string(n);
+    if (rng() % 2) a += std::string(" class=\"") + classes[rng() % 10] + (rng() % 3 ? "" : std::string(" ") + classes[rng() % 10]) + "\"";
+    if (rng() % 7 == 0) a += " title=t" + std::to_string(rng() % 20);
+    if (rng() % 11 == 0) a += " disabled";
+    return a;
+  };
+  while (made < elements) {
+    s += "<section" + attrs(made++) + ">";
+    switch (rng() % 3) {
+      case 0: {
+        s += "<ul class=menu>";
+        ++made;
+        for (int i = 0, n = 3 + int(rng() % 12); i < n; ++i, made += 2)
+          s += "<li" + attrs(made) + "><a href=#" + std::to_string(i) + ">item</a></li>";
+        s += "</ul>";
+        break;
+      }
+      case 1: {
+        s += "<table><tbody>";
+        made += 2;
+        for (int r = 0, rows = 2 + int(rng() % 6); r < rows; ++r) {
+          s += "<tr>";
+          ++made;
+          for (int c = 0; c < 4; ++c, ++made) s += "<td" + attrs(made) + ">cell</td>";
+          s += "</tr>";
+        }
+        s += "</tbody></table>";
+        break;
+      }
+      default:
+        for (int i = 0, n = 2 + int(rng() % 5); i < n; ++i) {
+          std::string p_attrs = attrs(made), b_attrs = attrs(made + 1);
+          s += "<p" + p_attrs + ">text <em>em</em> <b" + b_attrs + ">bold</b> <span>s</span></p>";
+          made += 4;
+        }
+    }
+    s += "</section>";
+  }
+  return s + "</body></html>";
+}
+
+// 400 rules: ids, classes, attributes, states, descendant and child combinators.
+std::string generate_rules(int count) {
+  std::mt19937 rng(17);
+  std::string s;
+  for (int n = 0; n < count; ++n) {
+    std::string sel;
+    switch (n % 8) {
+      case 0: sel = "#i" + std::to_string(rng() % 4000); break;
+      case 1: sel = std::string(".") + classes[rng() % 10]; break;
+      case 2: sel = std::string(tags[rng() % 10]) + "[title=t" + std::to_string(rng() % 20) + "]"; break;
+      case 3: sel = std::string(tags[rng() % 10]) + (rng() % 2 ? ":hover" : ":disabled"); break;
+      case 4: sel = std::string("section .") + classes[rng() % 10] + " " + tags[rng() % 10]; break;
+      case 5: sel = std::string("ul.menu > li") + (rng() % 2 ? " > a" : " a"); break;
+      case 6: sel = std::string(tags[rng() % 10]) + " > " + tags[rng() % 10] + "." + classes[rng() % 10]; break;
+      default: sel = std::string("td:first-child, p:not(.") + classes[rng() % 10] + ") b"; break;
+    }
+    s += sel + " { color: #" + std::to_string(100000 + rng() % 899999) + "; margin-left: " + std::to_string(rng() % 9) +
+         "px; font-weight: " + std::to_string(100 * (1 + rng() % 9)) + " }\n";
+  }
+  return s;
+}
+
+// A 2,000-deep chain of alternating A and B elements ending in C, with rules like "a > b c".
+std::string hostile_page(int depth) {
+  std::string s = "<html><body>";
+  for (int i = 0; i < depth; ++i) s += i % 2 ? "<b>" : "<i>";
+  s += "<em>leaf</em>";
+  for (int i = depth; i-- > 0;) s += i % 2 ? "</b>" : "</i>";
+  return s + "</body></html>";
+}
+std::string hostile_rules() {
+  return "i > b em { color: red } b > i > b em { color: blue } i b i > b > i em { font-weight: 700 } "
+         "u > i em { color: green } i > u em { margin-left: 3px } b i b i b i u em { color: lime }";
+}
+
+struct built {
+  tool::handle<quiet_view> view{new quiet_view};
+  tool::handle<html::document> doc{new html::document("http://bench/page.html", html::tag::t_html)};
+  std::vector<html::element*> elements;
+
+  built(const std::string& page, const std::string& rules, const counting_class& cls) {
+    doc->attach_view(view);
+    view->root_element = doc.ptr();
+    html::current_view_scope scope(view);
+    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
+                     tool::chars("http://bench/page.html"));
+    html::parse_html(view, in, doc, nullptr, nullptr);
+    tool::wstring sheet(tool::chars(rules.data(), rules.size()));
+    html::css_parser p(tool::string(""), sheet.view(), doc, tool::string("http://bench/a.css"), 1);
+    p.parse_sheet(tool::wchars(), false, nullptr);
+    std::vector<html::element*> stack{doc.ptr()};
+    while (!stack.empty()) {
+      html::element* e = stack.back();
+      stack.pop_back();
+      elements.push_back(e);
+      if (e->ops() == &html::element_class::instance()) e->retype(cls);  // documents keep their class
+      for (int i = e->child_count(); i-- > 0;)
+        if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(static_cast<html::element*>(c));
+    }
+  }
+  ~built() { doc->unbind(view); }
+  void reset() {
+    for (html::element* e : elements) e->reset_style();
+  }
+};
+
+void report(benchmark::State& state, const counting_class& cls, const built& b, int64_t styled, size_t pool_before) {
+  state.counters["elements/s"] = benchmark::Counter(double(styled), benchmark::Counter::kIsRate);
+  state.counters["elements"] = double(b.elements.size());
+  int64_t looked = cls.cascades + cls.shared;
+  state.counters["sibling_share"] = looked ? double(cls.shared) / double(looked) : 0;
+  double added = double(b.doc->styles->styles.size() - pool_before);
+  state.counters["pool_hits"] = cls.cascades ? 1 - added / double(cls.cascades) : 0;
+}
+
+void BM_FirstCascade(benchmark::State& state) {
+  std::string page = generate_page(int(state.range(0))), rules = generate_rules(400);
+  counting_class cls;
+  int64_t styled = 0;
+  size_t added = 0;
+  int64_t elements = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto* b = new built(page, rules, cls);
+      elements = int64_t(b->elements.size());
+      state.ResumeTiming();
+      b->doc->style_descendants(b->view);
+      state.PauseTiming();
+      added += b->doc->styles->styles.size();
+      styled += elements;
+      delete b;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["elements/s"] = benchmark::Counter(double(styled), benchmark::Counter::kIsRate);
+  state.counters["elements"] = double(elements);
+  int64_t looked = cls.cascades + cls.shared;
+  state.counters["sibling_share"] = looked ? double(cls.shared) / double(looked) : 0;
+  state.counters["pool_hits"] = cls.cascades ? 1 - double(added) / double(cls.cascades) : 0;
+  state.SetComplexityN(elements);
+}
+
+void BM_RestyleAfterReset(benchmark::State& state) {
+  std::string page = generate_page(int(state.range(0))), rules = generate_rules(400);
+  counting_class cls;
+  built b(page, rules, cls);
+  b.doc->style_descendants(b.view);
+  cls.cascades = cls.shared = 0;
+  size_t pool_before = b.doc->styles->styles.size();
+  int64_t styled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+    b.doc->style_descendants(b.view);
+    styled += int64_t(b.elements.size());
+  }
+  report(state, cls, b, styled, pool_before);
+  state.SetComplexityN(int64_t(b.elements.size()));
+}
+
+void BM_HostileChain(benchmark::State& state) {
+  counting_class cls;
+  built b(hostile_page(int(state.range(0))), hostile_rules(), cls);
+  size_t pool_before = 0;
+  int64_t styled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+    b.doc->style_descendants(b.view);
+    styled += int64_t(b.elements.size());
+  }
+  report(state, cls, b, styled, pool_before);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstCascade)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RestyleAfterReset)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_HostileChain)->Arg(2000)->Unit(benchmark::kMillisecond);

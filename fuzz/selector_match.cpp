@@ -1,0 +1,85 @@
+// Fuzz target: the bytes before the first NUL are a selector list, the bytes after it a small
+// HTML page (a built-in page when there is no NUL). Every selector read for a style bag and as a
+// query is matched against every element of the page, without a scope, with the document as the
+// scope and with each element's parent as the scope. Nothing may crash or hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "html/css/css_parser.h"
+#include "html/css/style_bag.h"
+#include "html/css/style_def.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/dom/parser.h"
+#include "html/view/view.h"
+
+namespace {
+
+class quiet_view : public html::view {
+ public:
+  void debug_output(int, int, tool::wchars) override {}
+};
+
+constexpr char default_page[] =
+    "<ul class=menu><li><a href=#>a</a><ul><li><a id=x>b</a></li><li></li></ul></li></ul>"
+    "<p></p><p class=x>text<b>bold</b></p><div lang=en-GB dir=rtl><input type=checkbox checked disabled>"
+    "<span>1</span><span>2</span><span>3</span></div>";
+
+// Caps keep one input's work bounded: selectors times elements times scopes.
+constexpr size_t max_selectors = 64;
+constexpr size_t max_elements = 512;
+
+void collect(html::element* root, std::vector<html::element*>& out) {
+  std::vector<html::element*> stack{root};
+  while (!stack.empty() && out.size() < max_elements) {
+    html::element* e = stack.back();
+    stack.pop_back();
+    out.push_back(e);
+    for (int i = e->child_count(); i-- > 0;)
+      if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(static_cast<html::element*>(c));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const void* nul = size ? std::memchr(bytes, 0, size) : nullptr;
+  size_t selector_size = nul ? size_t(static_cast<const char*>(nul) - bytes) : size;
+  const char* page = nul ? bytes + selector_size + 1 : default_page;
+  size_t page_size = nul ? size - selector_size - 1 : sizeof default_page - 1;
+
+  tool::handle<quiet_view> v(new quiet_view);
+  tool::handle<html::document> d(new html::document("http://fuzz/page.html", html::tag::t_html));
+  d->attach_view(v);
+  v->root_element = d.ptr();
+  html::current_view_scope scope(v);
+  {
+    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(page), page_size), tool::chars("http://fuzz/page.html"));
+    html::parse_html(v, in, d, nullptr, nullptr);
+  }
+  std::vector<html::element*> elements;
+  collect(d, elements);
+
+  tool::wstring text(tool::chars(bytes, selector_size));
+  text += u" {}";
+  tool::handle<html::style_bag> bag(new html::style_bag());
+  for (html::style_bag* target : {bag.ptr(), static_cast<html::style_bag*>(nullptr)}) {
+    html::css_parser p(text.view(), tool::string("http://fuzz/s.css"), 1);
+    tool::array<tool::handle<html::style_def>> list;
+    p.parse_selector_list(target, list);
+    for (size_t i = 0; i < list.size() && i < max_selectors; ++i) {
+      const html::style_def* rule = list[i];
+      for (html::element* e : elements) {
+        html::style_def::match(rule, e, nullptr, false);
+        html::style_def::match(rule, e, d, true);
+        html::style_def::match(rule, e, e->parent(), false);
+      }
+    }
+  }
+  d->unbind(v);
+  return 0;
+}
