@@ -353,7 +353,7 @@ bool interpreter::run(VM* vm) {
         value left = vm->top[0];
         int r = is_int(left) && is_int(acc)
                     ? (to_int(left) > to_int(acc)) - (to_int(left) < to_int(acc))
-                    : order_values(vm, left, acc);
+                    : order_values(vm, left, acc, int(op));
         ++vm->top;
         acc = bool_value(op == op_LT ? r < 0 : op == op_LE ? r < 1 : op == op_GE ? r >= 0 : r > 0);
         break;

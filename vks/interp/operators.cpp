@@ -40,6 +40,7 @@ int sign_of(T a, T b) {
 // The pairs being compared on the current path of a recursive comparison.
 struct pair_path {
   std::vector<std::pair<value, value>> pairs;
+  int op = op_LT;  // the comparison asked, for the message of operands with no order
   void enter(VM* vm, value a, value b, const char* loop_message) {
     vm->check_native_stack();
     for (auto& p : pairs)
@@ -80,11 +81,16 @@ int order(VM* vm, value a, value b, pair_path& path) {
     path.leave();
     return sign_of(na, nb);
   }
-  if (has_tag(a, tag_length) && has_tag(b, tag_length))
-    return sign_of(length_pixels(vm, a), length_pixels(vm, b));
+  int r = 0;
+  if (has_tag(a, tag_length) && has_tag(b, tag_length)) {
+    // The right length in the left's unit; an em against a px has no order.
+    if (!order_lengths(vm, a, b, r)) vm->throw_error(39, operator_text(path.op), a, b);
+    return r;
+  }
   if ((has_tag(a, tag_angle) && has_tag(b, tag_angle)) ||
       (has_tag(a, tag_duration) && has_tag(b, tag_duration)))
     return sign_of(to_int(a), to_int(b));
+  if (order_dated(a, b, r)) return r;
   vm->throw_error(err_type, a);
 }
 
@@ -171,11 +177,13 @@ bool loose(VM* vm, value a, value b, pair_path& path) {
     path.leave();
     return equal;
   }
+  int order = 1;
   if (has_tag(a, tag_length) && has_tag(b, tag_length))
-    return length_pixels(vm, a) == length_pixels(vm, b);
+    return order_lengths(vm, a, b, order) && order == 0;
   if ((has_tag(a, tag_duration) && has_tag(b, tag_duration)) ||
       (has_tag(a, tag_angle) && has_tag(b, tag_angle)))
     return to_int(a) == to_int(b);
+  if (order_dated(a, b, order)) return order == 0;
   if (is_bytes(a) && is_bytes(b)) {
     size_t n = bytes_length(a);
     return n == bytes_length(b) && std::equal(bytes_data(a), bytes_data(a) + n, bytes_data(b));
@@ -339,8 +347,9 @@ value unary_op(VM* vm, int op, value v) {
   vm->throw_error(err_type_expected, v, "number");
 }
 
-int order_values(VM* vm, value left, value right) {
+int order_values(VM* vm, value left, value right, int op) {
   pair_path path;
+  path.op = op;
   return order(vm, left, right, path);
 }
 

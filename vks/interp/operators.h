@@ -12,8 +12,9 @@ class VM;
 value arith(VM* vm, int op, value left, value right);
 // NEG (39), INC (40), DEC (41), BNOT (16) of one value.
 value unary_op(VM* vm, int op, value v);
-// The signed order of two values; error 5 when they have none, 31 for arrays holding themselves.
-int order_values(VM* vm, value left, value right);
+// The signed order of two values; error 5 when they have none, 31 for arrays holding themselves,
+// 39 naming the comparison `op` for lengths with no conversion between their units.
+int order_values(VM* vm, value left, value right, int op = 19);
 // The text of left then right as a new String (either is converted to its String form).
 value concat_values(VM* vm, value left, value right);
 // Loose equality; values holding themselves raise error 31.

@@ -2,6 +2,7 @@
 #include "vks/runtime/compare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "vks/runtime/convert.h"
@@ -39,6 +40,8 @@ template <typename T>
 int sign_of(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+std::atomic<time_value_reader> the_time_reader{nullptr};
 
 struct visited_pairs {
   std::vector<std::pair<value, value>> pairs;
@@ -103,6 +106,10 @@ bool loose(VM* vm, value a, value b, visited_pairs& seen) {
   if (is_tuple(a) && is_tuple(b)) return tuples_equal(vm, a, b, seen);
   if (has_tag(a, tag_duration) && has_tag(b, tag_duration)) return to_int(a) == to_int(b);
   if (has_tag(a, tag_angle) && has_tag(b, tag_angle)) return to_int(a) == to_int(b);
+  int order = 1;
+  if (has_tag(a, tag_length) && has_tag(b, tag_length))
+    return a == b || (order_lengths(vm, a, b, order) && order == 0);
+  if (order_dated(a, b, order)) return order == 0;
   if (is_bytes(a) && is_bytes(b)) {
     size_t n = bytes_length(a);
     return n == bytes_length(b) && std::equal(bytes_data(a), bytes_data(a) + n, bytes_data(b));
@@ -141,6 +148,17 @@ bool key_equal(value a, value b) {
 bool loose_equal(VM* vm, value a, value b) {
   visited_pairs seen;
   return loose(vm, a, b, seen);
+}
+
+void set_time_value_reader(time_value_reader reader) { the_time_reader.store(reader); }
+
+bool order_dated(value a, value b, int& order) {
+  time_value_reader read = the_time_reader.load();
+  int64_t x = 0, y = 0;
+  if (!read || !has_tag(a, tag_object) || !has_tag(b, tag_object) || !read(a, &x) || !read(b, &y))
+    return false;
+  order = sign_of(x, y);
+  return true;
 }
 
 int compare_strings(value a, value b) {
@@ -183,8 +201,10 @@ int compare_values(VM* vm, value a, value b, bool total) {
   if ((has_tag(a, tag_angle) && has_tag(b, tag_angle)) ||
       (has_tag(a, tag_duration) && has_tag(b, tag_duration)))
     return sign_of(to_int(a), to_int(b));
-  if (has_tag(a, tag_length) && has_tag(b, tag_length))
-    return sign_of(length_pixels(vm, a), length_pixels(vm, b));
+  int order = 0;
+  if (has_tag(a, tag_length) && has_tag(b, tag_length) && order_lengths(vm, a, b, order))
+    return order;
+  if (order_dated(a, b, order)) return order;
   if (!total) vm->throw_error(err_type, a);
   return sign_of(hash_value(a), hash_value(b));
 }

@@ -84,23 +84,65 @@ int64_t scale(int64_t a, int64_t b, int64_t c) {
 
 enum : unsigned { u_px = 7, u_in = 8, u_cm = 9, u_mm = 10, u_pt = 11, u_pc = 12, u_dip = 13 };
 
+bool absolute_unit(unsigned u) { return u >= u_px && u <= u_dip; }
+
+int64_t to_points(int64_t n, unsigned u, int64_t ppi) {
+  switch (u) {
+    case u_px: return scale(n, 72, ppi);
+    case u_in: return n * 72;
+    case u_cm: return scale(n, 7200, 254);
+    case u_mm: return scale(n, 7200, 2540);
+    case u_pt: return n;
+    case u_pc: return n * 12;
+    default: return scale(n, 72, 96);  // dip
+  }
+}
+
+int64_t from_points(int64_t p, unsigned u, int64_t ppi) {
+  switch (u) {
+    case u_px: return scale(p, ppi, 72);
+    case u_in: return p / 72;
+    case u_cm: return scale(p, 254, 7200);
+    case u_mm: return scale(p, 2540, 7200);
+    case u_pt: return p;
+    case u_pc: return p / 12;
+    default: return scale(p, 96, 72);  // dip
+  }
+}
+
+int64_t ppi_of(VM* vm) {
+  int64_t ppi = vm ? vm->pixels_per_inch() : 96;
+  return ppi > 0 ? ppi : 96;
+}
+
 }  // namespace
+
+bool convert_length(int32_t n, unsigned from, unsigned to, int ppi, int32_t& out) {
+  if (from == to) {
+    out = n;
+    return true;
+  }
+  if (!absolute_unit(from) || !absolute_unit(to)) return false;
+  int64_t dpi = ppi > 0 ? ppi : 96;
+  int64_t r = from_points(to_points(n, from, dpi), to, dpi);
+  out = r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+  return true;
+}
 
 double length_pixels(VM* vm, value len) {
   int64_t n = to_int(len);
-  int64_t ppi = vm ? vm->pixels_per_inch() : 96;
-  int64_t points;
-  switch (unit_of(len)) {
-    case u_px: return double(n) / 1000;
-    case u_in: points = n * 72; break;
-    case u_cm: points = scale(n, 7200, 254); break;
-    case u_mm: points = scale(n, 7200, 2540); break;
-    case u_pt: points = n; break;
-    case u_pc: points = n * 12; break;
-    case u_dip: points = scale(n, 72, 96); break;
-    default: return double(n) / 1000;  // not convertible: the number in its own unit
-  }
-  return double(scale(points, ppi, 72)) / 1000;
+  unsigned u = unit_of(len);
+  if (u == u_px || !absolute_unit(u)) return double(n) / 1000;  // others: their own number
+  return double(from_points(to_points(n, u, ppi_of(vm)), u_px, ppi_of(vm))) / 1000;
+}
+
+bool order_lengths(VM* vm, value left, value right, int& order) {
+  int32_t r;
+  if (!convert_length(to_int(right), unit_of(right), unit_of(left), int(ppi_of(vm)), r))
+    return false;
+  int32_t l = to_int(left);
+  order = l < r ? -1 : l > r ? 1 : 0;
+  return true;
 }
 
 }  // namespace vks

@@ -21,6 +21,13 @@ tool::wstring string_text(value v);
 // A length in pixels: absolute units convert through points with the machine's pixels per
 // inch; other units give their own number.
 double length_pixels(VM* vm, value len);
+// Converts `n` thousandths between the absolute units px, in, cm, mm, pt, pc and dip through
+// points with 64-bit products rounded to the nearest; false when either unit is not absolute.
+// The same unit converts to itself. Results saturate to 32 bits.
+bool convert_length(int32_t n, unsigned from, unsigned to, int ppi, int32_t& out);
+// Orders two lengths by converting the right one to the left's unit (−1, 0, 1 into `order`);
+// false when no conversion exists (an em and a px).
+bool order_lengths(VM* vm, value left, value right, int& order);
 // A double saturated into 32 bits, NaN as 0, truncated toward zero.
 int32_t saturate_int(double d);
 float saturate_float(double d);

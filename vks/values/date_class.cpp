@@ -21,6 +21,7 @@
 #include "tool/async/date_format.h"
 #include "tool/async/locale_info.h"
 #include "tool/date_time.h"
+#include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
@@ -441,9 +442,17 @@ native_property_def date_properties[] = {
     VKS_PROPERTY("firstDayOfWeek", first_day_of_week, nullptr),
     VKS_END_PROPERTIES};
 
+// Comparisons order Dates by their ticks.
+bool date_time_value(value v, int64_t* time) {
+  if (!is_date(v)) return false;
+  *time = ticks_of(v);
+  return true;
+}
+
 }  // namespace
 
 void define_date_class(VM* vm) {
+  set_time_value_reader(date_time_value);
   dispatch* d = vm->define_native_class("Date", date_methods, date_properties, nullptr);
   if (!d) vm->throw_error(err_memory);
   d->print = print_date;

@@ -27,41 +27,10 @@ constexpr double radians_per_grad = 0.015707963;
 
 // ---- Conversions
 
-int64_t scale(int64_t a, int64_t b, int64_t c) {
-  int64_t p = a * b;
-  return p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c);
-}
-
 int32_t clamp32(int64_t n) {
   if (n > INT32_MAX) return INT32_MAX;
   if (n < INT32_MIN) return INT32_MIN;
   return int32_t(n);
-}
-
-bool absolute_unit(unsigned u) { return u >= tool::unit_px && u <= tool::unit_dip; }
-
-int64_t to_points(int64_t n, unsigned u, int64_t ppi) {
-  switch (u) {
-    case tool::unit_px: return scale(n, 72, ppi);
-    case tool::unit_in: return n * 72;
-    case tool::unit_cm: return scale(n, 7200, 254);
-    case tool::unit_mm: return scale(n, 7200, 2540);
-    case tool::unit_pt: return n;
-    case tool::unit_pc: return n * 12;
-    default: return scale(n, 72, 96);  // dip
-  }
-}
-
-int64_t from_points(int64_t p, unsigned u, int64_t ppi) {
-  switch (u) {
-    case tool::unit_px: return scale(p, ppi, 72);
-    case tool::unit_in: return p / 72;
-    case tool::unit_cm: return scale(p, 254, 7200);
-    case tool::unit_mm: return scale(p, 2540, 7200);
-    case tool::unit_pt: return p;
-    case tool::unit_pc: return p / 12;
-    default: return scale(p, 96, 72);  // dip
-  }
 }
 
 // A truncated double in a word: saturated, NaN 0.
@@ -503,17 +472,6 @@ native_method_def unit_globals[] = {
     VKS_END_METHODS};
 
 }  // namespace
-
-bool convert_length(int32_t n, unsigned from, unsigned to, int ppi, int32_t& out) {
-  if (from == to) {
-    out = n;
-    return true;
-  }
-  if (!absolute_unit(from) || !absolute_unit(to)) return false;
-  int64_t dpi = ppi > 0 ? ppi : 96;
-  out = clamp32(from_points(to_points(n, from, dpi), to, dpi));
-  return true;
-}
 
 void install_unit_records() {
   duration_dispatch.op = duration_op;

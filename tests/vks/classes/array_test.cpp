@@ -202,6 +202,19 @@ TEST_F(TupleClass, ConstructionAndForms) {
   check_rows(rows);
 }
 
+// `new Tuple(...)` answers the tuple the constructor made, not the empty object `new` allocated.
+TEST_F(TupleClass, NewAnswersTheConstructedTuple) {
+  const row rows[] = {
+      {"var t = new Tuple(#pt, 3); stdout.print(typeof t, t.length, t.tag, t instanceof Tuple);",
+       "tuple 3 pt true"},
+      {"var t = new Tuple(\"pt\", [1, 2]); stdout.println(t); stdout.print(t[1], t == Tuple(#pt, [1, 2]));",
+       "[pt: 1,2]\n2 true"},
+      {"var t = new Tuple(#pt, new Tuple(#q, [5])); stdout.print(t.tag, t[0]);", "pt 5"},
+      {"try { new Tuple(#a, -1); } catch (e) { stdout.print(e.message); }", "Bad value - Integer(-1)"},
+  };
+  check_rows(rows);
+}
+
 TEST_F(TupleClass, RuntimeRecords) {
   value t = vm->new_tuple3("sub", int_value(1), int_value(2), int_value(3));
   protector_t hold(vm, t);

@@ -141,6 +141,27 @@ TEST_F(Dates, Differences) {
             "error 24: Bad value - weeks");
 }
 
+// Dates order and compare by their instant, whatever way they were made; a Date against a
+// number has no order.
+TEST_F(Dates, OrderAndEqualityByTime) {
+  const case_row rows[] = {
+      {"Date.utc(2020, 1, 1) < Date.utc(2020, 1, 2)", "true"},
+      {"Date.utc(2020, 1, 2) <= Date.utc(2020, 1, 1)", "false"},
+      {"Date.utc(2020, 1, 1, 12) > Date.utc(2020, 1, 1, 11, 59)", "true"},
+      {"Date.utc(2020, 1, 1) >= new Date(\"2020-01-01T00:00:00Z\")", "true"},
+      {"Date.utc(2020, 1, 1) == new Date(\"Wed, 01 Jan 2020 00:00:00 GMT\")", "true"},
+      {"Date.utc(2020, 1, 1) != Date.utc(2020, 1, 1)", "false"},
+      {"Date.utc(2020, 1, 1) == Date.utc(2020, 1, 1, 0, 0, 0, 1)", "false"},
+      {"Date.utc(2020, 1, 1) === Date.utc(2020, 1, 1)", "false"},
+  };
+  for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
+  EXPECT_EQ(run("var a = [Date.utc(2022, 1, 1), Date.utc(2020, 1, 1), Date.utc(2021, 1, 1)];"
+                "a.sort(); stdout.print(a.map(|d| d.UTCyear));"),
+            "2020,2021,2022");
+  EXPECT_EQ(value_of("Date.utc(2020, 1, 1) < {}").substr(0, 8), "error 5:");
+  EXPECT_EQ(value_of("Date.utc(2020, 1, 1) < 5").substr(0, 8), "error 6:");
+}
+
 TEST_F(Dates, UniqueNowIncreases) {
   EXPECT_EQ(run("var a = Date.now(true); var b = Date.now(true); var c = Date.now(true);"
                 "stdout.print(a.valueOf() < b.valueOf(), b.valueOf() < c.valueOf());"),

@@ -120,6 +120,31 @@ TEST_F(Units, IncompatibleOperands) {
             "error 39: '&' - incompatible operands Duration(1.0000s) and Integer(2)");
 }
 
+// Two lengths compare with the right one converted to the left's unit; units with no conversion
+// between them have no order and are never equal.
+TEST_F(Units, ComparisonsConvertTheRightOperand) {
+  const case_row rows[] = {
+      {"Length.make(1, #in) == px(96)", "true"},
+      {"px(96) == Length.make(1, #in)", "true"},
+      {"Length.make(1, #in) > px(95)", "true"},
+      {"px(97) > Length.make(1, #in)", "true"},
+      {"pt(72) <= Length.make(1, #in)", "true"},
+      {"cm(2.54) == mm(25.4)", "true"},
+      {"em(1) == px(1)", "false"},
+      {"em(1) != px(1)", "true"},
+      {"em(2) > em(1)", "true"},
+      {"pr(50) < pr(60)", "true"},
+      {"deg(90) > rad(1)", "true"},
+      {"Duration.parse(\"1s\") == Duration.parse(\"1000ms\")", "true"},
+      {"Duration.parse(\"900ms\") < Duration.parse(\"1s\")", "true"},
+  };
+  for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
+  EXPECT_EQ(value_of("em(1) < px(2)"),
+            "error 39: '<' - incompatible operands Length(1em) and Length(2px)");
+  EXPECT_EQ(value_of("em(1) >= px(2)"),
+            "error 39: '>=' - incompatible operands Length(1em) and Length(2px)");
+}
+
 TEST_F(Units, Morph) {
   const case_row rows[] = {
       {"Length.morph(px(0), em(2), 0.5)", "1em"},
