@@ -13,6 +13,7 @@
 #include "vks/image/image_reader.h"
 #include "vks/image/image_writer.h"
 #include "vks/interp/interpreter.h"
+#include "vks/regexp/regexp_class.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/dispatch.h"
@@ -239,6 +240,7 @@ void install_globals(VM* vm) {
   std::call_once(once, install_module_operations);
   install_values(vm);
   install_classes(vm);
+  install_regexp(vm);
   value ns = vm->global_namespace();
   protector_t hold(vm, ns);
   if (vm->compiler_state()) vm->add_methods(&ns, global_functions);
