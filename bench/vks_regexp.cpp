@@ -79,6 +79,10 @@ struct ours {
     if (!s.compile(rows[R].pattern, rows[R].icase, true, false)) std::abort();
   }
   void draw() {
+    draw_once();
+    if (s.limit_hit) std::abort();  // a workload this size must fit the match limits
+  }
+  void draw_once() {
     const text& t = corpus();
     switch (rows[R].kind) {
       case job::count: {

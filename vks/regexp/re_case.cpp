@@ -54,6 +54,16 @@ bool re_range_has_lower(uint32_t first, uint32_t last, uint32_t lower) {
   return false;
 }
 
+const std::vector<uint32_t>& re_non_ascii_with_ascii_lower() {
+  static const std::vector<uint32_t> list = [] {
+    std::vector<uint32_t> l;
+    for (const auto& [lower, code] : preimages())
+      if (lower < 128 && code >= 128) l.push_back(code);
+    return l;
+  }();
+  return list;
+}
+
 bool re_has_non_ascii_preimage(uint32_t lower) {
   if (lower >= 128) return true;
   const auto& t = preimages();

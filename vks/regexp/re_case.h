@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vks {
 
@@ -14,5 +15,8 @@ bool re_range_has_lower(uint32_t first, uint32_t last, uint32_t lower);
 
 // Whether some code point from 128 up lower-cases to `lower`.
 bool re_has_non_ascii_preimage(uint32_t lower);
+
+// The code points from 128 up whose lower-case mapping is below 128 (such as the Kelvin sign).
+const std::vector<uint32_t>& re_non_ascii_with_ascii_lower();
 
 }  // namespace vks

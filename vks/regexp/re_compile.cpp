@@ -55,6 +55,7 @@ enum node_kind {
 
 struct node {
   node_kind kind;
+  bool can_be_empty = true;  // decided when the node is added, from its parts
   uint32_t value = 0;  // character, group, set
   uint32_t min = 0, max = 0;
   bool lazy = false;
@@ -99,6 +100,7 @@ class parser {
   std::vector<bool> closed{true};  // per group: its ")" has been read
 
   int add(node n) {
+    n.can_be_empty = empty_possible(n);
     nodes.push_back(std::move(n));
     return int(nodes.size() - 1);
   }
@@ -399,8 +401,11 @@ class parser {
   }
 
  public:
-  bool can_be_empty(int i) const {
-    const node& n = nodes[size_t(i)];
+  bool can_be_empty(int i) const { return nodes[size_t(i)].can_be_empty; }
+
+ private:
+  // Whether a node can match the empty string, from the answers already stored for its parts.
+  bool empty_possible(const node& n) const {
     switch (n.kind) {
       case n_char:
       case n_any:
@@ -576,11 +581,38 @@ bool collect_first(const re_program& p, uint32_t pc, std::vector<bool>& seen,
   }
 }
 
-// Answers of a set for the code points below 128, so common text needs no item walk.
+// Answers of a set for the code points below 128, so common text needs no item walk. Built per
+// item in time bounded by its ASCII part, so a huge set compiles in linear time.
 void fill_ascii(re_program& p) {
-  for (uint32_t s = 0; s < p.sets.size(); ++s)
-    for (uint32_t c = 1; c < 128; ++c)
-      if (p.set_test_slow(s, c)) p.sets[s].ascii[c >> 6] |= uint64_t(1) << (c & 63);
+  const bool icase = p.flags & re_ignore_case;
+  for (re_set& set : p.sets) {
+    auto mark = [&set](uint32_t c) { set.ascii[c >> 6] |= uint64_t(1) << (c & 63); };
+    // Marks c and, with ignore case, every ASCII code with the same lower-case mapping.
+    auto mark_folded = [&](uint32_t c) {
+      if (!icase) return mark(c);
+      uint32_t lower = uint32_t(tool::to_lower(char32_t(c)));
+      if (lower >= 128) return;
+      mark(lower);
+      uint32_t upper = uint32_t(tool::to_upper(char32_t(lower)));
+      if (upper < 128 && tool::to_lower(char32_t(upper)) == lower) mark(upper);
+    };
+    uint32_t classes_done = 0;
+    for (const re_set_item& it : set.items) {
+      if (it.last < it.first) {
+        uint32_t bit = 1u << ((it.first - cls_digit) & 31);
+        if (classes_done & bit) continue;
+        classes_done |= bit;
+        for (uint32_t c = 1; c < 128; ++c)
+          if (re_class_test(it.first, icase ? uint32_t(tool::to_lower(char32_t(c))) : c)) mark(c);
+        continue;
+      }
+      for (uint32_t c = it.first; c <= it.last && c < 128; ++c) mark_folded(c);
+      if (icase)
+        for (uint32_t x : re_non_ascii_with_ascii_lower())
+          if (x >= it.first && x <= it.last) mark_folded(x);
+    }
+    set.ascii[0] &= ~uint64_t(1);  // a set never matches NUL
+  }
 }
 
 }  // namespace

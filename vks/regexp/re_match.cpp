@@ -19,6 +19,10 @@ bool re_is_word(uint32_t c) { return c == '_' || re_class_test(cls_word, c); }
 
 namespace {
 
+uint64_t budget_of(const re_limits& limits, uint32_t length) {
+  return limits.steps + uint64_t(limits.steps_per_unit) * length;
+}
+
 bool is_line_end(uint32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
 
 constexpr uint32_t body_start = 3;  // SAVE_START 0, after the search loop
@@ -34,12 +38,13 @@ class matcher {
         multiline(program.flags & re_multiline),
         regs_count(size_t(program.group_count) * 2 + size_t(program.counters) * 2),
         stride(2 + regs_count),
-        steps_left(limits.steps) {
+        steps_left(budget_of(limits, uint32_t(end - begin))) {
     uint64_t by_memory = limits.state_bytes / (stride * sizeof(uint32_t));
     max_words = size_t(std::min<uint64_t>(limits.states, by_memory)) * stride;
   }
 
   int outcome = re_no_match;
+  uint64_t steps_spent(uint64_t budget) const { return steps_left > budget ? budget : budget - steps_left; }
 
   int search(re_result& result) {
     std::vector<uint32_t> fresh(regs_count, 0);
@@ -48,7 +53,7 @@ class matcher {
     uint32_t pos = 0;
     for (;;) {
       pos = next_candidate(pos);
-      if (pos == stop) break;
+      if (pos == stop) return steps_left ? re_no_match : re_limit;
       if (!steps_left--) return re_limit;
       std::copy(fresh.begin(), fresh.end(), regs.begin());
       if (run(body_start, pos, regs.data())) {
@@ -101,7 +106,7 @@ class matcher {
   }
 
   // Whether one of the first tests accepts the character at pos.
-  bool first_test(uint32_t pos) const {
+  bool first_test(uint32_t pos) {
     if (pos >= length) return false;
     uint32_t u = text[pos];
     if (u < 128) return (p.first_ascii[u >> 6] >> (u & 63)) & 1;
@@ -117,9 +122,11 @@ class matcher {
           if (!is_line_end(c)) return true;
           break;
         case op_SET:
+          charge(p.sets[t.x].items.size());
           if (p.set_test(t.x, c)) return true;
           break;
         case op_NSET:
+          charge(p.sets[t.x].items.size());
           if (!p.set_test(t.x, c)) return true;
           break;
         default: return true;
@@ -130,7 +137,7 @@ class matcher {
 
   // The next start position from pos at which a match may begin, or `stop`. Positions follow
   // character boundaries and end after a NUL, as the search loop steps.
-  uint32_t next_candidate(uint32_t pos) const {
+  uint32_t next_candidate(uint32_t pos) {
     if (p.first_tests.empty()) return pos;
     if (p.scan_char) {
       char16_t want = char16_t(p.scan_char);
@@ -138,7 +145,7 @@ class matcher {
       return pos < length && text[pos] == want ? pos : stop;
     }
     for (;;) {
-      if (pos >= length) return stop;
+      if (pos >= length || !steps_left) return stop;
       if (first_test(pos)) return pos;
       if (text[pos] == 0) return stop;
       pos += code_length(pos);
@@ -162,16 +169,21 @@ class matcher {
     return true;
   }
 
-  bool set_char(uint32_t set, uint32_t pos, uint32_t& next, bool negated) const {
+  bool set_char(uint32_t set, uint32_t pos, uint32_t& next, bool negated) {
     if (pos >= length) return false;
     uint32_t c = code_at(pos, next);
     if (c == 0) return false;
+    if (c >= 128) charge(p.sets[set].items.size());
     return p.set_test(set, c) != negated;
   }
 
-  bool backref(uint32_t g, uint32_t& pos, const uint32_t* regs) const {
+  // Work beyond one step: the budget only shrinks (a later check reports the limit).
+  void charge(uint64_t extra) { steps_left = extra < steps_left ? steps_left - extra : 0; }
+
+  bool backref(uint32_t g, uint32_t& pos, const uint32_t* regs) {
     uint32_t from = regs[g * 2], to = regs[g * 2 + 1];
     if (from == re_unset || to == re_unset || to <= from) return true;
+    charge((to - from) / 16);
     if (!icase) {
       uint32_t n = 0;
       while (from + n < to && text[from + n] != 0) ++n;
@@ -303,9 +315,12 @@ class matcher {
 }  // namespace
 
 int re_program::match(const char16_t* start, const char16_t* end, re_result& result,
-                      const re_limits& limits) const {
+                      const re_limits& limits, uint64_t* steps_used) const {
   matcher m(*this, start, end, limits);
-  return m.search(result);
+  int outcome = m.search(result);
+  uint64_t budget = budget_of(limits, uint32_t(end - start));
+  if (steps_used) *steps_used = outcome == re_limit ? budget : m.steps_spent(budget);
+  return outcome;
 }
 
 void re_program::plan_first_scan() {

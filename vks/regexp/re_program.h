@@ -98,7 +98,12 @@ struct re_set {
 
 // What the matcher may spend on one match before it gives up with re_limit.
 struct re_limits {
-  uint64_t steps = 10'000'000;   // instructions executed, nested lookahead matches included
+  // Instructions executed, nested lookahead matches included; a set test walking a long item
+  // list and a long back reference count extra steps for their work.
+  uint64_t steps = 10'000'000;
+  // and as many more per character searched, so that long texts with ordinary patterns fit
+  // while the total stays proportional to the text
+  uint32_t steps_per_unit = 64;
   uint32_t states = 1'000'000;   // alternatives saved at once
   uint64_t state_bytes = 256u << 20;  // and the memory they take
 };
@@ -128,8 +133,10 @@ struct re_program {
 
   // Tries each start position from `start` (also the text start for ^, \b and \B) to the end,
   // stopping after a NUL. Positions in the result count from `start`.
+  // `steps_used`, when given, receives the steps the search took (all of them at a limit).
+  // The step budget is limits.steps plus limits.steps_per_unit for each unit from start to end.
   int match(const char16_t* start, const char16_t* end, re_result& result,
-            const re_limits& limits = re_limits()) const;
+            const re_limits& limits = re_limits(), uint64_t* steps_used = nullptr) const;
 
   // Whether code point c passes set s (the set's own answer, before a NSET negates it).
   bool set_test(uint32_t s, uint32_t c) const {

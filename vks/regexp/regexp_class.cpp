@@ -298,6 +298,14 @@ value replace_text(VM* vm, value self, const text& subject, value pattern, value
 value replace_regexp(VM* vm, value self, const text& subject, value re, value replacement) {
   protector_t hold(vm, self, re, replacement);
   regexp_state* s = &state_of(vm, re);
+  // Every search of this replace draws on one budget; undone however the loop ends.
+  struct budget_guard {
+    regexp_state* state;
+    bool own;
+    ~budget_guard() {
+      if (own) state->share_budget(false);
+    }
+  } budget{s, s->share_budget(true, subject.size())};
   s->input.clear();
   bool found = s->exec(subject);
   check_limit(vm, *s);

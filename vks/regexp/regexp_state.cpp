@@ -27,10 +27,24 @@ bool regexp_state::compile(const std::u16string& source_text, bool icase, bool i
   return true;
 }
 
+bool regexp_state::share_budget(bool on, size_t units) {
+  if (on == budget_shared) return false;
+  budget_shared = on;
+  budget_left = limits.steps + uint64_t(limits.steps_per_unit) * units;
+  return true;
+}
+
 int regexp_state::match_from(uint32_t from, re_result& result) {
   if (!program) return re_no_match;
   const char16_t* base = input.data();
-  int outcome = program->match(base + from, base + input.size(), result, limits);
+  re_limits bounds = limits;
+  if (budget_shared) {
+    bounds.steps = budget_left;
+    bounds.steps_per_unit = 0;
+  }
+  uint64_t used = 0;
+  int outcome = program->match(base + from, base + input.size(), result, bounds, &used);
+  if (budget_shared) budget_left -= used < budget_left ? used : budget_left;
   if (outcome == re_limit || outcome == re_no_memory) limit_hit = true;
   return outcome;
 }
@@ -68,6 +82,7 @@ bool regexp_state::exec_all(const std::u16string& text) {
   ranges.clear();
   const uint32_t length = uint32_t(input.size());
   re_result result;
+  bool own_budget = share_budget(true, length);  // one budget for all the searches
   while (last_index < length) {
     if (match_from(last_index, result) != re_matched) break;
     uint32_t s = last_index + result.groups[0].start, e = last_index + result.groups[0].end;
@@ -80,6 +95,7 @@ bool regexp_state::exec_all(const std::u16string& text) {
       last_index = s + 1;
     }
   }
+  if (own_budget) share_budget(false);
   last_index = 0;
   return !ranges.empty();
 }

@@ -34,6 +34,12 @@ class regexp_state {
   // its "no match" is then not an answer.
   bool limit_hit = false;
 
+  // Starts one budget of steps for every search until share_budget(false), so that an operation
+  // made of many searches (a global replace) is bounded as a whole. False, changing nothing,
+  // when a shared budget is already running (an operation inside another keeps the outer one).
+  // The budget is limits.steps plus limits.steps_per_unit for each of `units` characters.
+  bool share_budget(bool on, size_t units = 0);
+
   // Stores source and flags, resets the search and compiles; false (with `error`) on failure.
   bool compile(const std::u16string& source_text, bool icase, bool is_global, bool is_multiline);
   // One search: from last_index when text is the stored input and the state is global, else
@@ -49,6 +55,9 @@ class regexp_state {
   std::u16string expand_template(const std::u16string& tmpl) const;
 
  private:
+  bool budget_shared = false;
+  uint64_t budget_left = 0;
+
   // Matches the stored input from `from`; the group ranges in input positions on success.
   int match_from(uint32_t from, re_result& result);
 };

@@ -243,10 +243,38 @@ TEST(RegexpMatch, LimitsEndRunawayMatches) {
   EXPECT_EQ(run(u"a*", long_run, 0, few), "0-500");
   re_limits steps;
   steps.steps = 50;
+  steps.steps_per_unit = 0;
   EXPECT_EQ(run(u"b", std::u16string(100, u'a') + u"b", 0, steps), "100-101");
   EXPECT_EQ(run(u"a*b", std::u16string(100, u'a'), 0, steps), "limit");
   // Nested lookaheads count their steps against the same bound.
   EXPECT_EQ(run(u"(?=(a|aa)*c)", as), "limit");
+}
+
+// The answers a set keeps for ASCII must be those of walking its items.
+TEST(RegexpMatch, AsciiAnswersOfSetsAgreeWithTheItemWalk) {
+  const char16_t* sets[] = {u"[a-z]", u"[A-Z0-9_]", u"[^k]", u"[\\d\\a]", u"[\\W\\S]",
+                            u"[\u212a]", u"[\u0130]", u"[\u00c0-\u024f]", u"[ -~]", u"[\\D-z]"};
+  for (const char16_t* set : sets)
+    for (int flags : {0, re_ignore_case}) {
+      std::unique_ptr<re_program> p;
+      std::u16string pattern = set;
+      ASSERT_EQ(re_compile(pattern.data(), pattern.size(), flags, p), 0);
+      ASSERT_EQ(p->sets.size(), 1u);
+      for (uint32_t c = 1; c < 128; ++c)
+        EXPECT_EQ(p->set_test(0, c), p->set_test_slow(0, c))
+            << std::string(pattern.begin(), pattern.end()) << " flags " << flags << " code " << c;
+    }
+}
+
+// A set test that walks a long item list costs steps for that work, so a huge set cannot make
+// each step arbitrarily slow.
+TEST(RegexpMatch, LongSetWalksCountAgainstTheBudget) {
+  std::u16string pattern = u"[" + std::u16string(20000, u'\u00ff') + u"]x";
+  re_limits limits;
+  limits.steps = 100000;
+  limits.steps_per_unit = 0;
+  EXPECT_EQ(run(pattern, std::u16string(1000, u'\u00e9'), re_ignore_case, limits), "limit");
+  EXPECT_EQ(run(pattern, u"\u00e9\u00ffx", re_ignore_case, limits), "1-3");
 }
 
 }  // namespace

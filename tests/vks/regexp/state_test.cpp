@@ -130,5 +130,31 @@ TEST(RegexpState, LimitIsReportedApartFromNoMatch) {
   EXPECT_TRUE(s.limit_hit);
 }
 
+// Searches made for one operation share one budget: many cheap matches still end at the bound.
+TEST(RegexpState, OneBudgetForTheSearchesOfAnOperation) {
+  regexp_state s;
+  s.limits.steps = 1000;
+  s.limits.steps_per_unit = 0;
+  ASSERT_TRUE(s.compile(u"a", false, true, false));
+  std::u16string many(5000, u'a');
+  s.exec_all(many);
+  EXPECT_TRUE(s.limit_hit);
+  // Single searches each have their own budget.
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(s.exec(many));
+  EXPECT_FALSE(s.limit_hit);
+  // An operation's budget runs until it is stopped; a nested start keeps the outer one.
+  ASSERT_TRUE(s.share_budget(true));
+  EXPECT_FALSE(s.share_budget(true));
+  bool hit = false;
+  for (int i = 0; i < 500 && !hit; ++i) {
+    s.exec(many);
+    hit = s.limit_hit;
+  }
+  EXPECT_TRUE(hit);
+  EXPECT_TRUE(s.share_budget(false));
+  s.last_index = 0;
+  EXPECT_TRUE(s.exec(many));
+}
+
 }  // namespace
 }  // namespace vks
