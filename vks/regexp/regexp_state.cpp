@@ -45,7 +45,7 @@ int regexp_state::match_from(uint32_t from, re_result& result) {
   uint64_t used = 0;
   int outcome = program->match(base + from, base + input.size(), result, bounds, &used);
   if (budget_shared) budget_left -= used < budget_left ? used : budget_left;
-  if (outcome == re_limit || outcome == re_no_memory) limit_hit = true;
+  if (outcome == re_limit) limit_hit = true;  // no memory for a saved state is "no match"
   return outcome;
 }
 

@@ -30,8 +30,8 @@ class regexp_state {
   bool multiline = false;
   bool whole_group = false;  // one capturing group and a source "( ... )"
   re_limits limits;
-  // Set when the last exec or exec_all stopped at a limit of `limits` (or out of memory):
-  // its "no match" is then not an answer.
+  // Set when the last exec or exec_all stopped at a limit of `limits`: its "no match" is then
+  // not an answer. (A saved state that cannot be allocated ends a search as "no match".)
   bool limit_hit = false;
 
   // Starts one budget of steps for every search until share_budget(false), so that an operation
