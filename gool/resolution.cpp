@@ -28,6 +28,15 @@ geom::point_t<int> resolution_provider::to_device_pixels(geom::point_t<int> size
   return {mul_div(size.x, ppi.x, 96), mul_div(size.y, ppi.y, 96)};
 }
 
+geom::point_t<float> resolution_provider::pixels_to_dips(geom::point_t<float> point) {
+  if (!scales()) return point;
+  geom::point_t<int> ppi = pixels_per_inch();
+  // A provider that has not read its device yet answers 0: dividing by it would give infinities.
+  if (ppi.x > 0) point.x = point.x * 96.0f / float(ppi.x);
+  if (ppi.y > 0) point.y = point.y * 96.0f / float(ppi.y);
+  return point;
+}
+
 namespace {
 thread_local resolution_provider* thread_provider = nullptr;
 }  // namespace

@@ -36,6 +36,11 @@ class resolution_provider {
   virtual int system_metric(int keyword_code) = 0;
   // The size that vw, vh, vmin and vmax refer to.
   virtual geom::point_t<int> viewport_size() = 0;
+  // Whether device pixels differ from dips by this provider's resolution; true unless overridden.
+  virtual bool scales() { return true; }
+  // A point in device pixels as dips: divided by (resolution / 96) when the provider scales,
+  // copied when it does not or when an axis has no resolution yet.
+  geom::point_t<float> pixels_to_dips(geom::point_t<float> point);
 
   // The process-wide default provider, made on first call and never destroyed.
   static resolution_provider& instance();

@@ -1,20 +1,33 @@
-// styledump PAGE.htm [--props LIST] [--ux] [--update]: parses a page with its STYLE, LINK and
-// style-set sheets (file: and velkin: URLs through the tool's own loader), styles every element
-// and prints one line per element in document order: the depth as indent, the element's debug
-// name, then "name: value" for each listed property in the text form of the property's value.
-// Diagnostics printed while loading come first, each as "! text".
+// styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--ux] [--update]: parses a page
+// with its STYLE, LINK and style-set sheets (file: and velkin: URLs through the tool's own
+// loader), styles every element and prints one line per element in document order: the depth as
+// indent, the element's debug name, then "name: value" for each listed property in the text form
+// of the property's value. Diagnostics printed while loading come first, each as "! text".
 //
 // A page may carry its default arguments in a leading comment "<!-- styledump: ARGS -->"; the
-// command line adds to them. Elements with a "runtime-style" attribute get each of its
-// declarations ("name: value; ...") set as runtime style before styling. --update writes the
-// output to PAGE's golden file (the page's name with ".out") instead of printing it.
+// command line adds to them. --media sets a view variable that media conditions read (true,
+// false, an integer or a text). Elements with a "runtime-style" attribute get each of its
+// declarations ("name: value; ...") set as runtime style before styling, and elements with a
+// "dump-state" attribute the states it names ("hover focus"). Elements whose style asks for
+// generated boxes (::before and the like) get them, printed below the element in layout order.
+// --update writes the output to PAGE's golden file (the page's name with ".out") instead of
+// printing it.
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gool/process_services.h"
+#include "html/css/color_names.h"
+#include "html/css/css_content.h"
+#include "html/css/element_state.h"
+#include "html/css/style_def.h"
+#include "html/css/style_script.h"
+#include "html/css/keyword_table.h"
 #include "html/css/master_style.h"
 #include "html/css/property_getter.h"
 #include "html/css/property_registry.h"
@@ -28,6 +41,7 @@
 #include "html/view/view.h"
 #include "gool/engine_archive.h"
 #include "tool/async/request.h"
+#include "tool/color_word.h"
 #include "tool/utf8.h"
 
 namespace {
@@ -88,6 +102,15 @@ std::vector<std::string> page_arguments(const std::string& page) {
   return words(body.substr(key + 10, eol == std::string::npos ? std::string::npos : eol - key - 10));
 }
 
+// A media variable's value from its text: true, false, a decimal integer, else the text.
+tool::value media_value(const std::string& text) {
+  if (text == "true" || text == "false") return tool::value(text == "true");
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && *end == 0 && n >= INT32_MIN && n <= INT32_MAX) return tool::value(int32_t(n));
+  return tool::value(tool::wstring(tool::chars(text.data(), text.size())));
+}
+
 std::vector<std::string> split_list(const std::string& list) {
   std::vector<std::string> out;
   std::string item;
@@ -102,11 +125,44 @@ std::vector<std::string> split_list(const std::string& list) {
   return out;
 }
 
-// The property's value as text: its getter's value form, "-" when it is not set.
+// The name of a special colour word (a system colour or currentcolor), the first in byte order
+// of the names that give it; empty when no name does.
+std::string special_color_name(uint64_t word) {
+  for (size_t i = 0, n = gool::color_name_count(); i < n; ++i) {
+    const char* name = gool::color_name_at(i);
+    uint64_t named = 0;
+    if (gool::color_name_lookup(tool::chars(name, std::strlen(name)), named) && named == word) return name;
+  }
+  return std::string();
+}
+
+// The property's value as text: its getter's value form, "-" when it is not set. Enumeration
+// values print their keyword and system colours their name, which the value's own text form
+// cannot know.
 std::string property_text(const html::style& s, const std::string& name) {
   tool::value v = html::get_property(s, tool::string(tool::chars(name.data(), name.size())));
   if (v.is_undefined()) return "-";
+  if (const html::keyword_table* table = html::table_of(v))
+    return narrow(html::enum_to_name(v.get_int(), *table));
+  if (v.type() == tool::value::t_color && gool::color_word::tag(v.payload()) == 3) {
+    std::string named = special_color_name(v.payload());
+    if (!named.empty()) return named;
+  }
   return narrow(v.to_string().view());
+}
+
+// Sets the states named in the element's "dump-state" attribute ("hover focus ..."), as a
+// behaviour or the view would; an unknown name is reported and skipped.
+void apply_states(html::element* e) {
+  tool::wstring text;
+  if (!e->attributes.get_to(html::attribute_name_to_id("dump-state"), text)) return;
+  for (const std::string& name : words(narrow(text.view()))) {
+    uint64_t bit = 0;
+    if (html::state_name_to_bit(tool::chars(name.data(), name.size()), bit))
+      e->state = html::element_state::set(e->state, bit);
+    else
+      std::fprintf(stderr, "styledump: unknown state %s\n", name.c_str());
+  }
 }
 
 // Sets each "name: value" of the element's "runtime-style" attribute as its runtime style.
@@ -133,6 +189,21 @@ void apply_runtime_styles(html::element* e) {
   }
 }
 
+// The generated box of a pseudo-element flag, made when the element's style asks for it: the
+// tool stands in for the view's style-change processing, which keeps these boxes up to date.
+html::element* generated_box(html::element* owner, uint32_t flag) {
+  int tag = html::generated_tag_of_pseudo(flag);
+  tool::handle<html::element>* slot = owner->css_content()->slot_of_tag(tag);
+  if (!*slot) {
+    *slot = tool::handle<html::element>(new html::element(tag));
+    (*slot)->set_parent(owner);
+    (*slot)->set_owner(owner);
+  }
+  return slot->ptr();
+}
+
+// Prints the element and everything below it in layout order: its ::marker and ::before boxes,
+// its child elements, its ::after and ::shade boxes.
 void dump(html::element* e, int depth, const std::vector<std::string>& props, html::view* v, html::document* d,
           std::string& out) {
   struct item {
@@ -152,8 +223,18 @@ void dump(html::element* e, int depth, const std::vector<std::string>& props, ht
       sep = "; ";
     }
     out += line + "\n";
+    // Generated boxes have none of their own.
+    bool is_generated = it.e->tag_id() >= html::tag::t_before && it.e->tag_id() <= html::tag::t_shade;
+    uint32_t flags = is_generated ? 0 : uint32_t(s.pseudo_flags);
+    auto push_box = [&](uint32_t flag) {
+      if (flags & flag) work.push_back({generated_box(it.e, flag), it.depth + 1});
+    };
+    push_box(html::pseudo_shade);
+    push_box(html::pseudo_after);
     for (int i = it.e->child_count(); i-- > 0;)
       if (html::node* c = it.e->child(i); c && c->is_element()) work.push_back({static_cast<html::element*>(c), it.depth + 1});
+    push_box(html::pseudo_before);
+    push_box(html::pseudo_marker);
   }
 }
 
@@ -166,7 +247,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--", 0) != 0 && page_path.empty()) page_path = a;
   std::string page;
   if (page_path.empty()) {
-    std::fprintf(stderr, "usage: styledump PAGE.htm [--props LIST] [--ux] [--update]\n");
+    std::fprintf(stderr, "usage: styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--ux] [--update]\n");
     return 2;
   }
   if (!read_file(page_path, page)) {
@@ -176,11 +257,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> all = page_arguments(page);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<std::string> props;
+  std::vector<std::string> media;
   bool ux = false, update = false;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i] == "--props" && i + 1 < all.size()) {
       std::vector<std::string> more = split_list(all[++i]);
       props.insert(props.end(), more.begin(), more.end());
+    } else if (all[i] == "--media" && i + 1 < all.size()) {
+      media.push_back(all[++i]);
     } else if (all[i] == "--ux") {
       ux = true;
     } else if (all[i] == "--update") {
@@ -193,6 +277,14 @@ int main(int argc, char** argv) {
   if (ux) gool::set_theming_flag(false);
 
   tool::handle<dump_view> view(new dump_view());
+  for (const std::string& m : media) {
+    size_t eq = m.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::fprintf(stderr, "styledump: --media needs NAME=VALUE, not %s\n", m.c_str());
+      return 2;
+    }
+    view->variables[tool::string(tool::chars(m.data(), eq))] = media_value(m.substr(eq + 1));
+  }
   std::string out;
   {
     html::current_view_scope scope(view);
@@ -210,6 +302,7 @@ int main(int argc, char** argv) {
     while (!stack.empty()) {
       html::element* e = stack.back();
       stack.pop_back();
+      apply_states(e);
       apply_runtime_styles(e);
       for (int i = 0; i < e->child_count(); ++i)
         if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(static_cast<html::element*>(c));

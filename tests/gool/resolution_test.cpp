@@ -53,6 +53,27 @@ TEST(Resolution, ScalingRoundsHalvesAwayFromZero) {
   EXPECT_EQ(mul_div(5, 5, 0), -1);
 }
 
+TEST(Resolution, PixelsToDipsDividesByTheScaleOnlyWhenTheProviderScales) {
+  using fpt = geom::point_t<float>;
+  _resolution_provider p;
+  p.set_pixels_per_inch({192, 144});
+  fpt d = p.pixels_to_dips({100.0f, 60.0f});
+  EXPECT_FLOAT_EQ(d.x, 50.0f);
+  EXPECT_FLOAT_EQ(d.y, 40.0f);
+  struct fixed : _resolution_provider {
+    bool scaling = true;
+    bool scales() override { return scaling; }
+    geom::point_t<int> pixels_per_inch() override { return {ppi_x, ppi_y}; }
+  } f;
+  f.set_pixels_per_inch({0, 192});  // an axis without a resolution keeps its coordinate
+  d = f.pixels_to_dips({7.0f, 8.0f});
+  EXPECT_FLOAT_EQ(d.x, 7.0f);
+  EXPECT_FLOAT_EQ(d.y, 4.0f);
+  f.scaling = false;
+  d = f.pixels_to_dips({7.0f, 8.0f});
+  EXPECT_FLOAT_EQ(d.y, 8.0f);
+}
+
 TEST(Resolution, PxAsDipFollowsTheProcessOption) {
   _resolution_provider p;
   EXPECT_FALSE(p.px_as_dip());
