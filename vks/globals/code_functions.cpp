@@ -93,7 +93,7 @@ value g_inspect_code(VM* vm, value, value) {
   if (argn(vm) < 2) vm->throw_error(err_arg_count, symbol_of("inspectCode"));
   if (argn(vm) > 3) vm->throw_error(err_too_many_args, symbol_of("inspectCode"));
   value src = arg_at(vm, 0), callback = arg_at(vm, 1);
-  if (!is_function(callback) && !is_of(callback, &native_function_dispatch))
+  if (!is_function(callback) && !is_native_function(callback))
     vm->throw_error(err_type_expected, callback, "function");
   protector_t hold(vm, src, callback);
   compiler* cc = vm->compiler_state();

@@ -17,6 +17,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/value_printer.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -94,16 +95,32 @@ value g_members_of(VM* vm, value, value) {
   return o;
 }
 
+// The scope stack from the innermost scope out: each namespace once, as "scope[depth]:" and its
+// own properties, one a line, indented by depth + 1 tabs as "key : value" in source form; the
+// depth counts from the outermost scope (0). A newline and a vertical tab end the dump.
 value g_dump_scopes(VM* vm, value, value) {
   stream* out = vm->std_out;
-  for (value ns = vm->current_namespace(); has_object_layout(ns);) {
-    vm->check_native_stack();
-    print_value(vm, ns, out);
-    out->put_str("\n");
-    value parent = word_at(ns, cw_enclosing);
-    if (parent == ns) break;
-    ns = parent;
+  if (!out) return UNDEFINED_VALUE;
+  value previous = 0;
+  for (size_t depth = vm->scope_count(); depth-- > 0;) {
+    value ns = vm->scope_at(depth)->ns;
+    if (ns == previous) continue;
+    previous = ns;
+    out->printf(u"scope[%d]:\n", int(depth));
+    if (!has_object_layout(ns)) continue;
+    object_props_iterator it(vm, ns);
+    value key = 0, val = 0;
+    protector_t hold(vm, key, val);
+    while (it.next(&key, &val)) {
+      for (size_t tab = 0; tab <= depth; ++tab) out->put_str("\t");
+      print_value(vm, key, out);
+      out->put_str(" : ");
+      print_value_source(vm, val, out, false);
+      out->put_str("\n");
+    }
+    previous = vm->scope_at(depth)->ns;  // a collection may have moved it
   }
+  out->put_str("\n\v");
   return UNDEFINED_VALUE;
 }
 
@@ -132,7 +149,7 @@ value method_text(VM* vm, value v, const char* method, const char* what) {
       break;
     }
   }
-  if (!is_function(fn) && !is_of(fn, &native_function_dispatch))
+  if (!is_function(fn) && !is_native_function(fn))
     vm->throw_error(err_not_supported, v, what);
   return call_function(vm, fn, v, nullptr, 0);
 }

@@ -24,7 +24,7 @@ bool is_callable(value v) {
   if (!has_tag(v, tag_object)) return false;
   dispatch* d = dispatch_of(v);
   return is_family(d, &function_dispatch) || d == &property_dispatch ||
-         d == &native_function_dispatch || d == &native_functor_dispatch ||
+         is_family(d, &native_function_dispatch) || d == &native_functor_dispatch ||
          d == &class_dispatch;
 }
 
@@ -144,7 +144,7 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
     vm->accumulator = r;
     vm->top = callee + 1;
   };
-  if (d == &native_function_dispatch) {
+  if (is_family(d, &native_function_dispatch)) {
     auto* m = static_cast<native_method_def*>(ptr_of(f));
     native_call([&] { return m->fn(vm, callee[-1], m->data); });
     vm->raise_pending_error();

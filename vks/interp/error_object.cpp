@@ -288,7 +288,7 @@ void warning(VM* vm, const char16_t* text) { vm->warning(text); }
 
 void report_unhandled_exception(VM* vm, value handler) {
   value error = vm->accumulator;
-  if (is_function(handler) || is_of(handler, &native_function_dispatch)) {
+  if (is_function(handler) || is_native_function(handler)) {
     protector_t hold(vm, error);
     value ns = is_function(handler) ? word_at(handler, fw_ns) : vm->current_namespace();
     try {

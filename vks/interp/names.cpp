@@ -72,7 +72,7 @@ void assign_found(VM* vm, value obj, value rec, value name, value val) {
   value stored = vector_item(rec, pt_value);
   if (is_accessor(stored)) {
     if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 1)) &&
-        !is_of(vector_item(stored, 1), &native_function_dispatch))
+        !is_native_function(vector_item(stored, 1)))
       vm->throw_error(err_read_only, name);
     assign_accessor(vm, stored, obj, name, val);
     return;
@@ -122,7 +122,7 @@ bool interpreter::get_global(VM* vm, value name, value* out) {
     if (value rec = find_property(vm, ns, name)) {
       value stored = vector_item(rec, pt_value);
       if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 0)) &&
-          !is_of(vector_item(stored, 0), &native_function_dispatch))
+          !is_native_function(vector_item(stored, 0)))
         vm->throw_error(err_write_only, name);
       *out = resolve_accessor(vm, stored, ns, name);
       vm->raise_pending_error();

@@ -204,7 +204,7 @@ value fn_this(VM* vm, value, value) {
   return self;
 }
 
-bool callable(value v) { return is_function(v) || is_of(v, &native_function_dispatch); }
+bool callable(value v) { return is_function(v) || is_native_function(v); }
 
 value this_or_namespace(VM* vm, value v) {
   return v == UNDEFINED_VALUE || v == NULL_VALUE ? vm->current_namespace() : v;

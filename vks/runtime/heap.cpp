@@ -339,7 +339,9 @@ void VM::verify_word(value v) {
   if (!p) return;
   if (current->holds(p) && static_cast<uint8_t*>(p) < current->free) return;
   dispatch* d = *static_cast<dispatch**>(p);
-  if (d == &native_function_dispatch || d == &native_property_dispatch) return;  // static records
+  // Static records: native methods (of any kind based on them) and native properties.
+  if (d == &native_property_dispatch || (is_known_record(d) && d->base == &native_function_dispatch))
+    return;
   std::fprintf(stderr, "vks: word %016llx points outside the current space\n",
                static_cast<unsigned long long>(v));
   verify_failed = true;

@@ -160,7 +160,7 @@ value resolve_accessor(VM* vm, value stored, value self, value key) {
   }
   if (d == &virtual_property_dispatch) {
     value getter = vector_item(stored, 0);
-    if (!is_function(getter) && !is_of(getter, &native_function_dispatch))
+    if (!is_function(getter) && !is_native_function(getter))
       vm->throw_error(err_write_only, key);
     return call_function(vm, getter, self, nullptr, 0);
   }
@@ -186,7 +186,7 @@ bool assign_accessor(VM* vm, value stored, value self, value key, value val) {
   }
   if (d == &virtual_property_dispatch) {
     value setter = vector_item(stored, 1);
-    if (!is_function(setter) && !is_of(setter, &native_function_dispatch))
+    if (!is_function(setter) && !is_native_function(setter))
       vm->throw_error(err_read_only, key);
     call_function(vm, setter, self, &val, 1);
     return true;
@@ -228,7 +228,7 @@ bool set_class_member(VM* vm, value cls, value self, value key, value val) {
 void set_script_caller(script_caller f) { the_script_caller = f; }
 
 value call_function(VM* vm, value fn, value self, const value* args, int n) {
-  if (is_of(fn, &native_function_dispatch)) return vm->call_native(fn, self, args, n);
+  if (is_native_function(fn)) return vm->call_native(fn, self, args, n);
   if (the_script_caller && (is_function(fn) || is_of(fn, &property_dispatch) ||
                             is_of(fn, &native_functor_dispatch)))
     return the_script_caller(vm, fn, self, args, n);

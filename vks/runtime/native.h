@@ -50,6 +50,10 @@ void ignore_write(VM* vm, value self, value val, value data);
 
 inline value method_value(native_method_def* m) { return ptr_value(m); }
 
+// A native function: the plain record, or a kind based on it that adds lookups of its own (the
+// `color` function). Every such word points at a native_method_def and calls alike.
+inline bool is_native_function(value v) { return is_family_of(v, &native_function_dispatch); }
+
 // A native property write: error 17 without a setter; the ignoring setter reports not done;
 // a setter's pending error is raised at once.
 bool native_property_set(VM* vm, const native_property_def* prop, value self, value val);

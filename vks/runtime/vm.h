@@ -245,6 +245,9 @@ class VM : public loader, public tool::resource_x<VM> {
 
   // ---- Scopes and namespaces
   CsScope* current_scope();
+  // The scope stack, outermost (the base scope, 0) to innermost.
+  size_t scope_count() const { return scopes.size(); }
+  CsScope* scope_at(size_t i) const { return scopes[i]; }
   value current_namespace();
   value global_namespace() const { return global_ns; }
 

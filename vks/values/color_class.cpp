@@ -1,6 +1,6 @@
-// Color members. A colour word holds red in bits 0-7, green 8-15, blue 16-23 and 255 minus the
-// alpha in 24-31; HSL and HSV changes go through the engine's colour conversions and keep the
-// alpha unless a member says otherwise.
+// Color members and the `color` function. A colour word holds red in bits 0-7, green 8-15, blue
+// 16-23 and 255 minus the alpha in 24-31; HSL and HSV changes go through the engine's colour
+// conversions and keep the alpha unless a member says otherwise.
 #include "vks/values/color_class.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "vks/runtime/convert.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/native.h"
+#include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
 #include "vks/values/native_args.h"
@@ -44,13 +45,21 @@ value self_color(VM* vm, value self) {
   return self;
 }
 
-// A colour text read by the engine's colour reader and resolved to a pixel.
-channels parse_text(const std::u16string& t) {
+// A colour text read by the engine's colour reader (ASCII lowered) and resolved to a pixel;
+// false when the reader gives no colour, with `out` the failure word's pixel.
+bool read_text(const std::u16string& t, channels& out) {
   std::string lowered;
   for (char16_t ch : t) lowered += ch < 128 ? char(std::tolower(int(ch))) : '?';
   gool::color_v word(gool::color_parse(tool::chars(lowered.data(), lowered.size())));
   gool::argb p = word.to_pixel(nullptr);
-  return {gool::pixel_red(p), gool::pixel_green(p), gool::pixel_blue(p), gool::pixel_alpha(p)};
+  out = {gool::pixel_red(p), gool::pixel_green(p), gool::pixel_blue(p), gool::pixel_alpha(p)};
+  return word.is_set();
+}
+
+channels parse_text(const std::u16string& t) {
+  channels c;
+  read_text(t, c);
+  return c;
 }
 
 // An alpha argument of rgba: Integer clamped, Float over [0, 1] × 255; otherwise `keep`.
@@ -266,17 +275,56 @@ native_property_def color_properties[] = {
     VKS_PROPERTY("b", color_b, nullptr), VKS_PROPERTY("a", color_a, nullptr),
     VKS_END_PROPERTIES};
 
-native_method_def color_globals[] = {VKS_METHOD("color", color_rgba),
-                                     VKS_METHOD("rgb", color_rgba),
+native_method_def color_globals[] = {VKS_METHOD("rgb", color_rgba),
                                      VKS_METHOD("rgba", color_rgba), VKS_END_METHODS};
 
+// ---- The `color` function: called, it makes a colour as rgba does; its properties are colour
+// names (color.red) and its items symbols read as "#name" (color[#ff0000]).
+
+bool color_function_get(VM* vm, value* obj, value key, value* out) {
+  channels c;
+  if (is_symbol(key) && read_text(symbol_name(key), c)) {
+    *out = join(c);
+    return true;
+  }
+  return native_function_dispatch.get_property(vm, obj, key, out);
+}
+
+// A symbol key is read as "#" and its name; text the reader cannot read gives undefined.
+value color_function_item(VM* vm, value obj, value key) {
+  if (!is_symbol(key)) vm->throw_error(err_no_property, obj, key);
+  channels c;
+  return read_text(u"#" + symbol_name(key), c) ? join(c) : UNDEFINED_VALUE;
+}
+
+bool print_color_function(VM*, value v, stream* out, int) {
+  auto* m = static_cast<native_method_def*>(ptr_of(v));
+  return out->put_str("[native-method ") && out->put_str(m->name) && out->put_str("]");
+}
+
+size_t color_function_size(value) { return sizeof(native_method_def); }
+
+dispatch color_function_dispatch = {
+    "ColorFunction", &native_function_dispatch, color_function_get, no_set_property,
+    no_construct, print_color_function, color_function_size, same_word, scan_nothing,
+    word_hash, color_function_item, no_set_item, nullptr, nullptr, nullptr, nullptr, nullptr,
+    0, 0, nullptr, nullptr, nullptr, nullptr};
+
+// A static record of that kind, shared by every machine; its type never changes.
+native_method_def color_function = {&color_function_dispatch, 0, "color", color_rgba, 0, 0};
+
 }  // namespace
+
+void install_color_records() { register_static_record(&color_function_dispatch); }
 
 void define_color_class(VM* vm) {
   vm->add_methods(&vm->color_class, color_methods);
   vm->add_properties(&vm->color_class, color_properties);
   value ns = vm->global_namespace();
   vm->add_methods(&ns, color_globals);
+  vm->push(ns);
+  set_property(vm, vm->at_top(), symbol_of("color"), method_value(&color_function));
+  vm->pop();
 }
 
 }  // namespace vks

@@ -33,6 +33,7 @@ void install_values(VM* vm) {
   std::call_once(once, [] {
     install_number_records();
     install_unit_records();
+    install_color_records();
     add_class_installer(define_value_classes);
   });
   if (vm) define_value_classes(vm);

@@ -65,6 +65,26 @@ TEST_F(Functions, ValueFunctions) {
             "true");
 }
 
+// dumpScopes writes each scope's namespace once, innermost first, as "scope[depth]:" and its own
+// properties indented by depth + 1 tabs in source form, and ends with a newline and a vertical tab.
+TEST_F(Functions, DumpScopesFormat) {
+  make_machine(feature_eval);
+  std::string dump = run("var here = 1; eval(\"dumpScopes()\", [{x: 1, s: \"t\"}, {y: [2]}]);");
+  ASSERT_EQ(vm->scope_count(), 1u);  // the run's scopes are gone again
+  // The eval scopes are innermost, the first element of the list outermost; an object lists its
+  // own properties in storage order.
+  const std::string head =
+      "scope[3]:\n\t\t\t\ty : [2]\n"
+      "scope[2]:\n\t\t\ts : \"t\"\n\t\t\tx : 1\n"
+      "scope[1]:\n\t\there : 1\n"
+      "scope[0]:\n";
+  EXPECT_EQ(dump.substr(0, head.size()), head);
+  EXPECT_NE(dump.find("\n\tMath : "), std::string::npos);
+  EXPECT_EQ(dump.substr(dump.size() - 2), "\n\v");
+  dump = value_of("dumpScopes() === undefined");
+  EXPECT_EQ(dump.substr(dump.size() - 6), "\n\vtrue");
+}
+
 // A membersOf object shares the store but keeps its own count: removing through it more
 // properties than it counted never wraps a count that sizes anything.
 TEST_F(Functions, MembersOfSharesTheStore) {

@@ -64,5 +64,35 @@ TEST_F(Colors, Changes) {
             "240.000000 1.000000 0.498039");
 }
 
+// `color` is called like rgba, reads colour names as its properties and symbols as "#name" items;
+// it stays a function for typeof, callbacks and printing.
+TEST_F(Colors, TheColorFunction) {
+  const case_row rows[] = {
+      {"color(255, 0, 0).toString()", "#ff0000"},
+      {"color(\"navy\").toString()", "#000080"},
+      {"color.red.toString()", "#ff0000"},
+      {"color.Red.toString()", "#ff0000"},
+      {"color.olive.toString()", "#808000"},
+      {"color.transparent.a", "0"},
+      {"color[#ff8000].toString()", "#ff8000"},
+      {"color[#00f].toString()", "#0000ff"},
+      {"color[#11223380].a", "128"},
+      {"color[#zz]", "undefined"},
+      {"typeof color", "function"},
+      {"color", "[native-method color]"},
+  };
+  for (const case_row& row : rows) EXPECT_EQ(value_of(row.expr), row.expected) << row.expr;
+  // As a value it calls alike: through a variable, and as a callback (map passes the element, its
+  // index and the array: the channel form).
+  EXPECT_EQ(run("var f = color; var a = [7]; stdout.print(f(0x00ff00).g, a.map(color)[0].r);"),
+            "255 7");
+  EXPECT_EQ(value_of("color.nosuchcolour"),
+            "error 10: (ColorFunction(null /*object of class ColorFunction */)) has no property - "
+            "nosuchcolour");
+  EXPECT_EQ(value_of("color[\"#ff0000\"]").substr(0, 9), "error 10:");
+  EXPECT_EQ(value_of("color[1]").substr(0, 9), "error 10:");
+  EXPECT_EQ(value_of("(color.red = 1)").substr(0, 9), "error 10:");
+}
+
 }  // namespace
 }  // namespace vks::testing
