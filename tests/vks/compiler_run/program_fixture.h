@@ -2,68 +2,32 @@
 // program prints with output statements is collected.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "vks/compiler/script_compiler.h"
-#include "vks/interp/interpreter.h"
-#include "vks/runtime/errors.h"
+#include "tests/vks/support/run_script.h"
 #include "vks/runtime/roots.h"
-#include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
-#include "vks/runtime/vm.h"
 
 namespace vks::testing {
 
-inline std::string narrow(const std::u16string& s) {
-  return tool::string(tool::wchars(s.data(), s.size())).c_str();
-}
-
-class Program : public ::testing::Test {
+class Program : public ScriptRun {
  protected:
-  VM* vm = nullptr;
   script_compiler* cc = nullptr;
-  string_stream* out = nullptr;
 
   void SetUp() override {
-    install_compiler();
-    vm = new VM;
-    install_interpreter(vm);
+    ScriptRun::SetUp();
     cc = static_cast<script_compiler*>(vm->compiler_state());
-    out = new string_stream();
-    vm->std_out = out;
-  }
-  void TearDown() override {
-    vm->std_out = nullptr;
-    delete vm;
-    delete out;
   }
 
   // What the program printed, then "=> " and its printed result; "error N: message" when
   // compiling or running raised.
   std::string run(const std::u16string& text, bool templ = false, bool with_result = false) {
-    string_i_stream in(text.data(), text.size());
-    in.set_name(u"prog.vks");
-    std::string printed;
-    delete out;
-    out = new string_stream();
-    vm->std_out = out;
-    try {
-      // Each program runs in a namespace of its own.
-      value ns = vm->new_namespace(vm->global_namespace(), symbol_of("program"), UNDEFINED_VALUE);
-      value f = UNDEFINED_VALUE;
-      protector_t hold(vm, ns, f);
-      CsScope scope(vm, ns);
-      f = cc->compile_stream(&scope, &in, templ, 1);
-      if (f == NULL_VALUE) return "null";
-      value r = call_function_from_native(vm, f, ns, nullptr, 0);
-      printed = narrow(std::u16string(out->to_string().c_str()));
-      if (with_result) printed += "=> " + narrow(std::u16string(print_to_string(vm, r).c_str()));
-    } catch (const script_exception& e) {
-      return "error " + std::to_string(e.code) + ": " + narrow(std::u16string(vm->error_message().c_str()));
-    }
-    return printed;
+    options o;
+    o.template_mode = templ;
+    o.with_result = with_result;
+    o.output_before_error = false;
+    o.file = u"prog.vks";
+    return run_source(text, o);
   }
 
   // The message part of the syntax error a source raises ("" when it compiles).

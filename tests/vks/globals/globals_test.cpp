@@ -10,69 +10,42 @@
 #include <iterator>
 #include <string>
 
-#include "vks/compiler/script_compiler.h"
+#include "tests/vks/support/run_script.h"
 #include "vks/globals/globals.h"
-#include "vks/interp/interpreter.h"
-#include "vks/runtime/errors.h"
-#include "vks/runtime/stream.h"
-#include "vks/runtime/vm.h"
 
 namespace vks::testing {
 namespace {
 
-std::string narrow(const tool::wstring& s) { return tool::string(s.view()).c_str(); }
-
-class Globals : public ::testing::Test {
+class Globals : public ScriptRun {
  protected:
-  VM* vm = nullptr;
-  string_stream* out = nullptr;
   std::string dir;
 
   void SetUp() override {
     char pattern[] = "/tmp/vks_globals_XXXXXX";
     dir = mkdtemp(pattern);
-    install_compiler();
     make_machine(feature_file_io | feature_eval);
   }
   void TearDown() override {
-    delete vm;
-    delete out;
+    ScriptRun::TearDown();
     std::string rm = "rm -rf " + dir;
     EXPECT_EQ(std::system(rm.c_str()), 0);
   }
-  void make_machine(uint32_t features) {
-    delete vm;
-    delete out;
-    set_default_features(features);
-    vm = new VM;
-    set_default_features(0);
-    out = new string_stream;
-    vm->std_out = out;
-    install_interpreter(vm);
-    install_globals(vm);
-  }
+  void install(VM* machine) override { install_globals(machine); }
   std::string path(const std::string& name) { return dir + "/" + name; }
   void file(const std::string& name, const std::string& text) {
     std::ofstream(path(name)) << text;
   }
-  // Runs source text as a file of the test folder; what it printed, or "error N: message".
+  // Runs source text as a file of the test folder in the global namespace, so that its
+  // includes resolve beside it; what it printed, or "error N: message".
   std::string run(const std::string& text, const std::string& name = "main.vks") {
     file(name, text);
     try {
       CsScope scope(vm, vm->global_namespace());
       load_file(&scope, tool::wstring(tool::string(path(name).c_str()).view()), nullptr);
     } catch (const script_exception& e) {
-      return printed() + "error " + std::to_string(e.code) + ": " +
-             narrow(tool::wstring(vm->error_message().c_str()));
+      return printed() + error_text(e);
     }
     return printed();
-  }
-  std::string printed() {
-    std::string s = narrow(out->to_string());
-    delete out;
-    out = new string_stream;
-    vm->std_out = out;
-    return s;
   }
 };
 
