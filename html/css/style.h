@@ -301,6 +301,16 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   // (through the installed image fetch).
   void load_images(html::view* v, html::document* d) const;
 
+  // ---- Change classes and relayout boundaries (style_change.cpp).
+  // How much work replacing `old_style` by `new_style` causes: 0 nothing, 1 repaint, 2 a
+  // positioned box moved, 3 relayout, 4 rebuild. The rebuild test runs first, so a font change
+  // answers 4.
+  static int change_class(const style& new_style, const style& old_style);
+  // The size follows the content: an intrinsic keyword on an axis, or a height unset or auto.
+  static bool size_depends_on_content(const style& s);
+  // The box clips or scrolls on both axes and its size does not follow its content.
+  static bool overflow_box_test(const style& s);
+
   // ---- Inheritance (style_inheritance.cpp). Resolves this freshly cascaded record against the
   // parent's: unset and "inherit" values of the character and paragraph parts, "inherit" markers
   // of the box part, "currentcolor", relative font sizes, line-height ratios.

@@ -29,6 +29,21 @@ class block_class : public element_class {
                                bool flag) const;
   virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
                              bool flag) const;
+  // ---- Vertical margins between block children (html/layout/vertical_margins.cpp).
+  // The single gap between two in-flow children of the container (either may be null: the top
+  // or bottom edge) and its "*" weight; both null leaves the outputs untouched.
+  static void gap_between(html::view* v, html::element* container, html::element* previous, html::element* next,
+                          int32_t& gap, int32_t& flex);
+  // May a child's margin cross the container's top (bottom) edge? Never for BODY or documents.
+  static bool top_margin_joins_first_child(html::view* v, html::element* container);
+  static bool bottom_margin_joins_last_child(html::view* v, html::element* container);
+  // May the child's top (bottom) margin leave it through its parent's edge?
+  static bool child_top_margin_joins_parent(html::view* v, html::element* child);
+  static bool child_bottom_margin_joins_parent(html::view* v, html::element* child);
+  // The first (last) child that takes part in the vertical flow: rendered, not floated, not out
+  // of flow, not a ::marker or ::shade part. The gap and the collapsed margins use the same one.
+  static html::element* first_in_flow_child(html::view* v, html::element* container);
+  static html::element* last_in_flow_child(html::view* v, html::element* container);
 };
 
 class block_vertical_class : public block_class {

@@ -184,6 +184,12 @@ class element : public node,
   html::node* child(int i) const { return children.at(i).ptr(); }
   int child_count() const { return int(children.size()); }
 
+  // ---- Collapsed vertical margins (html/layout/vertical_margins.cpp): the top (bottom) margin
+  // in pixels collapsed with the first (last) in-flow child's where nothing separates them, and
+  // the "*" weight of the element's own margin.
+  void collapsed_margin_top(html::view* v, int32_t& margin, int32_t& flex);
+  void collapsed_margin_bottom(html::view* v, int32_t& margin, int32_t& flex);
+
   // ---- Holders (element_holders.cpp): the source line and the sequential id, first one wins.
   void add_line_number(int32_t line);
   // The line of the first line holder; 0x80000000 when there is none.
