@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "html/css/tag_default_styles.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/layout/layout_factory.h"
@@ -16,6 +17,8 @@ namespace layout_test {
 struct page {
   parse_test::parsed p;
   explicit page(const std::string& markup) {
+    // The pages rely on the tags' default displays, which a name-table test may have released.
+    if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     p.view->set_pixels_per_inch({96, 96});
     p.run(markup);
   }
