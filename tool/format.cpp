@@ -46,7 +46,8 @@ class buffer_out {
 };
 
 // Gathers characters in a small block and hands full blocks to the sink, so that the sink's
-// virtual write runs once per block; a block counts only when the sink takes it.
+// virtual write runs once per block; a block counts only when the sink takes it, and once the
+// sink refuses a block the rest of the output is dropped.
 template <typename C>
 class sink_out {
  public:
@@ -57,9 +58,10 @@ class sink_out {
     block_[used_++] = c;
   }
   void write(const C* p, size_t n) {
+    if (refused_) return;
     if (n >= block_size) {
       flush();
-      if (sink_.write(p, n)) count_ += n;
+      take(p, n);
       return;
     }
     while (n) {
@@ -72,7 +74,7 @@ class sink_out {
     }
   }
   void fill(C c, size_t n) {
-    while (n) {
+    while (n && !refused_) {
       if (used_ == block_size) flush();
       size_t k = std::min(n, block_size - used_);
       std::fill_n(block_ + used_, k, c);
@@ -89,11 +91,20 @@ class sink_out {
  private:
   static constexpr size_t block_size = 256;
   void flush() {
-    if (used_ && sink_.write(block_, used_)) count_ += used_;
+    if (used_) take(block_, used_);
     used_ = 0;
+  }
+  // After the sink's first refusal nothing more is offered, so a huge field width ends at once.
+  void take(const C* p, size_t n) {
+    if (refused_) return;
+    if (sink_.write(p, n))
+      count_ += n;
+    else
+      refused_ = true;
   }
 
   format_sink<C>& sink_;
+  bool refused_ = false;
   C block_[block_size];
   size_t used_ = 0;
   uint64_t count_ = 0;

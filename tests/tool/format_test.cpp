@@ -235,6 +235,13 @@ TEST(Format, SinkCountsOnlyWhatItTook) {
   EXPECT_EQ(n, some.text.size());
   EXPECT_LT(n, 1000u);
   EXPECT_GT(n, 0u);
+  // After a refusal nothing more is offered, however wide the field.
+  struct counting_sink : tool::format_sink<char> {
+    int writes = 0;
+    bool write(const char*, size_t) override { return ++writes > 1; }
+  } refusing;
+  EXPECT_EQ(into(refusing, "%2000000000d%s", 1, "x"), 0u);
+  EXPECT_EQ(refusing.writes, 1);
   string_sink<char> all;
   EXPECT_EQ(into(all, "%-1000d|", 1), 1001u);
   EXPECT_EQ(all.text.substr(995), "     |");

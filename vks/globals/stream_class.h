@@ -1,6 +1,6 @@
-// The Stream class as far as printing goes (print, println, $, $n and the << operator), the
-// stream that forwards to one of the machine's standard-stream slots, and the globals stdin,
-// stdout and stderr over such streams.
+// The Stream class over script streams (files, strings, printing, printf and scanf, characters
+// and lines, the << operator), the stream that forwards to one of the machine's standard-stream
+// slots, and the globals stdin, stdout and stderr over such streams.
 #pragma once
 
 #include "vks/runtime/stream.h"
@@ -44,7 +44,8 @@ inline stream* forwarded_stream(stream* s) {
   return s;
 }
 
-// Defines the class Stream in the root namespace and the three standard-stream globals.
+// Defines the class Stream in the root namespace, the three standard-stream globals and the
+// String members printf and scanf.
 void define_stream_class(VM* vm);
 // A new Stream object over `s`; the object closes it when finalised.
 value new_stream_object(VM* vm, stream* s);

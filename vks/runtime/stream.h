@@ -10,6 +10,7 @@
 #include "tool/format.h"
 #include "tool/stream.h"
 #include "tool/string.h"
+#include "vks/runtime/heap.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -173,11 +174,26 @@ class string_stream : public stream {
   tool::array<char16_t> read_all_chars() override;
   // The text after the signature.
   tool::wstring to_string() const;
+  // Writes that would grow the buffer past this many bytes are refused (default: the heap cap).
+  void set_limit(uint64_t bytes) { limit = bytes; }
+  // Whether a write was refused for the limit since the last call; clears the mark.
+  bool take_refusal() {
+    bool was = refused;
+    refused = false;
+    return was;
+  }
 
  protected:
+  bool room_for(size_t n) {
+    if (uint64_t(buffer.size()) + n <= limit) return true;
+    refused = true;
+    return false;
+  }
   tool::array<uint8_t> buffer;
   size_t at = 0;
   tool::wstring stream_name;
+  uint64_t limit = heap_size_cap;
+  bool refused = false;
 };
 
 // A string stream that destroys itself on close.
