@@ -10,6 +10,7 @@
 #include "vks/classes/classes.h"
 #include "vks/globals/stream_class.h"
 #include "vks/globals/value_functions.h"
+#include "vks/globals/xml_scanner.h"
 #include "vks/image/image_reader.h"
 #include "vks/image/image_writer.h"
 #include "vks/interp/interpreter.h"
@@ -247,6 +248,7 @@ void install_globals(VM* vm) {
   vm->add_methods(&ns, always_functions);
   define_math(vm);
   define_stream_class(vm);
+  define_xml_scanner_class(vm);
   define_value_functions(vm);
   define_url_functions(vm);
   if (vm->compiler_state()) define_code_functions(vm);

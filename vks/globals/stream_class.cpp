@@ -23,12 +23,6 @@ namespace {
 
 value stream_operator(VM* vm, int op, value left, value right);
 
-// Stream objects are the native instances whose record has the stream operator hook.
-bool is_stream_object(value v) {
-  return has_tag(v, tag_object) && dispatch_of(v)->op == stream_operator &&
-         dispatch_of(v)->finalize != nullptr;
-}
-
 dispatch* stream_record(VM* vm) {
   for (dispatch* d = vm->runtime_types(); d; d = d->next_type)
     if (d->op == stream_operator) return d;
@@ -316,6 +310,12 @@ bool stream_print_slot(VM*, value v, stream* out, int) {
 }
 
 }  // namespace
+
+// Stream objects are the native instances whose record has the stream operator hook.
+bool is_stream_object(value v) {
+  return has_tag(v, tag_object) && dispatch_of(v)->op == stream_operator &&
+         dispatch_of(v)->finalize != nullptr;
+}
 
 bool print_printed(VM* vm, value v, stream* out) {
   if (is_value_list(v)) v = value_list_last(v, false);

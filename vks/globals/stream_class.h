@@ -49,6 +49,8 @@ inline stream* forwarded_stream(stream* s) {
 void define_stream_class(VM* vm);
 // A new Stream object over `s`; the object closes it when finalised.
 value new_stream_object(VM* vm, stream* s);
+// Whether the value is a Stream object (open or closed).
+bool is_stream_object(value v);
 // The stream of a Stream object, or null (not a Stream, or closed).
 stream* stream_of(VM* vm, value v);
 
