@@ -18,8 +18,7 @@ struct format_sink {
   virtual bool write(const C* p, size_t n) = 0;
 };
 
-// Formats into a sink; the number of characters the sink took. After the sink's first refusal
-// nothing more is offered to it.
+// Formats into a sink; the number of characters the sink took.
 uint64_t vformat(format_sink<char>& out, const char* format, va_list args);
 uint64_t vformat(format_sink<char16_t>& out, const char16_t* format, va_list args);
 
