@@ -15,6 +15,7 @@
 #include "tool/async/entity.h"
 #include "vks/runtime/gcable.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/vm.h"
 
 #if TOOL_ADDRESS_SANITIZER
@@ -243,6 +244,8 @@ gc_stats VM::collect_garbage() {
     bool& flag;
     ~reset() { flag = false; }
   } clear_flag{collecting};
+  const persistence_hooks* storages = installed_persistence_hooks();
+  if (storages) storages->before_collection(this);
 
   // Under stress every collection copies into a fresh block and frees the previous spare, so a
   // stale pointer meets freed (under AddressSanitizer, quarantined) memory.
@@ -274,6 +277,7 @@ gc_stats VM::collect_garbage() {
     code_base = compiled_code_bytes(code);
     pc = code_base + pc_offset;
   }
+  if (storages) storages->after_copy(this);
   gc_stats stats{current->size(), uint64_t(current->limit - current->free),
                  uint64_t(current->free - current->begin)};
   finalize_space(from);

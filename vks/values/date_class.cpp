@@ -458,4 +458,8 @@ void define_date_class(VM* vm) {
   d->print = print_date;
 }
 
+bool is_date_object(value v) { return is_date(v); }
+int64_t date_ticks(value date) { return ticks_of(date); }
+value make_date(VM* vm, int64_t ticks) { return new_date(vm, ticks); }
+
 }  // namespace vks

@@ -5,12 +5,18 @@
 #include <cstdint>
 
 #include "tool/slice.h"
+#include "vks/runtime/value.h"
 
 namespace vks {
 
 class VM;
 
 void define_date_class(VM* vm);
+
+// Whether the value is a Date; its UTC ticks; a new Date of the ticks.
+bool is_date_object(value v);
+int64_t date_ticks(value date);
+value make_date(VM* vm, int64_t ticks);
 
 // Reads the RFC 822 form ("Thu, 01 Jan 1970 00:00:00 GMT", comments in parentheses anywhere,
 // a zone required) into UTC ticks; false when the text is not of that form.

@@ -1,0 +1,29 @@
+// What the storage library installs into the collector: writing storages back before a
+// collection, updating them after live objects were copied, and writing them back when the
+// machine ends. Objects, Arrays and Index objects carry a storage link (words 2 and 3: the
+// Storage value, then the id in the low and the flags in the high 32 bits).
+#pragma once
+
+#include <cstdint>
+
+#include "vks/runtime/value.h"
+
+namespace vks {
+
+class VM;
+
+enum : uint32_t { persist_loaded = 1, persist_modified = 2 };
+
+struct persistence_hooks {
+  // Before anything moves: storages with autocommit write back and commit.
+  void (*before_collection)(VM* vm);
+  // After live objects were copied, before finalisers run: storages forward what they keep.
+  void (*after_copy)(VM* vm);
+};
+void set_persistence_hooks(const persistence_hooks* hooks);
+const persistence_hooks* installed_persistence_hooks();
+
+// Where the running collection copied an object of the from-space to; 0 when it was not copied.
+value gc_forwarded(value old);
+
+}  // namespace vks

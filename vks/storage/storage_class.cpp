@@ -1,0 +1,629 @@
+// Storage: the binding of a Storage object (database, id table, class table, autocommit), the
+// conversions between script values and stored fields, loading a stored object with everything
+// it reaches, and writing back with a work list, so neither recurses per object. What a stored
+// object's fields were when it was last read or written is kept as a fingerprint; a write-back
+// writes new objects and those whose fields differ from it.
+#include "vks/storage/storage_class.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "storage/db_api.h"
+#include "tool/url.h"
+#include "tool/utf8.h"
+#include "vks/interp/class_names.h"
+#include "vks/interp/names.h"
+#include "vks/runtime/dispatch.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/heap.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/persistence.h"
+#include "vks/runtime/roots.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
+#include "vks/runtime/vm.h"
+#include "vks/storage/id_table.h"
+#include "vks/values/date_class.h"
+
+namespace vks {
+
+namespace {
+
+constexpr int err_storage = 33;
+
+struct binding {
+  dbDatabase* db = nullptr;
+  id_table table{1024};
+  std::unordered_map<std::string, value> classes;  // forwarded by the Storage object's scan
+  bool autocommit = true;
+  std::unordered_map<uint32_t, uint64_t> prints;  // fields last read or written, per id
+};
+
+// The open Storage objects of each machine, oldest first. Not roots: after a collection the
+// entries of those it moved are updated, and a Storage's finaliser takes itself out.
+std::mutex lists_lock;
+std::unordered_map<VM*, std::vector<value>> open_lists;
+
+std::vector<value> open_storages(VM* vm) {
+  std::lock_guard<std::mutex> hold(lists_lock);
+  auto found = open_lists.find(vm);
+  return found == open_lists.end() ? std::vector<value>() : found->second;
+}
+
+void add_open(VM* vm, value storage) {
+  std::lock_guard<std::mutex> hold(lists_lock);
+  open_lists[vm].push_back(storage);
+}
+
+void remove_open(VM* vm, value storage) {
+  std::lock_guard<std::mutex> hold(lists_lock);
+  auto found = open_lists.find(vm);
+  if (found == open_lists.end()) return;
+  auto& list = found->second;
+  for (size_t i = list.size(); i-- > 0;)
+    if (list[i] == storage) list.erase(list.begin() + long(i));
+  if (list.empty()) open_lists.erase(found);
+}
+
+// ---- Storage links (words 2 and 3 of Objects and Arrays)
+
+value& link_of(value v) { return word_at(v, 2); }
+uint32_t id_of(value v) { return uint32_t(word_at(v, 3)); }
+uint32_t flags_of(value v) { return uint32_t(word_at(v, 3) >> 32); }
+void set_link(value v, value storage, uint32_t id, uint32_t flags) {
+  word_at(v, 2) = storage;
+  word_at(v, 3) = value(id) | (value(flags) << 32);
+}
+void clear_link(value v) {
+  word_at(v, 2) = 0;
+  word_at(v, 3) = 0;
+}
+
+bool is_linkable(value v) { return is_plain_object(v) || is_array(v); }
+
+void storage_finalize(VM* vm, value v);
+
+bool is_storage(value v) {
+  return has_tag(v, tag_object) && dispatch_of(v)->finalize == storage_finalize;
+}
+binding* binding_of(value storage) {
+  return reinterpret_cast<binding*>(native_pointer(storage));
+}
+
+std::string utf8_of(const std::u16string& s) {
+  return tool::to_utf8(tool::wchars(s.data(), s.size())).c_str();
+}
+
+uint64_t fingerprint(const dbObjectWriter& w) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(reinterpret_cast<const uint8_t*>(w.names.data()), w.names.size());
+  mix(w.values.data() + dbObjectHeaderSize, w.values.size() - dbObjectHeaderSize);
+  return h;
+}
+
+// ---- Values to fields
+
+bool is_storable(value v) {
+  if (is_float(v)) return true;
+  switch (tag_of(v)) {
+    case tag_symbol:
+    case tag_integer:
+    case tag_color:
+      return true;
+    case tag_object:
+      return is_string(v) || is_bytes(v) || is_plain_object(v) || is_array(v) || is_date_object(v);
+    default:
+      return false;
+  }
+}
+
+uint32_t make_persistent(VM* vm, value storage, binding* b, value v) {
+  if (link_of(v) == storage && id_of(v)) return id_of(v);
+  uint32_t id = db_new_oid(b->db);
+  if (!id) return 0;
+  set_link(v, storage, id, persist_loaded | persist_modified);
+  b->table.put(id, v);
+  (void)vm;
+  return id;
+}
+
+// Writes one value; Objects and Arrays are made persistent and go on the work list.
+void write_field(VM* vm, value storage, binding* b, dbObjectWriter& w, value v,
+                 std::vector<value>* work) {
+  if (v == NULL_VALUE) return w.write_null();
+  if (v == TRUE_VALUE || v == FALSE_VALUE) {
+    uint8_t flag = v == TRUE_VALUE;
+    return w.write_value(dbFieldBool, &flag, 1);
+  }
+  if (is_int(v)) {
+    int32_t i = to_int(v);
+    return w.write_value(dbFieldInteger, &i, 4);
+  }
+  if (is_float(v)) {
+    double d = to_float(v);
+    return w.write_value(dbFieldFloat, &d, 8);
+  }
+  if (is_symbol(v)) {
+    std::string name = utf8_of(symbol_name(v));
+    return w.write_symbol(tool::chars(name.c_str(), name.size()));
+  }
+  if (has_tag(v, tag_color)) {
+    uint32_t c = uint32_t(v);
+    return w.write_value(dbFieldColor, &c, 4);
+  }
+  if (is_string(v)) return w.write_string(tool::wchars(string_data(v), string_length(v)));
+  if (is_date_object(v)) {
+    int64_t t = date_ticks(v);
+    return w.write_value(dbFieldDate, &t, 8);
+  }
+  if (is_bytes(v)) {
+    std::vector<uint8_t> payload(1 + bytes_length(v));
+    payload[0] = dbBytesRaw;
+    if (bytes_length(v)) std::memcpy(payload.data() + 1, bytes_data(v), bytes_length(v));
+    return w.write_value(dbFieldBytes, payload.data(), uint32_t(payload.size()));
+  }
+  if (is_plain_object(v) || is_array(v)) {
+    uint32_t id = make_persistent(vm, storage, b, v);
+    if (!id) vm->throw_error(err_storage, "Can't save object.");
+    if (work) work->push_back(v);
+    return w.write_value(is_array(v) ? dbFieldArray : dbFieldObject, &id, 4);
+  }
+  w.write_null();
+}
+
+std::string class_name_of(value v) {
+  if (is_array(v)) return "Array";
+  value cls = word_at(v, ow_proto);
+  return is_class(cls) ? utf8_of(class_full_name(cls)) : std::string();
+}
+
+// The fields of an Object or Array as the store keeps them. No script value is allocated, so the
+// words stay where they are.
+std::unique_ptr<dbObjectWriter> encode(VM* vm, value storage, binding* b, value v,
+                                       std::vector<value>* work) {
+  std::string cls = class_name_of(v);
+  std::unique_ptr<dbObjectWriter> w(db_store_begin(b->db, id_of(v), cls.c_str()));
+  if (!w) vm->throw_error(err_storage, "Can't save object.");
+  if (is_array(v)) {
+    uint32_t n = array_length(v);
+    w->begin_container(dbFieldArrayHeader, n);
+    for (uint32_t i = 0; i < n; ++i) {
+      value item = vector_item(word_at(v, aw_items), i);
+      if (is_storable(item))
+        write_field(vm, storage, b, *w, item, work);
+      else
+        w->write_null();
+    }
+    return w;
+  }
+  uint32_t count = 0;
+  {
+    object_props_iterator it(vm, v);
+    value key, val;
+    while (it.next(&key, &val))
+      if (is_storable(val)) ++count;
+  }
+  w->begin_container(dbFieldObjectHeader, count);
+  object_props_iterator it(vm, v);
+  value key, val;
+  while (it.next(&key, &val)) {
+    if (!is_storable(val)) continue;
+    write_field(vm, storage, b, *w, key, nullptr);
+    write_field(vm, storage, b, *w, val, work);
+  }
+  return w;
+}
+
+// Writes every object of the table that is new or changed, and every object they reach that is
+// not stored yet, from the last entered to the first. Each object is visited once per write-back.
+void write_back(VM* vm, value storage) {
+  binding* b = binding_of(storage);
+  if (!b || !b->db) return;
+  std::vector<value> work(b->table.items().begin(), b->table.items().end());
+  std::unordered_set<uint32_t> visited;
+  while (!work.empty()) {
+    value v = work.back();
+    work.pop_back();
+    if (link_of(v) != storage || !visited.insert(id_of(v)).second) continue;
+    // An object not read yet (a collection while it is being made) has nothing new to write.
+    if (!(flags_of(v) & persist_loaded)) continue;
+    std::unique_ptr<dbObjectWriter> w = encode(vm, storage, b, v, &work);
+    uint64_t print = fingerprint(*w);
+    uint32_t id = id_of(v);
+    set_link(v, storage, id, persist_loaded);
+    auto known = b->prints.find(id);
+    if (known != b->prints.end() && known->second == print) continue;
+    b->prints[id] = print;
+    if (!db_store_end(w.release())) vm->throw_error(err_storage, "Can't save object.");
+  }
+}
+
+// ---- Fields to values
+
+class object_loader {
+ public:
+  object_loader(VM* vm, value* storage) : vm(vm), storage(storage), pending(vm) {}
+
+  value restore_class(const std::string& name) {
+    binding* b = binding_of(*storage);
+    auto known = b->classes.find(name);
+    if (known != b->classes.end()) return known->second;
+    if (name.empty()) return vm->object_class;
+    tool::wstring wide = tool::from_utf8(tool::chars(name.c_str(), name.size()));
+    value cls = get_by_path(vm, vm->global_namespace(), wide.c_str());
+    if (is_class(cls)) {
+      binding_of(*storage)->classes[name] = cls;
+      return cls;
+    }
+    if (vm->std_err)
+      vm->std_err->printf(u"class %s not found while loading object from Storage\n", wide.c_str());
+    return vm->object_class;
+  }
+
+  // The script object of a stored id: the one handed out before, or a new one to be loaded.
+  value object_of_oid(uint32_t id) {
+    binding* b = binding_of(*storage);
+    if (value v = b->table.find(id)) return v;
+    std::string cls;
+    if (dbObjectReader* r = db_load(b->db, id)) {
+      if (r->descriptor) cls = r->descriptor->class_name();
+      db_load_end(r);
+    }
+    value v;
+    if (cls == "Array") {
+      v = vm->new_array(0);
+    } else {
+      value c = restore_class(cls);
+      v = vm->new_object(c);
+    }
+    set_link(v, *storage, id, 0);
+    binding_of(*storage)->table.put(id, v);
+    pending.items.push_back(v);
+    return v;
+  }
+
+  value read_value(const dbObjectReader& r) {
+    const dbField& f = r.field;
+    switch (f.type) {
+      case dbFieldObject:
+      case dbFieldArray:
+        return f.value ? object_of_oid(uint32_t(f.value)) : NULL_VALUE;
+      case dbFieldBool: return bool_value(f.value != 0);
+      case dbFieldInteger: return int_value(int32_t(uint32_t(f.value)));
+      case dbFieldDate: return make_date(vm, int64_t(f.value));
+      case dbFieldFloat: {
+        double d;
+        std::memcpy(&d, &f.value, 8);
+        return std::isnan(d) ? NAN_VALUE : std::isinf(d) ? INF_VALUE : float_value(d);
+      }
+      case dbFieldColor: return color_value(uint32_t(f.value));
+      case dbFieldBytes: {
+        if (f.count == 0) return NULL_VALUE;
+        if (f.data[0] == dbBytesRaw) return vm->new_bytes(f.data + 1, f.count - 1);
+        if (f.data[0] == dbBytesSymbol)
+          return symbol_of(tool::chars(reinterpret_cast<const char*>(f.data + 1), f.count - 1));
+        if (f.data[0] == dbBytesString) {
+          std::u16string text((f.count - 1) / 2, u'\0');
+          for (size_t i = 0; i < text.size(); ++i)
+            text[i] = char16_t(f.data[1 + 2 * i] | (f.data[2 + 2 * i] << 8));
+          return vm->new_string(text.data(), text.size());
+        }
+        return UNDEFINED_VALUE;
+      }
+      default: return UNDEFINED_VALUE;
+    }
+  }
+
+  // Loads one object's fields; an object without a container header stays empty.
+  void load(value v) {
+    protector_t hold(vm, v);
+    binding* b = binding_of(*storage);
+    uint32_t id = id_of(v);
+    dbObjectReader* r = db_load(b->db, id);
+    if (!r) return;
+    struct reader_release {
+      dbObjectReader*& r;
+      ~reader_release() {
+        if (r) db_load_end(r);
+      }
+    } guard{r};
+    if (!db_load_next(r)) {
+      r = nullptr;  // released by the call
+      return;
+    }
+    uint32_t count = r->field.count;
+    if (r->field.type == dbFieldArrayHeader && is_array(v)) {
+      array_resize(vm, v, count);
+      for (uint32_t i = 0; i < count && r->next_field(); ++i) {
+        value item = read_value(*r);
+        array_store(v, i, item);
+      }
+    } else if (r->field.type == dbFieldObjectHeader && !is_array(v)) {
+      value key = UNDEFINED_VALUE;
+      protector_t hold_key(vm, key);
+      for (uint32_t i = 0; i < count && r->next_field(); ++i) {
+        key = read_value(*r);
+        if (!r->next_field()) break;
+        value val = read_value(*r);
+        object_put_prop(vm, v, key, val);
+      }
+    }
+    // Marked loaded only now: a write-back while the fields are read must not take it whole.
+    set_link(v, *storage, id, persist_loaded);
+  }
+
+  // Loads every object made meanwhile, then records what each holds now.
+  void drain() {
+    GC_vector done(vm);
+    while (!pending.items.empty()) {
+      value v = pending.items.back();
+      pending.items.pop_back();
+      done.items.push_back(v);
+      load(v);
+    }
+    binding* b = binding_of(*storage);
+    for (value v : done.items) {
+      if (link_of(v) != *storage) continue;
+      std::unique_ptr<dbObjectWriter> w = encode(vm, *storage, b, v, nullptr);
+      b->prints[id_of(v)] = fingerprint(*w);
+    }
+  }
+
+ private:
+  VM* vm;
+  value* storage;
+  GC_vector pending;
+};
+
+// ---- Closing
+
+// Turns the table's objects into plain objects and empties the table.
+void drop_table(binding* b, value storage) {
+  for (value v : b->table.items())
+    if (link_of(v) == storage) clear_link(v);
+  b->table.clear();
+  b->prints.clear();
+}
+
+void release(value storage) {
+  binding* b = binding_of(storage);
+  native_pointer(storage) = 0;
+  if (!b) return;
+  dbDatabase* db = b->db;
+  b->db = nullptr;
+  delete b;
+  if (db) db_close(db);
+}
+
+// A collection's finaliser only drops the table and closes: the collection has written it back
+// before anything moved. At the machine's end it writes back first when autocommit is on.
+void storage_finalize(VM* vm, value v) {
+  binding* b = binding_of(v);
+  if (!b) return;
+  bool collecting = vm->is_collecting();
+  try {
+    if (!collecting && b->autocommit) write_back(vm, v);
+  } catch (const script_exception&) {
+  }
+  remove_open(vm, v);
+  if (!collecting) drop_table(b, v);
+  else {
+    b->table.clear();
+    b->prints.clear();
+  }
+  try {
+    release(v);
+  } catch (const script_exception&) {
+  }
+}
+
+// ---- Collector hooks
+
+void before_collection(VM* vm) {
+  std::vector<value> list = open_storages(vm);
+  for (size_t i = list.size(); i-- > 0;) {
+    binding* b = binding_of(list[i]);
+    if (!b || !b->db || !b->autocommit) continue;
+    try {
+      write_back(vm, list[i]);
+      db_commit(b->db);
+    } catch (const script_exception&) {
+    }
+  }
+}
+
+// Rebuilds the table from the objects this collection moved; the others did not survive.
+void gc_trace(VM*, value storage) {
+  binding* b = binding_of(storage);
+  if (!b) return;
+  id_table fresh(32);
+  for (value old : b->table.items()) {
+    value moved = gc_forwarded(old);
+    if (!moved) continue;
+    uint32_t id = id_of(moved);
+    word_at(moved, 2) = storage;
+    fresh.put(id, moved);
+  }
+  b->table = std::move(fresh);
+}
+
+void after_copy(VM* vm) {
+  std::vector<value> list;
+  {
+    std::lock_guard<std::mutex> hold(lists_lock);
+    auto found = open_lists.find(vm);
+    if (found == open_lists.end()) return;
+    for (value& entry : found->second)
+      if (value moved = gc_forwarded(entry)) {
+        entry = moved;
+        list.push_back(moved);
+      }
+  }
+  for (value storage : list) gc_trace(vm, storage);
+}
+
+const persistence_hooks hooks = {before_collection, after_copy};
+
+void (*native_object_scan)(VM*, value) = nullptr;
+
+void storage_scan(VM* vm, value v) {
+  if (binding* b = binding_of(v))
+    for (auto& entry : b->classes) gc_forward(vm, entry.second);
+  native_object_scan(vm, v);
+}
+
+// ---- Members
+
+int argn(VM* vm) { return vm->arg_count() - 2; }
+value arg_or(VM* vm, int i, value fallback) { return argn(vm) > i ? *vm->arg(3 + i) : fallback; }
+
+binding* open_binding(VM* vm, value self) {
+  if (!is_storage(self)) vm->throw_error(err_type_expected, self, "Storage");
+  binding* b = binding_of(self);
+  return b && b->db ? b : nullptr;
+}
+
+value st_open(VM* vm, value, value) {
+  value p = arg_or(vm, 0, UNDEFINED_VALUE);
+  if (!is_string(p)) vm->throw_error(err_type_expected, p, "String");
+  bool autocommit = arg_or(vm, 1, TRUE_VALUE) != FALSE_VALUE;
+  bool writable = arg_or(vm, 2, TRUE_VALUE) != FALSE_VALUE;
+  if (!(vm->features & feature_file_io)) return NULL_VALUE;
+  tool::wstring path = tool::url::url_to_path(tool::wchars(string_data(p), string_length(p)));
+  tool::string utf8 = tool::to_utf8(path.view());
+  dbDatabase* db = db_open(utf8.c_str(), writable, [vm](int, const char* message) {
+    vm->throw_error(err_storage, message);
+  });
+  if (!db) vm->throw_error(err_storage, "Can't open storage.");
+  auto b = std::make_unique<binding>();
+  b->db = db;
+  b->autocommit = autocommit;
+  struct closer {
+    std::unique_ptr<binding>& b;
+    ~closer() {
+      if (b) db_close(b->db);
+    }
+  } close_on_error{b};
+  if (writable) db_collect_garbage(db);
+  dispatch* d = nullptr;
+  for (dispatch* t = vm->runtime_types(); t; t = t->next_type)
+    if (t->finalize == storage_finalize) d = t;
+  value obj = vm->new_native_object(d);
+  native_pointer(obj) = reinterpret_cast<value>(b.release());
+  add_open(vm, obj);
+  return obj;
+}
+
+value st_close(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) return FALSE_VALUE;
+  if (b->autocommit) write_back(vm, self);
+  drop_table(b, self);
+  remove_open(vm, self);
+  release(self);
+  return TRUE_VALUE;
+}
+
+value st_commit(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) return FALSE_VALUE;
+  write_back(vm, self);
+  db_commit(b->db);
+  return TRUE_VALUE;
+}
+
+// Forgets the objects handed out; their links are cleared, so none of them writes later.
+value st_rollback(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) return FALSE_VALUE;
+  drop_table(b, self);
+  return TRUE_VALUE;
+}
+
+value st_deallocate(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  value v = arg_or(vm, 0, UNDEFINED_VALUE);
+  if (!b || !is_linkable(v) || link_of(v) != self || !id_of(v)) return FALSE_VALUE;
+  uint32_t id = id_of(v);
+  db_free_object(b->db, id);
+  b->table.remove(id);
+  b->prints.erase(id);
+  clear_link(v);
+  return TRUE_VALUE;
+}
+
+value get_root(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) vm->throw_error(err_storage, "Object is corrupted.");
+  uint32_t id = db_get_root(b->db);
+  if (!id) return NULL_VALUE;
+  value storage = self;
+  protector_t hold(vm, storage);
+  object_loader load(vm, &storage);
+  value root = load.object_of_oid(id);
+  protector_t hold_root(vm, root);
+  load.drain();
+  return root;
+}
+
+void set_root(VM* vm, value self, value val, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) vm->throw_error(err_storage, "Object is corrupted.");
+  if (!is_linkable(val)) vm->throw_error(err_type_expected, val, "root can be either object or array");
+  uint32_t id = make_persistent(vm, self, b, val);
+  if (!id) vm->throw_error(err_storage, "Can not save root object");
+  db_set_root(b->db, id);
+}
+
+value get_autocommit(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) vm->throw_error(err_storage, "Object is corrupted.");
+  return bool_value(b->autocommit);
+}
+
+native_method_def methods[] = {
+    VKS_METHOD("open", st_open),
+    VKS_METHOD("close", st_close),
+    VKS_METHOD("commit", st_commit),
+    VKS_METHOD("rollback", st_rollback),
+    VKS_METHOD("deallocateObject", st_deallocate),
+    VKS_END_METHODS,
+};
+
+native_property_def properties[] = {
+    VKS_PROPERTY("root", get_root, set_root),
+    VKS_PROPERTY("autocommit", get_autocommit, nullptr),
+    VKS_END_PROPERTIES,
+};
+
+void define_storage_class(VM* vm) {
+  dispatch* d = vm->define_native_class("Storage", methods, properties, nullptr);
+  if (!d) vm->throw_error(err_memory);
+  native_object_scan = d->scan;
+  d->scan = storage_scan;
+  d->finalize = storage_finalize;
+}
+
+}  // namespace
+
+void install_storage() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    set_persistence_hooks(&hooks);
+    add_class_installer(define_storage_class);
+  });
+}
+
+}  // namespace vks
