@@ -451,10 +451,9 @@ void gc_trace(VM*, value storage) {
   id_table fresh(32);
   for (value old : b->table.items()) {
     value moved = gc_forwarded(old);
-    if (!moved) continue;
-    uint32_t id = id_of(moved);
-    word_at(moved, 2) = storage;
-    fresh.put(id, moved);
+    // Dead, or made persistent in another Storage meanwhile.
+    if (!moved || link_of(moved) != storage) continue;
+    fresh.put(id_of(moved), moved);
   }
   b->table = std::move(fresh);
 }
