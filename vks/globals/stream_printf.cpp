@@ -100,7 +100,7 @@ void stream_printf(stream* out, VM* vm, int first) {
         break;
       }
     }
-    if (i >= n) return;  // a specification at the end writes nothing
+    if (i >= n) return;  // a "%" item cut off by the end of the format writes nothing
     char16_t letter = format[i++];
     switch (letter) {
       case u'%':
@@ -163,7 +163,7 @@ void stream_printf(stream* out, VM* vm, int first) {
         print_value_source(vm, take(), out, letter == u'V');
         break;
       default:
-        // Not a conversion of this engine: the specification is text and takes no argument.
+        // No conversion letter: the whole "%" item is written as text and takes no argument.
         spec += letter;
         out->put_chars(spec.data(), spec.size());
         break;
