@@ -226,15 +226,11 @@ class value {
   tool::bytes get_bytes() const;
 
   // Items of arrays, maps, functions and objects.
-  // Items of an array, pairs of a map or function, the size an object's proxy answers.
-  size_t size() const;
-  // A map's or function's value under the key; an object's item at an integer index, else its
-  // property, through its proxy.
+  size_t size() const;  // items of an array, pairs of a map or function
   value get_item(const value& key) const;
   value get_item(const char* name) const { return get_item(symbol(name)); }
   value get_item(size_t index) const;  // array items; undefined out of range
-  // Makes the value a map unless it is a map, function or object, then stores a copy under the
-  // key; an object stores through its proxy's set_prop.
+  // Makes the value a map unless it is a map or function, then stores a copy under the key.
   void set_item(const value& key, const value& v);
   // Makes the value an array unless it is one, then appends a copy.
   void push(const value& v);
