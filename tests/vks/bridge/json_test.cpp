@@ -134,6 +134,11 @@ TEST_F(Json, Parse) {
   check_rows(rows);
 }
 
+// Quoted keys are read with dotted names too.
+TEST_F(Json, QuotedKeysReadAsNames) {
+  EXPECT_EQ(run("var d = JSON.parse(\"[{\\\"id\\\": 7}]\"); stdout.print(d[0].id);"), "7");
+}
+
 // Equal texts in one parse are one String.
 TEST_F(Json, ParseSharesEqualTexts) {
   EXPECT_EQ(run("var a = JSON.parse(\"[\\\"xy\\\", \\\"xy\\\"]\"); stdout.print(a[0] === a[1]);"),
