@@ -209,6 +209,7 @@ int string_stream::get_char() {
 }
 
 bool string_stream::put(int byte) {
+  if (!room_for(1)) return false;
   buffer.push(uint8_t(byte));
   return true;
 }
@@ -217,6 +218,7 @@ bool string_stream::put_char(int code) {
   if (code < 0 || code > 0x1FFFFF) return true;
   uint8_t bytes[4];
   unsigned n = tool::encode_utf8(uint32_t(code), bytes);
+  if (!room_for(n)) return false;
   buffer.append(bytes, n);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "tool/format.h"
 #include "tool/stream.h"
 #include "tool/string.h"
+#include "vks/runtime/heap.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -173,9 +174,22 @@ class string_stream : public stream {
   tool::array<char16_t> read_all_chars() override;
   // The text after the signature.
   tool::wstring to_string() const;
+  // The buffer never grows past the limit (the heap cap unless set lower): writes that would
+  // are refused and leave `overflowed` set, which callers report as error 1.
+  void set_limit(uint64_t bytes) { limit = bytes; }
+  bool can_take(uint64_t more) const { return buffer.size() + more <= limit; }
+  // Whether `more` bytes fit; when they do not, the stream counts as overflowed.
+  bool room_for(uint64_t more) {
+    if (can_take(more)) return true;
+    refused = true;
+    return false;
+  }
+  bool overflowed() const { return refused; }
 
  protected:
   tool::array<uint8_t> buffer;
+  uint64_t limit = heap_size_cap;
+  bool refused = false;
   size_t at = 0;
   tool::wstring stream_name;
 };

@@ -29,6 +29,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/value_printer.h"
 #include "vks/runtime/vm.h"
 #include "vks/values/native_args.h"
 
@@ -456,6 +457,10 @@ void define_date_class(VM* vm) {
   dispatch* d = vm->define_native_class("Date", date_methods, date_properties, nullptr);
   if (!d) vm->throw_error(err_memory);
   d->print = print_date;
+  set_date_test(is_date);
 }
+
+int64_t date_utc_ticks(value d) { return is_date(d) ? ticks_of(d) : 0; }
+value new_date_value(VM* vm, int64_t utc_ticks) { return new_date(vm, utc_ticks); }
 
 }  // namespace vks
