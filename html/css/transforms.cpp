@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "html/css/pixels.h"
+#include "html/css/style.h"
 #include "html/css/style_hash.h"
 #include "html/dom/element.h"
 #include "html/view/view.h"
@@ -422,6 +423,23 @@ bool transforms::same(const transforms* a, const transforms* b) {
   if (a == b) return true;
   if (!a || !b) return false;
   return equals(*a, b);
+}
+
+gool::affine& transforms::apply(const transforms& list, html::view* v, html::element* e, gool::affine& m) {
+  m = gool::affine::identity();
+  for (size_t i = list.items.size(); i-- > 0;)
+    if (const transform_t* f = list.items[i].ptr()) f->apply(v, e, m);
+  float ox = 0, oy = 0;
+  if (e) {
+    const html::style* s = e->style(v, nullptr, 1);
+    length_value half;
+    half.set_percent(50);
+    ox = axis_pixels(v, e, s->transform_origin_x.is_set() ? s->transform_origin_x : half, false);
+    oy = axis_pixels(v, e, s->transform_origin_y.is_set() ? s->transform_origin_y : half, true);
+  }
+  gool::affine around = gool::affine::translation(-ox, -oy);
+  around.multiply(m).multiply(gool::affine::translation(ox, oy));
+  return m = around;
 }
 
 }  // namespace html

@@ -140,6 +140,11 @@ class transforms : public tool::resource {
   // An array (units 0) of each function's value form, in order: the setter reads it back.
   tool::value to_value() const;
 
+  // The list's matrix for the element: from the identity, each function applied from the last
+  // to the first, the result placed around the element's transform origin (50% 50% of its
+  // border box when unset).
+  static gool::affine& apply(const transforms& list, html::view* v, html::element* e, gool::affine& m);
+
   // The item count, then each item's hash from the last to the first (the style record's hash).
   uint32_t hash() const;
   // The style record's equality: both null, or equal lists.

@@ -261,7 +261,7 @@ tool::wstring document_class::accessible_name(html::element* self) const {
 
 void document_class::reset_layout(html::element* self, html::view* v) const {
   if (v && self->ldata->is_valid()) v->refresh_area(self, gool::geom::rect_t<int>{0, 0, -1, -1});
-  self->ldata->drop_measured();
+  self->ldata->reset(v);
   self->flags &= ~flag_layout_in_place;
   self->ldata->drop_layout_children();
   self->reset_style();

@@ -127,6 +127,8 @@ class document : public element {
   tool::dictionary<tool::string, tool::handle<html::image_rec>, 11> images;
   tool::hash_table<tool::wstring, tool::handle<gool::image>> image_maps{32};  // html::image_map each
   uint64_t script_namespace = 0;
+  // The layout has reported that elements nested too deep are not laid out.
+  bool deep_layout_reported = false;
 
  protected:
   // A document of a derived kind (its class object answers for the kind).

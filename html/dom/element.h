@@ -40,13 +40,17 @@ enum element_flag : uint32_t {
   flag_deferrable = 0x1000,        // the layout may be deferred
   flag_deferred_pending = 0x2000,  // a deferred layout is pending
   flag_generated = 0x4000,         // made by the engine, not by markup
+  flag_layout_creating = 0x8000,   // the layout factory runs for this element
   flag_size_notice = 0x20000,      // a size-change notice is posted
+  flag_layout_styled = 0x40000,    // set with flag_layout_in_place by ensure_styled
   flag_table_measuring = 0x80000,  // a table body is measuring its rows
   flag_styling = 0x100000,         // styling in progress
   flag_unbinding = 0x200000,       // leaving its view
   flag_letter_spacing = 0x400000,  // letter spacing in this element or a child
   flag_painted = 0x800000,         // painted at least once
   flag_behavior_update = 0x1000000,
+  flag_hscroll_managed = 0x4000000,  // a behaviour scrolls the horizontal axis itself
+  flag_vscroll_managed = 0x8000000,  // a behaviour scrolls the vertical axis itself
   flag_script_hit_test = 0x20000000,
 };
 
@@ -249,6 +253,7 @@ class element : public node,
   tool::wstring theme_cache;
   uint32_t flags = 0;
   uint32_t layout_flags = 0;
+  int32_t layout_index = -1;  // index in its layout parent's layout list
   node_list children;
   tool::handle<html::layout_data> ldata;
   tool::handle<html::style> used_;

@@ -124,8 +124,6 @@ void element_class::view_transform(html::element*, html::view*, gool::affine&) c
 
 // ---- Extension points: layout.
 
-void element_class::set_scroll_position(html::element*, html::view*, gool::geom::point_t<int>, bool) const {}
-gool::geom::point_t<int> element_class::scroll_position(html::element*) const { return gool::geom::point_t<int>(); }
 void element_class::used_box_lengths(html::element*, html::view*) const {}
 void element_class::used_box_lengths_exact(html::element*, html::view*) const {}
 int element_class::used_width_value(html::element*, html::view*) const { return 0; }
@@ -167,7 +165,8 @@ gool::geom::point_t<int> element_class::map_child_point(html::element*, html::vi
 gool::geom::point_t<int> element_class::map_point_in(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
 gool::geom::point_t<int> element_class::map_point_out(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
 gool::geom::rect_t<int> element_class::content_origin_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
-void element_class::create_layout(html::element*, html::view*) const {}
+void element_class::on_layout_installed(html::element*, html::view*) const {}
+void element_class::layout_created(html::element*, html::view*) const {}
 bool element_class::background_chain_query(html::element*, html::view*) const { return false; }
 gool::geom::rect_t<int> element_class::line_box(html::element*, html::view*, int) const { return gool::geom::rect_t<int>(); }
 bool element_class::intrinsic_box_size(html::element*, html::view*, gool::geom::point_t<int>&) const { return false; }
@@ -195,7 +194,6 @@ void element_class::draw_selection(html::element*, html::view*, gool::graphics*,
 void element_class::draw_pseudo_parts(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 gool::image* element_class::foreground_image(html::element*, html::view*) const { return nullptr; }
 gool::image* element_class::background_image(html::element*, html::view*) const { return nullptr; }
-bool element_class::transform_matrix(html::element*, html::view*, gool::affine&) const { return false; }
 gool::geom::rect_t<int> element_class::repaint_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 
 // ---- Extension points: element content and images.

@@ -127,7 +127,7 @@ bool element_class::css_variable(html::element* self, uint32_t name, tool::value
   return false;
 }
 
-void element_class::layout_data_reset(html::element* self, html::view*) const { self->ldata->drop_measured(); }
+void element_class::layout_data_reset(html::element* self, html::view* v) const { self->ldata->reset(v); }
 void element_class::purge_caches(html::element*) const {}
 
 }  // namespace html

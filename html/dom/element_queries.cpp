@@ -498,19 +498,17 @@ void element_class::reset_layout(html::element* self, html::view* v) const {
 
 html::element* element_class::next_visited(html::element* self) const {
   html::element* p = self->owner_or_parent();
-  return p ? p->ldata->next_in_layout(self) : nullptr;
+  return p ? p->ldata->next_layout_sibling(self) : nullptr;
 }
 
 html::element* element_class::previous_visited(html::element* self) const {
   html::element* p = self->owner_or_parent();
-  return p ? p->ldata->previous_in_layout(self) : nullptr;
+  return p ? p->ldata->previous_layout_sibling(self) : nullptr;
 }
 
 int element_class::layout_width(html::element*, html::view*, int) const { return 0; }
 int element_class::layout_height(html::element*, html::view*, int) const { return 0; }
 html::element* element_class::child_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
-bool element_class::has_horizontal_scrollbar(html::element*) const { return false; }
-bool element_class::has_vertical_scrollbar(html::element*) const { return false; }
 
 bool element_class::relayout_with_scrollbars_true(html::element* self, html::view* v) const {
   self->relayout_with_scrollbars(v);

@@ -181,12 +181,16 @@
   X(gool::geom::point_t<int>, relative_offset, (, html::view* v, html::element* stop), (, v, stop)) \
   X(void, set_scroll_position, (, html::view* v, gool::geom::point_t<int> pt, bool smooth), (, v, pt, smooth)) \
   X(gool::geom::point_t<int>, scroll_position, (), ())                                            \
+  X(gool::geom::point_t<int>, to_content_point, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt)) \
+  X(bool, transform_point, (, html::view* v, gool::geom::point_t<int>& pt), (, v, pt))             \
+  X(bool, untransform_point, (, html::view* v, gool::geom::point_t<int>& pt), (, v, pt))           \
+  X(gool::geom::rect_t<int>, client_rect, (, html::view* v), (, v))                                \
   X(gool::geom::point_t<int>, position_copy, (), ())                                              \
   X(gool::geom::point_t<int>, positioned_child_position, (, html::view* v, html::element* child), (, v, child)) \
   X(gool::geom::rect_t<int>, border_box, (, html::view* v, int kind), (, v, kind))                \
   /* box lengths, intrinsic sizes, hit testing, caret geometry, containing blocks, sizing, tables */ \
-  X(bool, has_horizontal_scrollbar, (), ())                                                       \
-  X(bool, has_vertical_scrollbar, (), ())                                                         \
+  X(bool, has_hscrollbar, (), ())                                                                 \
+  X(bool, has_vscrollbar, (), ())                                                                 \
   X(void, used_box_lengths, (, html::view* v), (, v))                                             \
   X(void, used_box_lengths_exact, (, html::view* v), (, v))                                       \
   X(int, used_width_value, (, html::view* v), (, v))                                              \
@@ -286,6 +290,8 @@
   X(gool::geom::rect_t<int>, content_origin_box, (, html::view* v), (, v))                        \
   X(gool::geom::rect_t<int>, repaint_box, (, html::view* v), (, v))                               \
   X(void, create_layout, (, html::view* v), (, v))                                                \
+  X(void, on_layout_installed, (, html::view* v), (, v))                                          \
+  X(void, layout_created, (, html::view* v), (, v))                                               \
   X(bool, background_chain_query, (, html::view* v), (, v))                                       \
   X(gool::geom::rect_t<int>, line_box, (, html::view* v, int line), (, v, line))                  \
   X(void, request_done, (, html::view* v, html::request* rq), (, v, rq))                          \

@@ -518,7 +518,7 @@ void element_class::unbind(node* self, html::view* v) const {
     // Extension point: the element's behaviours are detached here (behaviours).
     tool::handle<html::layout_data> ld(e->ldata);
     ld->let_go(e);
-    ld->drop_measured();
+    ld->invalidate_sizes();
     e->flags = 0;
     e->cached_element_index = 0;
     if (v) v->element_removed(e);

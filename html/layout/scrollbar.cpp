@@ -1,0 +1,106 @@
+// html::scrollbar: range and position arithmetic and the layout of the bar's parts.
+#include "html/layout/scrollbar.h"
+
+#include <algorithm>
+
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+// Length keywords of the view's system metrics.
+constexpr int metric_scrollbar_height = 18;
+constexpr int metric_scrollbar_width = 19;
+
+int32_t clamp_i32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
+
+int32_t scrollbar::value() const {
+  if (!reversed) return position == unset ? min : position;
+  int64_t stored = position == unset ? 0 : position;
+  return clamp_i32(int64_t(max) - stored - page + 1);
+}
+
+int32_t scrollbar::set_pos(html::view*, html::element*, int32_t p, bool unclamped) {
+  int32_t previous = position == unset ? min : position;
+  if (!unclamped) {
+    int64_t hi = int64_t(max) - page - 1;
+    p = int64_t(min) >= hi ? min : clamp_i32(std::clamp<int64_t>(p, min, hi));
+  }
+  int32_t stored = reversed ? clamp_i32(int64_t(max) - page - p + 1) : p;
+  if (stored != position) position = stored;
+  return previous;
+}
+
+void scrollbar::set_range(html::view* v, html::element* e, int32_t min_, int32_t max_, int32_t page_, int32_t step_) {
+  min = min_;
+  max = max_;
+  page = page_;
+  step = step_;
+  int64_t end = int64_t(max) - page + 1;
+  if (value() > end) set_pos(v, e, clamp_i32(end), false);
+  if (value() < min) set_pos(v, e, min, false);
+}
+
+int32_t scrollbar::get_width(html::view* v, html::element*) const {
+  return v ? v->system_metric(metric_scrollbar_width) : 10;
+}
+
+int32_t scrollbar::get_height(html::view* v, html::element*) const {
+  return v ? v->system_metric(metric_scrollbar_height) : 10;
+}
+
+int32_t scrollbar::offset_of_pos(int32_t p, int32_t thickness, int32_t length) const {
+  int64_t a = prev_length_of(thickness), b = next_length_of(thickness);
+  int64_t r = int64_t(max) - page - min;
+  if (r == 0) return 0;
+  int64_t num = (int64_t(p) - min) * (int64_t(length) - slider_length - a - b);
+  int64_t q = num / r, rem = num % r;
+  if (rem < 0) rem = -rem;
+  int64_t half = r / 2 < 0 ? -(r / 2) : r / 2;
+  if (rem >= half && rem != 0) q += (num < 0) != (r < 0) ? -1 : 1;
+  return clamp_i32(clamp_i32(q) + a);
+}
+
+void scrollbar::layout(html::view*, html::element*) {
+  int64_t w = int64_t(rect.right) - rect.left + 1, h = int64_t(rect.bottom) - rect.top + 1;
+  int32_t t = clamp_i32(vertical ? w : h), l = clamp_i32(vertical ? h : w);
+  first_offset = slider_length = track_spare = slider_offset = 0;
+  prev_length = prev_length_of(t);
+  next_length = next_length_of(t);
+  if (min >= max) return;
+  if (int64_t(l) < int64_t(prev_length) + next_length) {
+    prev_length = l / 2;
+    next_length = l - l / 2;
+    return;
+  }
+  track_spare = clamp_i32(int64_t(l) - t);
+  int64_t free_track = int64_t(l) - prev_length - next_length;
+  int64_t len = free_track * page / (int64_t(max) - min);
+  len = std::max<int64_t>(len, min_slider_length());
+  len = std::max<int64_t>(len, t / 2);
+  if (free_track < len) {
+    slider_length = 0;
+    slider_offset = t;
+    return;
+  }
+  slider_length = clamp_i32(len);
+  slider_offset = offset_of_pos(value(), t, l);
+}
+
+void scrollbar_indicator::layout(html::view*, html::element*) {
+  int64_t w = int64_t(rect.right) - rect.left + 1, h = int64_t(rect.bottom) - rect.top + 1;
+  int32_t t = clamp_i32(vertical ? w : h), l = clamp_i32(vertical ? h : w);
+  first_offset = slider_length = track_spare = slider_offset = prev_length = next_length = 0;
+  if (min >= max) return;
+  int64_t len = std::max<int64_t>(int64_t(l) * page / (int64_t(max) - min), t);
+  if (l < len) {
+    slider_length = 0;
+    slider_offset = t;
+    return;
+  }
+  slider_length = clamp_i32(len);
+  slider_offset = offset_of_pos(value(), 0, l);
+}
+
+}  // namespace html
