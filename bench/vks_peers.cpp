@@ -1,6 +1,7 @@
 // The script engine against Lua 5.4, Duktape and MuJS on programs kept in bench/vks/ as .vks,
 // .lua and ES5 .js: recursive fib, nbody, string building, object churn, a quicksort written in
-// each language, and each language's own sort (with and without a comparator). Each engine compiles a program once and is timed on
+// each language, and each language's own sort (with and without a comparator); JSON.parse and
+// JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only. Each engine compiles a program once and is timed on
 // running it; before timing, every engine's printed checksum must agree with ours. The ratios to
 // each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
 // only compares the checksums (as CI does).
@@ -32,8 +33,9 @@ namespace {
 
 struct program {
   const char* name;
-  int size;        // timed size
-  int small_size;  // CI size
+  int size;          // timed size
+  int small_size;    // CI size
+  bool json = false;  // reads DOC; Lua has no JSON, so it sits these out
 };
 const program programs[] = {
     {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 20000, 200},
@@ -41,7 +43,26 @@ const program programs[] = {
     // Each engine's own sort: ours without and with a comparator against Lua's table.sort the
     // same way and the peers' Array.prototype.sort (which needs a numeric comparator for both).
     {"sortlib", 100000, 200}, {"sortcmp", 30000, 200},
+    {"jsonparse", 5, 1, true}, {"jsonstringify", 5, 1, true},
 };
+
+// About 2 MB of records of integers, strings (some with escapes), booleans, nulls and nested
+// arrays and objects, the same text for every engine.
+const std::string& json_document() {
+  static const std::string doc = [] {
+    std::string d = "[";
+    for (int i = 0; d.size() < (2u << 20); ++i) {
+      if (i) d += ",";
+      d += "{\"id\":" + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) +
+           "\",\"note\":\"tab\\tquote\\\" end\",\"active\":" + (i % 3 ? "true" : "false") +
+           ",\"parent\":null,\"tags\":[\"red\",\"green\",\"blue\"],\"size\":{\"w\":" +
+           std::to_string(i % 640) + ",\"h\":" + std::to_string(i % 480) + "}}";
+    }
+    return d + "]";
+  }();
+  return doc;
+}
+bool skips(const program& p, const std::string& kind) { return p.json && kind == "lua"; }
 const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
 
 bool small_run() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
@@ -69,6 +90,10 @@ class vks_engine : public engine {
     vks::install_interpreter(vm);
     vks::install_globals(vm);
     vm->set_prop(vm->global_namespace(), vks::symbol_of("N"), vks::int_value(n));
+    {
+      std::u16string doc(json_document().begin(), json_document().end());
+      vm->set_prop(vm->global_namespace(), vks::symbol_of("DOC"), vm->new_string(doc.data(), doc.size()));
+    }
     std::string text = source_of(name, "vks");
     vks::string_stream_sd* src = vks::string_stream_sd::from_utf8(
         reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -154,6 +179,8 @@ class duktape_engine : public engine {
     ctx = duk_create_heap_default();
     duk_push_int(ctx, n);
     duk_put_global_string(ctx, "N");
+    duk_push_lstring(ctx, json_document().data(), json_document().size());
+    duk_put_global_string(ctx, "DOC");
     duk_push_c_function(ctx, &duktape_engine::print, 1);
     duk_put_global_string(ctx, "print");
     std::string text = source_of(name, "js");
@@ -193,6 +220,8 @@ class mujs_engine : public engine {
     J = js_newstate(nullptr, nullptr, JS_STRICT);
     js_pushnumber(J, n);
     js_setglobal(J, "N");
+    js_pushstring(J, json_document().c_str());
+    js_setglobal(J, "DOC");
     js_newcfunction(J, &mujs_engine::print, "print", 1);
     js_setglobal(J, "print");
     std::string text = source_of(name, "js");
@@ -248,6 +277,7 @@ bool checksums_agree(bool small) {
     int n = small ? p.small_size : p.size;
     std::string ours;
     for (const char* kind : engines) {
+      if (skips(p, kind)) continue;
       engine* e = make_engine(kind, p.name, n);
       std::string got = e->run();
       delete e;
@@ -278,6 +308,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     for (const program& p : programs) {
       double ours = times[std::string(p.name) + "/vks"];
       for (const char* peer : {"lua", "duktape", "mujs"}) {
+        if (skips(p, peer)) continue;
         double theirs = times[std::string(p.name) + "/" + peer];
         if (ours > 0 && theirs > 0)
           std::printf("%s: ours / %s = %.2f\n", p.name, peer, ours / theirs);
@@ -300,7 +331,8 @@ int main(int argc, char** argv) {
   if (small) return 0;
   for (const program& p : programs)
     for (const char* kind : engines)
-      benchmark::RegisterBenchmark((std::string(p.name) + "/" + kind).c_str(),
+      if (!skips(p, kind))
+        benchmark::RegisterBenchmark((std::string(p.name) + "/" + kind).c_str(),
                                    [kind, &p](benchmark::State& s) { run_timed(s, kind, p); })
           ->Unit(benchmark::kMillisecond)
           ->Iterations(3);

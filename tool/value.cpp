@@ -261,7 +261,7 @@ void isolate_value(value& v) {
     case value::t_object: {
       handle<object_proxy> object(v.get_object());
       value plain;
-      object->get_plain_value(plain);
+      object->isolate(plain);
       isolate_value(plain);
       v = std::move(plain);
       break;
@@ -516,6 +516,10 @@ double value::get_double(double def) const {
 
 size_t value::size() const {
   if (t == t_array) return get_array()->items.size();
+  if (t == t_object) {
+    int n = get_object()->size();
+    return n > 0 ? size_t(n) : 0;
+  }
   if (t == t_map || t == t_function) return get_map()->params.size();
   return 0;
 }
@@ -528,19 +532,28 @@ value value::get_item(const value& key) const {
       return v ? *v : value();
     }
     case t_object:
-      return get_object()->get_item(key);
+      // An index reads an item, any other key a property.
+      if (key.is_int() && key.get_int() >= 0) return get_object()->get_item(uint32_t(key.get_int()));
+      return get_object()->get_prop(key);
     default:
       return value();
   }
 }
 
 value value::get_item(size_t index) const {
+  if (t == t_object) return index <= UINT32_MAX ? get_object()->get_item(uint32_t(index)) : value();
   if (t != t_array) return value();
   return get_array()->items.at(ptrdiff_t(index));
 }
 
 void value::set_item(const value& key, const value& v) {
   value k(key), x(v);  // either may live in the payload we are about to replace
+  if (t == t_object) {
+    // The object keeps its identity: the store goes through its proxy.
+    handle<object_proxy> object(get_object());
+    object->set_prop(k, x);
+    return;
+  }
   if (t != t_map && t != t_function) *this = make_map();
   handle<function_value> m(get_map());
   m->params[k] = x;

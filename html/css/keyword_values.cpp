@@ -226,7 +226,7 @@ tool::handle<gool::cursor> load_cursor(html::document* doc, const tool::value& u
 // The cursor an object value stands for: its plain value when that holds a cursor.
 gool::cursor* cursor_of_object(tool::object_proxy* object) {
   tool::value plain;
-  if (!object || !object->get_plain_value(plain)) return nullptr;
+  if (!object || !object->isolate(plain)) return nullptr;
   return dynamic_cast<gool::cursor*>(plain.get_resource());
 }
 

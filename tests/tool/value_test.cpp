@@ -471,12 +471,12 @@ TEST(ValueItems, MapsAndArraysAreSharedAndWrittenInPlace) {
 struct fake_object : tool::object_proxy {
   value plain;
   explicit fake_object(value v) : plain(v) {}
-  value get_item(const value& key) override { return plain.get_item(key); }
+  value get_prop(const value& key) override { return plain.get_item(key); }
   bool equal(const object_proxy* other) const override {
     auto* o = dynamic_cast<const fake_object*>(other);
     return o && value::equal(o->plain, plain);
   }
-  bool get_plain_value(value& out) override {
+  bool isolate(value& out) override {
     if (plain.is_undefined()) return false;
     out = plain;
     return true;

@@ -572,7 +572,7 @@ TEST(XjsonPrint, DeepNestingStopsAtTheBound) {
 class plain_object : public tool::object_proxy {
  public:
   explicit plain_object(value plain) : plain_(std::move(plain)) {}
-  bool get_plain_value(value& out) override {
+  bool isolate(value& out) override {
     if (plain_.is_undefined()) return false;
     out = plain_;
     return true;

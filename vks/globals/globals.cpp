@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vks/bridge/bridge.h"
 #include "vks/classes/classes.h"
 #include "vks/globals/stream_class.h"
 #include "vks/globals/value_functions.h"
@@ -238,7 +239,10 @@ native_method_def always_functions[] = {
 
 void install_globals(VM* vm) {
   static std::once_flag once;
-  std::call_once(once, install_module_operations);
+  std::call_once(once, [] {
+    install_module_operations();
+    install_bridge();
+  });
   install_values(vm);
   install_classes(vm);
   install_regexp(vm);
@@ -247,6 +251,7 @@ void install_globals(VM* vm) {
   if (vm->compiler_state()) vm->add_methods(&ns, global_functions);
   vm->add_methods(&ns, always_functions);
   define_math(vm);
+  define_json(vm);
   define_stream_class(vm);
   define_xml_scanner_class(vm);
   define_value_functions(vm);

@@ -18,6 +18,8 @@ class stream;
 // in the root namespace, and installs the module operations (once per process). Call after install_interpreter.
 void install_globals(VM* vm);
 void define_math(VM* vm);
+// The JSON object with stringify and parse.
+void define_json(VM* vm);
 
 // Runs the source at a path (opened as text through the machine's loader) or on a stream in the
 // scope's namespace. With `out` the source is a template whose text goes to `out`, which stands

@@ -150,7 +150,14 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
     vm->raise_pending_error();
     return true;
   }
-  if (d == &native_functor_dispatch) vm->throw_error(err_not_available, "native functor call");
+  if (d == &native_functor_dispatch) {
+    native_call([&] {
+      std::vector<value> args;
+      for (int i = 3; i <= vm->arg_count(); ++i) args.push_back(*vm->arg(i));
+      return call_native_functor(vm, f, args.data(), int(args.size()));
+    });
+    return true;
+  }
   if (d == &class_dispatch || is_type_class(vm, f)) {
     value ctor = constructor_of(vm, f);
     protector_t hold(vm, ctor);

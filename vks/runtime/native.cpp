@@ -384,4 +384,20 @@ value new_native_functor(VM* vm, tool::resource* functor) {
   return v;
 }
 
+tool::resource* native_functor_of(value v) {
+  if (!is_of(v, &native_functor_dispatch)) return nullptr;
+  return reinterpret_cast<tool::resource*>(native_pointer(v));
+}
+
+namespace {
+functor_caller the_functor_caller = nullptr;
+}
+
+void set_functor_caller(functor_caller f) { the_functor_caller = f; }
+
+value call_native_functor(VM* vm, value functor, const value* args, int n) {
+  if (!the_functor_caller) vm->throw_error(err_not_available, "native functor call");
+  return the_functor_caller(vm, functor, args, n);
+}
+
 }  // namespace vks

@@ -61,6 +61,13 @@ bool native_property_set(VM* vm, const native_property_def* prop, value self, va
 // A native functor wraps a counted engine callable; the instance holds one reference, which its
 // finaliser releases. (Calls convert their values through the engine-value bridge.)
 value new_native_functor(VM* vm, tool::resource* functor);
+// The engine functor a NativeFunctor object holds (no reference added).
+tool::resource* native_functor_of(value v);
+// A call of a NativeFunctor object: the bridge library installs the conversion of the arguments
+// and the result; without it the call raises error 29.
+using functor_caller = value (*)(VM* vm, value functor, const value* args, int n);
+void set_functor_caller(functor_caller f);
+value call_native_functor(VM* vm, value functor, const value* args, int n);
 
 // Whether the value's record, or its base, is `record` (instanceof against a native class).
 bool is_instance_of(value v, const dispatch* record);

@@ -174,9 +174,18 @@ class string_stream : public stream {
   tool::array<char16_t> read_all_chars() override;
   // The text after the signature.
   tool::wstring to_string() const;
-  // Writes that would grow the buffer past this many bytes are refused (default: the heap cap).
+  // The buffer never grows past the limit (the heap cap unless set lower): writes that would
+  // are refused and leave the stream marked, which callers report as error 1.
   void set_limit(uint64_t bytes) { limit = bytes; }
-  // Whether a write was refused for the limit since the last call; clears the mark.
+  bool can_take(uint64_t more) const { return buffer.size() + more <= limit; }
+  // Whether `more` bytes fit; when they do not, the stream is marked.
+  bool room_for(uint64_t more) {
+    if (can_take(more)) return true;
+    refused = true;
+    return false;
+  }
+  bool overflowed() const { return refused; }
+  // Whether a write was refused since the last call; clears the mark.
   bool take_refusal() {
     bool was = refused;
     refused = false;
@@ -184,16 +193,11 @@ class string_stream : public stream {
   }
 
  protected:
-  bool room_for(size_t n) {
-    if (uint64_t(buffer.size()) + n <= limit) return true;
-    refused = true;
-    return false;
-  }
   tool::array<uint8_t> buffer;
-  size_t at = 0;
-  tool::wstring stream_name;
   uint64_t limit = heap_size_cap;
   bool refused = false;
+  size_t at = 0;
+  tool::wstring stream_name;
 };
 
 // A string stream that destroys itself on close.

@@ -1,4 +1,5 @@
-// Scalar values of the base library made into script value words.
+// Values of the base library made into script value words: the installed conversion, else the
+// scalar kinds.
 #include "vks/runtime/tool_value.h"
 
 #include <cmath>
@@ -9,7 +10,18 @@
 
 namespace vks {
 
-value to_script_value(VM* vm, const tool::value& v) {
+namespace {
+script_value_converter converter = nullptr;
+}
+
+void set_script_value_converter(script_value_converter f) { converter = f; }
+
+value to_script_value(VM* vm, const tool::value& v, bool raise) {
+  if (converter) return converter(vm, v, raise);
+  return scalar_to_script_value(vm, v);
+}
+
+value scalar_to_script_value(VM* vm, const tool::value& v) {
   using tv = tool::value;
   switch (v.type()) {
     case tv::t_undefined: return UNDEFINED_VALUE;

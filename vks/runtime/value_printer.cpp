@@ -1,15 +1,18 @@
-// The source form of values. Objects list their own properties in insertion order; arrays stay
-// on one line; every nesting level checks the native stack, so a deeply nested value ends in
-// error 2 rather than exhausting it.
+// The value printer in its two forms. Objects list their own properties in insertion order;
+// arrays stay on one line except in indented JSON; every nesting level checks the native stack
+// and the depth limit, so no value can exhaust either. The printer is a collector callback: the
+// chain of open containers and the pairs waiting to print are forwarded by every collection a
+// replacer may cause.
 #include "vks/runtime/value_printer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "vks/runtime/dispatch.h"
+#include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/members.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
@@ -20,41 +23,78 @@ namespace vks {
 
 namespace {
 
+bool (*date_test)(value) = nullptr;
+
 bool is_identifier_char(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
          c == u'$' || c == u'@' || c == u'_';
 }
 
+const char* short_escape(char16_t c, bool json) {
+  switch (c) {
+    case 7: return json ? nullptr : "\\a";
+    case 8: return "\\b";
+    case 9: return "\\t";
+    case 10: return "\\n";
+    case 11: return json ? nullptr : "\\v";
+    case 12: return "\\f";
+    case 13: return "\\r";
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
+bool is_high(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool is_low(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
 class value_printer : public gc_callback {
  public:
-  value_printer(VM* vm, stream* out, bool indent)
-      : gc_callback(vm), vm(vm), out(out), indent(indent) {}
+  value_printer(VM* vm, stream* out, const print_options& o)
+      : gc_callback(vm), vm(vm), out(out), json(o.form == form_json), indent(o.indent),
+        indent_repeat(indent.is_empty() ? 0 : o.indent_repeat), replacer(o.replacer), keys(o.keys),
+        limited(dynamic_cast<string_stream*>(out)) {}
   void forward(VM* v) override {
     for (value& item : visited) gc_forward(v, item);
+    for (value& item : held) gc_forward(v, item);
+    if (replacer) gc_forward(v, replacer);
+    if (keys) gc_forward(v, keys);
   }
 
   bool print(value v, bool key_position) {
     if (v == VOID_VALUE) v = UNDEFINED_VALUE;
-    if (is_int(v) || is_float(v) || v == NAN_VALUE || v == INF_VALUE)
+    if (is_int(v) || is_float(v)) return dispatch_of(v)->print(vm, v, out, 0);
+    if (v == NAN_VALUE || v == INF_VALUE) {
+      if (json) return quoted_symbol(v);
       return dispatch_of(v)->print(vm, v, out, 0);
-    if (v == UNDEFINED_VALUE) return out->put_str("undefined");
+    }
+    if (v == UNDEFINED_VALUE) {
+      if (json) incompatible(v);
+      return out->put_str("undefined");
+    }
     if (v == NULL_VALUE) return out->put_str("null");
     if (v == TRUE_VALUE) return out->put_str("true");
     if (v == FALSE_VALUE) return out->put_str("false");
-    if (is_symbol(v)) return symbol(v, key_position);
+    if (is_symbol(v)) return json ? quoted_symbol(v) : symbol(v, key_position);
+    if (is_string(v)) return quoted(string_data(v), string_length(v));
+    if (is_array(v)) return container(v, &value_printer::array);
+    if (is_plain_object(v)) return container(v, &value_printer::object);
+    if (date_test && date_test(v)) return date(v);
+    if (json) incompatible(v);
     if (has_tag(v, tag_color)) return color(v);
     if (has_tag(v, tag_length)) return dispatch_of(v)->print(vm, v, out, 0);
     if (has_tag(v, tag_angle)) return out->printf(u"%.4frad", to_int(v) / 10000.0);
     if (has_tag(v, tag_duration)) return out->printf(u"%.4fs", to_int(v) / 1000.0);
-    if (is_string(v)) return quoted(v);
-    if (is_array(v)) return container(v, &value_printer::array);
-    if (is_plain_object(v)) return container(v, &value_printer::object);
     if (is_tuple(v)) return container(v, &value_printer::tuple);
     return out->put_str("null /*object of class ") && out->put_str(dispatch_of(v)->name) &&
            out->put_str(" */");
   }
 
  private:
+  [[noreturn]] void incompatible(value v) {
+    vm->throw_error(err_type_expected, v, "JSON: incompatible value");
+  }
+
   bool symbol(value v, bool key_position) {
     std::u16string name = symbol_name(v);
     bool bare = key_position && !name.empty() &&
@@ -63,41 +103,62 @@ class value_printer : public gc_callback {
     return out->put_chars(name.data(), name.size());
   }
 
+  bool quoted_symbol(value v) {
+    std::u16string name = symbol_name(v);
+    return quoted(name.data(), name.size());
+  }
+
   bool color(value v) {
     uint32_t c = uint32_t(v);
     return out->printf(u"color(%d,%d,%d,%f)", int(c & 255), int((c >> 8) & 255),
                        int((c >> 16) & 255), (255 - (c >> 24)) / 255.0);
   }
 
-  bool quoted(value s) {
+  // The type's print operation writes the ISO text.
+  bool date(value v) {
+    if (!json && !out->put_str("new Date(")) return false;
+    if (!out->put_char('"') || !dispatch_of(v)->print(vm, v, out, 0) || !out->put_char('"'))
+      return false;
+    return json || out->put_char(')');
+  }
+
+  // A surrogate pair goes out as one code point. In JSON form every other unit below 0x20 and a
+  // lone surrogate are written as \uXXXX, so the text is valid JSON in any encoding.
+  bool quoted(const char16_t* p, size_t n) {
     if (!out->put_char('"')) return false;
-    const char16_t* p = string_data(s);
-    for (uint32_t i = 0, n = string_length(s); i < n; ++i) {
-      const char* escape = nullptr;
-      switch (p[i]) {
-        case 7: escape = "\\a"; break;
-        case 8: escape = "\\b"; break;
-        case 9: escape = "\\t"; break;
-        case 10: escape = "\\n"; break;
-        case 11: escape = "\\v"; break;
-        case 12: escape = "\\f"; break;
-        case 13: escape = "\\r"; break;
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        default: break;
+    for (size_t i = 0; i < n; ++i) {
+      char16_t c = p[i];
+      if (const char* escape = short_escape(c, json)) {
+        if (!out->put_str(escape)) return false;
+        continue;
       }
-      if (!(escape ? out->put_str(escape) : out->put_char(p[i]))) return false;
+      if (is_high(c) && i + 1 < n && is_low(p[i + 1])) {
+        int cp = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+        if (!out->put_char(cp)) return false;
+        continue;
+      }
+      if (json && (c < 0x20 || is_high(c) || is_low(c))) {
+        if (!out->printf(u"\\u%04x", unsigned(c))) return false;
+        continue;
+      }
+      if (!out->put_char(c)) return false;
     }
     return out->put_char('"');
   }
 
   // Prints a container once per path: met again inside itself it is a recursive reference.
-  bool container(value v, bool (value_printer::*body)(value)) {
-    if (std::find(visited.begin(), visited.end(), v) != visited.end())
-      return out->put_str("<recursive reference!>");
+  bool container(value v, bool (value_printer::*body)()) {
+    if (std::find(visited.begin(), visited.end(), v) != visited.end()) {
+      if (json) return quoted(u"<recursive reference!>", 22);
+      return out->put_str(recursive_marker);
+    }
+    if (visited.size() >= size_t(print_max_depth)) {
+      if (json) incompatible(v);
+      return out->put_str("...");
+    }
     vm->check_native_stack();
     visited.push_back(v);
-    bool ok = (this->*body)(v);
+    bool ok = (this->*body)();
     visited.pop_back();
     return ok;
   }
@@ -105,52 +166,108 @@ class value_printer : public gc_callback {
   // The container being printed is the last visited entry, forwarded by the collector.
   value current() const { return visited.back(); }
 
+  // A line feed and the indent text once per level; refused at once when it cannot fit a
+  // limited string stream, so a huge indent never writes a gigabyte before failing.
   bool line_break() {
-    if (!indent) return true;
+    if (!indent_repeat) return true;
+    uint64_t units = uint64_t(indent.length()) * indent_repeat;
+    if (limited && !limited->room_for(1 + units * uint64_t(depth))) return false;
     if (!out->put_char('\n')) return false;
-    for (int i = 0; i < depth; ++i)
-      if (!out->put_char('\t')) return false;
+    for (int level = 0; level < depth; ++level)
+      for (uint64_t r = 0; r < indent_repeat; ++r)
+        if (!out->put_chars(indent.c_str(), indent.length())) return false;
     return true;
   }
 
-  bool array(value) {
-    if (array_length(current()) == 0) return out->put_str("[]");
-    if (!out->put_char('[')) return false;
-    for (uint32_t i = 0; i < array_length(current()); ++i) {
-      if (i && !out->put_char(',')) return false;
-      if (!print(vector_item(word_at(current(), aw_items), i), false)) return false;
-    }
-    return out->put_char(']');
+  // Calls the replacer with `this` = the container and (key, value); the result is rooted by the
+  // caller's printing.
+  value replace(value key, value val) {
+    value args[2] = {key, val};
+    return call_function(vm, replacer, current(), args, 2);
   }
 
-  bool object(value) {
+  bool array() {
+    if (array_length(current()) == 0) return out->put_str("[]");
+    ++depth;
+    bool breaks = json;
+    bool ok = out->put_char('[');
+    for (uint32_t i = 0; ok && i < array_length(current()); ++i) {
+      if (i && !out->put_char(',')) return false;
+      if (breaks && !line_break()) return false;
+      value item = vector_item(word_at(current(), aw_items), i);
+      if (replacer) item = replace(int_value(int32_t(i)), item);
+      ok = print(item, false);
+    }
+    --depth;
+    return ok && (!breaks || line_break()) && out->put_char(']');
+  }
+
+  // Writes one pair: "," after the first, a line break, key, ":" and value.
+  bool pair(value key, value val, bool& first) {
+    if (!first && !out->put_char(',')) return false;
+    first = false;
+    return line_break() && print_key(key) && out->put_char(':') && print(val, false);
+  }
+
+  bool print_key(value key) {
+    if (!json) return print(key, true);
+    if (is_int(key)) return out->printf(u"\"%d\"", to_int(key));
+    if (!is_symbol(key) && !is_string(key)) incompatible(key);
+    return print(key, true);
+  }
+
+  bool object() {
     if (object_count(current()) == 0) return out->put_str("{}");
-    std::vector<std::pair<uint32_t, std::pair<value, value>>> pairs;
-    {
+    size_t mark = held.size();
+    ++depth;
+    bool first = true;
+    bool ok = out->put_char('{');
+    if (ok && replacer) {
+      // The own properties in iterator order, each through the replacer.
+      object_props_iterator it(vm, current());
+      value key, val;
+      while (ok && it.next(&key, &val)) {
+        held.push_back(key);
+        value r = replace(key, val);
+        key = held.back();
+        held.pop_back();
+        if (r == VOID_VALUE || r == UNDEFINED_VALUE) continue;
+        held.push_back(r);
+        ok = pair(key, held.back(), first);
+        held.pop_back();
+      }
+    } else if (ok && keys) {
+      for (uint32_t i = 0; ok && i < array_length(keys); ++i) {
+        value key = vector_item(word_at(keys, aw_items), i);
+        value lookup = is_string(key) ? symbol_of(string_data(key), string_length(key)) : key;
+        value obj = current(), val = UNDEFINED_VALUE;
+        if (!get_property(vm, &obj, lookup, &val)) continue;
+        held.push_back(val);
+        ok = pair(lookup, held.back(), first);
+        held.pop_back();
+      }
+    } else if (ok) {
+      // All own pairs, sorted by their insertion number.
+      scratch.clear();
       object_props_iterator it(vm, current());
       value key, val;
       uint32_t seq = 0;
-      while (it.next(&key, &val, nullptr, &seq)) pairs.push_back({seq, {key, val}});
+      while (it.next(&key, &val, nullptr, &seq)) scratch.emplace_back(seq, key, val);
+      std::sort(scratch.begin(), scratch.end(),
+                [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+      for (const auto& [s, k, v] : scratch) {
+        held.push_back(k);
+        held.push_back(v);
+      }
+      for (size_t at = mark; ok && at < held.size(); at += 2)
+        ok = pair(held[at], held[at + 1], first);
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The pairs are held for the collector while the values print.
-    GC_vector held(vm);
-    for (auto& p : pairs) {
-      held.items.push_back(p.second.first);
-      held.items.push_back(p.second.second);
-    }
-    ++depth;
-    bool ok = out->put_char('{');
-    for (size_t i = 0; ok && i < held.items.size(); i += 2) {
-      ok = (i == 0 || out->put_char(',')) && line_break() && print(held.items[i], true) &&
-           out->put_char(':') && print(held.items[i + 1], false);
-    }
+    held.resize(mark);
     --depth;
     return ok && line_break() && out->put_char('}');
   }
 
-  bool tuple(value) {
+  bool tuple() {
     if (!out->put_char('[') || !print(word_at(current(), tw_tag), true) || !out->put_char(':'))
       return false;
     for (uint32_t i = 0; i < tuple_count(current()); ++i) {
@@ -162,16 +279,38 @@ class value_printer : public gc_callback {
 
   VM* vm;
   stream* out;
-  bool indent;
+  bool json;
+  tool::wstring indent;
+  uint64_t indent_repeat;
+  value replacer;
+  value keys;
+  string_stream* limited;
   int depth = 0;
   std::vector<value> visited;
+  std::vector<value> held;
+  std::vector<std::tuple<uint32_t, value, value>> scratch;
 };
 
 }  // namespace
 
-bool print_value_source(VM* vm, value v, stream* out, bool indent) {
-  value_printer printer(vm, out, indent);
+void set_date_test(bool (*is_date)(value v)) { date_test = is_date; }
+bool is_date_value(value v) { return date_test && date_test(v); }
+
+bool print_value_with(VM* vm, value v, stream* out, const print_options& options) {
+  value_printer printer(vm, out, options);
   return printer.print(v, false);
+}
+
+bool print_value_source(VM* vm, value v, stream* out, bool indent) {
+  print_options o;
+  if (indent) o.indent = tool::wstring(u"\t");
+  return print_value_with(vm, v, out, o);
+}
+
+bool print_json(VM* vm, value v, stream* out) {
+  print_options o;
+  o.form = form_json;
+  return print_value_with(vm, v, out, o);
 }
 
 tool::wstring source_text(VM* vm, value v, bool indent) {

@@ -445,7 +445,7 @@ bool VM::post_call(std::function<void()> fn) {
   return false;
 }
 
-bool VM::run_on_owner_thread(std::function<void()> fn) {
+bool VM::run_sync(std::function<void()> fn) {
   if (thread_vm == this) {
     fn();
     return true;

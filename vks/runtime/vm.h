@@ -16,6 +16,7 @@
 #include "tool/resource.h"
 #include "tool/slice.h"
 #include "tool/string.h"
+#include "tool/value.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/heap.h"
@@ -239,6 +240,17 @@ class VM : public loader, public tool::resource_x<VM> {
   // Word i of the current call's argument frame: 1 `this`, 2 the super slot, 3 and up arguments.
   value* arg(int i) { return args_frame - i; }
   int arg_count() const { return argc; }
+  // Native code that builds a call block itself sets the argument frame on it and restores the
+  // caller's frame and stack top afterwards.
+  void set_call_frame(value* block, int count) {
+    args_frame = block;
+    argc = count;
+  }
+  void restore_call_frame(value* saved_top, value* saved_frame, int saved_argc) {
+    top = saved_top;
+    args_frame = saved_frame;
+    argc = saved_argc;
+  }
   // Calls a native function as the interpreter does: a call block of callee, `this`, the super
   // slot and the arguments, the argument frame set on it, restored after.
   value call_native(value callee, value self, const value* args, int n);
@@ -325,11 +337,18 @@ class VM : public loader, public tool::resource_x<VM> {
     return the_loader->open_source(url, text);
   }
   virtual bool post_call(std::function<void()> fn);
-  virtual bool run_on_owner_thread(std::function<void()> fn);
+  // Runs fn on the machine's thread: at once when the caller's current machine is this one,
+  // else posted to the machine thread's dispatcher while the caller waits; true when it ran
+  // at once.
+  virtual bool run_sync(std::function<void()> fn);
   virtual int pixels_per_inch() { return 96; }
   virtual bool color_of(value /*v*/, uint32_t* /*out*/) { return false; }
   virtual bool reserved_slot() { return false; }
   virtual tool::wstring locale_name() { return tool::wstring(); }
+  // The engine value of a native object of a binding; undefined when it stands for none.
+  virtual tool::value unwrap_native_object(value /*v*/) { return tool::value(); }
+  // A script object for an engine resource of a binding; null when none applies.
+  virtual value wrap_engine_object(const tool::value& /*v*/) { return NULL_VALUE; }
 
   // ---- Streams
   stream* open_file_stream(const tool::wstring& path, const char* mode);

@@ -29,6 +29,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/value_printer.h"
 #include "vks/runtime/vm.h"
 #include "vks/values/native_args.h"
 
@@ -456,6 +457,7 @@ void define_date_class(VM* vm) {
   dispatch* d = vm->define_native_class("Date", date_methods, date_properties, nullptr);
   if (!d) vm->throw_error(err_memory);
   d->print = print_date;
+  set_date_test(is_date);
 }
 
 bool is_date_object(value v) { return is_date(v); }

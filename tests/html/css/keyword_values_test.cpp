@@ -185,7 +185,7 @@ struct cursor_doc : html::document {
 // An object that stands for a cursor.
 struct cursor_object : tool::object_proxy {
   tool::handle<gool::cursor> held;
-  bool get_plain_value(value& out) override {
+  bool isolate(value& out) override {
     out = value::make_resource(held);
     return true;
   }

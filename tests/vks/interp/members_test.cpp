@@ -87,7 +87,7 @@ TEST_F(Members, ValuesInMessagesNameTheirTypeAndSourceForm) {
   EXPECT_EQ(bad_value_text(fn), "Bad value - Function(null /*object of class Function */)");
 }
 
-TEST_F(Members, DeeplyNestedArraysPrintUntilTheStackLimit) {
+TEST_F(Members, DeeplyNestedArraysPrintDotsPastTheDepthLimit) {
   if (vm->stress_mode()) GTEST_SKIP() << "a collection per allocation makes 100,000 levels slow";
   keep(vm->new_array(0));
   for (int i = 0; i < 100000; ++i) {
@@ -95,7 +95,8 @@ TEST_F(Members, DeeplyNestedArraysPrintUntilTheStackLimit) {
     array_store(next, 0, held->items[0]);
     held->items[0] = next;
   }
-  EXPECT_EQ(error_of([&] { source_text(vm, held->items[0], false); }), err_stack_overflow);
+  std::u16string text = source_text(vm, held->items[0], false).c_str();
+  EXPECT_EQ(text, std::u16string(1000, u'[') + u"..." + std::u16string(1000, u']'));
 }
 
 TEST_F(Members, ArrayLengthAndTupleMembers) {

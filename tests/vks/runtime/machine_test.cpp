@@ -26,12 +26,12 @@ TEST(MachineThread, RunOnOwnerThreadFromAnotherThreadQueues) {
   VM vm;
   ASSERT_EQ(current_vm(), &vm);
   bool ran_here = false;
-  EXPECT_TRUE(vm.run_on_owner_thread([&] { ran_here = true; }));
+  EXPECT_TRUE(vm.run_sync([&] { ran_here = true; }));
   EXPECT_TRUE(ran_here);
   std::atomic<int> ran{0};
   std::atomic<bool> answered{false}, result{true};
   std::thread other([&] {
-    result = vm.run_on_owner_thread([&] { ran = 1; });
+    result = vm.run_sync([&] { ran = 1; });
     answered = true;
   });
   // The waiting poster returns once the owner's dispatcher ran the call.
