@@ -21,6 +21,7 @@
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
+#include "vks/storage/storage_class.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   vks::set_default_features(vks::feature_file_io | vks::feature_socket_io | vks::feature_eval |
                             vks::feature_sys_info);
   vks::install_compiler();
+  vks::install_storage();
   auto* vm = new vks::VM;
   static error_stream err;
   vm->std_in = vm->std_out = vks::console_stream::instance();

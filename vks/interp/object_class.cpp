@@ -16,6 +16,7 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
@@ -317,7 +318,11 @@ value obj_set_prototype(VM* vm, value, value) {
   return o;
 }
 
-value obj_store(VM*, value, value) { return FALSE_VALUE; }
+// Object.store(obj): true after writing a persistent value through its Storage, else false.
+value obj_store(VM* vm, value, value) {
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  return bool_value(hooks && hooks->store && hooks->store(vm, arg_at(vm, 0)));
+}
 
 // The global eval, looked up when called: the module library defines it in the root namespace.
 value obj_eval(VM* vm, value self, value) {
@@ -396,7 +401,14 @@ value obj_fire_event(VM* vm, value, value) {
   return arg_at(vm, 0);
 }
 
-value obj_restore(VM* vm, value, value) { vm->throw_error(33, "is not persistent"); }
+// Object.restore(obj): the persistent value, read from its Storage first when it was not yet.
+value obj_restore(VM* vm, value, value) {
+  value v = arg_at(vm, 0);
+  protector_t hold(vm, v);
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  if (!hooks || !hooks->restore || !hooks->restore(vm, v)) vm->throw_error(33, "is not persistent");
+  return v;
+}
 
 value get_length(VM*, value self, value) {
   return has_object_layout(self) ? int_value(int32_t(object_count(self))) : UNDEFINED_VALUE;
@@ -411,10 +423,8 @@ value get_class_name(VM*, value self, value) {
 }
 
 value get_persistent(VM*, value self, value) {
-  return bool_value((is_plain_object(self) || is_array(self)) &&
-                    word_at(self, is_array(self) ? unsigned(aw_storage) : unsigned(ow_storage)) != 0 &&
-                    word_at(self, is_array(self) ? unsigned(aw_storage) : unsigned(ow_storage)) !=
-                        UNDEFINED_VALUE);
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  return bool_value(hooks && hooks->is_persistent && hooks->is_persistent(self));
 }
 
 // Class.className: a Class's name; for other values the name of the class they link to.

@@ -19,6 +19,12 @@ struct persistence_hooks {
   void (*before_collection)(VM* vm);
   // After live objects were copied, before finalisers run: storages forward what they keep.
   void (*after_copy)(VM* vm);
+  // Object.store: writes a persistent value through its Storage; false when it is not persistent.
+  bool (*store)(VM* vm, value v);
+  // Object.restore: loads a persistent value not read yet; false when it is not persistent.
+  bool (*restore)(VM* vm, value v);
+  // Whether the value carries a storage link (Objects, Arrays and Index objects).
+  bool (*is_persistent)(value v);
 };
 void set_persistence_hooks(const persistence_hooks* hooks);
 const persistence_hooks* installed_persistence_hooks();

@@ -32,21 +32,15 @@
 #include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 #include "vks/storage/id_table.h"
+#include "vks/storage/index_class.h"
+#include "vks/storage/storage_binding.h"
 #include "vks/values/date_class.h"
 
 namespace vks {
 
 namespace {
 
-constexpr int err_storage = 33;
-
-struct binding {
-  dbDatabase* db = nullptr;
-  id_table table{1024};
-  std::unordered_map<std::string, value> classes;  // forwarded by the Storage object's scan
-  bool autocommit = true;
-  std::unordered_map<uint32_t, uint64_t> prints;  // fields last read or written, per id
-};
+using binding = storage_binding;
 
 // The open Storage objects of each machine, oldest first. Not roots: after a collection the
 // entries of those it moved are updated, and a Storage's finaliser takes itself out.
@@ -74,30 +68,20 @@ void remove_open(VM* vm, value storage) {
   if (list.empty()) open_lists.erase(found);
 }
 
-// ---- Storage links (words 2 and 3 of Objects and Arrays)
-
-value& link_of(value v) { return word_at(v, 2); }
-uint32_t id_of(value v) { return uint32_t(word_at(v, 3)); }
-uint32_t flags_of(value v) { return uint32_t(word_at(v, 3) >> 32); }
-void set_link(value v, value storage, uint32_t id, uint32_t flags) {
-  word_at(v, 2) = storage;
-  word_at(v, 3) = value(id) | (value(flags) << 32);
-}
-void clear_link(value v) {
-  word_at(v, 2) = 0;
-  word_at(v, 3) = 0;
-}
-
 bool is_linkable(value v) { return is_plain_object(v) || is_array(v); }
 
 void storage_finalize(VM* vm, value v);
 
+}  // namespace
+
 bool is_storage(value v) {
   return has_tag(v, tag_object) && dispatch_of(v)->finalize == storage_finalize;
 }
-binding* binding_of(value storage) {
-  return reinterpret_cast<binding*>(native_pointer(storage));
+storage_binding* binding_of(value storage) {
+  return reinterpret_cast<storage_binding*>(native_pointer(storage));
 }
+
+namespace {
 
 std::string utf8_of(const std::u16string& s) {
   return tool::to_utf8(tool::wchars(s.data(), s.size())).c_str();
@@ -123,7 +107,8 @@ bool is_storable(value v) {
     case tag_color:
       return true;
     case tag_object:
-      return is_string(v) || is_bytes(v) || is_plain_object(v) || is_array(v) || is_date_object(v);
+      return is_string(v) || is_bytes(v) || is_plain_object(v) || is_array(v) || is_date_object(v) ||
+             is_index(v);
     default:
       return false;
   }
@@ -139,48 +124,86 @@ uint32_t make_persistent(VM* vm, value storage, binding* b, value v) {
   return id;
 }
 
-// Writes one value; Objects and Arrays are made persistent and go on the work list.
-void write_field(VM* vm, value storage, binding* b, dbObjectWriter& w, value v,
-                 std::vector<value>* work) {
-  if (v == NULL_VALUE) return w.write_null();
+}  // namespace
+
+bool scalar_field(VM* vm, value v, uint32_t* type, std::vector<uint8_t>* payload) {
+  payload->clear();
+  auto put = [&](uint32_t t, const void* p, size_t n) {
+    *type = t;
+    if (n) payload->assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    return true;
+  };
+  if (v == NULL_VALUE) return put(dbFieldBytes, nullptr, 0);
   if (v == TRUE_VALUE || v == FALSE_VALUE) {
     uint8_t flag = v == TRUE_VALUE;
-    return w.write_value(dbFieldBool, &flag, 1);
+    return put(dbFieldBool, &flag, 1);
   }
   if (is_int(v)) {
     int32_t i = to_int(v);
-    return w.write_value(dbFieldInteger, &i, 4);
+    return put(dbFieldInteger, &i, 4);
   }
   if (is_float(v)) {
     double d = to_float(v);
-    return w.write_value(dbFieldFloat, &d, 8);
+    return put(dbFieldFloat, &d, 8);
   }
   if (is_symbol(v)) {
     std::string name = utf8_of(symbol_name(v));
-    return w.write_symbol(tool::chars(name.c_str(), name.size()));
+    put(dbFieldBytes, nullptr, 0);
+    payload->push_back(dbBytesSymbol);
+    payload->insert(payload->end(), name.begin(), name.end());
+    return true;
   }
   if (has_tag(v, tag_color)) {
     uint32_t c = uint32_t(v);
-    return w.write_value(dbFieldColor, &c, 4);
+    return put(dbFieldColor, &c, 4);
   }
-  if (is_string(v)) return w.write_string(tool::wchars(string_data(v), string_length(v)));
+  if (is_string(v)) {
+    size_t n = string_length(v);
+    if (n > (UINT32_MAX - 1) / 2) vm->throw_error(err_memory);
+    const char16_t* units = string_data(v);
+    put(dbFieldBytes, nullptr, 0);
+    payload->resize(1 + 2 * n);
+    (*payload)[0] = dbBytesString;
+    for (size_t i = 0; i < n; ++i) {
+      (*payload)[1 + 2 * i] = uint8_t(units[i]);
+      (*payload)[2 + 2 * i] = uint8_t(units[i] >> 8);
+    }
+    return true;
+  }
   if (is_date_object(v)) {
     int64_t t = date_ticks(v);
-    return w.write_value(dbFieldDate, &t, 8);
+    return put(dbFieldDate, &t, 8);
   }
   if (is_bytes(v)) {
-    std::vector<uint8_t> payload(1 + bytes_length(v));
-    payload[0] = dbBytesRaw;
-    if (bytes_length(v)) std::memcpy(payload.data() + 1, bytes_data(v), bytes_length(v));
-    return w.write_value(dbFieldBytes, payload.data(), uint32_t(payload.size()));
+    put(dbFieldBytes, nullptr, 0);
+    payload->resize(1 + size_t(bytes_length(v)));
+    (*payload)[0] = dbBytesRaw;
+    if (bytes_length(v)) std::memcpy(payload->data() + 1, bytes_data(v), bytes_length(v));
+    return true;
   }
+  return false;
+}
+
+namespace {
+
+// Writes one value; Objects and Arrays are made persistent and go on the work list. An Index of
+// another Storage, or of none, is stored as null.
+void write_field(VM* vm, value storage, binding* b, dbObjectWriter& w, value v,
+                 std::vector<value>* work) {
   if (is_plain_object(v) || is_array(v)) {
     uint32_t id = make_persistent(vm, storage, b, v);
     if (!id) vm->throw_error(err_storage, "Can't save object.");
     if (work) work->push_back(v);
     return w.write_value(is_array(v) ? dbFieldArray : dbFieldObject, &id, 4);
   }
-  w.write_null();
+  if (is_index(v)) {
+    uint32_t id = link_of(v) == storage ? id_of(v) : 0;
+    return id ? w.write_value(dbFieldIndex, &id, 4) : w.write_null();
+  }
+  uint32_t type;
+  std::vector<uint8_t> payload;
+  if (!scalar_field(vm, v, &type, &payload)) return w.write_null();
+  w.write_value(type, payload.data(), uint32_t(payload.size()));
 }
 
 std::string class_name_of(value v) {
@@ -226,17 +249,16 @@ std::unique_ptr<dbObjectWriter> encode(VM* vm, value storage, binding* b, value 
   return w;
 }
 
-// Writes every object of the table that is new or changed, and every object they reach that is
-// not stored yet, from the last entered to the first. Each object is visited once per write-back.
-void write_back(VM* vm, value storage) {
+// Writes every object of the work list that is new or changed, and every object they reach that
+// is not stored yet, from the last entered to the first. Each object is visited once.
+void save_work(VM* vm, value storage, std::vector<value> work) {
   binding* b = binding_of(storage);
   if (!b || !b->db) return;
-  std::vector<value> work(b->table.items().begin(), b->table.items().end());
   std::unordered_set<uint32_t> visited;
   while (!work.empty()) {
     value v = work.back();
     work.pop_back();
-    if (link_of(v) != storage || !visited.insert(id_of(v)).second) continue;
+    if (!is_linkable(v) || link_of(v) != storage || !visited.insert(id_of(v)).second) continue;
     // An object not read yet (a collection while it is being made) has nothing new to write.
     if (!(flags_of(v) & persist_loaded)) continue;
     std::unique_ptr<dbObjectWriter> w = encode(vm, storage, b, v, &work);
@@ -250,149 +272,160 @@ void write_back(VM* vm, value storage) {
   }
 }
 
+// Writes back every object the table holds (Index objects have nothing to write).
+void write_back(VM* vm, value storage) {
+  binding* b = binding_of(storage);
+  if (!b || !b->db) return;
+  save_work(vm, storage, std::vector<value>(b->table.items().begin(), b->table.items().end()));
+}
+
+}  // namespace
+
+void save_reachable(VM* vm, value storage, value v) {
+  binding* b = binding_of(storage);
+  if (!b || !b->db || !is_linkable(v)) return;
+  if (!make_persistent(vm, storage, b, v)) vm->throw_error(err_storage, "Can't save object.");
+  save_work(vm, storage, {v});
+}
+
 // ---- Fields to values
 
-class object_loader {
- public:
-  object_loader(VM* vm, value* storage) : vm(vm), storage(storage), pending(vm) {}
-
-  value restore_class(const std::string& name) {
-    binding* b = binding_of(*storage);
-    auto known = b->classes.find(name);
-    if (known != b->classes.end()) return known->second;
-    if (name.empty()) return vm->object_class;
-    tool::wstring wide = tool::from_utf8(tool::chars(name.c_str(), name.size()));
-    value cls = get_by_path(vm, vm->global_namespace(), wide.c_str());
-    if (is_class(cls)) {
-      binding_of(*storage)->classes[name] = cls;
-      return cls;
-    }
-    if (vm->std_err)
-      vm->std_err->printf(u"class %s not found while loading object from Storage\n", wide.c_str());
-    return vm->object_class;
+value object_loader::restore_class(const std::string& name) {
+  binding* b = binding_of(*storage);
+  auto known = b->classes.find(name);
+  if (known != b->classes.end()) return known->second;
+  if (name.empty()) return vm->object_class;
+  tool::wstring wide = tool::from_utf8(tool::chars(name.c_str(), name.size()));
+  value cls = get_by_path(vm, vm->global_namespace(), wide.c_str());
+  if (is_class(cls)) {
+    binding_of(*storage)->classes[name] = cls;
+    return cls;
   }
+  if (vm->std_err)
+    vm->std_err->printf(u"class %s not found while loading object from Storage\n", wide.c_str());
+  return vm->object_class;
+}
 
-  // The script object of a stored id: the one handed out before, or a new one to be loaded.
-  value object_of_oid(uint32_t id) {
-    binding* b = binding_of(*storage);
-    if (value v = b->table.find(id)) return v;
-    std::string cls;
-    if (dbObjectReader* r = db_load(b->db, id)) {
-      if (r->descriptor) cls = r->descriptor->class_name();
-      db_load_end(r);
-    }
-    value v;
-    if (cls == "Array") {
-      v = vm->new_array(0);
-    } else {
-      value c = restore_class(cls);
-      v = vm->new_object(c);
-    }
-    set_link(v, *storage, id, 0);
-    binding_of(*storage)->table.put(id, v);
-    pending.items.push_back(v);
-    return v;
+value object_loader::object_of_oid(uint32_t id) {
+  binding* b = binding_of(*storage);
+  if (value v = b->table.find(id)) return v;
+  std::string cls;
+  if (dbObjectReader* r = db_load(b->db, id)) {
+    if (r->descriptor) cls = r->descriptor->class_name();
+    db_load_end(r);
   }
-
-  value read_value(const dbObjectReader& r) {
-    const dbField& f = r.field;
-    switch (f.type) {
-      case dbFieldObject:
-      case dbFieldArray:
-        return f.value ? object_of_oid(uint32_t(f.value)) : NULL_VALUE;
-      case dbFieldBool: return bool_value(f.value != 0);
-      case dbFieldInteger: return int_value(int32_t(uint32_t(f.value)));
-      case dbFieldDate: return make_date(vm, int64_t(f.value));
-      case dbFieldFloat: {
-        double d;
-        std::memcpy(&d, &f.value, 8);
-        return std::isnan(d) ? NAN_VALUE : std::isinf(d) ? INF_VALUE : float_value(d);
-      }
-      case dbFieldColor: return color_value(uint32_t(f.value));
-      case dbFieldBytes: {
-        if (f.count == 0) return NULL_VALUE;
-        if (f.data[0] == dbBytesRaw) return vm->new_bytes(f.data + 1, f.count - 1);
-        if (f.data[0] == dbBytesSymbol)
-          return symbol_of(tool::chars(reinterpret_cast<const char*>(f.data + 1), f.count - 1));
-        if (f.data[0] == dbBytesString) {
-          std::u16string text((f.count - 1) / 2, u'\0');
-          for (size_t i = 0; i < text.size(); ++i)
-            text[i] = char16_t(f.data[1 + 2 * i] | (f.data[2 + 2 * i] << 8));
-          return vm->new_string(text.data(), text.size());
-        }
-        return UNDEFINED_VALUE;
-      }
-      default: return UNDEFINED_VALUE;
-    }
+  value v;
+  if (cls == "Array") {
+    v = vm->new_array(0);
+  } else {
+    value c = restore_class(cls);
+    v = vm->new_object(c);
   }
+  set_link(v, *storage, id, 0);
+  binding_of(*storage)->table.put(id, v);
+  pending.items.push_back(v);
+  return v;
+}
 
-  // Loads one object's fields; an object without a container header stays empty.
-  void load(value v) {
-    protector_t hold(vm, v);
-    binding* b = binding_of(*storage);
-    uint32_t id = id_of(v);
-    dbObjectReader* r = db_load(b->db, id);
-    if (!r) return;
-    struct reader_release {
-      dbObjectReader*& r;
-      ~reader_release() {
-        if (r) db_load_end(r);
-      }
-    } guard{r};
-    if (!db_load_next(r)) {
-      r = nullptr;  // released by the call
-      return;
+value object_loader::read_value(const dbObjectReader& r) {
+  const dbField& f = r.field;
+  switch (f.type) {
+    case dbFieldObject:
+    case dbFieldArray:
+      return f.value ? object_of_oid(uint32_t(f.value)) : NULL_VALUE;
+    case dbFieldIndex:
+      return f.value ? index_for_id(vm, *storage, uint32_t(f.value)) : NULL_VALUE;
+    case dbFieldBool: return bool_value(f.value != 0);
+    case dbFieldInteger: return int_value(int32_t(uint32_t(f.value)));
+    case dbFieldDate: return make_date(vm, int64_t(f.value));
+    case dbFieldFloat: {
+      double d;
+      std::memcpy(&d, &f.value, 8);
+      return std::isnan(d) ? NAN_VALUE : std::isinf(d) ? INF_VALUE : float_value(d);
     }
-    uint32_t count = r->field.count;
-    if (r->field.type == dbFieldArrayHeader && is_array(v)) {
-      array_resize(vm, v, count);
-      for (uint32_t i = 0; i < count && r->next_field(); ++i) {
-        value item = read_value(*r);
-        array_store(v, i, item);
+    case dbFieldColor: return color_value(uint32_t(f.value));
+    case dbFieldBytes: {
+      if (f.count == 0) return NULL_VALUE;
+      if (f.data[0] == dbBytesRaw) return vm->new_bytes(f.data + 1, f.count - 1);
+      if (f.data[0] == dbBytesSymbol)
+        return symbol_of(tool::chars(reinterpret_cast<const char*>(f.data + 1), f.count - 1));
+      if (f.data[0] == dbBytesString) {
+        std::u16string text((f.count - 1) / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+          text[i] = char16_t(f.data[1 + 2 * i] | (f.data[2 + 2 * i] << 8));
+        return vm->new_string(text.data(), text.size());
       }
-    } else if (r->field.type == dbFieldObjectHeader && !is_array(v)) {
-      value key = UNDEFINED_VALUE;
-      protector_t hold_key(vm, key);
-      for (uint32_t i = 0; i < count && r->next_field(); ++i) {
-        key = read_value(*r);
-        if (!r->next_field()) break;
-        value val = read_value(*r);
-        object_put_prop(vm, v, key, val);
-      }
+      return UNDEFINED_VALUE;
     }
-    // Marked loaded only now: a write-back while the fields are read must not take it whole.
-    set_link(v, *storage, id, persist_loaded);
+    default: return UNDEFINED_VALUE;
   }
+}
 
-  // Loads every object made meanwhile, then records what each holds now.
-  void drain() {
-    GC_vector done(vm);
-    while (!pending.items.empty()) {
-      value v = pending.items.back();
-      pending.items.pop_back();
-      done.items.push_back(v);
-      load(v);
+// Loads one object's fields; an object without a container header stays empty.
+void object_loader::load(value v) {
+  protector_t hold(vm, v);
+  binding* b = binding_of(*storage);
+  uint32_t id = id_of(v);
+  dbObjectReader* r = db_load(b->db, id);
+  if (!r) return;
+  struct reader_release {
+    dbObjectReader*& r;
+    ~reader_release() {
+      if (r) db_load_end(r);
     }
-    binding* b = binding_of(*storage);
-    for (value v : done.items) {
-      if (link_of(v) != *storage) continue;
-      std::unique_ptr<dbObjectWriter> w = encode(vm, *storage, b, v, nullptr);
-      b->prints[id_of(v)] = fingerprint(*w);
+  } guard{r};
+  if (!db_load_next(r)) {
+    r = nullptr;  // released by the call
+    return;
+  }
+  uint32_t count = r->field.count;
+  if (r->field.type == dbFieldArrayHeader && is_array(v)) {
+    array_resize(vm, v, count);
+    for (uint32_t i = 0; i < count && r->next_field(); ++i) {
+      value item = read_value(*r);
+      array_store(v, i, item);
+    }
+  } else if (r->field.type == dbFieldObjectHeader && !is_array(v)) {
+    value key = UNDEFINED_VALUE;
+    protector_t hold_key(vm, key);
+    for (uint32_t i = 0; i < count && r->next_field(); ++i) {
+      key = read_value(*r);
+      if (!r->next_field()) break;
+      value val = read_value(*r);
+      object_put_prop(vm, v, key, val);
     }
   }
+  // Marked loaded only now: a write-back while the fields are read must not take it whole.
+  set_link(v, *storage, id, persist_loaded);
+}
 
- private:
-  VM* vm;
-  value* storage;
-  GC_vector pending;
-};
+void object_loader::add(value v) { pending.items.push_back(v); }
+
+void object_loader::drain() {
+  GC_vector done(vm);
+  while (!pending.items.empty()) {
+    value v = pending.items.back();
+    pending.items.pop_back();
+    done.items.push_back(v);
+    load(v);
+  }
+  binding* b = binding_of(*storage);
+  for (value v : done.items) {
+    if (link_of(v) != *storage) continue;
+    std::unique_ptr<dbObjectWriter> w = encode(vm, *storage, b, v, nullptr);
+    b->prints[id_of(v)] = fingerprint(*w);
+  }
+}
+
+namespace {
 
 // ---- Closing
 
-// Turns the table's objects into plain objects and empties the table.
-void drop_table(binding* b, value storage) {
+// Turns the table's objects into plain objects and empties the table. Index objects hold no
+// content that could be written stale, so a rollback leaves them usable.
+void drop_table(binding* b, value storage, bool keep_indexes = false) {
   for (value v : b->table.items())
-    if (link_of(v) == storage) clear_link(v);
+    if (link_of(v) == storage && !(keep_indexes && is_index(v))) clear_link(v);
   b->table.clear();
   b->prints.clear();
 }
@@ -473,7 +506,39 @@ void after_copy(VM* vm) {
   for (value storage : list) gc_trace(vm, storage);
 }
 
-const persistence_hooks hooks = {before_collection, after_copy};
+// Object.store: writes a persistent value through its Storage when it changed.
+bool store_value(VM* vm, value v) {
+  if (!is_linkable(v) && !is_index(v)) return false;
+  value storage = link_of(v);
+  if (!storage || !is_storage(storage)) return false;
+  binding* b = binding_of(storage);
+  if (!b || !b->db) return false;
+  if (is_linkable(v)) save_reachable(vm, storage, v);
+  return true;
+}
+
+// Object.restore: loads a persistent value that was not read yet.
+bool restore_value(VM* vm, value v) {
+  if (!is_linkable(v) && !is_index(v)) return false;
+  value storage = link_of(v);
+  if (!storage || !is_storage(storage)) return false;
+  binding* b = binding_of(storage);
+  if (!b || !b->db) return false;
+  if (is_linkable(v) && !(flags_of(v) & persist_loaded)) {
+    protector_t hold(vm, storage, v);
+    object_loader load(vm, &storage);
+    load.add(v);
+    load.drain();
+  }
+  return true;
+}
+
+bool is_persistent(value v) {
+  return (is_linkable(v) || is_index(v)) && link_of(v) && is_storage(link_of(v)) &&
+         binding_of(link_of(v));
+}
+
+const persistence_hooks hooks = {before_collection, after_copy, store_value, restore_value, is_persistent};
 
 void (*native_object_scan)(VM*, value) = nullptr;
 
@@ -547,7 +612,7 @@ value st_commit(VM* vm, value self, value) {
 value st_rollback(VM* vm, value self, value) {
   binding* b = open_binding(vm, self);
   if (!b) return FALSE_VALUE;
-  drop_table(b, self);
+  drop_table(b, self, true);
   return TRUE_VALUE;
 }
 
@@ -561,6 +626,24 @@ value st_deallocate(VM* vm, value self, value) {
   b->prints.erase(id);
   clear_link(v);
   return TRUE_VALUE;
+}
+
+value st_create_index(VM* vm, value self, value) {
+  binding* b = open_binding(vm, self);
+  if (!b) return NULL_VALUE;
+  static const std::pair<const char*, uint32_t> types[] = {
+      {"integer", dbKeyInteger}, {"float", dbKeyFloat}, {"string", dbKeyString},
+      {"date", dbKeyDate},       {"color", dbKeyColor}};
+  value name = arg_or(vm, 0, UNDEFINED_VALUE);
+  uint32_t type = 0;
+  bool known = false;
+  for (const auto& t : types)
+    if (name == symbol_of(t.first)) type = t.second, known = true;
+  if (!known) vm->throw_error(err_type_expected, name, "supported types: int, float, string");
+  bool unique = arg_or(vm, 1, TRUE_VALUE) != FALSE_VALUE;
+  uint32_t id = db_create_index(b->db, type, unique);
+  if (!id) vm->throw_error(err_storage, "Can't create index.");
+  return make_index(vm, self, id);
 }
 
 value get_root(VM* vm, value self, value) {
@@ -598,6 +681,7 @@ native_method_def methods[] = {
     VKS_METHOD("commit", st_commit),
     VKS_METHOD("rollback", st_rollback),
     VKS_METHOD("deallocateObject", st_deallocate),
+    VKS_METHOD("createIndex", st_create_index),
     VKS_END_METHODS,
 };
 
@@ -613,6 +697,7 @@ void define_storage_class(VM* vm) {
   native_object_scan = d->scan;
   d->scan = storage_scan;
   d->finalize = storage_finalize;
+  define_index_class(vm);
 }
 
 }  // namespace

@@ -2,79 +2,14 @@
 // one script object per stored object, cycles, values that are not stored, classes not found,
 // write-back before a collection and by a Storage that dies, rollback and deallocation that
 // unlink what they drop, and a long list saved and read back without native recursion.
-#include <gtest/gtest.h>
+#include "tests/vks/storage/storage_fixture.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "vks/compiler/script_compiler.h"
-#include "vks/globals/globals.h"
-#include "vks/interp/interpreter.h"
-#include "vks/runtime/errors.h"
-#include "vks/runtime/stream.h"
-#include "vks/runtime/vm.h"
-#include "vks/storage/storage_class.h"
-
 namespace vks::testing {
 namespace {
-
-std::string narrow(const tool::wstring& s) { return tool::string(s.view()).c_str(); }
-
-class Storages : public ::testing::Test {
- protected:
-  VM* vm = nullptr;
-  string_stream out, err;
-  std::string dir;
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vks_storage_XXXXXX";
-    dir = mkdtemp(pattern);
-    install_compiler();
-    install_storage();
-    make_machine(feature_file_io);
-  }
-  void TearDown() override {
-    delete vm;
-    std::string rm = "rm -rf " + dir;
-    EXPECT_EQ(std::system(rm.c_str()), 0);
-  }
-  void make_machine(uint32_t features) {
-    delete vm;
-    set_default_features(features);
-    vm = new VM;
-    set_default_features(0);
-    vm->std_out = &out;
-    vm->std_err = &err;
-    install_interpreter(vm);
-    install_globals(vm);
-  }
-  static std::string take(string_stream& s) {
-    std::string text = narrow(s.to_string());
-    s.close_resource();
-    s.put(0xEF), s.put(0xBB), s.put(0xBF);
-    return text;
-  }
-  // Runs source text with `path` naming the database file; what it printed, or that and
-  // "error N: message".
-  std::string run(const std::string& text, const std::string& db = "db.dat", bool wrap = true) {
-    std::string head = "var path = \"" + path(db) + "\";\n";
-    std::string program = wrap ? "(function() { " + head + text + "\n})();" : head + text;
-    tool::wstring src(tool::string(program.c_str()).view());
-    string_i_stream in(src.c_str(), src.length());
-    std::string result;
-    try {
-      CsScope scope(vm, vm->global_namespace());
-      load_stream(&scope, &in, nullptr);
-    } catch (const script_exception& e) {
-      result = "error " + std::to_string(e.code) + ": " +
-               narrow(tool::wstring(vm->error_message().c_str()));
-    }
-    return take(out) + result;
-  }
-  std::string path(const std::string& name) { return dir + "/" + name; }
-};
 
 TEST_F(Storages, OpenNeedsFileAccess) {
   make_machine(0);
@@ -128,7 +63,7 @@ TEST_F(Storages, ClassesByName) {
   EXPECT_EQ(run("var s = Storage.open(path); stdout.print(s.root.p.x, s.root.p instanceof Object);",
                 "classes.dat"),
             "2 true");
-  EXPECT_EQ(take(err), "class Point not found while loading object from Storage\n");
+  EXPECT_EQ(errors(), "class Point not found while loading object from Storage\n");
 }
 
 TEST_F(Storages, WriteBackBeforeACollection) {
