@@ -1,9 +1,9 @@
 // The script engine against Lua 5.4, Duktape and MuJS on programs kept in bench/vks/ as .vks,
 // .lua and ES5 .js: recursive fib, nbody, string building, object churn, a quicksort written in
 // each language, and each language's own sort (with and without a comparator); JSON.parse and
-// JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only. Each engine compiles a program once and is timed on
-// running it; before timing, every engine's printed checksum must agree with ours. The ratios to
-// each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
+// JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only. Each
+// engine compiles a program once and is timed on running it; before timing, every engine's
+// printed checksum must agree with ours. The ratios to each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
 // only compares the checksums (as CI does).
 #include <benchmark/benchmark.h>
 #include <duktape.h>

@@ -72,10 +72,8 @@ CsTask* task_of(VM* vm, value v) {
   return reinterpret_cast<CsTask*>(native_pointer(v));
 }
 
-void (*native_scan_slot)(VM*, value) = nullptr;
-
 void scan_task(VM* vm, value v) {
-  native_scan_slot(vm, v);
+  native_scan(vm, v);
   // The heap verifier checks heap objects only; a task's stack holds frames that point into it.
   if (vm->is_verifying()) return;
   if (auto* t = reinterpret_cast<CsTask*>(native_pointer(v))) t->forward(vm);
@@ -489,10 +487,8 @@ void install_tasks(VM* vm) {
   value ns = vm->global_namespace();
   protector_t hold(vm, ns);
   auto_scope scope(vm, ns);
-  dispatch* d = vm->define_native_class("Task", task_methods, task_properties, nullptr);
-  native_scan_slot = d->scan;
-  d->scan = scan_task;
-  d->finalize = finalize_task;
+  dispatch* d =
+      define_owning_class(vm, "Task", task_methods, task_properties, nullptr, finalize_task, scan_task);
   d->next = next_of_task;
   st->task_record = d;
   st->resume_task = resume_ready;

@@ -346,9 +346,8 @@ stream* stream_of(VM* vm, value v) {
 }
 
 void define_stream_class(VM* vm) {
-  dispatch* d = vm->define_native_class("Stream", stream_methods, stream_properties, nullptr);
-  if (!d) vm->throw_error(err_memory);
-  d->finalize = stream_finalize;
+  dispatch* d = define_owning_class(vm, "Stream", stream_methods, stream_properties, nullptr,
+                                    stream_finalize);
   d->op = stream_operator;
   d->print = stream_print_slot;
   stream** slots[] = {&vm->std_in, &vm->std_out, &vm->std_err};

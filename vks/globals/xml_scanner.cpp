@@ -45,11 +45,9 @@ struct scanner_record {
   int stepped_back = no_token;
 };
 
-void (*native_object_scan)(VM*, value) = nullptr;
-
 void xml_scan(VM* vm, value v) {
   if (auto* r = reinterpret_cast<scanner_record*>(native_pointer(v))) gc_forward(vm, r->input.source);
-  native_object_scan(vm, v);
+  native_scan(vm, v);
 }
 
 void xml_finalize(VM*, value v) {
@@ -57,15 +55,8 @@ void xml_finalize(VM*, value v) {
   native_pointer(v) = 0;
 }
 
-dispatch* scanner_type(VM* vm) {
-  for (dispatch* d = vm->runtime_types(); d; d = d->next_type)
-    if (d->finalize == xml_finalize) return d;
-  return nullptr;
-}
-
 scanner_record* record_of(VM* vm, value self) {
-  dispatch* d = scanner_type(vm);
-  if (!has_tag(self, tag_object) || dispatch_of(self) != d)
+  if (!is_owned_instance(self, xml_finalize))
     vm->throw_error(err_type_expected, self, "XMLScanner");
   auto* r = reinterpret_cast<scanner_record*>(native_pointer(self));
   if (!r) vm->throw_error(err_no_instance);
@@ -75,7 +66,7 @@ scanner_record* record_of(VM* vm, value self) {
 value xml_this(VM* vm, value self, value) {
   value source = vm->arg_count() > 2 ? *vm->arg(3) : UNDEFINED_VALUE;
   if (!is_stream_object(source)) vm->throw_error(err_type_expected, source, "Stream");
-  if (!has_tag(self, tag_object) || dispatch_of(self) != scanner_type(vm))
+  if (!is_owned_instance(self, xml_finalize))
     vm->throw_error(err_type_expected, self, "XMLScanner");
   delete reinterpret_cast<scanner_record*>(native_pointer(self));
   native_pointer(self) = reinterpret_cast<value>(new scanner_record(vm, source));
@@ -159,11 +150,7 @@ const constant_def constants[] = {
 }  // namespace
 
 void define_xml_scanner_class(VM* vm) {
-  dispatch* d = vm->define_native_class("XMLScanner", methods, properties, constants);
-  if (!d) vm->throw_error(err_memory);
-  native_object_scan = d->scan;
-  d->scan = xml_scan;
-  d->finalize = xml_finalize;
+  define_owning_class(vm, "XMLScanner", methods, properties, constants, xml_finalize, xml_scan);
 }
 
 }  // namespace vks

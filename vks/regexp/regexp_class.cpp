@@ -31,13 +31,9 @@ constexpr int32_t default_split_limit = 524288;
 
 void finalize_regexp(VM*, value v);
 
-bool is_regexp(value v) { return has_tag(v, tag_object) && dispatch_of(v)->finalize == finalize_regexp; }
+bool is_regexp(value v) { return is_owned_instance(v, finalize_regexp); }
 
-dispatch* regexp_record(VM* vm) {
-  for (dispatch* d = vm->runtime_types(); d; d = d->next_type)
-    if (d->finalize == finalize_regexp) return d;
-  return nullptr;
-}
+dispatch* regexp_record(VM* vm) { return owning_class(vm, finalize_regexp); }
 
 void finalize_regexp(VM*, value v) {
   delete reinterpret_cast<regexp_state*>(native_pointer(v));
@@ -414,9 +410,8 @@ native_method_def string_pattern_methods[] = {
 
 void define_regexp(VM* vm) {
   if (regexp_record(vm)) return;
-  dispatch* d = vm->define_native_class("RegExp", regexp_methods, regexp_properties, nullptr);
-  if (!d) vm->throw_error(err_memory);
-  d->finalize = finalize_regexp;
+  dispatch* d = define_owning_class(vm, "RegExp", regexp_methods, regexp_properties, nullptr,
+                                    finalize_regexp);
   d->get_item = re_get_item;
   d->set_item = re_set_item;
   d->next = re_next;

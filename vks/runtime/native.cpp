@@ -48,11 +48,6 @@ size_t native_size(value v) {
   return size_t(nw_pointer * 8 + (uint64_t(data) + 7) / 8 * 8);
 }
 
-void native_scan(VM* vm, value v) {
-  for (unsigned w : {ow_storage, ow_proto, ow_props, ow_observer, ow_handlers, ow_expando})
-    gc_forward(vm, word_at(v, w));
-  if (!vm->is_verifying()) vm->add_native_instance(v);
-}
 
 value native_construct(VM* vm, value cls) {
   auto* record = reinterpret_cast<dispatch*>(native_pointer(cls));
@@ -375,6 +370,32 @@ bool VM::is_known_record(const dispatch* d) const {
   for (const dispatch* r : static_records())
     if (r == d) return true;
   return false;
+}
+
+void native_scan(VM* vm, value v) {
+  for (unsigned w : {ow_storage, ow_proto, ow_props, ow_observer, ow_handlers, ow_expando})
+    gc_forward(vm, word_at(v, w));
+  if (!vm->is_verifying()) vm->add_native_instance(v);
+}
+
+dispatch* define_owning_class(VM* vm, const char* name, native_method_def* methods,
+                              native_property_def* props, const constant_def* constants,
+                              finalizer finalize, void (*scan)(VM* vm, value v)) {
+  dispatch* d = vm->define_native_class(name, methods, props, constants);
+  if (!d) vm->throw_error(err_memory);
+  d->finalize = finalize;
+  if (scan) d->scan = scan;
+  return d;
+}
+
+dispatch* owning_class(VM* vm, finalizer finalize) {
+  for (dispatch* d = vm->runtime_types(); d; d = d->next_type)
+    if (d->finalize == finalize) return d;
+  return nullptr;
+}
+
+bool is_owned_instance(value v, finalizer finalize) {
+  return has_tag(v, tag_object) && dispatch_of(v)->finalize == finalize;
 }
 
 value new_native_functor(VM* vm, tool::resource* functor) {

@@ -72,4 +72,20 @@ value call_native_functor(VM* vm, value functor, const value* args, int n);
 // Whether the value's record, or its base, is `record` (instanceof against a native class).
 bool is_instance_of(value v, const dispatch* record);
 
+// The forwarding of a native instance's own words (and its entry in the native list). A class
+// whose native record holds script values forwards those in a scan of its own, then calls this.
+void native_scan(VM* vm, value v);
+
+// Native classes whose instances own a native record, told apart by the finaliser that deletes
+// it. Defining one in the current namespace gives its record the finaliser and, when given, a
+// scan of its own; error 1 when no record can be made.
+using finalizer = void (*)(VM* vm, value v);
+dispatch* define_owning_class(VM* vm, const char* name, native_method_def* methods,
+                              native_property_def* props, const constant_def* constants,
+                              finalizer finalize, void (*scan)(VM* vm, value v) = nullptr);
+// The machine's record of the class with this finaliser; null when it has none.
+dispatch* owning_class(VM* vm, finalizer finalize);
+// Whether v is an instance of the class with this finaliser.
+bool is_owned_instance(value v, finalizer finalize);
+
 }  // namespace vks

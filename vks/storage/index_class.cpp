@@ -52,12 +52,6 @@ void index_finalize(VM*, value v) {
 
 index_state* state_of(value v) { return reinterpret_cast<index_state*>(native_pointer(v)); }
 
-dispatch* index_record(VM* vm) {
-  for (dispatch* d = vm->runtime_types(); d; d = d->next_type)
-    if (d->finalize == index_finalize) return d;
-  return nullptr;
-}
-
 int argn(VM* vm) { return vm->arg_count() - 2; }
 value arg_or(VM* vm, int i, value fallback) { return argn(vm) > i ? *vm->arg(3 + i) : fallback; }
 
@@ -108,7 +102,8 @@ void insert(VM* vm, value self, value key, value object, bool replace) {
 
 value ix_add(VM* vm, value self, value) {
   value object = arg_or(vm, 1, UNDEFINED_VALUE);
-  if (!is_plain_object(object)) vm->throw_error(err_type_expected, object, "Index can hold only Objects");
+  if (!is_plain_object(object))
+    vm->throw_error(err_type_expected, object, "Index can hold only Objects");
   insert(vm, self, arg_or(vm, 0, NULL_VALUE), object, arg_or(vm, 2, FALSE_VALUE) == TRUE_VALUE);
   return TRUE_VALUE;
 }
@@ -142,8 +137,8 @@ value ix_select(VM* vm, value self, value) {
 void open_iterator(dbDatabase* db, value self) {
   index_state* s = state_of(self);
   s->iterator = db_iterator_open(db, id_of(self), s->key_type(), s->low.data(), s->low.size(),
-                                 s->low_inclusive, s->high.data(), s->high.size(), s->high_inclusive,
-                                 s->ascending);
+                                 s->low_inclusive, s->high.data(), s->high.size(),
+                                 s->high_inclusive, s->ascending);
 }
 
 // The object at the iterator's next id, or void at the end, where the iterator is dropped.
@@ -182,7 +177,8 @@ value ix_length(VM* vm, value self, value) {
   int64_t count = db_index_find(db, id_of(self), type, s->low.data(), s->low.size(), s->high.data(),
                                 s->high.size(), ids);
   auto under = [&](const index_key& k) {
-    return int64_t(db_index_find(db, id_of(self), type, k.data(), k.size(), k.data(), k.size(), ids));
+    return int64_t(
+        db_index_find(db, id_of(self), type, k.data(), k.size(), k.data(), k.size(), ids));
   };
   if (s->low.present && !s->low_inclusive) count -= under(s->low);
   if (s->high.present && !s->high_inclusive) count -= under(s->high);
@@ -239,8 +235,12 @@ value ix_iterate(VM* vm, value* cursor, value self, int) {
 }
 
 native_method_def methods[] = {
-    VKS_METHOD("add", ix_add),     VKS_METHOD("remove", ix_remove), VKS_METHOD("select", ix_select),
-    VKS_METHOD("next", ix_next),   VKS_METHOD("clear", ix_clear),   VKS_METHOD("find", ix_find),
+    VKS_METHOD("add", ix_add),
+    VKS_METHOD("remove", ix_remove),
+    VKS_METHOD("select", ix_select),
+    VKS_METHOD("next", ix_next),
+    VKS_METHOD("clear", ix_clear),
+    VKS_METHOD("find", ix_find),
     VKS_END_METHODS,
 };
 
@@ -252,10 +252,10 @@ native_property_def properties[] = {
 
 }  // namespace
 
-bool is_index(value v) { return has_tag(v, tag_object) && dispatch_of(v)->finalize == index_finalize; }
+bool is_index(value v) { return is_owned_instance(v, index_finalize); }
 
 value make_index(VM* vm, value storage, uint32_t id) {
-  dispatch* d = index_record(vm);
+  dispatch* d = owning_class(vm, index_finalize);
   if (!d) vm->throw_error(err_no_instance);
   protector_t hold(vm, storage);
   auto state = std::make_unique<index_state>();
@@ -273,10 +273,8 @@ value index_for_id(VM* vm, value storage, uint32_t id) {
 }
 
 void define_index_class(VM* vm) {
-  if (index_record(vm)) return;
-  dispatch* d = vm->define_native_class("Index", methods, properties, nullptr);
-  if (!d) vm->throw_error(err_memory);
-  d->finalize = index_finalize;
+  if (owning_class(vm, index_finalize)) return;
+  dispatch* d = define_owning_class(vm, "Index", methods, properties, nullptr, index_finalize);
   d->get_item = ix_get_item;
   d->set_item = ix_set_item;
   d->next = ix_iterate;

@@ -28,7 +28,8 @@ struct storage_binding {
   std::unordered_map<uint32_t, uint64_t> prints;  // fields last read or written, per id
 };
 
-static_assert(unsigned(ow_storage) == unsigned(aw_storage) && unsigned(ow_persist) == unsigned(aw_persist));
+static_assert(unsigned(ow_storage) == unsigned(aw_storage) &&
+              unsigned(ow_persist) == unsigned(aw_persist));
 
 inline value& link_of(value v) { return word_at(v, ow_storage); }
 inline uint32_t id_of(value v) { return uint32_t(word_at(v, ow_persist)); }

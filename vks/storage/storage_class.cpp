@@ -74,9 +74,7 @@ void storage_finalize(VM* vm, value v);
 
 }  // namespace
 
-bool is_storage(value v) {
-  return has_tag(v, tag_object) && dispatch_of(v)->finalize == storage_finalize;
-}
+bool is_storage(value v) { return is_owned_instance(v, storage_finalize); }
 storage_binding* binding_of(value storage) {
   return reinterpret_cast<storage_binding*>(native_pointer(storage));
 }
@@ -540,12 +538,10 @@ bool is_persistent(value v) {
 
 const persistence_hooks hooks = {before_collection, after_copy, store_value, restore_value, is_persistent};
 
-void (*native_object_scan)(VM*, value) = nullptr;
-
 void storage_scan(VM* vm, value v) {
   if (binding* b = binding_of(v))
     for (auto& entry : b->classes) gc_forward(vm, entry.second);
-  native_object_scan(vm, v);
+  native_scan(vm, v);
 }
 
 // ---- Members
@@ -581,10 +577,7 @@ value st_open(VM* vm, value, value) {
     }
   } close_on_error{b};
   if (writable) db_collect_garbage(db);
-  dispatch* d = nullptr;
-  for (dispatch* t = vm->runtime_types(); t; t = t->next_type)
-    if (t->finalize == storage_finalize) d = t;
-  value obj = vm->new_native_object(d);
+  value obj = vm->new_native_object(owning_class(vm, storage_finalize));
   native_pointer(obj) = reinterpret_cast<value>(b.release());
   add_open(vm, obj);
   return obj;
@@ -692,11 +685,7 @@ native_property_def properties[] = {
 };
 
 void define_storage_class(VM* vm) {
-  dispatch* d = vm->define_native_class("Storage", methods, properties, nullptr);
-  if (!d) vm->throw_error(err_memory);
-  native_object_scan = d->scan;
-  d->scan = storage_scan;
-  d->finalize = storage_finalize;
+  define_owning_class(vm, "Storage", methods, properties, nullptr, storage_finalize, storage_scan);
   define_index_class(vm);
 }
 

@@ -1,73 +1,38 @@
 // The Stream class from script: the printf and scanf engines (also as String members), lines,
 // characters, closing with the text, encodings, files, and string streams that refuse to grow
 // past the machine's heap limit.
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "vks/compiler/script_compiler.h"
+#include "tests/vks/support/run_script.h"
 #include "vks/globals/globals.h"
 #include "vks/globals/stream_class.h"
-#include "vks/interp/interpreter.h"
-#include "vks/runtime/errors.h"
-#include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
-#include "vks/runtime/vm.h"
 
 namespace vks::testing {
 namespace {
 
-std::string narrow(const tool::wstring& s) { return tool::string(s.view()).c_str(); }
-
-class Streams : public ::testing::Test {
+class Streams : public ScriptRun {
  protected:
-  VM* vm = nullptr;
-  string_stream out;
   std::string dir;
 
   void SetUp() override {
     char pattern[] = "/tmp/vks_streams_XXXXXX";
     dir = mkdtemp(pattern);
-    install_compiler();
     make_machine(feature_file_io);
   }
   void TearDown() override {
-    delete vm;
+    ScriptRun::TearDown();
     std::string rm = "rm -rf " + dir;
     EXPECT_EQ(std::system(rm.c_str()), 0);
   }
-  void make_machine(uint32_t features) {
-    delete vm;
-    set_default_features(features);
-    vm = new VM;
-    set_default_features(0);
-    vm->std_out = &out;
-    install_interpreter(vm);
-    install_globals(vm);
-  }
-  // Runs source text; what it printed, or what it printed and "error N: message".
-  std::string run(const std::string& text) {
-    // Each program runs inside a function of its own, so programs may reuse their names.
-    std::string program = "(function() {\n" + text + "\n})();";
-    tool::wstring src(tool::string(program.c_str()).view());
-    string_i_stream in(src.c_str(), src.length());
-    std::string result;
-    try {
-      CsScope scope(vm, vm->global_namespace());
-      load_stream(&scope, &in, nullptr);
-    } catch (const script_exception& e) {
-      result = "error " + std::to_string(e.code) + ": " +
-               narrow(tool::wstring(vm->error_message().c_str()));
-    }
-    std::string printed = narrow(out.to_string());
-    out.close_resource();
-    out.put(0xEF), out.put(0xBB), out.put(0xBF);
-    return printed + result;
-  }
+  void install(VM* machine) override { install_globals(machine); }
+  // What the source printed, or that and "error N: message".
+  std::string run(const std::string& text) { return run_source(text, options{}); }
   std::string path(const std::string& name) { return dir + "/" + name; }
 };
 

@@ -1,52 +1,19 @@
 // XMLScanner from script: token codes and the current token's texts, word mode, stepping back,
 // line numbers, names in UTF-8, a closed Stream ending the input, and the Stream kept across
 // collections.
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "vks/compiler/script_compiler.h"
+#include "tests/vks/support/run_script.h"
 #include "vks/globals/globals.h"
-#include "vks/interp/interpreter.h"
-#include "vks/runtime/errors.h"
-#include "vks/runtime/stream.h"
-#include "vks/runtime/vm.h"
 
 namespace vks::testing {
 namespace {
 
-std::string narrow(const tool::wstring& s) { return tool::string(s.view()).c_str(); }
-
-class XmlScanner : public ::testing::Test {
+class XmlScanner : public ScriptRun {
  protected:
-  VM* vm = nullptr;
-  string_stream out;
-
-  void SetUp() override {
-    install_compiler();
-    vm = new VM;
-    vm->std_out = &out;
-    install_interpreter(vm);
-    install_globals(vm);
-  }
-  void TearDown() override { delete vm; }
-  std::string run(const std::string& text) {
-    std::string program = "(function() {\n" + text + "\n})();";
-    tool::wstring src(tool::string(program.c_str()).view());
-    string_i_stream in(src.c_str(), src.length());
-    std::string result;
-    try {
-      CsScope scope(vm, vm->global_namespace());
-      load_stream(&scope, &in, nullptr);
-    } catch (const script_exception& e) {
-      result = "error " + std::to_string(e.code) + ": " +
-               narrow(tool::wstring(vm->error_message().c_str()));
-    }
-    std::string printed = narrow(out.to_string());
-    out.close_resource();
-    out.put(0xEF), out.put(0xBB), out.put(0xBF);
-    return printed + result;
-  }
+  void install(VM* machine) override { install_globals(machine); }
+  // What the source printed, or that and "error N: message".
+  std::string run(const std::string& text) { return run_source(text, options{}); }
 };
 
 // Prints every token of the text as "code:text", the text being the tag, attribute name and

@@ -10,9 +10,10 @@ namespace vks::testing {
 namespace {
 
 // An integer index, not unique, of objects {k: 1} to {k: 10} under keys 1 to 10, and a function
-// that lists the k of what an iteration visits.
+// that lists the k of what an iteration visits. Without autocommit, so that collections do not
+// write back (the stress mode collects at every allocation).
 const std::string ten =
-    "var s = Storage.open(path); var ix = s.createIndex(#integer, false);"
+    "var s = Storage.open(path, false); var ix = s.createIndex(#integer, false);"
     "for (var k = 1; k <= 10; ++k) ix.add(k, {k: k});"
     "function ks(sel) { var t = \"\"; for (var o in sel) t += String.printf(\"%d,\", o.k); return t; }\n";
 
@@ -39,22 +40,28 @@ TEST_F(Storages, SelectionsWalkTheirRange) {
        "stdout.print(first.k, n, sel.next().k);",
        "2 2,3,4, 3"},
   };
+  // One program runs every row in a function of its own and ends each row's output with a line.
+  std::string program = ten;
+  for (const row& r : rows)
+    program += std::string("(function() {") + r.program + "})(); stdout.print(\"\\n\");\n";
+  std::string printed = run(program);
   for (const row& r : rows) {
-    make_machine(feature_file_io);
-    EXPECT_EQ(run(ten + r.program), r.printed) << r.program;
+    size_t end = printed.find('\n');
+    EXPECT_EQ(printed.substr(0, end), r.printed) << r.program;
+    printed = end == std::string::npos ? std::string() : printed.substr(end + 1);
   }
 }
 
 TEST_F(Storages, ItemsOfUniqueAndNonUniqueIndexes) {
-  EXPECT_EQ(run("var s = Storage.open(path); var u = s.createIndex(#integer);"
+  EXPECT_EQ(run("var s = Storage.open(path, false); var u = s.createIndex(#integer);"
                 "var a = {n: \"a\"}, b = {n: \"b\"}; stdout.print(u.add(5, a), u[5] === a, u[6]);"
                 "u[5] = b; stdout.print(\"\", u[5].n, a.persistent, b.persistent, u.length);"),
             "true true undefined b true true 1");
-  EXPECT_EQ(run("var s = Storage.open(path); var u = s.createIndex(#integer);"
+  EXPECT_EQ(run("var s = Storage.open(path, false); var u = s.createIndex(#integer);"
                 "u.add(5, {}); u.add(5, {});",
                 "unique.dat"),
             "error 33: storage error:Cannot insert object into index");
-  EXPECT_EQ(run("var s = Storage.open(path); var m = s.createIndex(#integer, false);"
+  EXPECT_EQ(run("var s = Storage.open(path, false); var m = s.createIndex(#integer, false);"
                 "m.add(5, {n: \"a\"}); m.add(5, {n: \"b\"}); m.add(5, {n: \"c\"}); m.add(6, {n: \"d\"});"
                 "var at = m[5]; stdout.print(at.length, at[0].n, m.remove(5, at[1]), m[5].length,"
                 " m.remove(7, at[0])); m.remove(5, {});",
@@ -65,19 +72,20 @@ TEST_F(Storages, ItemsOfUniqueAndNonUniqueIndexes) {
 
 TEST_F(Storages, StringKeysInStoredByteOrder) {
   // Keys compare by their UTF-16LE bytes: U+0100 (00 01) comes before "a" (61 00).
-  EXPECT_EQ(run("var s = Storage.open(path); var ix = s.createIndex(#string);"
+  EXPECT_EQ(run("var s = Storage.open(path, false); var ix = s.createIndex(#string);"
                 "for (var k in [\"b\", \"ab\", \"\\u0100\", \"a\"]) ix.add(k, {k: k});"
                 "var t = \"\"; for (var o in ix) t += o.k + \"|\"; stdout.print(t);"),
             "\xC4\x80|a|ab|b|");
 }
 
 TEST_F(Storages, IndexKeptInTheRoot) {
-  EXPECT_EQ(run("var s = Storage.open(path); var ix = s.createIndex(#date);"
+  EXPECT_EQ(run("var s = Storage.open(path, false); var ix = s.createIndex(#date);"
                 "ix.add(new Date(2020, 1, 2), {v: 1}); ix.add(new Date(2021, 1, 2), {v: 2});"
-                "s.root = {ix: ix}; s.close(); ix.length;"),
+                "s.root = {ix: ix}; s.commit(); s.close(); ix.length;"),
             "error 33: storage error:Index is not initialized");
-  EXPECT_EQ(run("var s = Storage.open(path); var ix = s.root.ix;"
-                "stdout.print(ix instanceof Index, ix === s.root.ix, ix.length, ix[new Date(2021, 1, 2)].v);"),
+  EXPECT_EQ(run("var s = Storage.open(path, false); var ix = s.root.ix;"
+                "stdout.print(ix instanceof Index, ix === s.root.ix, ix.length,"
+                " ix[new Date(2021, 1, 2)].v);"),
             "true true 2 2");
 }
 
@@ -95,10 +103,12 @@ TEST_F(Storages, IndexErrors) {
        "nullerror 33: storage error:Index is not initialized"},
       {"s.rollback(); stdout.print(ix.add(1, {}), ix.length);", "true 1"},
   };
+  int n = 0;
   for (const row& r : rows) {
-    make_machine(feature_file_io);
-    EXPECT_EQ(run(std::string("var s = Storage.open(path); var ix = s.createIndex(#integer);") +
-                  r.program),
+    std::string db = "errors" + std::to_string(n++) + ".dat";
+    EXPECT_EQ(run(std::string("var s = Storage.open(path, false); var ix = s.createIndex(#integer);") +
+                      r.program,
+                  db),
               r.printed)
         << r.program;
   }
