@@ -455,12 +455,20 @@ value json_to_value_ctx::convert_at(const tv& v, int depth) {
   }
 }
 
-value json_to_value_ctx::convert_array(const tv& v, int depth) {
-  tool::array_value* source = v.get_array();
-  auto known = containers.find(source);
-  if (known != containers.end()) return made[known->second];
+bool json_to_value_ctx::met_before(const void* container, int depth, value* out) {
+  auto known = containers.find(container);
+  if (known != containers.end()) {
+    *out = made[known->second];
+    return true;
+  }
   if (depth >= bridge_max_depth) too_deep(machine);
   machine->check_native_stack();
+  return false;
+}
+
+value json_to_value_ctx::convert_array(const tv& v, int depth) {
+  tool::array_value* source = v.get_array();
+  if (value known; met_before(source, depth, &known)) return known;
   size_t n = source->items.size();
   if (n > UINT32_MAX) machine->throw_error(err_memory);
   tool::handle<tool::array_value> keep(source);
@@ -475,10 +483,7 @@ value json_to_value_ctx::convert_array(const tv& v, int depth) {
 
 value json_to_value_ctx::convert_map(const tv& v, int depth) {
   tool::function_value* source = v.get_map();
-  auto known = containers.find(source);
-  if (known != containers.end()) return made[known->second];
-  if (depth >= bridge_max_depth) too_deep(machine);
-  machine->check_native_stack();
+  if (value known; met_before(source, depth, &known)) return known;
   tool::handle<tool::function_value> keep(source);
   size_t at = made.size();
   remember(source, machine->new_object(machine->object_class));
@@ -499,10 +504,7 @@ value json_to_value_ctx::convert_map(const tv& v, int depth) {
 
 value json_to_value_ctx::convert_call(const tv& v, int depth) {
   tool::function_value* source = v.get_map();
-  auto known = containers.find(source);
-  if (known != containers.end()) return made[known->second];
-  if (depth >= bridge_max_depth) too_deep(machine);
-  machine->check_native_stack();
+  if (value known; met_before(source, depth, &known)) return known;
   tool::handle<tool::function_value> keep(source);
   size_t n = source->params.size();
   size_t at = made.size();

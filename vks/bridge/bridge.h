@@ -53,6 +53,9 @@ class json_to_value_ctx : public gc_callback {
   value convert_resource(const tool::value& v);
   value convert_color(const tool::value& v);
   value remember(const void* container, value made);
+  // The value made for a container met before in this conversion; else checks the depth (error
+  // 31 past the limit) and the native stack before the container is converted.
+  bool met_before(const void* container, int depth, value* out);
 
   VM* machine;
   bool raise;
