@@ -48,7 +48,39 @@ bool print_integer(VM*, value v, stream* out, int) {
 
 bool print_float(VM*, value v, stream* out, int) { return out->printf(u"%f", to_float(v)); }
 
-uint32_t hash_float(value v) { return uint32_t(v) ^ uint32_t(v >> 32); }
+// A 32-bit integer mix (the avalanche step of MurmurHash3): near values land in far buckets.
+uint32_t mix32(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
+uint32_t hash_integer(value v) { return mix32(uint32_t(to_int(v))); }
+
+uint32_t hash_color(value v) { return mix32(uint32_t(v)); }
+
+// A float with an integral value in the integer range hashes as that integer (−0 as 0), because
+// a float key equals the integer of the same value; any other float mixes the two halves of its
+// word the Jenkins way.
+uint32_t hash_float(value v) {
+  double d = to_float(v);
+  if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(int32_t(d)))
+    return mix32(uint32_t(int32_t(d)));
+  uint32_t a = uint32_t(v >> 32), b = uint32_t(v), c = 0x9E3779B9u;
+  a -= b; a -= c; a ^= c >> 13;
+  b -= c; b -= a; b ^= a << 8;
+  c -= a; c -= b; c ^= b >> 13;
+  a -= b; a -= c; a ^= c >> 12;
+  b -= c; b -= a; b ^= a << 16;
+  c -= a; c -= b; c ^= b >> 5;
+  a -= b; a -= c; a ^= c >> 3;
+  b -= c; b -= a; b ^= a << 10;
+  c -= a; c -= b; c ^= b >> 15;
+  return c;
+}
 
 #define VKS_IMMEDIATE(var, label, printer, hasher)                                            \
   dispatch var = {label,        &var,           immediate_get, immediate_set, no_construct,   \
@@ -78,9 +110,9 @@ native_method_def symbol_methods[] = {VKS_METHOD("toString", symbol_to_string),
 native_method_def* symbol_class_methods() { return symbol_methods; }
 
 VKS_IMMEDIATE(symbol_dispatch, "Symbol", print_symbol, hash_symbol);
-VKS_IMMEDIATE(integer_dispatch, "Integer", print_integer, word_hash);
+VKS_IMMEDIATE(integer_dispatch, "Integer", print_integer, hash_integer);
 VKS_IMMEDIATE(float_dispatch, "Float", print_float, hash_float);
-VKS_IMMEDIATE(color_dispatch, "Color", print_object_default, word_hash);
+VKS_IMMEDIATE(color_dispatch, "Color", print_object_default, hash_color);
 VKS_IMMEDIATE(length_dispatch, "Length", print_object_default, word_hash);
 VKS_IMMEDIATE(angle_dispatch, "Angle", print_object_default, word_hash);
 VKS_IMMEDIATE(duration_dispatch, "Duration", print_object_default, word_hash);

@@ -34,6 +34,14 @@ TEST_F(Functions, ValueFunctions) {
   const case_row rows[] = {
       {"hash(\"abc\") == hash(\"a\" + \"bc\")", "true"},
       {"typeof hash(1.5)", "integer"},
+      // A float key equals the integer of the same value, so both hash alike; -0 is 0.
+      {"hash(7.0) == hash(7)", "true"},
+      {"hash(-0.0) == hash(0)", "true"},
+      {"hash(-3.0) == hash(-3)", "true"},
+      {"hash(1.5) == hash(2.5)", "false"},
+      {"hash(1) == 1", "false"},
+      {"hash(#ff0000) == hash(#ff0000)", "true"},
+      {"hash(#ff0000) == hash(#fe0000)", "false"},
       {"symbol(\"abc\") == #abc", "true"},
       {"symbol(#x)", "x"},
       {"symbol(1)", "error 5: Wrong type - Integer(1)"},
@@ -98,6 +106,13 @@ TEST_F(Functions, MembersOfSharesTheStore) {
                 "stdout.print(n.length, Object.keys(o).length);"),
             "0 01 1");
   EXPECT_EQ(value_of("membersOf(1)"), "error 5: Wrong type - Integer(1)");
+}
+
+// Float keys in a hashed store are found by the integers of the same value.
+TEST_F(Functions, FloatKeysAreFoundByEqualIntegersInAHashedStore) {
+  EXPECT_EQ(run("var o = {}; for (var i in 20) o[i + 0.0] = i * 10;"
+                "stdout.print(o[7], o[19], o[0], Object.keys(o).length);"),
+            "70 190 0 20");
 }
 
 TEST_F(Functions, Urls) {
