@@ -29,6 +29,11 @@ class block_class : public element_class {
                                bool flag) const;
   virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
                              bool flag) const;
+  // ---- Fitting one child into a box of a given size, margins, borders, paddings and limits
+  // included (the block flow fills these; until then they leave the child as it is).
+  static void fit_child_width(html::view* v, html::element* child, int32_t width, bool outer, int32_t alignment);
+  static void fit_child_height(html::view* v, html::element* child, int32_t height, bool outer, int32_t alignment,
+                               int32_t second_alignment);
   // ---- Vertical margins between block children (html/layout/vertical_margins.cpp).
   // The single gap between two in-flow children of the container (either may be null: the top
   // or bottom edge) and its "*" weight; both null leaves the outputs untouched.

@@ -12,6 +12,7 @@
 #include "html/css/length_context.h"
 #include "html/css/prop_array.h"
 #include "html/dom/attribute_list.h"
+#include "html/dom/box_limits.h"
 #include "html/dom/element_interfaces.h"
 #include "html/dom/element_slots.h"
 #include "html/dom/node.h"
@@ -59,6 +60,8 @@ enum layout_flag : uint32_t {
   layout_flag_dependent_follower = 0x10,  // a following sibling's matched rule tested this element
   layout_flag_marker_laid_out = 0x20,
   layout_flag_shade_laid_out = 0x40,
+  layout_flag_width_percent_base = 0x100,   // its width is the base of a percentage
+  layout_flag_height_percent_base = 0x200,  // its height is the base of a percentage
 };
 
 // The element's operation table: the node slots as elements answer them, then the element's own.
@@ -188,6 +191,70 @@ class element : public node,
   html::node* child(int i) const { return children.at(i).ptr(); }
   int child_count() const { return int(children.size()); }
 
+  // ---- Used sizes (html/layout/used_sizes.cpp). Each styles the element and makes its layout
+  // current first; lengths resolve through layout_px; intrinsic sizes come from the layout data,
+  // computed when not set. "Not set" is 0x80000000, no limit 0x7FFFFFFF.
+  int32_t used_min_width(html::view* v);
+  int32_t used_max_width(html::view* v);
+  int32_t used_width(html::view* v);
+  int32_t used_min_height(html::view* v);
+  int32_t used_max_height(html::view* v);
+  int32_t used_height(html::view* v);
+  int32_t min_width_contribution(html::view* v, int32_t containing_width);
+  int32_t height_contribution(html::view* v, int32_t containing_height);
+  int32_t upper_width(html::view* v, int32_t containing_width);
+  int32_t upper_height(html::view* v, int32_t containing_height);
+  // With `width_unset` the width property counts as not set (a percentage of a zero width).
+  int32_t capped_width(html::view* v, bool width_unset = false);
+  int32_t capped_height(html::view* v);
+  // Margins (outer only), used paddings and used borders of an axis; the collapsible forms count
+  // a collapsed border half: ⌊w/2⌋ at the start, the rest at the end.
+  int32_t outer_insets_x(html::view* v);
+  int32_t inner_insets_x(html::view* v);
+  int32_t outer_insets_y(html::view* v);
+  int32_t inner_insets_y(html::view* v);
+  int32_t inner_insets_x_collapsible(html::view* v, bool collapsed);
+  int32_t inner_insets_y_collapsible(html::view* v, bool collapsed);
+  // 0 for a float; else the outer insets plus the minimum contribution in the parent's width.
+  int32_t outer_min_width(html::view* v);
+  int32_t border_box_width(html::view* v);
+  int32_t border_box_height(html::view* v);
+  int32_t margin_box_width(html::view* v);
+  int32_t margin_box_height(html::view* v);
+  int32_t width_floor(html::view* v, bool use_width);
+  int32_t height_floor(html::view* v, bool use_height);
+  // Percentage bases: the element's definite width (height), setting its percent-base flag, and
+  // the height its percentages resolve against.
+  int32_t definite_width(html::view* v);
+  int32_t definite_height(html::view* v);
+  int32_t percent_base_height(html::view* v);
+
+  // ---- A child's used width (html/layout/child_width.cpp): the width inside the available size,
+  // with the box metrics of both axes left in the layout data. A fixed element takes its
+  // document's size as available size.
+  static int32_t compute_used_width(html::view* v, html::element* child, html::style* child_style,
+                                    gool::geom::point_t<int>& available);
+  // The width (height) the behaviours give an `auto` size; false when none does.
+  static bool try_behavior_auto_width(html::view* v, html::element* e, int32_t& out);
+  static bool try_behavior_auto_height(html::view* v, html::element* e, int32_t& out);
+
+  // ---- Boxes and insets (element_boxes.cpp). Coordinate kinds: 0 the element, 1 and 2 its
+  // parent's content box, 3 the document, 4 the view, 5 the screen, 6 the nearest frame; others
+  // count as 0.
+  struct sides {
+    int32_t at[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  };
+  gool::geom::rect_t<int> content_box(html::view* v, int kind);
+  gool::geom::rect_t<int> padding_box(html::view* v, int kind);
+  gool::geom::rect_t<int> margin_box(html::view* v, int kind);
+  // Per side sums truncated to 16 bits, as the side records hold them.
+  sides outer_insets() const;
+  sides inner_insets() const;
+  // The outer insets plus the room of shown scroll bars; makes the bars overflow "scroll" asks for.
+  sides insets_with_scrollbars(html::view* v);
+  // Lays a ::marker or ::shade part out to fill this element's padding box.
+  void layout_child_to_fill(html::view* v, html::element* part);
+
   // ---- Collapsed vertical margins (html/layout/vertical_margins.cpp): the top (bottom) margin
   // in pixels collapsed with the first (last) in-flow child's where nothing separates them, and
   // the "*" weight of the element's own margin.
@@ -241,6 +308,15 @@ class element : public node,
   float used_zoom() override;
   length_value used_height() override;
   bool custom_property_length(uint32_t atom, length_value& out) override;
+  // Layout facts from the layout data (used_sizes.cpp).
+  gool::geom::point_t<int> laid_out_size() override;
+  int32_t min_content_width() override;
+  int32_t max_content_width() override;
+  int32_t min_content_height() override;
+  int32_t max_content_height() override;
+  int32_t definite_width() override;
+  int32_t percent_base_height() override;
+
   bool run_css_script(tool::value& out, tool::object* expression, bool width_wanted, pixels& context) override;
 
   // ---- Fields

@@ -65,31 +65,6 @@ tool::wstring element_class::aria_live(html::element*) const { return tool::wstr
 // ---- Extension points: element boxes and sizing.
 
 void element_class::reset_floats(html::element*, bool) const {}
-bool element_class::is_laid_out(html::element*, html::view*) const { return false; }
-bool element_class::has_width(html::element*) const { return false; }
-bool element_class::has_height(html::element*) const { return false; }
-gool::geom::point_t<int> element_class::position(html::element*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::size(html::element*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::content_size(html::element*) const { return gool::geom::point_t<int>(); }
-void element_class::set_position(html::element*, gool::geom::point_t<int>) const {}
-void element_class::set_x(html::element*, int) const {}
-void element_class::set_y(html::element*, int) const {}
-void element_class::set_border_origin(html::element*, html::view*, gool::geom::point_t<int>) const {}
-void element_class::move_by(html::element*, gool::geom::point_t<int>) const {}
-void element_class::set_margin_origin(html::element*, html::view*, gool::geom::point_t<int>) const {}
-void element_class::set_size(html::element*, gool::geom::point_t<int>) const {}
-void element_class::set_border_size(html::element*, html::view*, gool::geom::point_t<int>) const {}
-int element_class::set_width(html::element*, html::view*, int) const { return 0; }
-int element_class::set_height(html::element*, html::view*, int) const { return 0; }
-void element_class::finish_deferred_layout(html::element*, html::view*) const {}
-void element_class::set_outer_width(html::element*, html::view*, int) const {}
-void element_class::set_outer_height(html::element*, html::view*, int) const {}
-void element_class::fit_width(html::element*, html::view*, int) const {}
-void element_class::fit_height(html::element*, html::view*, int) const {}
-void element_class::store_content_width(html::element*, html::view*, int) const {}
-void element_class::store_content_height(html::element*, html::view*, int) const {}
-int element_class::align_content_vertically(html::element*, html::view*) const { return 0; }
-int element_class::align_content_horizontally(html::element*, html::view*) const { return 0; }
 
 // ---- Extension points: line metrics and layout utilities.
 
@@ -111,9 +86,6 @@ gool::geom::point_t<int> element_class::document_position(html::element*, html::
 gool::geom::point_t<int> element_class::offset_from(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
 gool::geom::point_t<int> element_class::relative_offset(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
 gool::geom::point_t<int> element_class::positioned_child_position(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
-// The border box in the coordinates of the kind (0 the element, 1 its layout parent, ...): empty
-// until a layout class places the element.
-gool::geom::rect_t<int> element_class::border_box(html::element*, html::view*, int) const { return gool::geom::rect_t<int>(); }
 bool element_class::hit_test(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return false; }
 html::element* element_class::element_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 html::element* element_class::containing_block(html::element*, html::view*) const { return nullptr; }
@@ -124,8 +96,6 @@ void element_class::view_transform(html::element*, html::view*, gool::affine&) c
 
 // ---- Extension points: layout.
 
-void element_class::used_box_lengths(html::element*, html::view*) const {}
-void element_class::used_box_lengths_exact(html::element*, html::view*) const {}
 int element_class::used_width_value(html::element*, html::view*) const { return 0; }
 int element_class::used_width_limit(html::element*, html::view*) const { return 0; }
 int element_class::horizontal_margins(html::element*, html::view*) const { return 0; }
@@ -145,12 +115,6 @@ int element_class::width_range_high(html::element*, html::view*) const { return 
 int element_class::height_range_high(html::element*, html::view*) const { return 0; }
 int element_class::intrinsic_min_width(html::element*, html::view*) const { return 0; }
 int element_class::intrinsic_max_width(html::element*, html::view*) const { return 0; }
-int element_class::min_content_width(html::element*, html::view*) const { return 0; }
-int element_class::max_content_width(html::element*, html::view*) const { return 0; }
-int element_class::min_content_height(html::element*, html::view*) const { return 0; }
-int element_class::max_content_height(html::element*, html::view*) const { return 0; }
-int element_class::width_in_container(html::element*, html::view*, int) const { return 0; }
-int element_class::height_in_container(html::element*, html::view*, int) const { return 0; }
 bool element_class::caret_rect(html::element*, html::view*, const html::bookmark&, gool::geom::rect_t<int>&) const { return false; }
 void element_class::relayout_with_scrollbars(html::element*, html::view*) const {}
 void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
@@ -230,7 +194,6 @@ bool element_class::on_key(html::element*, html::view*, html::event_key&) const 
 bool element_class::on_mouse(html::element*, html::view*, html::event_mouse&) const { return false; }
 bool element_class::on_scroll(html::element*, html::view*, html::event_scroll&) const { return false; }
 bool element_class::on_event_route(html::element*, html::view*, html::event&) const { return false; }
-bool element_class::on_timer(html::element*, html::view*, uint32_t, uint32_t) const { return false; }
 tool::string element_class::event_name(html::element*, uint32_t) const { return tool::string(); }
 
 // ---- Extension points: element values and holders.

@@ -165,11 +165,11 @@
   X(void, set_position, (, gool::geom::point_t<int> pt), (, pt))                                  \
   X(void, set_x, (, int x), (, x))                                                                \
   X(void, set_y, (, int y), (, y))                                                                \
-  X(void, set_border_origin, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt))           \
-  X(void, move_by, (, gool::geom::point_t<int> delta), (, delta))                                 \
-  X(void, set_margin_origin, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt))           \
+  X(void, set_border_origin, (, html::view* v, gool::geom::point_t<int>& pt), (, v, pt))          \
+  X(void, move_by, (, html::view* v, gool::geom::point_t<int>& pt, bool collapsed), (, v, pt, collapsed)) \
+  X(void, set_margin_origin, (, html::view* v, gool::geom::point_t<int>& pt), (, v, pt))          \
   X(void, set_size, (, gool::geom::point_t<int> sz), (, sz))                                       \
-  X(void, set_border_size, (, html::view* v, gool::geom::point_t<int> sz), (, v, sz))              \
+  X(void, set_border_size, (, html::view* v, gool::geom::point_t<int>& sz), (, v, sz))             \
   X(gool::geom::point_t<int>, position_in, (, html::view* v), (, v))                              \
   X(gool::geom::point_t<int>, view_position, (, html::view* v), (, v))                            \
   X(void, transform_to_view, (, html::view* v, gool::affine& m), (, v, m))                        \
@@ -191,8 +191,10 @@
   /* box lengths, intrinsic sizes, hit testing, caret geometry, containing blocks, sizing, tables */ \
   X(bool, has_hscrollbar, (), ())                                                                 \
   X(bool, has_vscrollbar, (), ())                                                                 \
-  X(void, used_box_lengths, (, html::view* v), (, v))                                             \
-  X(void, used_box_lengths_exact, (, html::view* v), (, v))                                       \
+  X(html::box_limits, horizontal_metrics, (, html::view* v, gool::geom::point_t<int> available), (, v, available)) \
+  X(html::box_limits, vertical_metrics, (, html::view* v, gool::geom::point_t<int> available), (, v, available)) \
+  X(int, behavior_auto_width, (, html::view* v), (, v))                                           \
+  X(int, behavior_auto_height, (, html::view* v), (, v))                                          \
   X(int, used_width_value, (, html::view* v), (, v))                                              \
   X(int, used_width_limit, (, html::view* v), (, v))                                              \
   X(int, horizontal_margins, (, html::view* v), (, v))                                            \
@@ -216,8 +218,8 @@
   X(int, max_content_width, (, html::view* v), (, v))                                             \
   X(int, min_content_height, (, html::view* v), (, v))                                            \
   X(int, max_content_height, (, html::view* v), (, v))                                            \
-  X(int, width_in_container, (, html::view* v, int container), (, v, container))                  \
-  X(int, height_in_container, (, html::view* v, int container), (, v, container))                 \
+  X(int, used_width_in, (, html::view* v, int containing), (, v, containing))                     \
+  X(int, used_height_in, (, html::view* v, int containing), (, v, containing))                    \
   X(bool, hit_test, (, html::view* v, gool::geom::point_t<int> pt, bool strict), (, v, pt, strict)) \
   X(html::element*, element_at, (, html::view* v, gool::geom::point_t<int> pt, bool flag), (, v, pt, flag)) \
   X(html::element*, child_at, (, html::view* v, gool::geom::point_t<int> pt, bool flag), (, v, pt, flag)) \
@@ -236,13 +238,13 @@
   X(int, set_height, (, html::view* v, int height), (, v, height))                                \
   X(void, relayout_with_scrollbars, (, html::view* v), (, v))                                     \
   X(bool, relayout_with_scrollbars_true, (, html::view* v), (, v))                                \
-  X(void, finish_deferred_layout, (, html::view* v), (, v))                                       \
-  X(void, set_outer_width, (, html::view* v, int width), (, v, width))                            \
-  X(void, set_outer_height, (, html::view* v, int height), (, v, height))                         \
-  X(void, fit_width, (, html::view* v, int width), (, v, width))                                  \
-  X(void, fit_height, (, html::view* v, int height), (, v, height))                               \
-  X(void, store_content_width, (, html::view* v, int outer_width), (, v, outer_width))            \
-  X(void, store_content_height, (, html::view* v, int outer_height), (, v, outer_height))         \
+  X(bool, finish_deferred_layout, (, html::view* v), (, v))                                       \
+  X(int, set_outer_width, (, html::view* v, int width), (, v, width))                             \
+  X(int, set_outer_height, (, html::view* v, int height), (, v, height))                          \
+  X(void, fit_width, (, html::view* v, int width, bool collapsed), (, v, width, collapsed))       \
+  X(void, fit_height, (, html::view* v, int height, bool collapsed), (, v, height, collapsed))    \
+  X(void, store_content_width, (, html::view* v, int width, bool collapsed), (, v, width, collapsed)) \
+  X(int, store_content_height, (, html::view* v, int height, bool collapsed), (, v, height, collapsed)) \
   X(int, layout_width, (, html::view* v, int width), (, v, width))                                \
   X(int, layout_height, (, html::view* v, int height), (, v, height))                             \
   X(int, align_content_vertically, (, html::view* v), (, v))                                      \

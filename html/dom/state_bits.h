@@ -28,6 +28,7 @@ constexpr uint64_t state_tab_focus = state_bit(17);
 constexpr uint64_t state_empty = state_bit(18);
 constexpr uint64_t state_busy = state_bit(19);
 constexpr uint64_t state_popup = state_bit(27);
+constexpr uint64_t state_rtl = state_bit(29);  // laid out right to left
 constexpr uint64_t state_unchecked = state_bit(31);
 constexpr uint64_t state_invalid = state_bit(32);
 constexpr uint64_t state_focusable_tab = state_bit(33);   // focusable with tab index 0

@@ -92,6 +92,23 @@ class view : public tool::resource, public tool::weakable, public length_view {
   // Gives the focus to the element now.
   virtual void set_focus_element(html::element* e, int cause);
 
+  // ---- Layout services (view_layout.cpp; notify_size_change in element_boxes.cpp)
+  // Starts a timer for the element (period in milliseconds, id, kind); the plain view records the
+  // request, and its tests fire it. A request for the same element, id and kind replaces it.
+  void set_timer(html::element* e, uint32_t period_ms, uint32_t id, uint32_t kind);
+  // Records the element's new inner size, tells its size hook and, once per burst (flag 0x20000),
+  // posts a notifier that tells element_resized on a later pass.
+  void notify_size_change(html::element* e);
+  // The element's size changed: its behaviours that subscribe to size changes hear it at once.
+  // The plain view has no behaviours.
+  virtual void element_size_changed(html::element* e);
+  // A posted size-change notice for a laid-out element; the script view calls its size handler.
+  virtual void element_resized(html::element* e);
+  // Posts a behaviour event once (a queued one for the same target and code is not repeated).
+  void queue_behavior_event(html::element* target, uint32_t code, uint32_t reason);
+  // Where the point (0, 0) of the view's window is on the screen; (0, 0) without a window.
+  virtual gool::geom::point_t<int> screen_origin();
+
   // ---- Removal of an element from the tree (the view's side)
   void element_removing(html::element* e, bool force);
   // Around unbind: the element is leaving, then it is gone. The plain view does nothing; the
@@ -207,6 +224,18 @@ class view : public tool::resource, public tool::weakable, public length_view {
   tool::array<message> messages;
   tool::array<update_entry> content_notices;
   tool::array<tool::handle<html::document>> parsed_documents;
+  struct timer_request {
+    tool::handle<html::element> element;
+    uint32_t period_ms = 0, id = 0, kind = 0;
+  };
+  struct behavior_event {
+    tool::handle<html::element> target;
+    uint32_t code = 0, reason = 0;
+  };
+  tool::array<timer_request> timers;
+  tool::array<behavior_event> behavior_events;
+  bool closed = false;  // the view is closing: posted notices do nothing
+
   bool idle_requested = false;
 
   tool::handle<html::element> hover_element;
@@ -219,6 +248,16 @@ class view : public tool::resource, public tool::weakable, public length_view {
   bool shows(html::element* e);
   // The queued kind of an element, 0 when it is not queued.
   uint32_t queued_kind(const html::element* e) const;
+};
+
+// The closure a size-change notice posts: tells the view's element_resized about a laid-out
+// element and clears its notice flag; a closed view leaves the flag set. Holds the element.
+class size_change_notifier : public view_closure {
+ public:
+  size_change_notifier(html::view* v, html::element* e);
+  bool call();
+  html::view* view;
+  tool::handle<html::element> element;
 };
 
 // Evaluates a media condition chain for the document through the view (which may be null: then
