@@ -149,7 +149,8 @@ void prepare_for_measuring(html::view* v, html::element* root) {
   tool::array<html::element*> children;
   while (!work.is_empty()) {
     html::element* e = work.pop();
-    html::ensure_layout_kind(e, v);
+    // The null layout lays out no child (nor do the levels below the layout depth cap).
+    if (html::ensure_layout_kind(e, v) == html::kind_null) continue;
     children.clear();
     e->visit_layout_children([&](html::element* c) {
       children.push(c);

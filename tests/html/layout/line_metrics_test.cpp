@@ -193,4 +193,20 @@ TEST(DeferredMeasuring, HeavyScrollContainersWithinThreeLevels) {
   EXPECT_EQ(v->timers.size(), 1u);
 }
 
+TEST(PrepareForMeasuring, EveryLevelGetsItsClassWithoutRecursion) {
+  // Deeper than the layout cap: levels below it keep no layout children, so the walk stops there.
+  constexpr int depth = 2000;
+  std::string markup;
+  for (int i = 0; i < depth; ++i) markup += i == 10 ? "<div id=mid>" : i == depth - 1 ? "<div id=last>" : "<div>";
+  for (int i = 0; i < depth; ++i) markup += "</div>";
+  page pg(markup);
+  html::element* mid = pg.find("mid");
+  EXPECT_FALSE(mid->flags & html::flag_layout_in_place);
+  html::current_view_scope scope(pg.view());
+  html::prepare_for_measuring(pg.view(), pg.doc());
+  EXPECT_TRUE(mid->flags & html::flag_layout_in_place);
+  EXPECT_EQ(layout_test::class_of(mid), "block");
+  EXPECT_FALSE(pg.find("last")->flags & html::flag_layout_in_place);
+}
+
 }  // namespace
