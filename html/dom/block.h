@@ -23,8 +23,8 @@ class block_class : public element_class {
   // Block additions.
   virtual html::element* layout_child_at(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                          bool last_first) const;
-  virtual html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
-                                        bool flag) const;
+  html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
+                                bool flag) const override;
   virtual void draw_positioned(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
                                bool flag) const;
   virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,

@@ -69,10 +69,6 @@ void element_class::reset_floats(html::element*, bool) const {}
 // ---- Extension points: line metrics and layout utilities.
 
 bool element_class::place_leading_float(html::element*, html::view*, html::element*) const { return false; }
-bool element_class::first_baseline(html::element*, html::view*, int&) const { return false; }
-bool element_class::last_line_metrics(html::element*, html::view*, int&, int&, int&) const { return false; }
-bool element_class::inline_box_metrics(html::element*, html::view*, int&, int&, int&) const { return false; }
-int element_class::baseline_shift_to(html::element*, html::view*, html::element*) const { return 0; }
 
 // ---- Extension points: element geometry: positions, containing blocks and hit testing.
 

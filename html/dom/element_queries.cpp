@@ -508,7 +508,7 @@ html::element* element_class::previous_visited(html::element* self) const {
 
 int element_class::layout_width(html::element*, html::view*, int) const { return 0; }
 int element_class::layout_height(html::element*, html::view*, int) const { return 0; }
-html::element* element_class::child_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
+html::element* element_class::child_at_point(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 
 bool element_class::relayout_with_scrollbars_true(html::element* self, html::view* v) const {
   self->relayout_with_scrollbars(v);

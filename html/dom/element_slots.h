@@ -222,7 +222,7 @@
   X(int, used_height_in, (, html::view* v, int containing), (, v, containing))                    \
   X(bool, hit_test, (, html::view* v, gool::geom::point_t<int> pt, bool strict), (, v, pt, strict)) \
   X(html::element*, element_at, (, html::view* v, gool::geom::point_t<int> pt, bool flag), (, v, pt, flag)) \
-  X(html::element*, child_at, (, html::view* v, gool::geom::point_t<int> pt, bool flag), (, v, pt, flag)) \
+  X(html::element*, child_at_point, (, html::view* v, gool::geom::point_t<int> pt, bool flag), (, v, pt, flag)) \
   X(html::bookmark, position_at_point, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt)) \
   X(bool, caret_rect, (, html::view* v, const html::bookmark& pos, gool::geom::rect_t<int>& out), (, v, pos, out)) \
   X(bool, first_baseline, (, html::view* v, int& y), (, v, y))                                    \

@@ -280,10 +280,11 @@ int32_t share_available(html::view* v, html::element* e, const html::style& s, c
 int32_t element::compute_used_width(html::view* v, html::element* child, html::style* child_style,
                                     gool::geom::point_t<int>& available) {
   tool::handle<html::element> hold(child);
-  tool::handle<html::style> hold_style(child_style);
   html::ensure_styled(child, v);
   if (child->ldata->is_shared_default()) return 0;
-  const html::style& s = child_style ? *child_style : *child->style(v, nullptr, 1);
+  // Held for the call: measuring intrinsic widths may restyle the element.
+  tool::handle<html::style> hold_style(child_style ? child_style : child->style(v, nullptr, 1));
+  const html::style& s = *hold_style;
   box_limits limits = child->horizontal_metrics(v, available);
   child->vertical_metrics(v, available);
   if (enum_value(s.position) == position_fixed)

@@ -20,6 +20,7 @@
 
 namespace gool {
 class application;
+class font;
 }
 
 namespace html {
@@ -93,9 +94,23 @@ class view : public tool::resource, public tool::weakable, public length_view {
   virtual void set_focus_element(html::element* e, int cause);
 
   // ---- Layout services (view_layout.cpp; notify_size_change in element_boxes.cpp)
-  // Starts a timer for the element (period in milliseconds, id, kind); the plain view records the
-  // request, and its tests fire it. A request for the same element, id and kind replaces it.
+  // The font of a computed style, made through the graphics application (the view's, else the
+  // process's) and cached in the style; the application's default font when none can be made.
+  tool::handle<gool::font> get_font(html::style* s);
+  // The advance of "0" in the element's font, measured once per font; 0 when it cannot be told.
+  float zero_advance(length_element* e) override;
+  // Print views skip the scroll-bar relayout; screen views do not.
+  virtual bool suppresses_scrollbars() const { return false; }
+  // Starts a timer for the element (period in milliseconds, id, kind). The plain view records the
+  // request in `timers`; a request for the same element and id replaces it.
   void set_timer(html::element* e, uint32_t period_ms, uint32_t id, uint32_t kind);
+  // Fires every recorded timer once through its element's on_timer; those answering true stay.
+  // Answers how many fired.
+  int fire_timers();
+  // Marks the heavy scroll containers (scrolling, nine element children or more) within `depth`
+  // levels of the element for deferred measuring (flag_deferred_pending and timer 5 of 20 ms);
+  // true when one was marked.
+  bool defer_heavy_children(html::element* e, int depth);
   // Records the element's new inner size, tells its size hook and, once per burst (flag 0x20000),
   // posts a notifier that tells element_resized on a later pass.
   void notify_size_change(html::element* e);

@@ -105,4 +105,34 @@ TEST(ChildWidth, FixedElementTakesItsDocumentSize) {
   EXPECT_EQ(available.y, 600);
 }
 
+// A block whose behaviour answers an automatic width of 120.
+class behaviour_width_class : public html::block_class {
+ public:
+  int behavior_auto_width(html::element*, html::view*) const override { return 120; }
+};
+const behaviour_width_class behaviour_width;
+
+TEST(ChildWidth, BehaviourWidthOfAnAutoWidth) {
+  struct row {
+    const char* style;
+    int32_t width;
+  } rows[] = {
+      {"width:auto", 120},                        // a block: '1*' up to the behaviour's width
+      {"width:auto; display:inline-block", 120},  // other displays take it as it is
+      {"width:auto; display:inline-block; margin-left:1*", 120},
+      {"", 300},                                  // no "auto": the behaviour is not asked
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.style);
+    page pg(std::string("<html><body><div id=p><div id=c style='") + r.style + "'></div><div></div></div></body></html>");
+    pg.lay_out();
+    html::element* child = pg.find("c");
+    child->retype(behaviour_width);
+    child->ldata->min_content_width = child->ldata->max_content_width = 10;
+    gool::geom::point_t<int> available{300, 0};
+    EXPECT_EQ(html::element::compute_used_width(pg.view(), child, nullptr, available), r.width);
+    EXPECT_EQ(child->used_width_in(pg.view(), 300), r.style[0] ? 120 : 10);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // the size-change notice (one posted notifier per burst).
 #include <gtest/gtest.h>
 
+#include "html/dom/block.h"
 #include "html/dom/element.h"
 #include "html/dom/airborn_ctx.h"
 #include "html/dom/istream.h"
@@ -159,7 +160,8 @@ TEST(ElementBoxes, DeferredLayoutOfALargeDocument) {
   EXPECT_EQ(d->ldata->height, 70);
 
   // The timer fires once: the flag clears, the element is refreshed and one event is posted.
-  EXPECT_FALSE(d->on_timer(pg.v(), 5, 1));
+  EXPECT_EQ(pg.view->fire_timers(), 1);
+  EXPECT_TRUE(pg.view->timers.is_empty());
   EXPECT_FALSE(d->flags & html::flag_deferred_pending);
   ASSERT_EQ(pg.view->behavior_events.size(), 1u);
   EXPECT_EQ(pg.view->behavior_events[0].code, 149u);
@@ -205,6 +207,38 @@ TEST(ElementBoxes, VerticalContentAlignment) {
     a->ldata->content_offset_y = 7;
     EXPECT_TRUE(a->align_content_vertically(pg.v()));
     EXPECT_EQ(a->ldata->content_offset_y, c.expected_offset);
+  }
+}
+
+// A block whose content origin box is 200 pixels wide, as the block flow will answer it.
+class origin_box_class : public html::block_class {
+ public:
+  rect content_origin_box(html::element*, html::view*) const override { return {0, 0, 199, 49}; }
+};
+const origin_box_class origin_box;
+
+TEST(ElementBoxes, HorizontalContentAlignment) {
+  struct row {
+    const char* style;
+    int32_t content_width;
+    bool answer;
+    int32_t offset;
+  } rows[] = {
+      {"horizontal-align:center", 300, true, 50},
+      {"horizontal-align:right", 300, true, 100},
+      {"horizontal-align:left", 300, true, 0},
+      {"horizontal-align:center", 150, false, 0},               // narrower than the box
+      {"horizontal-align:center; overflow-x:scroll", 300, false, 0},  // scrolled content
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.style);
+    shown_page pg(std::string("<html><body><div id=a style='") + r.style + "'></div><div></div></body></html>");
+    html::element* a = pg.find("a");
+    a->retype(origin_box);
+    a->ldata->min_content_width = r.content_width;
+    a->ldata->content_offset_x = 7;
+    EXPECT_EQ(bool(a->align_content_horizontally(pg.v())), r.answer);
+    EXPECT_EQ(a->ldata->content_offset_x, r.offset);
   }
 }
 
