@@ -25,6 +25,17 @@ void objective_row::set(uint32_t s, double c) {
     negative_.erase(s);
 }
 
+uint32_t objective_row::steepest() const {
+  uint32_t best = 0;
+  double lowest = 0.0;
+  for (uint32_t s : negative_)
+    if (coefficients_[s] < lowest) {
+      lowest = coefficients_[s];
+      best = s;
+    }
+  return best;
+}
+
 void objective_row::add_row(const tableau_row& r, double factor) {
   constant += r.constant * factor;
   for (const row_cell& c : r.cells) add(c.symbol, c.coefficient * factor);

@@ -30,6 +30,8 @@ class objective_row {
 
   // The lowest pivotable symbol with a negative coefficient, or 0 when none is.
   uint32_t entering() const { return negative_.empty() ? 0 : *negative_.begin(); }
+  // The pivotable symbol with the most negative coefficient (lowest id among equals), or 0.
+  uint32_t steepest() const;
 
   // Journal: while on, every change is recorded so that rollback restores the row.
   void begin_journal();

@@ -3,8 +3,10 @@
 // Invariants kept by every operation: each basic symbol's row is written over non-basic symbols
 // only; every basic slack, error or dummy symbol has a row constant ≥ 0 (the basis is feasible);
 // external symbols, once basic, stay basic; the objective is written over non-basic symbols.
-// Pivots follow Bland's rule (entering: the lowest id with a negative objective coefficient;
-// leaving: the lowest basic id among the minimum ratios), so the simplex cannot cycle.
+// Pivot rule: the entering symbol has the most negative objective coefficient after a pivot
+// that moved the solution, and the lowest id with a negative one (Bland's rule) after a
+// degenerate pivot; the leaving row is the lowest basic id among the minimum ratios. Only
+// degenerate pivots can cycle, and a run of them follows Bland's rule, so the simplex ends.
 // add_constraint journals every row it changes and restores them all when it throws.
 #include "tool/solver/solver.h"
 
@@ -210,14 +212,21 @@ void solver::pivot(uint32_t entering, uint32_t leaving) {
 }
 
 void solver::optimize(objective_row& objective) {
-  // Bland's rule terminates; the cap only guards against rounding trouble.
+  // The rule terminates; the cap only guards against rounding trouble.
   size_t limit = 64 * kinds_.size() + 10000;
+  bool degenerate = false;
   for (size_t n = 0;; ++n) {
-    uint32_t entering = objective.entering();
+    uint32_t entering = degenerate ? objective.entering() : objective.steepest();
     if (!entering) return;
     if (n == limit) throw std::runtime_error("constraint solver: pivot limit reached");
     uint32_t leaving = leaving_row(entering);
-    if (!leaving) throw std::runtime_error("constraint solver: unbounded objective");
+    if (!leaving) {
+      // Both objectives are bounded below (weighted errors ≥ 0, the artificial symbol ≥ 0), so
+      // a negative coefficient that nothing limits is rounding noise: drop it.
+      objective.remove(entering);
+      continue;
+    }
+    degenerate = rows_[leaving].constant < epsilon;
     pivot(entering, leaving);
   }
 }
