@@ -285,12 +285,19 @@ void solver::add_constraint(const constraint& c) {
     } else if (!add_with_artificial(r)) {
       throw unsatisfiable_constraint();
     }
-    optimize(objective_);
   } catch (...) {
     rollback_change();
     throw;
   }
+  // The constraint is in: re-optimising needs no undo record. Should it break down numerically,
+  // the solver is emptied rather than left half-optimised.
   commit_change();
+  try {
+    optimize(objective_);
+  } catch (...) {
+    reset();
+    throw;
+  }
 }
 
 void solver::add_edit_variable(const variable& v, double s) {

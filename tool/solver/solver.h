@@ -31,8 +31,9 @@ class solver {
   solver& operator=(const solver&) = delete;
 
   // Adds a constraint. A required one that cannot hold with the others throws
-  // unsatisfiable_constraint; a non-finite coefficient or constant throws std::invalid_argument;
-  // a numerical breakdown throws std::runtime_error. After any throw the solver is as it was.
+  // unsatisfiable_constraint and a non-finite coefficient or constant std::invalid_argument,
+  // both leaving the solver as it was; a numerical breakdown throws std::runtime_error, as it was
+  // before when it happens while testing the constraint, else after emptying the solver.
   void add_constraint(const constraint& c);
   // Adds "v == 0" at the given strength, which must be below required; each variable once
   // (std::invalid_argument otherwise).
