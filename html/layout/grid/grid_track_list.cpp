@@ -98,6 +98,7 @@ void grid_track_list::reset() {
   preferred_total = 0;
   flex_total = 0;
   cached_length = 0;
+  unit_var = {};
   cache_valid_ = false;
 }
 

@@ -62,6 +62,7 @@ class grid_track_list {
   int cached_length = 0;
   int cached_mode = 0;
   int cached_offset = 0;
+  tool::constraints::variable unit_var;  // the length of one "*" in the last solver sizing
 
   // Records a cell lying in track t. A negative index records nothing.
   void add_cell(int t, const grid_measure& m, const grid_gap& before, const grid_gap& after);

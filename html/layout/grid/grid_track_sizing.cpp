@@ -128,7 +128,8 @@ int solve_grid_tracks(grid_track_list& list, int length, int mode) {
     bool solved = false;
     try {
       tc::solver s;
-      add_constraints(s, list, tc::variable::create(), length);
+      if (!list.unit_var) list.unit_var = tc::variable::create();
+      add_constraints(s, list, list.unit_var, length);
       solved = true;
     } catch (const std::exception&) {
       // An unsatisfiable track or sum constraint, or the solver failing: size directly.
