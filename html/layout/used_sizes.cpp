@@ -36,11 +36,14 @@ int32_t sum(std::initializer_list<int64_t> parts) {
 struct sizing {
   html::view* v;
   html::element* e;
+  // Held for the call: measuring intrinsic sizes may restyle the element.
+  tool::handle<html::style> held;
   const html::style& s;
   html::layout_data& d;
 
   sizing(html::view* view, html::element* el)
-      : v(view), e(el), s(*el->style(view, nullptr, 1)), d((html::ensure_styled(el, view), *el->ldata)) {}
+      : v(view), e(el), held(el->style(view, nullptr, 1)), s(*held),
+        d((html::ensure_styled(el, view), *el->ldata)) {}
 
   int32_t wpx(const L& l, int32_t base = 0) const { return layout_px::width(v, e, l, base); }
   int32_t hpx(const L& l, int32_t base = 0) const { return layout_px::height(v, e, l, 0, base); }
