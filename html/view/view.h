@@ -11,6 +11,7 @@
 #include "gool/geom.h"
 #include "html/css/length_context.h"
 #include "html/dom/dom_types.h"
+#include "html/layout/float_span.h"
 #include "tool/array.h"
 #include "tool/dictionary.h"
 #include "tool/resource.h"
@@ -93,6 +94,22 @@ class view : public tool::resource, public tool::weakable, public length_view {
   // Gives the focus to the element now.
   virtual void set_focus_element(html::element* e, int cause);
 
+  // ---- Floats and layout in progress (view_floats.cpp)
+  // The float root, filled from the element (its nearest layout ancestor that holds floats)
+  // when empty.
+  html::element* float_root_for(html::element* e);
+  // The free span at line y (element coordinates) beside the floats of the float root, relative
+  // to the element; the element's own content span when the root has no float context.
+  html::float_span free_span_at(int32_t y, html::element* e);
+  // Place the float in the float root's context at line y of the element, then answer as
+  // free_span_at does.
+  html::float_span place_float_left(html::element* float_element, int32_t y, html::element* e);
+  html::float_span place_float_right(html::element* float_element, int32_t y, html::element* e);
+  // The element whose float context answers the float queries of the current layout.
+  tool::handle<html::element> float_root;
+  // The element being measured and the element being laid out (layout_at_size sets both).
+  tool::handle<html::element> element_in_measurement;
+  tool::handle<html::element> element_in_layout;
   // ---- Layout services (view_layout.cpp; notify_size_change in element_boxes.cpp)
   // The font of a computed style, made through the graphics application (the view's, else the
   // process's) and cached in the style; the application's default font when none can be made.
