@@ -27,9 +27,6 @@ int block_class::layout_kind(html::element*) const { return 0; }
 html::element* block_class::layout_child_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 html::element* block_class::child_at_point(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 void block_class::draw_positioned(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
-// Extension points: fitting a child into a box (the block flow).
-void block_class::fit_child_width(html::view*, html::element*, int32_t, bool, int32_t) {}
-void block_class::fit_child_height(html::view*, html::element*, int32_t, bool, int32_t, int32_t) {}
 void block_class::draw_children(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
 
 const block_vertical_class& block_vertical_class::instance() {

@@ -29,11 +29,27 @@ class block_class : public element_class {
                                bool flag) const;
   virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
                              bool flag) const;
-  // ---- Fitting one child into a box of a given size, margins, borders, paddings and limits
-  // included (the block flow fills these; until then they leave the child as it is).
+  // ---- Fitting one child into a box of a given size (html/layout/block_fit.cpp): its margins
+  // (with `outer`), borders, paddings and size shared over the room; alignment 1 start, 2 centre,
+  // 3 end, 6 baseline (heights, with the given baseline), 0x80000000 none.
   static void fit_child_width(html::view* v, html::element* child, int32_t width, bool outer, int32_t alignment);
   static void fit_child_height(html::view* v, html::element* child, int32_t height, bool outer, int32_t alignment,
-                               int32_t second_alignment);
+                               int32_t baseline);
+  // ---- The block flow (html/layout/block_flow.cpp, block_height.cpp, block_intrinsic.cpp).
+  // Width pass: the children stacked at the width; answers the content height.
+  int layout_width(html::element* self, html::view* v, int width) const override;
+  // Height pass: the full pass when the width pass asked for it, else store_height.
+  int layout_height(html::element* self, html::view* v, int height) const override;
+  void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
+  // Tables compute their column widths here, before the children are laid out.
+  virtual void prepare_columns(html::element* self, html::view* v, int width) const;
+  // Shares the height among the children's vertical parts and aligns the column; answers the
+  // width.
+  static int height_pass(html::view* v, html::element* self, int height);
+  // Stores the height and realigns the content when the client height changed.
+  static int store_height(html::view* v, html::element* self, int height);
+  // Lists a positioned child with its positioning container (the block when it names none).
+  static void register_positioned_child(html::view* v, html::element* self, html::element* child);
   // ---- Vertical margins between block children (html/layout/vertical_margins.cpp).
   // The single gap between two in-flow children of the container (either may be null: the top
   // or bottom edge) and its "*" weight; both null leaves the outputs untouched.
@@ -59,6 +75,8 @@ class block_vertical_class : public block_class {
   bool is_kind(node* self, const void* tag) const override;
   tool::chars type_name(node* self) const override;
   int layout_kind(html::element* self) const override;
+  // Always the full height pass.
+  int layout_height(html::element* self, html::view* v, int height) const override;
 };
 
 }  // namespace html

@@ -255,6 +255,11 @@ class element : public node,
   // Lays a ::marker or ::shade part out to fill this element's padding box.
   void layout_child_to_fill(html::view* v, html::element* part);
 
+  // ---- Layout at a size (html/layout/element_relayout.cpp): styles the element and, at 1 × 1
+  // or more, fits it into its live parent, or lays a root out at the size at (0, 0). The view's
+  // layout-in-progress slots name it meanwhile.
+  void layout_at_size(html::view* v, gool::geom::point_t<int> size);
+
   // ---- Collapsed vertical margins (html/layout/vertical_margins.cpp): the top (bottom) margin
   // in pixels collapsed with the first (last) in-flow child's where nothing separates them, and
   // the "*" weight of the element's own margin.

@@ -116,8 +116,6 @@ void element_class::relayout_with_scrollbars(html::element*, html::view*) const 
 void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
 int element_class::used_width_from_container(html::element*, html::view*, int) const { return 0; }
 int element_class::used_height_from_container(html::element*, html::view*, int) const { return 0; }
-void element_class::relayout_in_place(html::element*, html::view*) const {}
-void element_class::relayout_and_request(html::element*, html::view*) const {}
 void element_class::ensure_measured(html::element*, html::view*) const {}
 gool::geom::rect_t<int> element_class::visible_part(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 void element_class::reset_layout_marks(html::element*) const {}

@@ -252,8 +252,8 @@
   X(void, intrinsic_widths, (, html::view* v, int& min_width, int& max_width), (, v, min_width, max_width)) \
   X(int, used_width_from_container, (, html::view* v, int width), (, v, width))                   \
   X(int, used_height_from_container, (, html::view* v, int height), (, v, height))                \
-  X(void, relayout_in_place, (, html::view* v), (, v))                                            \
-  X(void, relayout_and_request, (, html::view* v), (, v))                                         \
+  X(bool, relayout_in_place, (, html::view* v), (, v))                                            \
+  X(bool, relayout_and_request, (, html::view* v), (, v))                                         \
   X(void, ensure_measured, (, html::view* v), (, v))                                              \
   X(gool::geom::rect_t<int>, visible_part, (, html::view* v), (, v))                              \
   X(void, reset_layout_marks, (), ())                                                             \

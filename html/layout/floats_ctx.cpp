@@ -9,6 +9,7 @@
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
+#include "html/layout/layout_pixels.h"
 
 namespace html {
 
@@ -188,6 +189,23 @@ int32_t floats_ctx::floats_bottom(html::view*) {
     for (tool::handle<html::element>& f : *list)
       if (f) bottom = std::max<int64_t>(bottom, int64_t(float_extent_y(f).bottom) + 1);
   return bottom == INT32_MIN ? 0 : clamp32(bottom);
+}
+
+int32_t floats_ctx::max_float_width(html::view* v) {
+  int64_t widest = 0;
+  for (auto* list : {&left, &right})
+    for (tool::handle<html::element>& f : *list) {
+      if (!f) continue;
+      int32_t w = f->upper_width(v, layout_px::not_set);
+      int64_t need = f->outer_insets_x(v);
+      // A right float of undetermined width may take the whole line.
+      if (w == layout_px::not_set || w == layout_px::inherit)
+        need += list == &right ? 32000 : 0;
+      else
+        need += w;
+      widest = std::max(widest, need);
+    }
+  return clamp32(widest);
 }
 
 void floats_ctx::place_left(html::view* v, int32_t y, html::element* e) { place(v, y, e, true); }

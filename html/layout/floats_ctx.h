@@ -50,6 +50,10 @@ class floats_ctx : public tool::resource {
   int32_t find_y(html::view* v, float_range range, int32_t width, html::element* parent);
   // 0 without floats, else the lowest margin-box bottom + 1.
   int32_t floats_bottom(html::view* v);
+  // The widest extent a float needs, for the owner's intrinsic widths: its margins, borders and
+  // paddings plus its width without a containing width (a right float of undetermined width
+  // counts 32000); 0 without floats.
+  int32_t max_float_width(html::view* v);
   // Paints the floats (left list first) at their positions plus the owner's content origin.
   void draw(html::view* v, gool::graphics* g, gool::geom::point_t<int> origin);
   // The first float (left list first) whose own hit test answers at the point.
