@@ -28,6 +28,7 @@ class pixels;
 class ctl;
 class animations;
 class airborn_ctx;
+class scrollbar;
 
 // Element flag bits.
 enum element_flag : uint32_t {
@@ -304,6 +305,22 @@ class element : public node,
   html::element* shade_element() const;
   // The "lang" attribute with its ASCII letters lowered; empty when absent.
   tool::wstring lang_attribute() const;
+  // The nodes that take part in the element's layout, appended to out: its ::before element, its
+  // generated text or its children ("contents" children replaced by theirs), its ::after element.
+  // An editable block without laid-out children first gets a text node to hold the caret.
+  void layout_nodes(html::view* v, html::node_list& out);
+  // The layout data's bar of that direction when it exists and is not hidden, else null.
+  html::scrollbar* vertical_scrollbar() const;
+  html::scrollbar* horizontal_scrollbar() const;
+  // True when the point (element coordinates) lies inside either bar, edges included.
+  bool scrollbar_hit(gool::geom::point_t<int> pt) const;
+  // The index of the first pair that holds the element, or -1.
+  template <typename Pair>
+  static int index_in_pairs(const tool::array<Pair>& pairs, const html::element* e) {
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (pairs[i].element == e) return int(i);
+    return -1;
+  }
 
   // ---- Length resolution (element_lengths.cpp): the used style's facts; layout facts keep the
   // interface's unset answers until a layout class places the element.

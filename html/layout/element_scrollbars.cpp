@@ -139,3 +139,23 @@ void set_scroll_pos(html::view* v, html::element* e, gool::geom::point_t<int> pt
 }
 
 }  // namespace html::element_scroll
+
+namespace html {
+
+html::scrollbar* element::vertical_scrollbar() const {
+  html::scrollbar* b = ldata ? ldata->vbar.ptr() : nullptr;
+  return b && !b->is_hidden() ? b : nullptr;
+}
+
+html::scrollbar* element::horizontal_scrollbar() const {
+  html::scrollbar* b = ldata ? ldata->hbar.ptr() : nullptr;
+  return b && !b->is_hidden() ? b : nullptr;
+}
+
+bool element::scrollbar_hit(gool::geom::point_t<int> pt) const {
+  html::scrollbar* v = vertical_scrollbar();
+  html::scrollbar* h = horizontal_scrollbar();
+  return (v && v->get_rect().contains(pt)) || (h && h->get_rect().contains(pt));
+}
+
+}  // namespace html

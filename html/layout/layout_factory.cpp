@@ -161,14 +161,54 @@ void collect_layout_children(html::view* v, const html::node_list& nodes, html::
   }
 }
 
-void gather_layout_children(html::view* v, html::element* e, html::node_list& out) {
-  html::css_content* gc = e->generated_content();
-  if (gc && gc->before) out.push(tool::handle<html::node>(gc->before.ptr()));
-  if (gc && gc->text)
+namespace {
+
+// Blocks an editor's caret can stand in even when they hold nothing laid out.
+bool editable_block(const html::element* e) {
+  if (tag::content_model_of(e->tag_id()) == tag::model_inline_inside) return true;
+  switch (e->tag_id()) {
+    case tag::t_pre: case tag::t_div: case tag::t_dd: case tag::t_dt: case tag::t_li:
+    case tag::t_body: case tag::t_td: case tag::t_th: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void element::layout_nodes(html::view* v, html::node_list& out) {
+  if ((state & state_content_editable) && !(flags & flag_generated) && editable_block(this)) {
+    // The tree change is made without the view: the caller is about to lay these children out.
+    if (children.is_empty()) {
+      html::node_list add;
+      add.push(tool::handle<html::node>(new html::text()));
+      append_nodes(add, nullptr);
+    } else {
+      html::node_list taking;
+      collect_layout_children(v, children, taking);
+      bool any = false;
+      for (const tool::handle<html::node>& n : taking) any = any || (n && !n->is_not_rendered(v));
+      if (!any) {
+        html::node_list add;
+        add.push(tool::handle<html::node>(new html::text(tool::wchars(u" ", 1))));
+        insert_nodes(0, add, nullptr);
+      }
+    }
+  }
+  html::css_content* gc = generated_content();
+  auto adopt = [this, &out](html::element* part) {
+    part->set_parent(this);
+    part->set_owner(this);
+    out.push(tool::handle<html::node>(part));
+  };
+  if (gc && gc->before) adopt(gc->before.ptr());
+  if (gc && gc->text) {
+    gc->text->set_parent(this);
+    gc->text->set_owner(this);
     out.push(tool::handle<html::node>(gc->text.ptr()));
-  else
-    collect_layout_children(v, e->children, out);
-  if (gc && gc->after) out.push(tool::handle<html::node>(gc->after.ptr()));
+  } else {
+    collect_layout_children(v, children, out);
+  }
+  if (gc && gc->after) adopt(gc->after.ptr());
 }
 
 size_t layout_children_list(html::view* v, const html::node_list& list, size_t from, bool elements_only,
@@ -264,7 +304,7 @@ void element_class::create_layout(html::element* self, html::view* v) const {
   }
 
   html::node_list list;
-  gather_layout_children(v, self, list);
+  self->layout_nodes(v, list);
   html::node_list run;
   size_t at = layout_children_list(v, list, 0, kind != kind_block && kind != kind_text, run);
   int32_t ws = used(self, v).white_space;

@@ -53,9 +53,6 @@ int ensure_styled(html::element* e, html::view* v);
 // ensure_styled, answering 0 without doing anything while a table body measures its rows.
 int ensure_layout_kind(html::element* e, html::view* v);
 
-// The nodes that take part in the element's layout: its "before" part, its generated text or its
-// children with the children of "contents" elements in their place, its "after" part.
-void gather_layout_children(html::view* v, html::element* e, html::node_list& out);
 // Appends the nodes, each "contents" element replaced by its own children, recursively.
 void collect_layout_children(html::view* v, const html::node_list& nodes, html::node_list& out);
 // Takes the leading run off list[from...]: nodes not rendered, non-element nodes and (unless

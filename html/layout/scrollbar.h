@@ -37,6 +37,8 @@ class scrollbar : public tool::resource {
   int32_t get_height(html::view* v, html::element* e) const;
   // An overlay bar floats over the content and takes no layout room.
   virtual bool is_overlay() const { return false; }
+  // A hidden bar is neither reported nor hit; a classic bar is shown while it exists.
+  virtual bool is_hidden() const { return false; }
   // Enabled when the range is not empty and holds more than a page.
   bool is_enabled() const { return min < max && int64_t(max) - min >= page; }
   // The slider's offset along the bar for a position.
@@ -64,6 +66,8 @@ class scrollbar_indicator : public scrollbar {
   tool::chars type_name() const override { return tool::chars("html::scrollbar_indicator"); }
   void layout(html::view* v, html::element* e) override;
   bool is_overlay() const override { return true; }
+  // An indicator that has faded out is hidden.
+  bool is_hidden() const override { return fade_step == 0; }
   int32_t prev_length_of(int32_t) const override { return 0; }
   int32_t next_length_of(int32_t) const override { return 0; }
 

@@ -13,6 +13,7 @@ namespace {
 
 using layout_test::class_of;
 using layout_test::layout_list;
+using layout_test::name_of;
 using layout_test::page;
 
 struct factory_case {
@@ -183,6 +184,58 @@ TEST(Factory, ResetGivesWrappedNodesTheirParentBack) {
   // The next measurement builds the list again.
   html::ensure_styled(c, pg.view());
   EXPECT_EQ(layout_list(c), "TEXT(\"text\" b) p");
+}
+
+// An editable block with nothing laid out gets a text node for the caret: empty when it has no
+// children, one space in front when its children are all hidden. Other elements are left alone.
+TEST(Factory, EditableBlocksGetACaretTextNode) {
+  struct row {
+    const char* markup;
+    bool editable;
+    const char* children;  // after layout_nodes, each child by name
+  };
+  const row rows[] = {
+      {"<div id=c></div>", true, "\"\""},
+      {"<div id=c><i id=h style='display:none'>x</i></div>", true, "\" \" h"},
+      {"<div id=c>text</div>", true, "\"text\""},
+      {"<div id=c></div>", false, ""},
+      {"<p id=c></p>", true, "\"\""},       // inline content model
+      {"<ul id=c></ul>", true, ""},         // neither the model nor a listed tag
+      {"<table><tr><td id=c></td></tr></table>", true, "\"\""},
+  };
+  for (const row& r : rows) {
+    page pg(r.markup);
+    html::element* c = pg.find("c");
+    ASSERT_NE(c, nullptr) << r.markup;
+    if (r.editable) c->state |= html::state_content_editable;
+    html::node_list out;
+    {
+      html::current_view_scope scope(pg.view());
+      c->layout_nodes(pg.view(), out);
+    }
+    std::string names;
+    for (int i = 0; i < c->child_count(); ++i) names += (i ? " " : "") + name_of(c->child(i));
+    EXPECT_EQ(names, r.children) << r.markup << " editable " << r.editable;
+    EXPECT_EQ(out.size(), size_t(c->child_count())) << r.markup;
+  }
+}
+
+// Generated ::before and ::after elements come first and last, adopted by the element.
+TEST(Factory, LayoutNodesAdoptGeneratedParts) {
+  page pg("<div id=c><p id=a>x</p></div>");
+  html::element* c = pg.find("c");
+  html::css_content* gc = c->css_content();
+  gc->before = new html::element(uint32_t(html::tag::t_before));
+  gc->after = new html::element(uint32_t(html::tag::t_after));
+  html::node_list out;
+  html::current_view_scope scope(pg.view());
+  c->layout_nodes(pg.view(), out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].ptr(), gc->before.ptr());
+  EXPECT_EQ(out[1].ptr(), pg.find("a"));
+  EXPECT_EQ(out[2].ptr(), gc->after.ptr());
+  EXPECT_EQ(gc->before->parent(), c);
+  EXPECT_EQ(gc->after->owner_or_parent(), c);
 }
 
 TEST(Factory, NullLayoutKeepsItsWidthAndLaysOutNoChild) {

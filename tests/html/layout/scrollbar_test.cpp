@@ -2,6 +2,8 @@
 // and dropped by the content, their placement, and the scroll and transform state of an element.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "html/dom/element.h"
 #include "html/layout/element_scrollbars.h"
 #include "html/layout/scrollbar.h"
@@ -136,6 +138,34 @@ TEST(ElementScrollbars, PlacedInsideThePaddingEdge) {
   d->outer_padding[2] = 3;
   bars::layout(pg.view(), pg.e);
   EXPECT_EQ(d->vbar->get_rect(), (gool::geom::rect_t<int>{95, 2, 104, 42}));
+}
+
+// The getters report only bars that are shown; the hit test takes either bar, edges included.
+TEST(ElementScrollbars, GettersAndHitTest) {
+  scroll_page pg("overflow:scroll");
+  EXPECT_EQ(pg.e->vertical_scrollbar(), nullptr);
+  EXPECT_FALSE(pg.e->scrollbar_hit({95, 10}));
+  bars::update_vertical(pg.view(), pg.e, 0, 10, 100, bars::mode_from_style);
+  bars::update_horizontal(pg.view(), pg.e, 0, 10, 100, bars::mode_from_style);
+  bars::layout(pg.view(), pg.e);  // vertical {90, 0, 99, 40}, horizontal {0, 40, 90, 49}
+  EXPECT_EQ(pg.e->vertical_scrollbar(), pg.e->ldata->vbar.ptr());
+  EXPECT_EQ(pg.e->horizontal_scrollbar(), pg.e->ldata->hbar.ptr());
+  const std::pair<gool::geom::point_t<int>, bool> points[] = {
+      {{90, 0}, true}, {{99, 40}, true}, {{89, 10}, false}, {{100, 10}, false},
+      {{0, 40}, true}, {{0, 49}, true},  {{0, 39}, false},  {{50, 50}, false},
+  };
+  for (const auto& [pt, hit] : points) EXPECT_EQ(pg.e->scrollbar_hit(pt), hit) << pt.x << "," << pt.y;
+  // A faded-out indicator is hidden: not reported and not hit.
+  scroll_page ind("overflow:scroll-indicator");
+  bars::update_vertical(ind.view(), ind.e, 0, 199, 40, bars::mode_from_style);
+  bars::layout(ind.view(), ind.e);
+  auto* bar = static_cast<html::scrollbar_indicator*>(ind.e->ldata->vbar.ptr());
+  gool::geom::point_t<int> on = bar->get_rect().origin();
+  EXPECT_EQ(ind.e->vertical_scrollbar(), nullptr);
+  EXPECT_FALSE(ind.e->scrollbar_hit(on));
+  bar->fade_step = 10;
+  EXPECT_EQ(ind.e->vertical_scrollbar(), bar);
+  EXPECT_TRUE(ind.e->scrollbar_hit(on));
 }
 
 TEST(ElementScrollbars, RightToLeftPutsTheVerticalBarLeft) {
