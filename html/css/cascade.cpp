@@ -110,8 +110,22 @@ void element_class::compute_style(html::element* self, html::view* v, html::docu
     self->computed_ = html::style::make_private(&fresh);
   else
     self->computed_ = d->styles->intern_style(fresh);
-  // Running animators replace the used style by an animated private copy (painting and animation).
-  self->used_ = self->computed_;
+  // The first animation that writes into the style gets a private animated copy of the computed
+  // style to apply its values to; without one the used style is the computed style.
+  html::animation* writer = self->rare().animations.ptr();
+  while (writer && !writer->affects_style()) writer = writer->next.ptr();
+  if (!writer) {
+    self->used_ = self->computed_;
+    return;
+  }
+  if (!self->used_ || !self->used_->is_private || self->used_ == self->computed_) {
+    tool::handle<html::style> fresh_used(new html::style());
+    fresh_used->is_private = 1;
+    self->used_ = fresh_used;
+  }
+  self->used_->copy_from(*self->computed_);
+  self->used_->is_animated = 1;
+  writer->apply(v, self, self->used_.ptr());
 }
 
 bool element_class::pseudo_element_style(html::element* self, html::view* v, uint32_t pseudo_bits,

@@ -62,7 +62,7 @@ bool same_attributes(const attribute_list& a, const attribute_list& b) {
 
 bool has_live_extras(const html::element* e) {
   const html::element::rare_fields& r = e->rare();
-  return r.runtime_style_map || r.running_animations || r.behaviors;
+  return r.runtime_style_map || r.animations || r.behaviors;
 }
 
 int32_t flow_kind(const html::style* s) { return s ? enum_value(s->flow) : 0; }

@@ -16,6 +16,7 @@
 #include "html/dom/element_interfaces.h"
 #include "html/dom/element_slots.h"
 #include "html/dom/node.h"
+#include "html/paint/animation.h"
 #include "tool/value.h"
 
 namespace tool::eval {
@@ -26,7 +27,6 @@ namespace html {
 
 class pixels;
 class ctl;
-class animations;
 class airborn_ctx;
 class scrollbar;
 
@@ -281,7 +281,7 @@ class element : public node,
   struct rare_fields {
     tool::weak_handle<html::element> positioned_in;  // the container that lists it as positioned
     tool::handle<tool::resource> runtime_style_map;  // properties set at run time (created by the cascade)
-    html::animations* running_animations = nullptr;  // owned by painting and animation
+    tool::handle<html::animation> animations;        // first of the chain, most recent first
     html::ctl* behaviors = nullptr;                  // first behaviour of the chain
     html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
     tool::handle<html::css_content> generated;     // ::before, ::after, ::marker, ::shade

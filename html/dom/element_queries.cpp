@@ -465,7 +465,7 @@ bool element_class::is_focusable(html::element* self, html::view* v) const {
 void element::state_bits(uint64_t& out, bool full) {
   uint64_t st = state;
   auto set_bit = [&st](uint64_t bit, bool on) { st = on ? st | bit : st & ~bit; };
-  set_bit(state_animating, rare().running_animations != nullptr);
+  set_bit(state_animating, rare().animations != nullptr);
   set_bit(state_empty, is_empty());
   if (full) {
     set_bit(state_disabled, is_disabled_chain());

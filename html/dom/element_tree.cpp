@@ -497,7 +497,7 @@ void element_class::unbind(node* self, html::view* v) const {
       e->flags |= flag_unbinding;
       if (v) {
         v->element_leaving(e);
-        if (e->rare().running_animations) v->stop_animations(e);
+        if (e->rare().animations) v->stop_animations(e);
         v->element_removing(e, false);
       }
       work.push_back({e, true});

@@ -11,6 +11,7 @@
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
 #include "html/dom/state_bits.h"
+#include "html/paint/animation.h"
 #include "tests/html/css/selector_fixture.h"
 
 namespace {
@@ -85,6 +86,63 @@ TEST(Cascade, ImportantPassAndMasterRules) {
   add_sheet(both.doc, u"p { color: red !important }", master.bag);
   add_sheet(both.doc, u"p { color: blue !important }");
   EXPECT_EQ(both.style("a").color.word(), blue);  // among !important ones the later source wins
+}
+
+// An animation that writes into the style, and one that does not.
+struct colour_animation : html::animation {
+  bool writes;
+  int applied = 0;
+  explicit colour_animation(bool w) : writes(w) {}
+  bool affects_style() const override { return writes; }
+  bool apply(html::view* v, html::element* e, html::style* used) override {
+    ++applied;
+    used->color = gool::color_v(green);
+    return html::animation::apply(v, e, used) || true;
+  }
+};
+
+// A style-writing animation gets a private animated copy as the used style; the computed style
+// stays the shared record. Animations that do not write are skipped; without a writer the used
+// style is the computed style again.
+TEST(Cascade, AnimationsWriteIntoAPrivateUsedStyle) {
+  styled_document d("body(p#a p#b)");
+  add_sheet(d.doc, u"p { color: red }");
+  element* a = d.at("a");
+  tool::handle<colour_animation> quiet(new colour_animation(false)), writer(new colour_animation(true));
+  quiet->next = writer;
+  a->rare_for_write().animations = quiet;
+  a->compute_style(nullptr, d.doc);
+  const html::style* used = a->current_style();
+  ASSERT_NE(used, a->computed_.ptr());
+  EXPECT_TRUE(used->is_private);
+  EXPECT_TRUE(used->is_animated);
+  EXPECT_EQ(used->color.word(), green);
+  EXPECT_EQ(a->computed_->color.word(), red);
+  EXPECT_EQ(writer->applied, 1);
+  EXPECT_EQ(quiet->applied, 0);
+  // The sibling shares the computed record, untouched by the animation.
+  EXPECT_EQ(d.style("b").color.word(), red);
+  // Restyled with the animation still running: the same private record is reused.
+  a->compute_style(nullptr, d.doc);
+  EXPECT_EQ(a->current_style(), used);
+  a->rare_for_write().animations = nullptr;
+  a->compute_style(nullptr, d.doc);
+  EXPECT_EQ(a->current_style(), a->computed_.ptr());
+  EXPECT_EQ(a->current_style()->color.word(), red);
+}
+
+// A private computed style (a runtime style map) is never written by an animation.
+TEST(Cascade, AnimationsLeaveAPrivateComputedStyleAlone) {
+  styled_document d("body(p#a)");
+  add_sheet(d.doc, u"p { color: red }");
+  element* a = d.at("a");
+  a->set_runtime_style_property(nullptr, "color", tool::value::make_color(blue));
+  a->rare_for_write().animations = new colour_animation(true);
+  a->compute_style(nullptr, d.doc);
+  ASSERT_TRUE(a->computed_->is_private);
+  EXPECT_NE(a->current_style(), a->computed_.ptr());
+  EXPECT_EQ(a->computed_->color.word(), blue);
+  EXPECT_EQ(a->current_style()->color.word(), green);
 }
 
 TEST(Cascade, PseudoElementRulesOnlyFlagTheElement) {

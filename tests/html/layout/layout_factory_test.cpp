@@ -238,6 +238,20 @@ TEST(Factory, LayoutNodesAdoptGeneratedParts) {
   EXPECT_EQ(gc->after->owner_or_parent(), c);
 }
 
+TEST(Factory, IndexInPairsFindsTheFirstPairOfTheElement) {
+  page pg("<div id=a></div><div id=b></div>");
+  struct pair {
+    html::element* element;
+    int value;
+  };
+  tool::array<pair> pairs;
+  pairs.push(pair{pg.find("a"), 1});
+  pairs.push(pair{pg.find("b"), 2});
+  pairs.push(pair{pg.find("b"), 3});
+  EXPECT_EQ(html::element::index_in_pairs(pairs, pg.find("b")), 1);
+  EXPECT_EQ(html::element::index_in_pairs(pairs, pg.doc()), -1);
+}
+
 TEST(Factory, NullLayoutKeepsItsWidthAndLaysOutNoChild) {
   page pg("<div id=c style='flow:null'><p id=a>x</p></div>");
   pg.lay_out();
