@@ -70,26 +70,6 @@ void element_class::reset_floats(html::element*, bool) const {}
 
 bool element_class::place_leading_float(html::element*, html::view*, html::element*) const { return false; }
 
-// ---- Extension points: element geometry: positions, containing blocks and hit testing.
-
-gool::geom::point_t<int> element_class::position_in(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::view_position(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
-void element_class::transform_to_view(html::element*, html::view*, gool::affine&) const {}
-gool::geom::point_t<int> element_class::view_to_local(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::local_to_view(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::position_relative_to(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::document_position(html::element*, html::view*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::offset_from(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::relative_offset(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::positioned_child_position(html::element*, html::view*, html::element*) const { return gool::geom::point_t<int>(); }
-bool element_class::hit_test(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return false; }
-html::element* element_class::element_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
-html::element* element_class::containing_block(html::element*, html::view*) const { return nullptr; }
-html::element* element_class::bfc_ancestor(html::element*, html::view*) const { return nullptr; }
-html::element* element_class::offset_parent(html::element*, html::view*) const { return nullptr; }
-html::element* element_class::positioning_container(html::element*, html::view*) const { return nullptr; }
-void element_class::view_transform(html::element*, html::view*, gool::affine&) const {}
-
 // ---- Extension points: layout.
 
 int element_class::used_width_value(html::element*, html::view*) const { return 0; }
@@ -119,9 +99,6 @@ int element_class::used_height_from_container(html::element*, html::view*, int) 
 void element_class::ensure_measured(html::element*, html::view*) const {}
 gool::geom::rect_t<int> element_class::visible_part(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 void element_class::reset_layout_marks(html::element*) const {}
-gool::geom::point_t<int> element_class::map_child_point(html::element*, html::view*, html::element*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::map_point_in(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
-gool::geom::point_t<int> element_class::map_point_out(html::element*, html::view*, gool::geom::point_t<int>) const { return gool::geom::point_t<int>(); }
 gool::geom::rect_t<int> element_class::content_origin_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 void element_class::on_layout_installed(html::element*, html::view*) const {}
 void element_class::layout_created(html::element*, html::view*) const {}

@@ -63,21 +63,10 @@ html::element* layout_data::previous_layout_sibling(html::element* child) {
 
 void layout_data::let_go(html::element*) {}
 
-void layout_data::register_positioned(html::element* owner, html::element* e, int32_t value) {
-  if (!e || is_shared_default()) return;
-  for (const positioned_entry& p : positioned_)
-    if (p.element.ptr() == e) return;
-  positioned_.push(positioned_entry{tool::handle<html::element>(e), value});
-  e->rare_for_write().positioned_in = owner;
-}
-
 void layout_data::clear_positioned() {
-  for (size_t i = positioned_.size(); i-- > 0;) {
-    html::element* e = positioned_[i].element.ptr();
-    if (!e) continue;
-    if (html::element::rare_fields* r = e->rare_if_any()) r->positioned_in.clear();
-  }
-  positioned_.clear();
+  if (!positioned) return;
+  positioned->clear();
+  positioned.clear();
 }
 
 }  // namespace html

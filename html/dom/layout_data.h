@@ -9,6 +9,7 @@
 #include "gool/affine.h"
 #include "gool/geom.h"
 #include "html/dom/dom_types.h"
+#include "html/layout/positioned_list.h"
 #include "html/layout/scrollbar.h"
 #include "tool/array.h"
 #include "tool/handle.h"
@@ -23,12 +24,6 @@ class transform_record : public tool::resource {
  public:
   explicit transform_record(const gool::affine& m) : matrix(m) {}
   gool::affine matrix;
-};
-
-// An out-of-flow element listed by its positioning container, with the container's word for it.
-struct positioned_entry {
-  tool::handle<html::element> element;
-  int32_t value = 0;
 };
 
 class layout_data : public tool::pinnable_resource {
@@ -74,11 +69,7 @@ class layout_data : public tool::pinnable_resource {
   bool is_valid() const { return valid; }
   void set_valid(bool v) { valid = v; }
 
-  // ---- Positioned children: made on first use.
-  // Lists the element (once) and links it back to the owner as its positioning container.
-  void register_positioned(html::element* owner, html::element* e, int32_t value);
-  const tool::array<positioned_entry>& positioned() const { return positioned_; }
-  // Clears each listed element's link back, last to first, and empties the list.
+  // Clears each positioned child's link back, last to first, and drops the list.
   void clear_positioned();
 
   // ---- Fields, in record order
@@ -99,7 +90,7 @@ class layout_data : public tool::pinnable_resource {
   int32_t margin[4] = {0, 0, 0, 0};
   gool::geom::rect_t<int> content_image{0, 0, -1, -1};  // relative to the content box
   tool::handle<tool::resource> float_context;
-  tool::array<positioned_entry> positioned_;
+  tool::handle<html::positioned_list> positioned;  // made on the first registration
   tool::handle<transform_record> transform;
   tool::handle<html::scrollbar> vbar, hbar;
   int32_t hpos = 0, vpos = 0;  // scroll position on an axis without a bar

@@ -129,6 +129,9 @@ void view::element_removing(html::element* e, bool force) {
     if (!(c->flags & flag_unbinding)) request_update(c, update_relayout);
 }
 
+bool view::hit_filter(html::element*, gool::geom::point_t<int>) { return true; }
+gool::geom::point_t<int> view::positioned_position(html::element* e) { return e ? e->position() : gool::geom::point_t<int>(); }
+
 void view::element_leaving(html::element*) {}
 void view::element_added(html::element*) {}
 void view::element_removed(html::element*) {}

@@ -141,6 +141,16 @@ class view : public tool::resource, public tool::weakable, public length_view {
   // Where the point (0, 0) of the view's window is on the screen; (0, 0) without a window.
   virtual gool::geom::point_t<int> screen_origin();
 
+  // ---- Painting and hit testing of laid-out elements
+  // The size of the view's client area; painting widens the unclipped axes of a box by it.
+  gool::geom::point_t<int> client_size{0, 0};
+  // True when painting must visit every child, culling none by the paint area.
+  bool paints_everything = false;
+  // Whether a point over the element counts as a hit; the plain view accepts every point.
+  virtual bool hit_filter(html::element* e, gool::geom::point_t<int> pt);
+  // Where the view keeps an out-of-flow element it placed itself; its layout position here.
+  virtual gool::geom::point_t<int> positioned_position(html::element* e);
+
   // ---- Removal of an element from the tree (the view's side)
   void element_removing(html::element* e, bool force);
   // Around unbind: the element is leaving, then it is gone. The plain view does nothing; the

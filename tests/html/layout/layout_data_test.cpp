@@ -6,6 +6,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
 #include "html/layout/block_layout_data.h"
+#include "tests/html/layout/layout_fixture.h"
 
 namespace {
 
@@ -67,22 +68,20 @@ TEST(LayoutData, TheSharedDefaultIsNeverWritten) {
   tool::handle<html::element> e(new html::element(uint32_t(html::tag::t_div)));
   d->reset(nullptr);
   d->invalidate_sizes();
-  d->register_positioned(nullptr, e, 1);
-  EXPECT_TRUE(d->positioned().is_empty());
+  EXPECT_EQ(d->positioned, nullptr);
   EXPECT_EQ(e->rare_if_any(), nullptr);
 }
 
 TEST(LayoutData, DestructionClearsThePositionedBackLinks) {
-  tool::handle<html::element> owner(new html::element(uint32_t(html::tag::t_div)));
-  tool::handle<html::element> a(new html::element(uint32_t(html::tag::t_div)));
-  tool::handle<html::element> b(new html::element(uint32_t(html::tag::t_div)));
-  owner->ldata = new html::block_layout_data();
-  owner->ldata->register_positioned(owner, a, 1);
-  owner->ldata->register_positioned(owner, b, 2);
-  owner->ldata->register_positioned(owner, a, 3);  // listed once
-  ASSERT_EQ(owner->ldata->positioned().size(), 2u);
-  EXPECT_EQ(a->rare().positioned_in.ptr(), owner.ptr());
-  EXPECT_EQ(b->rare().positioned_in.ptr(), owner.ptr());
+  layout_test::page pg(R"(<div id=o><div id=a></div><div id=b></div></div>)");
+  pg.lay_out();
+  html::element *owner = pg.find("o"), *a = pg.find("a"), *b = pg.find("b");
+  html::positioned_list::add(pg.view(), owner, a);
+  html::positioned_list::add(pg.view(), owner, b);
+  html::positioned_list::add(pg.view(), owner, a);  // listed once
+  ASSERT_EQ(owner->ldata->positioned->entries.size(), 2u);
+  EXPECT_EQ(a->rare().positioned_in.ptr(), owner);
+  EXPECT_EQ(b->rare().positioned_in.ptr(), owner);
   owner->ldata = html::layout_data::shared_default();
   EXPECT_EQ(a->rare().positioned_in.ptr(), nullptr);
   EXPECT_EQ(b->rare().positioned_in.ptr(), nullptr);

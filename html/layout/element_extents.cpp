@@ -1,0 +1,209 @@
+// Ink box, hit box, clip box and the content image hit test of an element.
+#include "html/layout/element_extents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gool/affine.h"
+#include "html/css/pixels.h"
+#include "html/css/shadow_def.h"
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/layout/layout_pixels.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+using rect = gool::geom::rect_t<int>;
+
+const html::style& used(html::element* e, html::view* v) { return *e->style(v, nullptr, 1); }
+
+html::layout_data* own_data(html::element* e) {
+  html::layout_data* d = e ? e->ldata.ptr() : nullptr;
+  return d && !d->is_shared_default() ? d : nullptr;
+}
+
+int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+rect grow(rect r, int64_t l, int64_t t, int64_t rt, int64_t b) {
+  return {clamp32(r.left - l), clamp32(r.top - t), clamp32(r.right + rt), clamp32(r.bottom + b)};
+}
+rect grow(rect r, int64_t by) { return grow(r, by, by, by, by); }
+rect shift(rect r, int64_t dx, int64_t dy) {
+  return {clamp32(r.left + dx), clamp32(r.top + dy), clamp32(r.right + dx), clamp32(r.bottom + dy)};
+}
+// The union of two rectangles; an empty one adds nothing.
+rect unite(rect a, rect b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+int32_t px_w(html::view* v, html::element* e, const length_value& l) {
+  return layout_px::zero_if_unset(layout_px::width(v, e, l));
+}
+int32_t px_h(html::view* v, html::element* e, const length_value& l) {
+  return layout_px::zero_if_unset(layout_px::height(v, e, l));
+}
+
+bool has_outline(const html::style& s) { return is_set(s.outline_style) && s.outline_style != 0; }
+
+// The border box grown by the outline: `extra` is 30 for the ink box, 1 for the hit box.
+rect outline_box(html::view* v, html::element* e, const html::style& s, rect border, int64_t extra) {
+  int64_t offset = px_w(v, e, s.outline_offset), width = px_w(v, e, s.outline_width);
+  rect r = grow(border, 2 * offset + extra);
+  r = grow(r, width + 1);
+  return r;
+}
+
+point content_origin_in(html::element* e, rect border) {
+  html::layout_data* d = own_data(e);
+  if (!d) return {border.left, border.top};
+  return {clamp32(int64_t(border.left) + d->outer_border[0] + d->outer_padding[0]),
+          clamp32(int64_t(border.top) + d->outer_border[1] + d->outer_padding[1])};
+}
+
+// The padding box (or, with `content`, the content box) inside a border box.
+rect inner_box(html::element* e, rect border, bool content) {
+  html::layout_data* d = own_data(e);
+  if (!d) return border;
+  rect r = grow(border, -int64_t(d->outer_border[0]), -int64_t(d->outer_border[1]), -int64_t(d->outer_border[2]),
+                -int64_t(d->outer_border[3]));
+  if (content) r = grow(r, -int64_t(d->outer_padding[0]), -int64_t(d->outer_padding[1]), -int64_t(d->outer_padding[2]),
+                        -int64_t(d->outer_padding[3]));
+  return r;
+}
+
+rect margin_box_of(html::element* e, rect border) {
+  html::layout_data* d = own_data(e);
+  if (!d) return border;
+  return grow(border, d->margin[0], d->margin[1], d->margin[2], d->margin[3]);
+}
+
+bool has_transforms(html::element* e, html::view* v) {
+  const html::transforms* t = used(e, v).transform_list.ptr();
+  return t && !t->items.is_empty();
+}
+
+}  // namespace
+
+rect hit_box(html::view* v, html::element* e, int kind) {
+  const html::style& s = used(e, v);
+  rect border = e->border_box(v, kind);
+  rect r = border;
+  bool margins = false;
+  for (const length_value& l : s.hit_margin) margins = margins || l.is_set();
+  if (margins) {
+    r = grow(border, px_w(v, e, s.hit_margin[0]), px_h(v, e, s.hit_margin[1]), px_w(v, e, s.hit_margin[2]),
+             px_h(v, e, s.hit_margin[3]));
+  } else if (has_outline(s)) {
+    r = outline_box(v, e, s, border, 1);
+    r = shift(r, px_w(v, e, s.outline_shift_x), px_h(v, e, s.outline_shift_y));
+    r = unite(r, border);
+  }
+  // The ::marker and ::shade parts, placed at the content box origin.
+  point origin = content_origin_in(e, border);
+  for (html::element* part : {e->marker_element(), e->shade_element()})
+    if (part && own_data(part)) r = unite(r, shift(hit_box(v, part, 1), origin.x, origin.y));
+  return r;
+}
+
+rect ink_box(html::view* v, html::element* e, int kind) {
+  const html::style& s = used(e, v);
+  rect border = e->border_box(v, kind);
+  rect start = border;
+  if (html::layout_data* d = own_data(e)) {
+    // Only negative margins widen the box.
+    start = grow(border, std::max(0, -d->margin[0]), std::max(0, -d->margin[1]), std::max(0, -d->margin[2]),
+                 std::max(0, -d->margin[3]));
+  }
+  rect r = start;
+  if (has_outline(s)) {
+    rect o = outline_box(v, e, s, r, 30);
+    int32_t sx = px_w(v, e, s.outline_shift_x), sy = px_h(v, e, s.outline_shift_y);
+    r = grow(o, std::abs(int64_t(sx)), std::abs(int64_t(sy)), std::abs(int64_t(sx)), std::abs(int64_t(sy)));
+  }
+  for (const html::shadow_def* sh = s.box_shadow.ptr(); sh; sh = sh->next.ptr()) {
+    int64_t blur = std::max(0, px_w(v, e, sh->blur)), spread = px_w(v, e, sh->spread);
+    if (blur + spread <= 0) continue;
+    int64_t x = px_w(v, e, sh->x), y = px_h(v, e, sh->y);
+    r = unite(r, grow(border, blur + x, blur + y, blur + x, blur + y));
+  }
+  html::layout_data* d = own_data(e);
+  if (d && (enum_value(s.background.clip) == 2 || enum_value(s.foreground.clip) == 2)) r = unite(r, margin_box_of(e, border));
+  if (d && enum_value(s.display) == display_list_item && e->layout_parent(v)) {
+    // Room for an outside marker on the start side.
+    html::element* p = e->layout_parent(v);
+    html::layout_data* pd = own_data(p);
+    int side = enum_value(s.direction) == 1 ? 2 : 0;
+    int32_t candidates[4] = {d->margin[side], pd ? pd->margin[side] : 0, pd ? pd->outer_padding[side] : 0,
+                             d->outer_padding[side]};
+    int32_t room = 0;
+    for (int32_t c : candidates)
+      if (c != 0) {
+        room = c;
+        break;
+      }
+    room = std::max(room, 10);
+    r = side == 0 ? grow(r, room, 0, 0, 0) : grow(r, 0, 0, room, 0);
+  }
+  point origin = content_origin_in(e, border);
+  for (html::element* part : {e->marker_element(), e->shade_element()})
+    if (part && own_data(part)) r = unite(r, shift(part->border_box(v, 1), origin.x, origin.y));
+  r = unite(r, start);
+  if (has_transforms(e, v) && !r.empty()) {
+    gool::affine m;
+    if (e->transform_matrix(v, m)) {
+      double xs[2] = {double(r.left), double(r.right)}, ys[2] = {double(r.top), double(r.bottom)};
+      double lo_x = HUGE_VAL, lo_y = HUGE_VAL, hi_x = -HUGE_VAL, hi_y = -HUGE_VAL;
+      for (double x : xs)
+        for (double y : ys) {
+          double tx = x * m.m11 + y * m.m21 + m.dx, ty = x * m.m12 + y * m.m22 + m.dy;
+          lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx), lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
+        }
+      if (std::isfinite(lo_x) && std::isfinite(lo_y) && std::isfinite(hi_x) && std::isfinite(hi_y)) {
+        auto sat = [](double d) { return clamp32(int64_t(std::clamp(d, -2147483648.0, 2147483647.0))); };
+        r = grow(rect{sat(std::floor(lo_x)), sat(std::floor(lo_y)), sat(std::ceil(hi_x)), sat(std::ceil(hi_y))}, 2);
+      }
+    }
+  }
+  return r;
+}
+
+rect box_by_keyword(html::view* v, html::element* e) {
+  const html::style& s = used(e, v);
+  rect r;
+  switch (enum_value(s.clip_box)) {
+    case 1: r = inner_box(e, e->border_box(v, 0), true); break;
+    case 2: r = inner_box(e, e->border_box(v, 0), false); break;
+    case 3: r = e->border_box(v, 0); break;
+    case 4: r = margin_box_of(e, e->border_box(v, 0)); break;
+    case 5: r = hit_box(v, e, 0); break;
+    default: r = e->client_rect(v); break;
+  }
+  if (v && v->root_element.ptr() == e) return r;
+  rect border = e->border_box(v, 0);
+  int32_t vw = v ? v->client_size.x : 0, vh = v ? v->client_size.y : 0;
+  if (enum_value(s.overflow_x) <= 0) r.left = clamp32(int64_t(border.left) - vw), r.right = clamp32(int64_t(border.right) + vw);
+  if (enum_value(s.overflow_y) <= 0)
+    r.top = clamp32(int64_t(border.top) - 10 * int64_t(vh)), r.bottom = clamp32(int64_t(border.bottom) + 10 * int64_t(vh));
+  return r;
+}
+
+bool hit_content_image(html::view* v, html::element* e, point pt) {
+  html::layout_data* d = own_data(e);
+  if (!d || d->content_image.empty()) return false;
+  rect img = d->content_image;
+  length_value em = length_value::make(1.2, length_value::em);
+  int32_t side = px_w(v, e, em);
+  int64_t cx = (int64_t(img.left) + img.right) / 2, cy = (int64_t(img.top) + img.bottom) / 2;
+  rect square{clamp32(cx - side / 2), clamp32(cy - side / 2), clamp32(cx - side / 2 + side - 1),
+              clamp32(cy - side / 2 + side - 1)};
+  return unite(img, square).contains(pt);
+}
+
+}  // namespace html

@@ -1,0 +1,33 @@
+// A block class for painting and hit-testing tests: its paint records "name@x,y" in a log, and
+// its border box is the layout data's size at the origin, so tests place boxes by hand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "html/dom/block.h"
+#include "html/dom/layout_data.h"
+#include "tests/html/layout/layout_fixture.h"
+
+class recording_block : public html::block_vertical_class {
+ public:
+  static const recording_block& instance() {
+    static const recording_block cls;
+    return cls;
+  }
+  static inline std::vector<std::string> log;
+  static std::string joined() {
+    std::string out;
+    for (const std::string& s : log) out += (out.empty() ? "" : " ") + s;
+    return out;
+  }
+
+  void paint(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
+    log.push_back(layout_test::name_of(self) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
+  gool::geom::rect_t<int> border_box(html::element* self, html::view*, int kind) const override {
+    const html::layout_data* d = self->ldata.ptr();
+    int x = kind == 0 ? 0 : d->x, y = kind == 0 ? 0 : d->y;
+    return {x, y, x + d->width - 1, y + d->height - 1};
+  }
+};
