@@ -25,9 +25,7 @@ int block_class::layout_kind(html::element*) const { return 0; }
 
 // Extension points: layout children, hit testing and painting of blocks (layout, painting).
 html::element* block_class::layout_child_at(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
-html::element* block_class::child_at_point(html::element*, html::view*, gool::geom::point_t<int>, bool) const { return nullptr; }
 void block_class::draw_positioned(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
-void block_class::draw_children(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
 
 const block_vertical_class& block_vertical_class::instance() {
   static const block_vertical_class cls;

@@ -1,5 +1,6 @@
 // A block class for painting and hit-testing tests: its paint records "name@x,y" in a log, and
-// its border box is the layout data's size at the origin, so tests place boxes by hand.
+// its position and border box come from the layout data's x, y, width and height, so tests place
+// boxes by hand. Every border-box query is counted per element name (`probes`).
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ class recording_block : public html::block_vertical_class {
     return cls;
   }
   static inline std::vector<std::string> log;
+  static inline std::vector<std::string> probes;
   static std::string joined() {
     std::string out;
     for (const std::string& s : log) out += (out.empty() ? "" : " ") + s;
@@ -25,7 +27,9 @@ class recording_block : public html::block_vertical_class {
   void paint(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
     log.push_back(layout_test::name_of(self) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
   }
+  gool::geom::point_t<int> position(html::element* self) const override { return {self->ldata->x, self->ldata->y}; }
   gool::geom::rect_t<int> border_box(html::element* self, html::view*, int kind) const override {
+    probes.push_back(layout_test::name_of(self));
     const html::layout_data* d = self->ldata.ptr();
     int x = kind == 0 ? 0 : d->x, y = kind == 0 ? 0 : d->y;
     return {x, y, x + d->width - 1, y + d->height - 1};

@@ -1,0 +1,150 @@
+// Drawing of a block's children: the positioned children's lower layer, the normal-flow children
+// (found by bisection and cut at the paint area when the surface is untransformed), the upper
+// layer, all inside the clip box `clip-box` picks.
+#include "html/layout/block_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gool/clip_guard.h"
+#include "gool/graphics.h"
+#include "html/css/style.h"
+#include "html/dom/block.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/dom/state_bits.h"
+#include "html/layout/block_child_search.h"
+#include "html/layout/element_extents.h"
+#include "html/layout/positioned_list.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+using rect = gool::geom::rect_t<int>;
+
+int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+point add(point a, point b) { return {clamp32(int64_t(a.x) + b.x), clamp32(int64_t(a.y) + b.y)}; }
+rect shift(rect r, point d) {
+  return {clamp32(int64_t(r.left) + d.x), clamp32(int64_t(r.top) + d.y), clamp32(int64_t(r.right) + d.x),
+          clamp32(int64_t(r.bottom) + d.y)};
+}
+
+bool identity(const gool::affine& m) {
+  auto near = [](float a, float b) { return std::fabs(double(a) - b) <= 1e-7; };
+  return near(m.m11, 1) && near(m.m12, 0) && near(m.m21, 0) && near(m.m22, 1) && near(m.dx, 0) && near(m.dy, 0);
+}
+
+bool has_transforms(html::element* e, html::view* v) {
+  const html::transforms* t = e->style(v, nullptr, 1)->transform_list.ptr();
+  return t && !t->items.is_empty();
+}
+
+const layout_list* children_of(html::element* self) { return self->ldata->layout_children(); }
+
+// What both walks share: the clip box, the clip guard, the children origin and the two layers.
+struct children_pass {
+  html::view* v;
+  html::element* self;
+  gool::graphics* g;
+  rect clip_box;          // in graphics coordinates
+  point children_origin;  // where a child at (0, 0) is drawn
+  bool ok = false;
+
+  children_pass(html::view* v, html::element* self, gool::graphics* g, point at, bool clip)
+      : v(v), self(self), g(g) {
+    const layout_list* list = children_of(self);
+    positioned_list* pl = positioned_list::of(self);
+    if ((!list || list->is_empty()) && (!pl || pl->entries.is_empty())) return;
+    rect box = box_by_keyword(v, self);
+    if (box.empty() && clip) return;
+    rect client = self->client_rect(v);
+    clip_box = shift(box, at);
+    point scroll = self->scroll_position();
+    children_origin = {clamp32(int64_t(at.x) - scroll.x + client.left), clamp32(int64_t(at.y) - scroll.y + client.top)};
+    ok = true;
+  }
+};
+
+}  // namespace
+
+bool block_clips(html::view* v, html::element* e) {
+  const html::style& s = *e->style(v, nullptr, 1);
+  return enum_value(s.overflow_x) >= overflow_hidden || enum_value(s.overflow_y) >= overflow_hidden;
+}
+
+void draw_block_children(html::view* v, html::element* self, gool::graphics* g, point at, bool clip) {
+  if (!g) return;
+  children_pass pass(v, self, g, at, clip);
+  if (!pass.ok) return;
+  // The paint area: the surface's clip widened to the view's rectangle.
+  rect area = g->clip_box();
+  if (v && v->client_size.x > 0 && v->client_size.y > 0) {
+    rect view_rect{0, 0, v->client_size.x - 1, v->client_size.y - 1};
+    area = area.empty() ? view_rect
+                        : rect{std::min(area.left, view_rect.left), std::min(area.top, view_rect.top),
+                               std::max(area.right, view_rect.right), std::max(area.bottom, view_rect.bottom)};
+  }
+  if (area.empty()) return;
+  gool::clip_guard guard(*g, pass.clip_box, block_clips(v, self) && clip, 1);
+  point origin = pass.children_origin;
+  positioned_list::paint(v, g, origin, self, false);
+  const layout_list* list = children_of(self);
+  bool flat = identity(g->transform());
+  int first = 0;
+  if (list && flat) {
+    // The clip box's top in the children's coordinates.
+    int32_t y = clamp32(int64_t(pass.clip_box.top) - origin.y);
+    first = first_child_reaching(v, *list, y).index;
+  }
+  if (list && first >= 0) {
+    for (int i = first; i < int(list->size()); ++i) {
+      html::element* child = (*list)[i];
+      if (!child) break;
+      if (!child->is_displayed(v) || child->is_positioned(v) || (child->state & state_popup) ||
+          child->rare().positioned_ctx || child->float_side(v) != 0)
+        continue;
+      point child_at = add(origin, child->position());
+      if (flat && !has_transforms(child, v) && !(v && v->paints_everything)) {
+        rect ink = shift(ink_box(v, child, 0), child_at);
+        if (ink.top > area.bottom) break;
+        if (ink.bottom < area.top) continue;
+      }
+      child->paint(v, g, child_at);
+    }
+  }
+  positioned_list::paint(v, g, origin, self, true);
+}
+
+void draw_block_children_unordered(html::view* v, html::element* self, gool::graphics* g, point at, bool clip) {
+  if (!g) return;
+  children_pass pass(v, self, g, at, clip);
+  if (!pass.ok) return;
+  gool::clip_guard guard(*g, pass.clip_box, block_clips(v, self) && clip, 1);
+  point origin = pass.children_origin;
+  positioned_list::paint(v, g, origin, self, false);
+  if (const layout_list* list = children_of(self)) {
+    for (const tool::handle<html::element>& c : *list) {
+      html::element* child = c.ptr();
+      if (!child || child->is_positioned(v) || (child->state & state_popup) || child->rare().positioned_ctx ||
+          child->float_side(v) != 0)
+        continue;
+      point child_at = add(origin, child->position());
+      rect ink = shift(ink_box(v, child, 0), child_at);
+      if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at);
+    }
+  }
+  positioned_list::paint(v, g, origin, self, true);
+}
+
+void block_class::draw_children(html::element* self, html::view* v, gool::graphics* g, point at, bool clip) const {
+  draw_block_children(v, self, g, at, clip);
+}
+
+void block_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
+  draw_block_children(v, self, g, at, true);
+}
+
+}  // namespace html
