@@ -92,7 +92,6 @@ int element_class::height_range_high(html::element*, html::view*) const { return
 int element_class::intrinsic_min_width(html::element*, html::view*) const { return 0; }
 int element_class::intrinsic_max_width(html::element*, html::view*) const { return 0; }
 bool element_class::caret_rect(html::element*, html::view*, const html::bookmark&, gool::geom::rect_t<int>&) const { return false; }
-void element_class::relayout_with_scrollbars(html::element*, html::view*) const {}
 void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
 int element_class::used_width_from_container(html::element*, html::view*, int) const { return 0; }
 int element_class::used_height_from_container(html::element*, html::view*, int) const { return 0; }
