@@ -167,7 +167,10 @@ rect ink_box(html::view* v, html::element* e, int kind) {
         }
       if (std::isfinite(lo_x) && std::isfinite(lo_y) && std::isfinite(hi_x) && std::isfinite(hi_y)) {
         auto sat = [](double d) { return clamp32(int64_t(std::clamp(d, -2147483648.0, 2147483647.0))); };
-        r = grow(rect{sat(std::floor(lo_x)), sat(std::floor(lo_y)), sat(std::ceil(hi_x)), sat(std::ceil(hi_y))}, 2);
+        // Whole pixels outward, forgiving the float noise of exact rotations.
+        r = grow(rect{sat(std::floor(lo_x + 1e-4)), sat(std::floor(lo_y + 1e-4)), sat(std::ceil(hi_x - 1e-4)),
+                      sat(std::ceil(hi_y - 1e-4))},
+                 2);
       }
     }
   }
