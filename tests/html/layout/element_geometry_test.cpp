@@ -145,6 +145,10 @@ TEST(ElementGeometry, AHundredThousandLevelsDeep) {
   EXPECT_EQ(deepest->relative_offset(v, nullptr), (point{1, 0}));
   EXPECT_EQ(deepest->positioning_container(v), static_cast<html::element*>(pg.doc()));
   EXPECT_NE(deepest->containing_block(v), nullptr);
+  // Hit tests from the top reach no deeper than the layout does; the deepest answers for itself.
+  EXPECT_NE(pg.doc()->element_at(v, {0, 0}, false), nullptr);
+  EXPECT_TRUE(deepest->hit_test(v, {0, 0}, false));
+  deepest->relayout_with_scrollbars(v);
 }
 
 }  // namespace
