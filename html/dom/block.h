@@ -21,9 +21,6 @@ class block_class : public element_class {
   int layout_kind(html::element* self) const override;
   // Draws the children in flow order (html/layout/block_drawing.cpp).
   void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
-  // The deepest element among the children at a point of the content (html/layout/block_hit_testing.cpp):
-  // exact, or the nearest child's; overlapping children (a child has a transform) are walked last to first.
-  html::element* child_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool exact) const override;
   // The layout children as the rows of a one-column table.
   int row_count(html::element* self) const override;
   int column_count(html::element* self) const override;
@@ -33,6 +30,8 @@ class block_class : public element_class {
   // Block additions.
   virtual html::element* layout_child_at(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                          bool last_first) const;
+  // The deepest element among the children at a point of the content (html/layout/block_hit_testing.cpp):
+  // exact, or the nearest child's; overlapping children (a child has a transform) are walked last to first.
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool flag) const override;
   virtual void draw_positioned(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,

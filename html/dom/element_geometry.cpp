@@ -392,12 +392,12 @@ html::element* element_class::element_at(html::element* self, html::view* v, goo
   };
   if (html::element* marker = self->marker_element(); part_hit(marker)) return marker;
   if (html::element* shade = self->shade_element(); part_hit(shade)) {
-    if (html::element* inner = shade->child_at(v, sub(cp, shade->position()), flag)) return inner;
+    if (html::element* inner = shade->child_at_point(v, sub(cp, shade->position()), flag)) return inner;
     return shade;
   }
   const html::style& s = used(self, v);
   if (flag && (enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0) && on_scrollbar(self, at)) return self;
-  if (html::element* child = self->child_at(v, cp, flag)) return child;
+  if (html::element* child = self->child_at_point(v, cp, flag)) return child;
   return self;
 }
 

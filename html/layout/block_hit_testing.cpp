@@ -106,13 +106,9 @@ html::element* block_child_at_point(html::view* v, html::element* self, point pt
   return best->element_at(v, less(pt, best->position()), false);
 }
 
-html::element* block_class::child_at(html::element* self, html::view* v, point pt, bool exact) const {
-  if (self->flags & flag_child_transform) return child_at_point(self, v, pt, exact);
-  return block_element_at(v, self, pt, exact);
-}
-
 html::element* block_class::child_at_point(html::element* self, html::view* v, point pt, bool exact) const {
-  return block_child_at_point(v, self, pt, exact);
+  if (self->flags & flag_child_transform) return block_child_at_point(v, self, pt, exact);
+  return block_element_at(v, self, pt, exact);
 }
 
 // ---- The layout children as the rows of a one-column table

@@ -70,6 +70,7 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
   html::layout_data* d = self->ldata.ptr();
   if (d->is_shared_default()) return;
   if (self->flags & (flag_hscroll_managed | flag_vscroll_managed)) return;
+  if (v && v->suppresses_scrollbars()) return;
   const html::style& s = *self->style(v, nullptr, 1);
   int mode_x = bar_mode(s.overflow_x), mode_y = bar_mode(s.overflow_y);
   bool changed = false;

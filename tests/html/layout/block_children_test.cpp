@@ -127,12 +127,12 @@ TEST(BlockHitTesting, ExactAndNearestAroundAGap) {
   place(pg, "b", 0, 30, 100, 20);
   html::view* v = pg.view();
   html::element *c = pg.find("c"), *a = pg.find("a"), *b = pg.find("b");
-  EXPECT_EQ(c->child_at(v, {5, 10}, true), a);
-  EXPECT_EQ(c->child_at(v, {5, 35}, true), b);
-  EXPECT_EQ(c->child_at(v, {5, 25}, true), nullptr);  // the gap
-  EXPECT_EQ(c->child_at(v, {5, 25}, false), b);      // nearest: the child below it
-  EXPECT_EQ(c->child_at(v, {150, 10}, true), nullptr);
-  EXPECT_EQ(c->child_at(v, {5, 80}, false), nullptr);  // below every child
+  EXPECT_EQ(c->child_at_point(v, {5, 10}, true), a);
+  EXPECT_EQ(c->child_at_point(v, {5, 35}, true), b);
+  EXPECT_EQ(c->child_at_point(v, {5, 25}, true), nullptr);  // the gap
+  EXPECT_EQ(c->child_at_point(v, {5, 25}, false), b);      // nearest: the child below it
+  EXPECT_EQ(c->child_at_point(v, {150, 10}, true), nullptr);
+  EXPECT_EQ(c->child_at_point(v, {5, 80}, false), nullptr);  // below every child
   // Through the element: its content point reaches the child.
   EXPECT_EQ(c->element_at(v, {5, 35}, true), b);
   EXPECT_EQ(c->element_at(v, {5, 25}, true), c);
@@ -148,13 +148,13 @@ TEST(BlockHitTesting, OverlappingChildrenLastFirstAndNearestByDistance) {
   html::view* v = pg.view();
   html::element *c = pg.find("c"), *a = pg.find("a"), *b = pg.find("b"), *d = pg.find("d");
   c->flags |= html::flag_child_transform;
-  EXPECT_EQ(c->child_at(v, {30, 30}, true), b);  // the later child is on top
-  EXPECT_EQ(c->child_at(v, {10, 10}, true), a);
-  EXPECT_EQ(c->child_at(v, {110, 10}, true), nullptr);
-  EXPECT_EQ(c->child_at(v, {130, 10}, false), d);  // 20 from d, 58 from b
-  EXPECT_EQ(c->child_at(v, {112, 80}, false), b);   // 38 from b's corner, 49 from d's
+  EXPECT_EQ(c->child_at_point(v, {30, 30}, true), b);  // the later child is on top
+  EXPECT_EQ(c->child_at_point(v, {10, 10}, true), a);
+  EXPECT_EQ(c->child_at_point(v, {110, 10}, true), nullptr);
+  EXPECT_EQ(c->child_at_point(v, {130, 10}, false), d);  // 20 from d, 58 from b
+  EXPECT_EQ(c->child_at_point(v, {112, 80}, false), b);   // 38 from b's corner, 49 from d's
   place(pg, "d", 136, 25, 50, 50);
-  EXPECT_EQ(c->child_at(v, {105, 50}, false), d);  // 31 from each: the later child stays
+  EXPECT_EQ(c->child_at_point(v, {105, 50}, false), d);  // 31 from each: the later child stays
 }
 
 TEST(BlockHitTesting, DistanceToSegment) {
