@@ -13,6 +13,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
+#include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
 #include "html/layout/positioned_list.h"
@@ -397,6 +398,8 @@ html::element* element_class::element_at(html::element* self, html::view* v, goo
   }
   const html::style& s = used(self, v);
   if (flag && (enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0) && on_scrollbar(self, at)) return self;
+  if (html::floats_ctx* floats = html::floats_ctx::of(self, false))
+    if (html::element* hit = floats->element_at_point(v, cp)) return hit;
   if (html::element* child = self->child_at_point(v, cp, flag)) return child;
   return self;
 }
