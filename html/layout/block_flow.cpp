@@ -209,7 +209,8 @@ void block_class::prepare_columns(html::element*, html::view*, int) const {}
 void block_class::register_positioned_child(html::view* v, html::element* self, html::element* child) {
   html::element* container = child->positioning_container(v);
   if (!container) container = self;
-  if (html::layout_data* d = own_data(container)) d->register_positioned(container, child, 0);
+  html::positioned_list* list = html::positioned_list::of(container);
+  if (!list || list->index_of(child) < 0) html::positioned_list::add(v, container, child);
 }
 
 }  // namespace html
