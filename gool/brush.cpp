@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "gool/graphics.h"
+#include "tool/murmur_hash.h"
 
 namespace gool {
 
@@ -37,17 +38,8 @@ bool gradient_brush::stops_equal(const brush& other) const {
 
 namespace {
 
-// A 32-bit integer finaliser (murmur3's), then the golden-ratio fold.
-uint32_t mix(uint32_t v) {
-  v ^= v >> 16;
-  v *= 0x85ebca6bu;
-  v ^= v >> 13;
-  v *= 0xc2b2ae35u;
-  v ^= v >> 16;
-  return v;
-}
-
-void fold(uint32_t& seed, uint32_t v) { seed ^= mix(v) + 0x9e3779b9u + (seed << 6) + (seed >> 2); }
+// murmur3's 32-bit finaliser, then the golden-ratio fold.
+void fold(uint32_t& seed, uint32_t v) { seed ^= tool::fmix32(v) + 0x9e3779b9u + (seed << 6) + (seed >> 2); }
 
 // +0 and -0 compare equal, so they must hash equal.
 uint32_t float_bits(float f) { return f == 0 ? 0u : std::bit_cast<uint32_t>(f); }

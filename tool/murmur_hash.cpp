@@ -38,6 +38,10 @@ uint32_t murmur3_32(const void* data, size_t length, uint32_t seed) {
       h ^= k;
   }
   h ^= uint32_t(length);
+  return fmix32(h);
+}
+
+uint32_t fmix32(uint32_t h) {
   h ^= h >> 16;
   h *= 0x85EBCA6Bu;
   h ^= h >> 13;

@@ -8,4 +8,7 @@ namespace tool {
 
 uint32_t murmur3_32(const void* data, size_t length, uint32_t seed);
 
+// MurmurHash3's 32-bit finaliser: spreads every input bit over the whole word.
+uint32_t fmix32(uint32_t h);
+
 }  // namespace tool

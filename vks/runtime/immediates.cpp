@@ -8,6 +8,7 @@
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
+#include "tool/murmur_hash.h"
 
 namespace vks {
 
@@ -48,19 +49,9 @@ bool print_integer(VM*, value v, stream* out, int) {
 
 bool print_float(VM*, value v, stream* out, int) { return out->printf(u"%f", to_float(v)); }
 
-// A 32-bit integer mix (the avalanche step of MurmurHash3): near values land in far buckets.
-uint32_t mix32(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
-}
+uint32_t hash_integer(value v) { return tool::fmix32(uint32_t(to_int(v))); }
 
-uint32_t hash_integer(value v) { return mix32(uint32_t(to_int(v))); }
-
-uint32_t hash_color(value v) { return mix32(uint32_t(v)); }
+uint32_t hash_color(value v) { return tool::fmix32(uint32_t(v)); }
 
 // A float with an integral value in the integer range hashes as that integer (−0 as 0), because
 // a float key equals the integer of the same value; any other float mixes the two halves of its
@@ -68,7 +59,7 @@ uint32_t hash_color(value v) { return mix32(uint32_t(v)); }
 uint32_t hash_float(value v) {
   double d = to_float(v);
   if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(int32_t(d)))
-    return mix32(uint32_t(int32_t(d)));
+    return tool::fmix32(uint32_t(int32_t(d)));
   uint32_t a = uint32_t(v >> 32), b = uint32_t(v), c = 0x9E3779B9u;
   a -= b; a -= c; a ^= c >> 13;
   b -= c; b -= a; b ^= a << 8;
