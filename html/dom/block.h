@@ -34,6 +34,8 @@ class block_class : public element_class {
   // exact, or the nearest child's; overlapping children (a child has a transform) are walked last to first.
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool flag) const override;
+  // The caret position at a point of the box (html/layout/block_hit_testing.cpp).
+  html::bookmark position_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt) const override;
   virtual void draw_positioned(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
                                bool flag) const;
   virtual void draw_children(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> pt,
@@ -50,6 +52,11 @@ class block_class : public element_class {
   // Height pass: the full pass when the width pass asked for it, else store_height.
   int layout_height(html::element* self, html::view* v, int height) const override;
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
+  // The first baseline below the margin-box top (html/layout/block_baseline.cpp): the box bottom
+  // when overflow-y clips or scrolls, else the first static or relative, unfloated text block
+  // child's, else the element's default. The metrics read the stored baseline.
+  float baseline(html::element* self, html::view* v) const override;
+  void baseline_metrics(html::element* self, html::view* v, int& ascent, int& descent, int& total) const override;
   // Tables compute their column widths here, before the children are laid out.
   virtual void prepare_columns(html::element* self, html::view* v, int width) const;
   // Shares the height among the children's vertical parts and aligns the column; answers the

@@ -228,6 +228,8 @@
   X(bool, first_baseline, (, html::view* v, int& y), (, v, y))                                    \
   X(bool, last_line_metrics, (, html::view* v, int& top, int& bottom, int& baseline), (, v, top, bottom, baseline)) \
   X(bool, inline_box_metrics, (, html::view* v, int& above, int& below, int& height), (, v, above, below, height)) \
+  X(float, baseline, (, html::view* v), (, v))                                                    \
+  X(void, baseline_metrics, (, html::view* v, int& ascent, int& descent, int& total), (, v, ascent, descent, total)) \
   X(int, baseline_shift_to, (, html::view* v, html::element* ancestor), (, v, ancestor))          \
   X(html::element*, containing_block, (, html::view* v), (, v))                                   \
   X(html::element*, bfc_ancestor, (, html::view* v), (, v))                                       \

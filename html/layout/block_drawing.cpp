@@ -1,6 +1,6 @@
 // Drawing of a block's children: the positioned children's lower layer, the normal-flow children
-// (found by bisection and cut at the paint area when the surface is untransformed), the upper
-// layer, all inside the clip box `clip-box` picks.
+// (found by bisection and cut at the paint area when the surface is untransformed), the outlines
+// they deferred, the upper layer, all inside the clip box `clip-box` picks.
 #include "html/layout/block_drawing.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/block_child_search.h"
+#include "html/layout/deferred_outlines.h"
 #include "html/layout/element_extents.h"
 #include "html/layout/positioned_list.h"
 #include "html/view/view.h"
@@ -66,6 +67,11 @@ struct children_pass {
     children_origin = {clamp32(int64_t(at.x) - scroll.x + client.left), clamp32(int64_t(at.y) - scroll.y + client.top)};
     ok = true;
   }
+
+  // The outlines the children left for this container, painted over them.
+  void outline_pass(const gool::clip_guard& guard, bool pushed) {
+    if (deferred_outlines(*g, pushed ? &guard : nullptr) != 0) self->paint_outlines(v, g, children_origin);
+  }
 };
 
 }  // namespace
@@ -88,7 +94,8 @@ void draw_block_children(html::view* v, html::element* self, gool::graphics* g, 
                                std::max(area.right, view_rect.right), std::max(area.bottom, view_rect.bottom)};
   }
   if (area.empty()) return;
-  gool::clip_guard guard(*g, pass.clip_box, block_clips(v, self) && clip, 1);
+  bool push = block_clips(v, self) && clip;
+  gool::clip_guard guard(*g, pass.clip_box, push, 1);
   point origin = pass.children_origin;
   positioned_list::paint(v, g, origin, self, false);
   const layout_list* list = children_of(self);
@@ -115,6 +122,7 @@ void draw_block_children(html::view* v, html::element* self, gool::graphics* g, 
       child->paint(v, g, child_at);
     }
   }
+  pass.outline_pass(guard, push);
   positioned_list::paint(v, g, origin, self, true);
 }
 
@@ -122,7 +130,8 @@ void draw_block_children_unordered(html::view* v, html::element* self, gool::gra
   if (!g) return;
   children_pass pass(v, self, g, at, clip);
   if (!pass.ok) return;
-  gool::clip_guard guard(*g, pass.clip_box, block_clips(v, self) && clip, 1);
+  bool push = block_clips(v, self) && clip;
+  gool::clip_guard guard(*g, pass.clip_box, push, 1);
   point origin = pass.children_origin;
   positioned_list::paint(v, g, origin, self, false);
   if (const layout_list* list = children_of(self)) {
@@ -136,6 +145,7 @@ void draw_block_children_unordered(html::view* v, html::element* self, gool::gra
       if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at);
     }
   }
+  pass.outline_pass(guard, push);
   positioned_list::paint(v, g, origin, self, true);
 }
 

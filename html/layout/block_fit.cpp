@@ -8,6 +8,7 @@
 #include "html/dom/box_limits.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/layout/block_pass_access.h"
 #include "html/layout/flex_distributor.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
@@ -19,8 +20,8 @@ namespace {
 using layout_px::not_set;
 using layout_px::zero_if_unset;
 
-int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-int16_t sat16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
+using block_pass::sat;
+using block_pass::sat16;
 
 int32_t limit_of(int32_t l) { return l == layout_px::no_limit ? not_set : l; }
 

@@ -4,12 +4,15 @@
 // runs when its flow has nothing to share (store the height and align the content).
 #include <algorithm>
 
+#include "gool/font.h"
+
 #include "html/css/style.h"
 #include "html/dom/block.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/layout/block_layout_data.h"
+#include "html/layout/block_pass_access.h"
 #include "html/layout/floats_ctx.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
@@ -19,20 +22,21 @@ namespace html {
 
 namespace {
 
+using block_pass::own_data;
+using block_pass::sat;
+using block_pass::skipped;
+using block_pass::used;
 using layout_px::not_set;
 using layout_px::zero_if_unset;
 
-const html::style& used(html::element* e, html::view* v) { return *e->style(v, nullptr, 1); }
-
-html::layout_data* own_data(html::element* e) {
-  html::layout_data* d = e ? e->ldata.ptr() : nullptr;
-  return d && !d->is_shared_default() ? d : nullptr;
-}
-
-int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-bool skipped(const html::style& s) {
-  return !is_set(s.display) || s.display == display_none || enum_value(s.visibility) == visibility_none;
+// The ascent plus the descent of the element's font; 0 when no font can be made.
+int32_t br_height(html::view* v, html::element* e) {
+  if (!v) return 0;
+  tool::handle<gool::font> f = v->get_font(e->style(v, nullptr, 1));
+  if (!f) return 0;
+  int ascent = 0, descent = 0, third = 0;
+  f->metrics(ascent, descent, third);
+  return sat(int64_t(ascent) + descent);
 }
 
 // Does a float of the current float root stand in the way of sharing vertical space?
@@ -66,6 +70,13 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
   d->client_width = inner_w;
   d->client_height = 0;
   d->min_content_height = d->max_content_height = not_set;
+
+  // A BR has no flow: it is as high as its font, whatever its style says.
+  if (self->tag_id() == tag::t_br) {
+    int32_t h = br_height(v, self);
+    d->height = d->client_height = d->min_content_height = d->max_content_height = h;
+    return h;
+  }
 
   if (d->min_content_width == not_set) self->intrinsic_widths(v, d->min_content_width, d->max_content_width);
   int32_t flow_w = inner_w;
@@ -151,7 +162,9 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
 
     c->set_width(v, w);
     widest = std::max(widest, c->min_width_contribution(v, d->width));
-    int32_t h = c->used_height_in(v, 0);
+    // A BR keeps the height of its font that its own pass gave it.
+    html::layout_data* now = own_data(c);
+    int32_t h = c->tag_id() == tag::t_br && now ? zero_if_unset(now->min_content_height) : c->used_height_in(v, 0);
     y += zero_if_unset(h);
     int32_t upper = c->upper_height(v, 0);
     if (upper != not_set && upper > h) overflow_extra += int64_t(upper) - h;

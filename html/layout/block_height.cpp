@@ -8,6 +8,7 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/block_layout_data.h"
+#include "html/layout/block_pass_access.h"
 #include "html/layout/flex_distributor.h"
 #include "html/layout/layout_pixels.h"
 
@@ -18,10 +19,9 @@ namespace {
 using layout_px::not_set;
 using layout_px::zero_if_unset;
 
-const html::style& used(html::element* e, html::view* v) { return *e->style(v, nullptr, 1); }
-
-int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-int16_t sat16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
+using block_pass::sat;
+using block_pass::sat16;
+using block_pass::used;
 
 // Does the child take part in the vertical distribution?
 bool takes_part(html::element* c, html::view* v) {

@@ -1,6 +1,7 @@
 // Hit testing of a block's children: the child at a point by bisection (exact or nearest), the
-// last-to-first walk for overlapping children with the distance to the nearest margin box, and the
-// layout children presented as the rows of a one-column table.
+// last-to-first walk for overlapping children with the distance to the nearest margin box, caret
+// positions at a point, free spans beside the floats, and the layout children presented as the
+// rows of a one-column table.
 #include "html/layout/block_hit_testing.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "html/dom/layout_data.h"
 #include "html/layout/block_child_search.h"
 #include "html/layout/element_extents.h"
+#include "html/layout/floats_ctx.h"
 
 namespace html {
 
@@ -111,6 +113,69 @@ html::element* block_class::child_at_point(html::element* self, html::view* v, p
   return block_element_at(v, self, pt, exact);
 }
 
+namespace {
+
+// The element's place in the block's content coordinates: its positions summed up to the block.
+point offset_within(html::element* e, html::element* block) {
+  int64_t x = 0, y = 0;
+  for (html::element* at = e; at && at != block; at = at->owner_or_parent()) {
+    point p = at->position();
+    x += p.x, y += p.y;
+  }
+  return {clamp32(x), clamp32(y)};
+}
+
+// A position a caret can take: a node, an index, and a node that stops the caret there.
+bool usable(html::view* v, const html::bookmark& b) {
+  if (!b.node || b.pos == html::bookmark::unset) return false;
+  return b.node->is_caret_stop_backward(v, b) || b.node->is_caret_stop_forward(v, b);
+}
+
+}  // namespace
+
+html::bookmark block_position_at_point(html::view* v, html::element* self, point pt) {
+  // The point among the children: less the content origin, plus the scroll position.
+  rect client = self->client_rect(v);
+  point scroll = self->scroll_position();
+  point cp{clamp32(int64_t(pt.x) + scroll.x - client.left), clamp32(int64_t(pt.y) + scroll.y - client.top)};
+  // The nearest element's first ancestor below the block that holds caret positions answers.
+  for (html::element* at = self->child_at_point(v, cp, false); at && at != self; at = at->owner_or_parent())
+    if (at->is_text_block()) return at->position_at_point(v, less(cp, offset_within(at, self)));
+  // Above the first child or below the last: that child's position, when a caret can take it.
+  if (const layout_list* list = children_of(self); list && !list->is_empty()) {
+    html::element* first = (*list)[0];
+    html::element* last = (*list)[list->size() - 1];
+    html::element* edge = nullptr;
+    if (first && cp.y < hit_box(v, first, 1).top)
+      edge = first;
+    else if (last && cp.y > hit_box(v, last, 1).bottom)
+      edge = last;
+    if (edge) {
+      html::bookmark b = edge->position_at_point(v, less(cp, edge->position()));
+      if (usable(v, b)) return b;
+    }
+  }
+  rect box = hit_box(v, self, 0);
+  return html::bookmark(self, 0, int64_t(pt.x) >= (int64_t(box.left) + box.right) / 2);
+}
+
+html::bookmark block_class::position_at_point(html::element* self, html::view* v, point pt) const {
+  return block_position_at_point(v, self, pt);
+}
+
+void block_free_span_for(html::view* v, html::element* self, html::float_range range, html::element* descendant,
+                         html::float_span& span) {
+  html::floats_ctx* ctx = html::floats_ctx::of(self, false);
+  if (!ctx || !ctx->has_floats() || !descendant) return;
+  point d = offset_within(descendant, self);
+  html::float_range in_block{clamp32(int64_t(range.top) + d.y), clamp32(int64_t(range.bottom) + d.y)};
+  html::float_span free = ctx->free_span(v, in_block, descendant);
+  free = {clamp32(int64_t(free.left) - d.x), clamp32(int64_t(free.right) - d.x)};
+  html::float_span content = html::floats_ctx::content_span(descendant);
+  span.left = std::max({span.left, free.left, content.left});
+  span.right = std::min({span.right, free.right, content.right});
+}
+
 // ---- The layout children as the rows of a one-column table
 
 int block_class::row_count(html::element* self) const {
@@ -137,6 +202,39 @@ bool block_row_extent(html::view* v, html::element* self, int row, int32_t& top,
   if (!v || !list || row < 0 || row >= int(list->size()) || !(*list)[row]) return false;
   rect m = margin_box_in_parent(v, (*list)[row]);
   top = m.top, bottom = m.bottom;
+  return true;
+}
+
+void block_collect_row(html::element* self, int row, html::element_list& out) {
+  const layout_list* list = children_of(self);
+  bool inside = list && row >= 0 && row < int(list->size());
+  out.push(inside ? (*list)[row] : tool::handle<html::element>());
+}
+
+void block_column_extent(html::element* self, int32_t& left, int32_t& right) {
+  const html::layout_data* d = self->ldata.ptr();
+  left = 0;
+  right = std::max(d->width, d->min_content_width);
+}
+
+bool block_row_at_y(html::view* v, html::element* self, int32_t y, int& row) {
+  const layout_list* list = children_of(self);
+  if (!list) return false;
+  html::element* at = self->child_at_point(v, {self->ldata->width / 2, y}, false);
+  for (; at && at->owner_or_parent() != self; at = at->owner_or_parent()) {}
+  if (!at) return false;
+  for (int i = 0; i < int(list->size()); ++i)
+    if ((*list)[i].ptr() == at) {
+      row = i;
+      return true;
+    }
+  return false;
+}
+
+bool block_first_column(html::element* self, int& column) {
+  const layout_list* list = children_of(self);
+  if (!list || list->is_empty()) return false;
+  column = 0;
   return true;
 }
 

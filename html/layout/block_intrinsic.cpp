@@ -8,6 +8,7 @@
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/layout/block_layout_data.h"
+#include "html/layout/block_pass_access.h"
 #include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
@@ -18,21 +19,12 @@ namespace html {
 
 namespace {
 
+using block_pass::own_data;
+using block_pass::sat;
+using block_pass::skipped;
+using block_pass::used;
 using layout_px::not_set;
 using layout_px::zero_if_unset;
-
-const html::style& used(html::element* e, html::view* v) { return *e->style(v, nullptr, 1); }
-
-html::layout_data* own_data(html::element* e) {
-  html::layout_data* d = e ? e->ldata.ptr() : nullptr;
-  return d && !d->is_shared_default() ? d : nullptr;
-}
-
-int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-bool skipped(const html::style& s) {
-  return !is_set(s.display) || s.display == display_none || enum_value(s.visibility) == visibility_none;
-}
 
 // A float's minimum extent: its minimum contribution with no containing width and its margins,
 // borders and paddings.

@@ -82,6 +82,13 @@ html::element* floats_ctx::float_root_of(html::view* v, html::element* e) {
   return last;
 }
 
+float_span floats_ctx::content_span(html::element* e) {
+  html::layout_data* d = own_data(e);
+  if (!d) return {};
+  return {clamp32(int64_t(d->inner_border[0]) + d->inner_padding[0]),
+          clamp32(int64_t(d->width) - d->inner_border[2] - d->inner_padding[2] - 1)};
+}
+
 point floats_ctx::offset_in(html::element* e, html::element* ancestor) {
   int64_t x = 0, y = 0;
   for (html::element* at = e; at && at != ancestor; at = layout_parent_of(at)) {

@@ -32,6 +32,9 @@ class floats_ctx : public tool::resource {
   // The element itself when it owns its floats, else its nearest layout ancestor that does,
   // else the top of its layout chain.
   static html::element* float_root_of(html::view* v, html::element* e);
+  // The element's own content span: its box-sizing box less the insets inside it; empty without
+  // a layout data of its own.
+  static float_span content_span(html::element* e);
   // The element's content origin in the ancestor's content coordinates, summed up the layout
   // chain; the sum stops at the top of the chain when the ancestor is not on it.
   static gool::geom::point_t<int> offset_in(html::element* e, html::element* ancestor);

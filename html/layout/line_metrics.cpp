@@ -1,5 +1,6 @@
 // The base element's line metrics: first baseline, last line metrics (a BR from its font), the
-// metrics of an inline box by vertical-align, the shift of subscripts and superscripts, list
+// default baseline and its metrics (from the first line), the metrics of an inline box by
+// vertical-align, the shift of subscripts and superscripts, list
 // item numbers, the preparation of a subtree for measuring and deferred measuring.
 #include "html/layout/line_metrics.h"
 
@@ -12,6 +13,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
 #include "html/layout/layout_factory.h"
+#include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -108,6 +110,25 @@ bool element_class::inline_box_metrics(html::element* self, html::view* v, int& 
     }
     default: return false;
   }
+}
+
+void element_class::baseline_metrics(html::element* self, html::view* v, int& ascent, int& descent, int& total) const {
+  html::element::sides i = self->outer_insets();
+  const html::layout_data* d = self->ldata.ptr();
+  int64_t height = d->is_shared_default() ? 0 : layout_px::zero_if_unset(d->height);
+  int64_t all = height + i.at[1] + i.at[3];
+  int y = 0;
+  // The first line's baseline; without one the box stands on its bottom margin edge.
+  int64_t above = self->first_baseline(v, y) ? int64_t(i.at[1]) + std::max(y, 0) : all;
+  total = saturate(all);
+  ascent = saturate(above);
+  descent = saturate(all - above);
+}
+
+float element_class::baseline(html::element* self, html::view* v) const {
+  int ascent = 0, descent = 0, total = 0;
+  self->baseline_metrics(v, ascent, descent, total);
+  return float(ascent);
 }
 
 int element_class::baseline_shift_to(html::element* self, html::view* v, html::element* ancestor) const {

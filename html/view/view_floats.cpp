@@ -9,16 +9,6 @@ namespace html {
 
 namespace {
 
-// The element's own content span: its box-sizing box less the insets inside it.
-float_span own_content_span(html::element* e) {
-  html::layout_data* d = e ? e->ldata.ptr() : nullptr;
-  if (!d || d->is_shared_default()) return {};
-  int64_t left = int64_t(d->inner_border[0]) + d->inner_padding[0];
-  int64_t right = int64_t(d->width) - d->inner_border[2] - d->inner_padding[2] - 1;
-  auto c = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  return {c(left), c(right)};
-}
-
 float_span shifted(float_span s, int32_t dx) {
   auto c = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   return {c(int64_t(s.left) - dx), c(int64_t(s.right) - dx)};
@@ -34,7 +24,7 @@ html::element* view::float_root_for(html::element* e) {
 float_span view::free_span_at(int32_t y, html::element* e) {
   html::element* root = float_root_for(e);
   floats_ctx* ctx = floats_ctx::of(root, false);
-  if (!ctx || !e) return own_content_span(e);
+  if (!ctx || !e) return floats_ctx::content_span(e);
   gool::geom::point_t<int> d = floats_ctx::offset_in(e, root);
   int32_t at = int32_t(std::clamp<int64_t>(int64_t(y) + d.y, INT32_MIN, INT32_MAX));
   return shifted(ctx->free_span(this, {at, at}, e), d.x);
@@ -44,7 +34,7 @@ namespace {
 float_span place_float(html::view* v, html::element* f, int32_t y, html::element* e, bool left) {
   html::element* root = v->float_root_for(e);
   floats_ctx* ctx = floats_ctx::of(root, true);
-  if (!ctx || !e) return own_content_span(e);
+  if (!ctx || !e) return floats_ctx::content_span(e);
   gool::geom::point_t<int> d = floats_ctx::offset_in(e, root);
   int32_t at = int32_t(std::clamp<int64_t>(int64_t(y) + d.y, INT32_MIN, INT32_MAX));
   if (left)

@@ -1,6 +1,7 @@
 // Drawing and hit testing of a block's children: the layers around the flow, floats left to their
 // context, culling by bisection and the paint area, the clip flag, exact and nearest hits, the
-// overlapping-children walk, the distance to a segment and the children read as table rows.
+// overlapping-children walk, the distance to a segment, caret positions at a point, free spans
+// beside floats and the children read as table rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "html/dom/element_geometry.h"
 #include "html/layout/block_drawing.h"
 #include "html/layout/block_hit_testing.h"
+#include "html/layout/block_layout_data.h"
+#include "html/layout/deferred_outlines.h"
+#include "html/layout/selection_mark.h"
 #include "tests/gool/recording_graphics.h"
 #include "tests/html/layout/layout_fixture.h"
 #include "tests/html/layout/recording_block.h"
@@ -119,6 +123,78 @@ TEST_F(BlockDrawing, AVisibleOverflowPaintsChildrenOutsideTheBox) {
   EXPECT_EQ(painted(), "a");
 }
 
+// The count a test makes the surface report, and whether the container's own guard was named
+// and innermost when it was read.
+uint32_t reported_outlines = 0;
+bool own_guard_innermost = false;
+uint32_t test_counter(gool::graphics& g, const gool::graphics::clip_record* own) {
+  own_guard_innermost = own && g.top_clip_record() == own;
+  return reported_outlines;
+}
+
+TEST_F(BlockDrawing, DeferredOutlinesPaintAfterTheFlowBeforeTheUpperLayer) {
+  for (const char* overflow : {"visible", "hidden"}) {
+    SCOPED_TRACE(overflow);
+    page pg(std::string("<div id=c style=\"position:relative; overflow:") + overflow +
+            R"("><div id=lo style="position:absolute; z-index:-1"></div><div id=a></div>
+      <div id=zero style="position:absolute; z-index:0"></div></div>)");
+    pg.lay_out();
+    pg.view()->client_size = {300, 200};
+    place(pg, "c", 0, 0, 300, 100);
+    place(pg, "a", 0, 0, 300, 20);
+    place(pg, "lo", 5, 5, 10, 10);
+    place(pg, "zero", 5, 5, 10, 10);
+    for (const char* id : {"lo", "zero"}) html::register_positioned(pg.view(), pg.find(id));
+    gool_test::recording_graphics g(300, 200);
+    html::outline_counter saved = html::set_outline_counter(&test_counter);
+    recording_block::log_outlines = true;
+    reported_outlines = 0;
+    recording_block::log.clear();
+    pg.find("c")->draw_content(pg.view(), &g, {10, 30});
+    // Positioned children always run their own outlines; the block's pass only with a count.
+    EXPECT_EQ(recording_block::joined(), "lo@15,35 lo.outlines@15,35 a@10,30 zero@15,35 zero.outlines@15,35");
+    reported_outlines = 2;
+    recording_block::log.clear();
+    pg.find("c")->draw_content(pg.view(), &g, {10, 30});
+    EXPECT_EQ(recording_block::joined(),
+              "lo@15,35 lo.outlines@15,35 a@10,30 c.outlines@10,30 zero@15,35 zero.outlines@15,35");
+    EXPECT_EQ(own_guard_innermost, std::string(overflow) == "hidden");  // a clipping block reads its own guard
+    html::set_outline_counter(saved);
+    recording_block::log_outlines = false;
+  }
+}
+
+TEST(SelectionMark, SquareOfTheFontSizeAtTheTopOrBottom) {
+  page pg(R"(<div id=t style="font-size:10px"><span id=s></span></div><div id=u></div>)");
+  pg.lay_out();
+  place(pg, "t", 0, 0, 100, 50);
+  html::element *t = pg.find("t"), *u = pg.find("u");
+  html::bookmark none;
+  struct row {
+    const char* what;
+    html::bookmark caret, anchor;
+    int kind;
+    gool::geom::rect_t<int> box;
+  } rows[] = {
+      {"caret before the element: the top edge", {t, 0, false}, {}, 1, {5, 7, 14, 16}},
+      {"caret at the end: the bottom edge", {t, 0, true}, {}, 1, {5, 47, 14, 56}},
+      {"an index past the last child is the end", {t, 1, false}, {}, 1, {5, 47, 14, 56}},
+      {"a caret without an index, a placed anchor: still valid", {t, html::bookmark::unset, false}, {u, 0, false}, 1,
+       {5, 7, 14, 16}},
+      {"a text selection draws no mark", {t, 0, false}, {}, 2, {0, 0, -1, -1}},
+      {"the caret in another element", {u, 0, false}, {}, 1, {0, 0, -1, -1}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(html::selection_mark_box(pg.view(), t, {5, 7}, r.caret, r.anchor, r.kind), r.box);
+  }
+  tool::handle<html::element> loose(new html::element(uint32_t(html::tag::t_div)));  // no parent
+  EXPECT_TRUE(html::selection_is_valid({t, 0, false}, none));
+  EXPECT_TRUE(html::selection_is_valid({loose, 0, false}, {u, 0, false}));
+  EXPECT_FALSE(html::selection_is_valid({loose, 0, false}, {t, html::bookmark::unset, false}));
+  EXPECT_FALSE(html::selection_is_valid(none, none));
+}
+
 TEST(BlockHitTesting, ExactAndNearestAroundAGap) {
   page pg(R"(<div id=c><div id=a></div><div id=b></div></div>)");
   pg.lay_out();
@@ -182,6 +258,88 @@ TEST(BlockHitTesting, DistanceToSegment) {
   EXPECT_EQ(line.distance, INT_MAX);
 }
 
+// A placed block that holds caret positions: the position at a point is {itself, x, y > 10}.
+class caret_block : public recording_block {
+ public:
+  static const caret_block& instance() {
+    static const caret_block cls;
+    return cls;
+  }
+  bool is_text_block(html::element*) const override { return true; }
+  html::bookmark position_at_point(html::element* self, html::view*, point pt) const override {
+    return html::bookmark(self, pt.x, pt.y > 10);
+  }
+  bool is_caret_stop_backward(html::node*, html::view*, const html::bookmark&) const override { return true; }
+};
+
+TEST(BlockHitTesting, PositionAtPoint) {
+  page pg(R"(<div id=c><div id=a></div><div id=b></div></div><div id=e></div><div id=f><div id=g></div></div>)");
+  pg.lay_out();
+  place(pg, "c", 0, 0, 200, 100);
+  place(pg, "a", 10, 10, 100, 20);
+  place(pg, "b", 10, 40, 100, 20);
+  place(pg, "e", 0, 0, 200, 50);
+  place(pg, "f", 0, 0, 200, 100);
+  place(pg, "g", 0, 10, 100, 20);
+  pg.find("a")->retype(caret_block::instance());
+  pg.find("b")->retype(caret_block::instance());
+  html::view* v = pg.view();
+  html::element *c = pg.find("c"), *a = pg.find("a"), *b = pg.find("b"), *e = pg.find("e"), *f = pg.find("f");
+  struct row {
+    const char* what;
+    html::element* block;
+    point pt;
+    html::element* node;
+    int pos;
+    bool after;
+  } rows[] = {
+      {"beside a text child, in the padding: its own position", c, {150, 15}, a, 140, false},
+      {"in the gap: the child below answers", c, {20, 35}, b, 10, false},
+      {"below the last child: the last child", c, {20, 90}, b, 10, true},
+      {"an empty block: before it left of its middle", e, {98, 20}, e, 0, false},
+      {"an empty block: after it from the middle (199 / 2 = 99) on", e, {99, 20}, e, 0, true},
+      {"a child without a caret position: the block itself", f, {150, 90}, f, 0, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    html::bookmark at = r.block->position_at_point(v, r.pt);
+    EXPECT_EQ(at.node.ptr(), static_cast<html::node*>(r.node));
+    EXPECT_EQ(at.pos, r.pos);
+    EXPECT_EQ(at.after, r.after);
+  }
+}
+
+TEST(BlockHitTesting, FreeSpanForADescendantBesideTheFloats) {
+  page pg("<html><head><style>html, body { margin: 0; padding: 0 } #o { overflow: hidden; width: 300px }"
+          " #l { float: left; width: 100px; height: 50px; margin-right: 10px } #d { height: 80px; padding: 0 5px }"
+          "</style></head><body><div id=o><div id=l></div><div id=d></div></div></body></html>");
+  pg.lay_out();
+  {
+    html::current_view_scope scope(pg.view());
+    pg.doc()->layout_at_size(pg.view(), {300, 600});
+  }
+  html::element *o = pg.find("o"), *d = pg.find("d");
+  ASSERT_EQ(d->ldata->x, 5);  // the content starts inside the left padding
+  struct row {
+    const char* what;
+    html::float_range range;
+    html::float_span in, out;
+  } rows[] = {
+      {"at the float's height: right of its margin box (110 in o, 105 in d)", {10, 20}, {-50, 400}, {105, 289}},
+      {"below the float: only the descendant's content", {60, 70}, {-50, 400}, {0, 289}},
+      {"a narrower span of the caller stays", {10, 20}, {150, 200}, {150, 200}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    html::float_span span = r.in;
+    html::block_free_span_for(pg.view(), o, r.range, d, span);
+    EXPECT_EQ(span, r.out);
+  }
+  html::float_span span{-50, 400};  // a block without floats leaves the span alone
+  html::block_free_span_for(pg.view(), d, {10, 20}, d, span);
+  EXPECT_EQ(span, (html::float_span{-50, 400}));
+}
+
 TEST(BlockHitTesting, ChildrenAsRows) {
   page pg(R"(<div id=c><div id=a></div><div id=b></div></div>)");
   pg.lay_out();
@@ -204,6 +362,28 @@ TEST(BlockHitTesting, ChildrenAsRows) {
   EXPECT_EQ(top, 20);
   EXPECT_EQ(bottom, 49);
   EXPECT_FALSE(html::block_row_extent(pg.view(), c, 2, top, bottom));
+
+  html::element_list one;
+  html::block_collect_row(c, 1, one);
+  html::block_collect_row(c, 5, one);  // out of range: a null entry
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].ptr(), b);
+  EXPECT_EQ(one[1].ptr(), nullptr);
+  c->ldata->width = 80;
+  c->ldata->min_content_width = 120;
+  int32_t left = -1, right = -1;
+  html::block_column_extent(c, left, right);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 120);
+  int row = -1, column = -1;
+  EXPECT_TRUE(html::block_row_at_y(pg.view(), c, 25, row));
+  EXPECT_EQ(row, 1);
+  EXPECT_TRUE(html::block_row_at_y(pg.view(), c, 5, row));
+  EXPECT_EQ(row, 0);
+  EXPECT_FALSE(html::block_row_at_y(pg.view(), c, 500, row));  // below every row
+  EXPECT_TRUE(html::block_first_column(c, column));
+  EXPECT_EQ(column, 0);
+  EXPECT_FALSE(html::block_first_column(a, column));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "html/layout/floats_ctx.h"
 #include "html/view/view.h"
 #include "layout_fixture.h"
+#include "metric_app.h"
 
 namespace {
 
@@ -205,6 +206,90 @@ TEST(BlockIntrinsic, WidthsTable) {
     EXPECT_EQ(hi, c.max);
     EXPECT_EQ(d.min_content_width, c.min);
   }
+}
+
+// A block that answers as a text block whose baseline lies 12 pixels below its content top.
+class text_like_class : public html::block_class {
+ public:
+  static const text_like_class& instance() {
+    static const text_like_class cls;
+    return cls;
+  }
+  bool is_text_block(html::element*) const override { return true; }
+  float baseline(html::element* self, html::view*) const override {
+    const html::layout_data& d = *self->ldata;
+    return float(d.margin[1] + d.outer_border[1] + d.outer_padding[1] + 12);
+  }
+};
+
+TEST(BlockBaseline, FromTheBoxBottomTheFirstTextChildOrTheDefault) {
+  struct baseline_case {
+    const char* name;
+    const char* style;
+    const char* body;
+    const char* text_children;  // ids retyped as text blocks
+    float baseline;
+    int ascent, descent, total;
+    bool stored;
+  } cases[] = {
+      {"overflow-y auto: the bottom of the box, whatever the content",
+       "#o { overflow-y: auto; height: 40px; margin-top: 3px } #t { height: 10px }",
+       "<div id=o><div id=t></div></div>", "t", 43, 43, 0, 43, true},
+      {"the first text child's baseline placed at its y (10 + gap 6 + padding 2 = 18, + 12)",
+       "#o { padding-top: 4px } #a { height: 10px } #t { margin-top: 6px; padding-top: 2px; height: 20px }",
+       "<div id=o><div id=a></div><div id=t></div></div>", "t", 34, 34, 8, 42, true},
+      {"floated and absolute text children are passed over; a later text child changes nothing",
+       "#f { float: left; width: 10px; height: 5px } #p { position: absolute } #t { height: 20px }"
+       " #u { height: 20px }",
+       "<div id=o><div id=f></div><div id=p></div><div id=t></div><div id=u></div></div>", "f p t u", 12, 12, 28,
+       40, true},
+      {"a relative text child counts", "#t { position: relative; top: 50px; height: 20px }",
+       "<div id=o><div id=t></div></div>", "t", 12, 12, 8, 20, true},
+      {"only nested blocks: the element's default, the bottom margin edge",
+       "#o { padding-bottom: 3px } #a { height: 10px }", "<div id=o><div id=a></div></div>", "", 13, 13, 0, 13,
+       false},
+  };
+  for (const baseline_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    flow_page p(c.style, c.body);
+    html::current_view_scope scope(p.view());
+    std::string ids = c.text_children;
+    for (size_t at = 0; at < ids.size();) {
+      size_t end = ids.find(' ', at);
+      if (end == std::string::npos) end = ids.size();
+      p.find(ids.substr(at, end - at).c_str())->retype(text_like_class::instance());
+      at = end + 1;
+    }
+    html::element* o = p.find("o");
+    EXPECT_FLOAT_EQ(o->baseline(p.view()), c.baseline);
+    int ascent = -1, descent = -1, total = -1;
+    o->baseline_metrics(p.view(), ascent, descent, total);
+    EXPECT_EQ(ascent, c.ascent);
+    EXPECT_EQ(descent, c.descent);
+    EXPECT_EQ(total, c.total);
+    auto& d = static_cast<html::block_layout_data&>(p.d("o"));
+    EXPECT_EQ(d.first_baseline != html::layout_data::not_set, c.stored);
+  }
+}
+
+TEST(BlockFlow, BreakIsAsHighAsItsFontWhateverItsStyle) {
+  // Fonts of 0.8 ascent and 0.2 descent: a 20px font gives a 20-pixel BR.
+  page p("<html><head><style>html, body { margin: 0; padding: 0 } br { display: block; font-size: 20px;"
+         " height: 50px; padding: 0 } #after { height: 5px }</style></head><body><br id=br><div id=after></div>"
+         "</body></html>");
+  tool::handle<layout_test::metric_app> app(new layout_test::metric_app());
+  p.view()->graphics_app = app.ptr();
+  p.lay_out();
+  {
+    html::current_view_scope scope(p.view());
+    p.doc()->layout_at_size(p.view(), {300, 600});
+  }
+  html::layout_data& br = *p.find("br")->ldata;
+  EXPECT_EQ(br.height, 20);
+  EXPECT_EQ(br.min_content_height, 20);
+  EXPECT_EQ(br.max_content_height, 20);
+  EXPECT_EQ(p.find("after")->ldata->y, 20);
+  p.view()->graphics_app = nullptr;
 }
 
 // A child whose width pass throws, as a failing nested pass would.

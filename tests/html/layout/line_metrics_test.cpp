@@ -8,33 +8,13 @@
 #include "html/css/style.h"
 #include "html/layout/line_metrics.h"
 #include "tests/html/layout/layout_fixture.h"
+#include "tests/html/layout/metric_app.h"
 
 namespace {
 
 using layout_test::page;
 
-// Fonts with metrics that follow the size: ascent 0.8, descent 0.2, third metric 0.5 of it.
-struct metric_app : gool::application {
-  int made = 0;
-  tool::wstring last_family;
-  float last_size = 0;
-  int last_weight = 0;
-  bool last_italic = false, last_design = false;
-  tool::handle<gool::font> create_font(tool::wchars family, float size, int weight, bool italic,
-                                       bool design) override {
-    ++made;
-    last_family = tool::wstring(family);
-    last_size = size;
-    last_weight = weight;
-    last_italic = italic;
-    last_design = design;
-    tool::handle<gool::font> f(new gool::font(family, weight, italic, size, design));
-    f->ascent = int(size * 0.8f + 0.5f);
-    f->descent = int(size * 0.2f + 0.5f);
-    f->x_height = int(size * 0.5f + 0.5f);
-    return f;
-  }
-};
+using layout_test::metric_app;
 
 struct metric_page : page {
   tool::handle<metric_app> app{new metric_app()};

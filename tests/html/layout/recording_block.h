@@ -1,4 +1,5 @@
-// A block class for painting and hit-testing tests: its paint records "name@x,y" in a log, and
+// A block class for painting and hit-testing tests: its paint records "name@x,y" in a log (its
+// outline pass "name.outlines@x,y" when `log_outlines` is set), and
 // its position and border box come from the layout data's x, y, width and height, so tests place
 // boxes by hand. Every border-box query is counted per element name (`probes`).
 #pragma once
@@ -18,6 +19,7 @@ class recording_block : public html::block_vertical_class {
   }
   static inline std::vector<std::string> log;
   static inline std::vector<std::string> probes;
+  static inline bool log_outlines = false;
   static std::string joined() {
     std::string out;
     for (const std::string& s : log) out += (out.empty() ? "" : " ") + s;
@@ -26,6 +28,10 @@ class recording_block : public html::block_vertical_class {
 
   void paint(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
     log.push_back(layout_test::name_of(self) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
+  void paint_outlines(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
+    if (log_outlines)
+      log.push_back(layout_test::name_of(self) + ".outlines@" + std::to_string(at.x) + "," + std::to_string(at.y));
   }
   gool::geom::point_t<int> position(html::element* self) const override { return {self->ldata->x, self->ldata->y}; }
   gool::geom::rect_t<int> border_box(html::element* self, html::view*, int kind) const override {
