@@ -134,7 +134,9 @@ void element::release_children_at_death() {
 
 html::style* element::style(html::view* v, html::document* d, int) { return used_style(v, d, 1); }
 
-bool element::resolve_color_name(uint32_t name, uint64_t& out) { return color_variable(name, out); }
+bool element::resolve_color_name(uint32_t name, uint64_t& out) {
+  return custom_property_color(name, nullptr, out) || color_variable(name, out);
+}
 
 bool element::current_color(uint64_t& out) {
   out = used_->color.word();

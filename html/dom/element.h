@@ -329,7 +329,13 @@ class element : public node,
   length_value used_font_size() override;
   float used_zoom() override;
   length_value used_height() override;
+  // A var() length: the custom property of the name, else the style variable.
   bool custom_property_length(uint32_t atom, length_value& out) override;
+  // Custom properties by name id: the runtime style's, then the given style's, then the used
+  // style's, then the parent's; as a colour (a colour value, call or colour text) or as a length.
+  bool custom_property(uint32_t id, const html::style* given, tool::value& out);
+  bool custom_property_color(uint32_t id, const html::style* given, uint64_t& out);
+  bool custom_property_length(uint32_t id, const html::style* given, length_value& out);
   // Layout facts from the layout data (used_sizes.cpp).
   gool::geom::point_t<int> laid_out_size() override;
   int32_t min_content_width() override;

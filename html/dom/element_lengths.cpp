@@ -4,6 +4,8 @@
 #include "html/css/color_value.h"
 #include "html/css/eval/conduit.h"
 #include "html/css/style.h"
+#include "html/css/style_prop_list.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 
@@ -32,18 +34,49 @@ float element::used_zoom() { return used_for_lengths(this)->zoom; }
 length_value element::used_height() { return used_for_lengths(this)->height; }
 
 bool element::custom_property_length(uint32_t atom, length_value& out) {
-  // Custom properties are looked up as variables are: the element, then its ancestors.
-  for (html::element* e = this; e; e = e->parent()) {
-    const tool::value* v = used_for_lengths(e)->custom_properties.get(atom);
-    if (!v) v = e->variables.get(atom);
-    if (!v) v = e->current_style()->variables.get(atom);
-    if (!v) continue;
-    length_value l;
-    if (!l.evaluate(*v, 1)) return false;
-    out = std::move(l);
-    return true;
+  return custom_property_length(atom, nullptr, out) || length_variable(atom, out);
+}
+
+bool element::custom_property(uint32_t id, const html::style* given, tool::value& out) {
+  // Up the parents in a loop: a deep tree never deepens the stack.
+  for (html::element* e = this; e; e = e->parent(), given = nullptr) {
+    if (auto* map = dynamic_cast<const style_prop_list*>(e->rare().runtime_style_map.ptr())) {
+      for (const auto& entry : map->custom_properties())
+        if (uint32_t(attribute_name_to_id(entry.key.view())) == id) {
+          out = entry.value;
+          return true;
+        }
+    }
+    const tool::value* v = given ? given->custom_properties.get(id) : nullptr;
+    if (!v) v = used_for_lengths(e)->custom_properties.get(id);
+    if (v) {
+      out = *v;
+      return true;
+    }
   }
   return false;
+}
+
+bool element::custom_property_color(uint32_t id, const html::style* given, uint64_t& out) {
+  tool::value v;
+  if (!custom_property(id, given, v)) return false;
+  gool::color_v c;
+  if (v.is_color())
+    c = gool::color_v::from_value(v);
+  else if (v.is_string())
+    c.parse_keyword(v.get_chars());
+  if (!c.is_set()) return false;
+  out = c.word();
+  return true;
+}
+
+bool element::custom_property_length(uint32_t id, const html::style* given, length_value& out) {
+  tool::value v;
+  if (!custom_property(id, given, v)) return false;
+  length_value l;
+  if (!l.evaluate(v, 1)) return false;
+  out = std::move(l);
+  return true;
 }
 
 bool element::run_css_script(tool::value& out, tool::object* expression, bool width_wanted, pixels& context) {

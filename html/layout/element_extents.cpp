@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "gool/affine.h"
+#include "gool/image.h"
 #include "html/css/pixels.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/dom/tags.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
 
@@ -84,6 +86,26 @@ rect margin_box_of(html::element* e, rect border) {
   return grow(border, d->margin[0], d->margin[1], d->margin[2], d->margin[3]);
 }
 
+// The box grown for the outline's ink: 2 × offset + 30, the width + 1, then the shifts.
+rect with_outline(html::view* v, html::element* e, const html::style& s, rect r) {
+  if (!has_outline(s)) return r;
+  rect o = outline_box(v, e, s, r, 30);
+  int32_t sx = px_w(v, e, s.outline_shift_x), sy = px_h(v, e, s.outline_shift_y);
+  return grow(o, std::abs(int64_t(sx)), std::abs(int64_t(sy)), std::abs(int64_t(sx)), std::abs(int64_t(sy)));
+}
+
+// Adds each box shadow whose blur plus spread is positive: the border box with blur and offsets
+// on both sides.
+rect with_shadows(html::view* v, html::element* e, const html::style& s, rect r, rect border) {
+  for (const html::shadow_def* sh = s.box_shadow.ptr(); sh; sh = sh->next.ptr()) {
+    int64_t blur = std::max(0, px_w(v, e, sh->blur)), spread = px_w(v, e, sh->spread);
+    if (blur + spread <= 0) continue;
+    int64_t x = px_w(v, e, sh->x), y = px_h(v, e, sh->y);
+    r = unite(r, grow(border, blur + x, blur + y, blur + x, blur + y));
+  }
+  return r;
+}
+
 bool has_transforms(html::element* e, html::view* v) {
   const html::transforms* t = used(e, v).transform_list.ptr();
   return t && !t->items.is_empty();
@@ -121,18 +143,7 @@ rect ink_box(html::view* v, html::element* e, int kind) {
     start = grow(border, std::max(0, -d->margin[0]), std::max(0, -d->margin[1]), std::max(0, -d->margin[2]),
                  std::max(0, -d->margin[3]));
   }
-  rect r = start;
-  if (has_outline(s)) {
-    rect o = outline_box(v, e, s, r, 30);
-    int32_t sx = px_w(v, e, s.outline_shift_x), sy = px_h(v, e, s.outline_shift_y);
-    r = grow(o, std::abs(int64_t(sx)), std::abs(int64_t(sy)), std::abs(int64_t(sx)), std::abs(int64_t(sy)));
-  }
-  for (const html::shadow_def* sh = s.box_shadow.ptr(); sh; sh = sh->next.ptr()) {
-    int64_t blur = std::max(0, px_w(v, e, sh->blur)), spread = px_w(v, e, sh->spread);
-    if (blur + spread <= 0) continue;
-    int64_t x = px_w(v, e, sh->x), y = px_h(v, e, sh->y);
-    r = unite(r, grow(border, blur + x, blur + y, blur + x, blur + y));
-  }
+  rect r = with_shadows(v, e, s, with_outline(v, e, s, start), border);
   html::layout_data* d = own_data(e);
   if (d && (enum_value(s.background.clip) == 2 || enum_value(s.foreground.clip) == 2)) r = unite(r, margin_box_of(e, border));
   if (d && enum_value(s.display) == display_list_item && e->layout_parent(v)) {
@@ -195,6 +206,130 @@ rect box_by_keyword(html::view* v, html::element* e) {
   if (enum_value(s.overflow_y) <= 0)
     r.top = clamp32(int64_t(border.top) - 10 * int64_t(vh)), r.bottom = clamp32(int64_t(border.bottom) + 10 * int64_t(vh));
   return r;
+}
+
+rect shadow_box(html::view* v, html::element* e, int kind) {
+  const html::style& s = used(e, v);
+  rect border = e->border_box(v, kind);
+  return unite(with_shadows(v, e, s, with_outline(v, e, s, border), border), border);
+}
+
+rect shadow_outsets(html::view* v, html::element* e) {
+  rect border = e->border_box(v, 0);
+  rect content = inner_box(e, border, true), shadow = shadow_box(v, e, 0);
+  return {clamp32(int64_t(content.left) - shadow.left), clamp32(int64_t(content.top) - shadow.top),
+          clamp32(int64_t(shadow.right) - content.right), clamp32(int64_t(shadow.bottom) - content.bottom)};
+}
+
+rect image_area_box(html::view* v, html::element* e, bool foreground) {
+  const html::style& s = used(e, v);
+  rect border = e->border_box(v, 0);
+  switch (enum_value(foreground ? s.foreground.clip : s.background.clip)) {
+    case 1: return inner_box(e, border, false);
+    case 2: return margin_box_of(e, border);
+    case 3: {
+      rect client = e->client_rect(v);
+      point origin = content_origin_in(e, border);
+      return shift(rect{0, 0, client.right - client.left, client.bottom - client.top}, origin.x, origin.y);
+    }
+    case 4: return foreground ? hit_box(v, e, 0) : border;
+    default: return border;
+  }
+}
+
+rect video_box(html::view* v, html::element* e) {
+  html::layout_data* d = own_data(e);
+  if (!d) return rect{0, 0, -1, -1};
+  point origin = content_origin_in(e, e->border_box(v, 0));
+  return shift(d->content_image, origin.x, origin.y);
+}
+
+bool background_see_through(html::view* v, html::element* e) {
+  for (html::element* at = e; at; at = at->parent()) {
+    uint64_t w = used(at, v).background_color.word();
+    bool clear = w == gool::color_word::none || (gool::color_word::tag(w) == 0 && ((w >> 24) & 0xFF) == 0xFF);
+    if (!clear) return false;
+  }
+  return true;
+}
+
+gool::geom::point_t<float> pixel_ratio(html::view* v) {
+  if (!v) return {1.0f, 1.0f};
+  gool::geom::point_t<int> ppi = v->pixels_per_inch();
+  return {float(ppi.x) / 96.0f, float(ppi.y) / 96.0f};
+}
+
+namespace {
+
+// A size from the layer's length against the area, or not set for none, auto and "*".
+int32_t layer_length(html::view* v, html::element* e, const length_value& l, int32_t base, bool horizontal) {
+  if (!l.is_set() || l.is_auto() || layout_px::is_flex(l)) return layout_px::not_set;
+  return horizontal ? layout_px::width(v, e, l, base, 0) : layout_px::height(v, e, l, 0, base);
+}
+
+int32_t round_half(double d) { return clamp32(int64_t(std::clamp(d + 0.5, -2147483648.0, 2147483647.0))); }
+
+}  // namespace
+
+rect marker_box(html::view* v, html::element* e, const html::image_layer& layer) {
+  gool::image* img = e->foreground_image(v);
+  if (!img) return rect{0, 0, -1, -1};
+  // The area: the padding box, or the view's client area for a fixed layer and the root boxes.
+  rect area = inner_box(e, e->border_box(v, 0), false);
+  int tag = e->tag_id();
+  if (enum_value(layer.attachment) == 1 || tag == html::tag::t_html || tag == html::tag::t_body)
+    area = v ? rect{0, 0, v->client_size.x - 1, v->client_size.y - 1} : rect{0, 0, -1, -1};
+  int64_t aw = std::max<int64_t>(0, int64_t(area.right) - area.left + 1);
+  int64_t ah = std::max<int64_t>(0, int64_t(area.bottom) - area.top + 1);
+
+  gool::geom::point_t<int> natural = img->size();
+  double t = natural.y == 0 ? 1.0 : double(natural.x) / natural.y;
+  int32_t w = natural.x, h = natural.y;
+  const length_value& lw = layer.size[0];
+  const length_value& lh = layer.size[1];
+  if (layout_px::is_keyword(lw, length_value::kw_cover) || layout_px::is_keyword(lw, length_value::kw_contain)) {
+    bool wider = ah == 0 || t > double(aw) / double(ah);
+    // Cover fills the area (the image may stick out); contain fits inside it.
+    bool fit_height = layout_px::is_keyword(lw, length_value::kw_cover) ? wider : !wider;
+    if (fit_height)
+      h = clamp32(ah), w = round_half(double(h) * t);
+    else
+      w = clamp32(aw), h = round_half(t == 0 ? 0.0 : double(w) / t);
+  } else {
+    gool::geom::point_t<int> ppi = v ? v->pixels_per_inch() : gool::geom::point_t<int>{96, 96};
+    int32_t gw = layout_px::is_keyword(lw, length_value::kw_ui_scale) ? clamp32(int64_t(natural.x) * ppi.x / 96)
+                                                                        : layer_length(v, e, lw, clamp32(aw), true);
+    int32_t gh = layout_px::is_keyword(lh, length_value::kw_ui_scale) ? clamp32(int64_t(natural.y) * ppi.y / 96)
+                                                                        : layer_length(v, e, lh, clamp32(ah), false);
+    bool has_w = gw != layout_px::not_set, has_h = gh != layout_px::not_set;
+    if (has_w) w = gw;
+    if (has_h) h = gh;
+    if (has_w && !has_h) h = round_half(t == 0 ? 0.0 : double(w) / t);
+    if (has_h && !has_w) w = round_half(double(h) * t);
+  }
+  w = std::max(w, 0), h = std::max(h, 0);
+
+  // Offsets: left wins over right and top over bottom; percentages are of the area.
+  auto offset = [&](const length_value& l, int32_t base, bool horizontal) {
+    return layer_length(v, e, l, base, horizontal);
+  };
+  int64_t x = area.left, y = area.top;
+  if (int32_t left = offset(layer.position[0], clamp32(aw), true); left != layout_px::not_set)
+    x = int64_t(area.left) + left;
+  else if (int32_t right = offset(layer.position[2], clamp32(aw), true); right != layout_px::not_set)
+    x = int64_t(area.right) - right - w + 1;
+  if (int32_t top = offset(layer.position[1], clamp32(ah), false); top != layout_px::not_set)
+    y = int64_t(area.top) + top;
+  else if (int32_t bottom = offset(layer.position[3], clamp32(ah), false); bottom != layout_px::not_set)
+    y = int64_t(area.bottom) - bottom - h + 1;
+  rect r{clamp32(x), clamp32(y), clamp32(x + w - 1), clamp32(y + h - 1)};
+
+  // Repeated axes cover the area; the others are clipped to it. Unset draws once.
+  int32_t mode = is_set(layer.repeat) ? (layer.repeat & 0xF) : 1;
+  bool across = mode == 0 || mode == 2 || mode >= 4, down = mode == 0 || mode == 3 || mode >= 4;
+  if (across) r.left = area.left, r.right = area.right;
+  if (down) r.top = area.top, r.bottom = area.bottom;
+  return r & area;
 }
 
 bool hit_content_image(html::view* v, html::element* e, point pt) {

@@ -1,8 +1,15 @@
-// Ink box, hit box, clip box and the content-image hit test against boxes placed by hand.
+// Ink box, hit box, clip box, marker box and the content-image hit test against boxes placed by
+// hand; custom properties looked up through the runtime style, a given style, the own style and
+// the parents.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "gool/bitmap.h"
+#include "gool/image.h"
+#include "html/css/style.h"
+#include "html/css/style_prop_list.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/layout_data.h"
 #include "html/layout/element_extents.h"
 #include "tests/html/layout/layout_fixture.h"
@@ -82,6 +89,58 @@ TEST(ElementExtents, ClipBoxesWidenTheAxesThatDoNotClip) {
   }
 }
 
+TEST(ElementExtents, ShadowBoxesAndOutsets) {
+  struct row {
+    const char* style;
+    rect shadow, outsets;  // outsets as {left, top, right, bottom}; the content box is 2px inside
+  } rows[] = {
+      {"", {0, 0, 99, 49}, {2, 2, 2, 2}},
+      {"box-shadow: 3px 4px 5px red", {-8, -9, 107, 58}, {10, 11, 10, 11}},
+      {"outline: 2px solid red; outline-offset: 0", {-33, -33, 132, 82}, {35, 35, 35, 35}},
+  };
+  for (const row& r : rows) {
+    boxed b(r.style);
+    for (int k = 0; k < 4; ++k) b.e->ldata->outer_padding[k] = 2;
+    b.e->ldata->margin[0] = -20;  // margins never enter the shadow box
+    EXPECT_EQ(html::shadow_box(b.pg.view(), b.e, 0), r.shadow) << r.style;
+    EXPECT_EQ(html::shadow_outsets(b.pg.view(), b.e), r.outsets) << r.style;
+  }
+}
+
+TEST(ElementExtents, ImageAreasByClipVideoBoxAndSeeThrough) {
+  struct row {
+    const char* style;
+    rect back, fore;
+  } rows[] = {
+      {"", {0, 0, 99, 49}, {0, 0, 99, 49}},
+      {"background-clip: padding-box; foreground-clip: margin-box", {1, 1, 98, 48}, {-5, -5, 104, 54}},
+      {"background-clip: content-box", {4, 4, 103, 53}, {0, 0, 99, 49}},  // the client size at the content origin
+      {"background-clip: hit-margin-box; foreground-clip: hit-margin-box; hit-margin: 7px", {0, 0, 99, 49},
+       {-7, -7, 106, 56}},
+  };
+  for (const row& r : rows) {
+    boxed b(r.style);
+    html::layout_data& d = *b.e->ldata;
+    for (int k = 0; k < 4; ++k) d.outer_border[k] = 1, d.outer_padding[k] = 3, d.margin[k] = 5;
+    EXPECT_EQ(html::image_area_box(b.pg.view(), b.e, false), r.back) << r.style;
+    EXPECT_EQ(html::image_area_box(b.pg.view(), b.e, true), r.fore) << r.style;
+  }
+  boxed b("");
+  b.e->ldata->outer_padding[0] = 6, b.e->ldata->outer_padding[1] = 2;
+  b.e->ldata->content_image = {10, 10, 29, 19};
+  EXPECT_EQ(html::video_box(b.pg.view(), b.e), (rect{16, 12, 35, 21}));
+
+  page pg(R"~(<style>html, body { background-color: transparent }</style>
+    <div id=a style="background-color: rgba(0,0,0,0)"><div id=b></div></div>
+    <div id=c style="background-color: rgba(0,0,0,0.5)"><div id=d></div></div>)~");
+  pg.lay_out();
+  EXPECT_TRUE(html::background_see_through(pg.view(), pg.find("b")));   // alpha 0 and no colour
+  EXPECT_FALSE(html::background_see_through(pg.view(), pg.find("d")));  // a half-transparent parent paints
+  EXPECT_EQ(html::pixel_ratio(nullptr), (gool::geom::point_t<float>{1, 1}));
+  pg.view()->set_pixels_per_inch({144, 192});
+  EXPECT_EQ(html::pixel_ratio(pg.view()), (gool::geom::point_t<float>{1.5f, 2.0f}));
+}
+
 TEST(ElementExtents, ContentImageHits) {
   boxed b("font-size: 10px");
   html::view* v = b.pg.view();
@@ -89,6 +148,106 @@ TEST(ElementExtents, ContentImageHits) {
   b.e->ldata->content_image = {40, 20, 41, 21};           // a 2 x 2 image: the 12px square counts
   EXPECT_TRUE(html::hit_content_image(v, b.e, {35, 16}));
   EXPECT_FALSE(html::hit_content_image(v, b.e, {33, 16}));
+}
+
+// A 40 x 10 picture (four times as wide as high) that draws nothing.
+class flat_image : public gool::image {
+ public:
+  tool::handle<gool::bitmap> to_bitmap(const void*, gool::geom::point_t<int>) override { return nullptr; }
+  gool::geom::point_t<int> size() const override { return {40, 10}; }
+};
+
+// A placed block whose foreground image is the flat picture.
+class imaged_block : public recording_block {
+ public:
+  static const imaged_block& instance() {
+    static const imaged_block cls;
+    return cls;
+  }
+  gool::image* foreground_image(html::element*, html::view*) const override {
+    static tool::handle<gool::image> img(new flat_image());
+    return img.ptr();
+  }
+};
+
+TEST(ElementExtents, MarkerBoxesInA100By50PaddingBox) {
+  using L = html::length_value;
+  auto px = [](int n) { return L(n * 1000, L::px); };
+  struct row {
+    const char* name;
+    L width, height, left, top, right, bottom;
+    int32_t repeat;
+    int ppi;
+    rect box;
+  } rows[] = {
+      {"natural size at the origin, drawn once", {}, {}, {}, {}, {}, {}, html::int_unset, 96, {0, 0, 39, 9}},
+      {"cover: the height fills, the width sticks out and is clipped", L::make_keyword(L::kw_cover), {}, {}, {}, {},
+       {}, 1, 96, {0, 0, 99, 49}},
+      {"contain: the width fills, the height follows (100 / 4)", L::make_keyword(L::kw_contain), {}, {}, {}, {}, {},
+       1, 96, {0, 0, 99, 24}},
+      {"a width alone: the height keeps the aspect", px(20), {}, {}, {}, {}, {}, 1, 96, {0, 0, 19, 4}},
+      {"a height alone: the width keeps the aspect", {}, px(20), {}, {}, {}, {}, 1, 96, {0, 0, 79, 19}},
+      {"a percentage of the area, rounded half up (12.5)", L(50000, L::percent), {}, {}, {}, {}, {}, 1, 96,
+       {0, 0, 49, 12}},
+      {"auto and * leave the natural size", L::make_keyword(L::kw_auto), L(1000, L::flex), {}, {}, {}, {}, 1, 96,
+       {0, 0, 39, 9}},
+      {"ui-scale at 192 ppi doubles the natural width", L::make_keyword(L::kw_ui_scale), {}, {}, {}, {}, {}, 1, 192,
+       {0, 0, 79, 19}},
+      {"right and bottom offsets from the far edges", {}, {}, {}, {}, px(10), px(5), 1, 96, {50, 35, 89, 44}},
+      {"left wins over right; the part past the area is cut", {}, {}, px(80), {}, px(10), {}, 1, 96,
+       {80, 0, 99, 9}},
+      {"repeat-x covers the width", {}, {}, {}, px(4), {}, {}, 2, 96, {0, 4, 99, 13}},
+      {"repeat covers the area", {}, {}, {}, {}, {}, {}, 0, 96, {0, 0, 99, 49}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    boxed b("");
+    b.e->retype(imaged_block::instance());
+    b.pg.view()->set_pixels_per_inch({r.ppi, r.ppi});
+    html::image_layer layer;
+    layer.size[0] = r.width, layer.size[1] = r.height;
+    layer.position[0] = r.left, layer.position[1] = r.top, layer.position[2] = r.right, layer.position[3] = r.bottom;
+    layer.repeat = r.repeat;
+    EXPECT_EQ(html::marker_box(b.pg.view(), b.e, layer), r.box);
+  }
+  boxed plain("");  // no foreground image: empty
+  EXPECT_TRUE(html::marker_box(plain.pg.view(), plain.e, html::image_layer()).empty());
+  boxed padded("");  // the area is the padding box
+  padded.e->retype(imaged_block::instance());
+  padded.e->ldata->outer_border[0] = 3, padded.e->ldata->outer_border[1] = 2;
+  EXPECT_EQ(html::marker_box(padded.pg.view(), padded.e, html::image_layer()), (rect{3, 2, 42, 11}));
+}
+
+TEST(CustomProperties, RuntimeThenGivenThenOwnThenParent) {
+  page pg("<html><head><style>#o { --gap: 7px; --shared: 1px; --tint: #00ff00 } #i { --shared: 5px;"
+          " --word: red }</style></head><body><div id=o><div id=i></div></div></body></html>");
+  pg.lay_out();
+  html::element* inner = pg.find("i");
+  auto id = [](const char* n) { return uint32_t(html::attribute_name_to_id(n)); };
+  using L = html::length_value;
+  L l;
+  ASSERT_TRUE(inner->custom_property_length(id("--gap"), nullptr, l));  // the parent's
+  EXPECT_EQ(l, L(7000, L::px));
+  ASSERT_TRUE(inner->custom_property_length(id("--shared"), nullptr, l));  // own before the parent's
+  EXPECT_EQ(l, L(5000, L::px));
+  tool::handle<html::style> given(new html::style());
+  given->custom_properties.set(id("--shared"), tool::value::make_length(9000, L::px));
+  ASSERT_TRUE(inner->custom_property_length(id("--shared"), given.ptr(), l));  // the given style before own
+  EXPECT_EQ(l, L(9000, L::px));
+  auto* map = new html::style_prop_map();
+  inner->rare_for_write().runtime_style_map = map;
+  map->set_custom_property("--shared", tool::value::make_length(3000, L::px));
+  ASSERT_TRUE(inner->custom_property_length(id("--shared"), given.ptr(), l));  // the runtime style first
+  EXPECT_EQ(l, L(3000, L::px));
+  ASSERT_TRUE(inner->custom_property_length(id("--shared"), l));  // what var() lengths read
+  EXPECT_EQ(l, L(3000, L::px));
+
+  uint64_t colour = 0, red = 0;
+  ASSERT_TRUE(inner->custom_property_color(id("--tint"), nullptr, colour));
+  ASSERT_TRUE(inner->custom_property_color(id("--word"), nullptr, red));  // colour text converts
+  EXPECT_NE(colour, red);
+  EXPECT_FALSE(inner->custom_property_color(id("--gap"), nullptr, colour));  // a length is no colour
+  EXPECT_FALSE(inner->custom_property_length(id("--absent"), nullptr, l));
 }
 
 }  // namespace
