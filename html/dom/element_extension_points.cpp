@@ -108,11 +108,9 @@ bool element_class::first_intrinsic_query(html::element*, html::view*) const { r
 bool element_class::second_intrinsic_query(html::element*, html::view*) const { return false; }
 bool element_class::layout_box_query(html::element*, html::view*) const { return false; }
 html::element* element_class::element_at_in_view(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
-html::element* element_class::scroll_container(html::element*, html::view*, bool) const { return nullptr; }
 html::element* element_class::frame_ancestor(html::element*, html::view*, bool) const { return nullptr; }
 html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool) const { return nullptr; }
 void element_class::scroll_child_into_view(html::element*, html::view*, html::element*) const {}
-bool element_class::fits_in_ancestors(html::element*, html::view*) const { return false; }
 
 // ---- Extension points: painting.
 

@@ -1,6 +1,6 @@
 // Ink box, hit box, clip box, marker box and the content-image hit test against boxes placed by
-// hand; custom properties looked up through the runtime style, a given style, the own style and
-// the parents.
+// hand; the scroll container and the fit into the ancestors; custom properties looked up through
+// the runtime style, a given style, the own style and the parents.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,8 @@
 #include "html/css/style.h"
 #include "html/css/style_prop_list.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/view/view.h"
 #include "html/dom/layout_data.h"
 #include "html/layout/element_extents.h"
 #include "tests/html/layout/layout_fixture.h"
@@ -216,6 +218,32 @@ TEST(ElementExtents, MarkerBoxesInA100By50PaddingBox) {
   padded.e->retype(imaged_block::instance());
   padded.e->ldata->outer_border[0] = 3, padded.e->ldata->outer_border[1] = 2;
   EXPECT_EQ(html::marker_box(padded.pg.view(), padded.e, html::image_layer()), (rect{3, 2, 42, 11}));
+}
+
+TEST(LayoutQueries, ScrollContainerWalksTheContainers) {
+  page pg(R"(<div id=s style="overflow:auto"><div id=m><div id=e></div></div></div>
+    <div id=p style="position:relative; overflow:hidden"><div id=w><div id=a style="position:absolute"></div></div></div>)");
+  pg.lay_out();
+  html::view* v = pg.view();
+  html::element *s = pg.find("s"), *e = pg.find("e"), *a = pg.find("a");
+  EXPECT_EQ(e->scroll_container(v, false), s);
+  EXPECT_EQ(e->scroll_container(v, true), s);
+  EXPECT_EQ(s->scroll_container(v, true), s);
+  EXPECT_EQ(s->scroll_container(v, false), pg.doc());  // nothing above clips: the root
+  EXPECT_EQ(a->scroll_container(v, false), pg.find("p"));  // through its positioning container
+}
+
+TEST(LayoutQueries, FullyVisibleWhenTheMarginBoxFitsEveryAncestor) {
+  page pg("<html><head><style>html, body { margin: 0; padding: 0 } #o { width: 100px; height: 50px;"
+          " overflow: hidden } #small { width: 60px; height: 10px; margin: 5px } #big { width: 96px;"
+          " margin: 0 3px }</style></head><body><div id=o><div id=small></div><div id=big></div></div></body></html>");
+  pg.lay_out();
+  {
+    html::current_view_scope scope(pg.view());
+    pg.doc()->layout_at_size(pg.view(), {300, 600});
+  }
+  EXPECT_TRUE(pg.find("small")->fits_in_ancestors(pg.view()));
+  EXPECT_FALSE(pg.find("big")->fits_in_ancestors(pg.view()));  // 96 + 6 is wider than 100
 }
 
 TEST(CustomProperties, RuntimeThenGivenThenOwnThenParent) {
