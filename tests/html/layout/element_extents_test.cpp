@@ -13,6 +13,7 @@
 #include "html/dom/document.h"
 #include "html/view/view.h"
 #include "html/dom/layout_data.h"
+#include "html/layout/align_attributes.h"
 #include "html/layout/element_extents.h"
 #include "tests/html/layout/layout_fixture.h"
 #include "tests/html/layout/recording_block.h"
@@ -244,6 +245,23 @@ TEST(LayoutQueries, FullyVisibleWhenTheMarginBoxFitsEveryAncestor) {
   }
   EXPECT_TRUE(pg.find("small")->fits_in_ancestors(pg.view()));
   EXPECT_FALSE(pg.find("big")->fits_in_ancestors(pg.view()));  // 96 + 6 is wider than 100
+}
+
+TEST(AlignAttributes, FloatAndVerticalAlignInTheRuntimeStyle) {
+  page pg(R"(<div id=l align=left></div><div id=r align=right></div><div id=c align=center></div>
+    <div id=m valign=middle></div><div id=n></div>)");
+  pg.lay_out();
+  html::view* v = pg.view();
+  for (const char* id : {"l", "r", "c", "m", "n"}) {
+    html::apply_align_attribute(v, pg.find(id));
+    html::apply_valign_attribute(v, pg.find(id));
+    pg.find(id)->reset_style();  // the next style asked for is computed with the runtime style
+  }
+  EXPECT_EQ(pg.find("l")->float_side(v), 1);
+  EXPECT_EQ(pg.find("r")->float_side(v), 2);
+  EXPECT_FALSE(pg.find("c")->rare().runtime_style_map);  // other values set nothing
+  EXPECT_FALSE(pg.find("n")->rare().runtime_style_map);
+  EXPECT_EQ(pg.find("m")->style(v, nullptr, 1)->vertical_align, 2);
 }
 
 TEST(CustomProperties, RuntimeThenGivenThenOwnThenParent) {
