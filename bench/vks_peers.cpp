@@ -3,8 +3,9 @@
 // each language, and each language's own sort (with and without a comparator); JSON.parse and
 // JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only. Each
 // engine compiles a program once and is timed on running it; before timing, every engine's
-// printed checksum must agree with ours. The ratios to each peer are printed at the end. LX_BENCH_SMALL=1 runs each program once at a small size and
-// only compares the checksums (as CI does).
+// printed checksum must agree with ours. The ratios to each peer are printed at the end.
+// LX_BENCH_SMALL=1 runs each program once at a small size and only compares the checksums (as CI
+// does).
 #include <benchmark/benchmark.h>
 #include <duktape.h>
 #include <lua.hpp>
