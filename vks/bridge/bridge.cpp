@@ -280,6 +280,7 @@ class to_engine {
     tv result = tv::make_map();
     // In insertion order, as the printer writes them.
     GC_vector pairs(vm);
+    load_object(vm, &chain.items.back());
     {
       std::vector<std::tuple<uint32_t, value, value>> found;
       object_props_iterator it(vm, current());

@@ -122,6 +122,7 @@ int object_proxy::size() {
       value length = UNDEFINED_VALUE;
       if (get_property(vm, &v, symbol_of("length"), &length) && is_int(length)) n = to_int(length);
     } else if (has_object_layout(v)) {
+      load_object(vm, &v);
       n = int(object_count(v));
     }
   });
@@ -250,6 +251,7 @@ bool object_proxy::visit(const std::function<bool(const tv& key, const tv& v)>& 
     }
     if (!is_plain_object(obj) && !is_native_data(vm, obj) && !is_object(obj)) return;
     visited = true;
+    load_object(vm, &obj);
     object_props_iterator it(vm, obj);
     value key, val;
     while (it.next(&key, &val))

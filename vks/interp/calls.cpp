@@ -168,6 +168,8 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
         word_at(arg, ow_proto) == vm->object_class) {
       // An object literal fills the instance; the constructor then runs without arguments.
       protector_t hold_inst(vm, inst);
+      load_object(vm, &vm->top[0]);
+      arg = vm->top[0];
       object_props_iterator it(vm, arg);
       value key, val;
       while (it.next(&key, &val)) set_property(vm, inst, key, val);

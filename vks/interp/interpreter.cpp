@@ -1063,6 +1063,7 @@ bool interpreter::run(VM* vm) {
       case op_PROP_AT: {
         unsigned i = u16();
         value found = VOID_VALUE;
+        if (has_object_layout(acc)) load_object(vm, &acc);
         if (has_object_layout(acc) && object_count(acc) > i) {
           object_props_iterator it(vm, acc);
           value key, val;
@@ -1078,6 +1079,7 @@ bool interpreter::run(VM* vm) {
       case op_OBJECT_SPREAD: {
         need(1);
         if (!is_plain_object(acc)) break;
+        load_object(vm, &acc);
         object_props_iterator it(vm, acc);
         value key, val;
         while (it.next(&key, &val)) set_property(vm, vm->top[0], key, val);

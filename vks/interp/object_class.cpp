@@ -57,6 +57,7 @@ value clone_object(VM* vm, value obj, bool deep, copy_path* path) {
   if (!is_plain_object(obj)) return obj;
   vm->check_native_stack();
   protector_t hold(vm, obj);
+  load_object(vm, &obj);
   value proto = word_at(obj, ow_proto);
   value copy = vm->new_object(proto == 0 ? UNDEFINED_VALUE : proto);
   protector_t hold_copy(vm, copy);
@@ -95,6 +96,7 @@ value deep_copy(VM* vm, value v, copy_path& path) {
 // Writes the source's own properties through the target's set operation.
 void copy_props_into(VM* vm, value target, value source, bool deep) {
   protector_t hold(vm, target, source);
+  load_object(vm, &source);
   object_props_iterator it(vm, source);
   value key = 0, val = 0;
   protector_t hold_entry(vm, key, val);
@@ -133,6 +135,7 @@ value obj_clone(VM* vm, value self, value) {
 
 value obj_has_own(VM* vm, value self, value) {
   if (!has_object_layout(self)) return FALSE_VALUE;
+  load_object(vm, &self);
   return bool_value(find_property(vm, self, arg_at(vm, 0)) != 0);
 }
 
@@ -170,6 +173,7 @@ value obj_remove(VM* vm, value self, value) {
 value obj_exists(VM* vm, value self, value) {
   warning(vm, u"OBSOLETE obj.exists(key) call, use: key in obj");
   self = *vm->arg(1);
+  if (has_object_layout(self)) load_object(vm, &self);
   value key = arg_at(vm, 0);
   bool deep = arg_at(vm, 1) == TRUE_VALUE;
   value from = 0;
@@ -255,6 +259,7 @@ void quicksort(key_pair* a, size_t n) {
 value obj_keys(VM* vm, value, value) {
   value o = arg_at(vm, 0);
   if (!has_object_layout(o)) vm->throw_error(err_type_expected, o, "object");
+  load_object(vm, &o);
   std::vector<key_pair> pairs;
   {
     object_props_iterator it(vm, o);
@@ -345,6 +350,7 @@ value obj_show(VM* vm, value self, value) {
   if (target != UNDEFINED_VALUE) vm->throw_error(err_type_expected, target, "Stream");
   stream* out = vm->std_out;
   protector_t hold(vm, self);
+  load_object(vm, &self);
   out->put_str("Class: ");
   print_repr(vm, word_at(self, ow_proto), out);
   out->put_str("\n");
@@ -410,7 +416,8 @@ value obj_restore(VM* vm, value, value) {
   return v;
 }
 
-value get_length(VM*, value self, value) {
+value get_length(VM* vm, value self, value) {
+  if (has_object_layout(self)) load_object(vm, &self);
   return has_object_layout(self) ? int_value(int32_t(object_count(self))) : UNDEFINED_VALUE;
 }
 
@@ -518,6 +525,7 @@ void init_instance_fields(VM* vm, value instance, value cls) {
 value object_clone_except(VM* vm, value obj, value list_a, value list_b) {
   if (!is_plain_object(obj)) return obj;
   protector_t hold(vm, obj, list_a, list_b);
+  load_object(vm, &obj);
   auto listed = [](value list, value key) {
     if (is_array(list)) {
       for (uint32_t i = 0; i < array_length(list); ++i)

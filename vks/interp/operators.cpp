@@ -102,6 +102,11 @@ bool text_equal(value a, value b) {
 bool loose(VM* vm, value a, value b, pair_path& path);
 
 bool objects_equal(VM* vm, value a, value b, pair_path& path) {
+  {
+    protector_t hold(vm, a, b);
+    load_object(vm, &a);
+    load_object(vm, &b);
+  }
   if (object_count(a) != object_count(b)) return false;
   path.enter(vm, a, b, objects_loop);
   protector_t hold(vm, a, b);
@@ -216,8 +221,9 @@ bool like(VM* vm, value v, value pattern, pair_path& path) {
     return ok;
   }
   if (is_plain_object(pattern)) {
-    path.enter(vm, v, pattern, objects_loop);
     protector_t hold(vm, v, pattern);
+    load_object(vm, &pattern);
+    path.enter(vm, v, pattern, objects_loop);
     object_props_iterator it(vm, pattern);
     value key, want;
     bool ok = true;

@@ -1,7 +1,9 @@
 // Objects, classes and namespaces and their own-property store. Invariants: the property count
 // equals the records reachable from the store; in a hash table a record lies in bucket
 // hash(key) AND (buckets − 1); keys are unique under key equality. Every allocation here may move
-// the object, so words are held in root frames across it and pointers re-derived after.
+// the object, so words are held in root frames across it and pointers re-derived after. A
+// persistent object is read from its storage at the start of each operation (which may move it
+// too) and marked modified by each operation that changes it.
 #include "vks/runtime/object.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "vks/runtime/compare.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
@@ -63,7 +66,26 @@ bool prototype_chain_ends(value from, value p) {
   return p == from || p == UNDEFINED_VALUE || p == NULL_VALUE || p == VOID_VALUE || p == 0;
 }
 
+// The object read from its storage when it was not yet, with the other words the caller still
+// needs held across the reading.
+value loaded(VM* vm, value obj, value& a, value& b) {
+  if (!is_unloaded_persistent(obj)) return obj;
+  protector_t hold(vm, a, b);
+  load_object(vm, &obj);
+  return obj;
+}
+value loaded(VM* vm, value obj, value& a) {
+  value none = 0;
+  return loaded(vm, obj, a, none);
+}
+
 }  // namespace
+
+void load_object(VM* vm, value* obj) {
+  if (!is_unloaded_persistent(*obj)) return;
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  if (hooks && hooks->load) *obj = hooks->load(vm, *obj);
+}
 
 bool has_object_layout(value v) {
   dispatch* d = dispatch_of(v);
@@ -134,6 +156,8 @@ void link_property(VM* vm, value obj, value key, value val, uint32_t flags) {
 }  // namespace
 
 void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags) {
+  obj = loaded(vm, obj, key, val);
+  mark_modified(obj);
   if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
   link_property(vm, obj, key, val, flags);
 }
@@ -173,7 +197,7 @@ value call_handler(VM* vm, value handler, value self, value key, value val) {
 }
 
 bool get_prop(VM* vm, value* objp, value key, value* out, bool use_handler) {
-  value obj = *objp;
+  value obj = *objp = loaded(vm, *objp, key);
   if (key == PROTOTYPE_SYMBOL) {
     *out = word_at(obj, ow_proto);
     return true;
@@ -231,6 +255,7 @@ bool object_get_prop(VM* vm, value* objp, value key, value* out) {
 }
 
 value object_get_item(VM* vm, value obj, value key) {
+  obj = loaded(vm, obj, key);
   if (key == PROTOTYPE_SYMBOL) return word_at(obj, ow_proto);
   value rec = find_property(vm, obj, key);
   return rec ? vector_item(rec, pt_value) : UNDEFINED_VALUE;
@@ -239,6 +264,8 @@ value object_get_item(VM* vm, value obj, value key) {
 // ---- Writing
 
 bool VM::set_prop(value obj, value key, value val) {
+  obj = loaded(this, obj, key, val);
+  mark_modified(obj);
   if (object_access(obj) & access_frozen) throw_error(err_frozen, obj);
   if (key == PROTOTYPE_SYMBOL) {
     obsolete_prototype_write(this, obj, val);
@@ -272,6 +299,8 @@ bool VM::set_prop(value obj, value key, value val) {
 }
 
 void object_set_item(VM* vm, value obj, value key, value val) {
+  obj = loaded(vm, obj, key, val);
+  mark_modified(obj);
   if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
   if (key == PROTOTYPE_SYMBOL) {
     obsolete_prototype_write(vm, obj, val);
@@ -290,6 +319,8 @@ void object_set_item(VM* vm, value obj, value key, value val) {
 }
 
 void object_set_own_prop(VM* vm, value obj, value key, value val) {
+  obj = loaded(vm, obj, key, val);
+  mark_modified(obj);
   if (object_access(obj) & access_frozen) vm->throw_error(err_frozen, obj);
   if (key == PROTOTYPE_SYMBOL) {
     obsolete_prototype_write(vm, obj, val);
@@ -325,6 +356,7 @@ void object_put_prop(VM* vm, value obj, value key, value val) {
 }
 
 bool object_define(VM* vm, value obj, value key, value val) {
+  obj = loaded(vm, obj, key, val);
   if (value rec = find_property(vm, obj, key)) {
     if (vector_item(rec, pt_value) == storable(val)) return true;
     std::string name(tool::string(print_to_string(vm, key).view()).c_str());
@@ -358,6 +390,7 @@ void VM::notify_observers(value observer, value obj, value key, value val, value
 // ---- Deleting
 
 bool object_delete_prop(VM* vm, value obj, value key, value) {
+  obj = loaded(vm, obj, key);
   if (object_access(obj) & (access_sealed | access_frozen)) vm->throw_error(err_sealed, obj);
   // Records always sit in the bucket of their key's hash, so only that chain is searched.
   int32_t bucket = -1;
@@ -371,6 +404,7 @@ bool object_delete_prop(VM* vm, value obj, value key, value) {
   if (*link == 0) *link = UNDEFINED_VALUE;
   // Objects sharing one store (membersOf) keep their own counts: never below zero.
   if (object_count(obj)) word_at(obj, ow_count) = object_count(obj) - 1;
+  mark_modified(obj);
   value observer = word_at(obj, ow_observer);
   if (observer)
     vm->notify_observers(observer, obj, key, UNDEFINED_VALUE, UNDEFINED_VALUE, change_delete);
@@ -380,6 +414,7 @@ bool object_delete_prop(VM* vm, value obj, value key, value) {
 // ---- Enumeration in store order: the cursor is the record given last.
 
 value object_next(VM* vm, value* cursor, value obj, int mode) {
+  obj = loaded(vm, obj, *cursor);
   value store = store_of(obj);
   value rec = 0;
   bool hashed = is_hash_table(store);

@@ -21,6 +21,11 @@ enum change_kind : int {
   change_delete_range = 5,
 };
 
+// Reads a persistent object whose fields were not read yet from its storage; every operation
+// below does this first. Reading may collect: the word is replaced, and the caller holds any other
+// word it still needs. Code that walks an object's store itself calls it before the walk.
+void load_object(VM* vm, value* obj);
+
 // The own PropertyTuple of key, or 0. Reports the key's hash and bucket (−1 on a chain).
 value find_property(VM* vm, value obj, value key, uint32_t* hash = nullptr,
                     int32_t* bucket = nullptr);
@@ -52,7 +57,8 @@ uint32_t object_bucket_count(value obj);
 bool has_object_layout(value v);
 
 // Walks an object's own properties in storage order (chain order; a hash table bucket by bucket),
-// with the store and the current record pinned, so allocations between steps are safe.
+// with the store and the current record pinned, so allocations between steps are safe. A
+// persistent object is walked as it is: callers load it first when they need its fields.
 class object_props_iterator {
  public:
   object_props_iterator(VM* vm, value obj);

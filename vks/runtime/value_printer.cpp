@@ -217,6 +217,7 @@ class value_printer : public gc_callback {
   }
 
   bool object() {
+    load_object(vm, &visited.back());
     if (object_count(current()) == 0) return out->put_str("{}");
     size_t mark = held.size();
     ++depth;

@@ -74,7 +74,7 @@ index_key key_of(VM* vm, value v) {
   return k;
 }
 
-// The object of each id, each loaded with what it reaches.
+// The object of each id; each reads its fields at its first access.
 void objects_of(VM* vm, value self, const uint32_t* ids, size_t n, GC_vector& out) {
   value storage = link_of(self);
   protector_t hold(vm, storage);
@@ -95,6 +95,7 @@ void insert(VM* vm, value self, value key, value object, bool replace) {
   index_key k = key_of(vm, key);
   value storage = link_of(self);
   uint32_t index_id = id_of(self);
+  protector_t hold(vm, object);
   save_reachable(vm, storage, object);
   if (!db_index_insert(db, index_id, k.data(), k.type, k.size(), id_of(object), replace))
     vm->throw_error(err_storage, "Cannot insert object into index");
@@ -185,6 +186,9 @@ value ix_length(VM* vm, value self, value) {
   return int_value(int32_t(count < 0 ? 0 : count));
 }
 
+// True while the Index is linked to an open Storage, as for persistent objects.
+value ix_persistent(VM*, value self, value) { return bool_value(is_linked_to_open_storage(self)); }
+
 void ix_set_asc(VM* vm, value self, value v, value) {
   database_of(vm, self);
   if (v != TRUE_VALUE && v != FALSE_VALUE) vm->throw_error(err_storage, "Boolean expected");
@@ -246,6 +250,7 @@ native_method_def methods[] = {
 
 native_property_def properties[] = {
     VKS_PROPERTY("length", ix_length, nullptr),
+    VKS_PROPERTY("persistent", ix_persistent, nullptr),
     VKS_PROPERTY("asc", nullptr, ix_set_asc),
     VKS_END_PROPERTIES,
 };

@@ -1,6 +1,6 @@
 // What the Storage and Index classes share: a Storage's binding, the storage link persistent
 // values carry (words 2 and 3: the Storage, then the id and the flags), the stored form of
-// single values, reading stored objects with what they reach, and saving from one value.
+// single values, reading stored objects, and saving from one value.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,11 @@ struct storage_binding {
   id_table table{1024};
   std::unordered_map<std::string, value> classes;  // forwarded by the Storage object's scan
   bool autocommit = true;
-  std::unordered_map<uint32_t, uint64_t> prints;  // fields last read or written, per id
+  // Arrays carry no modified flag of their own: the fields of each as last read or written.
+  std::unordered_map<uint32_t, uint64_t> prints;
+  // Objects and arrays whose fields were read, and stored objects written: what a test or a
+  // diagnostic can ask of a Storage.
+  uint64_t reads = 0, writes = 0;
 };
 
 static_assert(unsigned(ow_storage) == unsigned(aw_storage) &&
@@ -51,22 +55,23 @@ storage_binding* binding_of(value storage);
 // and payload (null: type 7 without bytes). False for those and for values that are not stored.
 bool scalar_field(VM* vm, value v, uint32_t* type, std::vector<uint8_t>* payload);
 
-// Reads stored objects of one Storage: one script object per id, each loaded once with what it
-// reaches when `drain` runs. The Storage word is the caller's, kept current across collections.
+// Reads stored objects of one Storage: one script object per id. An Object comes back unread, its
+// fields read at its first access (`load_object` of the runtime); an Array is read whole when
+// `drain` runs, so no array reaches script code unread. The Storage word is the caller's, kept
+// current across collections.
 class object_loader {
  public:
   object_loader(VM* vm, value* storage) : vm(vm), storage(storage), pending(vm) {}
-  // The script object of a stored id: the one handed out before, or a new one to be loaded.
+  // The script object of a stored id: the one handed out before, or a new one.
   value object_of_oid(uint32_t id);
-  // Loads a linked object that was not read yet at the next drain.
-  void add(value v);
-  // Loads every object made meanwhile, then records what each holds now.
+  // Reads the fields of a linked Object or Array and answers its word (reading may move it).
+  value load(value v);
+  // Reads every Array made meanwhile, and those their items make.
   void drain();
 
  private:
   value restore_class(const std::string& name);
   value read_value(const dbObjectReader& r);
-  void load(value v);
   VM* vm;
   value* storage;
   GC_vector pending;
@@ -75,5 +80,8 @@ class object_loader {
 // Makes the Object or Array persistent in the Storage, then writes it and every new or changed
 // object it reaches, with a work list.
 void save_reachable(VM* vm, value storage, value v);
+
+// Whether the value is linked to a Storage that is open.
+bool is_linked_to_open_storage(value v);
 
 }  // namespace vks

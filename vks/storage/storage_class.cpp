@@ -1,8 +1,9 @@
 // Storage: the binding of a Storage object (database, id table, class table, autocommit), the
-// conversions between script values and stored fields, loading a stored object with everything
-// it reaches, and writing back with a work list, so neither recurses per object. What a stored
-// object's fields were when it was last read or written is kept as a fingerprint; a write-back
-// writes new objects and those whose fields differ from it.
+// conversions between script values and stored fields, reading a stored object's fields at its
+// first access, and writing back with a work list, so neither recurses per object. A write-back
+// writes new objects and those the object operations marked modified; an array, which has no
+// such mark, is written when its fields differ from a fingerprint of what was last read or
+// written.
 #include "vks/storage/storage_class.h"
 
 #include <cmath>
@@ -112,14 +113,21 @@ bool is_storable(value v) {
   }
 }
 
-uint32_t make_persistent(VM* vm, value storage, binding* b, value v) {
+// Links the value to this Storage under a new id, new and modified. A value of another Storage
+// leaves that one's table; its fields must have been read (see read_foreign).
+uint32_t make_persistent(value storage, binding* b, value v) {
   if (link_of(v) == storage && id_of(v)) return id_of(v);
   uint32_t id = db_new_oid(b->db);
   if (!id) return 0;
+  if (value other = link_of(v); other && is_storage(other))
+    if (binding* previous = binding_of(other)) previous->table.remove(id_of(v));
   set_link(v, storage, id, persist_loaded | persist_modified);
   b->table.put(id, v);
-  (void)vm;
   return id;
+}
+
+bool is_foreign_unread(value storage, value v) {
+  return is_plain_object(v) && link_of(v) && link_of(v) != storage && is_unloaded_persistent(v);
 }
 
 }  // namespace
@@ -189,7 +197,7 @@ namespace {
 void write_field(VM* vm, value storage, binding* b, dbObjectWriter& w, value v,
                  std::vector<value>* work) {
   if (is_plain_object(v) || is_array(v)) {
-    uint32_t id = make_persistent(vm, storage, b, v);
+    uint32_t id = make_persistent(storage, b, v);
     if (!id) vm->throw_error(err_storage, "Can't save object.");
     if (work) work->push_back(v);
     return w.write_value(is_array(v) ? dbFieldArray : dbFieldObject, &id, 4);
@@ -247,26 +255,85 @@ std::unique_ptr<dbObjectWriter> encode(VM* vm, value storage, binding* b, value 
   return w;
 }
 
-// Writes every object of the work list that is new or changed, and every object they reach that
-// is not stored yet, from the last entered to the first. Each object is visited once.
-void save_work(VM* vm, value storage, std::vector<value> work) {
-  binding* b = binding_of(storage);
-  if (!b || !b->db) return;
-  std::unordered_set<uint32_t> visited;
-  while (!work.empty()) {
-    value v = work.back();
-    work.pop_back();
-    if (!is_linkable(v) || link_of(v) != storage || !visited.insert(id_of(v)).second) continue;
-    // An object not read yet (a collection while it is being made) has nothing new to write.
-    if (!(flags_of(v) & persist_loaded)) continue;
-    std::unique_ptr<dbObjectWriter> w = encode(vm, storage, b, v, &work);
+// The Objects and Arrays an Object's properties or an Array's items hold.
+template <typename F>
+void each_held(VM* vm, value v, F&& f) {
+  if (is_array(v)) {
+    for (uint32_t i = 0; i < array_length(v); ++i) f(vector_item(word_at(v, aw_items), i));
+    return;
+  }
+  object_props_iterator it(vm, v);
+  value key, val;
+  while (it.next(&key, &val)) f(val);
+}
+
+// Reads the Objects of another Storage that v holds and that were never read: writing v takes
+// them over whole. False when there are such objects but reading must wait (during a
+// collection nothing may be allocated).
+bool read_foreign(VM* vm, value storage, value* v) {
+  bool any = false;
+  each_held(vm, *v, [&](value held) { any = any || is_foreign_unread(storage, held); });
+  if (!any) return true;
+  if (vm->is_collecting()) return false;
+  protector_t hold(vm, storage, *v);
+  GC_vector foreign(vm);
+  each_held(vm, *v, [&](value held) {
+    if (is_foreign_unread(storage, held)) foreign.items.push_back(held);
+  });
+  for (value& held : foreign.items) load_object(vm, &held);
+  return true;
+}
+
+// Writes one Object or Array, with the work list taking what it holds. An array unchanged since
+// it was last read or written is not written again.
+void write_one(VM* vm, value storage, binding* b, value v, GC_vector& work) {
+  uint32_t id = id_of(v);
+  set_link(v, storage, id, persist_loaded);
+  std::unique_ptr<dbObjectWriter> w = encode(vm, storage, b, v, &work.items);
+  if (is_array(v)) {
     uint64_t print = fingerprint(*w);
-    uint32_t id = id_of(v);
-    set_link(v, storage, id, persist_loaded);
     auto known = b->prints.find(id);
-    if (known != b->prints.end() && known->second == print) continue;
+    if (known != b->prints.end() && known->second == print) return;
     b->prints[id] = print;
-    if (!db_store_end(w.release())) vm->throw_error(err_storage, "Can't save object.");
+  }
+  if (!db_store_end(w.release())) vm->throw_error(err_storage, "Can't save object.");
+  ++b->writes;
+}
+
+// A loaded Object that did not change holds no new object of its own, but what it holds may
+// have changed: the work list takes its Objects and Arrays, new ones made persistent.
+void walk_unchanged(VM* vm, value storage, binding* b, value v, GC_vector& work) {
+  each_held(vm, v, [&](value held) {
+    if (!is_linkable(held)) return;
+    if (!link_of(held) && !make_persistent(storage, b, held))
+      vm->throw_error(err_storage, "Can't save object.");
+    work.items.push_back(held);
+  });
+}
+
+// Writes every object of the work list that is new or changed, and every object they reach that
+// is not stored yet, from the last entered to the first. Each object is visited once; an Object
+// never read is not descended into.
+void save_work(VM* vm, value storage, GC_vector& work) {
+  protector_t hold(vm, storage);
+  std::unordered_set<uint32_t> visited;
+  while (!work.items.empty()) {
+    binding* b = binding_of(storage);
+    if (!b || !b->db) return;
+    value v = work.items.back();
+    work.items.pop_back();
+    if (!is_linkable(v) || link_of(v) != storage || !(flags_of(v) & persist_loaded)) continue;
+    if (visited.count(id_of(v))) continue;
+    bool changed = is_array(v) || (flags_of(v) & persist_modified);
+    if (changed) {
+      // An object waiting for a foreign one stays modified for the next write-back.
+      if (!read_foreign(vm, storage, &v)) continue;
+      visited.insert(id_of(v));
+      write_one(vm, storage, b, v, work);
+    } else {
+      visited.insert(id_of(v));
+      walk_unchanged(vm, storage, b, v, work);
+    }
   }
 }
 
@@ -274,7 +341,9 @@ void save_work(VM* vm, value storage, std::vector<value> work) {
 void write_back(VM* vm, value storage) {
   binding* b = binding_of(storage);
   if (!b || !b->db) return;
-  save_work(vm, storage, std::vector<value>(b->table.items().begin(), b->table.items().end()));
+  GC_vector work(vm);
+  work.items.assign(b->table.items().begin(), b->table.items().end());
+  save_work(vm, storage, work);
 }
 
 }  // namespace
@@ -282,8 +351,14 @@ void write_back(VM* vm, value storage) {
 void save_reachable(VM* vm, value storage, value v) {
   binding* b = binding_of(storage);
   if (!b || !b->db || !is_linkable(v)) return;
-  if (!make_persistent(vm, storage, b, v)) vm->throw_error(err_storage, "Can't save object.");
-  save_work(vm, storage, {v});
+  protector_t hold(vm, storage, v);
+  if (is_foreign_unread(storage, v)) load_object(vm, &v);
+  b = binding_of(storage);
+  if (!b || !b->db) return;
+  if (!make_persistent(storage, b, v)) vm->throw_error(err_storage, "Can't save object.");
+  GC_vector work(vm);
+  work.items.push_back(v);
+  save_work(vm, storage, work);
 }
 
 // ---- Fields to values
@@ -312,16 +387,10 @@ value object_loader::object_of_oid(uint32_t id) {
     if (r->descriptor) cls = r->descriptor->class_name();
     db_load_end(r);
   }
-  value v;
-  if (cls == "Array") {
-    v = vm->new_array(0);
-  } else {
-    value c = restore_class(cls);
-    v = vm->new_object(c);
-  }
+  value v = cls == "Array" ? vm->new_array(0) : vm->new_object(restore_class(cls));
   set_link(v, *storage, id, 0);
   binding_of(*storage)->table.put(id, v);
-  pending.items.push_back(v);
+  if (is_array(v)) pending.items.push_back(v);
   return v;
 }
 
@@ -359,13 +428,13 @@ value object_loader::read_value(const dbObjectReader& r) {
   }
 }
 
-// Loads one object's fields; an object without a container header stays empty.
-void object_loader::load(value v) {
+// Reads one object's fields; an object without a container header stays unread and empty.
+value object_loader::load(value v) {
   protector_t hold(vm, v);
   binding* b = binding_of(*storage);
   uint32_t id = id_of(v);
   dbObjectReader* r = db_load(b->db, id);
-  if (!r) return;
+  if (!r) return v;
   struct reader_release {
     dbObjectReader*& r;
     ~reader_release() {
@@ -374,8 +443,9 @@ void object_loader::load(value v) {
   } guard{r};
   if (!db_load_next(r)) {
     r = nullptr;  // released by the call
-    return;
+    return v;
   }
+  ++b->reads;
   uint32_t count = r->field.count;
   if (r->field.type == dbFieldArrayHeader && is_array(v)) {
     array_resize(vm, v, count);
@@ -393,38 +463,49 @@ void object_loader::load(value v) {
       object_put_prop(vm, v, key, val);
     }
   }
-  // Marked loaded only now: a write-back while the fields are read must not take it whole.
+  // Marked read only now: a write-back while the fields are read must not take it whole, and a
+  // read that fails part-way is tried again at the next access. The raw stores above left the
+  // modified flag alone.
   set_link(v, *storage, id, persist_loaded);
+  return v;
 }
 
-void object_loader::add(value v) { pending.items.push_back(v); }
-
 void object_loader::drain() {
-  GC_vector done(vm);
   while (!pending.items.empty()) {
     value v = pending.items.back();
     pending.items.pop_back();
-    done.items.push_back(v);
-    load(v);
-  }
-  binding* b = binding_of(*storage);
-  for (value v : done.items) {
-    if (link_of(v) != *storage) continue;
+    if (link_of(v) != *storage || (flags_of(v) & persist_loaded)) continue;
+    v = load(v);
+    binding* b = binding_of(*storage);
     std::unique_ptr<dbObjectWriter> w = encode(vm, *storage, b, v, nullptr);
     b->prints[id_of(v)] = fingerprint(*w);
   }
+}
+
+bool is_linked_to_open_storage(value v) {
+  value storage = link_of(v);
+  if (!storage || !is_storage(storage)) return false;
+  binding* b = binding_of(storage);
+  return b && b->db;
 }
 
 namespace {
 
 // ---- Closing
 
-// Turns the table's objects into plain objects and empties the table. Index objects hold no
-// content that could be written stale, so a rollback leaves them usable.
-void drop_table(binding* b, value storage, bool keep_indexes = false) {
-  for (value v : b->table.items())
-    if (link_of(v) == storage && !(keep_indexes && is_index(v))) clear_link(v);
-  b->table.clear();
+// Turns the table's objects into plain objects and empties the table. A rollback keeps what
+// holds nothing that could be written stale: Index objects, and objects never read, which still
+// read their fields from the file at their first access.
+void drop_table(binding* b, value storage, bool rollback = false) {
+  id_table kept;
+  for (value v : b->table.items()) {
+    if (link_of(v) != storage) continue;
+    if (rollback && (is_index(v) || is_unloaded_persistent(v)))
+      kept.put(id_of(v), v);
+    else
+      clear_link(v);
+  }
+  b->table = std::move(kept);
   b->prints.clear();
 }
 
@@ -487,6 +568,8 @@ void gc_trace(VM*, value storage) {
     fresh.put(id_of(moved), moved);
   }
   b->table = std::move(fresh);
+  for (auto print = b->prints.begin(); print != b->prints.end();)
+    print = b->table.find(print->first) ? std::next(print) : b->prints.erase(print);
 }
 
 void after_copy(VM* vm) {
@@ -522,12 +605,7 @@ bool restore_value(VM* vm, value v) {
   if (!storage || !is_storage(storage)) return false;
   binding* b = binding_of(storage);
   if (!b || !b->db) return false;
-  if (is_linkable(v) && !(flags_of(v) & persist_loaded)) {
-    protector_t hold(vm, storage, v);
-    object_loader load(vm, &storage);
-    load.add(v);
-    load.drain();
-  }
+  if (is_plain_object(v)) load_object(vm, &v);
   return true;
 }
 
@@ -536,7 +614,24 @@ bool is_persistent(value v) {
          binding_of(link_of(v));
 }
 
-const persistence_hooks hooks = {before_collection, after_copy, store_value, restore_value, is_persistent};
+// The first access to a persistent Object: its fields are read, with the arrays they hold. A
+// link to a Storage that is gone has nothing to read: the object becomes a plain one.
+value load_on_access(VM* vm, value v) {
+  if (!is_plain_object(v)) return v;
+  if (!is_linked_to_open_storage(v)) {
+    clear_link(v);
+    return v;
+  }
+  value storage = link_of(v);
+  protector_t hold(vm, storage, v);
+  object_loader loader(vm, &storage);
+  v = loader.load(v);
+  loader.drain();
+  return v;
+}
+
+const persistence_hooks hooks = {before_collection, after_copy,   store_value,
+                                 restore_value,     is_persistent, load_on_access};
 
 void storage_scan(VM* vm, value v) {
   if (binding* b = binding_of(v))
@@ -601,7 +696,8 @@ value st_commit(VM* vm, value self, value) {
   return TRUE_VALUE;
 }
 
-// Forgets the objects handed out; their links are cleared, so none of them writes later.
+// Forgets the objects handed out that were read; their links are cleared, so none of them writes
+// later.
 value st_rollback(VM* vm, value self, value) {
   binding* b = open_binding(vm, self);
   if (!b) return FALSE_VALUE;
@@ -649,7 +745,7 @@ value get_root(VM* vm, value self, value) {
   object_loader load(vm, &storage);
   value root = load.object_of_oid(id);
   protector_t hold_root(vm, root);
-  load.drain();
+  load.drain();  // an Array root is read now; an Object root at its first access
   return root;
 }
 
@@ -657,7 +753,13 @@ void set_root(VM* vm, value self, value val, value) {
   binding* b = open_binding(vm, self);
   if (!b) vm->throw_error(err_storage, "Object is corrupted.");
   if (!is_linkable(val)) vm->throw_error(err_type_expected, val, "root can be either object or array");
-  uint32_t id = make_persistent(vm, self, b, val);
+  if (is_foreign_unread(self, val)) {
+    protector_t hold(vm, self, val);
+    load_object(vm, &val);
+    b = open_binding(vm, self);
+    if (!b) vm->throw_error(err_storage, "Object is corrupted.");
+  }
+  uint32_t id = make_persistent(self, b, val);
   if (!id) vm->throw_error(err_storage, "Can not save root object");
   db_set_root(b->db, id);
 }

@@ -85,8 +85,9 @@ TEST_F(Storages, IndexKeptInTheRoot) {
             "error 33: storage error:Index is not initialized");
   EXPECT_EQ(run("var s = Storage.open(path, false); var ix = s.root.ix;"
                 "stdout.print(ix instanceof Index, ix === s.root.ix, ix.length,"
-                " ix[new Date(2021, 1, 2)].v);"),
-            "true true 2 2");
+                " ix[new Date(2021, 1, 2)].v, ix.persistent, ix.select(1).persistent);"
+                "s.close(); stdout.print(\"\", ix.persistent);"),
+            "true true 2 2 true true false");
 }
 
 TEST_F(Storages, IndexErrors) {

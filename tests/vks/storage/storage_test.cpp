@@ -1,12 +1,18 @@
 // Storage from script on database files in a temporary folder: roots reopened with their values,
 // one script object per stored object, cycles, values that are not stored, classes not found,
 // write-back before a collection and by a Storage that dies, rollback and deallocation that
-// unlink what they drop, and a long list saved and read back without native recursion.
+// unlink what they drop, a long list saved and read back without native recursion, objects read
+// at their first access and only changed objects written, and an unread object of one Storage
+// stored in another.
 #include "tests/vks/storage/storage_fixture.h"
 
 #include <sys/stat.h>
 
 #include <string>
+
+#include "vks/runtime/object.h"
+#include "vks/runtime/symbols.h"
+#include "vks/storage/storage_binding.h"
 
 namespace vks::testing {
 namespace {
@@ -60,7 +66,9 @@ TEST_F(Storages, ClassesByName) {
                 "classes.dat", false),
             "5 true");
   make_machine(feature_file_io);
-  EXPECT_EQ(run("var s = Storage.open(path); stdout.print(s.root.p.x, s.root.p instanceof Object);",
+  // Held in a variable: a root read again after the first died would be made, and its class
+  // looked for, once more.
+  EXPECT_EQ(run("var s = Storage.open(path); var r = s.root; stdout.print(r.p.x, r.p instanceof Object);",
                 "classes.dat"),
             "2 true");
   EXPECT_EQ(errors(), "class Point not found while loading object from Storage\n");
@@ -114,6 +122,93 @@ TEST_F(Storages, LongListWithoutRecursion) {
               for (int i = 0; i < n; ++i) s += i % 7;
               return s;
             }()));
+}
+
+// A tree of ten items, each {v: i, deep: {w: i}}, under a root that also holds a tag; sources
+// run in the global namespace, so the Storage stays reachable as the global s.
+class Lazy : public Storages {
+ protected:
+  void SetUp() override {
+    Storages::SetUp();
+    EXPECT_EQ(run("var s = Storage.open(path); var items = [];"
+                  "for (var i = 0; i < 10; ++i) items.push({v: i, deep: {w: i}});"
+                  "s.root = {tag: \"t\", items: items}; s.close();"),
+              "");
+  }
+  static constexpr uint64_t none = ~uint64_t(0);
+  // Objects and arrays the global Storage s has read, and objects it has written.
+  std::pair<uint64_t, uint64_t> counts() {
+    value rec = find_property(vm, vm->global_namespace(), symbol_of("s"));
+    storage_binding* b = rec ? binding_of(vector_item(rec, pt_value)) : nullptr;
+    if (!b) return {none, none};
+    return {b->reads, b->writes};
+  }
+  // Runs in the global namespace; the first call defines path there.
+  std::string global(const std::string& text) {
+    if (!path_defined) {
+      path_defined = true;
+      return run(text, "db.dat", false);
+    }
+    return run_source(text, options{});
+  }
+  bool path_defined = false;
+};
+
+TEST_F(Lazy, ObjectsAreReadAtTheirFirstAccess) {
+  using counted = std::pair<uint64_t, uint64_t>;
+  EXPECT_EQ(global("var s = Storage.open(path, false); var r = s.root;"), "");
+  EXPECT_EQ(counts(), counted(0, 0));
+  // The root's fields bring its array, whose items stay unread.
+  EXPECT_EQ(global("stdout.print(r.tag, r.items.length);"), "t 10");
+  EXPECT_EQ(counts(), counted(2, 0));
+  EXPECT_EQ(global("var d = r.items[3].deep; stdout.print(r.items[3].v);"), "3");
+  EXPECT_EQ(counts(), counted(3, 0));
+  // Pairs come back in the order they were stored in.
+  EXPECT_EQ(global("stdout.print(d.w, JSON.stringify(r.items[5]));"), "3 {\"deep\":{\"w\":5},\"v\":5}");
+  EXPECT_EQ(counts(), counted(6, 0));
+  // Object.restore reads an object that was not read yet.
+  EXPECT_EQ(global("stdout.print(Object.restore(r.items[7]) === r.items[7]);"), "true");
+  EXPECT_EQ(counts(), counted(7, 0));
+}
+
+TEST_F(Lazy, OnlyChangedObjectsAreWritten) {
+  using counted = std::pair<uint64_t, uint64_t>;
+  EXPECT_EQ(global("var s = Storage.open(path, false); var r = s.root; var d = r.items[4].deep;"
+                   "stdout.print(r.items[6].v, d.w, s.commit());"),
+            "6 4 true");
+  EXPECT_EQ(counts().second, 0u);
+  EXPECT_EQ(global("d.w = 40; stdout.print(s.commit(), s.commit());"), "true true");
+  EXPECT_EQ(counts().second, 1u);
+  // A new object written with the array that now holds it; a deleted property counts as a change.
+  EXPECT_EQ(global("r.items.push({v: 10}); delete r.items[6].v; s.commit(); s.close();"), "");
+  EXPECT_EQ(counts(), counted(none, none));  // closed: the binding is gone
+  EXPECT_EQ(run("var s = Storage.open(path); var r = s.root; var t = \"\";"
+                "for (var o in r.items) t += o.v + \"/\" + (o.deep ? o.deep.w : \"-\") + \" \";"
+                "stdout.print(t);"),
+            "0/0 1/1 2/2 3/3 4/40 5/5 undefined/6 7/7 8/8 9/9 10/- ");
+}
+
+TEST_F(Lazy, CloseAndRollback) {
+  // Without autocommit a close writes nothing back; with it, the change is kept.
+  EXPECT_EQ(run("var s = Storage.open(path, false); s.root.tag = \"lost\"; s.close();"
+                "s = Storage.open(path); stdout.print(s.root.tag); s.root.tag = \"kept\"; s.close();"
+                "s = Storage.open(path); stdout.print(\"\", s.root.tag); s.close();"),
+            "t kept");
+  // A rollback unlinks what was read (its change stays in memory, unwritten); an object not read
+  // yet stays linked and still reads from the file.
+  EXPECT_EQ(run("var s = Storage.open(path, false); var r = s.root; var items = r.items;"
+                "var unread = items[1], read = items[2]; read.v = 20; s.rollback();"
+                "stdout.print(r.persistent, read.persistent, unread.persistent, unread.v, read.v);"
+                "s.commit(); s.close(); s = Storage.open(path); stdout.print(\"\", s.root.items[2].v);"),
+            "false false true 1 20 2");
+}
+
+TEST_F(Lazy, UnreadObjectMovesToAnotherStorage) {
+  EXPECT_EQ(run("var a = Storage.open(path, false); var item = a.root.items[8];"
+                "var b = Storage.open(path + \".b\", false); b.root = {moved: item}; b.commit();"
+                "stdout.print(item.v, item.deep.w); b.close(); a.close();"
+                "b = Storage.open(path + \".b\"); stdout.print(\"\", b.root.moved.v, b.root.moved.deep.w);"),
+            "8 8 8 8");
 }
 
 }  // namespace
