@@ -1,4 +1,4 @@
-// The JSON object: stringify prints in the value printer's JSON form into a string stream kept
+// The JSON object: stringify prints in the value printer's JSON form into a text stream kept
 // under the machine's object limit (a larger text is error 1, however big the indent asked for);
 // parse reads with the base library's extended JSON reader (bare words become symbols) and
 // converts through one conversion context, reviving maps in the reviver's namespace.
@@ -16,6 +16,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/text_stream.h"
 #include "vks/runtime/value_printer.h"
 #include "vks/runtime/vm.h"
 
@@ -52,12 +53,11 @@ value json_stringify(VM* vm, value, value) {
     o.keys = second;
   }
   set_space(o, space);
-  string_stream text;
+  text_stream text;
   text.set_limit(vm->object_limit());
   bool ok = print_value_with(vm, subject, &text, o);
   if (!ok && text.overflowed()) vm->throw_error(err_memory);
-  tool::wstring result = text.to_string();
-  return vm->new_string(result.c_str(), result.length());
+  return vm->new_string(text.data(), text.size());
 }
 
 value json_parse(VM* vm, value, value) {

@@ -552,6 +552,17 @@ dispatch namespace_dispatch = {
 
 // ---- Own-property iteration
 
+void object_props_snapshot(value obj, std::vector<prop_entry>& out) {
+  auto chain = [&](value rec) {
+    for (; rec && rec != UNDEFINED_VALUE; rec = vector_item(rec, pt_next))
+      out.push_back({uint32_t(to_int(vector_item(rec, pt_seq))) & 0x0FFFFFFFu,
+                     vector_item(rec, pt_key), vector_item(rec, pt_value)});
+  };
+  value store = store_of(obj);
+  if (!is_hash_table(store)) return chain(store);
+  for (uint64_t b = 0; b < vector_count(store); ++b) chain(vector_item(store, size_t(b)));
+}
+
 object_props_iterator::object_props_iterator(VM* vm, value obj) {
   value s = store_of(obj);
   if (!s || s == UNDEFINED_VALUE) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vks/runtime/roots.h"
 #include "vks/runtime/value.h"
@@ -72,6 +73,16 @@ class object_props_iterator {
   uint32_t bucket = 0;
   bool hashed = false;
 };
+
+// One own property as the store holds it: its insertion number, key and value.
+struct prop_entry {
+  uint32_t seq;
+  value key;
+  value val;
+};
+// Appends an object's own properties in store order, without pinning anything: the words are
+// valid until the next allocation, so callers copy them into roots before they allocate.
+void object_props_snapshot(value obj, std::vector<prop_entry>& out);
 
 // What a property or array slot stores for a value: a ValueList's last item, void as undefined.
 value storable(value v);

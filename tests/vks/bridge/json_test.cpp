@@ -1,11 +1,14 @@
 // JSON.stringify and JSON.parse, and the value printer's source form: argument forms, escapes,
-// insertion order, recursion and depth limits, reader messages, bare words and revivers; every
-// JSON-form text of a fixture also passes python3's strict reader.
+// insertion order, recursion and depth limits, reader messages, bare words and revivers; the
+// printer's text-stream path against its character path; every JSON-form text of a fixture also
+// passes python3's strict reader.
 #include <cstdio>
 #include <fstream>
 
 #include "tests/vks/bridge/bridge_fixture.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/stream.h"
+#include "vks/runtime/text_stream.h"
 #include "vks/runtime/value_printer.h"
 
 namespace vks::testing {
@@ -143,6 +146,32 @@ TEST_F(Json, QuotedKeysReadAsNames) {
 TEST_F(Json, ParseSharesEqualTexts) {
   EXPECT_EQ(run("var a = JSON.parse(\"[\\\"xy\\\", \\\"xy\\\"]\"); stdout.print(a[0] === a[1]);"),
             "true");
+}
+
+// Into a text stream the printer appends runs of units; into any other stream it writes each
+// character through the stream. Both give the same text in either form, indented or not.
+TEST_F(Json, TextStreamGetsTheCharacterPathsText) {
+  eval("var o = {n: -2147483647 - 1, big: 2147483647, f: -0.25, y: symbol(\"a b\"), ok: #ok,"
+       " s: \"tab\\tq\\\"b\\\\\\x01\\x07\\uD83D\\uDE00 end\", list: [1, [], {}, null, true, false],"
+       " d: new Date(2020, 1, 2), 12: \"integer key\"}; o.self = o; return o;");
+  eval("return [\"lone \\uD800 high\", \"\\uDC00\", symbol(\"q\\\"\")];");
+  for (size_t which : {size_t(0), size_t(1)})
+    for (int form : {form_source, form_json})
+      for (const char16_t* indent : {u"", u"  "}) {
+        // Lone surrogates have no UTF-8 form: the character path keeps them in JSON form only.
+        if (which == 1 && form == form_source) continue;
+        print_options o;
+        o.form = form;
+        o.indent = tool::wstring(indent);
+        text_stream units;
+        string_stream chars;
+        value v = held->items[held->items.size() - 2 + which];
+        print_value_with(vm, v, &units, o);
+        v = held->items[held->items.size() - 2 + which];
+        print_value_with(vm, v, &chars, o);
+        EXPECT_EQ(narrow(tool::wchars(units.data(), units.size())), narrow(chars.to_string()))
+            << which << " " << form << " " << narrow(o.indent);
+      }
 }
 
 // Every JSON-form output of the fixture is strict JSON for python3's reader.

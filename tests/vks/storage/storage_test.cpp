@@ -68,7 +68,8 @@ TEST_F(Storages, ClassesByName) {
   make_machine(feature_file_io);
   // Held in a variable: a root read again after the first died would be made, and its class
   // looked for, once more.
-  EXPECT_EQ(run("var s = Storage.open(path); var r = s.root; stdout.print(r.p.x, r.p instanceof Object);",
+  EXPECT_EQ(run("var s = Storage.open(path); var r = s.root;"
+                "stdout.print(r.p.x, r.p instanceof Object);",
                 "classes.dat"),
             "2 true");
   EXPECT_EQ(errors(), "class Point not found while loading object from Storage\n");
@@ -164,7 +165,8 @@ TEST_F(Lazy, ObjectsAreReadAtTheirFirstAccess) {
   EXPECT_EQ(global("var d = r.items[3].deep; stdout.print(r.items[3].v);"), "3");
   EXPECT_EQ(counts(), counted(3, 0));
   // Pairs come back in the order they were stored in.
-  EXPECT_EQ(global("stdout.print(d.w, JSON.stringify(r.items[5]));"), "3 {\"deep\":{\"w\":5},\"v\":5}");
+  EXPECT_EQ(global("stdout.print(d.w, JSON.stringify(r.items[5]));"),
+            "3 {\"deep\":{\"w\":5},\"v\":5}");
   EXPECT_EQ(counts(), counted(6, 0));
   // Object.restore reads an object that was not read yet.
   EXPECT_EQ(global("stdout.print(Object.restore(r.items[7]) === r.items[7]);"), "true");
@@ -191,7 +193,8 @@ TEST_F(Lazy, OnlyChangedObjectsAreWritten) {
 TEST_F(Lazy, CloseAndRollback) {
   // Without autocommit a close writes nothing back; with it, the change is kept.
   EXPECT_EQ(run("var s = Storage.open(path, false); s.root.tag = \"lost\"; s.close();"
-                "s = Storage.open(path); stdout.print(s.root.tag); s.root.tag = \"kept\"; s.close();"
+                "s = Storage.open(path); stdout.print(s.root.tag); s.root.tag = \"kept\";"
+                "s.close();"
                 "s = Storage.open(path); stdout.print(\"\", s.root.tag); s.close();"),
             "t kept");
   // A rollback unlinks what was read (its change stays in memory, unwritten); an object not read
@@ -199,7 +202,8 @@ TEST_F(Lazy, CloseAndRollback) {
   EXPECT_EQ(run("var s = Storage.open(path, false); var r = s.root; var items = r.items;"
                 "var unread = items[1], read = items[2]; read.v = 20; s.rollback();"
                 "stdout.print(r.persistent, read.persistent, unread.persistent, unread.v, read.v);"
-                "s.commit(); s.close(); s = Storage.open(path); stdout.print(\"\", s.root.items[2].v);"),
+                "s.commit(); s.close();"
+                "s = Storage.open(path); stdout.print(\"\", s.root.items[2].v);"),
             "false false true 1 20 2");
 }
 
@@ -207,7 +211,8 @@ TEST_F(Lazy, UnreadObjectMovesToAnotherStorage) {
   EXPECT_EQ(run("var a = Storage.open(path, false); var item = a.root.items[8];"
                 "var b = Storage.open(path + \".b\", false); b.root = {moved: item}; b.commit();"
                 "stdout.print(item.v, item.deep.w); b.close(); a.close();"
-                "b = Storage.open(path + \".b\"); stdout.print(\"\", b.root.moved.v, b.root.moved.deep.w);"),
+                "b = Storage.open(path + \".b\");"
+                "stdout.print(\"\", b.root.moved.v, b.root.moved.deep.w);"),
             "8 8 8 8");
 }
 
