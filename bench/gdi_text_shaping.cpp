@@ -52,7 +52,7 @@ const std::vector<hb_font_t*>& fonts() {
     view.defaults.font = base_font();
     engine_paragraph(*flow, view);
     std::vector<const pal::text::face*> faces;
-    for (const html::tflow::text_span& r : flow->runs) {
+    for (const html::tflow::text_span& r : flow->spans) {
       auto* f = static_cast<gdi::font*>(r.font.ptr());
       if (!f || !f->hfont || !f->hfont->face) continue;
       const pal::text::face* face = f->hfont->face;
@@ -72,7 +72,7 @@ void engine(benchmark::State& state) {
   html::tflow::run_records view;
   view.defaults.font = base_font();
   engine_paragraph(*flow, view);
-  state.counters["runs"] = double(flow->runs.size());
+  state.counters["runs"] = double(flow->spans.size());
   state.counters["glyphs"] = double(flow->glyph_indices.size());
   for (auto _ : state) {
     engine_paragraph(*flow, view);

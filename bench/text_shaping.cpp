@@ -69,7 +69,7 @@ const std::vector<hb_font_t*>& fonts() {
     html::tflow::run_records view;
     engine_paragraph(paragraph(), *flow, view);
     std::vector<const pal::text::face*> faces;
-    for (const html::tflow::text_span& r : flow->runs) {
+    for (const html::tflow::text_span& r : flow->spans) {
       auto* f = static_cast<d2d::font*>(r.font.ptr());
       bool seen = false;
       for (auto* x : faces) seen |= x == f->face();
@@ -91,7 +91,7 @@ void engine(benchmark::State& state, bool whole_pixels) {
     view.ppi = 120;
   }
   engine_paragraph(paragraph(), *flow, view);
-  state.counters["runs"] = double(flow->runs.size());
+  state.counters["runs"] = double(flow->spans.size());
   state.counters["glyphs"] = double(flow->glyph_indices.size());
   state.counters["advance_sum"] = sum_of(flow->advances.head(), flow->advances.size());
   for (auto _ : state) {

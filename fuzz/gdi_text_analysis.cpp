@@ -59,17 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start += length;
   }
   if (!analysis.analyze(*flow, own.ptr(), u"en")) return 0;
-  check(flow->breakpoints.size() == n);
+  check(flow->breaks.size() == n);
   int32_t at = 0;
-  for (const html::tflow::text_span& r : flow->runs) {
+  for (const html::tflow::text_span& r : flow->spans) {
     check(r.start == at && r.length > 0);
     at = r.end();
   }
   check(size_t(at) == n);
   analysis.shape(*flow);
   const size_t glyphs = flow->glyph_indices.size();
-  check(flow->advances.size() == glyphs && flow->offsets.size() == glyphs);
-  for (const html::tflow::text_span& r : flow->runs)
-    check(r.glyph_start >= 0 && size_t(r.glyph_start) + size_t(r.glyph_count) <= glyphs);
+  check(flow->advances.size() == glyphs && flow->glyph_offsets.size() == glyphs);
+  for (const html::tflow::text_span& r : flow->spans)
+    check(r.first_glyph >= 0 && size_t(r.first_glyph) + size_t(r.glyph_count) <= glyphs);
   return 0;
 }

@@ -40,10 +40,10 @@ void shape_and_draw(d2d::application& app, tool::handle<gool::font> f) {
     r.script = parts[i].script;
     r.gdi_placements = i == 1;
     runs[i].font = f;
-    runs[i].flags = r.rtl;
-    runs[i].glyph_start = int32_t(count);
+    runs[i].level = r.rtl ? 1 : 0;
+    runs[i].first_glyph = int32_t(count);
     count += d2d::shape_glyphs(*d, r, count, *flow);
-    runs[i].glyph_count = int32_t(count) - runs[i].glyph_start;
+    runs[i].glyph_count = int32_t(count) - runs[i].first_glyph;
   }
   tool::handle<gool::bitmap> b(new gool::bitmap({64, 32}, true));
   tool::handle<gool::graphics> g = app.create_bitmap_bits_graphics(b, 0xFFFFFFFF, true);

@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   d2d::text_analyzer analyzer;
   if (!analysis.analyze(analyzer, *flow, own.ptr(), {})) return 0;
-  check(flow->breakpoints.size() == n);
+  check(flow->breaks.size() == n);
   int32_t at = 0;
-  for (const html::tflow::text_span& r : flow->runs) {
+  for (const html::tflow::text_span& r : flow->spans) {
     check(r.start == at && r.length > 0);
     check(r.font);
     at = r.end();

@@ -12,16 +12,16 @@ bool drawable_run::make(application& app, const html::tflow::text_flow& flow,
   auto* f = dynamic_cast<d2d::font*>(r.font.ptr());
   if (!f) return false;
   if (!f->realized() && !app.realize_font(f)) return false;
-  if (!f->face() || r.glyph_start < 0 || r.glyph_count < 0) return false;
-  const size_t start = size_t(r.glyph_start), count = size_t(r.glyph_count);
+  if (!f->face() || r.first_glyph < 0 || r.glyph_count < 0) return false;
+  const size_t start = size_t(r.first_glyph), count = size_t(r.glyph_count);
   if (start + count > flow.glyph_indices.size() || start + count > flow.advances.size() ||
-      start + count > flow.offsets.size())
+      start + count > flow.glyph_offsets.size())
     return false;
   face = pal::gfx2d::glyph_face::of(*f->face());
   if (!face) return false;
   offsets.resize(count);
   for (size_t i = 0; i < count; ++i)
-    offsets[i] = {flow.offsets[start + i].advance_offset, flow.offsets[start + i].ascender_offset};
+    offsets[i] = {flow.glyph_offsets[start + i].advance_offset, flow.glyph_offsets[start + i].ascender_offset};
   run = {};
   run.face = face;
   run.em_size = f->size;
@@ -29,8 +29,8 @@ bool drawable_run::make(application& app, const html::tflow::text_flow& flow,
   run.indices = flow.glyph_indices.head() + start;
   run.advances = flow.advances.head() + start;
   run.offsets = offsets.data();
-  run.sideways = r.sideways != 0;
-  run.bidi_level = r.flags;
+  run.sideways = r.span_flag != 0;
+  run.bidi_level = r.level;
   return true;
 }
 

@@ -87,11 +87,11 @@ size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow
     }
   }
   if (flow.advances.size() < count + n) flow.advances.size(ptrdiff_t(count + n));
-  if (flow.offsets.size() < count + n) flow.offsets.size(ptrdiff_t(count + n));
+  if (flow.glyph_offsets.size() < count + n) flow.glyph_offsets.size(ptrdiff_t(count + n));
   if (flow.cluster_map.size() < r.start + r.length) flow.cluster_map.size(ptrdiff_t(r.start + r.length));
   uint16_t* glyphs = flow.glyph_indices.head() + count;
   float* advances = flow.advances.head() + count;
-  html::tflow::glyph_offset* offsets = flow.offsets.head() + count;
+  html::tflow::glyph_offset* offsets = flow.glyph_offsets.head() + count;
   bool whole_pixels = r.gdi_placements && r.ppi > 0;
   for (size_t i = 0; i < n; ++i) {
     glyphs[i] = s.glyphs[i];
@@ -112,7 +112,7 @@ size_t shape_glyphs(const font& f, const run_shape& r, size_t count, html::tflow
     advances[i] = r.no_visual ? 0 : a;
     offsets[i] = o;
   }
-  uint16_t* clusters = flow.cluster_map.head() + r.start;
+  uint32_t* clusters = flow.cluster_map.head() + r.start;
   for (size_t c = 0; c < r.length; ++c) clusters[c] = s.cluster_map[c];
   return n;
 }

@@ -12,21 +12,21 @@ void shape_text(const html::tflow::run_reader& view, html::tflow::text_flow& flo
   size_t glyphs = n * 3 / 2 + 16;
   flow.glyph_indices.size(ptrdiff_t(glyphs));
   flow.advances.size(ptrdiff_t(glyphs));
-  flow.offsets.size(ptrdiff_t(glyphs));
+  flow.glyph_offsets.size(ptrdiff_t(glyphs));
   flow.cluster_map.size(ptrdiff_t(n));
   size_t count = 0;
-  for (size_t i = 0; i < flow.runs.size(); ++i) shape_run(view, flow, i, count);
+  for (size_t i = 0; i < flow.spans.size(); ++i) shape_run(view, flow, i, count);
   flow.glyph_indices.size(ptrdiff_t(count));
   flow.advances.size(ptrdiff_t(count));
-  flow.offsets.size(ptrdiff_t(count));
-  flow.justified_advances.assign(flow.advances);
+  flow.glyph_offsets.size(ptrdiff_t(count));
+  flow.line_advances.assign(flow.advances);
 }
 
 bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow, size_t run,
                size_t& count) {
-  if (run >= flow.runs.size()) return false;
-  html::tflow::text_span& r = flow.runs[run];
-  r.glyph_start = int32_t(count);
+  if (run >= flow.spans.size()) return false;
+  html::tflow::text_span& r = flow.spans[run];
+  r.first_glyph = int32_t(count);
   r.glyph_count = 0;
   size_t text_length = flow.text.size();
   if (r.start < 0 || r.length <= 0 || size_t(r.start) > text_length ||
@@ -36,11 +36,11 @@ bool shape_run(const html::tflow::run_reader& view, html::tflow::text_flow& flow
     // An inline element: one glyph 0 as wide as the element.
     reserve_glyphs(flow, count, 1);
     if (flow.advances.size() < count + 1) flow.advances.size(ptrdiff_t(count + 1));
-    if (flow.offsets.size() < count + 1) flow.offsets.size(ptrdiff_t(count + 1));
+    if (flow.glyph_offsets.size() < count + 1) flow.glyph_offsets.size(ptrdiff_t(count + 1));
     if (flow.cluster_map.size() < text_length) flow.cluster_map.size(ptrdiff_t(text_length));
     flow.glyph_indices[count] = 0;
     flow.advances[count] = view.properties(r).inline_advance;
-    flow.offsets[count] = {};
+    flow.glyph_offsets[count] = {};
     flow.cluster_map[size_t(r.start)] = 0;
     r.glyph_count = 1;
     count += 1;

@@ -15,7 +15,7 @@ namespace d2d {
 // (3/2 of it plus 16), grown only when a run needs more, and trimmed to the glyphs made.
 void shape_text(const html::tflow::run_reader& view, html::tflow::text_flow& flow);
 
-// Shapes the run at `run` (an index into flow.runs) at glyph `count` and adds its glyphs to the
+// Shapes the run at `run` (an index into flow.spans) at glyph `count` and adds its glyphs to the
 // count. An inline element (one NUL character) is one glyph 0 as wide as the element; a run that
 // cannot be shaped (no realised font of this backend, a failed shaping) keeps glyph count 0.
 // False when the run was not shaped.

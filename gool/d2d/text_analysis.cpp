@@ -57,10 +57,10 @@ const number_substitution* text_analysis::number_substitution_at(uint32_t positi
 
 bool text_analysis::set_line_breakpoints(uint32_t position, uint32_t length,
                                          const uint8_t* bytes) {
-  size_t n = breakpoints.size();
+  size_t n = breaks.size();
   if (!bytes || position >= n) return true;
   size_t count = std::min<size_t>(length, n - position);
-  std::copy(bytes, bytes + count, breakpoints.head() + position);
+  std::copy(bytes, bytes + count, breaks.head() + position);
   return true;
 }
 
@@ -70,11 +70,11 @@ bool text_analysis::each_run_in(uint32_t position, uint32_t length,
   if (int64_t(position) >= end) return true;
   try {
     runs.seek(int32_t(position));
-    runs.find(int32_t(position));
+    runs.split(int32_t(position));
     // The cursor now rests on the run that starts the range (or, without one, on run 0).
     int32_t first = runs.current();
     runs.seek(int32_t(end));
-    runs.find(int32_t(end));
+    runs.split(int32_t(end));
     for (int32_t i = first; i >= 0; i = runs.next_of(i)) {
       text_span* r = runs.run(i);
       if (!r || r->start >= end) break;
@@ -124,8 +124,8 @@ bool text_analysis::is_inline_element(const text_span& run) const {
 }
 
 void text_analysis::keep_together(int32_t start, int32_t length) {
-  if (start < 0 || length <= 0 || size_t(start) + size_t(length) > breakpoints.size()) return;
-  uint8_t* b = breakpoints.head();
+  if (start < 0 || length <= 0 || size_t(start) + size_t(length) > breaks.size()) return;
+  uint8_t* b = breaks.head();
   int32_t first = start, last = start + length - 1;
   auto hold_after = [&](int32_t p) {
     if (pal::text::break_after(b[p]) != pal::text::must_break)
@@ -144,8 +144,8 @@ void text_analysis::keep_together(int32_t start, int32_t length) {
 void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragraph,
                            tool::slice<html::node*> nodes) {
   flow.text.clear();
-  flow.runs.clear();
-  flow.breakpoints.clear();
+  flow.spans.clear();
+  flow.breaks.clear();
   html::tflow::text_span key;
   key.node = paragraph;
   if (paragraph) key.style = paragraph->current_style();
@@ -156,7 +156,8 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
   // stretch that goes on from the last one with the same node and marks lengthens it.
   int32_t last = -1;
   uint16_t last_marks = 0;
-  auto append_run = [&](html::node* n, int32_t start, int32_t count, uint16_t marks, bool merge) {
+  auto append_run = [&](html::node* n, int32_t start, int32_t count, int32_t source,
+                        uint16_t marks, bool merge) {
     text_span* prev = last >= 0 ? runs.run(last) : nullptr;
     if (merge && prev && prev->node.ptr() == n && prev->end() == start && last_marks == marks) {
       prev->length += count;
@@ -165,6 +166,8 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
     text_span s;
     s.start = start;
     s.length = count;
+    s.node_offset = source;
+    s.marks = marks;
     s.node = n;
     if (html::element* e = s.element()) {
       s.style = e->current_style();
@@ -174,13 +177,13 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
     last_marks = marks;
     if (!merge) last = -1;
   };
-  html::run_sink add_run = [&](html::node* n, int32_t start, int32_t count, int32_t,
-                               uint16_t marks) { append_run(n, start, count, marks, true); };
+  html::run_sink add_run = [&](html::node* n, int32_t start, int32_t count, int32_t source,
+                               uint16_t marks) { append_run(n, start, count, source, marks, true); };
   html::collect_element_runs(
       reader, paragraph, nodes,
       [&](tool::wchars t, tool::slice<uint16_t> marks, html::node* n) {
         if (t.length == 1 && t.start[0] == 0) {
-          append_run(n, int32_t(flow.text.size()), 1, 0, false);
+          append_run(n, int32_t(flow.text.size()), 1, 0, 0, false);
           flow.text.push(char16_t(0));
         } else if (preserve) {
           html::emit_preserved_text(n, t, marks, flow.text, add_run, language.view());
@@ -193,8 +196,8 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
 bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flow,
                             const html::style* paragraph_style, tool::slice<html::node*> nodes) {
   direction = paragraph_style && paragraph_style->direction == 1 ? 1 : 0;
-  flow.runs.clear();
-  flow.breakpoints.clear();
+  flow.spans.clear();
+  flow.breaks.clear();
 
   // A paragraph of nothing but one white-space text node still takes a line: one thin space.
   if (flow.text.is_empty() && nodes.length == 1 && nodes.start[0] && nodes.start[0]->is_text() &&
@@ -225,7 +228,7 @@ bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flo
   }
 
   uint32_t n = uint32_t(text.length);
-  breakpoints.size(ptrdiff_t(n));
+  breaks.size(ptrdiff_t(n));
   if (!analyzer.analyze_line_breakpoints(*this, 0, n, *this) ||
       !analyzer.analyze_bidi(*this, 0, n, *this) || !analyzer.analyze_script(*this, 0, n, *this))
     return false;
@@ -245,8 +248,8 @@ bool text_analysis::analyze(text_analyzer& analyzer, html::tflow::text_flow& flo
     fall_back(*it);
   }
 
-  flow.breakpoints = breakpoints;
-  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) flow.runs.push(runs.at(i));
+  flow.breaks = breaks;
+  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) flow.spans.push(runs.at(i));
   return true;
 }
 

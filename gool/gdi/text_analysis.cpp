@@ -49,18 +49,20 @@ void text_analysis::check(usp::hresult hr) {
 void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragraph,
                            tool::slice<html::node*> nodes) {
   flow.text.clear();
-  flow.runs.clear();
-  flow.breakpoints.clear();
+  flow.spans.clear();
+  flow.breaks.clear();
   text_span key;
   key.node = paragraph;
   if (paragraph) key.style = paragraph->current_style();
   const html::tflow::run_properties& p = reader.properties(key);
   const bool preserve = p.white_space != white_space_normal && p.white_space != white_space_nowrap;
   tool::wstring language(tool::chars(p.language.c_str()));
-  auto add = [&](html::node* n, int32_t start, int32_t count) {
+  auto add = [&](html::node* n, int32_t start, int32_t count, int32_t source, uint16_t marks) {
     text_span s;
     s.start = start;
     s.length = count;
+    s.node_offset = source;
+    s.marks = marks;
     s.node = n;
     if (html::element* e = s.element()) {
       s.style = e->current_style();
@@ -68,13 +70,12 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
     }
     runs.append(s);
   };
-  html::run_sink sink = [&](html::node* n, int32_t start, int32_t count, int32_t, uint16_t) {
-    add(n, start, count);
-  };
+  html::run_sink sink = [&](html::node* n, int32_t start, int32_t count, int32_t source,
+                            uint16_t marks) { add(n, start, count, source, marks); };
   html::collect_element_runs(
       reader, paragraph, nodes, [&](tool::wchars t, tool::slice<uint16_t> marks, html::node* n) {
         if (t.length == 1 && t.start[0] == 0) {
-          add(n, int32_t(flow.text.size()), 1);
+          add(n, int32_t(flow.text.size()), 1, 0, 0);
           flow.text.push(char16_t(0));
         } else if (preserve) {
           html::emit_preserved_text(n, t, marks, flow.text, sink, language.view());
@@ -86,7 +87,7 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
   if (flow.text.is_empty() && nodes.length == 1 && nodes.start[0] && nodes.start[0]->is_text() &&
       static_cast<html::text*>(nodes.start[0])->length() == 0) {
     flow.text.push(u'\x2009');
-    add(nodes.start[0], 0, 1);
+    add(nodes.start[0], 0, 1, 0, 0);
   }
 }
 
@@ -95,10 +96,10 @@ bool text_analysis::each_run_in(int32_t position, int32_t length,
   const int64_t end = std::min<int64_t>(int64_t(position) + length, int64_t(text.length));
   if (int64_t(position) >= end) return true;
   runs.seek(position);
-  runs.find(position);
+  runs.split(position);
   const int32_t first = runs.current();
   runs.seek(int32_t(end));
-  runs.find(int32_t(end));
+  runs.split(int32_t(end));
   for (int32_t i = first; i >= 0; i = runs.next_of(i)) {
     text_span* r = runs.run(i);
     if (!r || r->start >= end) break;
@@ -114,7 +115,7 @@ bool text_analysis::is_inline_element(const text_span& run) const {
 
 void text_analysis::break_items() {
   const int32_t n = int32_t(text.length);
-  uint8_t* b = breakpoints.head();
+  uint8_t* b = breaks.head();
   std::fill(b, b + n, uint8_t(0x0A));
   std::vector<usp::logical_attributes> attrs;
   for (size_t k = 0; k + 1 < items.size(); ++k) {
@@ -152,7 +153,7 @@ void text_analysis::break_items() {
 }
 
 void text_analysis::keep_together(int32_t first, int32_t last) {
-  uint8_t* b = breakpoints.head();
+  uint8_t* b = breaks.head();
   for (int32_t p = first + 1; p <= last - 1; ++p) {
     b[p] = hold(b[p], true);
     b[p] = hold(b[p], false);
@@ -215,7 +216,7 @@ bool text_analysis::analyze(html::tflow::text_flow& flow, const html::style* par
   if (text.length > size_t(INT32_MAX / 2)) return false;
   const int32_t n = int32_t(text.length);
   try {
-    breakpoints.size(ptrdiff_t(n));
+    breaks.size(ptrdiff_t(n));
     control = {};
     control.default_language = uint32_t(language.length);
     state = {};
@@ -251,9 +252,9 @@ bool text_analysis::analyze(html::tflow::text_flow& flow, const html::style* par
   } catch (const tool::error&) {
     return false;
   }
-  flow.breakpoints = breakpoints;
-  flow.runs.clear();
-  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) flow.runs.push(runs.at(i));
+  flow.breaks = breaks;
+  flow.spans.clear();
+  for (int32_t i = runs.size() ? 0 : -1; i >= 0; i = runs.next_of(i)) flow.spans.push(runs.at(i));
   return true;
 }
 
@@ -263,12 +264,12 @@ int text_analysis::shape_span(html::tflow::text_flow& flow, text_span& span, int
     if (html::element* e = span.element()) e->current_style();
     if (flow.glyph_indices.size() < size_t(g) + 1) flow.glyph_indices.size(ptrdiff_t(g) + 1);
     if (flow.advances.size() < size_t(g) + 1) flow.advances.size(ptrdiff_t(g) + 1);
-    if (flow.offsets.size() < size_t(g) + 1) flow.offsets.size(ptrdiff_t(g) + 1);
-    span.glyph_start = g;
+    if (flow.glyph_offsets.size() < size_t(g) + 1) flow.glyph_offsets.size(ptrdiff_t(g) + 1);
+    span.first_glyph = g;
     span.glyph_count = 1;
     flow.glyph_indices[size_t(g)] = 0;
     flow.advances[size_t(g)] = reader.properties(span).inline_advance;
-    flow.offsets[size_t(g)] = {};
+    flow.glyph_offsets[size_t(g)] = {};
     flow.cluster_map[size_t(s)] = 0;
     return 1;
   }
@@ -276,7 +277,7 @@ int text_analysis::shape_span(html::tflow::text_flow& flow, text_span& span, int
     current_font = span.font;
     cache = {};
   }
-  span.glyph_start = g;
+  span.first_glyph = g;
   span.glyph_count = 0;
   if (L == 0) return 0;
   auto* f = dynamic_cast<gdi::font*>(current_font.ptr());
@@ -289,10 +290,13 @@ int text_analysis::shape_span(html::tflow::text_flow& flow, text_span& span, int
   std::vector<usp::visual_attributes> visual(static_cast<size_t>(b));
   usp::script_analysis a{span.script, uint16_t(span.bidi & 0x1F)};
   int count = 0;
+  // The shaper answers 16-bit cluster entries; the flow keeps 32-bit ones.
+  std::vector<uint16_t> shaped_clusters(static_cast<size_t>(L));
   check(usp::shape(f->hfont, cache, flow.text.head() + s, L, b, a, flow.glyph_indices.head() + g,
-                   flow.cluster_map.head() + s, visual.data(), &count));
+                   shaped_clusters.data(), visual.data(), &count));
+  std::copy(shaped_clusters.begin(), shaped_clusters.end(), flow.cluster_map.head() + s);
   if (flow.advances.size() < size_t(g + count)) flow.advances.size(ptrdiff_t(g + count));
-  if (flow.offsets.size() < size_t(g + count)) flow.offsets.size(ptrdiff_t(g + count));
+  if (flow.glyph_offsets.size() < size_t(g + count)) flow.glyph_offsets.size(ptrdiff_t(g + count));
   std::vector<int> advances(static_cast<size_t>(count));
   std::vector<usp::glyph_offset> offsets(static_cast<size_t>(count));
   check(usp::place(f->hfont, cache, flow.glyph_indices.head() + g, count, visual.data(), a,
@@ -300,16 +304,16 @@ int text_analysis::shape_span(html::tflow::text_flow& flow, text_span& span, int
   for (int i = 0; i < count; ++i) {
     // Placement gives both advances and offsets in pixels.
     flow.advances[size_t(g + i)] = float(advances[size_t(i)]);
-    flow.offsets[size_t(g + i)] = {float(offsets[size_t(i)].du), float(offsets[size_t(i)].dv)};
+    flow.glyph_offsets[size_t(g + i)] = {float(offsets[size_t(i)].du), float(offsets[size_t(i)].dv)};
   }
   if (span.is_rtl()) {
     // Visual order to text order; each cluster entry becomes its cluster's first glyph in text
     // order, relative to the span.
     std::reverse(flow.glyph_indices.head() + g, flow.glyph_indices.head() + g + count);
     std::reverse(flow.advances.head() + g, flow.advances.head() + g + count);
-    std::reverse(flow.offsets.head() + g, flow.offsets.head() + g + count);
-    uint16_t* clusters = flow.cluster_map.head() + s;
-    for (int32_t c = 0; c < L; ++c) clusters[c] = uint16_t(count - 1 - clusters[c]);
+    std::reverse(flow.glyph_offsets.head() + g, flow.glyph_offsets.head() + g + count);
+    uint32_t* clusters = flow.cluster_map.head() + s;
+    for (int32_t c = 0; c < L; ++c) clusters[c] = uint32_t(count - 1) - clusters[c];
   }
   if (span.script & text_span::no_visual)
     for (int i = 0; i < count; ++i) flow.advances[size_t(g + i)] = 0;
@@ -322,13 +326,13 @@ void text_analysis::shape(html::tflow::text_flow& flow) {
   if (n == 0) return;
   const size_t a = n * 3 / 2 + 16;
   flow.glyph_indices.size(ptrdiff_t(a));
-  flow.offsets.size(ptrdiff_t(a));
+  flow.glyph_offsets.size(ptrdiff_t(a));
   flow.advances.size(ptrdiff_t(a));
   flow.cluster_map.size(ptrdiff_t(n));
   int g = 0;
-  for (size_t i = 0; i < flow.runs.size(); ++i) {
-    text_span& span = flow.runs[i];
-    span.glyph_start = g;
+  for (size_t i = 0; i < flow.spans.size(); ++i) {
+    text_span& span = flow.spans[i];
+    span.first_glyph = g;
     span.glyph_count = 0;
     if (span.start < 0 || span.length < 0 || size_t(span.start) + size_t(span.length) > n) continue;
     try {
@@ -339,9 +343,9 @@ void text_analysis::shape(html::tflow::text_flow& flow) {
     }
   }
   flow.glyph_indices.size(ptrdiff_t(g));
-  flow.offsets.size(ptrdiff_t(g));
+  flow.glyph_offsets.size(ptrdiff_t(g));
   flow.advances.size(ptrdiff_t(g));
-  flow.justified_advances.assign(flow.advances);
+  flow.line_advances.assign(flow.advances);
 }
 
 bool analyze_text(gool::application& app, const html::tflow::run_reader& reader,

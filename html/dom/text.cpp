@@ -55,14 +55,23 @@ tool::wstring text_class::text(node* self) const { return tool::wstring(as_text(
 void text_class::set_text(node* self, tool::wchars chars, html::view* v) const { self->set_chars(chars, v); }
 bool text_class::is_text(node*) const { return true; }
 
-bool is_space_char(char32_t c) {
+bool is_text_space_char(char32_t c) {
   if (c == 0xA0) return false;
   return (c >= 0x09 && c <= 0x0D) || tool::char_class_test(c, tool::uc_separator);
 }
 
+bool is_space_char(char32_t c) {
+  // One bit per character below U+0100.
+  static constexpr uint64_t low = (uint64_t(1) << 0x09) | (uint64_t(1) << 0x0A) |
+                                  (uint64_t(1) << 0x0B) | (uint64_t(1) << 0x0C) |
+                                  (uint64_t(1) << 0x0D) | (uint64_t(1) << 0x20);
+  if (c < 64) return (low >> c) & 1;
+  return c == 0x85;
+}
+
 bool is_space_text(tool::wchars s) {
   while (!s.empty())
-    if (!is_space_char(char32_t(s.next_codepoint()))) return false;
+    if (!is_text_space_char(char32_t(s.next_codepoint()))) return false;
   return true;
 }
 

@@ -11,8 +11,13 @@
 namespace html {
 
 // White space of text content: TAB to CR and the Unicode separators, but not NO-BREAK SPACE.
+bool is_text_space_char(char32_t c);
+// The white space that collapses and separates words in layout: TAB, LF, VT, FF, CR, SPACE and
+// NEXT LINE (U+0085), from a fixed table, so that no locale changes it. U+001C-U+001F are not
+// white space here; NO-BREAK SPACE and everything above U+00FF never are.
 bool is_space_char(char32_t c);
-// True when every character of the text is white space (also for an empty text).
+// True when every character of the text is white space by is_text_space_char (also for an empty
+// text).
 bool is_space_text(tool::wchars s);
 
 class text_class : public node_class {

@@ -1,5 +1,5 @@
 // html::tflow::text_analysis: what every backend's paragraph analysis starts from — the
-// paragraph's characters and direction, its run list with the cursor, and one line-break byte
+// paragraph's characters and direction, its run list with the cursor, and one break byte
 // per character.
 #pragma once
 
@@ -25,7 +25,7 @@ class text_analysis {
   tool::wchars text;       // the paragraph's characters, owned by the caller
   uint8_t direction = 0;   // 1 = right-to-left
   html::text_run_cursor runs;
-  tool::array<uint8_t> breakpoints;
+  tool::array<uint8_t> breaks;  // one break byte per character
 };
 
 }  // namespace html::tflow

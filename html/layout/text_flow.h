@@ -1,75 +1,206 @@
-// html::tflow::text_flow: the arrays a paragraph's text flow keeps (text, runs, line breakpoints,
-// cluster map, glyph indices, advances, justified advances, glyph offsets, lines) and
-// html::tflow::glyph_run, one laid-out run of glyphs with its measuring and cutting.
+// html::tflow::text_flow: a paragraph's text flow — the layout data of a text block holding its
+// shaped text as parallel arrays (characters, spans, break bytes, cluster map, glyphs, advances,
+// glyph offsets) and the result of its last line layout (line advances, glyph runs, lines) — with
+// html::tflow::glyph_run, one laid-out run of glyphs, and html::tflow::line, one line record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gool/font.h"
+#include "html/dom/element.h"  // complete for the layout data's handles
+#include "html/dom/layout_data.h"
 #include "html/layout/text_span.h"
 #include "tool/array.h"
 #include "tool/handle.h"
-#include "tool/resource.h"
+
+namespace html {
+class element;
+class node;
+class view;
+}  // namespace html
 
 namespace html::tflow {
 
+class text_flow;
+
+// Bits of a break byte: the condition before a character (bits 0-1), after it (bits 2-3), white
+// space (bit 4) and soft hyphen (bit 5). Conditions: 0 neutral, 1 can break, 2 may not break,
+// 3 must break.
+namespace breaks {
+constexpr uint8_t neutral = 0, can_break = 1, may_not_break = 2, must_break = 3;
+constexpr uint8_t white_space = 0x10, soft_hyphen = 0x20;
+constexpr int before(uint8_t b) { return b & 3; }
+constexpr int after(uint8_t b) { return (b >> 2) & 3; }
+}  // namespace breaks
+
 struct glyph_offset {
-  float advance_offset = 0;
-  float ascender_offset = 0;
+  float advance_offset = 0;   // along the baseline
+  float ascender_offset = 0;  // across it
 };
 
-struct line_box {
-  float baseline = 0;
-  float height = 0;
-  int32_t page = 0;  // 0 = none
+// One line box, top to bottom in the block's content coordinates.
+struct line {
+  int32_t y = 0;         // top of the line box
+  int32_t baseline = 0;  // from the top of the line box
+  int32_t height = 0;
+  int32_t first_run = 0, last_run = 0;    // inclusive indices in `runs`; 0, 0 without runs
+  int32_t text_start = 0, text_end = 0;   // [start, end) in `text`, trailing white space in
+  uint16_t page = 0;                      // 0 after layout; the page number once paginated
 };
 
-class text_flow : public tool::resource_x<text_flow> {
- public:
-  tool::array<char16_t> text;
-  tool::array<text_span> runs;  // in text order
-  tool::array<uint8_t> breakpoints;
-  tool::array<uint16_t> cluster_map;
-  tool::array<uint16_t> glyph_indices;
-  tool::array<float> advances;
-  tool::array<float> justified_advances;
-  tool::array<glyph_offset> offsets;
-  tool::array<line_box> lines;
-};
-
+// One laid-out run of glyphs, cut from one span, on one line.
 struct glyph_run {
-  glyph_run() = default;
-  glyph_run(const glyph_run& o) = default;
-  glyph_run& operator=(const glyph_run& o) = default;
-  ~glyph_run() {
-    // Released in reverse order of declaration.
-    style = nullptr;
-    node = nullptr;
-    font = nullptr;
-  }
-
+  tool::handle<html::style> style;
+  tool::handle<html::node> node;
   tool::handle<gool::font> font;
-  tool::handle<tool::resource> node;
-  tool::handle<tool::resource> style;
-  float origin_x = 0;
-  int32_t glyph_start = 0;
+  float x = 0;  // the left edge; the right edge when right to left
+  int32_t first_glyph = 0;
   int32_t glyph_count = 0;
-  uint8_t flags = 0;  // bit 0: right to left
-  uint8_t sideways = 0;
-  uint8_t extra = 6;
-  int32_t line = 0;
-  int32_t reserved = 0;
+  uint8_t level = 0;      // bidi level of the span: odd is right to left
+  uint8_t span_flag = 0;  // the span's flag bit (bit 13 of its bidi word)
+  uint8_t valign = 6;     // vertical-align code; 6 (baseline) for the block's own text
+  int32_t line = 0;       // index of the line the run belongs to
+  uint16_t marks = 0;     // the span's mark set
 
-  bool is_rtl() const { return (flags & 1) != 0; }
-  // The horizontal extent of the run's advances from its origin: leftwards when right to left.
+  bool is_rtl() const { return (level & 1) != 0; }
+  // The run's node when it is an element, else its parent element.
+  html::element* element() const;
+  // The horizontal extent of the run's advances from x: leftwards when right to left.
   void width(const text_flow& flow, float& left, float& right) const;
-  // Shortens the run to the glyphs that end at or before x (measured from the origin); glyph 0
-  // stays when keep_first is set. Answers the cut's position on the line.
-  float cut_at(const text_flow& flow, float x, bool keep_first);
+  // Shortens the run to the glyphs that end at or before `at` (measured from x); glyph 0 stays
+  // when keep_first is set. Answers the cut's position on the line.
+  float cut_at(const text_flow& flow, float at, bool keep_first);
 };
 
 // Destroys runs [first, first + count) in place, leaving raw storage.
 void destroy_glyph_runs(glyph_run* first, size_t count);
+
+// A position in the text: the character, the span holding it and that span's end. Always at the
+// first character of a cluster.
+struct cursor {
+  int32_t position = 0;
+  int32_t span = 0;
+  int32_t span_end = 0;
+};
+
+// An atomic inline box with a horizontal flex weight taken into a line, with its span's first
+// glyph.
+struct flex_box {
+  html::element* box = nullptr;
+  int32_t glyph = 0;
+};
+
+// A float met on a line that did not fit beside it: placed below the line, in the order met.
+struct deferred_float {
+  html::element* box = nullptr;
+  int side = 0;  // 1 left, 2 right
+};
+
+// One breakable unit as measured: its end, the atomic inline element it is (or null), its width
+// without its trailing white space, that white space's width, and whether a forced break ends it.
+struct unit {
+  struct cursor next;
+  html::element* element = nullptr;
+  float width = 0;
+  float space_width = 0;
+  bool forced_break = false;
+};
+
+// The end chosen for one line: where the next line starts, the free span it was laid out in, the
+// floats deferred below it, the flexible boxes on it, the width of the last unit measured and the
+// line's width without its trailing white space.
+struct line_end {
+  struct cursor end;
+  int32_t left = 0, right = -1;
+  std::vector<deferred_float> floats;
+  std::vector<flex_box> flex_boxes;
+  float pending_width = 0;
+  float line_width = 0;
+};
+
+class text_flow : public html::layout_data {
+  // The column reached by the TAB walk of the current line, so that each TAB's column is found
+  // from the last one's instead of from the line start.
+  struct tab_columns {
+    int32_t line_start = -1;
+    int32_t position = 0;
+    int64_t column = 0;
+  };
+
+ public:
+  tool::chars type_name() const override { return tool::chars("text_flow"); }
+
+  // ---- The text, built once per content change
+  tool::array<tool::handle<html::node>> nodes;  // the inline nodes the flow was built from
+  tool::array<char16_t> text;
+  tool::array<text_span> spans;  // in text order
+  tool::array<uint8_t> breaks;   // one break byte per character
+  // Per character: its cluster's first glyph, relative to the span's first glyph. 32 bits, so
+  // that a span of more than 65,535 glyphs keeps exact indices.
+  tool::array<uint32_t> cluster_map;
+  tool::array<uint16_t> glyph_indices;
+  tool::array<float> advances;  // shaped advances, plus letter spacing
+  tool::array<glyph_offset> glyph_offsets;
+  // ---- The last line layout
+  tool::array<float> line_advances;  // the advances as placed: tabs, justification, boxes
+  tool::array<glyph_run> runs;       // in visual order within each line
+  tool::array<line> lines;
+  uint8_t busy = 0;  // set while a hit test walks the runs; a reset then keeps the arrays
+  // The layout data's busy byte: set while the lines or the nodes are being built; re-entrant
+  // passes on the block do nothing meanwhile.
+  uint8_t layout_busy = 0;
+
+  // ---- Cursor over clusters
+  // Moves the cursor to a character; a flow without spans leaves it as it is.
+  void seek(cursor& c, int32_t position) const;
+  // Moves the cursor to the next cluster's first character.
+  void next_cluster(cursor& c) const;
+  // The glyph of the cursor's cluster; past the text, the end of the span's glyphs.
+  int32_t glyph_index(const cursor& c) const;
+  // The sum of advances over the glyphs of [from, to).
+  float width_between(const cursor& from, const cursor& to) const;
+  // Bit 4 of the character's break byte, and not U+00A0; false outside the text.
+  bool is_space_at(int32_t index) const;
+  // The character at an index; NUL outside the text.
+  char16_t char_at(int32_t index) const { return text.at(index); }
+  // The break byte of a character; 0 outside the text.
+  uint8_t break_at(int32_t index) const { return breaks.at(index); }
+
+  // ---- Lines (line breaking)
+  // Lays out all lines at the block's laid-out width (client_width); answers the content height.
+  int32_t layout_lines(html::view* v, html::element* block);
+  // Chooses the end of the line that starts at `start` with top y; on the forced attempt an
+  // empty line takes its first unit however wide. Out-of-flow elements met belong to the line.
+  // False when no unit was taken.
+  bool find_line_end(html::view* v, html::element* block, bool wrap, int32_t y,
+                     const cursor& start, bool force, line_end& out);
+  // Measures the breakable unit at `at`; false at the end of the text.
+  bool measure_unit(html::view* v, html::element* block, const cursor& line_start,
+                    const cursor& at, float max_unit, unit& out);
+  // The width of the TABs of the cluster [at, next), each stored in `line_advances`.
+  float tab_advance(html::view* v, html::element* block, const cursor& line_start,
+                    const cursor& at, const cursor& next);
+  // The minimum and maximum content widths in whole pixels.
+  void intrinsic_widths(html::view* v, html::element* block, int32_t& min_width,
+                        int32_t& max_width);
+  // Adds the block's letter spacing to `advances`.
+  void apply_letter_spacing(html::view* v, html::element* block);
+  // The atomic inline element the cursor stands on, or null.
+  html::element* inline_element_at(html::view* v, const cursor& c) const;
+
+  // ---- Line boxes
+  // Builds the line [start, end) with top y inside the free span [left, right]: appends its runs
+  // and its line record, writes its height and answers true.
+  bool build_line(html::view* v, html::element* block, bool trim, int32_t y, int32_t left,
+                  int32_t right, float line_width, const std::vector<flex_box>& flex_boxes,
+                  const cursor& start, const cursor& end, int32_t& height);
+
+ private:
+  // The column of a character on the line that starts at line_start, TABs at h − (column mod h).
+  int64_t column_at(int32_t line_start, int32_t position, int32_t tab_size);
+  tab_columns tabs_;
+};
 
 }  // namespace html::tflow

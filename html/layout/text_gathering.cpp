@@ -24,7 +24,16 @@ uint16_t mark_at(tool::slice<uint16_t> marks, size_t i) {
 }
 
 // A space of any kind: the collapsible ones, U+00A0 and the separators above U+00FF.
-bool is_any_space(char16_t c) { return is_collapsible_space(c) || c == 0xA0 || is_space_char(c); }
+bool is_any_space(char16_t c) {
+  return is_space_char(c) || c == 0xA0 || (c > 0xFF && is_text_space_char(c));
+}
+
+// Text made only of collapsible white space (also an empty text).
+bool is_collapsible_text(tool::wchars t) {
+  for (size_t i = 0; i < t.length; ++i)
+    if (!is_space_char(t.start[i])) return false;
+  return true;
+}
 
 // The backslash of a language that writes its currency sign there.
 char16_t backslash_for(tool::wchars language) {
@@ -87,10 +96,6 @@ bool is_br(node* n) {
 
 }  // namespace
 
-bool is_collapsible_space(char32_t c) {
-  return c < 0x100 && c != 0xA0 && ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20));
-}
-
 void collect_element_runs(const tflow::run_reader& reader, element* e, tool::slice<node*> nodes,
                           const node_sink& sink) {
   const tflow::run_properties& p = properties_of(reader, e);
@@ -106,7 +111,7 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
       tool::slice<uint16_t> marks;
       if (auto* x = static_cast<html::text*>(n); size_t(x->marks_.size()) == t.length)
         marks = x->marks_.as_slice();
-      if (collapse && is_space_text(t)) {
+      if (collapse && is_collapsible_text(t)) {
         node* before = n->previous_sibling();
         if (!before || is_br(before)) continue;
       }
@@ -118,12 +123,12 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
       }
       if (collapse && after_break) {
         size_t skip = 0;
-        while (skip < t.length && is_collapsible_space(t.start[skip])) ++skip;
+        while (skip < t.length && is_space_char(t.start[skip])) ++skip;
         t = tool::wchars(t.start + skip, t.length - skip);
         if (marks.length) marks = tool::slice<uint16_t>(marks.start + skip, marks.length - skip);
         after_break = false;
       } else if (collapse && k + 1 == nodes.length) {
-        while (t.length && is_collapsible_space(t.start[t.length - 1])) --t.length;
+        while (t.length && is_space_char(t.start[t.length - 1])) --t.length;
         if (marks.length > t.length) marks.length = t.length;
       }
       sink(t, marks, n);
@@ -153,11 +158,11 @@ void emit_collapsed_text(node* n, tool::wchars text, tool::slice<uint16_t> marks
     uint16_t set = mark_at(marks, i);
     char16_t c = text.start[i];
     int32_t start = int32_t(output.size()), source = int32_t(i);
-    if (is_collapsible_space(c)) {
+    if (is_space_char(c)) {
       // One space for the run of spaces with this mark set; its source is the last of them.
       bool appended = output.size() != 0;
       if (appended) output.push(u' ');
-      while (i < text.length && is_collapsible_space(text.start[i]) && mark_at(marks, i) == set)
+      while (i < text.length && is_space_char(text.start[i]) && mark_at(marks, i) == set)
         source = int32_t(i++);
       if (appended) runs(n, start, 1, source, set);
       continue;
@@ -169,7 +174,7 @@ void emit_collapsed_text(node* n, tool::wchars text, tool::slice<uint16_t> marks
       }
     } else {
       // No-break spaces and the separators above U+00FF, kept as they are.
-      while (i < text.length && !is_collapsible_space(text.start[i]) &&
+      while (i < text.length && !is_space_char(text.start[i]) &&
              is_any_space(text.start[i]) && mark_at(marks, i) == set)
         output.push(text.start[i++]);
     }

@@ -28,16 +28,13 @@ using node_sink = std::function<void(tool::wchars text, tool::slice<uint16_t> ma
 using run_sink =
     std::function<void(node* n, int32_t start, int32_t count, int32_t source, uint16_t marks)>;
 
-// White space that collapses: the C library's white-space class below U+0100, without U+00A0.
-bool is_collapsible_space(char32_t c);
-
 // Walks `nodes` (the element's inline children, in order) and feeds the sink. The element's
 // white-space and text-transform come through the reader (runs keyed by the element).
 void collect_element_runs(const tflow::run_reader& reader, element* e, tool::slice<node*> nodes,
                           const node_sink& sink);
 
-// Appends the collapsed form of one piece: runs of collapsible spaces become one space (none at
-// the start of the output), other characters are copied. A backslash becomes U+00A5 under a
+// Appends the collapsed form of one piece: runs of white space (html::is_space_char) with one
+// mark set become one space (none at the start of the output), other characters are copied. A backslash becomes U+00A5 under a
 // language beginning with "ja" and U+20A9 under "ko" (compared as written: tags in their
 // canonical lower case).
 void emit_collapsed_text(node* n, tool::wchars text, tool::slice<uint16_t> marks,

@@ -33,10 +33,12 @@ void text_run_cursor::seek(int32_t index) {
 
 // Cuts a run at a character inside it; the tail is appended, linked after the head, and takes
 // the head's old link. Answers the tail's index.
-int32_t text_run_cursor::split(int32_t run, int32_t index) {
+int32_t text_run_cursor::split_run(int32_t run, int32_t index) {
   text_run_link tail = runs_[size_t(run)];
+  int32_t d = index - tail.span.start;
   tail.span.start = index;
-  tail.span.length = tail.span.length - (index - runs_[size_t(run)].span.start);
+  tail.span.node_offset += d;
+  tail.span.length -= d;
   int32_t t = int32_t(runs_.push(std::move(tail)));
   text_run_link& head = runs_[size_t(run)];  // after the push: the array may have moved
   head.span.length = index - head.span.start;
@@ -45,18 +47,20 @@ int32_t text_run_cursor::split(int32_t run, int32_t index) {
   return t;
 }
 
-tflow::text_span* text_run_cursor::find(int32_t index) {
-  if (!valid(current_)) return nullptr;
-  const tflow::text_span& r = runs_[size_t(current_)].span;
-  if (index > r.start && index < r.end()) current_ = split(current_, index);
-  return current_run();
+int32_t text_run_cursor::split(int32_t index) {
+  if (!valid(current_)) return current_;
+  const text_run_link& r = runs_[size_t(current_)];
+  if (index <= r.span.start || index >= r.span.end()) return current_;
+  int32_t next = r.next;
+  current_ = split_run(current_, index);
+  return next;
 }
 
 tflow::text_span* text_run_cursor::advance(int32_t& count) {
   if (!valid(current_)) return nullptr;
   int32_t run = current_;
   if (count <= 0) return current_run();
-  if (count < runs_[size_t(run)].span.length) split(run, runs_[size_t(run)].span.start + count);
+  if (count < runs_[size_t(run)].span.length) split_run(run, runs_[size_t(run)].span.start + count);
   count -= runs_[size_t(run)].span.length;
   current_ = runs_[size_t(run)].next;
   return &runs_[size_t(run)].span;

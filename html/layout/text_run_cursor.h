@@ -37,9 +37,10 @@ class text_run_cursor {
   void move_to(int32_t run) {
     if (valid(run)) current_ = run;
   }
-  // Splits the current run at the index when it falls inside it, moving the cursor to the tail;
-  // answers the cursor's run (null when there is none).
-  tflow::text_span* find(int32_t index);
+  // Splits the current run at a character inside it: the tail (start and node offset moved on)
+  // is appended, linked after the head, and becomes current. Answers the index the head's link
+  // held before (the run after the tail), or the current run when nothing was split.
+  int32_t split(int32_t index);
   // Answers the cursor's run, first cutting it to `count` characters when it is longer; a
   // positive count then uses the run up: `count` drops by its length and the cursor moves to
   // the next run. Null when no run is left.
@@ -47,7 +48,7 @@ class text_run_cursor {
 
  private:
   bool valid(int32_t i) const { return i >= 0 && size_t(i) < runs_.size(); }
-  int32_t split(int32_t run, int32_t index);
+  int32_t split_run(int32_t run, int32_t index);
 
   tool::array<text_run_link> runs_;  // run 0 starts the text
   int32_t current_ = 0;

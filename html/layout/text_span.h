@@ -1,5 +1,5 @@
-// html::tflow::text_span: one run of a paragraph's text — a stretch of characters with one style,
-// font, script and bidi level — and the glyphs shaping gave it.
+// html::tflow::text_span: one span of a paragraph's text — a stretch of characters with one node,
+// style, font, script, bidi level and mark set — and the glyphs shaping gave it.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,19 @@ struct text_span {
   static constexpr uint16_t number_substitution = 0x0100;
   static constexpr uint16_t sideways = 0x2000;
 
-  int32_t start = 0;  // first character
+  int32_t node_offset = 0;  // of the first character within its node's own text
+  int32_t start = 0;        // first character in the paragraph's text
   int32_t length = 0;
-  int32_t glyph_start = 0;
+  int32_t first_glyph = 0;
   int32_t glyph_count = 0;
+  // The script word: the low half holds the script id and the no-visual bit, the high half the
+  // bidi level with its flags.
   uint16_t script = 0;
   uint16_t bidi = 0;
   tool::handle<html::style> style;
   tool::handle<gool::font> font;
-  int32_t pseudo = 0;  // pseudo-element selector; 0 = the element itself
+  uint16_t marks = 0;     // one bit per registered mark name
+  int32_t pseudo = 0;     // pseudo-element selector; 0 = the element itself
   tool::handle<html::node> node;
 
   int32_t end() const { return start + length; }
@@ -41,6 +45,8 @@ struct text_span {
   bool is_no_visual() const { return script & no_visual; }
   int level() const { return bidi & level_mask; }
   bool is_rtl() const { return level() & 1; }
+  // Bit 13 of the high half, copied to the glyph runs cut from the span.
+  uint8_t span_flag() const { return (bidi & sideways) ? 1 : 0; }
 
   // The node when it is an element, else its parent element; null without a node.
   html::element* element() const;

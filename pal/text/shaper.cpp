@@ -101,7 +101,7 @@ bool shaper::shape(const char16_t* text, size_t text_length, size_t start, size_
   int last = 0;
   for (size_t c = 0; c < length; ++c) {
     if (first_glyph[c] >= 0) last = first_glyph[c];
-    out.cluster_map[c] = uint16_t(last);
+    out.cluster_map[c] = uint32_t(last);
   }
   return true;
 }

@@ -24,7 +24,7 @@ struct shape_feature {
 
 struct shaped_run {
   std::vector<uint16_t> glyphs;
-  std::vector<uint16_t> cluster_map;  // per UTF-16 unit of the run
+  std::vector<uint32_t> cluster_map;  // per UTF-16 unit of the run: its cluster's first glyph
   std::vector<float> advances;
   std::vector<float> advance_offsets;
   std::vector<float> ascender_offsets;

@@ -45,21 +45,21 @@ class paragraph {
 
   // The runs' indices in visual order (levels reversed from the highest down to the lowest odd).
   std::vector<size_t> visual_order() const {
-    std::vector<size_t> order(flow->runs.size());
+    std::vector<size_t> order(flow->spans.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     int top = 0, low_odd = 255;
-    for (const auto& r : flow->runs) {
+    for (const auto& r : flow->spans) {
       top = std::max(top, r.level());
       if (r.level() & 1) low_odd = std::min(low_odd, r.level());
     }
     for (int level = top; level >= low_odd && level > 0; --level)
       for (size_t i = 0; i < order.size();) {
-        if (flow->runs[order[i]].level() < level) {
+        if (flow->spans[order[i]].level() < level) {
           ++i;
           continue;
         }
         size_t j = i;
-        while (j < order.size() && flow->runs[order[j]].level() >= level) ++j;
+        while (j < order.size() && flow->spans[order[j]].level() >= level) ++j;
         std::reverse(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j));
         i = j;
       }
@@ -70,15 +70,15 @@ class paragraph {
   float draw(d2d::graphics& g, float x, float y, gool::argb color) const {
     float at = x;
     for (size_t i : visual_order()) {
-      const html::tflow::text_span& s = flow->runs[i];
+      const html::tflow::text_span& s = flow->spans[i];
       html::tflow::glyph_run run;
       run.font = s.font;
-      run.glyph_start = s.glyph_start;
+      run.first_glyph = s.first_glyph;
       run.glyph_count = s.glyph_count;
-      run.flags = uint8_t(s.level() & 1);
+      run.level = uint8_t(s.level() & 1);
       float w = 0;
       for (int32_t k = 0; k < s.glyph_count; ++k)
-        w += flow->advances[size_t(s.glyph_start + k)];
+        w += flow->advances[size_t(s.first_glyph + k)];
       app.draw_glyph_run(nullptr, &g, flow, run, {run.is_rtl() ? at + w : at, y}, color, nullptr);
       at += w;
     }

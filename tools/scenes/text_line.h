@@ -33,8 +33,8 @@ class text_line {
                              std::vector<pal::text::shape_feature> features = {}) {
     html::tflow::glyph_run run;
     run.font = font;
-    run.flags = rtl ? 1 : 0;
-    run.glyph_start = int32_t(count);
+    run.level = rtl ? 1 : 0;
+    run.first_glyph = int32_t(count);
     d2d::run_shape r;
     r.start = flow->text.size();
     r.length = text.size();
@@ -45,14 +45,14 @@ class text_line {
     flow->text.append(text.data(), text.size());
     if (auto* f = dynamic_cast<d2d::font*>(run.font.ptr()))
       count += d2d::shape_glyphs(*f, r, count, *flow);
-    run.glyph_count = int32_t(count) - run.glyph_start;
+    run.glyph_count = int32_t(count) - run.first_glyph;
     return run;
   }
 
   // The run's advances added up.
   float width(const html::tflow::glyph_run& run) const {
     float w = 0;
-    for (int32_t i = 0; i < run.glyph_count; ++i) w += flow->advances[size_t(run.glyph_start + i)];
+    for (int32_t i = 0; i < run.glyph_count; ++i) w += flow->advances[size_t(run.first_glyph + i)];
     return w;
   }
 

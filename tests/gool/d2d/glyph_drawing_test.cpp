@@ -131,7 +131,7 @@ TEST(GlyphDrawing, RunsThatCannotBeDrawnAnswerFalse) {
   scenes::text_line line(app());
   auto word = line.add(u"Hi", u"DejaVu Sans", 24);
   auto past_end = word;
-  past_end.glyph_start = 1;  // one glyph past the arrays' end
+  past_end.first_glyph = 1;  // one glyph past the arrays' end
   auto negative = word;
   negative.glyph_count = -1;
   auto no_font = word;

@@ -41,7 +41,7 @@ inline tool::handle<html::tflow::text_flow> flow_of(const std::u16string& text,
     s.script = r.script;
     s.bidi = r.bidi;
     s.font = r.font;
-    f->runs.push(s);
+    f->spans.push(s);
   }
   return f;
 }

@@ -87,7 +87,7 @@ struct paragraph {
     analysis.runs.append(r);
   }
   bool analyze() { return analysis.analyze(analyzer, *flow, own.ptr(), {}); }
-  const tool::array<text_span>& runs() const { return flow->runs; }
+  const tool::array<text_span>& spans() const { return flow->spans; }
 };
 
 // Run boundaries as "start+length" items, in text order.
@@ -210,12 +210,12 @@ TEST(TextAnalysisSink, NoSubstitutionLeavesTheBitAndBreakpointsAreClipped) {
   EXPECT_TRUE(a.set_number_substitution(0, 6, nullptr));
   EXPECT_EQ(a.runs.at(0).bidi & text_span::number_substitution, 0);
 
-  a.breakpoints.size(6);
+  a.breaks.size(6);
   uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   EXPECT_TRUE(a.set_line_breakpoints(4, 10, bytes));
   EXPECT_TRUE(a.set_line_breakpoints(6, 1, bytes));
   EXPECT_TRUE(a.set_line_breakpoints(0xFFFFFFFFu, 2, bytes));
-  std::vector<uint8_t> got(a.breakpoints.begin(), a.breakpoints.end());
+  std::vector<uint8_t> got(a.breaks.begin(), a.breaks.end());
   EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0, 1, 2}));
 }
 
@@ -225,7 +225,7 @@ TEST(TextAnalysis, EmptyParagraphsAndTheLoneThinSpace) {
     EXPECT_TRUE(p.analyze());
     EXPECT_EQ(p.analyzer.calls, 0);
     EXPECT_TRUE(p.flow->text.is_empty());
-    EXPECT_TRUE(p.runs().is_empty());
+    EXPECT_TRUE(p.spans().is_empty());
   }
   tool::handle<html::element> parent(new html::element(uint32_t(html::tag::id_of(tool::chars("p")))));
   tool::handle<html::style> parent_style(new html::style());
@@ -254,12 +254,12 @@ TEST(TextAnalysis, EmptyParagraphsAndTheLoneThinSpace) {
     if (c.thin_space) {
       ASSERT_EQ(p.flow->text.size(), 1u);
       EXPECT_EQ(p.flow->text[0], u'\x2009');
-      ASSERT_EQ(p.runs().size(), 1u);
-      EXPECT_EQ(p.runs()[0].node.ptr(), list[0]);
-      EXPECT_EQ(p.runs()[0].style.ptr(), parent_style.ptr());
-      EXPECT_EQ(p.runs()[0].length, 1);
-      ASSERT_EQ(p.flow->breakpoints.size(), 1u);
-      EXPECT_TRUE(p.flow->breakpoints[0] & 16);  // white space
+      ASSERT_EQ(p.spans().size(), 1u);
+      EXPECT_EQ(p.spans()[0].node.ptr(), list[0]);
+      EXPECT_EQ(p.spans()[0].style.ptr(), parent_style.ptr());
+      EXPECT_EQ(p.spans()[0].length, 1);
+      ASSERT_EQ(p.flow->breaks.size(), 1u);
+      EXPECT_TRUE(p.flow->breaks[0] & 16);  // white space
     } else {
       EXPECT_TRUE(p.flow->text.is_empty());
       EXPECT_EQ(p.analyzer.calls, 0);
@@ -271,8 +271,8 @@ TEST(TextAnalysis, TextWithoutRunsIsAnalysedWithoutRuns) {
   paragraph p;
   p.flow->text.append(u"abc \u05D0", 5);
   ASSERT_TRUE(p.analyze());
-  EXPECT_TRUE(p.runs().is_empty());
-  EXPECT_EQ(p.flow->breakpoints.size(), 5u);
+  EXPECT_TRUE(p.spans().is_empty());
+  EXPECT_EQ(p.flow->breaks.size(), 5u);
 }
 
 TEST(TextAnalysis, AFailedStepFailsTheAnalysis) {
@@ -324,10 +324,10 @@ TEST(TextAnalysis, NowrapAndPreRunsOfOtherStylesKeepTogether) {
         expect[i] = pal::text::with_after(expect[i], pal::text::may_not_break);
         expect[i + 1] = pal::text::with_before(expect[i + 1], pal::text::may_not_break);
       }
-    EXPECT_EQ(conditions(p.flow->breakpoints), conditions(tool::array<uint8_t>(expect.data(), expect.size())))
+    EXPECT_EQ(conditions(p.flow->breaks), conditions(tool::array<uint8_t>(expect.data(), expect.size())))
         << c.white_space << " " << c.own_style;
     // The run's outer side keeps the analyzer's condition.
-    EXPECT_EQ(pal::text::break_before(p.flow->breakpoints[3]), pal::text::can_break);
+    EXPECT_EQ(pal::text::break_before(p.flow->breaks[3]), pal::text::can_break);
   }
 }
 
@@ -339,7 +339,7 @@ TEST(TextAnalysis, KeptTogetherAcrossScriptsWithHardBreaksAndSingleCharacters) {
     p.add(u"\u4E02");
     ASSERT_TRUE(p.analyze());
     // Ideograph 1 can no longer break on either of its sides; its neighbours keep theirs.
-    EXPECT_EQ(conditions(p.flow->breakpoints), "21 22 13 ");
+    EXPECT_EQ(conditions(p.flow->breaks), "21 22 13 ");
   }
   {
     // Script analysis splits "abc" from the ideographs; the span still does not wrap between them.
@@ -348,23 +348,23 @@ TEST(TextAnalysis, KeptTogetherAcrossScriptsWithHardBreaksAndSingleCharacters) {
     p.add(u"abc\u65E5\u672C", p.style(u"DejaVu Sans", nowrap));
     p.add(u" y");
     ASSERT_TRUE(p.analyze());
-    ASSERT_EQ(bounds(p.runs()), "0+2 2+3 5+2 7+1 8+1 ");
-    EXPECT_EQ(conditions(p.flow->breakpoints), "22 21 12 22 22 22 22 21 13 ");
+    ASSERT_EQ(bounds(p.spans()), "0+2 2+3 5+2 7+1 8+1 ");
+    EXPECT_EQ(conditions(p.flow->breaks), "22 21 12 22 22 22 22 21 13 ");
   }
   {
     paragraph p(u"Noto Sans CJK SC");
     p.add(u"\u4E00\n\u4E01", p.style(u"Noto Sans CJK SC", pre));
     ASSERT_TRUE(p.analyze());
-    EXPECT_EQ(pal::text::break_after(p.flow->breakpoints[1]), pal::text::must_break);
-    EXPECT_EQ(pal::text::break_before(p.flow->breakpoints[2]), pal::text::must_break);
-    EXPECT_EQ(pal::text::break_after(p.flow->breakpoints[0]), pal::text::may_not_break);
+    EXPECT_EQ(pal::text::break_after(p.flow->breaks[1]), pal::text::must_break);
+    EXPECT_EQ(pal::text::break_before(p.flow->breaks[2]), pal::text::must_break);
+    EXPECT_EQ(pal::text::break_after(p.flow->breaks[0]), pal::text::may_not_break);
   }
 }
 
 // Runs as "text:family" items.
 std::string fonts(const paragraph& p) {
   std::string s;
-  for (const text_span& r : p.runs())
+  for (const text_span& r : p.spans())
     s += std::to_string(r.start) + "+" + std::to_string(r.length) + ":" + family_of(r.font) + " ";
   return s;
 }
@@ -408,20 +408,20 @@ TEST(TextAnalysis, AnInlineElementRunTakesItsOwnFontAndIsShaped) {
   p.add(std::u16string(1, u'\0'), inline_style);
   p.add(u"\u76F4");
   ASSERT_TRUE(p.analyze());
-  ASSERT_EQ(bounds(p.runs()), "0+2 2+1 3+1 ");
-  const text_span& r = p.runs()[1];
+  ASSERT_EQ(bounds(p.spans()), "0+2 2+1 3+1 ");
+  const text_span& r = p.spans()[1];
   EXPECT_EQ(family_of(r.font), "Liberation Mono");
   EXPECT_FALSE(r.is_no_visual());
   // Not kept together either, though it is nowrap in a style of its own.
   std::vector<uint8_t> raw(4);
   ASSERT_TRUE(pal::text::line_breakpoints(p.flow->text.head(), 4, "", raw.data()));
-  EXPECT_EQ(std::vector<uint8_t>(p.flow->breakpoints.begin(), p.flow->breakpoints.end()), raw);
-  EXPECT_EQ(family_of(p.runs()[2].font), "Noto Sans CJK SC");
+  EXPECT_EQ(std::vector<uint8_t>(p.flow->breaks.begin(), p.flow->breaks.end()), raw);
+  EXPECT_EQ(family_of(p.spans()[2].font), "Noto Sans CJK SC");
   // Other controls stay without visuals.
   paragraph q;
   q.add(u"a\tb\x01");
   ASSERT_TRUE(q.analyze());
-  EXPECT_TRUE(q.runs()[q.runs().size() - 1].is_no_visual());
+  EXPECT_TRUE(q.spans()[q.spans().size() - 1].is_no_visual());
 }
 
 TEST(TextAnalysis, MixedScriptParagraphs) {
@@ -458,7 +458,7 @@ TEST(TextAnalysis, MixedScriptParagraphs) {
     ASSERT_TRUE(p.analyze());
     EXPECT_EQ(p.analysis.reading_direction(), c.rtl ? 1 : 0);
     std::string got, want;
-    for (const text_span& r : p.runs())
+    for (const text_span& r : p.spans())
       got += std::to_string(r.start) + "+" + std::to_string(r.length) + " " +
              uscript_getShortName(UScriptCode(r.script_code())) + " L" + std::to_string(r.level()) +
              " " + family_of(r.font) + "\n";
@@ -467,7 +467,7 @@ TEST(TextAnalysis, MixedScriptParagraphs) {
               uscript_getShortName(UScriptCode(r.script)) + " L" + std::to_string(r.level) + " " +
               r.family + "\n";
     EXPECT_EQ(got, want);
-    ASSERT_EQ(p.flow->breakpoints.size(), c.text.size());
+    ASSERT_EQ(p.flow->breaks.size(), c.text.size());
   }
 }
 
@@ -505,12 +505,12 @@ TEST(AnalyzeText, GathersAnalysesAndShapesAParagraph) {
   ASSERT_TRUE(d2d::analyze_text(app(), records, para, *flow,
                                 tool::slice<html::node*>(nodes.data(), nodes.size())));
   EXPECT_EQ(std::u16string(flow->text.head(), flow->text.size()), std::u16string(u"Hi abc\0 end", 11));
-  EXPECT_EQ(bounds(flow->runs), "0+3 3+3 6+1 7+4 ");
-  EXPECT_EQ(flow->runs[1].style.ptr(), span->current_style());
-  EXPECT_EQ(flow->runs[2].node.ptr(), img.ptr());
+  EXPECT_EQ(bounds(flow->spans), "0+3 3+3 6+1 7+4 ");
+  EXPECT_EQ(flow->spans[1].style.ptr(), span->current_style());
+  EXPECT_EQ(flow->spans[2].node.ptr(), img.ptr());
   // The nowrap span keeps its letters together; the breaks around it stay the analyzer's.
   for (int i = 3; i < 5; ++i)
-    EXPECT_EQ(pal::text::break_after(flow->breakpoints[size_t(i)]), pal::text::may_not_break) << i;
+    EXPECT_EQ(pal::text::break_after(flow->breaks[size_t(i)]), pal::text::may_not_break) << i;
   // Shaped: one glyph per letter and space, the image one glyph 0 as wide as the element.
   ASSERT_EQ(flow->glyph_indices.size(), 11u);
   EXPECT_EQ(flow->glyph_indices[6], 0);

@@ -24,7 +24,7 @@ d2d::application& app() {
 // The runs that hold characters [start, end), as "family" items.
 std::vector<std::string> families_over(const scenes::paragraph& p, int32_t start, int32_t end) {
   std::vector<std::string> out;
-  for (const auto& r : p.flow->runs)
+  for (const auto& r : p.flow->spans)
     if (r.start < end && r.end() > start) out.push_back(scenes::paragraph::family_of(r));
   return out;
 }
@@ -73,7 +73,7 @@ TEST(TextEmoji, EverySequenceIsOneRunInTheColourFace) {
         ASSERT_EQ(f.size(), 1u) << where;
         EXPECT_EQ(f[0], colour) << where;
         // The run is the sequence, or holds it whole.
-        for (const auto& r : p.flow->runs)
+        for (const auto& r : p.flow->spans)
           if (r.start < end && r.end() > at) {
             EXPECT_TRUE(r.start <= at && r.end() >= end) << where;
           }
@@ -178,8 +178,8 @@ TEST(TextEmoji, FullyQualifiedSequencesAreOneClusterAndOneRun) {
     EXPECT_EQ(clusters, 1u) << text;
     scenes::paragraph p(app(), s, u"sans-serif", 24);
     ASSERT_TRUE(p.analyzed) << text;
-    ASSERT_EQ(p.flow->runs.size(), 1u) << text;
-    EXPECT_EQ(scenes::paragraph::family_of(p.flow->runs[0]), colour) << text;
+    ASSERT_EQ(p.flow->spans.size(), 1u) << text;
+    EXPECT_EQ(scenes::paragraph::family_of(p.flow->spans[0]), colour) << text;
   }
   EXPECT_GT(checked, 3000u);  // the file lists well over 3,000 fully-qualified sequences
   EXPECT_LT(skipped, checked / 10);
@@ -190,7 +190,7 @@ TEST(TextEmoji, ACharacterNoFaceHasIsOneReplacementGlyph) {
                                      std::u16string(u"Hello \U0001F10D world")}) {
     scenes::paragraph p(app(), text, u"sans-serif", 24);
     ASSERT_TRUE(p.analyzed);
-    auto* f = dynamic_cast<d2d::font*>(p.flow->runs[0].font.ptr());
+    auto* f = dynamic_cast<d2d::font*>(p.flow->spans[0].font.ptr());
     ASSERT_TRUE(f);
     uint16_t replacement = f->glyph_index(0xFFFD);
     size_t replaced = 0, letters = 0;

@@ -54,7 +54,7 @@ struct paragraph {
     analysis.runs.append(r);
   }
   bool analyze() { return analysis.analyze(*flow, own.ptr(), u"en"); }
-  uint8_t bp(size_t i) const { return flow->breakpoints[i]; }
+  uint8_t bp(size_t i) const { return flow->breaks[i]; }
 };
 
 TEST(gdi_text_analysis, failure_messages) {
@@ -82,7 +82,7 @@ TEST(gdi_text_analysis, breakpoints) {
     paragraph p;
     p.add(u"ab cd\nef");
     ASSERT_TRUE(p.analyze());
-    ASSERT_EQ(p.flow->breakpoints.size(), 8u);
+    ASSERT_EQ(p.flow->breaks.size(), 8u);
     EXPECT_EQ(pt::break_before(p.bp(0)), pt::can_break);  // a word starts
     EXPECT_EQ(pt::break_after(p.bp(0)), pt::may_not_break);
     EXPECT_EQ(pt::break_before(p.bp(1)), pt::may_not_break);
@@ -135,8 +135,8 @@ TEST(gdi_text_analysis, empty_paragraphs) {
   EXPECT_TRUE(gdi::analyze_text(app(), props, nullptr, *flow, tool::slice<html::node*>(nodes, 1)));
   ASSERT_EQ(flow->text.size(), 1u);
   EXPECT_EQ(flow->text[0], u'\x2009');
-  ASSERT_EQ(flow->runs.size(), 1u);
-  EXPECT_EQ(flow->runs[0].glyph_count, 1);
+  ASSERT_EQ(flow->spans.size(), 1u);
+  EXPECT_EQ(flow->spans[0].glyph_count, 1);
 }
 
 // A span whose font lacks its script keeps no glyphs; the spans around it are shaped.
@@ -150,17 +150,17 @@ TEST(gdi_text_analysis, a_failing_span_is_left_without_glyphs) {
     s.start = start;
     s.length = length;
     s.font = latin;
-    flow->runs.push(s);
+    flow->spans.push(s);
   }
   html::tflow::run_records props;
   gdi::text_analysis analysis(app(), props);
   analysis.shape(*flow);
-  EXPECT_EQ(flow->runs[0].glyph_count, 2);
-  EXPECT_EQ(flow->runs[1].glyph_count, 0);
-  EXPECT_EQ(flow->runs[2].glyph_start, 2);
-  EXPECT_EQ(flow->runs[2].glyph_count, 2);
+  EXPECT_EQ(flow->spans[0].glyph_count, 2);
+  EXPECT_EQ(flow->spans[1].glyph_count, 0);
+  EXPECT_EQ(flow->spans[2].first_glyph, 2);
+  EXPECT_EQ(flow->spans[2].glyph_count, 2);
   EXPECT_EQ(flow->glyph_indices.size(), 4u);
-  EXPECT_EQ(flow->justified_advances.size(), 4u);
+  EXPECT_EQ(flow->line_advances.size(), 4u);
 }
 
 // The analysed runs, glyphs and cluster maps match the default backend's shaping of the same runs
@@ -182,11 +182,11 @@ TEST(gdi_text_analysis, same_glyphs_as_the_default_backend) {
     // The same runs through the default backend, each with the default backend's font.
     tool::handle<html::tflow::text_flow> other(new html::tflow::text_flow());
     other->text = p.flow->text;
-    for (const text_span& s : p.flow->runs) {
+    for (const text_span& s : p.flow->spans) {
       text_span copy = s;
       auto* gf = static_cast<gdi::font*>(s.font.ptr());
       copy.font = d2d_app->create_font(tool::wstring(gf->hfont->family.c_str()), 16, 400, false, true);
-      other->runs.push(copy);
+      other->spans.push(copy);
     }
     html::tflow::run_records props;
     props.defaults.style.rendering_mode = 1;
@@ -197,19 +197,19 @@ TEST(gdi_text_analysis, same_glyphs_as_the_default_backend) {
     for (size_t i = 0; i < other->glyph_indices.size(); ++i) {
       EXPECT_EQ(p.flow->glyph_indices[i], other->glyph_indices[i]) << label << " glyph " << i;
       EXPECT_EQ(p.flow->advances[i], other->advances[i]) << label << " glyph " << i;
-      EXPECT_NEAR(p.flow->offsets[i].advance_offset, other->offsets[i].advance_offset, 0.5) << label;
-      EXPECT_NEAR(p.flow->offsets[i].ascender_offset, other->offsets[i].ascender_offset, 0.5) << label;
+      EXPECT_NEAR(p.flow->glyph_offsets[i].advance_offset, other->glyph_offsets[i].advance_offset, 0.5) << label;
+      EXPECT_NEAR(p.flow->glyph_offsets[i].ascender_offset, other->glyph_offsets[i].ascender_offset, 0.5) << label;
     }
     for (size_t c = 0; c < r.text.size(); ++c)
       EXPECT_EQ(p.flow->cluster_map[c], other->cluster_map[c]) << label << " character " << c;
     // Lam and alef make one glyph: both characters point at it.
     if (r.text[0] == 0x0644) {
       EXPECT_EQ(p.flow->cluster_map[0], p.flow->cluster_map[1]);
-      EXPECT_EQ(p.flow->runs[0].level(), 1);
+      EXPECT_EQ(p.flow->spans[0].level(), 1);
     }
-    for (size_t k = 0; k < other->runs.size(); ++k) {
-      EXPECT_EQ(p.flow->runs[k].glyph_start, other->runs[k].glyph_start) << label;
-      EXPECT_EQ(p.flow->runs[k].glyph_count, other->runs[k].glyph_count) << label;
+    for (size_t k = 0; k < other->spans.size(); ++k) {
+      EXPECT_EQ(p.flow->spans[k].first_glyph, other->spans[k].first_glyph) << label;
+      EXPECT_EQ(p.flow->spans[k].glyph_count, other->spans[k].glyph_count) << label;
     }
   }
 }
@@ -219,9 +219,9 @@ TEST(gdi_text_analysis, right_to_left_glyphs_in_text_order) {
   paragraph p(u"DejaVu Sans");
   p.add(u"\u05E9\u05DC\u05D5\u05DD");
   ASSERT_TRUE(p.analyze());
-  ASSERT_EQ(p.flow->runs.size(), 1u);
-  EXPECT_EQ(p.flow->runs[0].level(), 1);
-  EXPECT_TRUE(p.flow->runs[0].script & pal::uniscribe::script_analysis::rtl);
+  ASSERT_EQ(p.flow->spans.size(), 1u);
+  EXPECT_EQ(p.flow->spans[0].level(), 1);
+  EXPECT_TRUE(p.flow->spans[0].script & pal::uniscribe::script_analysis::rtl);
   p.analysis.shape(*p.flow);
   auto f = app().create_font(u"DejaVu Sans", 16, 400, false, true);
   ASSERT_EQ(p.flow->glyph_indices.size(), 4u);

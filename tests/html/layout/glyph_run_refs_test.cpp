@@ -37,7 +37,7 @@ TEST(GlyphRunRefs, CopyTakesReferencesAndDestructionReleasesInReverseOrder) {
     EXPECT_EQ(style->refs(), 2);
     font->log = style->log = &log;
   }
-  EXPECT_EQ((std::vector<std::string>{"style", "font"}), log);
+  EXPECT_EQ((std::vector<std::string>{"font", "style"}), log);
   font->log = style->log = nullptr;
   EXPECT_EQ(font->refs(), 1);
   EXPECT_EQ(style->refs(), 1);

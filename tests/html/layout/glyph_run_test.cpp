@@ -10,28 +10,29 @@ namespace {
 using html::tflow::glyph_run;
 using html::tflow::text_flow;
 
-TEST(GlyphRun, NewRunIsZeroButItsSecondExtraByte) {
+TEST(GlyphRun, NewAndOutOfRangeRunsAreZeroButTheirBaselineCode) {
   tool::array<glyph_run> runs;
   runs.push(glyph_run());
-  const glyph_run& r = runs[0];
-  EXPECT_EQ(r.origin_x, 0);
-  EXPECT_EQ(r.glyph_start + r.glyph_count + r.flags + r.sideways + r.line + r.reserved, 0);
-  EXPECT_EQ(r.extra, 6);
-  EXPECT_FALSE(r.font);
+  for (const glyph_run* r : {&runs.at(0), &runs.at(5)}) {
+    EXPECT_EQ(r->x, 0);
+    EXPECT_EQ(r->first_glyph + r->glyph_count + r->level + r->span_flag + r->line + r->marks, 0);
+    EXPECT_EQ(r->valign, 6);
+    EXPECT_FALSE(r->font);
+  }
 }
 
 TEST(GlyphRun, WidthExtendsLeftwardsWhenRightToLeft) {
   text_flow flow;
-  for (float a : {1.f, 5.f, 5.f, 5.f, 2.f}) flow.advances.push(a);
+  for (float a : {1.f, 5.f, 5.f, 5.f, 2.f}) flow.line_advances.push(a);
   glyph_run r;
-  r.origin_x = 100;
-  r.glyph_start = 1;
+  r.x = 100;
+  r.first_glyph = 1;
   r.glyph_count = 3;
   float l = 0, rt = 0;
   r.width(flow, l, rt);
   EXPECT_EQ(l, 100);
   EXPECT_EQ(rt, 115);
-  r.flags = 1;
+  r.level = 1;
   r.width(flow, l, rt);
   EXPECT_EQ(l, 85);
   EXPECT_EQ(rt, 100);
@@ -42,7 +43,7 @@ TEST(GlyphRun, WidthExtendsLeftwardsWhenRightToLeft) {
 
 TEST(GlyphRun, CutAtKeepsTheGlyphsBeforeX) {
   text_flow flow;
-  for (int i = 0; i < 3; ++i) flow.advances.push(5.f);
+  for (int i = 0; i < 3; ++i) flow.line_advances.push(5.f);
   struct {
     float x;
     bool keep_first, rtl;
@@ -53,9 +54,9 @@ TEST(GlyphRun, CutAtKeepsTheGlyphsBeforeX) {
                {0, false, false, 0, 10}};
   for (auto& c : cases) {
     glyph_run r;
-    r.origin_x = 10;
+    r.x = 10;
     r.glyph_count = 3;
-    r.flags = c.rtl ? 1 : 0;
+    r.level = c.rtl ? 1 : 0;
     EXPECT_EQ(r.cut_at(flow, c.x, c.keep_first), c.answer) << c.x;
     EXPECT_EQ(r.glyph_count, c.count) << c.x;
   }

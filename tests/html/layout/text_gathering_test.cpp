@@ -65,6 +65,17 @@ TEST(TextGathering, CollapsingEmitter) {
   for (auto& c : cases) EXPECT_EQ(emit(false, u"C:\\x", {}, c.language).text[2], c.shown);
 }
 
+TEST(TextGathering, WhiteSpaceIsAFixedTable) {
+  for (char32_t c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85})
+    EXPECT_TRUE(html::is_space_char(c)) << std::hex << uint32_t(c);
+  for (char32_t c : {0x00, 0x08, 0x0E, 0x1C, 0x1F, 0x21, 0x84, 0x86, 0xA0, 0x1680, 0x2000, 0x3000})
+    EXPECT_FALSE(html::is_space_char(c)) << std::hex << uint32_t(c);
+  // NEXT LINE collapses with spaces; U+001C is copied; an ideographic space is kept apart.
+  EXPECT_EQ(emit(false, u"a\u0085 b").text, u"a b");
+  EXPECT_EQ(emit(false, u"a\u001Cb").text, u"a\u001Cb");
+  EXPECT_EQ(emit(false, u"a \u3000 b").text, u"a \u3000 b");
+}
+
 TEST(TextGathering, PreservingEmitter) {
   emitted e = emit(true, u"a  b\r\nc\rd\ne");
   EXPECT_EQ(e.text, u"a  b\nc\nd\ne");
@@ -127,6 +138,10 @@ TEST(TextGathering, WalkOverTheParagraphsNodes) {
   t.root->append(t.make(html::tag::t_img, html::display_inline_block).ptr(), nullptr);
   t.text(t.root, u" end  ");  // the last node: trailing white space cut
   EXPECT_EQ(t.walk(t.root), u"[one ][#][two][in][#][ end]");
+
+  tree ideographic;
+  ideographic.text(ideographic.root, u"\u3000");
+  EXPECT_EQ(ideographic.walk(ideographic.root), u"[\u3000]");
 }
 
 TEST(TextGathering, PreAndTransform) {

@@ -49,23 +49,29 @@ TEST(TextRunCursor, SeekFindsTheRunHoldingTheCharacter) {
   EXPECT_EQ(c.at(7).length, 0);  // out of range: the shared empty run
 }
 
-TEST(TextRunCursor, FindSplitsInsideTheRunAndMovesToTheTail) {
+TEST(TextRunCursor, SplitCutsInsideTheRunAndMovesToTheTail) {
   tool::handle<layout_test::counted_font> font(new layout_test::counted_font);
   text_run_cursor c = three_runs(font.ptr());
+  c.run(1)->node_offset = 20;
   c.seek(7);
-  text_span* tail = c.find(7);
+  EXPECT_EQ(c.split(7), 2);  // the run that followed the one split
+  text_span* tail = c.current_run();
   ASSERT_NE(tail, nullptr);
   EXPECT_EQ(tail->start, 7);
   EXPECT_EQ(tail->length, 3);
+  EXPECT_EQ(tail->node_offset, 22);  // moved on with the start
+  EXPECT_EQ(c.at(1).node_offset, 20);
   EXPECT_EQ(tail->font.ptr(), font.ptr());
   EXPECT_EQ(font->refs(), 5);  // the tail holds a reference of its own
   EXPECT_EQ(c.current(), 3);
   EXPECT_EQ(in_text_order(c), (std::vector<std::vector<int>>{
                                   {0, 5, 1}, {5, 7, 2}, {7, 10, 2}, {10, 12, 3}}));
-  // At a run's start or outside it nothing splits.
+  // At a run's start or outside it nothing splits: the current run is answered.
   c.seek(10);
-  EXPECT_EQ(c.find(10)->start, 10);
-  EXPECT_EQ(c.find(3)->start, 10);
+  EXPECT_EQ(c.split(10), 2);
+  EXPECT_EQ(c.split(3), 2);
+  EXPECT_EQ(c.split(12), 2);
+  EXPECT_EQ(c.current_run()->start, 10);
   EXPECT_EQ(c.size(), 4u);
 }
 
@@ -103,7 +109,8 @@ TEST(TextRunCursor, EmptyListAnswersNoRun) {
   text_run_cursor c;
   int32_t count = 3;
   c.seek(1);
-  EXPECT_EQ(c.find(1), nullptr);
+  EXPECT_EQ(c.split(1), 0);
+  EXPECT_EQ(c.current_run(), nullptr);
   EXPECT_EQ(c.advance(count), nullptr);
   EXPECT_EQ(count, 3);
 }
@@ -116,7 +123,7 @@ TEST(TextAnalysis, DestructionReleasesTheRunsReferences) {
   s.length = 3;
   s.font = font.ptr();
   a->runs.append(s);
-  a->breakpoints.size(3);
+  a->breaks.size(3);
   EXPECT_TRUE(a->is_rtl());
   EXPECT_EQ(font->refs(), 3);
   delete a;
