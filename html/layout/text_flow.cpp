@@ -10,7 +10,10 @@ void text_flow::seek(cursor& c, int32_t position) const {
   size_t n = spans.size();
   if (n == 0) return;
   const text_span& cached = spans.at(c.span);
-  if (size_t(c.span) < n && cached.contains(position)) return;
+  if (size_t(c.span) < n && cached.contains(position)) {
+    c.span_end = cached.end();
+    return;
+  }
   // Spans are in text order: a position before the cached span searches from the first one.
   size_t from = size_t(c.span) < n && position >= cached.start ? size_t(c.span) : 0;
   size_t found = n - 1;
