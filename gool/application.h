@@ -16,9 +16,12 @@
 #include "tool/string.h"
 
 namespace html {
+class element;
+class node;
 class view;
 struct window_params;
 namespace tflow {
+class run_reader;
 class text_flow;
 struct glyph_run;
 }  // namespace tflow
@@ -107,6 +110,14 @@ class application : public tool::resource {
   virtual bool resolve_family_list(tool::wstring& /*name*/, tool::wchars /*family_list*/,
                                    int /*weight*/, bool /*italic*/,
                                    tool::handle<tool::resource>& /*collection*/) {
+    return false;
+  }
+  // Builds a paragraph's text flow from its inline nodes: the text gathered, analysed and shaped
+  // by the backend, each run read through the reader. False without a text analysis of the
+  // backend's own or when the analysis failed.
+  virtual bool analyze_paragraph(const html::tflow::run_reader& /*reader*/,
+                                 html::element* /*paragraph*/, html::tflow::text_flow& /*flow*/,
+                                 tool::slice<html::node*> /*nodes*/) {
     return false;
   }
   virtual bool draw_glyph_run(html::view* /*view*/, graphics* /*surface*/,

@@ -1,6 +1,7 @@
 // A paragraph gathered, analysed and shaped.
 #include "gool/d2d/analyze_text.h"
 
+#include "gool/d2d/application.h"
 #include "gool/d2d/shape_text.h"
 #include "gool/d2d/text_analysis.h"
 #include "gool/d2d/text_analyzer.h"
@@ -18,6 +19,11 @@ bool analyze_text(gool::application& app, const html::tflow::run_reader& view,
     return false;
   shape_text(view, flow);
   return true;
+}
+
+bool application::analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
+                                    html::tflow::text_flow& flow, tool::slice<html::node*> nodes) {
+  return analyze_text(*this, reader, paragraph, flow, nodes);
 }
 
 }  // namespace d2d

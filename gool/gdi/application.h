@@ -43,6 +43,9 @@ class application : public mswin::application {
                           uint32_t code_point) override;
   // The message font (kind ""): fontconfig's match for "sans-serif", 12 px, regular, upright.
   bool system_font(tool::wstring& kind, int& size, int& weight, bool& italic) override;
+  // Gathers, analyses and shapes a paragraph (text_analysis.cpp).
+  bool analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
+                         html::tflow::text_flow& flow, tool::slice<html::node*> nodes) override;
   bool supports_filters() const override { return false; }
   bool supports_printing() const override { return true; }
   bool is_gdiplus() const override { return true; }

@@ -2,6 +2,8 @@
 // fallback fonts, and shaping through the Uniscribe stand-in.
 #include "gool/gdi/text_analysis.h"
 
+#include "gool/gdi/application.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -361,6 +363,11 @@ bool analyze_text(gool::application& app, const html::tflow::run_reader& reader,
     return false;
   analysis.shape(flow);
   return true;
+}
+
+bool application::analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
+                                    html::tflow::text_flow& flow, tool::slice<html::node*> nodes) {
+  return analyze_text(*this, reader, paragraph, flow, nodes);
 }
 
 }  // namespace gdi
