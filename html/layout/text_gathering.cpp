@@ -143,7 +143,9 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
       collect_element_runs(reader, child, tool::slice<node*>(inner.data(), inner.size()), sink);
       continue;
     }
+    // An atomic inline element: the walked element becomes its layout parent.
     static const char16_t placeholder = 0;
+    if (e) child->set_owner(e);
     sink(tool::wchars(&placeholder, 1), {}, child);
     if (is_br(child)) after_break = true;
   }

@@ -135,9 +135,12 @@ TEST(TextGathering, WalkOverTheParagraphsNodes) {
   auto hidden = t.make(html::tag::t_span, html::display_none);
   t.root->append(hidden.ptr(), nullptr);
   t.text(hidden, u"never");
-  t.root->append(t.make(html::tag::t_img, html::display_inline_block).ptr(), nullptr);
+  auto img = t.make(html::tag::t_img, html::display_inline_block);
+  t.root->append(img.ptr(), nullptr);
   t.text(t.root, u" end  ");  // the last node: trailing white space cut
+  img->set_owner(nullptr);
   EXPECT_EQ(t.walk(t.root), u"[one ][#][two][in][#][ end]");
+  EXPECT_EQ(img->owner(), t.root.ptr());  // the paragraph is the atomic element's layout parent
 
   tree ideographic;
   ideographic.text(ideographic.root, u"\u3000");
