@@ -2,8 +2,9 @@
 // its sheets (file: and velkin: URLs through the tool's own loader), lays the document out at
 // WIDTH × H (600 by default) and prints one line per element in layout order: the depth as
 // indent, the element's debug name, its layout class, its border box {x, y, w, h} in view
-// coordinates (the sum of the layout positions up the chain; scroll positions are not applied),
-// then its margins, borders and paddings (left top right bottom) when not zero.
+// coordinates (the sum of the layout positions up the chain, a positioned child's from its
+// container's placement; scroll positions are not applied), then its margins, borders and paddings
+// (left top right bottom) when not zero and the scroll bars it has.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
 // as a one-pixel outline. --update writes the output to PAGE's golden file (".out") instead.
 // A page may carry default arguments in a leading comment "<!-- layoutdump: ARGS -->".
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gool/engine_archive.h"
@@ -23,6 +25,8 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/dom/tags.h"
+#include "html/layout/positioned_list.h"
+#include "html/layout/scrollbar.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 #include "tool/utf8.h"
@@ -109,6 +113,7 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
     long long ox, oy;  // the layout parent's content origin in view coordinates
   };
   std::vector<item> work{{root, 0, 0, 0}};
+  std::unordered_map<html::element*, std::pair<long long, long long>> origins;  // content origins
   while (!work.empty()) {
     item it = work.back();
     work.pop_back();
@@ -120,8 +125,19 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
     line += " " + std::string(cls.start, cls.length);
     long long cx = it.ox, cy = it.oy;
     if (d) {
-      cx += d->x;
-      cy += d->y;
+      // A positioned child sits where its container's list placed it; the rest where the flow did.
+      html::element* container = e->rare().positioned_in.ptr();
+      html::positioned_list* placed = container ? html::positioned_list::of(container) : nullptr;
+      int entry = placed ? placed->index_of(e) : -1;
+      auto origin = container ? origins.find(container) : origins.end();
+      if (entry >= 0 && origin != origins.end()) {
+        cx = origin->second.first + placed->entries[entry].x;
+        cy = origin->second.second + placed->entries[entry].y;
+      } else {
+        cx += d->x;
+        cy += d->y;
+      }
+      origins[e] = {cx, cy};
       long long bx = cx - d->outer_padding[0] - d->outer_border[0];
       long long by = cy - d->outer_padding[1] - d->outer_border[1];
       long long bw = (long long)d->width + d->outer_padding[0] + d->outer_padding[2] + d->outer_border[0] + d->outer_border[2];
@@ -135,6 +151,7 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
         paddings[k] = d->outer_padding[k] + d->inner_padding[k];
       }
       line += sides("margin", d->margin) + sides("border", borders) + sides("padding", paddings);
+      if (d->vbar || d->hbar) line += std::string(" scrollbars") + (d->vbar ? " vertical" : "") + (d->hbar ? " horizontal" : "");
       auto clamp = [](long long n) { return int(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n); };
       boxes.push_back({clamp(bx), clamp(by), clamp(bw), clamp(bh)});
     }

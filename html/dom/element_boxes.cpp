@@ -3,15 +3,20 @@
 // data, the width and height passes with the deferral of a large document's layout, the
 // scroll-bar check and the size-change notice, and a table cell's share of its borders.
 #include <algorithm>
+#include <vector>
 
 #include "html/css/style.h"
 #include "html/dom/airborn_ctx.h"
 #include "html/dom/block.h"
 #include "html/dom/element.h"
+#include "html/dom/element_geometry.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
+#include "html/layout/element_extents.h"
+#include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
+#include "html/layout/positioned_list.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -155,6 +160,16 @@ element::sides element::insets_with_scrollbars(html::view* v) {
   return r;
 }
 
+element::sides element::hit_insets(html::view* v) {
+  rect border = border_box(v, 0), hit = html::hit_box(v, this, 0);
+  sides r;
+  r.at[0] = side16(int64_t(border.left) - hit.left);
+  r.at[1] = side16(int64_t(border.top) - hit.top);
+  r.at[2] = side16(int64_t(hit.right) - border.right);
+  r.at[3] = side16(int64_t(hit.bottom) - border.bottom);
+  return r;
+}
+
 // ---- Layout data fields
 
 // Measured: all four content sizes known and the client size unchanged since the last
@@ -247,6 +262,34 @@ void element_class::set_border_size(html::element* self, html::view*, point& sz)
   d->width = sz.x, d->height = sz.y;
 }
 
+// Forgets the measures; when the element was measured and holds floats, `descendants` also
+// makes every layout descendant measure again (its client width 0 fails the measured test) and
+// empties the float context, so that the floats are placed anew.
+void element_class::reset_floats(html::element* self, bool descendants) const {
+  html::layout_data* d = own_data(self);
+  if (!d || self->current_style() == html::style::shared_empty()) return;
+  bool measured = self->is_laid_out(nullptr);
+  d->invalidate_sizes();  // forget the measures; the layout list stays
+  html::floats_ctx* ctx = html::floats_ctx::of(self, false);
+  if (!measured || !descendants || !ctx || !ctx->has_floats()) return;
+  tool::handle<html::floats_ctx> hold(ctx);
+  std::vector<html::element*> work;
+  auto push_children = [&](html::element* e) {
+    html::layout_data* ed = own_data(e);
+    if (const auto* list = ed ? ed->layout_children() : nullptr)
+      for (size_t i = list->size(); i-- > 0;)
+        if (html::element* c = (*list)[i].ptr()) work.push_back(c);
+  };
+  push_children(self);
+  while (!work.empty()) {
+    html::element* e = work.back();
+    work.pop_back();
+    if (html::layout_data* ed = own_data(e)) ed->client_width = 0;
+    push_children(e);
+  }
+  ctx->reset(self->view());
+}
+
 // ---- Width and height passes
 
 namespace {
@@ -266,6 +309,17 @@ void check_scrollbars(html::element* e, html::view* v, html::layout_data& d) {
     return overflow == overflow_scroll || overflow == overflow_auto || overflow == overflow_scroll_indicator;
   };
   if (scrolls(s.overflow_x) || scrolls(s.overflow_y) || d.hbar || d.vbar) e->relayout_with_scrollbars(v);
+}
+
+// Positioned children are placed in the padding box inside the scroll bars: when the scroll-bar
+// check changes that room (bars made on the first layout), they are placed again.
+void place_positioned_then_check_bars(html::element* e, html::view* v) {
+  positioned_list::layout(v, e);
+  html::layout_data* d = own_data(e);
+  if (!d) return;
+  rect before = e->client_rect(v);
+  check_scrollbars(e, v, *d);
+  if (own_data(e) && positioned_list::of(e) && !(e->client_rect(v) == before)) positioned_list::layout(v, e);
 }
 
 void notify_if_resized(html::element* e, html::view* v, const html::layout_data& d) {
@@ -319,11 +373,8 @@ int element_class::set_height(html::element* self, html::view* v, int height) co
     return d->width;
   }
   int result = self->layout_height(v, height);
-  d = own_data(self);
-  if (!d) return result;
-  // Positioned descendants are placed by the positioned-children list (its own layout pass).
-  check_scrollbars(self, v, *d);
-  notify_if_resized(self, v, *d);
+  place_positioned_then_check_bars(self, v);
+  if ((d = own_data(self))) notify_if_resized(self, v, *d);
   return result;
 }
 
@@ -340,10 +391,8 @@ bool element_class::finish_deferred_layout(html::element* self, html::view* v) c
   int32_t height = d->height;  // read first: the width pass may overwrite it
   self->layout_width(v, d->width);
   self->layout_height(v, height);
-  if ((d = own_data(self))) {
-    check_scrollbars(self, v, *d);
-    notify_if_resized(self, v, *d);
-  }
+  place_positioned_then_check_bars(self, v);
+  if ((d = own_data(self))) notify_if_resized(self, v, *d);
   if (v) {
     v->refresh_area(self, {0, 0, -1, -1});
     v->queue_behavior_event(self, ui_state_changed, 0);
@@ -445,6 +494,9 @@ void element::layout_child_to_fill(html::view* v, html::element* part) {
     point p = part->position();
     part->set_position({p.x - d->outer_padding[0], p.y - d->outer_padding[1]});
   }
+  // A positioned part joins its container's positioned children, which lays it out anew.
+  if (enum_value(used(part, v).position) != position_static)
+    if (html::element* container = register_positioned(v, part)) container->layout_changed_in(nullptr);
 }
 
 // ---- The size-change notice

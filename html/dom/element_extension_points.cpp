@@ -62,10 +62,6 @@ html::element* element_class::accessible_hit_test(html::element*, html::view*, g
 bool element_class::accessible_do_default(html::element*, html::view*) const { return false; }
 tool::wstring element_class::aria_live(html::element*) const { return tool::wstring(); }
 
-// ---- Extension points: element boxes and sizing.
-
-void element_class::reset_floats(html::element*, bool) const {}
-
 // ---- Extension points: line metrics and layout utilities.
 
 bool element_class::place_leading_float(html::element*, html::view*, html::element*) const { return false; }

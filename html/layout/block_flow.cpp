@@ -131,7 +131,7 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
     if (position != position_static) {
       register_positioned_child(v, self, c);
       if (position != position_relative) {
-        cd->x = sat(int64_t(cd->margin[0]) + cd->outer_border[0] + cd->outer_padding[0]);
+        cd->x = sat(x0 + cd->margin[0] + cd->outer_border[0] + cd->outer_padding[0]);
         cd->y = sat(y + cd->margin[1] + cd->outer_border[1] + cd->outer_padding[1]);
         continue;
       }

@@ -81,7 +81,7 @@ TEST(BlockFlow, BoxesTable) {
        "#a { height: 10px } #p { position: absolute; width: 50px; height: 50px; margin: 5px }"
        " #b { height: 10px }",
        "<div id=a></div><div id=p></div><div id=b></div>",
-       {{"a", "0,0 300x10"}, {"p", "5,15 0x0"}, {"b", "0,10 300x10"}}},
+       {{"a", "0,0 300x10"}, {"p", "5,15 50x50"}, {"b", "0,10 300x10"}}},
       {"centre and right alignment; a too wide child moves left of the edge",
        "#m { horizontal-align: center } #r { horizontal-align: right; width: 300px } .w { width: 100px; height: 10px }"
        " #wide { width: 400px; height: 10px }",

@@ -4,6 +4,8 @@
 // the size-change notice (one posted notifier per burst).
 #include <gtest/gtest.h>
 
+#include "html/css/css_content.h"
+#include "html/css/style.h"
 #include "html/dom/block.h"
 #include "html/dom/element.h"
 #include "html/dom/airborn_ctx.h"
@@ -11,7 +13,9 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/dom/state_bits.h"
+#include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
+#include "html/layout/positioned_list.h"
 #include "tests/html/dom/parser_fixture.h"
 
 namespace {
@@ -267,6 +271,63 @@ TEST(ElementBoxes, SizeChangeNoticeIsPostedOncePerBurst) {
   EXPECT_EQ(pg.view->resized, 1);
   EXPECT_TRUE(a->flags & html::flag_size_notice);
   pg.view->closed = false;
+}
+
+TEST(ElementBoxes, ResetFloatsMakesTheSubtreeMeasureAgain) {
+  shown_page pg("<html><head><style>html, body { margin: 0; padding: 0 } #o { overflow: hidden }"
+                " #f { float: left; width: 50px; height: 20px } #b { height: 10px }</style></head>"
+                "<body><div id=o><div id=f></div><div id=b></div></div></body></html>");
+  html::current_view_scope scope(pg.v());
+  pg.doc->layout_at_size(pg.v(), {300, 600});
+  html::element *o = pg.find("o"), *f = pg.find("f"), *b = pg.find("b");
+  html::floats_ctx* ctx = html::floats_ctx::of(o, false);
+  ASSERT_TRUE(ctx && ctx->has_floats());
+  ASSERT_TRUE(o->is_laid_out(pg.v()));
+  // Without the flag only the measures go.
+  o->reset_floats(false);
+  EXPECT_EQ(o->ldata->min_content_width, html::layout_data::not_set);
+  EXPECT_TRUE(ctx->has_floats());
+  EXPECT_EQ(b->ldata->client_width, 300);
+  // Measured again, then with the flag: descendants fail the measured test and the floats go.
+  o->set_width(pg.v(), 300);
+  o->set_height(pg.v(), 20);
+  ASSERT_TRUE(o->is_laid_out(pg.v()));
+  o->reset_floats(true);
+  EXPECT_FALSE(ctx->has_floats());
+  EXPECT_EQ(b->ldata->client_width, 0);
+  EXPECT_EQ(f->ldata->client_width, 0);
+  EXPECT_FALSE(b->is_laid_out(pg.v()));
+  // The next layout places the float again.
+  o->set_width(pg.v(), 300);
+  o->set_height(pg.v(), 20);
+  EXPECT_TRUE(ctx->has_floats());
+  EXPECT_EQ(b->ldata->client_width, 300);
+}
+
+TEST(ElementBoxes, APositionedPartJoinsItsContainersList) {
+  shown_page pg("<html><head><style>html, body { margin: 0; padding: 0 }"
+                " #e { position: relative; width: 100px; height: 50px; padding: 5px }</style></head>"
+                "<body><div id=e></div></body></html>");
+  html::current_view_scope scope(pg.v());
+  pg.doc->layout_at_size(pg.v(), {300, 600});
+  html::element* e = pg.find("e");
+  for (int32_t position : {html::position_static, html::position_absolute}) {
+    SCOPED_TRACE(position);
+    tool::handle<html::element> shade(new html::element(html::tag::t_shade));
+    e->css_content()->shade = shade;
+    shade->set_owner(e);
+    shade->set_parent(e);
+    tool::handle<html::style> st = html::style::make_private(shade->style(pg.v(), nullptr, 1));
+    st->position = position;
+    shade->set_used_style(st);
+    e->layout_child_to_fill(pg.v(), shade);
+    if (position == html::position_static) {
+      EXPECT_EQ(shade->ldata->width, 110);  // the padding box
+    }
+    EXPECT_EQ(shade->position(), (point{-5, -5}));
+    html::positioned_list* list = html::positioned_list::of(e);
+    EXPECT_EQ(list && list->index_of(shade) >= 0, position != html::position_static);
+  }
 }
 
 }  // namespace
