@@ -253,8 +253,6 @@ class element : public node,
   sides inner_insets() const;
   // The outer insets plus the room of shown scroll bars; makes the bars overflow "scroll" asks for.
   sides insets_with_scrollbars(html::view* v);
-  // How far the hit box reaches beyond the border box on each side (16-bit sums).
-  sides hit_insets(html::view* v);
   // Lays a ::marker or ::shade part out to fill this element's padding box.
   void layout_child_to_fill(html::view* v, html::element* part);
 

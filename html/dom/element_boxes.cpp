@@ -12,7 +12,6 @@
 #include "html/dom/element_geometry.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
-#include "html/layout/element_extents.h"
 #include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
@@ -157,16 +156,6 @@ element::sides element::insets_with_scrollbars(html::view* v) {
       r.at[2] = side16(int64_t(r.at[2]) + w);
   }
   if (!overlay_x && d->hbar) r.at[3] = side16(int64_t(r.at[3]) + d->hbar->get_height(v, this));
-  return r;
-}
-
-element::sides element::hit_insets(html::view* v) {
-  rect border = border_box(v, 0), hit = html::hit_box(v, this, 0);
-  sides r;
-  r.at[0] = side16(int64_t(border.left) - hit.left);
-  r.at[1] = side16(int64_t(border.top) - hit.top);
-  r.at[2] = side16(int64_t(hit.right) - border.right);
-  r.at[3] = side16(int64_t(hit.bottom) - border.bottom);
   return r;
 }
 

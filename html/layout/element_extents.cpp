@@ -134,6 +134,13 @@ rect hit_box(html::view* v, html::element* e, int kind) {
   return r;
 }
 
+rect hit_insets(html::view* v, html::element* e) {
+  rect border = e->border_box(v, 0), hit = hit_box(v, e, 0);
+  auto side16 = [](int64_t sum) { return int32_t(int16_t(uint16_t(uint64_t(sum) & 0xFFFF))); };
+  return {side16(int64_t(border.left) - hit.left), side16(int64_t(border.top) - hit.top),
+          side16(int64_t(hit.right) - border.right), side16(int64_t(hit.bottom) - border.bottom)};
+}
+
 rect ink_box(html::view* v, html::element* e, int kind) {
   const html::style& s = used(e, v);
   rect border = e->border_box(v, kind);

@@ -14,6 +14,9 @@ struct image_layer;
 
 gool::geom::rect_t<int> ink_box(html::view* v, html::element* e, int kind);
 gool::geom::rect_t<int> hit_box(html::view* v, html::element* e, int kind);
+// How far the hit box reaches beyond the border box on each side, as a side record {left, top,
+// right, bottom} of lengths, each sum truncated to 16 bits.
+gool::geom::rect_t<int> hit_insets(html::view* v, html::element* e);
 // The box `clip-box` names, in the element's own coordinates; on an axis whose overflow does not
 // clip it widens to the view's width (x) or ten times its height (y) around the border box. The
 // view's root element takes the chosen box as it is.

@@ -63,20 +63,19 @@ TEST(ElementExtents, HitBoxes) {
   struct row {
     const char* style;
     rect hit;
-    html::element::sides insets;  // how far the hit box reaches beyond the border box
+    rect insets;  // how far the hit box reaches beyond the border box: a side record
   } rows[] = {
-      {"", {0, 0, 99, 49}, {{0, 0, 0, 0}}},
-      {"outline: 2px solid red; outline-offset: 0", {-4, -4, 103, 53}, {{4, 4, 4, 4}}},  // 1 + 2 + 1
-      {"outline: 2px solid red; outline-offset: 0; outline-shift-x: 10px", {0, -4, 113, 53}, {{0, 4, 14, 4}}},
-      {"hit-margin: 5px", {-5, -5, 104, 54}, {{5, 5, 5, 5}}},
-      {"hit-margin: 5px; outline: 2px solid red", {-5, -5, 104, 54}, {{5, 5, 5, 5}}},  // the margins replace the outline
-      {"hit-margin: -3px 0 0 -2px", {2, 3, 99, 49}, {{-2, -3, 0, 0}}},  // a hit box inside the border box
+      {"", {0, 0, 99, 49}, {0, 0, 0, 0}},
+      {"outline: 2px solid red; outline-offset: 0", {-4, -4, 103, 53}, {4, 4, 4, 4}},  // 1 + 2 + 1
+      {"outline: 2px solid red; outline-offset: 0; outline-shift-x: 10px", {0, -4, 113, 53}, {0, 4, 14, 4}},
+      {"hit-margin: 5px", {-5, -5, 104, 54}, {5, 5, 5, 5}},
+      {"hit-margin: 5px; outline: 2px solid red", {-5, -5, 104, 54}, {5, 5, 5, 5}},  // the margins replace the outline
+      {"hit-margin: -3px 0 0 -2px", {2, 3, 99, 49}, {-2, -3, 0, 0}},  // a hit box inside the border box
   };
   for (const row& r : rows) {
     boxed b(r.style);
     EXPECT_EQ(html::hit_box(b.pg.view(), b.e, 0), r.hit) << r.style;
-    html::element::sides in = b.e->hit_insets(b.pg.view());
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(in.at[k], r.insets.at[k]) << r.style << " side " << k;
+    EXPECT_EQ(html::hit_insets(b.pg.view(), b.e), r.insets) << r.style;
   }
 }
 
