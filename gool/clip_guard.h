@@ -1,9 +1,11 @@
-// Scope guards over a surface: gool::clip_guard pushes a clip rectangle (itself the clip record)
-// and may switch ClearType on for its scope; gool::state_guard saves the drawing state and
-// restores it to that depth when the scope ends.
+// Scope guards over a surface: gool::clip_guard pushes a clip rectangle (itself the clip record,
+// which collects the outlines found in its scope) and may switch ClearType on for its scope;
+// gool::state_guard saves the drawing state and restores it to that depth when the scope ends;
+// gool::antialiasing_guard sets antialiasing and puts the previous mode back.
 #pragma once
 
 #include "gool/graphics.h"
+#include "tool/handle.h"
 
 namespace gool {
 
@@ -41,6 +43,18 @@ class state_guard {
  private:
   graphics& surface;
   int depth;
+};
+
+class antialiasing_guard {
+ public:
+  antialiasing_guard(graphics& g, bool on) : surface(&g), previous(g.set_antialias(on)) {}
+  antialiasing_guard(const antialiasing_guard&) = delete;
+  antialiasing_guard& operator=(const antialiasing_guard&) = delete;
+  ~antialiasing_guard() { surface->set_antialias(previous); }
+
+ private:
+  tool::handle<graphics> surface;
+  bool previous;
 };
 
 }  // namespace gool

@@ -23,6 +23,10 @@
 #include "tool/slice.h"
 #include "tool/weak.h"
 
+namespace html {
+class element;
+}
+
 namespace gool {
 
 class application;
@@ -35,6 +39,7 @@ class linear_brush;
 class path;
 class radial_brush;
 class text_layout;
+class vector_style;
 
 // The end of a connector line: kind 0 none, 1 arrow, 2 circle.
 struct connector_cap {
@@ -46,10 +51,12 @@ struct connector_cap {
 class graphics : public tool::resource_x<graphics>, public tool::weakable, public cache_owner {
  public:
   // A pushed clip: saves the clip box and the previous top record. Owned by the caller (usually
-  // a scope guard on the stack), which keeps it alive until the matching pop_clip.
+  // a scope guard on the stack), which keeps it alive until the matching pop_clip. The outlines
+  // found inside its scope are counted in it, for the outline pass that follows the scope.
   struct clip_record {
     rect saved_box;
     clip_record* previous = nullptr;
+    uint32_t pending_outlines = 0;
   };
 
   // Draws a source part of an image into a destination rectangle.
@@ -207,8 +214,35 @@ class graphics : public tool::resource_x<graphics>, public tool::weakable, publi
   clip_record* top_clip_record() const { return clip_top; }
   int32_t serial() const { return serial_number; }
 
+  // The pending-outline count of the innermost pushed clip record, or the surface's own when no
+  // record is pushed.
+  uint32_t& pending_outline_count() { return clip_top ? clip_top->pending_outlines : pending_outlines; }
+  // Raises that count by one, saturating.
+  void add_pending_outline() {
+    uint32_t& n = pending_outline_count();
+    if (n != UINT32_MAX) ++n;
+  }
+  // True when shapes lie on pixel centres, so that callers shift coordinates by -0.5. The cairo
+  // surfaces place them on integer edges.
+  virtual bool uses_half_pixel() const { return false; }
+
   // Zeroed by begin_paint; the element painter counts with it.
   int32_t paint_counter = 0;
+  // The surface's pending-outline count, used while no clip record is pushed.
+  uint32_t pending_outlines = 0;
+
+  // What is being painted. The element is opaque here; `painted_style` is its style as a vector
+  // image reads it (path and stock images style themselves from it; null: the plain style).
+  // `painted_root` is the root of the element tree the surface paints (a view's paint sets it).
+  html::element* painted_element = nullptr;
+  const vector_style* painted_style = nullptr;
+  html::element* painted_root = nullptr;
+  // Set while the backdrop of another element is rendered into this surface.
+  bool backdrop_pass = false;
+  // The area a whole-element capture paints, in surface coordinates; empty when none is set.
+  rect bounds{0, 0, -1, -1};
+  // The two image-context flags: the image painter sets both to 1 when it paints for an element.
+  uint8_t image_context[2] = {0, 0};
 
  protected:
   // Backends set it to the whole target, and move it by set_offset.

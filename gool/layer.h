@@ -1,5 +1,5 @@
-// gool::layer: a counted scope object that pushes one layer on a surface when made and pops it
-// when released.
+// gool::layer: a counted scope object that pushes one layer on a surface when made (a rectangle
+// with an optional filter graph, or a path) and pops it when released.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ class layer : public tool::resource {
       : surface(&g) {
     g.push_layer(box, opacity, std::move(filters));
   }
+  layer(graphics& g, path* shape, uint8_t opacity) : surface(&g) { g.push_path_layer(shape, opacity); }
   ~layer() override { surface->pop_layer(); }
 
  private:

@@ -53,7 +53,11 @@ geom::point_t<int> path_image::size() const {
 
 void path_image::draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int>,
                       uint8_t opacity) {
-  draw_styled(g, destination, opacity, plain_vector_style());
+  // The element being painted styles the image; without one it takes the plain style.
+  if (g.painted_style)
+    draw_styled(g, destination, opacity, *g.painted_style);
+  else
+    draw_styled(g, destination, opacity, plain_vector_style());
 }
 
 void path_image::draw_pixels(graphics& g, geom::rect_t<int> d, geom::rect_t<int> source,

@@ -100,7 +100,11 @@ tool::handle<image> stock_image::mirrored() {
 
 void stock_image::draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int>,
                        uint8_t opacity) {
-  draw_styled(g, destination, opacity, plain_vector_style());
+  // The element being painted styles the image; without one it takes the plain style.
+  if (g.painted_style)
+    draw_styled(g, destination, opacity, *g.painted_style);
+  else
+    draw_styled(g, destination, opacity, plain_vector_style());
 }
 
 void stock_image::draw_pixels(graphics& g, geom::rect_t<int> d, geom::rect_t<int> source,

@@ -39,7 +39,7 @@ class stock_image : public image {
   void drop_caches() override {}
   void draw_expanded(graphics&, geom::rect_t<int>, const expansion_params&,
                      geom::rect_t<int>) override {}
-  // Draws with a plain black stroke; painting passes the element's style to draw_styled.
+  // Draws with the style of the element the surface paints, else a plain black stroke.
   void draw(graphics& g, geom::rect_t<float> destination, geom::rect_t<int> source,
             uint8_t opacity) override;
   void draw_pixels(graphics& g, geom::rect_t<int> destination, geom::rect_t<int> source,
