@@ -1,9 +1,14 @@
 // Fuzz target: UTF-8 text read as a declaration value and handed to every reader of gradients,
 // image values, the layer, border, outline and list-style shorthands, filter lists, image
 // transformations and transitions on a scratch style; two gradients read from the value are then
-// interpolated, and the record is copied and destroyed.
+// interpolated, and the record is copied and destroyed. The value and the filter list stored from
+// it are built into a filter graph whose every radius and amount must be usable.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+#include "gool/filter_graph_builder.h"
 
 #include "html/css/css_parser.h"
 #include "html/css/filter_values.h"
@@ -12,6 +17,7 @@
 #include "html/css/style.h"
 #include "html/css/transition_def.h"
 #include "html/dom/document.h"
+#include "html/paint/filter_graph.h"
 #include "html/view/view.h"
 
 namespace {
@@ -19,6 +25,33 @@ namespace {
 class quiet_view : public html::view {
  public:
   void debug_output(int, int, tool::wchars) override {}
+};
+
+// Aborts on a radius outside 0…1000 or any value that is not finite.
+class checking_builder : public gool::filter_graph_builder {
+ public:
+  bool blur(float r) override { return radius(r); }
+  bool brightness(float a) override { return finite(a); }
+  bool contrast(float a) override { return finite(a); }
+  bool grayscale(float a) override { return finite(a); }
+  bool hue_rotate(float a) override { return finite(a); }
+  bool invert() override { return true; }
+  bool opacity(float a) override { return finite(a); }
+  bool saturate(float a) override { return finite(a); }
+  bool sepia(float a) override { return finite(a); }
+  bool drop_shadow(float dx, float dy, float blur, float spread, gool::argb) override {
+    return finite(dx) && finite(dy) && radius(blur) && finite(spread);
+  }
+
+ private:
+  static bool finite(float v) {
+    if (!std::isfinite(v)) std::abort();
+    return true;
+  }
+  static bool radius(float v) {
+    if (!(v >= 0 && v <= 1000)) std::abort();
+    return true;
+  }
 };
 
 void interpolate(const html::gradient* a, const html::gradient* b) {
@@ -53,6 +86,11 @@ void read_all(html::document* d, tool::slice<tool::value> values) {
   html::parse_outline(*s, values);
   html::parse_list_style(d, *s, values);
   html::parse_filter_list(s->filter, values);
+  checking_builder b;
+  html::build_filter_graph(html::current_view(), d, values, b);
+  if (s->filter)
+    html::build_filter_graph(html::current_view(), d, tool::slice<tool::value>(s->filter->items.head(), s->filter->items.size()),
+                             b);
   html::parse_image_transformation(s->background, values);
   html::parse_transition(*s, values);
   html::rect_style copy;
