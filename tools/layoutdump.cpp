@@ -1,14 +1,16 @@
-// layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--update]: parses a page with
-// its sheets (file: and velkin: URLs through the tool's own loader), lays the document out at
-// WIDTH × H (600 by default) and prints one line per element in layout order: the depth as
-// indent, the element's debug name, its layout class, its border box {x, y, w, h} in view
+// layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--expect-png REF.png] [--update]:
+// parses a page with its sheets (file: and velkin: URLs through the shared page loader), lays the
+// document out at WIDTH × H (600 by default) and prints one line per element in layout order: the
+// depth as indent, the element's debug name, its layout class, its border box {x, y, w, h} in view
 // coordinates (the sum of the layout positions up the chain, a positioned child's from its
 // container's placement; scroll positions are not applied), then its margins, borders and paddings
 // (left top right bottom) when not zero and the scroll bars it has.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
-// as a one-pixel outline. --update writes the output to PAGE's golden file (".out") instead.
+// as a one-pixel black outline on white into OUT.png; --expect-png draws them and fails unless
+// every pixel equals REF.png's. --update writes the output to PAGE's golden file (".out") instead.
 // A page may carry default arguments in a leading comment "<!-- layoutdump: ARGS -->".
-#include <climits>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,69 +19,27 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gool/engine_archive.h"
+#include "gool/bitmap.h"
+#include "gool/d2d/application.h"
+#include "gool/graphics.h"
 #include "html/css/master_style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
-#include "html/dom/istream.h"
 #include "html/dom/layout_data.h"
-#include "html/dom/parser.h"
-#include "html/dom/tags.h"
 #include "html/layout/positioned_list.h"
 #include "html/layout/scrollbar.h"
 #include "html/view/view.h"
-#include "tool/async/request.h"
-#include "tool/utf8.h"
+#include "tools/page_loader.h"
 #include "tools/png_io.h"
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  out = bytes.str();
-  return true;
-}
-
-// Serves file: URLs from disk and velkin: URLs from the built-in archive; anything else fails.
-class dump_view : public html::view {
+// The view reports the laid-out size as its viewport.
+class dump_view : public page_loader::page_view {
  public:
-  bool load_request(html::request* rq) override {
-    std::string url(rq->url.c_str(), rq->url.length());
-    std::string data;
-    bool found = false;
-    if (url.rfind("file://", 0) == 0) {
-      found = read_file(url.substr(7), data);
-    } else if (url.rfind("velkin:", 0) == 0) {
-      tool::wstring name(tool::chars(url.data() + 7, url.size() - 7));
-      tool::bytes item = html::engine_archive_item(name.view());
-      found = item.length != 0;
-      data.assign(reinterpret_cast<const char*>(item.start), item.length);
-    }
-    if (found) rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>(data.data()), data.size()));
-    rq->done(found ? 200 : 404);
-    return true;
-  }
   gool::geom::point_t<int> viewport_size() override { return size; }
   gool::geom::point_t<int> size{0, 0};
 };
-
-std::vector<std::string> page_arguments(const std::string& page) {
-  size_t at = page.find("<!--");
-  size_t text = page.find_first_not_of(" \t\r\n");
-  if (at == std::string::npos || at != text) return {};
-  size_t end = page.find("-->", at);
-  std::string body = page.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-  size_t key = body.find("layoutdump:");
-  if (key == std::string::npos) return {};
-  size_t eol = body.find('\n', key);
-  std::istringstream in(body.substr(key + 11, eol == std::string::npos ? std::string::npos : eol - key - 11));
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 bool parse_int(const std::string& text, int lo, int& out) {
   char* end = nullptr;
@@ -102,7 +62,7 @@ std::string sides(const char* name, const int* v) {
 }
 
 struct box {
-  int x, y, w, h;
+  long long x, y, w, h;
 };
 
 // Prints the element and its layout descendants (explicit stack: deep pages cost no stack).
@@ -152,8 +112,7 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
       }
       line += sides("margin", d->margin) + sides("border", borders) + sides("padding", paddings);
       if (d->vbar || d->hbar) line += std::string(" scrollbars") + (d->vbar ? " vertical" : "") + (d->hbar ? " horizontal" : "");
-      auto clamp = [](long long n) { return int(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n); };
-      boxes.push_back({clamp(bx), clamp(by), clamp(bw), clamp(bh)});
+      boxes.push_back({bx, by, bw, bh});
     }
     out += line + "\n";
     const tool::array<tool::handle<html::element>>* list = d ? d->layout_children() : nullptr;
@@ -163,34 +122,57 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
   }
 }
 
-// One-pixel outlines of the boxes on a white picture.
-bool write_outlines(const std::string& file, int width, int height, const std::vector<box>& boxes) {
-  png_io::picture p;
-  p.width = width;
-  p.height = height;
-  p.pixels.assign(size_t(width) * size_t(height), 0xFFFFFFFFu);
-  auto plot = [&](long long x, long long y) {
-    if (x >= 0 && y >= 0 && x < width && y < height) p.pixels[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u;
-  };
-  for (const box& b : boxes) {
-    if (b.w <= 0 || b.h <= 0) continue;
-    long long r = (long long)b.x + b.w - 1, bottom = (long long)b.y + b.h - 1;
-    for (long long x = std::max<long long>(b.x, -1); x <= std::min<long long>(r, width); ++x) plot(x, b.y), plot(x, bottom);
-    for (long long y = std::max<long long>(b.y, -1); y <= std::min<long long>(bottom, height); ++y) plot(b.x, y), plot(r, y);
+// The largest outline picture: 64 megapixels (256 MB of pixels).
+constexpr long long max_picture_pixels = 64LL << 20;
+
+// One-pixel black outlines of the boxes on a white picture, drawn as four one-pixel bars each
+// through the drawing surface over a bitmap.
+png_io::picture draw_outlines(int width, int height, const std::vector<box>& boxes) {
+  tool::handle<d2d::application> app = d2d::create_application();
+  tool::handle<gool::bitmap> bits(new gool::bitmap({width, height}, true));
+  {
+    tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(bits, 0xFFFFFFFFu, true);
+    // Edges off the picture are cut to one pixel outside it, so that coordinates stay small.
+    auto cut = [](long long v, int size) { return int(std::clamp<long long>(v, -1, size)); };
+    for (const box& b : boxes) {
+      if (b.w <= 0 || b.h <= 0 || !g) continue;
+      int left = cut(b.x, width), top = cut(b.y, height);
+      int right = cut(b.x + b.w - 1, width), bottom = cut(b.y + b.h - 1, height);
+      const gool::argb black = 0xFF000000u;
+      g->fill_rect(black, {left, top, right, top});
+      g->fill_rect(black, {left, bottom, right, bottom});
+      g->fill_rect(black, {left, top, left, bottom});
+      g->fill_rect(black, {right, top, right, bottom});
+    }
   }
+  return {width, height, std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
+}
+
+// The number of pixels that differ from the reference picture; -1 (with a message) when the
+// reference cannot be read or has another size.
+long long differing_pixels(const png_io::picture& p, const std::string& reference) {
+  png_io::picture expected;
   std::string error;
-  if (!png_io::write(file, p, &error)) {
-    std::fprintf(stderr, "layoutdump: %s\n", error.c_str());
-    return false;
+  if (!png_io::read(reference, expected, &error)) {
+    std::fprintf(stderr, "layoutdump: cannot read %s: %s\n", reference.c_str(), error.c_str());
+    return -1;
   }
-  return true;
+  if (expected.width != p.width || expected.height != p.height) {
+    std::fprintf(stderr, "layoutdump: %s is %dx%d, the outlines %dx%d\n", reference.c_str(), expected.width,
+                 expected.height, p.width, p.height);
+    return -1;
+  }
+  long long count = 0;
+  for (size_t i = 0; i < p.pixels.size(); ++i) count += p.pixels[i] != expected.pixels[i];
+  return count;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const char* usage = "usage: layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--update]\n";
+  const char* usage =
+      "usage: layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--expect-png REF.png] [--update]\n";
   std::string page_path;
   for (const std::string& a : args)
     if (a.rfind("--", 0) != 0) {
@@ -202,14 +184,14 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  if (!read_file(page_path, page)) {
+  if (!page_loader::read_file(page_path, page)) {
     std::fprintf(stderr, "layoutdump: cannot read %s\n", page_path.c_str());
     return 1;
   }
-  std::vector<std::string> all = page_arguments(page);
+  std::vector<std::string> all = page_loader::page_arguments(page, "layoutdump");
   all.insert(all.end(), args.begin(), args.end());
   int width = -1, height = 600, ppi = 96;
-  std::string png;
+  std::string png, expect_png;
   bool update = false;
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string& a = all[i];
@@ -226,6 +208,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--png" && has_value) {
       png = all[++i];
+    } else if (a == "--expect-png" && has_value) {
+      expect_png = all[++i];
     } else if (a == "--update") {
       update = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -242,6 +226,12 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
+  bool outlines = !png.empty() || !expect_png.empty();
+  if (outlines && (width < 1 || height < 1 || (long long)width * height > max_picture_pixels)) {
+    std::fprintf(stderr, "layoutdump: an outline picture needs a size from 1x1 to %lld pixels, not %dx%d\n",
+                 max_picture_pixels, width, height);
+    return 2;
+  }
 
   tool::handle<dump_view> view(new dump_view());
   view->set_pixels_per_inch({ppi, ppi});
@@ -251,31 +241,31 @@ int main(int argc, char** argv) {
   {
     html::current_view_scope scope(view);
     html::master_style_bag();
-    char resolved[4096];
-    std::string absolute = realpath(page_path.c_str(), resolved) ? resolved : page_path;
-    std::string url = "file://" + absolute;
-    tool::handle<html::document> doc(new html::document(tool::chars(url.data(), url.size()), html::tag::t_html));
-    doc->attach_view(view);
-    view->root_element = doc.ptr();
-    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
-                     tool::chars(url.data(), url.size()));
-    html::parse_html(view, in, doc, nullptr, nullptr);
+    page_loader::loaded_page loaded = page_loader::parse_page(view, page_path, page);
+    html::document* doc = loaded.doc;
     doc->style_descendants(view);
     doc->layout_at_size(view, {width, height});
     std::string tree;
     dump(doc, tree, boxes);
-    std::string folder = url.substr(0, url.rfind('/') + 1);
-    for (const html::view::message& m : view->messages) {
-      tool::string t = tool::to_utf8(m.text.view());
-      std::string text(t.c_str(), t.length());
-      for (size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
-      while (!text.empty() && text.back() == '\n') text.pop_back();
-      out += "! " + text + "\n";
-    }
+    out += page_loader::messages_text(view, loaded.url);
     out += tree;
     doc->unbind(view);
   }
-  if (!png.empty() && !write_outlines(png, width, height, boxes)) return 1;
+  if (outlines) {
+    png_io::picture picture = draw_outlines(width, height, boxes);
+    std::string error;
+    if (!png.empty() && !png_io::write(png, picture, &error)) {
+      std::fprintf(stderr, "layoutdump: cannot write %s: %s\n", png.c_str(), error.c_str());
+      return 1;
+    }
+    if (!expect_png.empty()) {
+      long long differ = differing_pixels(picture, expect_png);
+      if (differ != 0) {
+        if (differ > 0) std::fprintf(stderr, "layoutdump: %lld pixels differ from %s\n", differ, expect_png.c_str());
+        return 1;
+      }
+    }
+  }
   if (!update) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;

@@ -35,14 +35,11 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
-#include "html/dom/istream.h"
-#include "html/dom/parser.h"
 #include "html/dom/tags.h"
 #include "html/view/view.h"
-#include "gool/engine_archive.h"
-#include "tool/async/request.h"
 #include "tool/color_word.h"
 #include "tool/utf8.h"
+#include "tools/page_loader.h"
 
 namespace {
 
@@ -51,55 +48,12 @@ std::string narrow(tool::wchars w) {
   return std::string(s.c_str(), s.length());
 }
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  out = bytes.str();
-  return true;
-}
-
-// Serves file: URLs from disk and velkin: URLs from the built-in archive; anything else fails.
-class dump_view : public html::view {
- public:
-  bool load_request(html::request* rq) override {
-    std::string url(rq->url.c_str(), rq->url.length());
-    std::string data;
-    bool found = false;
-    if (url.rfind("file://", 0) == 0) {
-      found = read_file(url.substr(7), data);
-    } else if (url.rfind("velkin:", 0) == 0) {
-      tool::wstring name(tool::chars(url.data() + 7, url.size() - 7));
-      tool::bytes item = html::engine_archive_item(name.view());
-      found = item.length != 0;
-      data.assign(reinterpret_cast<const char*>(item.start), item.length);
-    }
-    if (found) rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>(data.data()), data.size()));
-    rq->done(found ? 200 : 404);
-    return true;
-  }
-};
-
 // Splits "a b  c" at blanks.
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string w; in >> w;) out.push_back(w);
   return out;
-}
-
-// The arguments of a leading "<!-- styledump: ... -->" comment, none when there is no such comment.
-std::vector<std::string> page_arguments(const std::string& page) {
-  size_t at = page.find("<!--");
-  size_t text = page.find_first_not_of(" \t\r\n");
-  if (at == std::string::npos || at != text) return {};
-  size_t end = page.find("-->", at);
-  std::string body = page.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-  size_t key = body.find("styledump:");
-  if (key == std::string::npos) return {};
-  size_t eol = body.find('\n', key);
-  return words(body.substr(key + 10, eol == std::string::npos ? std::string::npos : eol - key - 10));
 }
 
 // A media variable's value from its text: true, false, a decimal integer, else the text.
@@ -250,11 +204,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--ux] [--update]\n");
     return 2;
   }
-  if (!read_file(page_path, page)) {
+  if (!page_loader::read_file(page_path, page)) {
     std::fprintf(stderr, "styledump: cannot read %s\n", page_path.c_str());
     return 1;
   }
-  std::vector<std::string> all = page_arguments(page);
+  std::vector<std::string> all = page_loader::page_arguments(page, "styledump");
   all.insert(all.end(), args.begin(), args.end());
   std::vector<std::string> props;
   std::vector<std::string> media;
@@ -276,7 +230,7 @@ int main(int argc, char** argv) {
   }
   if (ux) gool::set_theming_flag(false);
 
-  tool::handle<dump_view> view(new dump_view());
+  tool::handle<page_loader::page_view> view(new page_loader::page_view());
   for (const std::string& m : media) {
     size_t eq = m.find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -289,16 +243,9 @@ int main(int argc, char** argv) {
   {
     html::current_view_scope scope(view);
     html::master_style_bag();  // its sheets' messages go to this view too
-    char resolved[4096];
-    std::string absolute = realpath(page_path.c_str(), resolved) ? resolved : page_path;
-    std::string url = "file://" + absolute;
-    tool::handle<html::document> doc(new html::document(tool::chars(url.data(), url.size()), html::tag::t_html));
-    doc->attach_view(view);
-    view->root_element = doc.ptr();
-    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
-                     tool::chars(url.data(), url.size()));
-    html::parse_html(view, in, doc, nullptr, nullptr);
-    std::vector<html::element*> stack{doc.ptr()};
+    page_loader::loaded_page loaded = page_loader::parse_page(view, page_path, page);
+    html::document* doc = loaded.doc;
+    std::vector<html::element*> stack{doc};
     while (!stack.empty()) {
       html::element* e = stack.back();
       stack.pop_back();
@@ -310,14 +257,7 @@ int main(int argc, char** argv) {
     doc->style_descendants(view);
     std::string tree;
     dump(doc, 0, props, view, doc, tree);
-    // Messages name the page's folder relative, so that the output does not depend on the checkout.
-    std::string folder = url.substr(0, url.rfind('/') + 1);
-    for (const html::view::message& m : view->messages) {
-      std::string text = narrow(m.text.view());
-      for (size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
-      while (!text.empty() && text.back() == '\n') text.pop_back();
-      out += "! " + text + "\n";
-    }
+    out += page_loader::messages_text(view, loaded.url);
     out += tree;
     doc->unbind(view);
   }

@@ -1,0 +1,39 @@
+// The page loading the dump tools share: a headless view that serves file: URLs from disk and
+// velkin: URLs from the built-in archive, a page's default arguments from its leading comment,
+// parsing a page file into a document shown by that view, and the view's messages as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "html/dom/document.h"
+#include "html/view/view.h"
+
+namespace page_loader {
+
+// The whole file in `out`; false when it cannot be read.
+bool read_file(const std::string& path, std::string& out);
+
+// Serves file: URLs from disk and velkin: URLs from the built-in archive; anything else fails.
+class page_view : public html::view {
+ public:
+  bool load_request(html::request* rq) override;
+};
+
+// The words after "TOOL:" in a leading "<!-- TOOL: ... -->" comment (up to the end of that
+// line), none when the page does not open with such a comment.
+std::vector<std::string> page_arguments(const std::string& page, const std::string& tool);
+
+// A page file parsed into a document of its own, attached to and shown by the view, its URL the
+// file's absolute file: URL. Call within a current_view_scope of the view; unbind when done.
+struct loaded_page {
+  tool::handle<html::document> doc;
+  std::string url;
+};
+loaded_page parse_page(html::view* view, const std::string& path, const std::string& text);
+
+// The view's messages, one "! text" line each, with the page's folder left out of the text so
+// that the output does not depend on where the checkout is.
+std::string messages_text(html::view* view, const std::string& page_url);
+
+}  // namespace page_loader
