@@ -53,6 +53,8 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
   if (!d) return 0;
   const html::style& s = used(self, v);
   int32_t kept_compared = d->compared_width;
+  // Scroll bars placed for another width are placed anew when the client rectangle is read.
+  if (d->width != width) d->scroll_state &= ~html::layout_data::scroll_laid_out;
   d->width = width;
 
   // The inner area: the client rectangle less the insets inside the used size.
@@ -197,6 +199,7 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
 int block_class::store_height(html::view* v, html::element* self, int height) {
   html::layout_data* d = own_data(self);
   if (!d) return 0;
+  if (d->height != height) d->scroll_state &= ~html::layout_data::scroll_laid_out;
   d->height = height;
   gool::geom::rect_t<int> client = self->client_rect(v);
   int32_t client_h = client.height();

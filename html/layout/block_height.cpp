@@ -50,6 +50,7 @@ int block_class::height_pass(html::view* v, html::element* self, int h) {
   auto* d = dynamic_cast<html::block_layout_data*>(self ? self->ldata.ptr() : nullptr);
   if (!d) return 0;
   const html::style& s = used(self, v);
+  if (d->height != h) d->scroll_state &= ~html::layout_data::scroll_laid_out;
   d->height = h;
   gool::geom::rect_t<int> client = self->client_rect(v);
   int32_t client_h = client.height();

@@ -10,6 +10,7 @@
 #include "html/dom/block.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
+#include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
 
@@ -88,13 +89,15 @@ bool in_flow(html::view* v, html::element* e) {
 }
 
 // The collapsed margin of one edge (side 1 top, 3 bottom), walking down the chain of first (last)
-// in-flow children without recursion.
+// in-flow children without recursion. The walk stops where boxes stop (max_layout_depth): deeper
+// elements are never laid out, and a deep chain would otherwise be walked from every level.
 void collapsed_margin(html::view* v, html::element* e, int side, int32_t& margin, int32_t& flex) {
   const html::style& own = used(e, v);
   flex = layout_px::flex_weight(own.margin[side]);
   collapse c;
   c.add(margin_pixels(v, e, own.margin[side]));
-  for (html::element* at = e; !keeps_children_margins(at);) {
+  int depth = html::layout_depth(e, html::max_layout_depth);
+  for (html::element* at = e; !keeps_children_margins(at) && depth < html::max_layout_depth; ++depth) {
     bool top = side == 1;
     html::element* child = top ? block_class::first_in_flow_child(v, at) : block_class::last_in_flow_child(v, at);
     if (!child) break;

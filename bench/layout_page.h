@@ -1,0 +1,154 @@
+// A generated page of blocks for the layout benchmark, in CSS that both engines read: sections of
+// nested divs and lists with margins (some negative), paddings, borders, pixel and percentage
+// widths, fixed heights, floats followed by clearing blocks, relative shifts and absolutely
+// positioned boxes. No text: the page measures the block flow alone. A fixed seed makes the same
+// page on every run.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace layout_page {
+
+// The page's style sheet: one class per property group, so each element mixes a few.
+inline const char* sheet() {
+  return R"(html, body { margin: 0; padding: 0 }
+section { display: block; position: relative; margin: 10px 6px; padding: 4px; border: 2px solid #777 }
+ul { margin: 6px 0; padding: 0 0 0 20px; list-style-type: none }
+li { display: block; margin: 2px 0; padding: 1px 3px; border: 1px solid #ccc }
+.m1 { margin: 4px 8px }
+.m2 { margin: -6px 0 10px 3px }
+.m3 { margin-top: -3px; margin-bottom: 12px }
+.p1 { padding: 3px }
+.p2 { padding: 2px 10px 6px }
+.b1 { border: 1px solid #888 }
+.b2 { border: 3px solid #444; border-left-width: 6px }
+.w1 { width: 60% }
+.w2 { width: 240px }
+.w3 { width: 45% }
+.h1 { height: 20px }
+.h2 { height: 48px }
+.fl { float: left; width: 30%; height: 30px }
+.fr { float: right; width: 90px; height: 40px }
+.cl { clear: both }
+.rel { position: relative; left: 5px; top: -3px }
+.abs { position: absolute; left: 10px; top: 4px; width: 50px; height: 20px }
+)";
+}
+
+class generator {
+ public:
+  explicit generator(uint32_t seed = 20261217) : rng_(seed) {}
+
+  // A page of about `elements` elements (html, head, style and body included).
+  std::string page(int elements) {
+    target_ = elements;
+    made_ = 4;
+    out_ = "<html><head><style>";
+    out_ += sheet();
+    out_ += "</style></head><body>";
+    while (made_ < target_) section();
+    out_ += "</body></html>";
+    return out_;
+  }
+
+  int elements() const { return made_; }
+
+ private:
+  unsigned pick(unsigned n) { return unsigned(rng_() % n); }
+  bool full() const { return made_ >= target_; }
+
+  void open(const char* tag, const std::string& classes) {
+    ++made_;
+    out_ += '<';
+    out_ += tag;
+    if (!classes.empty()) out_ += " class=\"" + classes + '"';
+    out_ += '>';
+  }
+  void close(const char* tag) {
+    out_ += "</";
+    out_ += tag;
+    out_ += '>';
+  }
+
+  // A few box classes: margins, paddings, borders, a width and a height, each by chance.
+  std::string box_classes(bool sized) {
+    static const char* margins[] = {"", "", "m1", "m2", "m3"};
+    static const char* paddings[] = {"", "", "p1", "p2"};
+    static const char* borders[] = {"", "", "b1", "b2"};
+    static const char* widths[] = {"", "", "", "w1", "w2", "w3"};
+    static const char* heights[] = {"", "h1", "h2"};
+    std::string c;
+    auto add = [&](const char* name) {
+      if (!*name) return;
+      if (!c.empty()) c += ' ';
+      c += name;
+    };
+    add(margins[pick(5)]);
+    add(paddings[pick(4)]);
+    add(borders[pick(4)]);
+    add(widths[pick(6)]);
+    if (sized) add(heights[1 + pick(2)]);
+    if (pick(12) == 0) add("rel");
+    return c;
+  }
+
+  void section() {
+    open("section", pick(3) == 0 ? "w1" : "");
+    for (int i = 0, n = 3 + int(pick(5)); i < n && !full(); ++i) block(0);
+    close("section");
+  }
+
+  // One item of a block's content at `depth`: a nested div, a list, a float group or a positioned box.
+  void block(int depth) {
+    unsigned kind = depth >= 5 ? 5 : pick(8);
+    switch (kind) {
+      case 0:
+      case 1:
+      case 2: {  // a div with children
+        open("div", box_classes(false));
+        for (int i = 0, n = 1 + int(pick(4)); i < n && !full(); ++i) block(depth + 1);
+        close("div");
+        break;
+      }
+      case 3: {  // a list
+        open("ul", pick(2) ? "m3" : "");
+        for (int i = 0, n = 2 + int(pick(5)); i < n && !full(); ++i) {
+          open("li", pick(3) == 0 ? "h1" : "");
+          if (pick(2)) block(depth + 1);
+          close("li");
+        }
+        close("ul");
+        break;
+      }
+      case 4: {  // floats, then a block that clears them
+        for (int i = 0, n = 1 + int(pick(3)); i < n && !full(); ++i) {
+          open("div", pick(2) ? "fl" : "fr");
+          close("div");
+        }
+        open("div", "cl " + box_classes(true));
+        close("div");
+        break;
+      }
+      case 5:
+      case 6: {  // a sized leaf
+        open("div", box_classes(true));
+        close("div");
+        break;
+      }
+      default: {  // an absolutely positioned box in the section
+        open("div", "abs");
+        close("div");
+        break;
+      }
+    }
+  }
+
+  std::mt19937 rng_;
+  std::string out_;
+  int target_ = 0;
+  int made_ = 0;
+};
+
+}  // namespace layout_page
