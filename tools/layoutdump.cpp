@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -266,16 +265,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!update) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
-  }
-  std::string golden = page_path.substr(0, page_path.rfind('.')) + ".out";
-  std::ofstream file(golden, std::ios::binary);
-  file << out;
-  if (!file) {
-    std::fprintf(stderr, "layoutdump: cannot write %s\n", golden.c_str());
-    return 1;
-  }
-  return 0;
+  return page_loader::emit_dump(out, page_path, update, "layoutdump");
 }

@@ -2,6 +2,7 @@
 #include "tools/page_loader.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,21 @@ std::string messages_text(html::view* view, const std::string& page_url) {
     out += "! " + text + "\n";
   }
   return out;
+}
+
+int emit_dump(const std::string& out, const std::string& page_path, bool update, const char* tool) {
+  if (!update) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  }
+  std::string golden = page_path.substr(0, page_path.rfind('.')) + ".out";
+  std::ofstream file(golden, std::ios::binary);
+  file << out;
+  if (!file) {
+    std::fprintf(stderr, "%s: cannot write %s\n", tool, golden.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace page_loader

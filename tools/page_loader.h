@@ -36,4 +36,8 @@ loaded_page parse_page(html::view* view, const std::string& path, const std::str
 // that the output does not depend on where the checkout is.
 std::string messages_text(html::view* view, const std::string& page_url);
 
+// The dump's end: `out` to stdout, or with `update` written to the page's golden file (".out");
+// the tool's exit code.
+int emit_dump(const std::string& out, const std::string& page_path, bool update, const char* tool);
+
 }  // namespace page_loader
