@@ -196,6 +196,18 @@ class text_flow : public html::layout_data {
   bool build_line(html::view* v, html::element* block, bool trim, int32_t y, int32_t left,
                   int32_t right, float line_width, const std::vector<flex_box>& flex_boxes,
                   const cursor& start, const cursor& end, int32_t& height);
+  // Fills `order` with the span indices first .. first + count − 1 in display order.
+  void reorder_spans(int32_t first, int32_t count, int32_t* order) const;
+  // Widens the white-space clusters of [from, to) in `line_advances` so that the line fills the
+  // span [left, right]; a line that would need more than one em per gap is left as it is.
+  // Answers the glyph of `to`.
+  int32_t justify(html::view* v, html::element* block, int32_t left, int32_t right, const cursor& from,
+                  const cursor& to);
+  // Shares the line's free room among the flexible lengths of the boxes (margins, borders,
+  // paddings, width); each box's glyph advance becomes its new margin-box width. Answers how
+  // much wider the boxes became.
+  float distribute_flex(html::view* v, html::element* block, int32_t left, int32_t right,
+                        const std::vector<flex_box>& flex_boxes, float line_width);
 
  private:
   // The column of a character on the line that starts at line_start, TABs at h − (column mod h).

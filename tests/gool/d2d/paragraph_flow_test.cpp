@@ -3,6 +3,8 @@
 // and glyphs of the default backend, and lines broken at a width from the shaped advances.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "html/layout/text_flow.h"
@@ -82,6 +84,89 @@ TEST(ParagraphFlow, LinesBreakAtTheShapedWidths) {
     EXPECT_GT(height, 0);
   }
   EXPECT_EQ(f.lines[0].text_end, 4);  // the space stays on the first line
+}
+
+// Lines of a built flow laid out at a width.
+int32_t lay_out(built& b, int width) {
+  html::current_view_scope scope(b.page.view());
+  b.page.view()->float_root = b.p;
+  b.flow->width = b.flow->client_width = width;
+  return b.flow->layout_lines(b.page.view(), b.p);
+}
+
+// The sum of the placed advances over a line's runs.
+float placed_width(const text_flow& f, int32_t line) {
+  float w = 0;
+  for (const html::tflow::glyph_run& r : f.runs)
+    if (r.line == line)
+      for (int32_t g = r.first_glyph; g < r.first_glyph + r.glyph_count; ++g) w += f.line_advances[size_t(g)];
+  return w;
+}
+
+TEST(ParagraphLines, LineHeightSplitsTheLeadingOverTheFontsAscentAndDescent) {
+  for (int line_height : {0, 30, 40}) {
+    std::string style = "font:16px DejaVu Sans";
+    if (line_height) style += "; line-height:" + std::to_string(line_height) + "px";
+    built b("<p id=p style='" + style + "'>abc def</p>");
+    ASSERT_TRUE(b.ok);
+    int32_t height = lay_out(b, 1000);
+    const gool::font* font = b.flow->spans[0].font.ptr();
+    ASSERT_NE(font, nullptr);
+    int32_t a = font->ascent, d = font->descent;
+    ASSERT_GT(a, 10);
+    ASSERT_GT(d, 2);
+    ASSERT_EQ(b.flow->lines.size(), 1u);
+    int32_t baseline = line_height ? a + (line_height - d - a) / 2 : a;
+    EXPECT_EQ(b.flow->lines[0].baseline, baseline) << line_height;
+    EXPECT_EQ(b.flow->lines[0].height, line_height ? line_height : a + d) << line_height;
+    EXPECT_EQ(height, b.flow->lines[0].height);
+  }
+}
+
+TEST(ParagraphLines, JustifiedLinesFillTheWidthButTheLast) {
+  built b("<p id=p style='font:16px DejaVu Sans; text-align:justify'>aa bbb cc dddd ee f ggg hh iiii jj k "
+          "lll mm nnnn oo p qqq rr ssss tt</p>");
+  ASSERT_TRUE(b.ok);
+  lay_out(b, 200);
+  const text_flow& f = *b.flow;
+  ASSERT_GT(f.lines.size(), 2u);
+  for (size_t line = 0; line + 1 < f.lines.size(); ++line)
+    EXPECT_NEAR(placed_width(f, int32_t(line)), 200, 0.01) << line;
+  int32_t last = int32_t(f.lines.size()) - 1;
+  EXPECT_LT(placed_width(f, last), 190);
+  EXPECT_EQ(f.runs[size_t(f.lines[size_t(last)].first_run)].x, 0);
+}
+
+TEST(ParagraphLines, RightToLeftStartsAtTheRight) {
+  built b("<p id=p style='font:16px DejaVu Sans; direction:rtl'>abc</p>");
+  ASSERT_TRUE(b.ok);
+  lay_out(b, 200);
+  ASSERT_EQ(b.flow->runs.size(), 1u);
+  html::tflow::cursor from, to;
+  b.flow->seek(from, 0);
+  b.flow->seek(to, 3);
+  EXPECT_FLOAT_EQ(b.flow->runs[0].x, 199 - b.flow->width_between(from, to));
+}
+
+TEST(ParagraphLines, OutOfFlowElementAtItsStaticPosition) {
+  // Alone, it makes one empty line; after text, it stands where the text ends.
+  built alone("<p id=p style='font:16px DejaVu Sans'><img id=a style='position:absolute;width:5px;height:5px'></p>");
+  ASSERT_TRUE(alone.ok);
+  EXPECT_EQ(lay_out(alone, 100), 0);
+  ASSERT_EQ(alone.flow->lines.size(), 1u);
+  EXPECT_EQ(alone.flow->lines[0].text_end, 1);
+  EXPECT_TRUE(alone.flow->runs.is_empty());
+
+  built after("<p id=p style='font:16px DejaVu Sans'>ab <img id=a style='position:absolute;width:5px;height:5px'></p>");
+  ASSERT_TRUE(after.ok);
+  lay_out(after, 100);
+  ASSERT_EQ(after.flow->lines.size(), 1u);
+  html::tflow::cursor from, to;
+  after.flow->seek(from, 0);
+  after.flow->seek(to, 3);
+  html::element* a = after.page.find("a");
+  EXPECT_EQ(a->ldata->x, int(std::floor(after.flow->width_between(from, to))));
+  EXPECT_EQ(a->ldata->y, 0);
 }
 
 }  // namespace

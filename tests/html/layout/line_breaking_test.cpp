@@ -13,8 +13,7 @@
 #include "html/layout/floats_ctx.h"
 #include "html/layout/text_flow.h"
 #include "html/view/view.h"
-#include "tests/html/layout/fake_text_analysis.h"
-#include "tests/html/layout/layout_fixture.h"
+#include "tests/html/layout/line_fixture.h"
 
 namespace {
 
@@ -22,65 +21,8 @@ using html::tflow::cursor;
 using html::tflow::line_end;
 using html::tflow::text_flow;
 using layout_test::fake_span;
-using ranges = std::vector<std::pair<int, int>>;
-
-// A paragraph P styled by `style`, its flow installed as its layout data at a laid-out width, its
-// own float root, and the fake font (ascent 8, descent 2, "0" 10 wide) as its font.
-struct paragraph {
-  layout_test::page page;
-  html::element* block = nullptr;
-  tool::handle<text_flow> flow{new text_flow};
-  tool::handle<gool::font> font = layout_test::fake_font();
-
-  explicit paragraph(const std::string& style, const std::string& inner = "x")
-      : page("<p id=p style=\"" + style + "\">" + inner + "</p>") {
-    page.lay_out();
-    html::current_view_scope scope(view());
-    block = page.find("p");
-    block->style(view(), nullptr, 1)->font = font.ptr();
-    block->ldata = flow;
-    view()->float_root = block;
-  }
-  html::view* view() { return page.view(); }
-  html::element* find(const char* id) { return page.find(id); }
-  // Gives the paragraph a float context of its own (reset at each layout, as its width pass does).
-  html::floats_ctx* floats() { return html::floats_ctx::of(block, true); }
-  void text(const std::u16string& t, std::vector<fake_span> spans = {}) {
-    for (fake_span& s : spans)
-      if (!s.font) s.font = font.ptr();
-    if (spans.empty()) spans.push_back({int32_t(t.size()), nullptr, 0, 10, nullptr, font.ptr()});
-    layout_test::fill_flow(*flow, t, spans);
-  }
-  int32_t lay_out(int width) {
-    html::current_view_scope scope(view());
-    flow->width = flow->client_width = width;
-    if (html::floats_ctx* ctx = html::floats_ctx::of(block, false)) ctx->reset(view());
-    return flow->layout_lines(view(), block);
-  }
-  // [text_start, text_end) of every line.
-  ranges lines(int width) {
-    lay_out(width);
-    ranges out;
-    for (const html::tflow::line& l : flow->lines) out.push_back({l.text_start, l.text_end});
-    return out;
-  }
-  line_end first_line(int width, int32_t y = 0, int32_t from = 0) {
-    html::current_view_scope scope(view());
-    flow->width = flow->client_width = width;
-    flow->line_advances = tool::array<float>(flow->advances.head(), flow->advances.size());
-    cursor c;
-    flow->seek(c, from);
-    line_end out;
-    flow->find_line_end(view(), block, true, y, c, false, out);
-    return out;
-  }
-  std::pair<int, int> intrinsic() {
-    html::current_view_scope scope(view());
-    int32_t lo = 0, hi = 0;
-    flow->intrinsic_widths(view(), block, lo, hi);
-    return {lo, hi};
-  }
-};
+using layout_test::paragraph;
+using layout_test::ranges;
 
 TEST(LineBreaking, CursorStepsByClustersAndMeasuresGlyphs) {
   paragraph p("");
@@ -217,7 +159,7 @@ TEST(LineBreaking, LeftFloatBesideOrBelowTheLine) {
        {{0, 12}, {12, 14}}},
   };
   for (auto& c : cases) {
-    paragraph p("", "<img id=f style='float:left;width:30px;height:25px'>");
+    paragraph p("", "x<img id=f style='float:left;width:30px;height:25px'>");
     html::element* f = p.find("f");
     std::u16string t = c.before + char16_t(0) + u"aa bb";
     int32_t n = int32_t(c.before.size());
@@ -234,7 +176,7 @@ TEST(LineBreaking, LeftFloatBesideOrBelowTheLine) {
 }
 
 TEST(LineBreaking, LineMovesDownBelowFloatsThatLeaveNoRoom) {
-  paragraph p("", "<img id=f style='float:left;width:80px;height:35px'>");
+  paragraph p("", "x<img id=f style='float:left;width:80px;height:35px'>");
   html::element* f = p.find("f");
   p.text(std::u16string(1, char16_t(0)) + u"abc", {{1, f}, {3}});
   p.floats();
@@ -275,7 +217,7 @@ TEST(LineBreaking, OutOfFlowElementsBelongToTheirLine) {
   } cases[] = {{std::u16string(1, char16_t(0)), {{0, 1}}},
                {u"ab " + std::u16string(1, char16_t(0)), {{0, 4}}}};
   for (auto& c : cases) {
-    paragraph p("", "<img id=a style='position:absolute;width:5px;height:5px'>");
+    paragraph p("", "x<img id=a style='position:absolute;width:5px;height:5px'>");
     html::element* a = p.find("a");
     std::vector<fake_span> spans;
     if (c.text.size() > 1) spans.push_back({int32_t(c.text.size()) - 1});
@@ -338,7 +280,7 @@ TEST(LineBreaking, CoverageInvariantsOverRandomParagraphs) {
   std::mt19937 rng(2024);
   for (int round = 0; round < 120; ++round) {
     std::string style = modes[round % 6];
-    paragraph p(style, "<img id=b style='width:17px;height:9px'>");
+    paragraph p(style, "x<img id=b style='width:17px;height:9px'>");
     html::element* box = p.find("b");
     std::u16string t;
     std::vector<fake_span> spans;
