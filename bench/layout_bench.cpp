@@ -6,7 +6,13 @@
 // and measures through a container of fixed font metrics. The ratios (ours ÷ litehtml, each the
 // fastest of alternating rounds by processor time) are printed at the end. LX_LAYOUT_PAGE=FILE
 // writes the page, for a look with tools/layoutdump.
+// Text: a generated page of paragraphs (words of mixed lengths, spans, links) in DejaVu Sans.
+// litehtml measures each word once with HarfBuzz on the font file our engine uses and keeps the
+// width. Rows: relayout at a changed width, goal at most 1.0x; the analysis and shaping of every
+// paragraph (ours through the view's text analysis, litehtml's side shaping each word of the page
+// once with HarfBuzz), reported. LX_TEXT_PAGE=FILE writes the text page.
 #include <benchmark/benchmark.h>
+#include <hb.h>
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
@@ -18,6 +24,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/alternating_ratio.h"
 #include "bench/layout_page.h"
@@ -28,11 +36,16 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/dom/tags.h"
+#include "html/layout/text_flow.h"
+#include "html/layout/view_run_reader.h"
 #include "html/view/view.h"
+#include "gool/d2d/application.h"
+#include "gool/d2d/font.h"
 
 namespace {
 
 constexpr int page_elements = 20000;
+constexpr int text_paragraphs = 1000;
 constexpr int width_a = 1000, width_b = 1240, view_height = 800;
 
 const std::string& page() {
@@ -42,6 +55,21 @@ const std::string& page() {
     return p;
   }();
   return text;
+}
+
+const std::string& text_page() {
+  static const std::string text = [] {
+    std::string p = layout_page::text_generator().page(text_paragraphs);
+    if (const char* file = std::getenv("LX_TEXT_PAGE")) std::ofstream(file, std::ios::binary) << p;
+    return p;
+  }();
+  return text;
+}
+
+// The graphics application whose fonts, analysis and shaping our text uses.
+d2d::application& graphics() {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  return *app;
 }
 
 // ---- Ours
@@ -57,13 +85,14 @@ struct our_page {
   tool::handle<quiet_view> view{new quiet_view};
   tool::handle<html::document> doc{new html::document("http://bench/layout.html", html::tag::t_html)};
 
-  our_page() {
+  explicit our_page(const std::string& markup = page()) {
     view->set_pixels_per_inch({96, 96});
+    view->graphics_app = &graphics();
     html::current_view_scope scope(view);
     html::master_style_bag();
     doc->attach_view(view);
     view->root_element = doc.ptr();
-    const std::string& p = page();
+    const std::string& p = markup;
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(p.data()), p.size()),
                      tool::chars("http://bench/layout.html"));
     html::parse_html(view, in, doc, nullptr, nullptr);
@@ -169,6 +198,171 @@ struct peer_page {
   }
 };
 
+// ---- Text
+
+// Our page's paragraphs with their inline nodes, for building their flows one by one.
+struct our_paragraphs {
+  std::vector<html::element*> paragraphs;
+  std::vector<std::vector<html::node*>> nodes;
+  size_t characters = 0;
+  explicit our_paragraphs(html::element* root) {
+    std::vector<html::element*> work{root};
+    while (!work.empty()) {
+      html::element* e = work.back();
+      work.pop_back();
+      if (e->tag_id() == html::tag::t_p) {
+        paragraphs.push_back(e);
+        nodes.emplace_back();
+        for (int i = 0; i < e->child_count(); ++i) nodes.back().push_back(e->child(i));
+        continue;
+      }
+      for (int i = e->child_count(); i-- > 0;)
+        if (e->child(i)->is_element()) work.push_back(static_cast<html::element*>(e->child(i)));
+    }
+  }
+  // Analyses and shapes every paragraph into a fresh flow; answers the characters built.
+  size_t build(html::view* v) {
+    html::current_view_scope scope(v);
+    size_t n = 0;
+    for (size_t k = 0; k < paragraphs.size(); ++k) {
+      tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
+      html::tflow::build_text_flow(v, paragraphs[k], *flow,
+                                   tool::slice<html::node*>(nodes[k].data(), nodes[k].size()));
+      n += flow->text.size();
+    }
+    return n;
+  }
+};
+
+// The file of the font our engine shapes the text page with.
+const std::string& text_font_file() {
+  static const std::string file = [] {
+    our_page p(text_page());
+    our_paragraphs all(p.doc);
+    html::current_view_scope scope(p.view);
+    tool::handle<html::tflow::text_flow> flow(new html::tflow::text_flow);
+    std::vector<html::node*>& first = all.nodes.front();
+    html::tflow::build_text_flow(p.view, all.paragraphs.front(), *flow,
+                                 tool::slice<html::node*>(first.data(), first.size()));
+    auto* f = static_cast<d2d::font*>(flow->spans.at(0).font.ptr());
+    return f && f->face() ? f->face()->file() : std::string();
+  }();
+  return file;
+}
+
+// HarfBuzz on that file at one size: vertical metrics and the width of a piece of UTF-8 text.
+struct hb_sized_font {
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = hb_buffer_create();
+  int size = 0, ascent = 0, descent = 0;
+  std::unordered_map<std::string, int> widths;  // each word shaped once
+
+  explicit hb_sized_font(int px) : size(px) {
+    hb_blob_t* blob = hb_blob_create_from_file(text_font_file().c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    font = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_set_scale(font, px * 64, px * 64);
+    hb_font_extents_t e{};
+    hb_font_get_h_extents(font, &e);
+    ascent = int(e.ascender / 64.0 + 0.5);
+    descent = int(-e.descender / 64.0 + 0.5);
+  }
+  ~hb_sized_font() {
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+  }
+  hb_sized_font(const hb_sized_font&) = delete;
+  hb_sized_font& operator=(const hb_sized_font&) = delete;
+  int shape(const char* text, size_t length) {
+    hb_buffer_reset(buffer);
+    hb_buffer_add_utf8(buffer, text, int(length), 0, int(length));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    int64_t sum = 0;
+    for (unsigned i = 0; i < count; ++i) sum += pos[i].x_advance;
+    return int(sum / 64.0 + 0.5);
+  }
+  int width(const char* text) {
+    auto [it, added] = widths.try_emplace(text, 0);
+    if (added) it->second = shape(text, std::strlen(text));
+    return it->second;
+  }
+};
+
+// The peer's fonts by pixel size, made once for the process: every peer page shares the widths.
+hb_sized_font& hb_font_of(int size) {
+  static std::map<int, std::unique_ptr<hb_sized_font>> fonts;
+  std::unique_ptr<hb_sized_font>& f = fonts[size];
+  if (!f) f = std::make_unique<hb_sized_font>(size);
+  return *f;
+}
+
+// litehtml's container for the text page: fonts and word widths from HarfBuzz.
+class text_container : public fixed_container {
+ public:
+  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int, litehtml::font_style, unsigned int,
+                                 litehtml::font_metrics* fm) override {
+    hb_sized_font& f = hb_font_of(size);
+    if (fm) {
+      fm->ascent = f.ascent;
+      fm->descent = f.descent;
+      fm->height = f.ascent + f.descent;
+      fm->x_height = size / 2;
+      fm->draw_spaces = false;
+    }
+    return litehtml::uint_ptr(size);
+  }
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+    return hb_font_of(int(font)).width(text);
+  }
+};
+
+struct peer_text_page {
+  text_container container;
+  litehtml::document::ptr doc = litehtml::document::createFromUTF8(text_page().c_str(), &container, &peer_context());
+  int lay_out(int width) {
+    container.width = width;
+    return doc->render(width);
+  }
+};
+
+// Every word and space of the text page shaped once with HarfBuzz, without a cache: what the peer
+// pays for the page's shaping.
+struct peer_shaping {
+  std::vector<std::string> pieces;
+  peer_shaping() {
+    const std::string& page = text_page();
+    size_t at = page.find("<body>");
+    bool in_tag = false;
+    std::string word;
+    for (; at < page.size(); ++at) {
+      char c = page[at];
+      if (c == '<' || c == '>') {
+        in_tag = c == '<';
+        if (!word.empty()) pieces.push_back(word), word.clear();
+        continue;
+      }
+      if (in_tag) continue;
+      if (c == ' ') {
+        if (!word.empty()) pieces.push_back(word), word.clear();
+        pieces.push_back(" ");
+      } else {
+        word += c;
+      }
+    }
+  }
+  int64_t shape_all() {
+    hb_sized_font& f = hb_font_of(16);
+    int64_t sum = 0;
+    for (const std::string& w : pieces) sum += f.shape(w.data(), w.size());
+    return sum;
+  }
+};
+
 // ---- Rows
 
 int64_t sink = 0;
@@ -243,6 +437,77 @@ void BM_RelayoutRatio(benchmark::State& state) {
   ratios()["relayout"] = ratio;
 }
 
+// Text relayout: each draw lays the text page out at the other width.
+struct our_text_relayout {
+  our_page p{text_page()};
+  bool wide = false;
+  our_text_relayout() { p.lay_out(width_a); }
+  void draw() {
+    wide = !wide;
+    p.lay_out(wide ? width_b : width_a);
+    sink += p.doc->ldata->height;
+  }
+};
+struct peer_text_relayout {
+  peer_text_page p;
+  bool wide = false;
+  peer_text_relayout() { p.lay_out(width_a); }
+  void draw() {
+    wide = !wide;
+    sink += p.lay_out(wide ? width_b : width_a) + p.doc->height();
+  }
+};
+
+void BM_TextRelayoutOurs(benchmark::State& state) {
+  our_text_relayout r;
+  for (auto _ : state) r.draw();
+  state.counters["paragraphs"] = double(text_paragraphs);
+}
+void BM_TextRelayoutLitehtml(benchmark::State& state) {
+  peer_text_relayout r;
+  for (auto _ : state) r.draw();
+}
+void BM_TextRelayoutRatio(benchmark::State& state) {
+  our_text_relayout o;
+  peer_text_relayout p;
+  double ratio = 0;
+  for (auto _ : state) ratio = bench_ratio::fastest_ratio(o, p, 3, 5);
+  state.counters["ratio"] = ratio;
+  ratios()["text relayout"] = ratio;
+}
+
+// Analysis and shaping of every paragraph of the text page.
+struct our_analysis {
+  our_page p{text_page()};
+  our_paragraphs all{p.doc};
+  void draw() { sink += int64_t(all.build(p.view)); }
+};
+struct peer_analysis {
+  peer_shaping s;
+  void draw() { sink += s.shape_all(); }
+};
+
+void BM_TextAnalysisOurs(benchmark::State& state) {
+  our_analysis a;
+  size_t characters = a.all.build(a.p.view);
+  for (auto _ : state) a.draw();
+  state.counters["characters"] = double(characters);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(characters));
+}
+void BM_TextShapingHarfBuzz(benchmark::State& state) {
+  peer_analysis a;
+  for (auto _ : state) a.draw();
+  state.counters["pieces"] = double(a.s.pieces.size());
+}
+void BM_TextAnalysisRatio(benchmark::State& state) {
+  our_analysis o;
+  peer_analysis p;
+  double ratio = 0;
+  for (auto _ : state) ratio = bench_ratio::fastest_ratio(o, p, 2, 3);
+  state.counters["ratio"] = ratio;
+  ratios()["text analysis"] = ratio;
+}
+
 template <typename Page>
 void first_layout_row(benchmark::State& state) {
   for (auto _ : state) {
@@ -274,6 +539,12 @@ BENCHMARK(BM_RelayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstLayoutOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLayoutLitehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TextRelayoutOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextRelayoutLitehtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextRelayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TextAnalysisOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextShapingHarfBuzz)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAnalysisRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -282,6 +553,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& [name, ratio] : ratios())
     std::printf("%-14s ours / litehtml = %.2f%s\n", name.c_str(), ratio,
-                name == "relayout" && ratio > 1.0 ? "  (goal 1.0)" : "");
+                (name == "relayout" || name == "text relayout") && ratio > 1.0 ? "  (goal 1.0)" : "");
   return sink == 0;
 }

@@ -1,8 +1,9 @@
-// A generated page of blocks for the layout benchmark, in CSS that both engines read: sections of
-// nested divs and lists with margins (some negative), paddings, borders, pixel and percentage
+// Generated pages for the layout benchmark, in CSS that both engines read. The block page: sections
+// of nested divs and lists with margins (some negative), paddings, borders, pixel and percentage
 // widths, fixed heights, floats followed by clearing blocks, relative shifts and absolutely
-// positioned boxes. No text: the page measures the block flow alone. A fixed seed makes the same
-// page on every run.
+// positioned boxes, and no text, so that it measures the block flow alone. The text page:
+// paragraphs of words of mixed lengths with inline spans and links, all in one font. A fixed seed
+// makes the same pages on every run.
 #pragma once
 
 #include <cstdint>
@@ -149,6 +150,89 @@ class generator {
   std::string out_;
   int target_ = 0;
   int made_ = 0;
+};
+
+// ---- Text
+
+// The text page's style sheet: one font for everything, so that both engines measure the same
+// glyphs; spans and links change colours only.
+inline const char* text_sheet() {
+  return R"(html, body { margin: 0; padding: 0 }
+body { font-family: DejaVu Sans; font-size: 16px }
+section { display: block; margin: 10px 6px; padding: 4px }
+p { display: block; margin: 6px 0 }
+.hi { color: #a00 }
+.bg { background-color: #eee }
+a { color: #00c }
+)";
+}
+
+class text_generator {
+ public:
+  explicit text_generator(uint32_t seed = 20261218) : rng_(seed) {}
+
+  // A page of `paragraphs` paragraphs of 20 to 120 words, ten to a section.
+  std::string page(int paragraphs) {
+    words_ = 0;
+    out_ = "<html><head><style>";
+    out_ += text_sheet();
+    out_ += "</style></head><body>";
+    for (int i = 0; i < paragraphs; ++i) {
+      if (i % 10 == 0) out_ += i ? "</section><section>" : "<section>";
+      paragraph();
+    }
+    out_ += "</section></body></html>";
+    return out_;
+  }
+
+  int words() const { return words_; }
+
+ private:
+  unsigned pick(unsigned n) { return unsigned(rng_() % n); }
+
+  // Most words are short, a few long: 1 to 12 letters.
+  void word() {
+    static const unsigned lengths[] = {1, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 9, 10, 12};
+    unsigned n = lengths[pick(sizeof lengths / sizeof *lengths)];
+    for (unsigned i = 0; i < n; ++i) out_ += char('a' + pick(26));
+    ++words_;
+  }
+  // A few words, separated by single spaces.
+  void words(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      if (i) out_ += ' ';
+      word();
+    }
+  }
+
+  void paragraph() {
+    out_ += "<p>";
+    for (unsigned at = 0, n = 20 + pick(101); at < n;) {
+      unsigned k = 1 + pick(4);
+      if (at) out_ += ' ';
+      switch (pick(12)) {
+        case 0:
+          out_ += pick(2) ? "<span class=hi>" : "<span class=bg>";
+          words(k);
+          out_ += "</span>";
+          break;
+        case 1:
+          out_ += "<a href=\"#w\">";
+          words(k);
+          out_ += "</a>";
+          break;
+        default:
+          words(k);
+          break;
+      }
+      at += k;
+    }
+    out_ += "</p>";
+  }
+
+  std::mt19937 rng_;
+  std::string out_;
+  int words_ = 0;
 };
 
 }  // namespace layout_page

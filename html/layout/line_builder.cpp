@@ -362,7 +362,7 @@ bool text_flow::build_line(html::view* v, html::element* block, bool trim, int32
   // 8. The inline boxes on the finished line.
   for (const placed_box& p : boxes) {
     html::element* e = p.box;
-    e->set_height(v, e->used_height_in(v, this->height));
+    e->set_height(v, e->used_height_in(v, layout_px::zero_if_unset(this->height)));
     html::layout_data* d = own_data(e);
     if (!d) continue;
     box_metrics m;
