@@ -272,8 +272,8 @@ TEST(LineBreaking, HugeLetterSpacingAndIndentStayInRange) {
 
 // Random paragraphs of words, spaces, TABs, line feeds, no-break spaces and inline boxes in every
 // white-space mode at widths from 1 to 2,000: lines cover the text in order without gaps, every
-// run lies inside the glyph arrays on its own line, minimum ≤ maximum, and at the maximum-content
-// width a paragraph without forced breaks takes one line.
+// run lies inside the glyph arrays on its own line, the runs of a line follow each other, minimum
+// ≤ maximum, and at the maximum-content width a paragraph without forced breaks takes one line.
 TEST(LineBreaking, CoverageInvariantsOverRandomParagraphs) {
   const char* modes[] = {"", "white-space:nowrap", "white-space:pre", "white-space:pre-wrap",
                          "word-break:break-all", "word-wrap:break-word"};
@@ -320,6 +320,15 @@ TEST(LineBreaking, CoverageInvariantsOverRandomParagraphs) {
         const html::tflow::line& l = p.flow->lines[size_t(r.line)];
         EXPECT_GE(r.line, 0);
         EXPECT_TRUE(&r - p.flow->runs.head() >= l.first_run && &r - p.flow->runs.head() <= l.last_run);
+      }
+      // Left-to-right runs follow each other on their line without gaps or overlaps.
+      for (size_t k = 1; k < p.flow->runs.size(); ++k) {
+        const html::tflow::glyph_run& a = p.flow->runs[k - 1];
+        const html::tflow::glyph_run& b = p.flow->runs[k];
+        if (a.line != b.line) continue;
+        float left = 0, right = 0;
+        a.width(*p.flow, left, right);
+        EXPECT_FLOAT_EQ(b.x, right) << style << " width " << width << " run " << k;
       }
       if (width == hi && t.find(u'\n') == std::u16string::npos && !t.empty()) {
         EXPECT_EQ(got.size(), 1u) << style << " at the maximum-content width " << hi;
