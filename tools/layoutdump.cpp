@@ -4,7 +4,10 @@
 // depth as indent, the element's debug name, its layout class, its border box {x, y, w, h} in view
 // coordinates (the sum of the layout positions up the chain, a positioned child's from its
 // container's placement; scroll positions are not applied), then its margins, borders and paddings
-// (left top right bottom) when not zero and the scroll bars it has.
+// (left top right bottom) when not zero and the scroll bars it has. Under a text block come its
+// lines, one per line record: its top y in view coordinates (the lines' vertical alignment
+// applied), height, baseline from its top, its text range [start, end) and its text (U+FFFC for an
+// inline element, \n, \t and other controls escaped), then its inline elements as its children.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
 // as a one-pixel black outline on white into OUT.png; --expect-png draws them and fails unless
 // every pixel equals REF.png's. --update writes the output to PAGE's golden file (".out") instead.
@@ -27,9 +30,11 @@
 #include "html/dom/layout_data.h"
 #include "html/layout/positioned_list.h"
 #include "html/layout/scrollbar.h"
+#include "html/layout/text_block.h"
 #include "html/view/view.h"
 #include "tools/page_loader.h"
 #include "tools/png_io.h"
+#include "tool/utf8.h"
 
 namespace {
 
@@ -63,6 +68,52 @@ std::string sides(const char* name, const int* v) {
 struct box {
   long long x, y, w, h;
 };
+
+// A line's characters as UTF-8 in quotes: an inline element's NUL as U+FFFC, controls escaped.
+std::string line_text(const html::tflow::text_flow& f, const html::tflow::line& l) {
+  std::u16string t;
+  int32_t end = std::min<int32_t>(l.text_end, int32_t(f.text.size()));
+  for (int32_t i = std::max(l.text_start, 0); i < end; ++i) {
+    char16_t c = f.text[size_t(i)];
+    if (c == 0)
+      t += u'\uFFFC';
+    else if (c == u'\n')
+      t += u"\\n";
+    else if (c == u'\t')
+      t += u"\\t";
+    else if (c < 0x20 || c == u'"' || c == u'\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", unsigned(c));
+      for (const char* p = buf; *p; ++p) t += char16_t(*p);
+    } else {
+      t += c;
+    }
+  }
+  tool::string u = tool::to_utf8(tool::wchars(t.data(), t.size()));
+  return "\"" + std::string(u.c_str(), u.length()) + "\"";
+}
+
+// The lines of a text block whose content origin is at cy in view coordinates.
+std::string text_lines(const html::text_block::layout_data& f, int depth, long long cy) {
+  std::string out;
+  for (const html::tflow::line& l : f.lines) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "line y %lld height %d baseline %d [%d, %d) ", cy + l.y - f.line_origin.y, l.height,
+                  l.baseline, l.text_start, l.text_end);
+    out += std::string(size_t(depth) * 2, ' ') + buf + line_text(f, l) + "\n";
+  }
+  return out;
+}
+
+// The inline elements of a text block's flow (each element's NUL), in text order.
+std::vector<html::element*> inline_elements(const html::text_block::layout_data& f) {
+  std::vector<html::element*> out;
+  for (const html::tflow::text_span& s : f.spans) {
+    html::node* n = s.node.ptr();
+    if (n && n->is_element() && s.length == 1 && f.text.at(s.start) == 0) out.push_back(static_cast<html::element*>(n));
+  }
+  return out;
+}
 
 // Prints the element and its layout descendants (explicit stack: deep pages cost no stack).
 void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
@@ -114,6 +165,12 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
       boxes.push_back({bx, by, bw, bh});
     }
     out += line + "\n";
+    if (const html::text_block::layout_data* f = html::text_block::data_of(e)) {
+      out += text_lines(*f, it.depth + 1, cy);
+      std::vector<html::element*> inner = inline_elements(*f);
+      for (size_t i = inner.size(); i-- > 0;) work.push_back({inner[i], it.depth + 1, cx, cy});
+      continue;
+    }
     const tool::array<tool::handle<html::element>>* list = d ? d->layout_children() : nullptr;
     if (!list) continue;
     for (size_t i = list->size(); i-- > 0;)
@@ -126,8 +183,7 @@ constexpr long long max_picture_pixels = 64LL << 20;
 
 // One-pixel black outlines of the boxes on a white picture, drawn as four one-pixel bars each
 // through the drawing surface over a bitmap.
-png_io::picture draw_outlines(int width, int height, const std::vector<box>& boxes) {
-  tool::handle<d2d::application> app = d2d::create_application();
+png_io::picture draw_outlines(d2d::application* app, int width, int height, const std::vector<box>& boxes) {
   tool::handle<gool::bitmap> bits(new gool::bitmap({width, height}, true));
   {
     tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(bits, 0xFFFFFFFFu, true);
@@ -232,7 +288,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The default backend analyses and shapes the paragraphs (the page's fonts through fontconfig).
+  tool::handle<d2d::application> app = d2d::create_application();
   tool::handle<dump_view> view(new dump_view());
+  view->graphics_app = app.ptr();
   view->set_pixels_per_inch({ppi, ppi});
   view->size = {width, height};
   std::string out;
@@ -251,7 +310,7 @@ int main(int argc, char** argv) {
     doc->unbind(view);
   }
   if (outlines) {
-    png_io::picture picture = draw_outlines(width, height, boxes);
+    png_io::picture picture = draw_outlines(app.ptr(), width, height, boxes);
     std::string error;
     if (!png.empty() && !png_io::write(png, picture, &error)) {
       std::fprintf(stderr, "layoutdump: cannot write %s: %s\n", png.c_str(), error.c_str());

@@ -3,6 +3,8 @@
 // ensure_styled, so the depth of a laid-out tree is capped (max_layout_depth).
 #include "html/layout/layout_factory.h"
 
+#include <vector>
+
 #include "html/css/css_content.h"
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
@@ -14,6 +16,7 @@
 #include "html/dom/text.h"
 #include "html/layout/block_layout_data.h"
 #include "html/layout/null_layout.h"
+#include "html/layout/text_block.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -106,7 +109,8 @@ int choose_layout_kind(html::view* v, html::element* e, int display) {
 
 html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
   if (kind == kind_null) return make_null_layout(v, e);
-  // Text blocks, containers, grids, tables, images and SVG come with their own classes; until
+  if (kind == kind_text && !e->is_document()) return text_block::morph(v, e);
+  // Containers, grids, tables, images and SVG come with their own classes; until
   // then their kinds are laid out as blocks.
   const element_class& cls = kind == kind_vertical ? static_cast<const element_class&>(block_vertical_class::instance())
                                                    : static_cast<const element_class&>(block_class::instance());
@@ -252,7 +256,32 @@ void wrap_in_anonymous(html::element* anonymous, const html::node_list& run) {
   }
 }
 
-void make_text_block(html::view* v, html::element* e, const html::node_list&) { make_null_layout(v, e); }
+void drop_leading_space(html::view* v, html::element* e, html::node_list& run) {
+  int32_t ws = used(e, v).white_space;
+  if (run.size() > 1 && (!is_set(ws) || ws == 0 || ws == 1) && run[0] && run[0]->is_text() && !run[0]->is_comment() &&
+      run[0]->is_space())
+    run.remove(0);
+}
+
+void make_text_block(html::view* v, html::element* e, const html::node_list& run) {
+  if (e->is_document()) {
+    morph_layout(v, e, kind_block);
+    return;
+  }
+  text_block::morph(v, e);
+  std::vector<html::node*> nodes;
+  nodes.reserve(run.size());
+  for (const tool::handle<html::node>& n : run) nodes.push_back(n.ptr());
+  text_block::set_nodes(v, e, tool::slice<html::node*>(nodes.data(), nodes.size()));
+  if (text_block::layout_data* d = text_block::data_of(e)) d->content_set = 1;
+}
+
+void inline_layout_run(html::view* v, html::element* e, html::node_list& run) {
+  html::node_list list;
+  e->layout_nodes(v, list);
+  layout_children_list(v, list, 0, false, run);
+  drop_leading_space(v, e, run);
+}
 
 void element_class::create_layout(html::element* self, html::view* v) const {
   int display = effective_display(v, self);
@@ -307,10 +336,7 @@ void element_class::create_layout(html::element* self, html::view* v) const {
   self->layout_nodes(v, list);
   html::node_list run;
   size_t at = layout_children_list(v, list, 0, kind != kind_block && kind != kind_text, run);
-  int32_t ws = used(self, v).white_space;
-  if (run.size() > 1 && (!is_set(ws) || ws == 0 || ws == 1) && run[0] && run[0]->is_text() && !run[0]->is_comment() &&
-      run[0]->is_space())
-    run.remove(0);
+  drop_leading_space(v, self, run);
 
   if (kind == kind_text) {
     make_text_block(v, self, run);

@@ -67,9 +67,14 @@ tool::handle<html::element> create_anonymous(html::element* owner);
 // Makes the run the anonymous element's children and the anonymous element their layout parent.
 void wrap_in_anonymous(html::element* anonymous, const html::node_list& run);
 
-// Makes the element a text block over the run. Until text blocks exist it installs the null
-// layout: the run is not laid out.
+// Drops the run's first node when it is white-space-only text, the run has more nodes and the
+// element collapses white space.
+void drop_leading_space(html::view* v, html::element* e, html::node_list& run);
+// Makes the element a text block over the run: its nodes are set and its flow built (a document
+// keeps its block class).
 void make_text_block(html::view* v, html::element* e, const html::node_list& run);
+// The element's leading run of inline layout nodes, as the factory gives a text block.
+void inline_layout_run(html::view* v, html::element* e, html::node_list& run);
 
 // The element's level below its document root (a child of the document is at level 1), counted
 // up to limit + 1.

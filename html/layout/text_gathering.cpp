@@ -98,12 +98,37 @@ bool is_br(node* n) {
 
 void collect_element_runs(const tflow::run_reader& reader, element* e, tool::slice<node*> nodes,
                           const node_sink& sink) {
-  const tflow::run_properties& p = properties_of(reader, e);
-  bool collapse = p.white_space != white_space_pre && p.white_space != white_space_pre_wrap;
-  int32_t transform = p.text_transform;
-  bool after_break = false;
-  for (size_t k = 0; k < nodes.length; ++k) {
-    node* n = nodes.start[k];
+  // One frame per element whose nodes are walked; inline elements nest without recursion.
+  struct frame {
+    element* owner;
+    std::vector<node*> nodes;
+    size_t next = 0;
+    bool collapse = true;
+    int32_t transform = 0;
+    bool after_break = false;
+    bool ends_paragraph = false;  // the last node of this list is the paragraph's last node
+  };
+  auto open = [&reader](element* owner, std::vector<node*> list, bool ends_paragraph) {
+    frame f;
+    const tflow::run_properties& p = properties_of(reader, owner);
+    f.owner = owner;
+    f.nodes = std::move(list);
+    f.collapse = p.white_space != white_space_pre && p.white_space != white_space_pre_wrap;
+    f.transform = p.text_transform;
+    f.ends_paragraph = ends_paragraph;
+    return f;
+  };
+  std::vector<frame> stack;
+  stack.push_back(open(e, std::vector<node*>(nodes.start, nodes.start + nodes.length), true));
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    if (f.next >= f.nodes.size()) {
+      stack.pop_back();
+      continue;
+    }
+    size_t k = f.next++;
+    node* n = f.nodes[k];
+    bool last = f.ends_paragraph && k + 1 == f.nodes.size();
     if (!n) continue;
     if (n->is_text()) {
       if (n->is_comment()) continue;
@@ -111,23 +136,24 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
       tool::slice<uint16_t> marks;
       if (auto* x = static_cast<html::text*>(n); size_t(x->marks_.size()) == t.length)
         marks = x->marks_.as_slice();
-      if (collapse && is_collapsible_text(t)) {
+      if (f.collapse && is_collapsible_text(t)) {
         node* before = n->previous_sibling();
         if (!before || is_br(before)) continue;
       }
-      if (transform == transform_capitalize || transform == transform_uppercase ||
-          transform == transform_lowercase) {
-        std::u16string s = transformed(t, transform);
+      if (f.transform == transform_capitalize || f.transform == transform_uppercase ||
+          f.transform == transform_lowercase) {
+        std::u16string s = transformed(t, f.transform);
         sink(tool::wchars(s.data(), s.size()), {}, n);
         continue;
       }
-      if (collapse && after_break) {
+      if (f.collapse && f.after_break) {
         size_t skip = 0;
         while (skip < t.length && is_space_char(t.start[skip])) ++skip;
         t = tool::wchars(t.start + skip, t.length - skip);
         if (marks.length) marks = tool::slice<uint16_t>(marks.start + skip, marks.length - skip);
-        after_break = false;
-      } else if (collapse && k + 1 == nodes.length) {
+        f.after_break = false;
+      } else if (f.collapse && last) {
+        // Only the paragraph's end loses its white space: "<b>bold </b>text" keeps its space.
         while (t.length && is_space_char(t.start[t.length - 1])) --t.length;
         if (marks.length > t.length) marks.length = t.length;
       }
@@ -139,15 +165,16 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
     if (!displayed(child)) continue;
     if (flows_inline(child)) {
       std::vector<node*> inner;
+      inner.reserve(size_t(child->child_count()));
       for (int i = 0; i < child->child_count(); ++i) inner.push_back(child->child(i));
-      collect_element_runs(reader, child, tool::slice<node*>(inner.data(), inner.size()), sink);
+      stack.push_back(open(child, std::move(inner), last));  // f is not used after this
       continue;
     }
     // An atomic inline element: the walked element becomes its layout parent.
     static const char16_t placeholder = 0;
-    if (e) child->set_owner(e);
+    if (f.owner) child->set_owner(f.owner);
     sink(tool::wchars(&placeholder, 1), {}, child);
-    if (is_br(child)) after_break = true;
+    if (is_br(child)) f.after_break = true;
   }
 }
 

@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Hidden children take no part.
         factory_case{"<div id=c style='flow:vertical'><p id=a>x</p><p id=h style='display:none'>y</p></div>", "c",
                      "block_vertical", "a"},
-        // Inline content only, and text-flow elements: text blocks (null layout until text blocks
-        // exist), whose nodes are no layout children.
-        factory_case{"<div id=c>some <b>bold</b> text</div>", "c", "null_layout", ""},
-        factory_case{"<div id=c style='flow:text'><p>x</p></div>", "c", "null_layout", ""}));
+        // Inline content only, and text-flow elements: text blocks, whose nodes are no layout
+        // children.
+        factory_case{"<div id=c>some <b>bold</b> text</div>", "c", "text_block", "-"},
+        factory_case{"<div id=c style='flow:text'><p>x</p></div>", "c", "text_block", "-"}));
 
 TEST(Factory, EffectiveDisplay) {
   page pg("<div id=h style='flow:horizontal'><span id=in_h>x</span></div>"

@@ -91,7 +91,10 @@ TEST(ViewFont, ArgumentsFromTheStyle) {
 }
 
 TEST(LineMetrics, BreakAndClosedBoxes) {
-  metric_page pg("<div id=d>a<br id=br>b</div><div id=s style='overflow-y:auto'><br></div>");
+  // Blocks of block-level children: inline content would make them text blocks, whose metrics
+  // come from their lines.
+  metric_page pg("<div id=d style='flow:vertical'><br id=br style='display:block'></div>"
+                 "<div id=s style='overflow-y:auto;flow:vertical'><br style='display:block'></div>");
   int top = -1, bottom = -1, baseline = -1;
   html::element* br = pg.find("br");
   html::current_view_scope scope(pg.view());

@@ -131,7 +131,7 @@ TEST(TextGathering, WalkOverTheParagraphsNodes) {
   t.text(t.root, u"  two");  // leading white space after a line break: skipped
   auto span = t.make(html::tag::t_span, html::display_inline);
   t.root->append(span.ptr(), nullptr);
-  t.text(span, u"in ");  // the last node of the inline element: its trailing space is cut
+  t.text(span, u"in ");  // the inline element's last node, not the paragraph's: its space stays
   auto hidden = t.make(html::tag::t_span, html::display_none);
   t.root->append(hidden.ptr(), nullptr);
   t.text(hidden, u"never");
@@ -139,12 +139,61 @@ TEST(TextGathering, WalkOverTheParagraphsNodes) {
   t.root->append(img.ptr(), nullptr);
   t.text(t.root, u" end  ");  // the last node: trailing white space cut
   img->set_owner(nullptr);
-  EXPECT_EQ(t.walk(t.root), u"[one ][#][two][in][#][ end]");
+  EXPECT_EQ(t.walk(t.root), u"[one ][#][two][in ][#][ end]");
   EXPECT_EQ(img->owner(), t.root.ptr());  // the paragraph is the atomic element's layout parent
 
   tree ideographic;
   ideographic.text(ideographic.root, u"\u3000");
   EXPECT_EQ(ideographic.walk(ideographic.root), u"[\u3000]");
+}
+
+// Only the paragraph's last node loses its trailing white space, however deep in inline elements
+// it lies; an inline element in the middle keeps the space that separates its words from the next.
+TEST(TextGathering, TrailingCutOnlyAtTheParagraphsEnd) {
+  struct cut_case {
+    const char* name;
+    bool wrap_first, wrap_second, nest;  // which text sits in an inline span
+    const char16_t* expected;
+  } cases[] = {
+      {"<b>bold </b>text ", true, false, false, u"[bold ][text]"},
+      {"bold <b>text </b>", false, true, false, u"[bold ][text]"},
+      {"<b>bold </b><b>text </b>", true, true, false, u"[bold ][text]"},
+      {"bold <b><i>text </i></b>", false, true, true, u"[bold ][text]"},
+      {"<b><i>bold </i></b>text ", true, false, true, u"[bold ][text]"},
+  };
+  for (const cut_case& c : cases) {
+    tree t;
+    auto place = [&](bool wrap, const char16_t* text) {
+      html::element* parent = t.root;
+      if (wrap) {
+        auto b = t.make(html::tag::t_b, html::display_inline);
+        t.root->append(b.ptr(), nullptr);
+        parent = b;
+        if (c.nest) {
+          auto i = t.make(html::tag::t_i, html::display_inline);
+          b->append(i.ptr(), nullptr);
+          parent = i;
+        }
+      }
+      t.text(parent, text);
+    };
+    place(c.wrap_first, u"bold ");
+    place(c.wrap_second, u"text ");
+    EXPECT_EQ(t.walk(t.root), c.expected) << c.name;
+  }
+}
+
+// Inline elements nest without recursion: 100,000 levels of spans gather the innermost text.
+TEST(TextGathering, DeeplyNestedInlineElements) {
+  tree t;
+  html::element* at = t.root;
+  for (int i = 0; i < 100000; ++i) {
+    auto s = t.make(html::tag::t_span, html::display_inline);
+    at->append(s.ptr(), nullptr);
+    at = s;
+  }
+  t.text(at, u"deep ");
+  EXPECT_EQ(t.walk(t.root), u"[deep]");
 }
 
 TEST(TextGathering, PreAndTransform) {
