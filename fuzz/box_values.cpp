@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_page.h"
 #include "gool/filter_graph_builder.h"
 
 #include "html/css/css_parser.h"
@@ -22,10 +23,7 @@
 
 namespace {
 
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-};
+using fuzz_page::quiet_view;
 
 // Aborts on a radius outside 0…1000 or any value that is not finite.
 class checking_builder : public gool::filter_graph_builder {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_page.h"
 #include "html/css/box_values.h"
 #include "html/css/css_parser.h"
 #include "html/css/flow_values.h"
@@ -22,10 +23,7 @@
 
 namespace {
 
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-};
+using fuzz_page::quiet_view;
 
 // An element whose border box is 0..99 x 0..49, for the transform matrices.
 struct boxed_class : html::element_class {

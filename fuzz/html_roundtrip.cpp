@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_page.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-};
+using fuzz_page::quiet_view;
 
 // Strict UTF-8: shortest forms, no surrogates, nothing above U+10FFFF.
 bool valid_utf8(tool::bytes s) {

@@ -8,50 +8,20 @@
 #include <vector>
 
 #include "gool/graphics.h"
-#include "html/dom/document.h"
-#include "html/dom/element.h"
-#include "html/dom/istream.h"
-#include "html/dom/parser.h"
+#include "fuzz/fuzz_page.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/positioned_list.h"
-#include "html/view/view.h"
 #include "tests/gool/recording_graphics.h"
 
-namespace {
-
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-  bool load_request(html::request*) override { return false; }  // no network: external sheets fail
-};
-
-void collect(html::element* root, std::vector<tool::handle<html::element>>& out) {
-  std::vector<html::element*> stack{root};
-  while (!stack.empty()) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    out.push_back(e);
-    for (int i = e->child_count(); i-- > 0;)
-      if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(static_cast<html::element*>(c));
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tool::handle<quiet_view> v(new quiet_view);
-  tool::handle<html::document> d(new html::document("http://fuzz/page.html", html::tag::t_html));
-  d->attach_view(v);
-  v->root_element = d.ptr();
+  tool::handle<fuzz_page::quiet_view> v(new fuzz_page::quiet_view);
   html::current_view_scope scope(v);
-  {
-    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(data), size), tool::chars("http://fuzz/page.html"));
-    html::parse_html(v, in, d, nullptr, nullptr);
-  }
+  tool::handle<html::document> d = fuzz_page::parse(v, data, size);
   d->style_descendants(v);
   html::ensure_styled(d, v);
-  std::vector<tool::handle<html::element>> elements;
-  collect(d, elements);
+  std::vector<html::element*> found;
+  fuzz_page::collect_elements(d, found);
+  const std::vector<tool::handle<html::element>> elements(found.begin(), found.end());
   for (int width : {0, 1, 320, 1600}) {
     v->client_size = {width, 240};
     d->set_width(v, width);

@@ -7,21 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_page.h"
 #include "html/css/css_parser.h"
 #include "html/css/style_bag.h"
 #include "html/css/style_def.h"
-#include "html/dom/document.h"
-#include "html/dom/element.h"
-#include "html/dom/istream.h"
-#include "html/dom/parser.h"
-#include "html/view/view.h"
 
 namespace {
-
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-};
 
 constexpr char default_page[] =
     "<ul class=menu><li><a href=#>a</a><ul><li><a id=x>b</a></li><li></li></ul></li></ul>"
@@ -32,17 +23,6 @@ constexpr char default_page[] =
 constexpr size_t max_selectors = 64;
 constexpr size_t max_elements = 512;
 
-void collect(html::element* root, std::vector<html::element*>& out) {
-  std::vector<html::element*> stack{root};
-  while (!stack.empty() && out.size() < max_elements) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    out.push_back(e);
-    for (int i = e->child_count(); i-- > 0;)
-      if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(static_cast<html::element*>(c));
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,17 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* page = nul ? bytes + selector_size + 1 : default_page;
   size_t page_size = nul ? size - selector_size - 1 : sizeof default_page - 1;
 
-  tool::handle<quiet_view> v(new quiet_view);
-  tool::handle<html::document> d(new html::document("http://fuzz/page.html", html::tag::t_html));
-  d->attach_view(v);
-  v->root_element = d.ptr();
+  tool::handle<fuzz_page::quiet_view> v(new fuzz_page::quiet_view);
   html::current_view_scope scope(v);
-  {
-    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(page), page_size), tool::chars("http://fuzz/page.html"));
-    html::parse_html(v, in, d, nullptr, nullptr);
-  }
+  tool::handle<html::document> d = fuzz_page::parse(v, page, page_size);
   std::vector<html::element*> elements;
-  collect(d, elements);
+  fuzz_page::collect_elements(d, elements, max_elements);
 
   tool::wstring text(tool::chars(bytes, selector_size));
   text += u" {}";

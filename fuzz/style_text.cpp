@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_page.h"
 #include "html/css/property_getter.h"
 #include "html/css/property_registry.h"
 #include "html/css/property_setter.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-class quiet_view : public html::view {
- public:
-  void debug_output(int, int, tool::wchars) override {}
-};
+using fuzz_page::quiet_view;
 
 // Reads every property and writes it back into a second style.
 void read_back(html::document* d, const html::style& s) {
