@@ -62,35 +62,20 @@ html::element* element_class::accessible_hit_test(html::element*, html::view*, g
 bool element_class::accessible_do_default(html::element*, html::view*) const { return false; }
 tool::wstring element_class::aria_live(html::element*) const { return tool::wstring(); }
 
-// ---- Extension points: line metrics and layout utilities.
-
-bool element_class::place_leading_float(html::element*, html::view*, html::element*) const { return false; }
-
 // ---- Extension points: layout.
 
 int element_class::used_width_value(html::element*, html::view*) const { return 0; }
 int element_class::used_width_limit(html::element*, html::view*) const { return 0; }
-int element_class::horizontal_margins(html::element*, html::view*) const { return 0; }
-int element_class::horizontal_border_padding(html::element*, html::view*) const { return 0; }
-int element_class::vertical_margins(html::element*, html::view*) const { return 0; }
-int element_class::vertical_border_padding(html::element*, html::view*) const { return 0; }
-int element_class::horizontal_border_padding_plain(html::element*, html::view*) const { return 0; }
-int element_class::vertical_border_padding_plain(html::element*, html::view*) const { return 0; }
 void element_class::width_range(html::element*, html::view*, int&, int&) const {}
 void element_class::height_range(html::element*, html::view*, int&, int&) const {}
-int element_class::used_height_value(html::element*, html::view*) const { return 0; }
 int element_class::used_height_limit(html::element*, html::view*) const { return 0; }
 int element_class::container_width(html::element*, html::view*) const { return 0; }
 int element_class::width_range_low(html::element*, html::view*) const { return 0; }
 int element_class::height_range_low(html::element*, html::view*) const { return 0; }
 int element_class::width_range_high(html::element*, html::view*) const { return 0; }
 int element_class::height_range_high(html::element*, html::view*) const { return 0; }
-int element_class::intrinsic_min_width(html::element*, html::view*) const { return 0; }
-int element_class::intrinsic_max_width(html::element*, html::view*) const { return 0; }
 bool element_class::caret_rect(html::element*, html::view*, const html::bookmark&, gool::geom::rect_t<int>&) const { return false; }
 void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
-int element_class::used_width_from_container(html::element*, html::view*, int) const { return 0; }
-int element_class::used_height_from_container(html::element*, html::view*, int) const { return 0; }
 void element_class::ensure_measured(html::element*, html::view*) const {}
 gool::geom::rect_t<int> element_class::visible_part(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 void element_class::reset_layout_marks(html::element*) const {}

@@ -1,7 +1,7 @@
 // The base element's line metrics: first baseline, last line metrics (a BR from its font), the
 // default baseline and its metrics (from the first line), the metrics of an inline box by
 // vertical-align, the shift of subscripts and superscripts, list
-// item numbers, the preparation of a subtree for measuring and deferred measuring.
+// item numbers, the placement of a leading float, the preparation of a subtree for measuring and deferred measuring.
 #include "html/layout/line_metrics.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
+#include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
@@ -110,6 +111,42 @@ bool element_class::inline_box_metrics(html::element* self, html::view* v, int& 
     }
     default: return false;
   }
+}
+
+// Places the first float down the chain of first element children into the owner's float
+// context. The chain is walked in a loop and no deeper than layout ever descends (a float below
+// that is never laid out), so a deep chain costs neither stack nor time.
+bool element_class::place_leading_float(html::element* self, html::view* v, html::element* owner) const {
+  if (!owner) return false;
+  html::element* e = self;
+  for (int level = 0; e && level < max_layout_depth; ++level) {
+    html::ensure_styled(e, v);
+    html::layout_data* d = e->ldata.ptr();
+    if (!d || d->is_shared_default()) return false;  // below the laid-out levels: no float here
+    const int32_t w = d->width, h = d->height;
+    html::element* c = e->first_element_child();
+    if (!c) return false;
+    tool::handle<html::element> hold(c);
+    int side = c->float_side(v);
+    if (side != float_left && side != float_right) {
+      e = c;
+      continue;
+    }
+    int32_t y = e->offset_from(v, owner).y;
+    gool::geom::point_t<int> avail{w, h};
+    c->horizontal_metrics(v, avail);
+    c->vertical_metrics(v, avail);
+    c->set_width(v, c->used_width_from_container(v, w));
+    c->set_height(v, c->used_height_from_container(v, h));
+    html::floats_ctx* ctx = html::floats_ctx::of(owner, true);
+    if (!ctx) return false;
+    if (side == float_left)
+      ctx->place_left(v, y, c);
+    else
+      ctx->place_right(v, y, c);
+    return false;
+  }
+  return false;
 }
 
 void element_class::baseline_metrics(html::element* self, html::view* v, int& ascent, int& descent, int& total) const {

@@ -420,6 +420,60 @@ int32_t element::inner_insets_y_collapsible(html::view* v, bool collapsed) {
   return collapsible(sizing(v, this), 1, 3, collapsed);
 }
 
+// ---- The element's used lengths as the line metrics and float placement read them
+
+namespace {
+// Border and padding of two sides that lie outside the used size under the declared box-sizing
+// alone (unset is content-box), whatever the overflow.
+int32_t plain_border_padding(const sizing& z, int start, int end) {
+  int32_t sizing_code = is_set(z.s.box_sizing) ? z.s.box_sizing : 0;
+  int64_t total = 0;
+  for (int side : {start, end}) {
+    if (sizing_code < 1) total += z.inset(z.s.padding[side]);
+    if (sizing_code < 2 && enum_value(z.s.border_styles[side]) != 0) {
+      const L& w = z.s.border_widths[side];
+      total += z.inset(w.is_set() ? w : L::make_keyword(L::kw_medium));
+    }
+  }
+  return tool::saturate_i32(total);
+}
+}  // namespace
+
+int element_class::horizontal_margins(html::element* self, html::view* v) const {
+  sizing z(v, self);
+  return sum({z.inset(z.s.margin[0]), z.inset(z.s.margin[2])});
+}
+int element_class::vertical_margins(html::element* self, html::view* v) const {
+  sizing z(v, self);
+  return sum({z.inset(z.s.margin[1]), z.inset(z.s.margin[3])});
+}
+// Both sides of the border and padding that the box-sizing (with the overflow's default for an
+// unset one) leaves outside the size: a box without lines stands on all of it.
+int element_class::horizontal_border_padding(html::element* self, html::view* v) const {
+  return self->inner_insets_x(v);
+}
+int element_class::vertical_border_padding(html::element* self, html::view* v) const {
+  return self->inner_insets_y(v);
+}
+int element_class::horizontal_border_padding_plain(html::element* self, html::view* v) const {
+  return plain_border_padding(sizing(v, self), 0, 2);
+}
+int element_class::vertical_border_padding_plain(html::element* self, html::view* v) const {
+  return plain_border_padding(sizing(v, self), 1, 3);
+}
+int element_class::used_height_value(html::element* self, html::view* v) const {
+  return self->used_height_in(v, self->percent_base_height(v));
+}
+int element_class::used_width_from_container(html::element* self, html::view* v, int width) const {
+  return self->used_width_in(v, width);
+}
+int element_class::used_height_from_container(html::element* self, html::view* v, int height) const {
+  return self->used_height_in(v, height);
+}
+// Behaviours measure first (none yet); otherwise the measured content widths.
+int element_class::intrinsic_min_width(html::element* self, html::view* v) const { return self->min_content_width(v); }
+int element_class::intrinsic_max_width(html::element* self, html::view* v) const { return self->max_content_width(v); }
+
 // ---- Box sizes from the caps and the layout data's outer parts
 
 int32_t element::border_box_width(html::view* v) {

@@ -6,6 +6,8 @@
 #include "gool/application.h"
 #include "gool/font.h"
 #include "html/css/style.h"
+#include "html/dom/layout_data.h"
+#include "html/layout/floats_ctx.h"
 #include "html/layout/line_metrics.h"
 #include "tests/html/layout/layout_fixture.h"
 #include "tests/html/layout/metric_app.h"
@@ -190,6 +192,117 @@ TEST(PrepareForMeasuring, EveryLevelGetsItsClassWithoutRecursion) {
   EXPECT_TRUE(mid->flags & html::flag_layout_in_place);
   EXPECT_EQ(layout_test::class_of(mid), "block");
   EXPECT_FALSE(pg.find("last")->flags & html::flag_layout_in_place);
+}
+
+}  // namespace
+
+// ---- Used lengths and the leading float
+
+namespace {
+
+struct length_case {
+  const char* style;
+  int height, margins, border_padding, border_padding_plain;
+};
+
+TEST(UsedLengths, HeightMarginsBorderPadding) {
+  const length_case cases[] = {
+      {"height:40px", 40, 0, 0, 0},
+      {"height:40px; min-height:50px", 50, 0, 0, 0},
+      {"height:40px; max-height:30px", 30, 0, 0, 0},
+      {"height:10px; margin:5px 0 7px", 10, 12, 0, 0},
+      {"height:10px; border:2px solid; padding:3px", 10, 0, 10, 10},
+      {"height:10px; border:2px solid; padding:3px; box-sizing:padding-box", 10, 0, 4, 4},
+      {"height:10px; border:2px solid; padding:3px; box-sizing:border-box", 10, 0, 0, 0},
+      // An unset box-sizing counts as padding-box under scrolling overflow; the plain form ignores it.
+      {"height:10px; border:2px solid; padding:3px; overflow-y:auto", 10, 0, 4, 10},
+  };
+  for (const length_case& c : cases) {
+    SCOPED_TRACE(c.style);
+    metric_page pg(std::string("<div id=e style='") + c.style + "'></div>");
+    html::current_view_scope scope(pg.view());
+    html::element* e = pg.find("e");
+    EXPECT_EQ(e->used_height_value(pg.view()), c.height);
+    EXPECT_EQ(e->vertical_margins(pg.view()), c.margins);
+    EXPECT_EQ(e->vertical_border_padding(pg.view()), c.border_padding);
+    EXPECT_EQ(e->vertical_border_padding_plain(pg.view()), c.border_padding_plain);
+  }
+}
+
+TEST(UsedLengths, InlineBoxWithoutLinesStandsOnItsWholeBox) {
+  metric_page pg("<div><span id=top style='display:inline-block; vertical-align:top; height:20px; "
+                 "margin:3px 0 4px'></span><span id=ib style='display:inline-block; height:20px; "
+                 "border:2px solid; padding:1px; margin:3px 0 4px'></span></div>");
+  html::current_view_scope scope(pg.view());
+  int above = -1, below = -1, height = -1;
+  ASSERT_TRUE(pg.find("top")->inline_box_metrics(pg.view(), above, below, height));
+  EXPECT_EQ(height, 27);  // 20 high plus its margins
+  html::element* ib = pg.find("ib");
+  ib->vertical_metrics(pg.view(), {300, 100});  // the margins land in its layout data
+  ASSERT_TRUE(ib->inline_box_metrics(pg.view(), above, below, height));
+  EXPECT_EQ(above, 3 + 20 + 6);  // top margin, height, both borders and paddings
+  EXPECT_EQ(below, 4);
+}
+
+// An owner 300 wide holding a chain of first children whose deepest first child floats.
+struct leading_float_page : metric_page {
+  explicit leading_float_page(const std::string& chain)
+      : metric_page("<div id=o style='overflow:hidden; width:300px'>" + chain + "</div>") {
+    html::current_view_scope scope(view());
+    html::layout_data& d = *find("o")->ldata;
+    d.width = 300, d.height = 100;
+    ctx = html::floats_ctx::of(find("o"), true);
+    ctx->reset(view());
+  }
+  html::floats_ctx* ctx = nullptr;
+};
+
+TEST(LeadingFloat, PlacedAtItsChainsOffsetOnItsSide) {
+  leading_float_page pg("<div id=a><div id=b><p id=f style='float:right; width:80px; height:30px; "
+                        "margin:0'></p>text</div></div>");
+  html::current_view_scope scope(pg.view());
+  html::view* v = pg.view();
+  html::element *o = pg.find("o"), *a = pg.find("a"), *f = pg.find("f");
+  a->ldata->width = 300, a->ldata->y = 15;
+  pg.find("b")->ldata->width = 300;
+  EXPECT_FALSE(a->place_leading_float(v, o));  // answers false even when it placed one
+  ASSERT_EQ(pg.ctx->right.size(), 1u);
+  EXPECT_EQ(pg.ctx->right[0].ptr(), f);
+  EXPECT_TRUE(pg.ctx->left.is_empty());
+  EXPECT_EQ(f->ldata->width, 80);
+  EXPECT_EQ(f->ldata->height, 30);
+  // At a's offset in the owner's context, stored in its layout parent's (b's) coordinates.
+  EXPECT_EQ(pg.ctx->float_extent_y(f).top, 15);
+  EXPECT_EQ(pg.ctx->float_extent_x(f).left, 220);
+  EXPECT_EQ(f->ldata->y, 0);
+}
+
+TEST(LeadingFloat, NothingWithoutOwnerFloatOrChild) {
+  leading_float_page pg("<div id=a><div id=b>text <p id=f style='float:left; width:10px'></p></div></div>"
+                        "<div id=empty></div>");
+  html::current_view_scope scope(pg.view());
+  html::view* v = pg.view();
+  // No owner.
+  EXPECT_FALSE(pg.find("a")->place_leading_float(v, nullptr));
+  // An element without element children ends the chain.
+  EXPECT_FALSE(pg.find("empty")->place_leading_float(v, pg.find("o")));
+  EXPECT_FALSE(pg.ctx->has_floats());
+  EXPECT_FALSE(pg.find("a")->place_leading_float(v, pg.find("o")));
+  ASSERT_EQ(pg.ctx->left.size(), 1u);  // text before it does not end the element chain
+  EXPECT_EQ(pg.ctx->left[0].ptr(), pg.find("f"));
+}
+
+TEST(LeadingFloat, DeepChainEndsBelowTheLaidOutLevels) {
+  // A float 100,000 levels down is below the levels that get a layout: nothing is placed.
+  constexpr int depth = 100000;
+  std::string markup;
+  for (int i = 0; i < depth; ++i) markup += i == 0 ? "<div id=top>" : "<div>";
+  markup += "<p style='float:left; width:10px; height:10px'></p>";
+  for (int i = 0; i < depth; ++i) markup += "</div>";
+  leading_float_page pg(markup);
+  html::current_view_scope scope(pg.view());
+  EXPECT_FALSE(pg.find("top")->place_leading_float(pg.view(), pg.find("o")));
+  EXPECT_FALSE(pg.ctx->has_floats());
 }
 
 }  // namespace
