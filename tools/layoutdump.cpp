@@ -7,7 +7,9 @@
 // (left top right bottom) when not zero and the scroll bars it has. Under a text block come its
 // lines, one per line record: its top y in view coordinates (the lines' vertical alignment
 // applied), height, baseline from its top, its text range [start, end) and its text (U+FFFC for an
-// inline element, \n, \t and other controls escaped), then its inline elements as its children.
+// inline element, \n, \t and other controls escaped), each followed by its glyph runs in display
+// order (their extent from the content's left edge, bidi level and glyph count); then the block's
+// inline elements come as its children.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
 // as a one-pixel black outline on white into OUT.png; --expect-png draws them and fails unless
 // every pixel equals REF.png's. --update writes the output to PAGE's golden file (".out") instead.
@@ -101,6 +103,18 @@ std::string text_lines(const html::text_block::layout_data& f, int depth, long l
     std::snprintf(buf, sizeof buf, "line y %lld height %d baseline %d [%d, %d) ", cy + l.y - f.line_origin.y, l.height,
                   l.baseline, l.text_start, l.text_end);
     out += std::string(size_t(depth) * 2, ' ') + buf + line_text(f, l) + "\n";
+    // The line's glyph runs in display order: their extent from the content's left edge,
+    // their bidi level and glyph count.
+    int32_t line_index = int32_t(&l - f.lines.head());
+    for (int32_t r = l.first_run; r <= l.last_run && r >= 0 && size_t(r) < f.runs.size(); ++r) {
+      const html::tflow::glyph_run& run = f.runs[size_t(r)];
+      if (run.line != line_index) continue;
+      float left = 0, right = 0;
+      run.width(f, left, right);
+      std::snprintf(buf, sizeof buf, "run [%.2f, %.2f) level %d glyphs %d\n", double(left), double(right),
+                    int(run.level), int(run.glyph_count));
+      out += std::string(size_t(depth + 1) * 2, ' ') + buf;
+    }
   }
   return out;
 }
