@@ -257,6 +257,7 @@ class to_engine {
       return;
     }
     tv result = tv::make_array(0);
+    load_array(vm, &chain.items.back());
     for (uint32_t i = 0; i < array_length(current()); ++i) {
       tv item;
       convert(item, vector_item(word_at(current(), aw_items), i), depth + 1);

@@ -132,6 +132,7 @@ int object_proxy::size() {
 tv object_proxy::get_item(uint32_t index) {
   tv out;
   run([&](VM* vm, value v) {
+    load_array(vm, &v);
     if (is_array(v) && index < array_length(v))
       out = shallow(vm, vector_item(word_at(v, aw_items), index));
   });
@@ -149,6 +150,7 @@ bool object_proxy::set_item(uint32_t index, const tv& item) {
     value arr = v, val = UNDEFINED_VALUE;
     protector_t hold(vm, arr, val);
     try {
+      load_array(vm, &arr);
       val = to_script_value(vm, item);
       if (index >= array_length(arr)) array_resize(vm, arr, uint32_t(needed));
     } catch (const script_exception& e) {
@@ -244,6 +246,7 @@ bool object_proxy::visit(const std::function<bool(const tv& key, const tv& v)>& 
     protector_t hold(vm, obj);
     if (is_array(obj)) {
       visited = true;
+      load_array(vm, &obj);
       // The length is read again at every step: the callback may change the array.
       for (uint32_t i = 0; i < array_length(obj); ++i)
         if (!callback(tv(int32_t(i)), shallow(vm, vector_item(word_at(obj, aw_items), i)))) return;

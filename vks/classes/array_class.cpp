@@ -19,6 +19,7 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/vectors.h"
@@ -36,18 +37,21 @@ value* items_of(value a) { return vector_items(word_at(a, aw_items)); }
 value item_of(value a, uint32_t i) { return items_of(a)[i]; }
 value int_word(int64_t i) { return int_value(int32_t(i)); }
 
-// The receiver of methods that take no format: error 5 when it is not an Array.
+// The receiver of methods that take no format: error 5 when it is not an Array. A stored array
+// is read first, in its slot.
 value receiver(VM* vm) {
   value self = self_of(vm);
   if (!is_array(self)) vm->throw_error(err_type, self);
-  return self;
+  load_array(vm, &self_of(vm));
+  return self_of(vm);
 }
 
 // The receiver of methods whose format starts "V=*": error 6 naming Array.
 value checked_receiver(VM* vm) {
   value self = self_of(vm);
   if (!is_array(self)) vm->throw_error(err_type_expected, self, "Array");
-  return self;
+  load_array(vm, &self_of(vm));
+  return self_of(vm);
 }
 
 void check_count(VM* vm, uint64_t n) {
@@ -73,6 +77,7 @@ void shift_tail(VM* vm, value& arr, uint32_t from, int64_t shift) {
   uint32_t length = array_length(arr);
   int64_t target = int64_t(length) + shift;
   check_count(vm, uint64_t(target));
+  mark_modified(arr);
   if (shift > 0) array_resize(vm, arr, uint32_t(target));
   value* items = items_of(arr);
   if (shift > 0)
@@ -176,6 +181,7 @@ value arr_pop(VM* vm, value, value) {
   uint32_t n = array_length(self);
   if (n == 0) return VOID_VALUE;
   value last = item_of(self, n - 1);
+  mark_modified(self);
   items_of(self)[n - 1] = UNDEFINED_VALUE;
   word_at(self, aw_length) = n - 1;
   protector_t hold(vm, last);
@@ -194,6 +200,7 @@ value arr_shift(VM* vm, value, value) {
 }
 
 value arr_concat(VM* vm, value, value) {
+  for (int i = 0; i < argn(vm); ++i) load_array(vm, vm->arg(3 + i));
   value self = receiver(vm);
   int n = argn(vm);
   if (n == 0) return self;
@@ -220,6 +227,7 @@ value arr_concat(VM* vm, value, value) {
 
 value arr_reverse(VM* vm, value, value) {
   value self = receiver(vm);
+  mark_modified(self);
   std::reverse(items_of(self), items_of(self) + array_length(self));
   notify(vm, self, 0, array_length(self), change_update_range);
   return self;
@@ -286,6 +294,7 @@ value arr_sort(VM* vm, value, value) {
   value cmp = arg_at(vm, 0);
   int64_t n = array_length(self);
   protector_t hold(vm, self, cmp);
+  mark_modified(self);
   if (cmp == UNDEFINED_VALUE || cmp == VOID_VALUE) {
     index_sort(
         n,
@@ -375,11 +384,11 @@ value function_arg(VM* vm) {
 // Calls f with (item, index, array): with `this` = thisArg when given, else in the current scope.
 struct callback {
   VM* vm;
-  value f, self, this_arg;
+  value self, f, this_arg;  // the receiver first: reading a stored one may collect
   bool with_this;
   protector_t hold;
   explicit callback(VM* v)
-      : vm(v), f(function_arg(v)), self(checked_receiver(v)), this_arg(arg_at(v, 1)),
+      : vm(v), self(checked_receiver(v)), f(function_arg(v)), this_arg(arg_at(v, 1)),
         with_this(argn(v) > 1), hold(v, f, self, this_arg) {}
   // The item at i, or undefined when the callbacks shortened the array.
   value item(int64_t i) const {
@@ -468,6 +477,7 @@ value arr_reduce_right(VM* vm, value, value) { return reduce(vm, true); }
 // ---- Longest common subsequence: Array.LCS(a, b, eq)
 
 value arr_lcs(VM* vm, value, value) {
+  for (int i = 0; i < 2 && i < argn(vm); ++i) load_array(vm, vm->arg(3 + i));
   value a = arg_at(vm, 0), b = arg_at(vm, 1), eq = arg_at(vm, 2);
   if (!is_array(a)) vm->throw_error(err_type_expected, a, "Array");
   if (!is_array(b)) vm->throw_error(err_type_expected, b, "Array");
@@ -529,16 +539,19 @@ value arr_each_observer(VM* vm, value, value) {
 
 // ---- first and last
 
-value get_first(VM*, value self, value) {
+value get_first(VM* vm, value self, value) {
+  load_array(vm, &self);
   return is_array(self) && array_length(self) ? item_of(self, 0) : VOID_VALUE;
 }
-value get_last(VM*, value self, value) {
+value get_last(VM* vm, value self, value) {
+  load_array(vm, &self);
   return is_array(self) && array_length(self) ? item_of(self, array_length(self) - 1) : VOID_VALUE;
 }
 
 void set_end(VM* vm, value self, value val, bool last) {
   if (!is_array(self)) return;
   protector_t hold(vm, self, val);
+  load_array(vm, &self);
   if (array_length(self) == 0) array_resize(vm, self, 1);
   uint32_t i = last ? array_length(self) - 1 : 0;
   array_store(self, i, val);

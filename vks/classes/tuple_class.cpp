@@ -11,6 +11,7 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -53,7 +54,8 @@ value tup_this(VM* vm, value, value) {
   }
   if (!is_array(content) && !is_tuple(content))
     vm->throw_error(err_type_expected, content, "integer, vector or tuple");
-  protector_t hold(vm, content);
+  protector_t hold(vm, content, tag);
+  load_array(vm, &content);
   bool arr = is_array(content);
   uint32_t n = arr ? array_length(content) : tuple_count(content);
   value t = vm->new_tuple(n, tag);
@@ -101,6 +103,7 @@ value tup_to_css_string(VM* vm, value, value) {
     if (is_array(item)) {
       // Nested arrays are written space-separated, as in translate(10 20).
       protector_t hold_item(vm, item);
+      load_array(vm, &item);
       for (uint32_t k = 0; k < array_length(item); ++k) {
         if (k) t += u' ';
         t += plain(vm, vector_item(word_at(item, aw_items), k));

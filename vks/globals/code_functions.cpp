@@ -13,6 +13,7 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
@@ -35,6 +36,7 @@ value g_emit(VM* vm, value, value) {
   bool with_env = env != VOID_VALUE && env != UNDEFINED_VALUE;
   if (with_env && !is_plain_object(env)) vm->throw_error(err_type_expected, env, "'env' is not an object");
   protector_t hold(vm, src, env);
+  if (with_env) load_object(vm, &env);  // name lookups read a scope's store directly
   std::unique_ptr<auto_scope> env_scope;
   if (with_env) env_scope.reset(new auto_scope(vm, env, 1));
   CsScope here(vm, vm->current_namespace());

@@ -22,6 +22,8 @@
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vectors.h"
@@ -75,16 +77,20 @@ class eval_scopes {
  public:
   eval_scopes(VM* vm, value env) {
     if (env == VOID_VALUE || env == UNDEFINED_VALUE) return;
+    // Name lookups read a scope's store directly: stored objects are read first.
     if (is_array(env)) {
       protector_t hold(vm, env);
+      load_array(vm, &env);
       for (uint32_t i = 0; i < array_length(env); ++i) {
         value item = vector_item(word_at(env, aw_items), i);
         if (!is_object(item)) vm->throw_error(err_type, item);
+        load_persistent(vm, &item);
         scopes.emplace_back(new auto_scope(vm, item, 1));
       }
       return;
     }
     if (!is_object(env)) vm->throw_error(err_type, env);
+    load_persistent(vm, &env);
     scopes.emplace_back(new auto_scope(vm, env, 1));
   }
   ~eval_scopes() {

@@ -18,6 +18,7 @@
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/text_stream.h"
 #include "vks/runtime/value_printer.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -41,6 +42,8 @@ void set_space(print_options& o, value space) {
 }
 
 value json_stringify(VM* vm, value, value) {
+  // A stored key list is read before the arguments are taken, so no word goes stale.
+  if (vm->arg_count() > 3) load_array(vm, vm->arg(4));
   value subject = UNDEFINED_VALUE, second = UNDEFINED_VALUE, space = UNDEFINED_VALUE;
   get_args(vm, "**V|V|V", &subject, &second, &space);
   print_options o;

@@ -89,6 +89,7 @@ value g_members_of(VM* vm, value, value) {
   value v = only_arg(vm, "membersOf");
   if (!is_object(v) || !has_object_layout(v)) vm->throw_error(err_type, v);
   protector_t hold(vm, v);
+  load_object(vm, &v);  // a stored object shares the store it read, not its empty one
   value o = vm->new_object(vm->object_class);
   word_at(o, ow_props) = word_at(v, ow_props);
   word_at(o, ow_count) = object_count(v);

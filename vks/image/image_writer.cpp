@@ -15,6 +15,7 @@
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/object.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
@@ -206,6 +207,7 @@ class writer {
 }  // namespace
 
 bool write_value_image(VM* vm, value v, stream* out) {
+  load_reachable(vm, &v);  // the writer's walk allocates nothing, so stored values are read first
   return writer(vm, out).write(v, kind_value);
 }
 

@@ -25,6 +25,7 @@ void array_set_length(VM* vm, value self, value val, value) {
   uint32_t old = array_length(self), wanted = uint32_t(to_int(val));
   if (old == wanted) return;
   protector_t hold(vm, self);
+  load_array(vm, &self);
   array_resize(vm, self, wanted);
   value observer = word_at(self, aw_observer);
   if (!observer) return;

@@ -32,6 +32,7 @@
 #include "vks/runtime/range.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/vectors.h"
 
 namespace vks {
@@ -494,6 +495,10 @@ bool interpreter::run(VM* vm) {
               if (value values = tasks->spread(vm, vector_item(a, 0)))
                 vector_item(vm->top[i], 0) = values;
             value inner = vector_item(vm->top[i], 0);
+            if (is_array(inner) && is_unloaded_persistent(inner)) {
+              load_array(vm, &inner);
+              vector_item(vm->top[i], 0) = inner;
+            }
             if (is_array(inner)) {
               for (uint32_t k = 0; k < array_length(inner); ++k) {
                 array_push(vm, list, vector_item(word_at(inner, aw_items), k));
@@ -897,6 +902,7 @@ bool interpreter::run(VM* vm) {
       case op_DESTRUCT_ITEM: {
         unsigned i = u8();
         need(1);
+        load_array(vm, &vm->top[0]);
         value x = vm->top[0];
         if (is_array(x) && array_length(x) > i)
           acc = vector_item(word_at(x, aw_items), i);
@@ -909,6 +915,7 @@ bool interpreter::run(VM* vm) {
       case op_DESTRUCT_REST: {
         unsigned i = u8();
         need(1);
+        load_array(vm, &vm->top[0]);
         value x = vm->top[0];
         if (!is_array(x) && !is_tuple(x)) {
           acc = UNDEFINED_VALUE;
@@ -977,6 +984,7 @@ bool interpreter::run(VM* vm) {
         if (!is_array(a)) internal_error(vm);
         if (const task_hooks* tasks = installed_task_hooks())
           if (value values = tasks->spread(vm, acc)) acc = values;
+        load_array(vm, &acc);
         a = vm->top[0];
         if (!is_array(acc) && !is_tuple(acc)) {
           if (i >= array_length(a)) array_resize(vm, a, i + 1);
@@ -1018,6 +1026,7 @@ bool interpreter::run(VM* vm) {
         if (!is_tuple(t) || i >= tuple_count(t)) internal_error(vm);
         if (const task_hooks* tasks = installed_task_hooks())
           if (value values = tasks->spread(vm, acc)) acc = values;
+        load_array(vm, &acc);
         t = vm->top[0];
         if (!is_array(acc) && !is_tuple(acc)) {
           tuple_items(t)[i] = stored(acc);

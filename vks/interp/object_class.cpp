@@ -76,6 +76,7 @@ value clone_object(VM* vm, value obj, bool deep, copy_path* path) {
 value copy_array(VM* vm, value arr, copy_path& path) {
   vm->check_native_stack();
   protector_t hold(vm, arr);
+  load_array(vm, &arr);
   value copy = vm->new_array(array_length(arr));
   protector_t hold_copy(vm, copy);
   path.pairs.emplace_back(arr, copy);
@@ -276,6 +277,8 @@ value obj_keys(VM* vm, value, value) {
 }
 
 value obj_create(VM* vm, value, value) {
+  // Prototype lookups read the store directly: a stored object is read before it serves.
+  if (argn(vm) > 0) load_persistent(vm, vm->arg(3));
   value proto = arg_at(vm, 0);
   if (proto == NULL_VALUE) proto = UNDEFINED_VALUE;
   if (proto != UNDEFINED_VALUE && !is_plain_object(proto) && !is_class(proto))
@@ -307,6 +310,7 @@ value obj_get_prototype(VM* vm, value, value) {
 }
 
 value obj_set_prototype(VM* vm, value, value) {
+  if (argn(vm) > 1) load_persistent(vm, vm->arg(4));
   value o = arg_at(vm, 0), proto = arg_at(vm, 1);
   if (!is_object_or_array(o)) vm->throw_error(err_type_expected, o, "object, array or function");
   if (proto == NULL_VALUE) proto = UNDEFINED_VALUE;
@@ -513,6 +517,7 @@ void init_instance_fields(VM* vm, value instance, value cls) {
     if (is_plain_object(val)) {
       val = clone_object(vm, val, false, nullptr);
     } else if (is_array(val)) {
+      load_array(vm, &val);
       value copy = vm->new_array(array_length(val));
       for (uint32_t i = 0; i < array_length(val) && i < array_length(copy); ++i)
         array_store(copy, i, vector_item(word_at(val, aw_items), i));
@@ -526,6 +531,8 @@ value object_clone_except(VM* vm, value obj, value list_a, value list_b) {
   if (!is_plain_object(obj)) return obj;
   protector_t hold(vm, obj, list_a, list_b);
   load_object(vm, &obj);
+  load_array(vm, &list_a);
+  load_array(vm, &list_b);
   auto listed = [](value list, value key) {
     if (is_array(list)) {
       for (uint32_t i = 0; i < array_length(list); ++i)

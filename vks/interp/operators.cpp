@@ -15,9 +15,11 @@
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/opcodes.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -69,6 +71,9 @@ int order(VM* vm, value a, value b, pair_path& path) {
       is_string(a) == is_string(b))
     return compare_strings(a, b);
   if (is_array(a) && is_array(b)) {
+    protector_t hold(vm, a, b);
+    load_array(vm, &a);
+    load_array(vm, &b);
     path.enter(vm, a, b, vectors_loop);
     uint32_t na = array_length(a), nb = array_length(b);
     for (uint32_t i = 0; i < na && i < nb; ++i) {
@@ -162,8 +167,10 @@ bool loose(VM* vm, value a, value b, pair_path& path) {
   if (is_array(a) && is_array(b)) {
     uint32_t n = array_length(a);
     if (n != array_length(b)) return false;
-    path.enter(vm, a, b, vectors_loop);
     protector_t hold(vm, a, b);
+    load_array(vm, &a);
+    load_array(vm, &b);
+    path.enter(vm, a, b, vectors_loop);
     bool equal = true;
     for (uint32_t i = 0; equal && i < n && i < array_length(a) && i < array_length(b); ++i)
       equal = loose(vm, array_item(a, i), array_item(b, i), path);
@@ -212,8 +219,10 @@ bool like(VM* vm, value v, value pattern, pair_path& path) {
   }
   if (is_array(pattern)) {
     if (!is_array(v) || array_length(v) < array_length(pattern)) return false;
-    path.enter(vm, v, pattern, vectors_loop);
     protector_t hold(vm, v, pattern);
+    load_array(vm, &v);
+    load_array(vm, &pattern);
+    path.enter(vm, v, pattern, vectors_loop);
     bool ok = true;
     for (uint32_t i = 0; ok && i < array_length(pattern) && i < array_length(v); ++i)
       ok = like(vm, array_item(v, i), array_item(pattern, i), path);
@@ -423,6 +432,10 @@ bool instance_of(VM* vm, value v, value cls) {
 
 bool member_in(VM* vm, value v, value collection) {
   if (is_array(collection)) {
+    if (is_unloaded_persistent(collection)) {
+      protector_t hold(vm, v);
+      load_array(vm, &collection);
+    }
     for (uint32_t i = 0; i < array_length(collection); ++i)
       if (strict_equal(array_item(collection, i), v)) return true;
     return false;

@@ -9,6 +9,7 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -71,6 +72,7 @@ value resolve_path(VM* vm, value obj, value path) {
     if (is_int(key)) {
       int32_t i = to_int(key);
       if (i < 0 || uint32_t(i) >= array_length(current)) return fail();
+      load_array(vm, &current);
       current = vector_item(word_at(current, aw_items), uint32_t(i));
     } else {
       value out = UNDEFINED_VALUE;

@@ -10,7 +10,9 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/stream.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -58,6 +60,9 @@ bool loose(VM* vm, value a, value b, visited_pairs& seen);
 bool arrays_equal(VM* vm, value a, value b, visited_pairs& seen) {
   uint32_t n = array_length(a);
   if (n != array_length(b)) return false;
+  protector_t hold(vm, a, b);
+  load_array(vm, &a);
+  load_array(vm, &b);
   if (!seen.enter(a, b)) return true;
   for (uint32_t i = 0; i < n; ++i)
     if (!loose(vm, vector_item(word_at(a, aw_items), i), vector_item(word_at(b, aw_items), i),
@@ -191,6 +196,9 @@ int compare_values(VM* vm, value a, value b, bool total) {
   }
   if (is_array(a) && is_array(b)) {
     uint32_t na = array_length(a), nb = array_length(b);
+    protector_t hold(vm, a, b);
+    load_array(vm, &a);
+    load_array(vm, &b);
     for (uint32_t i = 0; i < std::min(na, nb); ++i) {
       int r = compare_values(vm, vector_item(word_at(a, aw_items), i),
                              vector_item(word_at(b, aw_items), i), total);

@@ -10,6 +10,7 @@
 #include "vks/runtime/opcodes.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -214,6 +215,10 @@ value fn_apply(VM* vm, value self, value) {
   if (!callable(self)) vm->throw_error(err_type, self);
   int n = vm->arg_count() - 2;
   if (n < 1) vm->throw_error(err_arg_count, *vm->arg(2));
+  if (n > 1) {
+    protector_t hold(vm, self);
+    load_array(vm, vm->arg(2 + n));
+  }
   value target = this_or_namespace(vm, *vm->arg(3));
   if (n == 1) return call_function(vm, self, target, nullptr, 0);
   value list = *vm->arg(2 + n);

@@ -87,6 +87,23 @@ void load_object(VM* vm, value* obj) {
   if (hooks && hooks->load) *obj = hooks->load(vm, *obj);
 }
 
+void load_array(VM* vm, value* arr) {
+  if (!is_array(*arr) || !is_unloaded_persistent(*arr)) return;
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  if (hooks && hooks->load) *arr = hooks->load(vm, *arr);
+}
+
+bool is_unloaded_persistent_value(value v) {
+  return (is_array(v) || is_plain_object(v)) && is_unloaded_persistent(v);
+}
+
+void load_persistent(VM* vm, value* v) {
+  if (is_array(*v))
+    load_array(vm, v);
+  else if (is_plain_object(*v))
+    load_object(vm, v);
+}
+
 bool has_object_layout(value v) {
   dispatch* d = dispatch_of(v);
   return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
@@ -367,6 +384,11 @@ bool object_define(VM* vm, value obj, value key, value val) {
 }
 
 void VM::set_prototype(value obj, value proto) {
+  if (is_unloaded_persistent_value(proto)) {
+    // Prototype lookups read the store directly: a stored object is read before it serves.
+    protector_t hold(this, obj);
+    load_persistent(this, &proto);
+  }
   if (proto != UNDEFINED_VALUE && proto != NULL_VALUE) {
     if (!is_object(proto)) throw_error(err_type_expected, proto, "instance of Object class");
     // Links already stored never loop, so the walk ends; the visited list guards regardless.

@@ -27,6 +27,10 @@ enum change_kind : int {
 // word it still needs. Code that walks an object's store itself calls it before the walk.
 void load_object(VM* vm, value* obj);
 
+// Whether any value is an Object or Array of a storage not read yet; the reading of either.
+bool is_unloaded_persistent_value(value v);
+void load_persistent(VM* vm, value* v);
+
 // The own PropertyTuple of key, or 0. Reports the key's hash and bucket (−1 on a chain).
 value find_property(VM* vm, value obj, value key, uint32_t* hash = nullptr,
                     int32_t* bucket = nullptr);

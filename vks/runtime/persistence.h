@@ -28,8 +28,8 @@ struct persistence_hooks {
   bool (*restore)(VM* vm, value v);
   // Whether the value carries a storage link (Objects, Arrays and Index objects).
   bool (*is_persistent)(value v);
-  // Reads the fields of a persistent Object not read yet and answers its word, which moves when
-  // the reading collects.
+  // Reads the fields of a persistent Object or the items of a persistent Array not read yet and
+  // answers its word, which moves when the reading collects.
   value (*load)(VM* vm, value v);
 };
 void set_persistence_hooks(const persistence_hooks* hooks);
@@ -43,6 +43,11 @@ inline bool is_unloaded_persistent(value v) {
 inline void mark_modified(value v) {
   if (word_at(v, ow_storage)) word_at(v, ow_persist) |= value(persist_modified) << 32;
 }
+
+// Reads every Object and Array of a storage not read yet that the value reaches through
+// properties, items and Tuple items, so a walk that must not allocate can follow. The word moves
+// when reading collects.
+void load_reachable(VM* vm, value* v);
 
 // Where the running collection copied an object of the from-space to; 0 when it was not copied.
 value gc_forwarded(value old);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -41,6 +42,7 @@ value value_range(VM* vm, value v, value start, value end) {
     if (!b.valid) return UNDEFINED_VALUE;
     size_t n = b.end > b.start ? size_t(b.end - b.start) : 0;
     protector_t hold(vm, v);
+    load_array(vm, &v);
     value out = vm->new_array(n);
     for (size_t i = 0; i < n; ++i)
       vector_item(word_at(out, aw_items), i) =

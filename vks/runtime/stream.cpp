@@ -11,6 +11,7 @@
 #include "tool/utf8.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -150,6 +151,7 @@ print_chain_guard::~print_chain_guard() {
 
 bool print_repr(VM* vm, value v, stream* out) {
   if (is_array(v)) {
+    load_array(vm, &v);
     print_chain_guard guard(v);
     if (!guard.entered()) return out->put_str(recursive_marker);
     value items = word_at(v, aw_items);

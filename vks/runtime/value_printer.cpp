@@ -21,6 +21,7 @@
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/text_stream.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -256,6 +257,7 @@ class value_printer : public gc_callback {
 
   bool array() {
     if (array_length(current()) == 0) return put_ascii("[]");
+    load_array(vm, &visited.back());
     ++depth;
     bool breaks = json;
     bool ok = put(u'[');

@@ -8,6 +8,7 @@
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/object.h"
+#include "vks/runtime/persistence.h"
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
@@ -82,15 +83,17 @@ void scan_array(VM* vm, value a) {
 }
 
 bool print_array(VM* vm, value a, stream* out, int) {
+  load_array(vm, &a);
   print_chain_guard guard(a);
   if (!guard.entered()) return out->put_str(recursive_marker);
   return print_items(vm, vector_items(word_at(a, aw_items)), array_length(a), out);
 }
 
-value array_get_item(VM*, value a, value key) {
+value array_get_item(VM* vm, value a, value key) {
   if (!is_int(key)) return UNDEFINED_VALUE;
   int32_t i = to_int(key);
   if (i < 0 || uint32_t(i) >= array_length(a)) return VOID_VALUE;
+  load_array(vm, &a);
   return vector_item(word_at(a, aw_items), uint32_t(i));
 }
 
@@ -99,10 +102,12 @@ void array_set_item(VM* vm, value a, value key, value val) {
   int32_t i = to_int(key);
   if (i < 0) vm->throw_error(err_index_range, key);
   protector_t hold(vm, a, val);
+  load_array(vm, &a);
   if (uint32_t(i) >= array_length(a)) array_resize(vm, a, uint32_t(i) + 1);
   value& slot = vector_item(word_at(a, aw_items), uint32_t(i));
   if (slot == storable(val)) return;
   slot = storable(val);
+  mark_modified(a);
   if (value observer = word_at(a, aw_observer))
     vm->notify_observers(observer, a, key, int_value(i + 1), UNDEFINED_VALUE, change_update_range);
 }
@@ -127,6 +132,11 @@ bool array_set_prop(VM* vm, value a, value key, value val) {
   if (key == PROTOTYPE_SYMBOL) {
     if (val != UNDEFINED_VALUE && !is_object(val) && !is_array(val))
       vm->throw_error(err_type_expected, val, "instance of Object or undefined");
+    if (is_unloaded_persistent_value(val)) {
+      // Prototype lookups read the store directly: a stored object is read before it serves.
+      protector_t hold(vm, a);
+      load_persistent(vm, &val);
+    }
     word_at(a, aw_proto) = val;
     return true;
   }
@@ -146,6 +156,10 @@ value indexed_next(VM* vm, value* cursor, value obj, uint32_t count, const value
 }
 
 value array_next(VM* vm, value* cursor, value a, int) {
+  if (is_unloaded_persistent(a)) {
+    protector_t hold(vm, *cursor);
+    load_array(vm, &a);
+  }
   return indexed_next(vm, cursor, a, array_length(a), vector_items(word_at(a, aw_items)));
 }
 
@@ -154,6 +168,8 @@ bool array_remove(VM* vm, value a, value key, value) {
   int32_t i = to_int(key);
   uint32_t n = array_length(a);
   if (i < 0 || uint32_t(i) >= n) return false;
+  load_array(vm, &a);
+  mark_modified(a);
   value* items = vector_items(word_at(a, aw_items));
   std::copy(items + i + 1, items + n, items + i);
   items[n - 1] = UNDEFINED_VALUE;
@@ -300,11 +316,13 @@ uint32_t array_capacity(value arr) { return uint32_t(vector_count(word_at(arr, a
 
 void array_store(value arr, uint32_t i, value v) {
   vector_item(word_at(arr, aw_items), i) = storable(v);
+  mark_modified(arr);
 }
 
 void array_resize(VM* vm, value arr, uint32_t n) {
   uint32_t length = array_length(arr);
   if (n == length) return;
+  mark_modified(arr);
   if (n > array_capacity(arr)) {
     uint32_t g = std::clamp<uint32_t>(length / 2, 8, 128);
     uint64_t capacity = std::max<uint64_t>(n, uint64_t(length) + g);

@@ -9,6 +9,13 @@ namespace vks {
 
 class VM;
 
+// Reads a persistent Array whose items were not read yet from its storage (its length is known
+// before). Every operation on an Array's items does this first and continues with the word it
+// leaves, which moves when the reading collects. Whatever changes items or the length marks a
+// persistent array modified: the store, resize and push below do it themselves (the reading
+// clears the mark at its end), code writing item words directly calls `mark_modified`.
+void load_array(VM* vm, value* arr);
+
 // Sets the array's length; growing beyond the capacity reallocates with max(n, length + g),
 // g half the length clamped to 8..128.
 void array_resize(VM* vm, value arr, uint32_t n);

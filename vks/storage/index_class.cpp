@@ -80,7 +80,6 @@ void objects_of(VM* vm, value self, const uint32_t* ids, size_t n, GC_vector& ou
   protector_t hold(vm, storage);
   object_loader load(vm, &storage);
   for (size_t i = 0; i < n; ++i) out.items.push_back(load.object_of_oid(ids[i]));
-  load.drain();
 }
 
 value object_of(VM* vm, value self, uint32_t id) {

@@ -25,8 +25,6 @@ struct storage_binding {
   id_table table{1024};
   std::unordered_map<std::string, value> classes;  // forwarded by the Storage object's scan
   bool autocommit = true;
-  // Arrays carry no modified flag of their own: the fields of each as last read or written.
-  std::unordered_map<uint32_t, uint64_t> prints;
   // Objects and arrays whose fields were read, and stored objects written: what a test or a
   // diagnostic can ask of a Storage.
   uint64_t reads = 0, writes = 0;
@@ -55,26 +53,23 @@ storage_binding* binding_of(value storage);
 // and payload (null: type 7 without bytes). False for those and for values that are not stored.
 bool scalar_field(VM* vm, value v, uint32_t* type, std::vector<uint8_t>* payload);
 
-// Reads stored objects of one Storage: one script object per id. An Object comes back unread, its
-// fields read at its first access (`load_object` of the runtime); an Array is read whole when
-// `drain` runs, so no array reaches script code unread. The Storage word is the caller's, kept
-// current across collections.
+// Reads stored objects of one Storage: one script object per id. Objects and Arrays come back
+// unread (an Array with its stored length), their fields read at their first access
+// (`load_object`/`load_array` of the runtime). The Storage word is the caller's, kept current
+// across collections.
 class object_loader {
  public:
-  object_loader(VM* vm, value* storage) : vm(vm), storage(storage), pending(vm) {}
+  object_loader(VM* vm, value* storage) : vm(vm), storage(storage) {}
   // The script object of a stored id: the one handed out before, or a new one.
   value object_of_oid(uint32_t id);
   // Reads the fields of a linked Object or Array and answers its word (reading may move it).
   value load(value v);
-  // Reads every Array made meanwhile, and those their items make.
-  void drain();
 
  private:
   value restore_class(const std::string& name);
   value read_value(const dbObjectReader& r);
   VM* vm;
   value* storage;
-  GC_vector pending;
 };
 
 // Makes the Object or Array persistent in the Storage, then writes it and every new or changed

@@ -1,9 +1,7 @@
 // Storage: the binding of a Storage object (database, id table, class table, autocommit), the
 // conversions between script values and stored fields, reading a stored object's fields at its
 // first access, and writing back with a work list, so neither recurses per object. A write-back
-// writes new objects and those the object operations marked modified; an array, which has no
-// such mark, is written when its fields differ from a fingerprint of what was last read or
-// written.
+// writes new objects and arrays and those the object and array operations marked modified.
 #include "vks/storage/storage_class.h"
 
 #include <cmath>
@@ -86,16 +84,6 @@ std::string utf8_of(const std::u16string& s) {
   return tool::to_utf8(tool::wchars(s.data(), s.size())).c_str();
 }
 
-uint64_t fingerprint(const dbObjectWriter& w) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(reinterpret_cast<const uint8_t*>(w.names.data()), w.names.size());
-  mix(w.values.data() + dbObjectHeaderSize, w.values.size() - dbObjectHeaderSize);
-  return h;
-}
-
 // ---- Values to fields
 
 bool is_storable(value v) {
@@ -127,7 +115,7 @@ uint32_t make_persistent(value storage, binding* b, value v) {
 }
 
 bool is_foreign_unread(value storage, value v) {
-  return is_plain_object(v) && link_of(v) && link_of(v) != storage && is_unloaded_persistent(v);
+  return is_linkable(v) && link_of(v) && link_of(v) != storage && is_unloaded_persistent(v);
 }
 
 }  // namespace
@@ -280,22 +268,15 @@ bool read_foreign(VM* vm, value storage, value* v) {
   each_held(vm, *v, [&](value held) {
     if (is_foreign_unread(storage, held)) foreign.items.push_back(held);
   });
-  for (value& held : foreign.items) load_object(vm, &held);
+  for (value& held : foreign.items) load_persistent(vm, &held);
   return true;
 }
 
-// Writes one Object or Array, with the work list taking what it holds. An array unchanged since
-// it was last read or written is not written again.
+// Writes one Object or Array, with the work list taking what it holds.
 void write_one(VM* vm, value storage, binding* b, value v, GC_vector& work) {
   uint32_t id = id_of(v);
   set_link(v, storage, id, persist_loaded);
   std::unique_ptr<dbObjectWriter> w = encode(vm, storage, b, v, &work.items);
-  if (is_array(v)) {
-    uint64_t print = fingerprint(*w);
-    auto known = b->prints.find(id);
-    if (known != b->prints.end() && known->second == print) return;
-    b->prints[id] = print;
-  }
   if (!db_store_end(w.release())) vm->throw_error(err_storage, "Can't save object.");
   ++b->writes;
 }
@@ -313,7 +294,7 @@ void walk_unchanged(VM* vm, value storage, binding* b, value v, GC_vector& work)
 
 // Writes every object of the work list that is new or changed, and every object they reach that
 // is not stored yet, from the last entered to the first. Each object is visited once; an Object
-// never read is not descended into.
+// or Array never read is not descended into.
 void save_work(VM* vm, value storage, GC_vector& work) {
   protector_t hold(vm, storage);
   std::unordered_set<uint32_t> visited;
@@ -324,7 +305,7 @@ void save_work(VM* vm, value storage, GC_vector& work) {
     work.items.pop_back();
     if (!is_linkable(v) || link_of(v) != storage || !(flags_of(v) & persist_loaded)) continue;
     if (visited.count(id_of(v))) continue;
-    bool changed = is_array(v) || (flags_of(v) & persist_modified);
+    bool changed = flags_of(v) & persist_modified;
     if (changed) {
       // An object waiting for a foreign one stays modified for the next write-back.
       if (!read_foreign(vm, storage, &v)) continue;
@@ -352,7 +333,7 @@ void save_reachable(VM* vm, value storage, value v) {
   binding* b = binding_of(storage);
   if (!b || !b->db || !is_linkable(v)) return;
   protector_t hold(vm, storage, v);
-  if (is_foreign_unread(storage, v)) load_object(vm, &v);
+  if (is_foreign_unread(storage, v)) load_persistent(vm, &v);
   b = binding_of(storage);
   if (!b || !b->db) return;
   if (!make_persistent(storage, b, v)) vm->throw_error(err_storage, "Can't save object.");
@@ -383,14 +364,20 @@ value object_loader::object_of_oid(uint32_t id) {
   binding* b = binding_of(*storage);
   if (value v = b->table.find(id)) return v;
   std::string cls;
+  uint32_t length = 0;
   if (dbObjectReader* r = db_load(b->db, id)) {
     if (r->descriptor) cls = r->descriptor->class_name();
-    db_load_end(r);
+    // An array's length is known before its items are read: its container header holds it.
+    if (cls != "Array")
+      db_load_end(r);
+    else if (db_load_next(r)) {
+      if (r->field.type == dbFieldArrayHeader) length = r->field.count;
+      db_load_end(r);
+    }
   }
-  value v = cls == "Array" ? vm->new_array(0) : vm->new_object(restore_class(cls));
+  value v = cls == "Array" ? vm->new_array(length) : vm->new_object(restore_class(cls));
   set_link(v, *storage, id, 0);
   binding_of(*storage)->table.put(id, v);
-  if (is_array(v)) pending.items.push_back(v);
   return v;
 }
 
@@ -470,18 +457,6 @@ value object_loader::load(value v) {
   return v;
 }
 
-void object_loader::drain() {
-  while (!pending.items.empty()) {
-    value v = pending.items.back();
-    pending.items.pop_back();
-    if (link_of(v) != *storage || (flags_of(v) & persist_loaded)) continue;
-    v = load(v);
-    binding* b = binding_of(*storage);
-    std::unique_ptr<dbObjectWriter> w = encode(vm, *storage, b, v, nullptr);
-    b->prints[id_of(v)] = fingerprint(*w);
-  }
-}
-
 bool is_linked_to_open_storage(value v) {
   value storage = link_of(v);
   if (!storage || !is_storage(storage)) return false;
@@ -506,7 +481,6 @@ void drop_table(binding* b, value storage, bool rollback = false) {
       clear_link(v);
   }
   b->table = std::move(kept);
-  b->prints.clear();
 }
 
 void release(value storage) {
@@ -531,10 +505,8 @@ void storage_finalize(VM* vm, value v) {
   }
   remove_open(vm, v);
   if (!collecting) drop_table(b, v);
-  else {
+  else
     b->table.clear();
-    b->prints.clear();
-  }
   try {
     release(v);
   } catch (const script_exception&) {
@@ -568,8 +540,6 @@ void gc_trace(VM*, value storage) {
     fresh.put(id_of(moved), moved);
   }
   b->table = std::move(fresh);
-  for (auto print = b->prints.begin(); print != b->prints.end();)
-    print = b->table.find(print->first) ? std::next(print) : b->prints.erase(print);
 }
 
 void after_copy(VM* vm) {
@@ -605,7 +575,7 @@ bool restore_value(VM* vm, value v) {
   if (!storage || !is_storage(storage)) return false;
   binding* b = binding_of(storage);
   if (!b || !b->db) return false;
-  if (is_plain_object(v)) load_object(vm, &v);
+  load_persistent(vm, &v);
   return true;
 }
 
@@ -614,10 +584,10 @@ bool is_persistent(value v) {
          binding_of(link_of(v));
 }
 
-// The first access to a persistent Object: its fields are read, with the arrays they hold. A
-// link to a Storage that is gone has nothing to read: the object becomes a plain one.
+// The first access to a persistent Object or Array: its fields are read. A link to a Storage
+// that is gone has nothing to read: the value becomes a plain one.
 value load_on_access(VM* vm, value v) {
-  if (!is_plain_object(v)) return v;
+  if (!is_linkable(v)) return v;
   if (!is_linked_to_open_storage(v)) {
     clear_link(v);
     return v;
@@ -625,9 +595,7 @@ value load_on_access(VM* vm, value v) {
   value storage = link_of(v);
   protector_t hold(vm, storage, v);
   object_loader loader(vm, &storage);
-  v = loader.load(v);
-  loader.drain();
-  return v;
+  return loader.load(v);
 }
 
 const persistence_hooks hooks = {before_collection, after_copy,   store_value,
@@ -712,7 +680,6 @@ value st_deallocate(VM* vm, value self, value) {
   uint32_t id = id_of(v);
   db_free_object(b->db, id);
   b->table.remove(id);
-  b->prints.erase(id);
   clear_link(v);
   return TRUE_VALUE;
 }
@@ -743,10 +710,7 @@ value get_root(VM* vm, value self, value) {
   value storage = self;
   protector_t hold(vm, storage);
   object_loader load(vm, &storage);
-  value root = load.object_of_oid(id);
-  protector_t hold_root(vm, root);
-  load.drain();  // an Array root is read now; an Object root at its first access
-  return root;
+  return load.object_of_oid(id);  // read at its first access
 }
 
 void set_root(VM* vm, value self, value val, value) {
@@ -755,7 +719,7 @@ void set_root(VM* vm, value self, value val, value) {
   if (!is_linkable(val)) vm->throw_error(err_type_expected, val, "root can be either object or array");
   if (is_foreign_unread(self, val)) {
     protector_t hold(vm, self, val);
-    load_object(vm, &val);
+    load_persistent(vm, &val);
     b = open_binding(vm, self);
     if (!b) vm->throw_error(err_storage, "Object is corrupted.");
   }

@@ -12,7 +12,9 @@
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
+#include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 #include "vks/values/native_args.h"
 
@@ -54,6 +56,8 @@ template <typename Take>
 void fold_items(VM* vm, value v, Take& take) {
   if (is_array(v)) {
     vm->check_native_stack();
+    protector_t hold(vm, v);
+    load_array(vm, &v);
     uint32_t n = array_length(v);
     if (n == 0) {
       take(UNDEFINED_VALUE);

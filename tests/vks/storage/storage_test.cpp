@@ -2,8 +2,9 @@
 // one script object per stored object, cycles, values that are not stored, classes not found,
 // write-back before a collection and by a Storage that dies, rollback and deallocation that
 // unlink what they drop, a long list saved and read back without native recursion, objects read
-// at their first access and only changed objects written, and an unread object of one Storage
-// stored in another.
+// at their first access and only changed objects written, arrays read and marked on their own,
+// walks that read stored values before they look, and an unread object of one Storage stored in
+// another.
 #include "tests/vks/storage/storage_fixture.h"
 
 #include <sys/stat.h>
@@ -108,6 +109,41 @@ TEST_F(Storages, ClosedStorage) {
             "false false false false falseerror 33: storage error:Object is corrupted.");
 }
 
+// Code that reads an object's store or an array's items itself, not through the object and
+// array operations, reads a stored value first; before, each saw a never-read value as empty.
+TEST_F(Storages, WalksReadStoredValuesFirst) {
+  EXPECT_EQ(run("var s = Storage.open(path);"
+                "s.root = {list: [3, 1, 2], nested: [[1, 2], {k: \"v\"}], obj: {x: 7, y: [8]}};"
+                "s.close();"),
+            "");
+  const row rows[] = {
+      {"r.list[0]", "3"},
+      {"r.list.join(\"-\")", "3-1-2"},
+      {"r.list == [3, 1, 2]", "true"},
+      {"JSON.stringify(r.nested)", "[[1,2],{\"k\":\"v\"}]"},
+      {"JSON.stringify([0, ...r.list])", "[0,3,1,2]"},
+      {"JSON.stringify(r.list.concat(r.obj.y))", "[3,1,2,8]"},
+      {"Integer.max(r.list)", "3"},
+      {"(function(a, b, c) { return a * 100 + b * 10 + c; }).apply(null, r.list)", "312"},
+      {"2 in r.list", "true"},
+      {"(function() { var [a, b] = r.list; return a * 10 + b; })()", "31"},
+      {"(function() { var t = 0; for (var v in r.list) t = t * 10 + v; return t; })()", "312"},
+      // An object's own store shared, and a stored object as a prototype.
+      {"membersOf(r.obj).x", "7"},
+      {"Object.create(r.obj).x", "7"},
+      {"(function() { var o = {}; Object.setPrototypeOf(o, r.obj); return o.x; })()", "7"},
+      // A value image written from stored values.
+      {"(function() { store(path + \".img\", r.obj); var v = fetch(path + \".img\");"
+       " return v.x * 10 + v.y[0]; })()",
+       "78"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(run("var s = Storage.open(path, false); var r = s.root;"
+                  "stdout.print(" + std::string(r.program) + "); s.close();"),
+              r.printed)
+        << r.program;
+}
+
 TEST_F(Storages, LongListWithoutRecursion) {
   // Deep enough to overflow the native stack if saving or loading recursed per object.
   int n = vm->stress_mode() ? 300 : 100000;
@@ -159,9 +195,9 @@ TEST_F(Lazy, ObjectsAreReadAtTheirFirstAccess) {
   using counted = std::pair<uint64_t, uint64_t>;
   EXPECT_EQ(global("var s = Storage.open(path, false); var r = s.root;"), "");
   EXPECT_EQ(counts(), counted(0, 0));
-  // The root's fields bring its array, whose items stay unread.
+  // The root's fields bring its array unread: its length is known without reading its items.
   EXPECT_EQ(global("stdout.print(r.tag, r.items.length);"), "t 10");
-  EXPECT_EQ(counts(), counted(2, 0));
+  EXPECT_EQ(counts(), counted(1, 0));
   EXPECT_EQ(global("var d = r.items[3].deep; stdout.print(r.items[3].v);"), "3");
   EXPECT_EQ(counts(), counted(3, 0));
   // Pairs come back in the order they were stored in.
@@ -188,6 +224,58 @@ TEST_F(Lazy, OnlyChangedObjectsAreWritten) {
                 "for (var o in r.items) t += o.v + \"/\" + (o.deep ? o.deep.w : \"-\") + \" \";"
                 "stdout.print(t);"),
             "0/0 1/1 2/2 3/3 4/40 5/5 undefined/6 7/7 8/8 9/9 10/- ");
+}
+
+TEST_F(Lazy, ArraysAreReadAndMarkedOnTheirOwn) {
+  using counted = std::pair<uint64_t, uint64_t>;
+  EXPECT_EQ(global("var s = Storage.open(path, false); var a = s.root.items;"
+                   "stdout.print(a.length, a.persistent, s.commit());"),
+            "10 true true");
+  EXPECT_EQ(counts(), counted(1, 0));
+  // Reading the items reads the array alone; nothing changed, nothing is written.
+  EXPECT_EQ(global("var first = a[0]; stdout.print(s.commit());"), "true");
+  EXPECT_EQ(counts(), counted(2, 0));
+  // A change undone is still a change: the array is marked, whatever its items are now.
+  EXPECT_EQ(global("a.push(1); a.pop(); stdout.print(s.commit(), s.commit());"), "true true");
+  EXPECT_EQ(counts(), counted(2, 1));
+}
+
+// Every operation that changes a stored array marks it, so the commit writes it (and only it)
+// and the change is there when the file is read again.
+TEST_F(Lazy, EachArrayChangeIsWritten) {
+  const row rows[] = {
+      {"a.push(4)", "[1,2,3,4]"},
+      {"a.pop()", "[1,2]"},
+      {"a.shift()", "[2,3]"},
+      {"a.unshift(0)", "[0,1,2,3]"},
+      {"a.splice(1, 1)", "[1,3]"},
+      {"a.splice(1, 0, 9)", "[1,9,2,3]"},
+      {"a.sort(:x, y: y - x)", "[3,2,1]"},
+      {"a.sort()", "[1,2,3]"},
+      {"a.reverse()", "[3,2,1]"},
+      {"a.remove(0)", "[2,3]"},
+      {"a.removeByValue(2)", "[1,3]"},
+      {"a.length = 1", "[1]"},
+      {"a[1] = 5", "[1,5,3]"},
+      {"a.first = 0", "[0,2,3]"},
+      {"a.last = 0", "[1,2,0]"},
+      {"delete a[0]", "[2,3]"},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    std::string db = "change" + std::to_string(n++) + ".dat";
+    EXPECT_EQ(run("var s = Storage.open(path); s.root = {a: [1, 2, 3], b: [7]}; s.close();", db),
+              "");
+    EXPECT_EQ(run("var s = Storage.open(path, false); var a = s.root.a; var b = s.root.b;"
+                  "stdout.print(b[0]);" + std::string(r.program) + "; s.commit();",
+                  db, false),
+              "7")
+        << r.program;
+    EXPECT_EQ(counts().second, 1u) << r.program;
+    EXPECT_EQ(run_source("s.close();", options{}), "");
+    EXPECT_EQ(run("stdout.print(JSON.stringify(Storage.open(path).root.a));", db), r.printed)
+        << r.program;
+  }
 }
 
 TEST_F(Lazy, CloseAndRollback) {
