@@ -1,7 +1,8 @@
-// The methods and the first/last properties of the script class Array. Every method that calls
-// script keeps its arrays in root frames and re-reads item pointers after each call, since any
-// call may collect and move them; sizes taken from script are formed in 64 bits and checked
-// against the heap cap before anything changes.
+// The methods and the first, last and persistent properties of the script class Array. Every
+// method that calls script keeps its arrays in root frames and re-reads item pointers after each
+// call, since any call may collect and move them; sizes taken from script are formed in 64 bits
+// and checked against the heap cap before anything changes. A stored array is read before its
+// items are touched and marked modified when they change.
 #include "vks/classes/array_class.h"
 
 #include <algorithm>
@@ -557,6 +558,12 @@ void set_end(VM* vm, value self, value val, bool last) {
   array_store(self, i, val);
   notify(vm, self, i, int64_t(i) + 1, change_update_range);
 }
+// Whether the array carries a storage link (a stored array, read or not).
+value get_persistent(VM*, value self, value) {
+  const persistence_hooks* hooks = installed_persistence_hooks();
+  return bool_value(hooks && hooks->is_persistent && hooks->is_persistent(self));
+}
+
 void set_first(VM* vm, value self, value val, value) { set_end(vm, self, val, false); }
 void set_last(VM* vm, value self, value val, value) { set_end(vm, self, val, true); }
 
@@ -599,6 +606,7 @@ native_method_def array_methods[] = {
 native_property_def array_properties[] = {
     VKS_PROPERTY("first", get_first, set_first),
     VKS_PROPERTY("last", get_last, set_last),
+    VKS_PROPERTY("persistent", get_persistent, nullptr),
     VKS_END_PROPERTIES,
 };
 

@@ -261,19 +261,17 @@ TEST_F(Lazy, EachArrayChangeIsWritten) {
       {"a.last = 0", "[1,2,0]"},
       {"delete a[0]", "[2,3]"},
   };
-  int n = 0;
+  EXPECT_EQ(global("var s = null, a = null;"), "");
   for (const row& r : rows) {
-    std::string db = "change" + std::to_string(n++) + ".dat";
-    EXPECT_EQ(run("var s = Storage.open(path); s.root = {a: [1, 2, 3], b: [7]}; s.close();", db),
-              "");
-    EXPECT_EQ(run("var s = Storage.open(path, false); var a = s.root.a; var b = s.root.b;"
-                  "stdout.print(b[0]);" + std::string(r.program) + "; s.commit();",
-                  db, false),
+    EXPECT_EQ(global("s = Storage.open(path); s.root = {a: [1, 2, 3], b: [7]}; s.close();"
+                     "s = Storage.open(path, false); a = s.root.a; stdout.print(s.root.b[0]);" +
+                     std::string(r.program) + "; s.commit();"),
               "7")
         << r.program;
     EXPECT_EQ(counts().second, 1u) << r.program;
-    EXPECT_EQ(run_source("s.close();", options{}), "");
-    EXPECT_EQ(run("stdout.print(JSON.stringify(Storage.open(path).root.a));", db), r.printed)
+    EXPECT_EQ(global("s.close(); s = Storage.open(path); stdout.print(JSON.stringify(s.root.a));"
+                     "s.close();"),
+              r.printed)
         << r.program;
   }
 }
