@@ -1,4 +1,4 @@
-// Measuring and cutting laid-out glyph runs.
+// Measuring and cutting laid-out glyph runs, and the atomic inline element a run stands for.
 #include "html/dom/element.h"
 #include "html/layout/text_flow.h"
 
@@ -23,6 +23,13 @@ html::element* glyph_run::element() const {
   if (!n) return nullptr;
   if (n->is_element()) return static_cast<html::element*>(n);
   return n->parent();
+}
+
+html::element* glyph_run::inline_element(html::view* v) const {
+  html::node* n = node.ptr();
+  if (glyph_count != 1 || !n || !n->is_element()) return nullptr;
+  auto* e = static_cast<html::element*>(n);
+  return is_atomic_inline(v, e) ? e : nullptr;
 }
 
 void glyph_run::width(const text_flow& flow, float& left, float& right) const {

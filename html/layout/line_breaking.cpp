@@ -52,12 +52,6 @@ breaking_words words_of(const html::style& s) {
   return w;
 }
 
-// An element that does not lay its children out inline: an atomic inline box.
-bool is_atomic(html::view* v, html::element* e) {
-  const html::style& s = style_of(v, e);
-  return !(enum_value(s.display) == display_inline && enum_value(s.float_value()) == float_none);
-}
-
 // A length in pixels as a float (height-relative, no reference length), within the layout
 // clamp; NaN reads as 0.
 float length_px(html::view* v, html::element* e, const length_value& l) {
@@ -83,13 +77,18 @@ html::float_span free_span(const text_flow& flow, html::view* v, html::element* 
 
 }  // namespace
 
+bool is_atomic_inline(html::view* v, html::element* e) {
+  const html::style& s = style_of(v, e);
+  return !(enum_value(s.display) == display_inline && enum_value(s.float_value()) == float_none);
+}
+
 html::element* text_flow::inline_element_at(html::view* v, const cursor& c) const {
   const text_span& s = spans.at(c.span);
   if (c.position != s.end() - 1 && c.position != s.end()) return nullptr;
   html::node* n = s.node.ptr();
   if (!n || !n->is_element()) return nullptr;
   auto* e = static_cast<html::element*>(n);
-  return is_atomic(v, e) ? e : nullptr;
+  return is_atomic_inline(v, e) ? e : nullptr;
 }
 
 int64_t text_flow::column_at(int32_t line_start, int32_t position, int32_t tab_size) {

@@ -67,12 +67,19 @@ struct glyph_run {
   bool is_rtl() const { return (level & 1) != 0; }
   // The run's node when it is an element, else its parent element.
   html::element* element() const;
+  // The atomic inline element the run stands for: a run of one glyph whose node is an element
+  // that does not lay its children out inline; else null.
+  html::element* inline_element(html::view* v) const;
   // The horizontal extent of the run's advances from x: leftwards when right to left.
   void width(const text_flow& flow, float& left, float& right) const;
   // Shortens the run to the glyphs that end at or before `at` (measured from x); glyph 0 stays
   // when keep_first is set. Answers the cut's position on the line.
   float cut_at(const text_flow& flow, float at, bool keep_first);
 };
+
+// True for an element that does not lay its children out inline (an atomic inline box): any
+// but a non-floated "display: inline" element.
+bool is_atomic_inline(html::view* v, html::element* e);
 
 // Destroys runs [first, first + count) in place, leaving raw storage.
 void destroy_glyph_runs(glyph_run* first, size_t count);

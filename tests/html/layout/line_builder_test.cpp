@@ -200,6 +200,8 @@ TEST(LineBuilder, InlineBoxesByVerticalAlign) {
     ASSERT_EQ(runs.size(), 2u) << name;
     EXPECT_EQ(runs[1].x, 20) << name;
     EXPECT_EQ(runs[1].valign, 6) << name;  // the code of the text before it
+    EXPECT_EQ(runs[1].inline_element(p.view()), img) << name;
+    EXPECT_EQ(runs[0].inline_element(p.view()), nullptr) << name;
     EXPECT_EQ(p.flow->line_advances[2], margin ? 24 : 20) << name;
   }
 }
