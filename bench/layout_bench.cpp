@@ -458,14 +458,20 @@ struct peer_text_relayout {
   }
 };
 
+// The page's height at the first width, to compare the two engines' lines.
 void BM_TextRelayoutOurs(benchmark::State& state) {
   our_text_relayout r;
   for (auto _ : state) r.draw();
+  r.p.lay_out(width_a);
   state.counters["paragraphs"] = double(text_paragraphs);
+  html::element* body = r.p.doc->find_by_tag(html::tag::t_body, false, true);
+  state.counters["height"] = body ? double(body->ldata->height) : 0.0;
 }
 void BM_TextRelayoutLitehtml(benchmark::State& state) {
   peer_text_relayout r;
   for (auto _ : state) r.draw();
+  r.p.lay_out(width_a);
+  state.counters["height"] = double(r.p.doc->height());
 }
 void BM_TextRelayoutRatio(benchmark::State& state) {
   our_text_relayout o;
