@@ -112,6 +112,7 @@ TEST_F(Storages, ClosedStorage) {
 // Code that reads an object's store or an array's items itself, not through the object and
 // array operations, reads a stored value first; before, each saw a never-read value as empty.
 TEST_F(Storages, WalksReadStoredValuesFirst) {
+  make_machine(feature_file_io | feature_eval);
   EXPECT_EQ(run("var s = Storage.open(path);"
                 "s.root = {list: [3, 1, 2], nested: [[1, 2], {k: \"v\"}], obj: {x: 7, y: [8]}};"
                 "s.close();"),
@@ -132,6 +133,8 @@ TEST_F(Storages, WalksReadStoredValuesFirst) {
       {"membersOf(r.obj).x", "7"},
       {"Object.create(r.obj).x", "7"},
       {"(function() { var o = {}; Object.setPrototypeOf(o, r.obj); return o.x; })()", "7"},
+      // A stored object as the scope of evaluated text.
+      {"eval(\"x + y[0]\", r.obj)", "15"},
       // A value image written from stored values.
       {"(function() { store(path + \".img\", r.obj); var v = fetch(path + \".img\");"
        " return v.x * 10 + v.y[0]; })()",
