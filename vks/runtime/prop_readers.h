@@ -1,6 +1,8 @@
 // Typed readers and writers of named properties, for native code reading options objects. The
 // readers go through the value's get-property operation, so accessors run and any value with
-// properties works; each answers whether the property was found.
+// properties works; each answers whether the property was found. Any read may allocate (an
+// accessor, or a stored object read at its first access) and so move objects: callers reading
+// several properties keep the object in a root frame and pass the current word each time.
 #pragma once
 
 #include "tool/string.h"
