@@ -36,9 +36,12 @@ enum element_flag : uint32_t {
   flag_state_initialized = 0x2,    // init_state_from_attributes has run; attach keeps the state
   flag_tests_children = 0x8,       // a selector tested its children: no sibling shares its style
   flag_indexes_valid = 0x10,       // the element indexes of the children are valid
+  flag_whole_paint = 0x40,         // a behaviour paints the whole element itself
   flag_rendering_part = 0x80,      // part of the rendering rather than of the content
+  flag_paint_content_handler = 0x100,  // a script "paintContent" handler is set
   flag_child_transform = 0x200,    // a child has a transform
   flag_layout_in_place = 0x400,    // a layout class and layout data are in place
+  flag_paint_foreground_handler = 0x800,  // a script "paintForeground" handler is set
   flag_deferrable = 0x1000,        // the layout may be deferred
   flag_deferred_pending = 0x2000,  // a deferred layout is pending
   flag_generated = 0x4000,         // made by the engine, not by markup
@@ -51,8 +54,10 @@ enum element_flag : uint32_t {
   flag_letter_spacing = 0x400000,  // letter spacing in this element or a child
   flag_painted = 0x800000,         // painted at least once
   flag_behavior_update = 0x1000000,
+  flag_paint_background_handler = 0x2000000,  // a script "paintBackground" handler is set
   flag_hscroll_managed = 0x4000000,  // a behaviour scrolls the horizontal axis itself
   flag_vscroll_managed = 0x8000000,  // a behaviour scrolls the vertical axis itself
+  flag_paint_outline_handler = 0x10000000,  // a script "paintOutline" handler is set
   flag_script_hit_test = 0x20000000,
 };
 

@@ -21,7 +21,9 @@
 
 namespace gool {
 class application;
+class element_style;
 class font;
+class graphics;
 }
 
 namespace html {
@@ -46,6 +48,10 @@ class event_behavior;
 namespace tool::eval {
 class conduit;
 }
+namespace html::tflow {
+class text_flow;
+struct glyph_run;
+}  // namespace html::tflow
 namespace html {
 
 class view_closure : public tool::resource {
@@ -150,6 +156,58 @@ class view : public tool::resource, public tool::weakable, public length_view {
   virtual bool hit_filter(html::element* e, gool::geom::point_t<int> pt);
   // Where the view keeps an out-of-flow element it placed itself; its layout position here.
   virtual gool::geom::point_t<int> positioned_position(html::element* e);
+
+  // ---- Paint hooks (view_paint.cpp)
+  // True when the element is not to be painted on the surface: an element in the popup state
+  // while the surface paints this view's own root tree (popups are painted by their windows).
+  virtual bool skip_element_paint(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  // The element's script paint handler of a layer: true when it ran and answered true. Each
+  // keeps the surface's state and antialiasing around the handler and clears the element's
+  // handler flag when the handler turns out to be missing; false at once when the flag is clear.
+  bool on_paint_background(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  bool on_paint_content(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  bool on_paint_foreground(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  bool on_paint_outline(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  // The layers a script paint handler exists for.
+  enum paint_layer : int { paint_background = 0, paint_content = 1, paint_foreground = 2, paint_outline = 3 };
+  // What calling a script paint handler gave.
+  enum handler_answer : int { handler_missing = -1, handler_declined = 0, handler_painted = 1 };
+  // Calls the element's script paint handler of the layer. The plain view runs no script, so the
+  // handler is always missing; the script view calls the element's function.
+  virtual handler_answer call_paint_handler(gool::graphics* g, html::element* e, paint_layer layer,
+                                            gool::geom::point_t<int> at);
+  // Paints the background of a run of text: the plain view fills the rectangle with the pixel.
+  virtual void draw_text_background(gool::graphics* g, html::tflow::text_flow* flow,
+                                    const html::tflow::glyph_run& run, gool::geom::rect_t<int> r,
+                                    uint32_t pixel);
+  // Draws a glyph run through the graphics application of the surface (else the view's, else
+  // the process's); false when none can draw it.
+  virtual bool draw_glyph_run(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
+                              gool::geom::point_t<float> origin, uint32_t color, const gool::element_style* style);
+  // Lets go of what the view made for the current paint surface (the script view's wrapper of
+  // it); the plain view made nothing.
+  virtual void release_paint_graphics() {}
+  // The surface being painted; a whole-element capture swaps in its own for the capture.
+  gool::graphics* current_graphics = nullptr;
+  // Which text a paint draws: 255 all of it; text editing sets 1 while it paints the drag image of
+  // a selection.
+  int32_t text_paint_filter = 255;
+
+  // ---- Clock, animation timer and window
+  // Milliseconds of the view's clock: the process's millisecond clock unless a view keeps its own.
+  virtual uint32_t ms_clock();
+  // Asks the window to arm the animation timer, and to disarm it; a view without a window has no
+  // timer to arm.
+  virtual void request_animation_timer(uint32_t /*delay_ms*/) {}
+  virtual void cancel_animation_timer() {}
+  // The animation timer fired: the animation engine steps the running animations here.
+  virtual void on_animation_timer() {}
+  // The window that shows the view; null without one.
+  virtual void* window_handle() { return nullptr; }
+  // Whether that window is visible, and whether it is minimised; a view without a window is
+  // neither.
+  virtual bool is_window_visible() { return false; }
+  virtual bool is_window_minimized() { return false; }
 
   // ---- Removal of an element from the tree (the view's side)
   void element_removing(html::element* e, bool force);

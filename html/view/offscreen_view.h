@@ -1,0 +1,82 @@
+// html::offscreen_view: a view that paints its document into a bitmap in memory, for tests and
+// tools that need no display. It has a client size and resolution of its own (the resolution
+// provider of its documents), counts as a visible window, draws through the graphics
+// application's surface over its bitmap, and reads a clock the caller may set by hand; it keeps
+// one pending animation-timer request that the caller fires.
+#pragma once
+
+#include <cstdint>
+
+#include "gool/geom.h"
+#include "html/view/view.h"
+#include "tool/handle.h"
+
+namespace gool {
+class application;
+class bitmap;
+class graphics;
+}  // namespace gool
+
+namespace html {
+
+class offscreen_view : public view {
+ public:
+  // A view of the client size at the resolution, drawing through the application (which may be
+  // null: then there is nothing to paint on).
+  offscreen_view(gool::application* app, gool::geom::point_t<int> client, gool::geom::point_t<int> ppi);
+  ~offscreen_view() override;
+
+  tool::chars type_name() const override { return tool::chars("html::offscreen_view"); }
+
+  // Paints the given element, or the root element, into the bitmap: the queued updates are
+  // applied (elements queued for a relayout are laid out again in place), the root is laid out at
+  // the client size, and the element's paint runs at its position in view coordinates. False when
+  // there is no root or no surface for the client size.
+  bool paint(html::element* what = nullptr);
+  // What the last paint drew: a bitmap of the client size, or null before the first paint.
+  gool::bitmap* picture() const { return target.ptr(); }
+  // The colour the bitmap is cleared to before each paint.
+  uint32_t clear_color = 0xFFFFFFFFu;
+
+  // A new client size; the bitmap is made anew on the next paint.
+  void set_client_size(gool::geom::point_t<int> size);
+  gool::geom::point_t<int> viewport_size() override { return client_size; }
+
+  // The window stand-in: present, visible and not minimised until a caller says otherwise.
+  bool has_window = true;
+  bool visible = true;
+  bool minimized = false;
+  void* window_handle() override { return has_window ? this : nullptr; }
+  bool is_window_visible() override { return has_window && visible; }
+  bool is_window_minimized() override { return has_window && minimized; }
+
+  // The clock: the process's until set_clock, then only what set_clock and advance make it.
+  uint32_t ms_clock() override;
+  void set_clock(uint32_t ms);
+  void advance(uint32_t ms);
+
+  // The animation timer: one request is kept pending (its delay ignored) until fire_timer or
+  // cancel_animation_timer; a request while one is pending changes nothing.
+  void request_animation_timer(uint32_t delay_ms) override;
+  void cancel_animation_timer() override { timer_pending = false; }
+  // Runs on_animation_timer for the pending request, which it clears first (the handler may ask
+  // again); false when none was pending.
+  bool fire_timer();
+  bool timer_pending = false;
+  // The requests taken since the view was made.
+  int timer_requests = 0;
+
+ private:
+  // The surface over the bitmap for one paint, the bitmap made (anew when the size changed);
+  // null when the application makes none or the size is empty or too large.
+  tool::handle<gool::graphics> make_surface();
+  // Lays out again, in place, the elements queued for a relayout; other kinds need no work here
+  // since every paint draws the whole client area.
+  void flush_updates();
+
+  tool::handle<gool::bitmap> target;
+  bool manual_clock = false;
+  uint32_t clock_ms = 0;
+};
+
+}  // namespace html
