@@ -41,6 +41,9 @@ TEST(FilterGraph, CallsInListOrder) {
       // Without a colour, the element's own.
       {u"drop-shadow(2px 3px)", true, {"drop_shadow 2 3 0 0 ff0000ff"}},
       {u"drop-shadow(0 2px)", true, {"drop_shadow 0 2 0 0 ff0000ff"}},
+      // Colour and length calls count as a colour and a length.
+      {u"drop-shadow(rgb(0, 128, 0) 1px 2px)", true, {"drop_shadow 1 2 0 0 ff008000"}},
+      {u"drop-shadow(var(w, 4px) 2px)", true, {"drop_shadow 4 2 0 0 ff0000ff"}},
       // A fifth length or a second colour fails the build there; what came before stays.
       {u"sepia(1) drop-shadow(1px 2px 3px 4px 5px) blur(1px)", false, {"sepia 1"}},
       {u"drop-shadow(1px 2px red blue) blur(1px)", false, {}},
