@@ -89,6 +89,18 @@ TEST_F(Storages, WriteBackBeforeACollection) {
             "2");
 }
 
+// Without autocommit a close writes nothing back, yet the engine's own changes are committed: the
+// new root's id is there, but its object was never written, so reading it is an engine error.
+TEST_F(Storages, CloseCommitsTheEnginesChanges) {
+  EXPECT_EQ(run("var s = Storage.open(path, false); s.root = {a: 1}; s.close();"
+                "s = Storage.open(path); stdout.print(s.root);"),
+            "error 33: storage error:Bad object descriptor");
+  EXPECT_EQ(run("var s = Storage.open(path, false); s.root = {a: 1}; s.commit(); s.close();"
+                "s = Storage.open(path); stdout.print(s.root.a);",
+                "committed.dat"),
+            "1");
+}
+
 TEST_F(Storages, RollbackAndDeallocationUnlink) {
   EXPECT_EQ(run("var s = Storage.open(path); s.root = {a: 1}; s.commit(); var r = s.root;"
                 "r.a = 2; stdout.print(s.rollback(), r.persistent, r.a); var again = s.root;"
