@@ -69,8 +69,9 @@ struct children_pass {
   }
 
   // The outlines the children left for this container, painted over them.
-  void outline_pass(const gool::clip_guard& guard, bool pushed) {
-    if (deferred_outlines(*g, pushed ? &guard : nullptr) != 0) self->paint_outlines(v, g, children_origin);
+  // (A guard that pushed nothing is never the innermost record: the surface's count is read.)
+  void outline_pass(const gool::clip_guard& guard) {
+    if (deferred_outlines(*g, &guard) != 0) self->paint_outlines(v, g, children_origin);
   }
 };
 
@@ -122,7 +123,7 @@ void draw_block_children(html::view* v, html::element* self, gool::graphics* g, 
       child->paint(v, g, child_at);
     }
   }
-  pass.outline_pass(guard, push);
+  pass.outline_pass(guard);
   positioned_list::paint(v, g, origin, self, true);
 }
 
@@ -145,7 +146,7 @@ void draw_block_children_unordered(html::view* v, html::element* self, gool::gra
       if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at);
     }
   }
-  pass.outline_pass(guard, push);
+  pass.outline_pass(guard);
   positioned_list::paint(v, g, origin, self, true);
 }
 

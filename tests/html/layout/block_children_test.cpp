@@ -8,13 +8,13 @@
 #include <climits>
 #include <string>
 
+#include "gool/clip_guard.h"
 #include "html/css/style.h"
 #include "html/dom/block.h"
 #include "html/dom/element_geometry.h"
 #include "html/layout/block_drawing.h"
 #include "html/layout/block_hit_testing.h"
 #include "html/layout/block_layout_data.h"
-#include "html/layout/deferred_outlines.h"
 #include "html/layout/selection_mark.h"
 #include "tests/gool/recording_graphics.h"
 #include "tests/html/layout/layout_fixture.h"
@@ -123,19 +123,32 @@ TEST_F(BlockDrawing, AVisibleOverflowPaintsChildrenOutsideTheBox) {
   EXPECT_EQ(painted(), "a");
 }
 
-// The count a test makes the surface report, and whether the container's own guard was named
-// and innermost when it was read.
-uint32_t reported_outlines = 0;
-bool own_guard_innermost = false;
-uint32_t test_counter(gool::graphics& g, const gool::graphics::clip_record* own) {
-  own_guard_innermost = own && g.top_clip_record() == own;
-  return reported_outlines;
-}
-
+// The block's outline pass runs after the flow and before the upper positioned layer when its
+// children counted outlines: on the block's own guard when it clips, else on the surface; a block
+// that pushed no clip inside another clip reads the surface's own count, not the outer guard's.
 TEST_F(BlockDrawing, DeferredOutlinesPaintAfterTheFlowBeforeTheUpperLayer) {
-  for (const char* overflow : {"visible", "hidden"}) {
-    SCOPED_TRACE(overflow);
-    page pg(std::string("<div id=c style=\"position:relative; overflow:") + overflow +
+  struct row {
+    const char* what;
+    const char* overflow;
+    bool a_outlined;
+    bool outer_clip;         // the surface already has a clip pushed around the block
+    uint32_t surface_count;  // the surface's own count before the block paints
+    bool pass;
+    uint32_t surface_after;  // the surface's own count afterwards
+  } rows[] = {
+      {"no outline anywhere", "visible", false, false, 0, false, 0},
+      {"unclipped: the child's outline is counted on the surface", "visible", true, false, 0, true, 1},
+      {"clipped: counted on the block's own guard", "hidden", true, false, 0, true, 0},
+      {"clipped inside an outer clip: still its own guard", "hidden", true, true, 0, true, 0},
+      {"unclipped inside an outer clip: the outer guard counts, the surface has none", "visible", true, true, 0,
+       false, 0},
+      {"unclipped: an earlier count on the surface runs the pass", "visible", false, false, 3, true, 3},
+      {"clipped: the surface's count is not the block's", "hidden", false, false, 3, false, 3},
+  };
+  recording_block::log_outlines = true;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    page pg(std::string("<div id=c style=\"position:relative; overflow:") + r.overflow +
             R"("><div id=lo style="position:absolute; z-index:-1"></div><div id=a></div>
       <div id=zero style="position:absolute; z-index:0"></div></div>)");
     pg.lay_out();
@@ -146,22 +159,25 @@ TEST_F(BlockDrawing, DeferredOutlinesPaintAfterTheFlowBeforeTheUpperLayer) {
     place(pg, "zero", 5, 5, 10, 10);
     for (const char* id : {"lo", "zero"}) html::register_positioned(pg.view(), pg.find(id));
     gool_test::recording_graphics g(300, 200);
-    html::outline_counter saved = html::set_outline_counter(&test_counter);
-    recording_block::log_outlines = true;
-    reported_outlines = 0;
+    g.pending_outlines = r.surface_count;
+    recording_block::outlined.clear();
+    if (r.a_outlined) recording_block::outlined.push_back("a");
     recording_block::log.clear();
-    pg.find("c")->draw_content(pg.view(), &g, {10, 30});
+    {
+      gool::clip_guard outer(g, {0, 0, 299, 199}, r.outer_clip, 1);
+      pg.find("c")->draw_content(pg.view(), &g, {10, 30});
+      if (r.outer_clip) {
+        EXPECT_EQ(outer.pending_outlines, r.overflow == std::string("visible") ? 1u : 0u);
+      }
+    }
     // Positioned children always run their own outlines; the block's pass only with a count.
-    EXPECT_EQ(recording_block::joined(), "lo@15,35 lo.outlines@15,35 a@10,30 zero@15,35 zero.outlines@15,35");
-    reported_outlines = 2;
-    recording_block::log.clear();
-    pg.find("c")->draw_content(pg.view(), &g, {10, 30});
     EXPECT_EQ(recording_block::joined(),
-              "lo@15,35 lo.outlines@15,35 a@10,30 c.outlines@10,30 zero@15,35 zero.outlines@15,35");
-    EXPECT_EQ(own_guard_innermost, std::string(overflow) == "hidden");  // a clipping block reads its own guard
-    html::set_outline_counter(saved);
-    recording_block::log_outlines = false;
+              std::string("lo@15,35 lo.outlines@15,35 a@10,30 ") + (r.pass ? "c.outlines@10,30 " : "") +
+                  "zero@15,35 zero.outlines@15,35");
+    EXPECT_EQ(g.pending_outlines, r.surface_after);
   }
+  recording_block::log_outlines = false;
+  recording_block::outlined.clear();
 }
 
 TEST(SelectionMark, SquareOfTheFontSizeAtTheTopOrBottom) {
