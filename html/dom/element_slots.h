@@ -195,6 +195,7 @@
   X(html::box_limits, vertical_metrics, (, html::view* v, gool::geom::point_t<int> available), (, v, available)) \
   X(int, behavior_auto_width, (, html::view* v), (, v))                                           \
   X(int, behavior_auto_height, (, html::view* v), (, v))                                          \
+  X(bool, behavior_scrollbars_changed, (, html::view* v), (, v))                                  \
   X(int, used_width_value, (, html::view* v), (, v))                                              \
   X(int, used_width_limit, (, html::view* v), (, v))                                              \
   X(int, horizontal_margins, (, html::view* v), (, v))                                            \
@@ -257,6 +258,8 @@
   X(bool, relayout_in_place, (, html::view* v), (, v))                                            \
   X(bool, relayout_and_request, (, html::view* v), (, v))                                         \
   X(void, ensure_measured, (, html::view* v), (, v))                                              \
+  X(void, on_vscrollbar_changed, (, html::view* v), (, v))                                        \
+  X(void, on_hscrollbar_changed, (, html::view* v), (, v))                                        \
   X(gool::geom::rect_t<int>, visible_part, (, html::view* v), (, v))                              \
   X(void, reset_layout_marks, (), ())                                                             \
   X(html::element*, cell_lookup, (, html::view* v, int row, int column), (, v, row, column))      \

@@ -1,6 +1,7 @@
 // The element's scroll-bar relayout: bars made or dropped by the overflow mode of each axis from
-// the content's extent, the element laid out again when a bar changes the room, at most two
-// passes; then the client size is stored.
+// the content's extent, the element laid out again when a bar changes the room (and its hook for
+// that axis called), at most two passes; then the client size is stored and the element's
+// behaviours are told.
 #include <algorithm>
 
 #include "html/css/style.h"
@@ -84,6 +85,7 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
         changed = true;
         self->layout_height(v, height);
         m = read_metrics(v, self);
+        self->on_hscrollbar_changed(v);
       }
       bool vertical_changed = update_axis(v, self, true, mode_y, m);
       if (vertical_changed) {
@@ -91,6 +93,7 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
         self->layout_width(v, width);
         self->layout_height(v, height);
         m = read_metrics(v, self);
+        self->on_vscrollbar_changed(v);
       }
       if (!vertical_changed && m.range_right == range_at_start) break;
     }
@@ -99,6 +102,14 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
   d->client_width = std::max(0, client.width());
   d->client_height = std::max(0, client.height());
   if (changed && v) v->refresh_area(self, {0, 0, -1, -1});
+  // The behaviours hear of every scroll-bar relayout; the first that handles it ends the chain.
+  self->behavior_scrollbars_changed(v);
 }
+
+// The hooks a bar's change calls; no layout class so far needs them.
+void element_class::on_hscrollbar_changed(html::element*, html::view*) const {}
+void element_class::on_vscrollbar_changed(html::element*, html::view*) const {}
+// Without behaviours nothing handles the notice.
+bool element_class::behavior_scrollbars_changed(html::element*, html::view*) const { return false; }
 
 }  // namespace html

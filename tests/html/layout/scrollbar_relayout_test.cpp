@@ -21,6 +21,14 @@ class reflowing_block : public html::block_vertical_class {
   }
   static inline int width_passes = 0;
   static inline int32_t (*reflow)(int pass) = nullptr;
+  // The bar hooks and the behaviours' notice, in call order: "h", "v", "notice".
+  static inline std::string calls;
+  void on_hscrollbar_changed(html::element*, html::view*) const override { calls += "h "; }
+  void on_vscrollbar_changed(html::element*, html::view*) const override { calls += "v "; }
+  bool behavior_scrollbars_changed(html::element*, html::view*) const override {
+    calls += "notice";
+    return true;
+  }
   int layout_width(html::element* self, html::view*, int width) const override {
     ++width_passes;
     self->ldata->width = width;
@@ -38,6 +46,7 @@ html::element* prepared(page& pg, const char* overflow, int32_t extent_w, int32_
   d->extent_width = extent_w, d->extent_height = extent_h;
   reflowing_block::width_passes = 0;
   reflowing_block::reflow = nullptr;
+  reflowing_block::calls.clear();
   (void)overflow;
   return e;
 }
@@ -92,6 +101,49 @@ TEST(ScrollbarRelayout, ManagedDirectionsAndDroppedBars) {
   ASSERT_NE(e->ldata->vbar, nullptr);
   // The view refreshes an element whose bars changed.
   EXPECT_FALSE(pg.view()->refreshes.is_empty());
+}
+
+// A bar's hook runs when that bar appears, goes or changes the room it takes, after the content
+// is laid out again; the behaviours hear of every relayout that is not skipped.
+TEST(ScrollbarRelayout, HooksOnlyWhenABarChangesAndTheNoticeEachTime) {
+  struct row {
+    const char* what;
+    const char* overflow;
+    int32_t extent_w, extent_h;
+    const char* calls;
+  } rows[] = {
+      {"taller content: the vertical bar appears", "auto", 80, 200, "v notice"},
+      {"the vertical bar makes the content overflow sideways", "auto", 95, 200, "v h notice"},
+      {"content fits: no bar, still the notice", "auto", 80, 40, "notice"},
+      {"scroll: both bars appear", "scroll", 80, 40, "h v notice"},
+      {"hidden: no bars", "hidden", 300, 300, "notice"},
+      {"an overlay indicator takes no room", "scroll-indicator", 100, 200, "notice"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    page pg(std::string("<div id=s style=\"overflow:") + r.overflow + "\"></div>");
+    html::element* e = prepared(pg, r.overflow, r.extent_w, r.extent_h);
+    e->relayout_with_scrollbars(pg.view());
+    EXPECT_EQ(reflowing_block::calls, r.calls);
+  }
+
+  page pg(R"(<div id=s style="overflow:auto"></div>)");
+  html::element* e = prepared(pg, "auto", 80, 200);
+  e->relayout_with_scrollbars(pg.view());
+  ASSERT_NE(e->ldata->vbar, nullptr);
+  reflowing_block::calls.clear();
+  e->relayout_with_scrollbars(pg.view());  // the bar stays as it is
+  EXPECT_EQ(reflowing_block::calls, "notice");
+  reflowing_block::calls.clear();
+  e->ldata->extent_height = 40;  // the content shrinks: the bar goes
+  e->relayout_with_scrollbars(pg.view());
+  EXPECT_EQ(e->ldata->vbar, nullptr);
+  EXPECT_EQ(reflowing_block::calls, "v notice");
+  reflowing_block::calls.clear();
+  e->flags |= html::flag_vscroll_managed;  // a managed direction skips the relayout and the notice
+  e->ldata->extent_height = 200;
+  e->relayout_with_scrollbars(pg.view());
+  EXPECT_EQ(reflowing_block::calls, "");
 }
 
 }  // namespace
