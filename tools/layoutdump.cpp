@@ -304,6 +304,10 @@ int main(int argc, char** argv) {
 
   // The default backend analyses and shapes the paragraphs (the page's fonts through fontconfig).
   tool::handle<d2d::application> app = d2d::create_application();
+  if (!app) {
+    std::fprintf(stderr, "layoutdump: the drawing layer cannot be made\n");
+    return 1;
+  }
   tool::handle<dump_view> view(new dump_view());
   view->graphics_app = app.ptr();
   view->set_pixels_per_inch({ppi, ppi});
