@@ -97,6 +97,41 @@ point floats_ctx::offset_in(html::element* e, html::element* ancestor) {
   return {clamp32(x), clamp32(y)};
 }
 
+// ---- The placed boxes of one list
+
+void floats_ctx::side::push(const placed& b) {
+  int32_t r = std::max(b.top, b.bottom);
+  reach.push_back(reach.empty() ? r : std::max(reach.back(), r));
+  boxes.push_back(b);
+}
+
+void floats_ctx::side::erase(size_t i) {
+  if (i >= boxes.size()) return;
+  boxes.erase(boxes.begin() + ptrdiff_t(i));
+  reach.resize(i);
+  for (size_t k = i; k < boxes.size(); ++k) {
+    int32_t r = std::max(boxes[k].top, boxes[k].bottom);
+    reach.push_back(reach.empty() ? r : std::max(reach.back(), r));
+  }
+}
+
+void floats_ctx::side::clear() {
+  boxes.clear();
+  reach.clear();
+}
+
+// The first float whose top or bottom reaches y: every float before it lies wholly above y.
+size_t floats_ctx::side::first_reaching(int32_t y) const {
+  return size_t(std::lower_bound(reach.begin(), reach.end(), y) - reach.begin());
+}
+
+void floats_ctx::erase(tool::array<tool::handle<html::element>>& list, size_t i) {
+  list.remove(i);
+  side_of(list).erase(i);
+}
+
+// ---- Placement and queries
+
 void floats_ctx::reset(html::view*) {
   html::element* o = owner.ptr();
   html::layout_data* od = own_data(o);
@@ -109,13 +144,15 @@ void floats_ctx::reset(html::view*) {
         if (html::layout_data* d = own_data(at)) d->invalidate_sizes();
   left.clear();
   right.clear();
+  left_boxes.clear();
+  right_boxes.clear();
 }
 
 void floats_ctx::remove(html::element* e) {
   for (auto* list : {&left, &right})
     for (size_t i = 0; i < list->size(); ++i)
       if ((*list)[i].ptr() == e) {
-        list->remove(i);
+        erase(*list, i);
         return;
       }
 }
@@ -135,12 +172,17 @@ float_span floats_ctx::float_extent_x(html::element* e) {
 }
 
 float_span floats_ctx::free_span(html::view* v, float_range range, html::element* parent) {
+  html::element* o = owner.ptr();
+  point off = parent && parent != o ? offset_in(parent, o) : point();
+  return span_at(v, range, parent, off);
+}
+
+float_span floats_ctx::span_at(html::view* v, float_range range, html::element* parent, point parent_offset) {
   float_span span{left_limit, right_limit};
   html::element* o = owner.ptr();
   // Non-inline wrappers between the content and the owner narrow the span to their content box.
   if (parent && parent != o) {
-    point off = offset_in(parent, o);
-    int64_t x = off.x;
+    int64_t x = parent_offset.x;
     for (html::element* at = parent; at && at != o; at = layout_parent_of(at)) {
       html::layout_data* d = own_data(at);
       if (enum_value(used(at, v).display) != display_inline && d) {
@@ -151,19 +193,21 @@ float_span floats_ctx::free_span(html::view* v, float_range range, html::element
     }
   }
   if (span.right < span.left) span.right = span.left;
-  auto overlaps = [&](float_range f) {
-    return std::min(f.bottom, range.bottom) >= std::max(range.top, f.top);
+  // Floats before first_reaching end above the range; tops never decrease, so the first float
+  // that starts below the range ends the walk.
+  auto each_overlapping = [&](const side& sd, auto&& take) {
+    for (size_t i = sd.first_reaching(range.top); i < sd.boxes.size(); ++i) {
+      const placed& b = sd.boxes[i];
+      if (b.top > range.bottom) break;
+      if (std::min(b.bottom, range.bottom) >= std::max(range.top, b.top)) take(b);
+    }
   };
-  for (tool::handle<html::element>& f : left)
-    if (f && overlaps(float_extent_y(f))) {
-      float_span x = float_extent_x(f);
-      if (x.right >= span.left) span.left = clamp32(int64_t(x.right) + 1);
-    }
-  for (tool::handle<html::element>& f : right)
-    if (f && overlaps(float_extent_y(f))) {
-      float_span x = float_extent_x(f);
-      if (span.right >= x.left) span.right = clamp32(int64_t(x.left) - 1);
-    }
+  each_overlapping(left_boxes, [&](const placed& b) {
+    if (b.right >= span.left) span.left = clamp32(int64_t(b.right) + 1);
+  });
+  each_overlapping(right_boxes, [&](const placed& b) {
+    if (span.right >= b.left) span.right = clamp32(int64_t(b.left) - 1);
+  });
   return span;
 }
 
@@ -171,19 +215,20 @@ int32_t floats_ctx::find_y(html::view* v, float_range range, int32_t width, html
   int32_t y = range.top;
   if (!has_floats()) return y;
   std::vector<int32_t> candidates;
-  for (auto* list : {&left, &right})
-    for (tool::handle<html::element>& f : *list) {
-      if (!f) continue;
-      float_range r = float_extent_y(f);
-      if (r.bottom >= y) candidates.push_back(r.bottom);
-      if (r.top >= y) candidates.push_back(r.top);
+  for (const side* sd : {&left_boxes, &right_boxes})
+    for (size_t i = sd->first_reaching(y); i < sd->boxes.size(); ++i) {
+      const placed& b = sd->boxes[i];
+      if (b.bottom >= y) candidates.push_back(b.bottom);
+      if (b.top >= y) candidates.push_back(b.top);
     }
   std::sort(candidates.begin(), candidates.end());
   int64_t h = range.bottom < range.top ? -1 : int64_t(range.bottom) - range.top;
   const float_span full{left_limit, right_limit};
+  html::element* o = owner.ptr();
+  point off = parent && parent != o ? offset_in(parent, o) : point();
   for (int32_t c : candidates) {
     y = clamp32(int64_t(c) + 1);
-    float_span s = free_span(v, {y, clamp32(y + h)}, parent);
+    float_span s = span_at(v, {y, clamp32(y + h)}, parent, off);
     if (s == full || s.width() >= width) break;
   }
   return y;
@@ -192,9 +237,8 @@ int32_t floats_ctx::find_y(html::view* v, float_range range, int32_t width, html
 int32_t floats_ctx::floats_bottom(html::view*) {
   if (!has_floats()) return 0;
   int64_t bottom = INT32_MIN;
-  for (auto* list : {&left, &right})
-    for (tool::handle<html::element>& f : *list)
-      if (f) bottom = std::max<int64_t>(bottom, int64_t(float_extent_y(f).bottom) + 1);
+  for (const side* sd : {&left_boxes, &right_boxes})
+    for (const placed& b : sd->boxes) bottom = std::max<int64_t>(bottom, int64_t(b.bottom) + 1);
   return bottom == INT32_MIN ? 0 : clamp32(bottom);
 }
 
@@ -224,7 +268,7 @@ void floats_ctx::place(html::view* v, int32_t y, html::element* e, bool left_sid
   // A float placed again moves to the end of its list.
   for (auto* list : {&left, &right})
     for (size_t i = list->size(); i-- > 0;)
-      if ((*list)[i].ptr() == e) list->remove(i);
+      if ((*list)[i].ptr() == e) erase(*list, i);
   if (hidden_float(e, v)) return;
   html::layout_data* d = own_data(e);
   if (!d) return;
@@ -237,29 +281,31 @@ void floats_ctx::place(html::view* v, int32_t y, html::element* e, bool left_sid
   bool mirrored = s.mapping_mode(mapping_layout) == mapping_left_to_right;
   int bit = (left_side ? 0 : 1) ^ (mirrored ? 1 : 0);
   auto& same = left_side ? left : right;
-  if (((clear >> bit) & 1) && !same.is_empty() && same.last())
-    y = clamp32(int64_t(float_extent_y(same.last()).bottom) + 1);
+  side& same_boxes = left_side ? left_boxes : right_boxes;
+  if (((clear >> bit) & 1) && !same_boxes.boxes.empty())
+    y = clamp32(int64_t(same_boxes.boxes.back().bottom) + 1);
   // No float starts above an earlier one.
-  if (!left.is_empty() && left.last()) y = std::max(y, float_extent_y(left.last()).top);
-  if (!right.is_empty() && right.last()) y = std::max(y, float_extent_y(right.last()).top);
+  if (!left_boxes.boxes.empty()) y = std::max(y, left_boxes.boxes.back().top);
+  if (!right_boxes.boxes.empty()) y = std::max(y, right_boxes.boxes.back().top);
 
   html::element* parent = layout_parent_of(e);
+  point off = parent ? offset_in(parent, owner.ptr()) : point();
   float_range band{y, clamp32(y + h - 1)};
-  float_span span = free_span(v, band, parent);
+  float_span span = span_at(v, band, parent, off);
   if (span.width() < w) {
     y = find_y(v, band, clamp32(w), parent);
     band = {y, clamp32(y + h - 1)};
-    span = free_span(v, band, parent);
+    span = span_at(v, band, parent, off);
   }
-  same.push(tool::handle<html::element>(e));
 
   // The content position, written in the float's layout parent's coordinates.
   int64_t lead_x = int64_t(d->margin[0]) + d->outer_border[0] + d->outer_padding[0];
   int64_t lead_y = int64_t(d->margin[1]) + d->outer_border[1] + d->outer_padding[1];
-  int64_t x = left_side ? span.left + lead_x : int64_t(span.right) - w + 1 + lead_x;
-  point off = parent ? offset_in(parent, owner.ptr()) : point();
-  d->x = clamp32(x - off.x);
+  int64_t margin_left = left_side ? int64_t(span.left) : int64_t(span.right) - w + 1;
+  d->x = clamp32(margin_left + lead_x - off.x);
   d->y = clamp32(int64_t(y) + lead_y - off.y);
+  same.push(tool::handle<html::element>(e));
+  same_boxes.push({clamp32(margin_left), y, clamp32(margin_left + w - 1), band.bottom});
 }
 
 void floats_ctx::draw(html::view* v, gool::graphics* g, point origin) {
@@ -267,7 +313,7 @@ void floats_ctx::draw(html::view* v, gool::graphics* g, point origin) {
     for (size_t i = 0; i < list->size();) {
       html::element* f = (*list)[i].ptr();
       if (!f || !f->is_connected()) {
-        list->remove(i);  // the same index holds the next float now
+        erase(*list, i);  // the same index holds the next float now
         continue;
       }
       ++i;

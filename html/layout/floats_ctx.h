@@ -1,9 +1,13 @@
 // html::floats_ctx: the floats of one block (their owner): placement beside earlier floats, the
 // free span at a height, the lowest height where a width fits, how far down the floats reach,
 // and painting and hit testing of the floats. All coordinates are in the owner's content box.
+// The layout queries read each float's margin box as it was placed (the boxes move with no
+// later change of a wrapper's position); painting, hit testing and float_extent_x/y read the
+// layout data as it stands.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gool/geom.h"
 #include "html/dom/dom_types.h"
@@ -73,7 +77,29 @@ class floats_ctx : public tool::resource {
   tool::weak_handle<html::element> owner;
 
  private:
+  // A listed float's margin box in owner coordinates, kept from its placement, so that the
+  // queries neither read its layout data nor walk its ancestors.
+  struct placed {
+    int32_t left, top, right, bottom;
+  };
+  // The boxes of one list, index for index, and the running maximum of their tops and bottoms.
+  // Tops never decrease along a list (no float starts above an earlier one), so a query skips
+  // the floats wholly above its band by bisecting `reach` and stops at the first one below it.
+  struct side {
+    std::vector<placed> boxes;
+    std::vector<int32_t> reach;
+    void push(const placed& b);
+    void erase(size_t i);
+    void clear();
+    size_t first_reaching(int32_t y) const;
+  };
   void place(html::view* v, int32_t y, html::element* e, bool left_side);
+  void erase(tool::array<tool::handle<html::element>>& list, size_t i);
+  side& side_of(const tool::array<tool::handle<html::element>>& list) { return &list == &left ? left_boxes : right_boxes; }
+  // The free span for content whose layout parent lies at `parent_offset` from the owner.
+  float_span span_at(html::view* v, float_range range, html::element* parent, gool::geom::point_t<int> parent_offset);
+
+  side left_boxes, right_boxes;
 };
 
 }  // namespace html

@@ -3,6 +3,7 @@
 // in list order, and the view's float queries in the asking element's coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -209,6 +210,77 @@ TEST(FloatsCtx, ResetEmptiesTheListsAndDropsTheWrappersMeasures) {
   EXPECT_EQ(ctx->right_limit, 199);
   EXPECT_EQ(data(p.find("w")).min_content_width, html::layout_data::not_set);
   EXPECT_EQ(data(p.find("o")).min_content_width, 9);  // the owner keeps its own
+}
+
+// The queries read the boxes kept from placement and skip the floats above the band; checked
+// against the plain reading of every float's layout data over many floats, with floats placed
+// again and removed on the way.
+TEST(FloatsCtx, QueriesAgreeWithEveryFloatsLaidOutBox) {
+  constexpr int count = 60;
+  std::string markup;
+  for (int i = 0; i < count; ++i)
+    markup += "<div id=f" + std::to_string(i) + (i % 7 == 3 ? " style='clear:left'" : i % 11 == 5 ? " style='clear:both'" : "") + "></div>";
+  float_page fp(markup);
+  html::view* v = fp.p.view();
+  html::floats_ctx* ctx = fp.ctx;
+  auto reference_span = [&](html::float_range r) {
+    html::float_span span{ctx->left_limit, ctx->right_limit};
+    auto overlaps = [&](html::float_range f) { return std::min(f.bottom, r.bottom) >= std::max(r.top, f.top); };
+    for (auto& f : ctx->left)
+      if (overlaps(ctx->float_extent_y(f)) && ctx->float_extent_x(f).right >= span.left) span.left = ctx->float_extent_x(f).right + 1;
+    for (auto& f : ctx->right)
+      if (overlaps(ctx->float_extent_y(f)) && span.right >= ctx->float_extent_x(f).left) span.right = ctx->float_extent_x(f).left - 1;
+    return span;
+  };
+  auto check = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    int bottom = 0;
+    for (auto* list : {&ctx->left, &ctx->right})
+      for (auto& f : *list) bottom = std::max(bottom, ctx->float_extent_y(f).bottom + 1);
+    EXPECT_EQ(ctx->floats_bottom(v), bottom);
+    for (int top = -5; top < bottom + 10; top += 3)
+      for (int h : {0, 4, 25}) {
+        html::float_range r{top, top + h};
+        ASSERT_EQ(ctx->free_span(v, r, fp.owner()), reference_span(r)) << top << "+" << h;
+        for (int want : {40, 150, 290}) {
+          // The lowest y: the first float edge + 1 where the width fits or nothing narrows the span.
+          std::vector<int> edges;
+          for (auto* list : {&ctx->left, &ctx->right})
+            for (auto& f : *list)
+              for (int e : {ctx->float_extent_y(f).bottom, ctx->float_extent_y(f).top})
+                if (e >= top) edges.push_back(e);
+          std::sort(edges.begin(), edges.end());
+          int y = top;
+          for (int e : edges) {
+            y = e + 1;
+            html::float_span s = reference_span({y, y + h});
+            if (s == html::float_span{ctx->left_limit, ctx->right_limit} || s.width() >= want) break;
+          }
+          ASSERT_EQ(ctx->find_y(v, r, want, fp.owner()), y) << top << "+" << h << " width " << want;
+        }
+      }
+  };
+  // Sizes and sides from a fixed sequence; every fifth float is placed lower than the last.
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  int y = 0;
+  for (int i = 0; i < count; ++i) {
+    html::element* f = fp.f(("f" + std::to_string(i)).c_str());
+    box(f, 20 + next(120), next(4) == 0 ? 0 : 5 + next(60), next(3) == 0 ? 4 : 0);
+    if (i % 5 == 4) y += next(40);
+    if (next(2))
+      ctx->place_left(v, y, f);
+    else
+      ctx->place_right(v, y, f);
+  }
+  check("placed");
+  for (int i : {3, 17, 40}) ctx->place_right(v, 0, fp.f(("f" + std::to_string(i)).c_str()));
+  ctx->remove(fp.f("f8"));
+  ctx->remove(fp.f("f9"));
+  check("placed again and removed");
 }
 
 // Records paint, outline and hit-test calls of the floats.
