@@ -71,7 +71,25 @@ struct step {
   html::element* next = nullptr;
 };
 
-step document_step(html::element* e, html::view* v) {
+// What every level of one document_position shares, found once: each next element is an
+// ancestor (or a wrapper whose parent is one) of the previous, so the chain stays in one document,
+// and once a level is outside any SVG drawing every level above it is too. Asking these per level
+// walked to the root each time: quadratic in the depth.
+struct chain_facts {
+  html::document* doc = nullptr;
+  bool maybe_in_svg = true;
+
+  bool in_svg_drawing(html::element* e) {
+    if (!maybe_in_svg) return false;
+    if (!e->is_in_svg()) {
+      maybe_in_svg = false;
+      return false;
+    }
+    return !e->is_svg_root();
+  }
+};
+
+step document_step(html::element* e, html::view* v, chain_facts& facts) {
   if (e->is_document()) return {};
   if (e->rare().positioned_ctx) {
     html::element* d = owner_document_element(e);
@@ -83,7 +101,7 @@ step document_step(html::element* e, html::view* v) {
     if (!d) return {};
     return {sub(e->position(), d->view_position(v))};
   }
-  html::document* doc = e->document();
+  html::document* doc = facts.doc;
   if (e->is_fixed(v)) {
     if (!doc) return {e->position()};
     register_positioned(v, e);
@@ -95,7 +113,7 @@ step document_step(html::element* e, html::view* v) {
     if (!c || c == e) return {};
     return {c->map_child_point(v, e, c->positioned_child_position(v, e)), c};
   }
-  if (in_svg_drawing(e)) {
+  if (facts.in_svg_drawing(e)) {
     html::element* root = svg_root_of(e);
     return {e->position(), root};
   }
@@ -203,8 +221,9 @@ html::element* element_class::bfc_ancestor(html::element* self, html::view* v) c
 
 gool::geom::point_t<int> element_class::document_position(html::element* self, html::view* v) const {
   point total;
+  chain_facts facts{self->document()};
   for (html::element* e = self; e;) {
-    step s = document_step(e, v);
+    step s = document_step(e, v, facts);
     total = add(total, s.delta);
     e = s.next;
   }

@@ -133,7 +133,7 @@ TEST(ElementGeometry, AHundredThousandLevelsDeep) {
   std::string markup;
   markup.reserve(depth * 12);
   for (int i = 0; i < depth; ++i) markup += "<div>";
-  markup += "<div id=deepest style=\"position:relative; left:1px\"></div>";
+  markup += "<div id=deepest style=\"position:relative; left:1px\"></div><div id=plain></div>";
   page pg(markup);
   pg.lay_out();
   html::view* v = pg.view();
@@ -141,6 +141,10 @@ TEST(ElementGeometry, AHundredThousandLevelsDeep) {
   ASSERT_NE(deepest, nullptr);
   EXPECT_EQ(deepest->document_position(v), (point{0, 0}));
   EXPECT_EQ(deepest->view_position(v), (point{0, 0}));
+  // A static element climbs every level to the document (once: the document is found per call).
+  html::element* plain = pg.find("plain");
+  EXPECT_EQ(plain->document_position(v), (point{0, 0}));
+  EXPECT_EQ(plain->view_position(v), (point{0, 0}));
   EXPECT_EQ(deepest->local_to_view(v, {3, 4}), (point{3, 4}));
   EXPECT_EQ(deepest->relative_offset(v, nullptr), (point{1, 0}));
   EXPECT_EQ(deepest->positioning_container(v), static_cast<html::element*>(pg.doc()));

@@ -67,7 +67,9 @@ TEST(FlowRelayout, AHundredThousandNestedBlocksLayOutAtTwoWidths) {
         boxed_below += !e->ldata->is_shared_default();
       }
     }
-    EXPECT_GT(laid_out, html::max_layout_depth - 4);  // every level down to the limit (HTML, BODY above)
+    // Every level down to the limit: the document is the HTML element itself (not counted), BODY
+    // is level 1, so the DIVs fill levels 2 to 256.
+    EXPECT_EQ(laid_out, html::max_layout_depth - 1);
     EXPECT_EQ(below, depth + 1 - laid_out);
     EXPECT_LE(boxed_below, 1);  // only the first element past the limit, with the null layout
     EXPECT_TRUE(deepest->ldata->is_shared_default());

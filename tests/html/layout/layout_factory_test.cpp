@@ -279,7 +279,7 @@ TEST(Factory, ElementsNestedTooDeepAreNotLaidOut) {
   markup += "x";
   page pg(markup);
   pg.lay_out();
-  // Levels below the document: HTML 1, BODY 2, the first DIV 3.
+  // Levels below the document (itself the HTML element): BODY 1, the first DIV 2.
   html::element* at = pg.doc();
   int level = 0;
   int blocks = 0;
