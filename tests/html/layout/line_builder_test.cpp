@@ -142,6 +142,15 @@ TEST(LineBuilder, SpansInDisplayOrderByBidiLevel) {
   EXPECT_EQ(x, (std::vector<int>{0, 20, 20, 30, 50, 50}));
   EXPECT_EQ(p.flow->lines[0].first_run, 0);
   EXPECT_EQ(p.flow->lines[0].last_run, 5);
+  // A line of 150 spans, past the 100 kept in place: the right-to-left middle is reversed.
+  paragraph many("");
+  std::vector<fake_span> singles;
+  for (int k = 0; k < 150; ++k) singles.push_back({1, nullptr, uint8_t(k >= 40 && k < 140 ? 1 : 0)});
+  many.text(std::u16string(150, u'a'), singles);
+  many.lay_out(2000);
+  std::vector<glyph_run> runs = runs_of(many, 0);
+  ASSERT_EQ(runs.size(), 150u);
+  for (int k = 0; k < 150; ++k) ASSERT_EQ(runs[size_t(k)].first_glyph, k >= 40 && k < 140 ? 179 - k : k) << k;
 }
 
 TEST(LineBuilder, LineHeightSetsHalfLeading) {
@@ -206,25 +215,42 @@ TEST(LineBuilder, InlineBoxesByVerticalAlign) {
   }
 }
 
-TEST(LineBuilder, SuperscriptRaisesTheLine) {
-  // Both fonts have an x-height of 6: a superscript moves up by 6 / 2 − 6 − 1 = −4.
-  tool::handle<gool::font> font = layout_test::fake_font(8, 2);
-  font->x_height = 6;
-  paragraph p("", "x<span id=s style='vertical-align:super'>y</span>", font);
-  html::element* s = p.find("s");
-  {
-    html::current_view_scope scope(p.view());
-    s->style(p.view(), nullptr, 1)->font = font.ptr();
+TEST(LineBuilder, InlineTextByVerticalAlign) {
+  // "ab" of the paragraph's font (ascent 8, descent 2), then "cd" in a span of its own font.
+  struct {
+    const char* valign;
+    int32_t ascent, descent;
+    int baseline, height, code;
+  } cases[] = {
+      // Both fonts have an x-height of 6: a superscript moves up by 6 / 2 - 6 - 1 = -4, and the
+      // line's ascent grows by that much.
+      {"super", 8, 2, 12, 14, 5},
+      {"baseline", 20, 6, 20, 26, 6},
+      {"top", 20, 6, 8, 26, 1},      // the span's 26 hang from the top
+      {"bottom", 20, 6, 24, 26, 3},  // ... stand on the bottom
+      {"middle", 20, 6, 16, 26, 2},  // ... the excess split 8 above, 8 below
+  };
+  for (auto& c : cases) {
+    tool::handle<gool::font> font = layout_test::fake_font(8, 2);
+    font->x_height = 6;
+    tool::handle<gool::font> own = layout_test::fake_font(c.ascent, c.descent);
+    own->x_height = 6;
+    paragraph p("", std::string("x<span id=s style='vertical-align:") + c.valign + "'>y</span>", font);
+    html::element* s = p.find("s");
+    {
+      html::current_view_scope scope(p.view());
+      s->style(p.view(), nullptr, 1)->font = own.ptr();
+    }
+    p.text(u"abcd", {{2}, {2, s->child(0), 0, 10, nullptr, own.ptr()}});
+    p.lay_out(100);
+    EXPECT_EQ(p.flow->lines[0].baseline, c.baseline) << c.valign;
+    EXPECT_EQ(p.flow->lines[0].height, c.height) << c.valign;
+    std::vector<glyph_run> runs = runs_of(p, 0);
+    ASSERT_EQ(runs.size(), 2u) << c.valign;
+    EXPECT_EQ(runs[0].valign, 6) << c.valign;  // the paragraph's own text
+    EXPECT_EQ(runs[1].valign, c.code) << c.valign;
+    EXPECT_EQ(runs[1].x, 20) << c.valign;
   }
-  p.text(u"abcd", {{2}, {2, s->child(0)}});
-  p.lay_out(100);
-  EXPECT_EQ(p.flow->lines[0].baseline, 12);
-  EXPECT_EQ(p.flow->lines[0].height, 14);
-  std::vector<glyph_run> runs = runs_of(p, 0);
-  ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(runs[0].valign, 6);
-  EXPECT_EQ(runs[1].valign, 5);
-  EXPECT_EQ(runs[1].x, 20);
 }
 
 TEST(LineBuilder, FlexibleBoxesShareTheFreeRoom) {
