@@ -70,6 +70,8 @@ bool offscreen_view::paint(html::element* what) {
   g->begin_paint();
   g->painted_root = root.ptr();
 
+  // Running animations are stepped first: what they change is laid out and painted now.
+  if (has_animations()) on_animation_timer();
   flush_updates();
   root->layout_at_size(this, client_size);
   painted->paint(this, g.ptr(), painted->view_position(this));

@@ -202,6 +202,9 @@ class view : public tool::resource, public tool::weakable, public length_view {
   virtual void cancel_animation_timer() {}
   // The animation timer fired: the animation engine steps the running animations here.
   virtual void on_animation_timer() {}
+  // Whether animations are running; while they are, a paint steps them first. The animation
+  // engine answers it; the plain view runs none.
+  virtual bool has_animations() { return false; }
   // The window that shows the view; null without one.
   virtual void* window_handle() { return nullptr; }
   // Whether that window is visible, and whether it is minimised; a view without a window is

@@ -1,7 +1,7 @@
 // The offscreen view: a paint lays the page out at the client size and resolution and paints the
-// root once through a surface the graphics application makes over a bitmap; queued relayouts run
-// first; refusals without a root, an application or a usable size; the window stand-in; the
-// manual clock; the single pending animation-timer request.
+// root once through a surface the graphics application makes over a bitmap; running animations
+// are stepped and queued relayouts run first; refusals without a root, an application or a usable
+// size; the window stand-in; the manual clock; the single pending animation-timer request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,9 +74,15 @@ struct offscreen_page {
   tool::handle<html::offscreen_view> view;
   tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
 
-  offscreen_page(gool::geom::point_t<int> client, int ppi, const std::string& markup) {
+  // Over the given view (a new plain offscreen view when none), which takes the client size, the
+  // resolution and the recording application.
+  offscreen_page(gool::geom::point_t<int> client, int ppi, const std::string& markup,
+                 html::offscreen_view* given = nullptr) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
-    view = new html::offscreen_view(app, client, {ppi, ppi});
+    view = given ? given : new html::offscreen_view(nullptr, client, {ppi, ppi});
+    view->graphics_app = app;
+    view->set_client_size(client);
+    view->set_pixels_per_inch({ppi, ppi});
     doc->attach_view(view);
     view->root_element = doc.ptr();
     html::current_view_scope scope(view);
@@ -111,6 +117,30 @@ TEST(OffscreenView, PaintLaysOutAtTheClientSizeThenPaintsTheRootOnce) {
   ASSERT_TRUE(page.view->paint());
   EXPECT_EQ(recording_document::log, strings{"paint@0,0 width 120 root current provider"});
   EXPECT_EQ(page.view->picture()->size(), (gool::geom::point_t<int>{120, 50}));
+}
+
+// Reports running animations as told; its animation handler records the tick.
+class animated_view : public html::offscreen_view {
+ public:
+  animated_view() : offscreen_view(nullptr, {0, 0}, {96, 96}) {}
+  bool running = false;
+  bool has_animations() override { return running; }
+  void on_animation_timer() override { recording_document::log.push_back("tick"); }
+};
+
+TEST(OffscreenView, RunningAnimationsAreSteppedBeforeThePaint) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running);
+    auto* v = new animated_view();
+    v->running = running;
+    offscreen_page page({200, 100}, 96, boxes, v);
+    page.doc->retype(recording_document::instance());
+    ASSERT_TRUE(page.view->paint());
+    strings want;
+    if (running) want.push_back("tick");
+    want.push_back("paint@0,0 width 200 root current provider");
+    EXPECT_EQ(recording_document::log, want);
+  }
 }
 
 TEST(OffscreenView, LengthsResolveAtTheViewsResolution) {
