@@ -246,6 +246,27 @@ TEST(TextBlock, TextContentAndNodeVisits) {
     return false;
   });
   EXPECT_EQ(texts, 2);
+
+  // The ::before and ::after parts' texts frame the flow's, each once.
+  text_page framed(p_with("", "a<span style='display:inline-block'>b</span>c"));
+  html::view* fv = framed.view();
+  html::current_view_scope framed_scope(fv);
+  html::element* fp = framed.find("p");
+  auto make_part = [](int tag, const char16_t* t) {
+    tool::handle<html::element> e(new html::element(uint32_t(tag)));
+    tool::handle<html::node> n(new html::text(tool::wchars(t)));
+    e->append(n.ptr(), nullptr);
+    return e;
+  };
+  fp->css_content()->before = make_part(html::tag::t_before, u"[");
+  fp->css_content()->after = make_part(html::tag::t_after, u"]");
+  fp->reset_layout(fv);
+  html::ensure_styled(fp, fv);
+  ASSERT_EQ(framed.flow("p")->nodes.size(), 5u);  // the parts are in the node list
+  EXPECT_EQ(framed.flow("p")->nodes[0].ptr(), fp->css_content()->before.ptr());
+  tool::array<char16_t> text;
+  text_block::text_content(fv, fp, text);
+  EXPECT_EQ(std::u16string(text.head(), text.size()), u"[abc]");
 }
 
 TEST(TextBlock, TreeHooks) {
@@ -332,6 +353,22 @@ TEST(TextBlock, HugeLetterSpacingLaysOut) {
   text_block::layout_data* d = pg.flow("p");
   EXPECT_GT(d->min_content_width, 1000000);
   EXPECT_GE(d->max_content_width, d->min_content_width);
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph whose text lies 100,000 inline elements deep is gathered and laid out. (The
+// paragraph names its language: an element without one asks every ancestor each time.)
+TEST(TextBlock, DeeplyNestedInlineText) {
+  std::string inner;
+  for (int i = 0; i < 100000; ++i) inner += "<span>";
+  inner += "abc def";
+  text_page pg("<p id=p lang=en style=\"margin:0;font:10px x\">" + inner + "</p>");
+  EXPECT_EQ(text_of(pg.flow("p")), u"abc def");
+  EXPECT_EQ(pg.width_pass("p", 69), 20);
+  EXPECT_EQ(pg.lines("p"), (ranges{{0, 4}, {4, 7}}));
 }
 
 }  // namespace
