@@ -163,17 +163,7 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
       prev->length += count;
       return;
     }
-    text_span s;
-    s.start = start;
-    s.length = count;
-    s.node_offset = source;
-    s.marks = marks;
-    s.node = n;
-    if (html::element* e = s.element()) {
-      s.style = e->current_style();
-      if (s.style && s.style->direction == 1) s.bidi = 1;
-    }
-    last = runs.append(s);
+    last = runs.append(text_span::for_run(n, start, count, source, marks));
     last_marks = marks;
     if (!merge) last = -1;
   };

@@ -60,17 +60,7 @@ void text_analysis::gather(html::tflow::text_flow& flow, html::element* paragrap
   const bool preserve = p.white_space != white_space_normal && p.white_space != white_space_nowrap;
   tool::wstring language(tool::chars(p.language.c_str()));
   auto add = [&](html::node* n, int32_t start, int32_t count, int32_t source, uint16_t marks) {
-    text_span s;
-    s.start = start;
-    s.length = count;
-    s.node_offset = source;
-    s.marks = marks;
-    s.node = n;
-    if (html::element* e = s.element()) {
-      s.style = e->current_style();
-      if (s.style && s.style->direction == 1) s.bidi = 1;
-    }
-    runs.append(s);
+    runs.append(text_span::for_run(n, start, count, source, marks));
   };
   html::run_sink sink = [&](html::node* n, int32_t start, int32_t count, int32_t source,
                             uint16_t marks) { add(n, start, count, source, marks); };

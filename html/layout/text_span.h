@@ -50,6 +50,11 @@ struct text_span {
 
   // The node when it is an element, else its parent element; null without a node.
   html::element* element() const;
+
+  // The span an analysis run makes: characters [start, start + count) of the paragraph from the
+  // node (`source` is the first one's offset in it), styled by its element, starting at bidi
+  // level 1 under a right-to-left style.
+  static text_span for_run(html::node* n, int32_t start, int32_t count, int32_t source, uint16_t marks);
 };
 
 }  // namespace html::tflow

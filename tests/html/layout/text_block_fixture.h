@@ -39,17 +39,7 @@ struct fake_analysis_app : metric_app {
         spans.back().length += count;
         return;
       }
-      html::tflow::text_span s;
-      s.start = start;
-      s.length = count;
-      s.node_offset = source;
-      s.marks = marks;
-      s.node = n;
-      if (html::element* e = s.element()) {
-        s.style = e->current_style();
-        if (s.style && s.style->direction == 1) s.bidi = 1;
-      }
-      spans.push_back(s);
+      spans.push_back(html::tflow::text_span::for_run(n, start, count, source, marks));
     };
     html::run_sink sink = [&](html::node* n, int32_t start, int32_t count, int32_t source, uint16_t marks) {
       add(n, start, count, source, marks, true);
