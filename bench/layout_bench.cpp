@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -189,14 +190,17 @@ litehtml::context& peer_context() {
 }
 
 // The page parsed and styled by litehtml; nothing rendered yet.
-struct peer_page {
-  fixed_container container;
-  litehtml::document::ptr doc = litehtml::document::createFromUTF8(page().c_str(), &container, &peer_context());
+// A litehtml document of a page over its container; render lays it out at a width.
+template <typename Container, const std::string& (*Markup)()>
+struct peer_document {
+  Container container;
+  litehtml::document::ptr doc = litehtml::document::createFromUTF8(Markup().c_str(), &container, &peer_context());
   int lay_out(int width) {
     container.width = width;
     return doc->render(width);
   }
 };
+using peer_page = peer_document<fixed_container, page>;
 
 // ---- Text
 
@@ -321,14 +325,7 @@ class text_container : public fixed_container {
   }
 };
 
-struct peer_text_page {
-  text_container container;
-  litehtml::document::ptr doc = litehtml::document::createFromUTF8(text_page().c_str(), &container, &peer_context());
-  int lay_out(int width) {
-    container.width = width;
-    return doc->render(width);
-  }
-};
+using peer_text_page = peer_document<text_container, text_page>;
 
 // Every word and space of the text page shaped once with HarfBuzz, without a cache: what the peer
 // pays for the page's shaping.
@@ -367,26 +364,32 @@ struct peer_shaping {
 
 int64_t sink = 0;
 
+// Lays the page out at a width and answers a figure of the result, so that nothing is skipped.
+int64_t lay_out_and_measure(our_page& p, int width) {
+  p.lay_out(width);
+  return p.doc->ldata->height;
+}
+template <typename Peer>
+int64_t lay_out_and_measure(Peer& p, int width) {
+  return p.lay_out(width) + p.doc->height();
+}
+
 // Relayout: each draw lays the page out at the other width.
-struct our_relayout {
-  our_page p;
+template <typename Page>
+struct relayout {
+  Page p;
   bool wide = false;
-  our_relayout() { p.lay_out(width_a); }
+  template <typename... Args>
+  explicit relayout(Args&&... args) : p(std::forward<Args>(args)...) {
+    p.lay_out(width_a);
+  }
   void draw() {
     wide = !wide;
-    p.lay_out(wide ? width_b : width_a);
-    sink += p.doc->ldata->height;
+    sink += lay_out_and_measure(p, wide ? width_b : width_a);
   }
 };
-struct peer_relayout {
-  peer_page p;
-  bool wide = false;
-  peer_relayout() { p.lay_out(width_a); }
-  void draw() {
-    wide = !wide;
-    sink += p.lay_out(wide ? width_b : width_a) + p.doc->height();
-  }
-};
+using our_relayout = relayout<our_page>;
+using peer_relayout = relayout<peer_page>;
 
 // First layout: a fresh parsed and styled page per draw, only its first layout timed.
 template <typename Page>
@@ -437,26 +440,11 @@ void BM_RelayoutRatio(benchmark::State& state) {
   ratios()["relayout"] = ratio;
 }
 
-// Text relayout: each draw lays the text page out at the other width.
-struct our_text_relayout {
-  our_page p{text_page()};
-  bool wide = false;
-  our_text_relayout() { p.lay_out(width_a); }
-  void draw() {
-    wide = !wide;
-    p.lay_out(wide ? width_b : width_a);
-    sink += p.doc->ldata->height;
-  }
+// Text relayout: the same on the text page.
+struct our_text_relayout : relayout<our_page> {
+  our_text_relayout() : relayout(text_page()) {}
 };
-struct peer_text_relayout {
-  peer_text_page p;
-  bool wide = false;
-  peer_text_relayout() { p.lay_out(width_a); }
-  void draw() {
-    wide = !wide;
-    sink += p.lay_out(wide ? width_b : width_a) + p.doc->height();
-  }
-};
+using peer_text_relayout = relayout<peer_text_page>;
 
 // The page's height at the first width, to compare the two engines' lines.
 void BM_TextRelayoutOurs(benchmark::State& state) {

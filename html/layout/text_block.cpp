@@ -116,16 +116,7 @@ void text_block::layout_data::reset(html::view* v) {
   tflow::text_flow::reset(v);
   if (layout_busy || busy) return;
   nodes.clear();
-  text.clear();
-  spans.clear();
-  breaks.clear();
-  cluster_map.clear();
-  glyph_indices.clear();
-  advances.clear();
-  glyph_offsets.clear();
-  line_advances.clear();
-  runs.clear();
-  lines.clear();
+  clear_content();
 }
 
 namespace {
@@ -202,16 +193,7 @@ void text_block::set_nodes(html::view* v, html::element* e, tool::slice<html::no
     d->nodes.push(tool::handle<html::node>(n));
     n->set_owner(e);
   }
-  d->text.clear();
-  d->spans.clear();
-  d->breaks.clear();
-  d->cluster_map.clear();
-  d->glyph_indices.clear();
-  d->advances.clear();
-  d->glyph_offsets.clear();
-  d->line_advances.clear();
-  d->runs.clear();
-  d->lines.clear();
+  d->clear_content();
   d->invalidate_sizes();
   // The flow holds the nodes; the analysis reads them through a copy of the pointers.
   std::vector<html::node*> list;

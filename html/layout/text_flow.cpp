@@ -5,6 +5,19 @@
 
 namespace html::tflow {
 
+void text_flow::clear_content() {
+  text.clear();
+  spans.clear();
+  breaks.clear();
+  cluster_map.clear();
+  glyph_indices.clear();
+  advances.clear();
+  glyph_offsets.clear();
+  line_advances.clear();
+  runs.clear();
+  lines.clear();
+}
+
 void text_flow::seek(cursor& c, int32_t position) const {
   c.position = position;
   size_t n = spans.size();

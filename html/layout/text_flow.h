@@ -159,6 +159,9 @@ class text_flow : public html::layout_data {
   // passes on the block do nothing meanwhile.
   uint8_t layout_busy = 0;
 
+  // Empties the text, its shaping and the last line layout (not the node list).
+  void clear_content();
+
   // ---- Cursor over clusters
   // Moves the cursor to a character; a flow without spans leaves it as it is.
   void seek(cursor& c, int32_t position) const;
