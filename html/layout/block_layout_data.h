@@ -24,6 +24,8 @@ class block_layout_data : public layout_data {
 
   tool::array<tool::handle<html::element>> list;
   int32_t first_baseline = not_set;
+  // The common baseline of a row container's children below its content top; not set without one.
+  int32_t row_baseline = not_set;
   bool full_height_pass = false;
 
  private:

@@ -14,7 +14,9 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/layout/block_horizontal.h"
 #include "html/layout/block_layout_data.h"
+#include "html/layout/block_stack.h"
 #include "html/layout/null_layout.h"
 #include "html/layout/text_block.h"
 #include "html/view/view.h"
@@ -48,6 +50,16 @@ void report_deep_tree(html::view* v, html::element* e) {
   }
   html::current_view_scope scope(v ? v : html::current_view());
   debug_printf(0, 1, "layout: elements nested deeper than %d levels are not laid out\n", max_layout_depth);
+}
+
+// The class object of a container kind; kinds without a class of their own are blocks.
+const element_class& layout_class_of(int kind) {
+  switch (kind) {
+    case kind_vertical: return block_vertical_class::instance();
+    case kind_horizontal: return block_horizontal_class::instance();
+    case kind_stack: return block_stack_class::instance();
+    default: return block_class::instance();
+  }
 }
 
 bool is_generic(int kind) {
@@ -112,8 +124,7 @@ html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
   if (kind == kind_text && !e->is_document()) return text_block::morph(v, e);
   // Containers, grids, tables, images and SVG come with their own classes; until
   // then their kinds are laid out as blocks.
-  const element_class& cls = kind == kind_vertical ? static_cast<const element_class&>(block_vertical_class::instance())
-                                                   : static_cast<const element_class&>(block_class::instance());
+  const element_class& cls = layout_class_of(kind);
   if (!e->is_document()) e->retype(cls);
   tool::handle<html::layout_data> old = e->ldata;
   e->ldata = new block_layout_data();
