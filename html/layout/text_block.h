@@ -7,13 +7,38 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gool/geom.h"
 #include "html/dom/element.h"
+#include "html/layout/caret_metrics.h"
 #include "html/layout/text_flow.h"
 #include "tool/slice.h"
 
+namespace gool {
+class graphics;
+}
+
 namespace html {
+
+// The colours and glyph ranges of a painted selection; the plain text painter draws none of them.
+struct text_selection_colors {
+  uint32_t background = 0xFF000000u;  // transparent in the engine's colour encoding
+  uint32_t overlay = 0xFF000000u;
+  uint32_t text = 0xFF000000u;
+  int32_t selected_start = 0, selected_end = 0;        // glyphs [start, end)
+  int32_t composition_start = 0, composition_end = 0;  // glyphs [start, end)
+};
+
+// A selection as the text block paints it: its two ends, the element selection and the kind.
+struct text_selection {
+  html::bookmark caret, anchor;
+  html::bookmark element_position;  // the third position: an element selected as a whole
+  int kind = 0;
+  uint32_t background = 0xFF000000u, overlay = 0xFF000000u, text = 0xFF000000u;
+  // Draws the caret, given in graphics coordinates; none draws no caret.
+  std::function<void(const caret_metrics&)> caret_painter;
+};
 
 class text_block : public element_class {
  public:
@@ -63,6 +88,34 @@ class text_block : public element_class {
   // True for the anonymous TEXT wrapper made by the engine.
   static bool is_generated_text(const html::element* e);
 
+  // ---- Positions and painting (text_block_positions.cpp, text_block_painting.cpp)
+  // The caret geometry of a position: false while the block is not measured; a flow without spans
+  // answers the border box with zero width; a position outside the block the element's base answer.
+  static bool caret_position_at(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out);
+  // The element's base caret: its border box, kind 10, at_end when the position ends its node.
+  static bool base_caret(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out);
+  // The position before the flow's first character and after its last one.
+  static html::bookmark range_start(html::view* v, html::element* e);
+  static html::bookmark range_end(html::view* v, html::element* e);
+  // Runs a navigation command of the flow on the position.
+  static bool advance(html::view* v, html::element* e, html::bookmark& b, int command, html::text_buffer* out);
+  // Whether the flow holds the position; false for a BR element.
+  static bool contains_position(html::element* e, const html::bookmark& b);
+  // The node of the flow's first (last) span; null without spans.
+  static html::node* first_content_node(html::element* e);
+  static html::node* last_content_node(html::element* e);
+  // The plain text painter: each run's glyphs at (run x, line y + baseline) + origin in its
+  // style's colour (the block's colour override when set), atomic inline elements through their
+  // paint; no decorations, backgrounds or selection colours.
+  static void draw_text(html::view* v, gool::graphics* g, html::element* e, layout_data& flow,
+                        gool::geom::point_t<int> origin, const text_selection_colors* colors);
+  // Paints the lines (and the selection, when one is given) with the origin at the border box.
+  static void draw_lines(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
+                         const text_selection* selection);
+  // Paints a selection over the block's runs at the text origin (origin less the line origin).
+  static void draw_selection(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
+                             const text_selection& selection);
+
   // ---- Element operations
   const void* type_tag(node* self) const override;
   bool is_kind(node* self, const void* tag) const override;
@@ -90,6 +143,15 @@ class text_block : public element_class {
   bool is_empty(html::element* self) const override;
   // Clears the flow's cached word, then the element's reset.
   void reset_layout(html::element* self, html::view* v) const override;
+  // Hit testing, positions and carets through the flow.
+  html::element* element_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool flag) const override;
+  html::bookmark position_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt) const override;
+  bool caret_rect(html::element* self, html::view* v, const html::bookmark& pos, gool::geom::rect_t<int>& out) const override;
+  bool move_position(node* self, html::view* v, html::bookmark& pos, int unit, html::text_buffer* out) const override;
+  html::bookmark first_caret_position(node* self) const override;
+  html::bookmark last_caret_position(node* self) const override;
+  // The lines, clipped by the element's overflow when it clips.
+  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin) const override;
 };
 
 }  // namespace html

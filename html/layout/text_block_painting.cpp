@@ -1,0 +1,156 @@
+// html::text_block painting: the lines without clipping (between the positioned children's two
+// layers) or inside the element's clip box, a selection over the runs, and the plain text painter
+// that draws each glyph run through the view's glyph drawing.
+#include <algorithm>
+
+#include "gool/application.h"
+#include "gool/clip_guard.h"
+#include "gool/graphics.h"
+#include "html/css/color_value.h"
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/layout/deferred_outlines.h"
+#include "html/layout/element_extents.h"
+#include "html/layout/positioned_list.h"
+#include "html/layout/text_block.h"
+#include "html/layout/text_positions.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+
+int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+point less(point a, gool::geom::point_t<int> b) { return {sat(int64_t(a.x) - b.x), sat(int64_t(a.y) - b.y)}; }
+
+constexpr uint64_t none_color = 0xC000000000000000ull;
+
+bool clips(const html::style& s) {
+  auto clipping = [](int32_t o) { return is_set(o) && enum_value(o) != overflow_visible && enum_value(o) != overflow_none; };
+  return clipping(s.overflow_x) || clipping(s.overflow_y);
+}
+
+// The colour a run is drawn in: the block's override when set, else its style's.
+gool::argb run_color(const text_block::layout_data& d, const tflow::glyph_run& r) {
+  if (d.color_override != none_color) return gool::direct_pixel(d.color_override);
+  html::element* e = r.element();
+  return r.style ? r.style->color.to_pixel(e) : 0xFF000000u;
+}
+
+bool draw_run(html::view* v, gool::graphics* g, tflow::text_flow& flow, const tflow::glyph_run& r,
+              gool::geom::point_t<float> at, gool::argb color) {
+  if (v) return v->draw_glyph_run(g, &flow, r, at, color, nullptr);
+  gool::application* app = g->application();
+  return app && app->draw_glyph_run(nullptr, g, &flow, r, at, color, nullptr);
+}
+
+}  // namespace
+
+void text_block::draw_text(html::view* v, gool::graphics* g, html::element* e, layout_data& flow, point origin,
+                           const text_selection_colors*) {
+  if (!g) return;
+  tool::handle<layout_data> keep(&flow);
+  tool::handle<html::element> hold(e);
+  for (size_t k = 0; k < flow.runs.size(); ++k) {
+    // A copy: painting an inline element may lay it out again.
+    tflow::glyph_run r = flow.runs[k];
+    if (r.glyph_count <= 0) continue;
+    if (html::element* box = r.inline_element(v)) {
+      if (box->float_side(v) != 0 || box->is_out_of_flow(v)) continue;
+      point p = box->position();
+      box->paint(v, g, {sat(int64_t(origin.x) + p.x), sat(int64_t(origin.y) + p.y)});
+      continue;
+    }
+    const tflow::line& l = flow.lines.at(r.line);
+    gool::geom::point_t<float> at{float(origin.x) + r.x, float(int64_t(origin.y) + l.y + l.baseline)};
+    draw_run(v, g, flow, r, at, run_color(flow, r));
+  }
+}
+
+void text_block::draw_selection(html::view* v, gool::graphics* g, html::element* e, point origin,
+                                const text_selection& selection) {
+  layout_data* d = text_flow(v, e);
+  if (!d || !g) return;
+  tool::handle<layout_data> keep(d);
+  point text_origin = less(origin, d->line_origin);
+  text_selection_colors colors;
+  int32_t start = 0, end = 0;
+  bool selected = tflow::selected_glyphs(*d, e, selection.caret, selection.anchor, start, end);
+  const html::bookmark& element_position = selection.element_position;
+  bool element_selected = tflow::is_live_position(element_position) && element_position.node->document();
+  if (!selected && !element_selected) {
+    draw_text(v, g, e, *d, text_origin, nullptr);
+    return;
+  }
+  colors.background = selection.background;
+  colors.overlay = selection.overlay;
+  colors.text = selection.text;
+  colors.selected_start = start;
+  colors.selected_end = end;
+  draw_text(v, g, e, *d, text_origin, &colors);
+  if (!selection.caret_painter) return;
+  // The caret: the element selection's position when it lies here, else the caret end's.
+  caret_metrics c;
+  for (const html::bookmark* b : {&element_position, &selection.caret}) {
+    if (!b->node || !b->node->is_inside_owned(e, false)) continue;
+    if (!caret_position_at(v, e, *b, c)) continue;
+    c.x += float(text_origin.x);
+    c.x_far += float(text_origin.x);
+    c.top = sat(int64_t(c.top) + text_origin.y);
+    c.bottom = sat(int64_t(c.bottom) + text_origin.y);
+    c.line_top = sat(int64_t(c.line_top) + text_origin.y);
+    c.line_bottom = sat(int64_t(c.line_bottom) + text_origin.y);
+    c.box_left = sat(int64_t(c.box_left) + text_origin.x);
+    c.box_right = sat(int64_t(c.box_right) + text_origin.x);
+    c.box_top = sat(int64_t(c.box_top) + text_origin.y);
+    c.box_bottom = sat(int64_t(c.box_bottom) + text_origin.y);
+    selection.caret_painter(c);
+    return;
+  }
+}
+
+void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, point o,
+                            const text_selection* selection) {
+  layout_data* d = text_flow(v, e);
+  if (!d || !g) return;
+  tool::handle<layout_data> keep(d);
+  tool::handle<html::element> hold(e);
+  const html::style& s = *e->style(v, nullptr, 1);
+  gool::geom::rect_t<int> client = e->client_rect(v);
+  auto paint_runs = [&](point c) {
+    if (d->runs.is_empty()) return;
+    if (selection && selection->kind <= 2)
+      draw_selection(v, g, e, c, *selection);
+    else
+      draw_text(v, g, e, *d, less(c, d->line_origin), nullptr);
+  };
+  if (!clips(s)) {
+    point c{sat(int64_t(o.x) + client.left), sat(int64_t(o.y) + client.top)};
+    positioned_list::paint(v, g, c, e, false);
+    paint_runs(c);
+    positioned_list::paint(v, g, c, e, true);
+    return;
+  }
+  // The clipping block: its clip box, ClearType only over an opaque background.
+  gool::geom::rect_t<int> box = box_by_keyword(v, e);
+  if (box.empty()) return;
+  gool::geom::rect_t<int> clip{sat(int64_t(box.left) + o.x), sat(int64_t(box.top) + o.y),
+                               sat(int64_t(box.right) + o.x), sat(int64_t(box.bottom) + o.y)};
+  bool opaque = s.background_color.is_set() && gool::pixel_alpha(s.background_color.to_pixel(e)) == 255;
+  gool::clip_guard guard(*g, clip, true, opaque ? 0 : 1);
+  point scroll = e->scroll_position();
+  point c{sat(int64_t(o.x) - scroll.x + client.left), sat(int64_t(o.y) - scroll.y + client.top)};
+  positioned_list::paint(v, g, c, e, false);
+  paint_runs(c);
+  if (deferred_outlines(*g, &guard) != 0) e->paint_outlines(v, g, c);
+  positioned_list::paint(v, g, c, e, true);
+}
+
+void text_block::draw_content(html::element* self, html::view* v, gool::graphics* g, point origin) const {
+  draw_lines(v, g, self, origin, nullptr);
+}
+
+}  // namespace html

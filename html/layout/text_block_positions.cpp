@@ -1,0 +1,216 @@
+// html::text_block: hit testing, positions, caret geometry and navigation through the text flow.
+// Points reach the flow through the element's transform, its scroll position, its client origin
+// and the line origin.
+#include <algorithm>
+
+#include "html/css/style.h"
+#include "html/dom/element_geometry.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/layout/floats_ctx.h"
+#include "html/layout/layout_pixels.h"
+#include "html/layout/positioned_list.h"
+#include "html/layout/text_block.h"
+#include "html/layout/text_positions.h"
+
+namespace html {
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+
+int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The flow with its lines: a block never measured is laid out in place at its last width.
+text_block::layout_data* measured_flow(html::element* self, html::view* v) {
+  text_block::layout_data* d = text_block::text_flow(v, self);
+  if (d && !d->layout_busy && d->min_content_height == layout_px::not_set) {
+    self->layout_width(v, d->width);
+    self->layout_height(v, d->height);
+    d = text_block::data_of(self);
+  }
+  return d;
+}
+
+// A point of the element's box (already through its transform) in the block's content.
+point content_point(html::element* e, html::view* v, point at) {
+  gool::geom::rect_t<int> client = e->client_rect(v);
+  point scroll = e->scroll_position();
+  return {sat(int64_t(at.x) + scroll.x - client.left), sat(int64_t(at.y) + scroll.y - client.top)};
+}
+
+// A content point in the flow's coordinates: the line origin is subtracted when painting.
+point flow_point(const text_block::layout_data& d, point cp) {
+  return {sat(int64_t(cp.x) + d.line_origin.x), sat(int64_t(cp.y) + d.line_origin.y)};
+}
+
+html::node* only_empty_text(html::element* e) {
+  if (e->child_count() != 1) return nullptr;
+  html::node* n = e->child(0);
+  return n && n->is_text() && n->chars().length == 0 ? n : nullptr;
+}
+
+bool in_block(html::element* e, const html::bookmark& b) {
+  return b.node && b.node.ptr() != e && b.node->is_inside_owned(e, false);
+}
+
+}  // namespace
+
+html::element* text_block::element_at(html::element* self, html::view* v, point pt, bool flag) const {
+  if (!self->is_visible_chain(v, nullptr)) return nullptr;
+  point probe = pt;
+  if (!hit_test_element(v, self, probe, flag)) return nullptr;
+  point at = pt;
+  if (!self->untransform_point(v, at)) return nullptr;
+  point cp = content_point(self, v, at);
+  if (positioned_list::of(self))
+    if (html::element* hit = positioned_list::element_at(v, cp, at, self)) return hit;
+  layout_data* d = text_flow(v, self);
+  if (!d) return self;
+  tool::handle<layout_data> keep(d);
+  if (html::node* n = tflow::node_at(*d, v, flow_point(*d, cp), flag)) {
+    html::element* e = n->is_element() ? static_cast<html::element*>(n) : n->parent();
+    if (e) return e;
+  }
+  // Boxes placed on their own: inline blocks, inline tables and floats of the node list.
+  tool::array<tool::handle<html::node>> nodes = d->nodes;
+  for (const tool::handle<html::node>& h : nodes) {
+    if (!h || !h->is_element()) continue;
+    auto* e = static_cast<html::element*>(h.ptr());
+    int32_t display = enum_value(e->style(v, nullptr, 1)->display);
+    bool own_box = display == display_inline_block || display == display_inline_table || e->float_side(v) != 0;
+    if (!own_box || (e->state & state_popup) || e->is_positioned(v) ||
+        !e->is_visible_chain(v, e->popup_owner(v)))
+      continue;
+    point p = e->position();
+    if (e->float_side(v) != 0) {
+      if (html::element* hit = e->element_at(v, {sat(int64_t(cp.x) - p.x), sat(int64_t(cp.y) - p.y)}, flag))
+        return hit;
+      continue;
+    }
+    point fp = flow_point(*d, cp);
+    if (html::element* hit = e->element_at(v, {sat(int64_t(fp.x) - p.x), sat(int64_t(fp.y) - p.y)}, flag))
+      return hit;
+  }
+  return self;
+}
+
+html::bookmark text_block::position_at_point(html::element* self, html::view* v, point pt) const {
+  layout_data* d = measured_flow(self, v);
+  if (!d) return {};
+  tool::handle<layout_data> keep(d);
+  if (!self->hit_test(v, pt, true)) return {};
+  if (html::node* t = only_empty_text(self)) return t->start_position();
+  point at = pt;
+  if (!self->untransform_point(v, at)) return {};
+  return tflow::position_at(*d, v, self, flow_point(*d, content_point(self, v, at)));
+}
+
+bool text_block::base_caret(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out) {
+  gool::geom::rect_t<int> box = e->border_box(v, 0);
+  out = caret_metrics();
+  out.x = float(box.left);
+  out.x_far = float(box.right);
+  out.top = out.line_top = out.box_top = box.top;
+  out.bottom = out.line_bottom = out.box_bottom = box.bottom;
+  out.box_left = box.left;
+  out.box_right = box.right;
+  out.kind = 10;
+  out.at_end = b.node && b.node->is_at_end(b) ? 1 : 0;
+  out.after = b.after ? 1 : 0;
+  out.element = e;
+  return true;
+}
+
+bool text_block::caret_position_at(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out) {
+  layout_data* d = text_flow(v, e);
+  if (!d || d->min_content_height == layout_px::not_set) return false;
+  if (d->spans.is_empty()) {
+    base_caret(v, e, b, out);
+    out.x_far = out.x;
+    out.box_right = out.box_left;
+    return true;
+  }
+  if (!in_block(e, b)) return base_caret(v, e, b, out);
+  if (!tflow::caret_metrics_of(*d, v, e, b, out)) return false;
+  out.element = e;
+  return true;
+}
+
+bool text_block::caret_rect(html::element* self, html::view* v, const html::bookmark& pos,
+                            gool::geom::rect_t<int>& out) const {
+  caret_metrics c;
+  if (!caret_position_at(v, self, pos, c)) return false;
+  if (c.kind == 10) {
+    out = {c.box_left, c.box_top, c.box_right, c.box_bottom};
+    return true;
+  }
+  layout_data* d = data_of(self);
+  gool::geom::rect_t<int> client = self->client_rect(v);
+  point scroll = self->scroll_position();
+  int64_t dx = int64_t(client.left) - scroll.x - (d ? d->line_origin.x : 0);
+  int64_t dy = int64_t(client.top) - scroll.y - (d ? d->line_origin.y : 0);
+  // The caret line: the leading edge, or the far edge one past it for a position after its glyph.
+  float x = c.x;
+  if (c.after) x = c.x_far + (c.x_far >= c.x ? 1.f : 0.f);
+  int32_t cx = sat(int64_t(x) + dx);
+  out = {cx, sat(c.top + dy), cx, sat(int64_t(c.bottom) - 1 + dy)};
+  return true;
+}
+
+html::bookmark text_block::range_start(html::view* v, html::element* e) {
+  html::bookmark b = e->start_position();
+  if (layout_data* d = text_flow(v, e)) tflow::move(*d, v, e, b, tflow::move_flow_start, nullptr);
+  return b;
+}
+
+html::bookmark text_block::range_end(html::view* v, html::element* e) {
+  html::bookmark b = e->end_position();
+  if (layout_data* d = text_flow(v, e)) tflow::move(*d, v, e, b, tflow::move_flow_end, nullptr);
+  return b;
+}
+
+bool text_block::advance(html::view* v, html::element* e, html::bookmark& b, int command, html::text_buffer* out) {
+  if (b.node.ptr() == e) return element_class::instance().move_position(e, v, b, command, out);
+  layout_data* d = measured_flow(e, v);
+  if (!d) return false;
+  tool::handle<layout_data> keep(d);
+  return tflow::move(*d, v, e, b, command, out);
+}
+
+bool text_block::move_position(node* self, html::view* v, html::bookmark& pos, int unit, html::text_buffer* out) const {
+  return advance(v, static_cast<html::element*>(self), pos, unit, out);
+}
+
+bool text_block::contains_position(html::element* e, const html::bookmark& b) {
+  if (!e || e->tag_id() == tag::t_br) return false;
+  layout_data* d = data_of(e);
+  return d && tflow::contains(*d, b);
+}
+
+html::node* text_block::first_content_node(html::element* e) {
+  layout_data* d = data_of(e);
+  if (!d) return e ? e->first_element_child() : nullptr;
+  return d->spans.is_empty() ? nullptr : d->spans[0].node.ptr();
+}
+
+html::node* text_block::last_content_node(html::element* e) {
+  layout_data* d = data_of(e);
+  if (!d) return e ? e->last_element_child() : nullptr;
+  return d->spans.is_empty() ? nullptr : d->spans.last().node.ptr();
+}
+
+html::bookmark text_block::first_caret_position(node* self) const {
+  layout_data* d = data_of(static_cast<html::element*>(self));
+  if (!d || d->spans.is_empty()) return element_class::first_caret_position(self);
+  return tflow::bookmark_at(*d, 0);
+}
+
+html::bookmark text_block::last_caret_position(node* self) const {
+  layout_data* d = data_of(static_cast<html::element*>(self));
+  if (!d || d->spans.is_empty()) return element_class::last_caret_position(self);
+  int32_t last = tflow::last_caret_index(*d);
+  return tflow::bookmark_at(*d, last, d->char_at(last) != u'\n');
+}
+
+}  // namespace html
