@@ -17,6 +17,7 @@
 #include "html/layout/block_pass_access.h"
 #include "html/layout/flex_distributor.h"
 #include "html/layout/layout_pixels.h"
+#include "html/layout/row_snapshot.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -42,29 +43,6 @@ bool scrolls_or_none(int32_t overflow) {
 int32_t border_weight(const html::style& s, int side) {
   return enum_value(s.border_styles[side]) ? layout_px::flex_weight(s.border_widths[side]) : 0;
 }
-
-// The layout children, held for the pass (a nested pass may re-group the list); reversed for rtl.
-// Sixteen handles are kept without allocating.
-struct row_snapshot {
-  static constexpr int inline_count = 16;
-  tool::handle<html::element> small[inline_count];
-  tool::array<tool::handle<html::element>> large;
-  int count = 0;
-
-  row_snapshot(const tool::array<tool::handle<html::element>>& list, size_t first, size_t end, bool reversed) {
-    end = std::min(end, list.size());
-    count = first < end ? int(end - first) : 0;
-    if (count > inline_count) large.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-      const tool::handle<html::element>& h = list[reversed ? end - 1 - size_t(i) : first + size_t(i)];
-      if (count > inline_count)
-        large.push(h);
-      else
-        small[i] = h;
-    }
-  }
-  html::element* operator[](int i) const { return count > inline_count ? large[size_t(i)].ptr() : small[i].ptr(); }
-};
 
 bool rtl(const html::style& s) { return s.direction == 1; }
 

@@ -14,6 +14,8 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/layout/block_flow_h.h"
+#include "html/layout/block_flow_v.h"
 #include "html/layout/block_horizontal.h"
 #include "html/layout/block_layout_data.h"
 #include "html/layout/block_stack.h"
@@ -57,8 +59,19 @@ const element_class& layout_class_of(int kind) {
   switch (kind) {
     case kind_vertical: return block_vertical_class::instance();
     case kind_horizontal: return block_horizontal_class::instance();
+    case kind_horizontal_wrap: return block_horizontal_wrap_class::instance();
+    case kind_vertical_wrap: return block_vertical_wrap_class::instance();
     case kind_stack: return block_stack_class::instance();
     default: return block_class::instance();
+  }
+}
+
+// Fresh layout data for a container kind: the wrapping containers keep their rows or columns.
+html::block_layout_data* new_layout_data(int kind) {
+  switch (kind) {
+    case kind_horizontal_wrap: return new block_horizontal_wrap_data();
+    case kind_vertical_wrap: return new block_vertical_wrap_data();
+    default: return new block_layout_data();
   }
 }
 
@@ -127,7 +140,7 @@ html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
   const element_class& cls = layout_class_of(kind);
   if (!e->is_document()) e->retype(cls);
   tool::handle<html::layout_data> old = e->ldata;
-  e->ldata = new block_layout_data();
+  e->ldata = new_layout_data(e->is_document() ? kind_block : kind);
   if (old) old->let_go(e);
   e->flags |= flag_layout_in_place;
   e->on_layout_installed(v);
