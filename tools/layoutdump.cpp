@@ -9,7 +9,8 @@
 // applied), height, baseline from its top, its text range [start, end) and its text (U+FFFC for an
 // inline element, \n, \t and other controls escaped), each followed by its glyph runs in display
 // order (their extent from the content's left edge, bidi level and glyph count); then the block's
-// inline elements come as its children.
+// inline elements come as its children. A table row's cells come under it, placed in the row
+// group's content box.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
 // as a one-pixel black outline on white into OUT.png; --expect-png draws them and fails unless
 // every pixel equals REF.png's. --update writes the output to PAGE's golden file (".out") instead.
@@ -183,6 +184,13 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
       out += text_lines(*f, it.depth + 1, cy);
       std::vector<html::element*> inner = inline_elements(*f);
       for (size_t i = inner.size(); i-- > 0;) work.push_back({inner[i], it.depth + 1, cx, cy});
+      continue;
+    }
+    if (e->is_table_row()) {
+      // A row's cells are placed by its row group, in the group's content box.
+      for (int i = e->child_count(); i-- > 0;)
+        if (html::node* c = e->child(i); c && c->is_element() && own_data(static_cast<html::element*>(c)))
+          work.push_back({static_cast<html::element*>(c), it.depth + 1, it.ox, it.oy});
       continue;
     }
     const tool::array<tool::handle<html::element>>* list = d ? d->layout_children() : nullptr;

@@ -109,8 +109,9 @@ TEST(Factory, KindsFromFlowAndDisplay) {
   EXPECT_EQ(kind("row"), html::kind_vertical);
   EXPECT_EQ(kind("grid"), html::kind_grid);
   EXPECT_EQ(kind("stack"), html::kind_stack);
-  // Classes not built yet are laid out as blocks; a table's rows are still grouped.
-  EXPECT_EQ(class_of(pg.find("t")), "block");
+  // Tables get their own classes; classes not built yet are laid out as blocks.
+  EXPECT_EQ(class_of(pg.find("t")), "block_table_fixed");
+  EXPECT_EQ(class_of(pg.find("u")), "block_table");
   EXPECT_EQ(class_of(pg.find("grid")), "block");
   EXPECT_NE(layout_list(pg.find("t")), "");
 }

@@ -1,0 +1,155 @@
+// The four table layout classes the factory re-types elements into: the table (a vertical block
+// of row groups, captions and misplaced children), the fixed-layout table, the row group (which
+// owns the grid of cell slots and lays out, paints and hit-tests its cells itself) and the row
+// (which never lays out its own children). All row groups of a table share its column records.
+#pragma once
+
+#include <cstdint>
+
+#include "html/dom/block.h"
+#include "html/layout/block_layout_data.h"
+#include "html/layout/table_grid.h"
+
+namespace html {
+
+class block_table_class : public block_vertical_class {
+ public:
+  class layout_data : public block_layout_data {
+   public:
+    layout_data();
+    tool::chars type_name() const override { return tool::chars("block_table::layout_data"); }
+    // Row groups by tag (TBODY before trailing footers, THEAD and TFOOT last, other row groups
+    // left out), stray rows into a row group, anything else stacked with a diagnostic.
+    void append_child(html::view* v, html::element* owner, html::element* child) override;
+    // The measured sizes and the columns' measures are dropped, and every child's sizes.
+    void invalidate_sizes() override;
+    void drop_layout_children() override;
+
+    tool::handle<table::column_set> columns;
+    int32_t max_left_inset = 0, max_right_inset = -1;
+
+   private:
+    void place_row_group(html::view* v, html::element* owner, html::element* group, size_t at);
+  };
+
+  static const block_table_class& instance();
+  // Re-types the element (keeping a matching layout) into the table class or the fixed one.
+  static html::layout_data* morph(html::view* v, html::element* e, bool fixed);
+  // The table's layout data, or null.
+  static layout_data* data_of(const html::element* e);
+
+  // True when the element's display is "table-body" or its flow is the row-group kind.
+  static bool is_row_group(html::view* v, html::element* e);
+  // border-spacing in pixels, rounded, percentages against 0; 0 under border-collapse.
+  static int32_t spacing_x(html::view* v, html::element* e);
+  static int32_t spacing_y(html::view* v, html::element* e);
+  // The cell holding the node in the row group: rows and columns from the cell's own span
+  // attributes (not the clipped grid). False when the node is in no cell of this group.
+  static bool cell_position(html::element* body, const html::node* node, int& first_row, int& last_row,
+                            int& first_column, int& last_column);
+  // The cell whose range covers (row, column), with its ranges; throws tool::error("false") when
+  // nothing covers the slot.
+  static html::element* cell_span_at(html::element* body, int row, int column, int& first_row, int& last_row,
+                                     int& first_column, int& last_column);
+  // (rows, columns) of a row group.
+  static void dimensions(html::element* body, int& rows, int& columns);
+
+  virtual bool is_fixed_layout() const { return false; }
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int layout_kind(html::element* self) const override;
+  bool is_table_box(html::element* self) const override;
+  void reset_layout(html::element* self, html::view* v) const override;
+  // The block's intrinsic widths, at least every layout child's; the children's largest insets.
+  void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
+  // The column widths for the width the table is laid out at, before the children are.
+  void prepare_columns(html::element* self, html::view* v, int width) const override;
+  // Under border-collapse the outer paddings reach back into the middle of the table's border.
+  html::box_limits horizontal_metrics(html::element* self, html::view* v,
+                                      gool::geom::point_t<int> available) const override;
+  html::box_limits vertical_metrics(html::element* self, html::view* v,
+                                    gool::geom::point_t<int> available) const override;
+};
+
+class block_table_fixed_class : public block_table_class {
+ public:
+  static const block_table_fixed_class& instance();
+  bool is_fixed_layout() const override { return true; }
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int layout_kind(html::element* self) const override;
+};
+
+class block_table_body_class : public block_class {
+ public:
+  class layout_data : public html::layout_data {
+   public:
+    tool::chars type_name() const override { return tool::chars("block_table_body::layout_data"); }
+    // Adds a row: its record, its cells at the first free slots with their spans.
+    void append_child(html::view* v, html::element* owner, html::element* child) override;
+    void reset(html::view* v) override;
+    void let_go(html::element* owner) override;
+    // Rows (last to first) and cells take their DOM parents back; the grid empties.
+    void drop_layout_children() override;
+    const tool::array<tool::handle<html::element>>* layout_children() const override { return &list; }
+    html::element* next_layout_sibling(html::element* child) override;
+    html::element* previous_layout_sibling(html::element* child) override;
+
+    table::grid grid;
+    tool::array<tool::handle<html::element>> list;  // the row elements, by row number
+  };
+
+  static const block_table_body_class& instance();
+  static html::layout_data* morph(html::view* v, html::element* e);
+  static layout_data* data_of(const html::element* e);
+  // The body's parent when it is a table, else null.
+  static html::element* table_of(const html::element* body);
+  // A row no pass lays out: span-only, display none or unset, visibility collapse or none,
+  // or out of the flow.
+  static bool row_is_skipped(html::view* v, const table::row& row);
+  // The first row that is not skipped; the row count when all are.
+  static int first_shown_row(html::view* v, const layout_data& d);
+  // A TBODY of a fixed-layout table: measured and laid out from its first shown row.
+  static bool is_fixed_body(html::element* self);
+  // The vertical gap between two rows of a fixed-layout group (either may be null).
+  static int32_t row_gap(html::view* v, html::element* previous, html::element* next, int32_t spacing);
+  // The width and height passes of a fixed-layout TBODY.
+  static int fixed_layout_width(html::element* self, html::view* v, int width);
+  static int fixed_layout_height(html::element* self, html::view* v, int height);
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int layout_kind(html::element* self) const override;
+  void layout_created(html::element* self, html::view* v) const override;
+  // Fills the shared column records from the cells; the group's widths are its insets plus them.
+  void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
+  // Lays the cells out at the column widths, measures the rows and ends with a height pass at
+  // the minimum height, which it answers.
+  int layout_width(html::element* self, html::view* v, int width) const override;
+  // Shares the height among the rows by their weights and places rows and cells.
+  int layout_height(html::element* self, html::view* v, int height) const override;
+  // Tabular queries over the grid.
+  int row_count(html::element* self) const override;
+  int column_count(html::element* self) const override;
+  html::element* cell_at(html::element* self, int row, int column) const override;
+  bool cell_position(html::element* self, const html::element* cell, int& row, int& column) const override;
+};
+
+class block_table_row_class : public element_class {
+ public:
+  static const block_table_row_class& instance();
+  static html::layout_data* morph(html::view* v, html::element* e);
+
+  const void* type_tag(node* self) const override;
+  bool is_kind(node* self, const void* tag) const override;
+  tool::chars type_name(node* self) const override;
+  int layout_kind(html::element* self) const override;
+  bool is_table_row(html::element* self) const override;
+  void ensure_measured(html::element* self, html::view* v) const override;
+};
+
+}  // namespace html

@@ -1,0 +1,239 @@
+// Table structure: the grid of cell slots with its spans (span limits, covered slots marked as
+// rows arrive, overlaps, normalising), the span spreads and weights, the row band search, and
+// tables built from markup: row groups by tag, stray rows, misplaced children, cell positions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/dom/attribute_list.h"
+#include "html/dom/attribute_names.h"
+#include "html/layout/table_classes.h"
+#include "html/view/view.h"
+#include "layout_fixture.h"
+#include "tool/error.h"
+
+namespace {
+
+using html::table::grid;
+using html::table::spanned_cell;
+
+tool::handle<html::element> make(uint32_t tag = html::tag::t_td) { return new html::element(tag); }
+
+// "A" for a cell, "+" for a covered slot, "." for an empty one; rows split by "/".
+std::string picture(const grid& g, const std::vector<tool::handle<html::element>>& cells) {
+  std::string out;
+  for (int r = 0; r < g.row_count(); ++r) {
+    if (r) out += '/';
+    for (int c = 0; c < g.column_count(); ++c) {
+      html::element* e = g.slot(r, c).element.ptr();
+      char ch = '.';
+      if (e == spanned_cell()) ch = '+';
+      for (size_t i = 0; i < cells.size(); ++i)
+        if (e == cells[i].ptr()) ch = char('A' + i);
+      out += ch;
+    }
+  }
+  return out;
+}
+
+TEST(TableGrid, PlacesCellsAtTheFirstFreeSlotAndMarksSpansAsRowsArrive) {
+  grid g;
+  auto r0 = make(html::tag::t_tr), r1 = make(html::tag::t_tr), r2 = make(html::tag::t_tr);
+  std::vector<tool::handle<html::element>> cells{make(), make(), make(), make(), make()};
+  g.add_row(r0);
+  g.place_cell(0, g.first_free_column(0), 2, 1, cells[0]);  // A rowspan 2
+  g.place_cell(0, g.first_free_column(0), 1, 2, cells[1]);  // B colspan 2
+  EXPECT_EQ(picture(g, cells), "AB+");
+  g.add_row(r1);
+  EXPECT_EQ(g.first_free_column(1), 1) << "column 0 of the next row holds the marker";
+  g.place_cell(1, g.first_free_column(1), 1, 1, cells[2]);
+  g.add_row(r2);
+  g.place_cell(2, g.first_free_column(2), 1, 1, cells[3]);
+  EXPECT_EQ(picture(g, cells), "AB+/+C./D..");
+  EXPECT_EQ(g.slot(0, 0).last_row, 1);
+  EXPECT_EQ(g.cell_at(1, 0), nullptr) << "a covered slot is no cell";
+  EXPECT_EQ(g.cell_at(-1, 0), nullptr);
+  EXPECT_EQ(g.cell_at(0, 3), nullptr);
+  EXPECT_EQ(g.slot(7, 7).last_row, -1) << "out-of-range reads give the empty slot";
+}
+
+TEST(TableGrid, HugeSpansMakeNoRowsOrSlotsAheadOfTheRealRows) {
+  grid g;
+  auto r0 = make(html::tag::t_tr);
+  auto cell = make();
+  g.add_row(r0);
+  g.place_cell(0, 0, 20000, 20000, cell);
+  g.normalise();
+  EXPECT_EQ(g.column_count(), 1000);
+  EXPECT_EQ(g.row_count(), 1);
+  EXPECT_EQ(g.rows[0].cells.size(), 1000u);
+  EXPECT_EQ(g.slot(0, 0).last_row, 0);
+  EXPECT_EQ(g.slot(0, 0).last_column, 999);
+}
+
+TEST(TableGrid, RowspanToTheLimitCoversExactlyTheRowsThatExist) {
+  grid g;
+  std::vector<tool::handle<html::element>> rows{make(html::tag::t_tr), make(html::tag::t_tr), make(html::tag::t_tr)};
+  std::vector<tool::handle<html::element>> cells{make(), make(), make()};
+  g.add_row(rows[0]);
+  g.place_cell(0, 0, 65534, 1, cells[0]);
+  g.add_row(rows[1]);
+  g.place_cell(1, g.first_free_column(1), 1, 1, cells[1]);
+  g.add_row(rows[2]);
+  g.place_cell(2, g.first_free_column(2), 1, 1, cells[2]);
+  g.normalise();
+  EXPECT_EQ(picture(g, cells), "A./+B/+C");
+  EXPECT_EQ(g.slot(0, 0).first_row, 0);
+  EXPECT_EQ(g.slot(0, 0).last_row, 2);
+}
+
+TEST(TableGrid, ALaterSpanOverAnEarlierCellDropsIt) {
+  grid g;
+  std::vector<tool::handle<html::element>> rows{make(html::tag::t_tr), make(html::tag::t_tr)};
+  std::vector<tool::handle<html::element>> cells{make(), make()};
+  g.add_row(rows[0]);
+  g.add_row(rows[1]);
+  g.place_cell(1, 1, 1, 1, cells[0]);
+  g.place_cell(0, 0, 2, 2, cells[1]);  // covers (1, 1)
+  EXPECT_EQ(picture(g, cells), "B+/++");
+  EXPECT_EQ(g.cell_at(1, 1), nullptr);
+}
+
+TEST(TableGrid, SpanAttributes) {
+  struct span_case {
+    const char* text;  // null: missing
+    int colspan, rowspan;
+  } cases[] = {{nullptr, 1, 1}, {"0", 1, 1},           {"-3", 1, 1},         {"abc", 1, 1},
+               {"7", 7, 7},     {"99999", 1000, 65534}, {"65534", 1000, 65534}, {"99999999999999", 1000, 65534}};
+  for (const span_case& c : cases) {
+    html::attribute_list a;
+    if (c.text) {
+      a.set(html::attribute_names::a_colspan, tool::from_utf8(tool::chars(c.text)));
+      a.set(html::attribute_names::a_rowspan, tool::from_utf8(tool::chars(c.text)));
+    }
+    EXPECT_EQ(html::table::colspan(a), c.colspan) << (c.text ? c.text : "missing");
+    EXPECT_EQ(html::table::rowspan(a), c.rowspan) << (c.text ? c.text : "missing");
+  }
+}
+
+TEST(TableGrid, PercentWeights) {
+  using L = html::length_value;
+  struct weight_case {
+    L length;
+    int32_t weight;
+  } cases[] = {{L(50000, L::percent), 500}, {L(33300, L::percent), 330}, {L(1000, L::flex), 1000},
+               {L(2500, L::flex), 2500},    {L(-10000, L::percent), 0},  {L(-1000, L::flex), 0},
+               {L(40000, L::px), 0},        {L(), 0}};
+  for (const weight_case& c : cases) EXPECT_EQ(html::table::percent_weight(c.length), c.weight);
+}
+
+struct track {
+  int32_t min = 0, max = 0, weight = 0;
+};
+struct track_ref {
+  int32_t &min, &max, &weight;
+};
+
+TEST(TableGrid, SpreadsGoInOrderLeftToRight) {
+  // Minimum 100 over columns 10/10 and 30/30: D = 60, J = 80 -> 15 and 45.
+  std::vector<track> t{{10, 10, 0}, {30, 30, 0}};
+  auto at = [&](int i) { return track_ref{t[size_t(i)].min, t[size_t(i)].max, t[size_t(i)].weight}; };
+  html::table::spread_span(2, {100, 0, 0}, at);
+  EXPECT_EQ(t[0].min, 25);
+  EXPECT_EQ(t[1].min, 75);
+  // Maximum 140 over maxima 10 and 30: X = 100, K = 40 -> 25 and 75; weight 400 over the
+  // maxima before that spread (M = 40) with the new maxima as shares: 400 × 35 / 40 = 350, then
+  // the rest 50 with M = 5: 50 × 105 / 5 = 1050 (the shares are not capped by the rest).
+  html::table::spread_span(2, {0, 140, 400}, at);
+  EXPECT_EQ(t[0].max, 35);
+  EXPECT_EQ(t[1].max, 105);
+  EXPECT_EQ(t[0].weight, 350);
+  EXPECT_EQ(t[1].weight, 1050);
+  // Products beyond 32 bits: a million-wide need over huge columns stays exact in 64 bits.
+  std::vector<track> big{{0, 2000000000, 0}, {0, 2000000000, 0}};
+  auto big_at = [&](int i) { return track_ref{big[size_t(i)].min, big[size_t(i)].max, big[size_t(i)].weight}; };
+  html::table::spread_span(2, {1000000, 0, 0}, big_at);
+  EXPECT_EQ(big[0].min, 500000);
+  EXPECT_EQ(big[1].min, 500000);
+}
+
+TEST(TableGrid, RowBandSearch) {
+  std::vector<html::table::row> rows(4);
+  int32_t ys[] = {0, 10, 10, 30}, hs[] = {10, 0, 20, 5};
+  for (int i = 0; i < 4; ++i) rows[size_t(i)].y = ys[i], rows[size_t(i)].visual_height = hs[i];
+  struct probe {
+    int32_t y;
+    int row;
+  } probes[] = {{-1, -1}, {0, 0}, {9, 0}, {10, 2}, {29, 2}, {30, 3}, {34, 3}, {35, -1}};
+  for (const probe& p : probes) EXPECT_EQ(html::table::find_row_by_y(rows, p.y), p.row) << p.y;
+  EXPECT_EQ(html::table::find_row_by_y({}, 0), -1);
+}
+
+// ---- Tables from markup
+
+struct table_page : layout_test::page {
+  explicit table_page(const std::string& body)
+      : page("<html><head><style>html, body { margin: 0; padding: 0 }</style></head><body>" + body +
+             "</body></html>") {
+    lay_out();
+  }
+};
+
+TEST(TableStructure, StrayRowsEachGetASyntheticGroupSharingTheColumns) {
+  // Rows written directly in the table (the parser wraps TR elements, so these are styled rows).
+  table_page pg(
+      "<style>.r { display: table-row }</style><table id=t><div class=r id=r1><div>a</div><div>b</div></div>"
+      "<div class=r id=r2><div>c</div></div></table>");
+  html::element* t = pg.find("t");
+  ASSERT_EQ(layout_test::class_of(t), "block_table");
+  ASSERT_EQ(t->child_count(), 2) << "the parser leaves the rows in the table";
+  auto* td = html::block_table_class::data_of(t);
+  ASSERT_NE(td, nullptr);
+  ASSERT_EQ(td->list.size(), 2u);
+  for (auto& g : td->list) {
+    EXPECT_EQ(layout_test::class_of(g), "block_table_body");
+    EXPECT_TRUE(g->flags & html::flag_generated);
+    EXPECT_EQ(html::block_table_body_class::data_of(g)->grid.columns.ptr(), td->columns.ptr());
+  }
+  EXPECT_EQ(td->columns->count(), 2);
+  EXPECT_EQ(layout_test::class_of(pg.find("r1")), "block_table_row");
+  EXPECT_EQ(pg.find("r1")->owner_or_parent(), td->list[0].ptr());
+}
+
+TEST(TableStructure, RowGroupsByTagAndMisplacedChildren) {
+  table_page pg(
+      "<table id=t><caption id=c>x</caption><tfoot id=f><tr><td>f</td></tr></tfoot>"
+      "<tbody id=b><tr><td>b</td></tr></tbody><thead id=h><tr><td>h</td></tr></thead><div id=d>x</div></table>");
+  // The TBODY goes in front of the trailing footer; THEAD and the DIV go to the end.
+  EXPECT_EQ(layout_test::layout_list(pg.find("t")), "c b f h d");
+  EXPECT_EQ(pg.printed(), "<div> element is not expected in <table>\n") << "a caption prints nothing";
+}
+
+TEST(TableStructure, CellPositionsReadTheAttributeSpansAndSpanSearchFindsCoveringCells) {
+  table_page pg(
+      "<table><tbody id=b><tr><td id=a rowspan=2>a</td><td id=x>x</td></tr>"
+      "<tr><td id=y><span id=in>y</span></td></tr><tr><td id=z rowspan=3>z</td></tr></tbody></table>");
+  html::element* b = pg.find("b");
+  int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+  ASSERT_TRUE(html::block_table_class::cell_position(b, pg.find("in"), r0, r1, c0, c1));
+  EXPECT_EQ((std::vector<int>{r0, r1, c0, c1}), (std::vector<int>{1, 1, 1, 1})) << "y lands in column 1";
+  ASSERT_TRUE(html::block_table_class::cell_position(b, pg.find("z"), r0, r1, c0, c1));
+  EXPECT_EQ((std::vector<int>{r0, r1, c0, c1}), (std::vector<int>{2, 4, 0, 0})) << "the attribute's three rows";
+  EXPECT_EQ(html::block_table_body_class::data_of(b)->grid.slot(2, 0).last_row, 2) << "the grid is clipped";
+  int rows = 0, columns = 0;
+  html::block_table_class::dimensions(b, rows, columns);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 2);
+
+  EXPECT_EQ(html::block_table_class::cell_span_at(b, 1, 0, r0, r1, c0, c1), pg.find("a"));
+  EXPECT_EQ((std::vector<int>{r0, r1, c0, c1}), (std::vector<int>{0, 1, 0, 0}));
+  try {
+    html::block_table_class::cell_span_at(b, 2, 1, r0, r1, c0, c1);
+    ADD_FAILURE() << "an empty slot nothing covers raises";
+  } catch (const tool::error& e) {
+    EXPECT_STREQ(e.what(), "false");
+  }
+  EXPECT_FALSE(html::block_table_class::cell_position(b, pg.find("b"), r0, r1, c0, c1));
+}
+
+}  // namespace
