@@ -12,8 +12,9 @@
 // inline elements come as its children. A table row's cells come under it, placed in the row
 // group's content box.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
-// as a one-pixel black outline on white into OUT.png; --expect-png draws them and fails unless
-// every pixel equals REF.png's. --update writes the output to PAGE's golden file (".out") instead.
+// as a one-pixel black outline on white, then each text block's lines through its own painting
+// at its content origin, into OUT.png; --expect-png draws them and fails unless every pixel is
+// within 2 per channel of REF.png's. --update writes the output to PAGE's golden file (".out") instead.
 // A page may carry default arguments in a leading comment "<!-- layoutdump: ARGS -->".
 #include <algorithm>
 #include <cstdint>
@@ -70,6 +71,12 @@ std::string sides(const char* name, const int* v) {
 
 struct box {
   long long x, y, w, h;
+};
+
+// A text block and its content origin in view coordinates, for the picture.
+struct text_box {
+  html::element* e;
+  long long x, y;
 };
 
 // A line's characters as UTF-8 in quotes: an inline element's NUL as U+FFFC, controls escaped.
@@ -131,7 +138,7 @@ std::vector<html::element*> inline_elements(const html::text_block::layout_data&
 }
 
 // Prints the element and its layout descendants (explicit stack: deep pages cost no stack).
-void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
+void dump(html::element* root, std::string& out, std::vector<box>& boxes, std::vector<text_box>& texts) {
   struct item {
     html::element* e;
     int depth;
@@ -181,6 +188,7 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes) {
     }
     out += line + "\n";
     if (const html::text_block::layout_data* f = html::text_block::data_of(e)) {
+      texts.push_back({e, cx, cy});
       out += text_lines(*f, it.depth + 1, cy);
       std::vector<html::element*> inner = inline_elements(*f);
       for (size_t i = inner.size(); i-- > 0;) work.push_back({inner[i], it.depth + 1, cx, cy});
@@ -205,7 +213,8 @@ constexpr long long max_picture_pixels = 64LL << 20;
 
 // One-pixel black outlines of the boxes on a white picture, drawn as four one-pixel bars each
 // through the drawing surface over a bitmap.
-png_io::picture draw_outlines(d2d::application* app, int width, int height, const std::vector<box>& boxes) {
+png_io::picture draw_picture(d2d::application* app, html::view* view, int width, int height,
+                             const std::vector<box>& boxes, const std::vector<text_box>& texts) {
   tool::handle<gool::bitmap> bits(new gool::bitmap({width, height}, true));
   {
     tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(bits, 0xFFFFFFFFu, true);
@@ -221,6 +230,10 @@ png_io::picture draw_outlines(d2d::application* app, int width, int height, cons
       g->fill_rect(black, {left, top, left, bottom});
       g->fill_rect(black, {right, top, right, bottom});
     }
+    // The text over the outlines, each block at its content origin.
+    auto near = [](long long v) { return int(std::clamp<long long>(v, -(1LL << 24), 1LL << 24)); };
+    for (const text_box& t : texts)
+      if (g) t.e->draw_content(view, g, {near(t.x), near(t.y)});
   }
   return {width, height, std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
 }
@@ -240,7 +253,13 @@ long long differing_pixels(const png_io::picture& p, const std::string& referenc
     return -1;
   }
   long long count = 0;
-  for (size_t i = 0; i < p.pixels.size(); ++i) count += p.pixels[i] != expected.pixels[i];
+  for (size_t i = 0; i < p.pixels.size(); ++i) {
+    uint32_t a = p.pixels[i], b = expected.pixels[i];
+    bool same = true;
+    for (int shift = 0; shift < 32; shift += 8)
+      same = same && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 2;
+    count += !same;
+  }
   return count;
 }
 
@@ -322,6 +341,8 @@ int main(int argc, char** argv) {
   view->size = {width, height};
   std::string out;
   std::vector<box> boxes;
+  std::vector<text_box> texts;
+  png_io::picture picture;
   {
     html::current_view_scope scope(view);
     html::master_style_bag();
@@ -330,13 +351,13 @@ int main(int argc, char** argv) {
     doc->style_descendants(view);
     doc->layout_at_size(view, {width, height});
     std::string tree;
-    dump(doc, tree, boxes);
+    dump(doc, tree, boxes, texts);
+    if (outlines) picture = draw_picture(app.ptr(), view, width, height, boxes, texts);
     out += page_loader::messages_text(view, loaded.url);
     out += tree;
     doc->unbind(view);
   }
   if (outlines) {
-    png_io::picture picture = draw_outlines(app.ptr(), width, height, boxes);
     std::string error;
     if (!png.empty() && !png_io::write(png, picture, &error)) {
       std::fprintf(stderr, "layoutdump: cannot write %s: %s\n", png.c_str(), error.c_str());

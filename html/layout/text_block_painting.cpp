@@ -65,8 +65,28 @@ void text_block::draw_text(html::view* v, gool::graphics* g, html::element* e, l
       continue;
     }
     const tflow::line& l = flow.lines.at(r.line);
-    gool::geom::point_t<float> at{float(origin.x) + r.x, float(int64_t(origin.y) + l.y + l.baseline)};
-    draw_run(v, g, flow, r, at, run_color(flow, r));
+    const float baseline = float(int64_t(origin.y) + l.y + l.baseline);
+    const gool::argb color = run_color(flow, r);
+    // Glyphs placed as shaped go as one run; a run whose line placed them otherwise (justified
+    // gaps, TABs, stretched boxes) goes glyph by glyph at the placed advances.
+    const int32_t first = r.first_glyph, last = int32_t(std::min<int64_t>(int64_t(first) + r.glyph_count,
+                                                                            int64_t(flow.line_advances.size())));
+    bool as_shaped = true;
+    for (int32_t i = std::max(0, first); i < last && as_shaped; ++i)
+      as_shaped = flow.line_advances[size_t(i)] == flow.advances.at(i);
+    if (as_shaped) {
+      draw_run(v, g, flow, r, {float(origin.x) + r.x, baseline}, color);
+      continue;
+    }
+    float pen = 0;
+    for (int32_t i = std::max(0, first); i < last; ++i) {
+      tflow::glyph_run one = r;
+      one.first_glyph = i;
+      one.glyph_count = 1;
+      one.x = r.is_rtl() ? r.x - pen : r.x + pen;
+      draw_run(v, g, flow, one, {float(origin.x) + one.x, baseline}, color);
+      pen += flow.line_advances[size_t(i)];
+    }
   }
 }
 
