@@ -1,0 +1,116 @@
+// The text block's element operations over its flow (arithmetic analysis, 10 px per character):
+// positions of points through the element (outside it none, in a block of one empty text that
+// text's start, the line origin of vertical-align middle applied), the element under a point,
+// caret answers inside and outside the block, the ends of its range and its content nodes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/layout/text_positions.h"
+#include "tests/html/layout/text_block_fixture.h"
+
+namespace {
+
+using html::bookmark;
+using html::text_block;
+using layout_test::text_page;
+
+struct block_page : text_page {
+  explicit block_page(const std::string& markup) : text_page(markup) {}
+  // Width and height passes of the element.
+  void size(const char* id, int width, int height) {
+    width_pass(id, width);
+    html::current_view_scope scope(view());
+    find(id)->layout_height(view(), height);
+  }
+  bookmark at(const char* id, int x, int y) {
+    html::current_view_scope scope(view());
+    return find(id)->position_at_point(view(), {x, y});
+  }
+};
+
+const char* style = "margin:0;padding:0;font:10px x";
+
+TEST(TextBlockPositions, PointsThroughTheElement) {
+  block_page pg(std::string("<p id=p style='") + style + "'>ab<b id=b>cd</b></p><div id=m style='" + style +
+                ";height:40px;vertical-align:middle;overflow:hidden'>xy</div>");
+  pg.size("p", 100, 10);
+  pg.size("m", 100, 40);
+  html::node* ab = pg.find("p")->child(0);
+  EXPECT_EQ(pg.at("p", 16, 5), bookmark(ab, 1, true));
+  // Outside the element: no position.
+  bookmark none = pg.at("p", 150, 5);
+  EXPECT_EQ(none.node.ptr(), nullptr);
+  EXPECT_EQ(none.pos, bookmark::unset);
+  EXPECT_EQ(pg.at("p", 5, -3).node.ptr(), nullptr);
+  // The middle-aligned line stands 15 pixels down: a point in its row hits it.
+  html::text_block::layout_data* m = pg.flow("m");
+  ASSERT_EQ(m->line_origin.y, -15);
+  EXPECT_EQ(pg.at("m", 14, 20), bookmark(pg.find("m")->child(0), 1, false));
+  // The element under a point: the bold text's element, else the block itself.
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  EXPECT_EQ(p->element_at(pg.view(), {25, 5}, false), pg.find("b"));
+  EXPECT_EQ(p->element_at(pg.view(), {5, 5}, false), p);
+  EXPECT_EQ(p->element_at(pg.view(), {80, 5}, false), p);
+}
+
+TEST(TextBlockPositions, OnlyAnEmptyTextAnswersItsStart) {
+  block_page pg(std::string("<p id=p style='") + style + ";width:100px;height:30px'>x</p>");
+  html::element* p = pg.find("p");
+  {
+    html::current_view_scope scope(pg.view());
+    p->child(0)->set_chars(tool::wchars(), pg.view());
+    p->reset_layout(pg.view());
+  }
+  pg.size("p", 100, 30);
+  for (int y : {2, 25}) EXPECT_EQ(pg.at("p", 60, y), bookmark(p->child(0), 0, false)) << y;
+}
+
+TEST(TextBlockPositions, CaretsRangeAndContent) {
+  block_page pg(std::string("<div id=o>q</div><p id=p style='") + style + "'>ab<i id=i>c</i></p>");
+  pg.size("p", 100, 10);
+  html::element* p = pg.find("p");
+  html::node* ab = p->child(0);
+  html::current_view_scope scope(pg.view());
+  html::caret_metrics c;
+  ASSERT_TRUE(text_block::caret_position_at(pg.view(), p, bookmark(ab, 1, false), c));
+  EXPECT_EQ(c.x, 10.f);
+  EXPECT_EQ(c.element.ptr(), p);
+  EXPECT_EQ(c.kind, 0);
+  // A position outside the block: the element's border box, kind 10.
+  ASSERT_TRUE(text_block::caret_position_at(pg.view(), p, bookmark(pg.find("o")->child(0), 0, true), c));
+  EXPECT_EQ(c.kind, 10);
+  EXPECT_EQ(c.at_end, 1);
+  gool::geom::rect_t<int> r;
+  ASSERT_TRUE(p->caret_rect(pg.view(), bookmark(ab, 1, true), r));
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.top, 0);
+
+  html::node* c_text = pg.find("i")->child(0);
+  EXPECT_EQ(text_block::range_start(pg.view(), p), bookmark(ab, 0, false));
+  EXPECT_EQ(text_block::range_end(pg.view(), p), bookmark(c_text, 0, true));
+  EXPECT_EQ(p->first_caret_position(), bookmark(ab, 0, false));
+  EXPECT_EQ(p->last_caret_position(), bookmark(c_text, 0, true));
+  EXPECT_EQ(text_block::first_content_node(p), ab);
+  EXPECT_EQ(text_block::last_content_node(p), c_text);
+  EXPECT_TRUE(text_block::contains_position(p, bookmark(ab, 1, false)));
+  EXPECT_FALSE(text_block::contains_position(p, bookmark(ab, 5, false)));
+  // Navigation through the element operation: one cluster forward from the start.
+  bookmark b(ab, 0, false);
+  EXPECT_TRUE(p->move_position(pg.view(), b, html::tflow::move_next_caret, nullptr));
+  EXPECT_EQ(b, bookmark(ab, 0, true));
+  int32_t top = 0, bottom = 0, baseline = 0;
+  EXPECT_TRUE(p->last_line_metrics(pg.view(), top, bottom, baseline));
+}
+
+TEST(TextBlockPositions, BreakElementHoldsNoPosition) {
+  block_page pg(std::string("<p id=p style='") + style + "'>a<br id=br>b</p>");
+  pg.size("p", 100, 20);
+  html::element* br = pg.find("br");
+  EXPECT_FALSE(text_block::contains_position(br, bookmark(br, 0, false)));
+}
+
+}  // namespace
