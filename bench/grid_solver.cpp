@@ -1,6 +1,8 @@
 // Grid track sizing through our constraint solver against GLPK's simplex on the same
 // weighted-violation LP (built anew each time), for 10, 100 and 1,000 tracks with flexible
 // tracks, flexible gaps and spans. BM_ratio prints ours ÷ GLPK (goal: at most 1.0).
+// BM_hostile_grid lays out a grid page whose children all span columns 1#..9999#, for three
+// numbers of children, with the complexity fit over that number.
 #include <glpk.h>
 
 #include <benchmark/benchmark.h>
@@ -8,10 +10,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/alternating_ratio.h"
+#include "html/dom/document.h"
+#include "html/dom/istream.h"
+#include "html/dom/parser.h"
 #include "html/layout/grid/grid_track_list.h"
+#include "html/view/view.h"
 
 namespace {
 
@@ -187,8 +194,54 @@ void BM_ratio(benchmark::State& state) {
   std::printf("grid_solver %d tracks: ours / GLPK = %.2fx (goal <= 1.0x)\n", n, ratio);
 }
 
+// A grid page of n children, each spanning columns 1#..9999# in a row of its own.
+class quiet_view : public html::view {
+ public:
+  void debug_output(int, int, tool::wchars) override {}
+  bool load_request(html::request*) override { return false; }
+};
+
+struct hostile_page {
+  tool::handle<quiet_view> view{new quiet_view};
+  tool::handle<html::document> doc{new html::document("http://bench/grid.html", html::tag::t_html)};
+
+  explicit hostile_page(int n) {
+    std::string markup =
+        "<html><head><style>html, body { margin: 0 } #g { flow: grid } #g > div { left: 1#; right: 9999#;"
+        " height: 10px; width: 1* }</style></head><body><div id=g>";
+    for (int i = 0; i < n; ++i) markup += "<div></div>";
+    markup += "</div></body></html>";
+    view->set_pixels_per_inch({96, 96});
+    html::current_view_scope scope(view);
+    doc->attach_view(view);
+    view->root_element = doc.ptr();
+    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                     tool::chars("http://bench/grid.html"));
+    html::parse_html(view, in, doc, nullptr, nullptr);
+    doc->style_descendants(view);
+  }
+  ~hostile_page() {
+    html::current_view_scope scope(view);
+    doc->unbind(view);
+  }
+  // A layout from scratch: the grid's cells and tracks are rebuilt each time.
+  void lay_out(int width) {
+    html::current_view_scope scope(view);
+    doc->reset_layout(view);
+    doc->layout_at_size(view, {width, 600});
+  }
+};
+
+void BM_hostile_grid(benchmark::State& state) {
+  hostile_page page(int(state.range(0)));
+  int flip = 0;
+  for (auto _ : state) page.lay_out(800 + (flip ^= 1));
+  state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_ours)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_glpk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ratio)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_hostile_grid)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "html/layout/block_horizontal.h"
 #include "html/layout/block_layout_data.h"
 #include "html/layout/block_stack.h"
+#include "html/layout/grid/block_grid.h"
 #include "html/layout/null_layout.h"
 #include "html/layout/table_classes.h"
 #include "html/layout/text_block.h"
@@ -63,15 +64,18 @@ const element_class& layout_class_of(int kind) {
     case kind_horizontal_wrap: return block_horizontal_wrap_class::instance();
     case kind_vertical_wrap: return block_vertical_wrap_class::instance();
     case kind_stack: return block_stack_class::instance();
+    case kind_grid: return block_grid_class::instance();
     default: return block_class::instance();
   }
 }
 
-// Fresh layout data for a container kind: the wrapping containers keep their rows or columns.
+// Fresh layout data for a container kind: the wrapping containers keep their rows or columns,
+// a grid its cells and track lists.
 html::block_layout_data* new_layout_data(int kind) {
   switch (kind) {
     case kind_horizontal_wrap: return new block_horizontal_wrap_data();
     case kind_vertical_wrap: return new block_vertical_wrap_data();
+    case kind_grid: return new grid_layout_data();
     default: return new block_layout_data();
   }
 }
@@ -141,8 +145,7 @@ html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
     if (kind == kind_table_body) return block_table_body_class::morph(v, e);
     if (kind == kind_table_row) return block_table_row_class::morph(v, e);
   }
-  // Containers, grids, images and SVG come with their own classes; until then their kinds are
-  // laid out as blocks.
+  // Images and SVG come with their own classes; until then their kinds are laid out as blocks.
   const element_class& cls = layout_class_of(kind);
   if (!e->is_document()) e->retype(cls);
   tool::handle<html::layout_data> old = e->ldata;
