@@ -87,7 +87,7 @@ TEST(GridPlacement, CellsTable) {
 TEST(GridPlacement, UnknownTemplateNamesAreNotAddedAndMatchNoChild) {
   std::string names;
   for (int i = 0; i < 10000; ++i) names += (i ? ", " : "") + std::string("zq-unknown-") + std::to_string(i);
-  html::tag::id_of(tool::chars("div"));  // the fixed rows are registered on the first lookup
+  html::tag::id_of(tool::chars("zq-probe"));  // a table lookup registers the fixed rows first
   const int32_t before = html::tag::count();
   // Placed only: sizing 10,000 spanned columns is the benchmark's business.
   layout_test::page p("<html><head><style>#g { flow: row(" + names + ") }</style></head><body><div id=g>"
