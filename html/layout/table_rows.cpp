@@ -117,7 +117,9 @@ bool width_pass_stands(block_table_body_class::layout_data& d, int width, int32_
   cw = box.cw;
   if (d.min_content_width != not_set && d.min_content_height != not_set && d.client_width == cw) return true;
   d.client_width = cw;
-  d.client_height = 0;
+  // No content height matches -1: the height pass that ends the width pass always places the
+  // rows, even at a minimum height of 0.
+  d.client_height = -1;
   d.height = 0;
   d.min_content_height = d.max_content_height = not_set;
   return false;
@@ -319,6 +321,12 @@ int block_table_body_class::fixed_layout_height(html::element* self, html::view*
   int64_t y = box.y0;
   html::element* previous = nullptr;
   for (table::row& row : g.rows) {
+    // A skipped row takes no gap and no height, as in the width pass's minimum.
+    if (row_is_skipped(v, row)) {
+      row.y = sat(y);
+      row.height = row.visual_height = 0;
+      continue;
+    }
     row.y = sat(y + row_gap(v, previous, row.element.ptr(), sy));
     row.height = row.visual_height = row.min_height;
     y = int64_t(row.y) + row.height;
