@@ -228,6 +228,8 @@ class graphics : public tool::resource_x<graphics>, public tool::weakable, publi
 
   // Zeroed by begin_paint; the element painter counts with it.
   int32_t paint_counter = 0;
+  // The lowest surface row long lists paint down to, beyond the view (INT32_MIN: the view's).
+  int32_t bottom_limit = INT32_MIN;
   // The surface's pending-outline count, used while no clip record is pushed.
   uint32_t pending_outlines = 0;
 

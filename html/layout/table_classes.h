@@ -66,6 +66,11 @@ class block_table_class : public block_vertical_class {
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
   // The column widths for the width the table is laid out at, before the children are.
   void prepare_columns(html::element* self, html::view* v, int width) const override;
+  // The block's child hit test, always exact.
+  html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
+                                bool flag) const override;
+  // Left of or above the content box: the first position; right of or below it: the last.
+  html::bookmark position_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt) const override;
   // Under border-collapse the outer paddings reach back into the middle of the table's border.
   html::box_limits horizontal_metrics(html::element* self, html::view* v,
                                       gool::geom::point_t<int> available) const override;
@@ -132,6 +137,18 @@ class block_table_body_class : public block_class {
   int layout_width(html::element* self, html::view* v, int width) const override;
   // Shares the height among the rows by their weights and places rows and cells.
   int layout_height(html::element* self, html::view* v, int height) const override;
+  // ---- Painting and hit testing
+  // Rows and cells in order, the rows above the surface's top and below its bottom limit left
+  // out under an untransformed surface; then the outline pass.
+  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_outlines(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
+                                bool flag) const override;
+  // The cell (or, exactly between cells, the row) at a point of the content: exact, or tolerant
+  // with boxes grown by the spacings. Rows are scanned only down to one view height below.
+  static html::element* cell_at_point(html::view* v, html::element* self, gool::geom::point_t<int> pt, bool exact);
+  // The row under y less the scroll position; 0 when none is.
+  static int first_row_at(html::element* self, int32_t y);
   // Tabular queries over the grid.
   int row_count(html::element* self) const override;
   int column_count(html::element* self) const override;
@@ -150,6 +167,8 @@ class block_table_row_class : public element_class {
   int layout_kind(html::element* self) const override;
   bool is_table_row(html::element* self) const override;
   void ensure_measured(html::element* self, html::view* v) const override;
+  // The row's cells painted as tall as the row, when the row is painted on its own.
+  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
 };
 
 }  // namespace html

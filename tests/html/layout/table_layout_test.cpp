@@ -228,3 +228,24 @@ TEST(TableBox, RtlCellsSitAtTheirLastColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableSpans, HugeSpansInMarkupStayWithinTheRowsAndTheColumnLimit) {
+  table_page pg("", "<table id=t><tbody id=b><tr><td id=x colspan=20000 rowspan=20000>x</td></tr></tbody></table>"
+                    "<table><tbody id=c><tr><td id=y rowspan=65534>y</td><td>1</td></tr><tr><td>2</td></tr>"
+                    "<tr><td>3</td></tr></tbody></table>");
+  auto& g = pg.body("b").grid;
+  EXPECT_EQ(g.column_count(), 1000);
+  EXPECT_EQ(g.row_count(), 1);
+  EXPECT_EQ(g.slot(0, 0).last_row, 0);
+  EXPECT_EQ(pg.d("x").x, 0) << "laid out";
+  auto& h = pg.body("c").grid;
+  EXPECT_EQ(h.row_count(), 3);
+  EXPECT_EQ(h.slot(0, 0).last_row, 2);
+  for (int r = 1; r < 3; ++r) EXPECT_EQ(h.slot(r, 0).element.ptr(), html::table::spanned_cell()) << r;
+  EXPECT_NE(h.cell_at(2, 1), nullptr) << "cell 3 lands in column 1";
+  EXPECT_EQ(h.cell_at(2, 0), nullptr);
+}
+
+}  // namespace

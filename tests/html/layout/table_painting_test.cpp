@@ -1,0 +1,146 @@
+// Table painting and hit testing: rows culled to the surface under an untransformed surface and
+// walked from row 0 under a scale, positioned cells left to the positioned layer, the hit scan
+// bounded by one view height, exact and tolerant hits in the spacing, covered slots found through
+// the spanning cell, and the table's own hit test and caret positions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/layout/positioned_list.h"
+#include "html/layout/table_classes.h"
+#include "html/view/view.h"
+#include "tests/gool/recording_graphics.h"
+#include "tests/html/layout/layout_fixture.h"
+#include "tests/html/layout/recording_block.h"
+
+namespace {
+
+using layout_test::page;
+using point = gool::geom::point_t<int>;
+
+struct table_page : page {
+  explicit table_page(const std::string& style, const std::string& body, int width = 300, int height = 300)
+      : page("<html><head><style>html, body { margin: 0; padding: 0 } table { padding: 0; border-spacing: 0 } "
+             "td { padding: 0 } " +
+             style + "</style></head><body>" + body + "</body></html>") {
+    lay_out();
+    html::current_view_scope scope(view());
+    view()->client_size = {width, height};
+    doc()->layout_at_size(view(), {width, height});
+  }
+};
+
+struct painting : ::testing::Test {
+  void SetUp() override {
+    recording_block::log.clear();
+    recording_block::probes.clear();
+  }
+};
+
+// A 10,000-row table of 20-pixel rows whose cells record their painting and probing.
+struct long_table {
+  table_page pg;
+  html::element* body;
+  long_table() : pg("td { height: 20px; width: 50px }", markup()) {
+    body = pg.find("b");
+    for (const html::table::row& row : html::block_table_body_class::data_of(body)->grid.rows)
+      row.cells[0].element->retype(recording_block::instance());
+  }
+  static std::string markup() {
+    std::string m = "<table><tbody id=b>";
+    for (int i = 0; i < 10000; ++i) m += "<tr><td id=c" + std::to_string(i) + "></td></tr>";
+    return m + "</tbody></table>";
+  }
+};
+
+// One long table for the tests that need it (laying it out is the slow part).
+long_table& shared_long_table() {
+  static long_table* t = new long_table();
+  return *t;
+}
+
+using TablePainting = painting;
+
+TEST_F(TablePainting, OnlyRowsMeetingTheViewArePaintedOnAnUntransformedSurface) {
+  long_table& t = shared_long_table();
+  html::current_view_scope scope(t.pg.view());
+  gool_test::recording_graphics g(300, 300);
+  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  ASSERT_EQ(recording_block::log.size(), 15u) << "rows at y 0 to 280 meet the 300-high view";
+  EXPECT_EQ(recording_block::log.front(), "c0@0,0");
+  EXPECT_EQ(recording_block::log.back(), "c14@0,280");
+
+  // Scrolled 20,000 pixels down: the first row is found by bisection.
+  recording_block::log.clear();
+  t.body->draw_content(t.pg.view(), &g, {0, -20000});
+  ASSERT_EQ(recording_block::log.size(), 15u);
+  EXPECT_EQ(recording_block::log.front(), "c1000@0,0");
+
+  // A surface bottom limit below the view (a surface taller than the view) lets the walk go on.
+  recording_block::log.clear();
+  g.bottom_limit = 599;
+  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  EXPECT_EQ(recording_block::log.size(), 30u);
+}
+
+TEST_F(TablePainting, EveryRowFromRowZeroUnderAScale) {
+  long_table& t = shared_long_table();
+  html::current_view_scope scope(t.pg.view());
+  gool_test::recording_graphics g(300, 300);
+  g.transform_by(gool::affine::scaling(0.5f, 0.5f));
+  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  EXPECT_EQ(recording_block::log.size(), 10000u);
+}
+
+TEST_F(TablePainting, AHitScansRowsOnlyDownToOneViewHeight) {
+  long_table& t = shared_long_table();
+  html::current_view_scope scope(t.pg.view());
+  // Right of every cell in row 14, tolerant: no grown box holds the point, so the scan goes on
+  // to the rows whose top lies within 290 + 300: rows 14 to 29.
+  EXPECT_EQ(html::block_table_body_class::cell_at_point(t.pg.view(), t.body, {200, 290}, false), nullptr);
+  EXPECT_EQ(recording_block::probes.size(), 16u);
+  EXPECT_EQ(recording_block::probes.front(), "c14");
+  EXPECT_EQ(recording_block::probes.back(), "c29");
+}
+
+TEST_F(TablePainting, APositionedCellIsLeftToItsContainersPositionedLayer) {
+  table_page pg("td { height: 20px; width: 50px }",
+                "<table><tbody id=b><tr><td id=a></td><td id=r style='position: relative; top: 5px'></td></tr>"
+                "<tr><td id=c></td></tr></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  for (const char* id : {"a", "r", "c"}) pg.find(id)->retype(recording_block::instance());
+  gool_test::recording_graphics g(300, 300);
+  pg.find("b")->draw_content(pg.view(), &g, {0, 0});
+  std::string order;
+  for (const std::string& s : recording_block::log) order += s.substr(0, s.find('@')) + " ";
+  EXPECT_EQ(order, "a c ");
+  html::element* r = pg.find("r");
+  html::positioned_list* listed = html::positioned_list::of(r->positioning_container(pg.view()));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_GE(listed->index_of(r), 0);
+}
+
+TEST(TableHitTesting, ExactAndTolerantHitsInTheSpacingAndCoveredSlots) {
+  table_page pg("#t { border-spacing: 10px 4px } td { height: 20px; width: 50px }",
+                "<table id=t><tbody id=b><tr id=r0><td id=a rowspan=2></td><td id=x></td></tr>"
+                "<tr id=r1><td id=y></td></tr></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  html::view* v = pg.view();
+  html::element* b = pg.find("b");
+  auto at = [&](point p, bool exact) { return html::block_table_body_class::cell_at_point(v, b, p, exact); };
+  // Columns at 0 and 60 (50 wide, 10 apart); rows at 0 and 24 (20 high, 4 apart).
+  EXPECT_EQ(at({55, 5}, true), pg.find("r0")) << "exactly between two cells: the row";
+  EXPECT_EQ(at({55, 5}, false), pg.find("a")) << "tolerant: the first grown box in scan order";
+  EXPECT_EQ(at({55, 22}, true), nullptr) << "between the rows: nothing";
+  EXPECT_EQ(at({70, 22}, false), pg.find("x"));
+  EXPECT_EQ(at({70, 30}, true), pg.find("y"));
+  EXPECT_EQ(at({10, 30}, true), pg.find("a")) << "the covered slot of row 1 starts the full search";
+  EXPECT_EQ(at({500, 500}, false), nullptr);
+
+  html::element* t = pg.find("t");
+  EXPECT_EQ(t->child_at_point(v, {55, 5}, false), pg.find("r0")) << "the table's hit test is exact";
+  EXPECT_TRUE(t->position_at_point(v, {-5, 3}) == t->start_position());
+  EXPECT_TRUE(t->position_at_point(v, {5, 400}) == t->end_position());
+}
+
+}  // namespace
