@@ -12,6 +12,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/layout/table_classes.h"
 
 namespace html {
 
@@ -100,10 +101,12 @@ void element_class::style_descendants(html::element* self, html::view* v) const 
   }
 }
 
-html::style* element_class::shared_sibling_style(html::element* self, html::view*) const {
+html::style* element_class::shared_sibling_style(html::element* self, html::view* v) const {
   html::element* parent = self->parent();
   if (!parent || self->tag_id() == 0 || (self->flags & flag_generated)) return nullptr;
-  html::element* sibling = parent->element_before_child(self);
+  // A table cell is offered the cell above it by its row; other elements their previous sibling.
+  html::element* sibling = block_table_row_class::style_sharing_candidate(v, parent, self);
+  if (!sibling) sibling = parent->element_before_child(self);
   if (!sibling || sibling->tag_id() != self->tag_id() || sibling->layout_kind() != self->layout_kind()) return nullptr;
   html::style* s = sibling->current_style();
   if (s == html::style::shared_empty()) return nullptr;

@@ -160,6 +160,9 @@ class block_table_row_class : public element_class {
  public:
   static const block_table_row_class& instance();
   static html::layout_data* morph(html::view* v, html::element* e);
+  // The cell a new cell of the row may copy its computed style from: the cell above it (same
+  // element index) when the row and the row before it are alike as style-sharing siblings.
+  static html::element* style_sharing_candidate(html::view* v, html::element* row, html::element* cell);
 
   const void* type_tag(node* self) const override;
   bool is_kind(node* self, const void* tag) const override;

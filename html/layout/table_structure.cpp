@@ -382,6 +382,18 @@ html::layout_data* block_table_row_class::morph(html::view* v, html::element* e)
   return install<html::layout_data>(v, e, instance());
 }
 
+html::element* block_table_row_class::style_sharing_candidate(html::view* v, html::element* row, html::element* cell) {
+  if (!row || !cell || row->ops() != &instance()) return nullptr;
+  html::element* body = row->owner_or_parent();
+  auto* d = block_table_body_class::data_of(body);
+  if (!d) return nullptr;
+  html::element* previous = row->previous_element_sibling();
+  if (!previous || previous->tag_id() != row->tag_id() || previous->layout_kind() != row->layout_kind()) return nullptr;
+  // The rows must be alike as sharing siblings are (style, extras, state, attributes).
+  if (!row->shared_sibling_style(v)) return nullptr;
+  return d->grid.cell_at(row->element_index() - 1, cell->element_index());
+}
+
 const void* block_table_row_class::type_tag(node*) const { return &table_row_tag; }
 bool block_table_row_class::is_kind(node* self, const void* tag) const {
   return tag == &table_row_tag || element_class::is_kind(self, tag);

@@ -236,4 +236,22 @@ TEST(TableStructure, CellPositionsReadTheAttributeSpansAndSpanSearchFindsCoverin
   EXPECT_FALSE(html::block_table_class::cell_position(b, pg.find("b"), r0, r1, c0, c1));
 }
 
+TEST(TableStructure, ARowOffersTheCellAboveForStyleSharingWhenTheRowsAreAlike) {
+  // No ids: rows and cells differ in no attribute.
+  table_page pg(
+      "<table><tbody id=b><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+      "<tr class=other><td>e</td></tr></tbody></table>");
+  html::view* v = pg.view();
+  html::current_view_scope scope(v);
+  const grid& g = html::block_table_body_class::data_of(pg.find("b"))->grid;
+  auto row_at = [&](int r) { return g.rows[size_t(r)].element.ptr(); };
+  using row = html::block_table_row_class;
+  EXPECT_EQ(row::style_sharing_candidate(v, row_at(1), g.cell_at(1, 0)), g.cell_at(0, 0));
+  EXPECT_EQ(row::style_sharing_candidate(v, row_at(1), g.cell_at(1, 1)), g.cell_at(0, 1));
+  EXPECT_EQ(row::style_sharing_candidate(v, row_at(0), g.cell_at(0, 0)), nullptr) << "the first row";
+  EXPECT_EQ(row::style_sharing_candidate(v, row_at(2), g.cell_at(2, 0)), nullptr) << "rows with other attributes";
+  EXPECT_EQ(g.cell_at(1, 0)->shared_sibling_style(v), g.cell_at(0, 0)->current_style())
+      << "the first cell of a row shares with the cell above";
+}
+
 }  // namespace
