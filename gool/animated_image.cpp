@@ -113,6 +113,35 @@ tool::handle<bitmap> animated_image::frame_bitmap(graphics*, const void* viewer)
   return state_for(viewer).canvas;
 }
 
+int32_t animated_image::next_frame_delay(const void* viewer) {
+  constexpr int32_t longest = 100000;
+  if (frames.size() == 0) return 0;
+  bool known = false;
+  for (const playback& pb : playbacks) known = known || pb.viewer == viewer;
+  playback& pb = state_for(viewer);
+  if (known) advance(pb);
+  if (loop_count > 0 && pb.loops >= loop_count) return 0;
+  if (pb.index < 0 || size_t(pb.index) >= frames.size()) return 0;
+  if (frames.size() == 1) return longest;
+  return std::clamp(frames[size_t(pb.index)].delay, 0, longest);
+}
+
+void animated_image::drop_state(const void* viewer) {
+  for (size_t i = playbacks.size(); i-- > 0;)
+    if (playbacks[i].viewer == viewer) remove_state_at(i);
+}
+
+animated_image::playback animated_image::remove_state_at(size_t index) {
+  playback out;
+  if (index >= playbacks.size()) {
+    out.viewer = reinterpret_cast<const void*>(~uintptr_t(0));
+    return out;
+  }
+  out = playbacks[index];
+  playbacks.remove(index);
+  return out;
+}
+
 bool animated_image::is_animating(const void* viewer) {
   if (loop_count == 0) return true;
   return frames.size() > 1 && state_for(viewer).loops < loop_count;

@@ -60,6 +60,17 @@ class animated_image : public image {
   // The canvas of the viewer's current frame.
   tool::handle<bitmap> frame_bitmap(graphics* surface, const void* viewer);
 
+  // The viewer's next frame and how long it shows: 0 without frames or once the playback has
+  // ended (its passes reached loop_count), 100000 for a single frame, else the frame's delay
+  // capped at 100000 ms. A viewer without a playback gets one at frame 0; others advance a frame.
+  int32_t next_frame_delay(const void* viewer);
+  // Removes every playback of the viewer, last to first, with its canvas.
+  void drop_state(const void* viewer);
+  // Removes the playback at the index and answers it; the ones behind move down. An index with no
+  // playback answers an empty record whose viewer is all ones.
+  playback remove_state_at(size_t index);
+  size_t state_count() const { return playbacks.size(); }
+
   bool is_animating(const void* viewer) override;
   geom::point_t<int> size() const override { return {width, height}; }
   void drop_caches() override;

@@ -200,20 +200,40 @@ float bounce_in_out(const ease_params&, float t, float b, float c, float d) {
   return bounce(2 * t - d, 0, c, d) * 0.5f + c * 0.5f + b;
 }
 
-// The bezier from (0, 0) to (1, 1), solved for x = t by at most four Newton steps.
+// The bezier from (0, 0) to (1, 1), solved for x = t by at most four Newton steps. Newton's steps
+// can leave the curve (cubic-bezier(1, 0, 0, 1) jumps far outside [0, 1]); when they end outside
+// [0, 1] or more than 1e-4 from t, x(m) = t is bisected on [0, 1], where x rises.
 float cubic_bezier(const ease_params& p, float t, float b, float c, float d) {
   if (p.x1 == p.y1 && p.x2 == p.y2) return c * (t / d) + b;
   float ax = 1 - 3 * p.x2 + 3 * p.x1, bx = 3 * p.x2 - 6 * p.x1, cx = 3 * p.x1;
   float ay = 1 - 3 * p.y2 + 3 * p.y1, by = 3 * p.y2 - 6 * p.y1, cy = 3 * p.y1;
+  auto x_at = [&](float m) { return ((ax * m + bx) * m + cx) * m; };
   float m = t;
   for (int i = 0; i < 4; ++i) {
     float slope = 3 * ax * m * m + 2 * bx * m + cx;
     if (slope == 0) break;
-    float x = ((ax * m + bx) * m + cx) * m;
-    m -= (x - t) / slope;
+    m -= (x_at(m) - t) / slope;
+  }
+  if (!(m >= 0 && m <= 1 && std::fabs(x_at(m) - t) <= 1e-4f)) {
+    float lo = 0, hi = 1;
+    m = t < 0 ? 0 : t > 1 ? 1 : t;
+    if (t > 0 && t < 1) {
+      for (int i = 0; i < 40 && hi - lo > 1e-7f; ++i) {
+        float mid = (lo + hi) / 2;
+        (x_at(mid) < t ? lo : hi) = mid;
+      }
+      m = (lo + hi) / 2;
+    }
   }
   float y = ((ay * m + by) * m + cy) * m;
   return y / d * c + b;
+}
+
+// Every curve divides by the duration: one that is not above 0 (or is no number) jumps to the end.
+template <function F>
+float guarded(const ease_params& p, float t, float b, float c, float d) {
+  if (!(d > 0)) return b + c;
+  return F(p, t, b, c, d);
 }
 
 struct named_curve {
@@ -221,20 +241,20 @@ struct named_curve {
   function fn;
 };
 constexpr named_curve table_rows[] = {
-    {u"none", jump}, {u"inherit", jump}, {u"linear", linear}, {u"ease", quad_in_out},
-    {u"ease-in", cubic_in}, {u"ease-in-out", cubic_in_out}, {u"ease-out", cubic_out},
-    {u"quad-in", quad_in}, {u"quad-out", quad_out}, {u"quad-in-out", quad_in_out},
-    {u"cubic-in", cubic_in}, {u"cubic-out", cubic_out}, {u"cubic-in-out", cubic_in_out},
-    {u"quart-in", quart_in}, {u"quart-out", quart_out}, {u"quart-in-out", quart_in_out},
-    {u"quint-in", quint_in}, {u"quint-out", quint_out}, {u"quint-in-out", quint_in_out},
-    {u"sine-in", sine_in}, {u"sine-out", sine_out}, {u"sine-in-out", sine_in_out},
-    {u"expo-in", expo_in}, {u"expo-out", expo_out}, {u"expo-in-out", expo_in_out},
-    {u"circ-in", circ_in}, {u"circ-out", circ_out}, {u"circ-in-out", circ_in_out},
-    {u"elastic-in", elastic_in}, {u"elastic-out", elastic_out}, {u"elastic-in-out", elastic_in_out},
-    {u"back-in", back_in<0>}, {u"back-out", back_out<0>}, {u"back-in-out", back_in_out<0>},
-    {u"x-back-in", back_in<1>}, {u"x-back-out", back_out<1>}, {u"x-back-in-out", back_in_out<1>},
-    {u"xx-back-in", back_in<2>}, {u"xx-back-out", back_out<2>}, {u"xx-back-in-out", back_in_out<2>},
-    {u"bounce-in", bounce_in}, {u"bounce-out", bounce_out}, {u"bounce-in-out", bounce_in_out},
+    {u"none", guarded<jump>}, {u"inherit", guarded<jump>}, {u"linear", guarded<linear>}, {u"ease", guarded<quad_in_out>},
+    {u"ease-in", guarded<cubic_in>}, {u"ease-in-out", guarded<cubic_in_out>}, {u"ease-out", guarded<cubic_out>},
+    {u"quad-in", guarded<quad_in>}, {u"quad-out", guarded<quad_out>}, {u"quad-in-out", guarded<quad_in_out>},
+    {u"cubic-in", guarded<cubic_in>}, {u"cubic-out", guarded<cubic_out>}, {u"cubic-in-out", guarded<cubic_in_out>},
+    {u"quart-in", guarded<quart_in>}, {u"quart-out", guarded<quart_out>}, {u"quart-in-out", guarded<quart_in_out>},
+    {u"quint-in", guarded<quint_in>}, {u"quint-out", guarded<quint_out>}, {u"quint-in-out", guarded<quint_in_out>},
+    {u"sine-in", guarded<sine_in>}, {u"sine-out", guarded<sine_out>}, {u"sine-in-out", guarded<sine_in_out>},
+    {u"expo-in", guarded<expo_in>}, {u"expo-out", guarded<expo_out>}, {u"expo-in-out", guarded<expo_in_out>},
+    {u"circ-in", guarded<circ_in>}, {u"circ-out", guarded<circ_out>}, {u"circ-in-out", guarded<circ_in_out>},
+    {u"elastic-in", guarded<elastic_in>}, {u"elastic-out", guarded<elastic_out>}, {u"elastic-in-out", guarded<elastic_in_out>},
+    {u"back-in", guarded<back_in<0>>}, {u"back-out", guarded<back_out<0>>}, {u"back-in-out", guarded<back_in_out<0>>},
+    {u"x-back-in", guarded<back_in<1>>}, {u"x-back-out", guarded<back_out<1>>}, {u"x-back-in-out", guarded<back_in_out<1>>},
+    {u"xx-back-in", guarded<back_in<2>>}, {u"xx-back-out", guarded<back_out<2>>}, {u"xx-back-in-out", guarded<back_in_out<2>>},
+    {u"bounce-in", guarded<bounce_in>}, {u"bounce-out", guarded<bounce_out>}, {u"bounce-in-out", guarded<bounce_in_out>},
 };
 
 // Filled once, on the first lookup (a static local: safe when two threads ask at once); read only
@@ -283,7 +303,7 @@ timing_function by_name(const tool::value& v) {
   float a[4];
   for (int i = 0; i < 4; ++i)
     if (!number_of(call->params.value_at(i), a[i]) || !(a[i] >= 0 && a[i] <= 1)) return out;
-  out.fn = cubic_bezier;
+  out.fn = guarded<cubic_bezier>;
   out.params = {a[0], a[1], a[2], a[3]};
   return out;
 }

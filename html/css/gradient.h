@@ -73,6 +73,10 @@ class gradient : public tool::resource {
   void fill_positions();
 
   static bool same(const gradient* a, const gradient* b);
+  // Both exist, of one kind, with as many stops: a transition can go from one to the other.
+  static bool same_kind_and_stops(const gradient* a, const gradient* b) {
+    return a && b && a->kind() == b->kind() && a->stops.size() == b->stops.size();
+  }
 
  protected:
   bool stops_equal(const gradient& o) const;

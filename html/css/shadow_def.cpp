@@ -2,6 +2,9 @@
 // readers.
 #include "html/css/shadow_def.h"
 
+#include "html/css/color_interpolation.h"
+#include "html/css/gradient.h"
+#include "html/css/pixels.h"
 #include "html/css/style_hash.h"
 #include "tool/array_value.h"
 
@@ -57,6 +60,41 @@ bool shadow_def::same_shape(const shadow_def& o) const {
   for (; a && b; a = a->next, b = b->next)
     if (inset(a->kind) != inset(b->kind)) return false;
   return !a && !b;
+}
+
+// ---- List operations of transitions
+
+tool::handle<shadow_def> shadow_def::clone_list(const shadow_def* list) {
+  tool::handle<shadow_def> head;
+  shadow_def* last = nullptr;
+  for (const shadow_def* s = list; s; s = s->next) {
+    tool::handle<shadow_def> copy(new shadow_def(*s));
+    copy->next = nullptr;
+    if (last)
+      last->next = copy;
+    else
+      head = copy;
+    last = copy;
+  }
+  return head;
+}
+
+tool::handle<shadow_def> shadow_def::neutral_list(const shadow_def* list) {
+  tool::handle<shadow_def> head = clone_list(list);
+  // White with the inverted alpha byte at 255: no ink at all.
+  for (shadow_def* s = head; s; s = s->next) s->color.assign(0x00000000FFFFFFFFull);
+  return head;
+}
+
+void shadow_def::interpolate_list(shadow_def* current, const interpolation_context& ctx, const shadow_def* from,
+                                  const shadow_def* to, double progress) {
+  for (; current && from && to; current = current->next, from = from->next, to = to->next) {
+    current->color.assign(color_values::interpolate(ctx.colors, from->color.word(), to->color.word(), progress));
+    lengths::interpolate(current->x, ctx.view, ctx.element, from->x, to->x, progress);
+    lengths::interpolate(current->y, ctx.view, ctx.element, from->y, to->y, progress);
+    lengths::interpolate(current->blur, ctx.view, ctx.element, from->blur, to->blur, progress);
+    lengths::interpolate(current->spread, ctx.view, ctx.element, from->spread, to->spread, progress);
+  }
 }
 
 shadow_def* shadow_def::default_instance() {

@@ -14,6 +14,8 @@
 
 namespace html {
 
+struct interpolation_context;
+
 class shadow_def : public tool::resource {
  public:
   // Inset: 1 for an inset shadow, 255 when "inset" was not given; 0xFFFFFFFF and 0xFF compare
@@ -36,6 +38,15 @@ class shadow_def : public tool::resource {
   // The shared reset record (inset 255, nothing else set); the inheritance step reads a handle
   // to it as inherit. It lives until the process exits.
   static shadow_def* default_instance();
+
+  // A deep copy of the chain; colour functions are shared by reference.
+  static tool::handle<shadow_def> clone_list(const shadow_def* list);
+  // A deep copy whose every colour is fully transparent white: what a list fades in from.
+  static tool::handle<shadow_def> neutral_list(const shadow_def* list);
+  // Walks the three chains together for as long as all three go on: each colour and each of the
+  // four lengths of `current` is set between from's and to's at the progress.
+  static void interpolate_list(shadow_def* current, const interpolation_context& ctx, const shadow_def* from,
+                               const shadow_def* to, double progress);
 
   // 0 for no list.
   static uint32_t list_hash(const shadow_def* list);

@@ -53,6 +53,8 @@ class animation : public tool::resource {
   int32_t start_time = 0;  // the view's ms clock when started
   int32_t due_time = 0;    // when the next step is wanted
   tool::handle<html::animation> next;
+  // Set while the animation is on an element's chain: a second start would make a cycle.
+  bool linked = false;
 };
 
 }  // namespace html

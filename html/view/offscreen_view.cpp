@@ -8,6 +8,7 @@
 #include "gool/image_limits.h"
 #include "gool/resolution.h"
 #include "html/dom/element.h"
+#include "html/paint/animation.h"
 
 namespace html {
 
@@ -40,6 +41,23 @@ void offscreen_view::flush_updates() {
   queued.swap(updates);
   for (update_entry& u : queued)
     if (u.kind >= update_relayout && shows(u.element.ptr())) u.element->relayout_in_place(this);
+}
+
+bool offscreen_view::start_animation(html::element* e, html::animation* a, const html::style* new_style,
+                                     const html::style* old_style) {
+  if (is_window_minimized()) return false;
+  return view::start_animation(e, a, new_style, old_style);
+}
+
+void offscreen_view::process_updates() {
+  bool relayout = false;
+  for (const update_entry& u : updates) relayout = relayout || u.kind >= update_relayout;
+  flush_updates();
+  if (relayout && root_element) root_element->layout_at_size(this, client_size);
+}
+
+void offscreen_view::animation_stepped(uint32_t now, html::element* e, html::animation* a, int32_t answer) {
+  tick_log.push(tick_entry{now, e->debug_name(), tool::string(tool::chars(a->name())), answer});
 }
 
 bool offscreen_view::paint(html::element* what) {

@@ -67,6 +67,25 @@ class offscreen_view : public view {
   // The requests taken since the view was made.
   int timer_requests = 0;
 
+  // Animations: none start while the window is minimised.
+  bool start_animation(html::element* e, html::animation* a, const html::style* new_style,
+                       const html::style* old_style) override;
+  // The update pass of a tick: queued relayouts are laid out again in place, then the root at the
+  // client size when any was queued.
+  void process_updates() override;
+  // Every step of a tick: the clock, the element's debug name, the animation's name and the answer.
+  struct tick_entry {
+    uint32_t now = 0;
+    tool::string element;
+    tool::string animation;
+    int32_t answer = 0;
+  };
+  tool::array<tick_entry> tick_log;
+  void animation_stepped(uint32_t now, html::element* e, html::animation* a, int32_t answer) override;
+  // The hover checks asked for.
+  int hover_checks = 0;
+  void check_hover() override { ++hover_checks; }
+
  private:
   // The surface over the bitmap for one paint, the bitmap made (anew when the size changed);
   // null when the application makes none or the size is empty or too large.

@@ -137,7 +137,6 @@ void view::element_added(html::element*) {}
 void view::element_removed(html::element*) {}
 html::element* view::popup_root_for(html::element*) { return nullptr; }
 bool view::close_for_element(html::element*, bool) { return false; }
-void view::stop_animations(html::element*) {}
 void view::send_mouse_leave(html::element*) {}
 
 bool view::variable(tool::chars name, tool::value& out) const {

@@ -43,6 +43,7 @@ enum children_change : int { children_added = 1, children_removed = 2, children_
 class istream;
 class request;
 class event_behavior;
+class animation;
 
 }  // namespace html
 namespace tool::eval {
@@ -200,11 +201,54 @@ class view : public tool::resource, public tool::weakable, public length_view {
   // timer to arm.
   virtual void request_animation_timer(uint32_t /*delay_ms*/) {}
   virtual void cancel_animation_timer() {}
-  // The animation timer fired: the animation engine steps the running animations here.
-  virtual void on_animation_timer() {}
-  // Whether animations are running; while they are, a paint steps them first. The animation
-  // engine answers it; the plain view runs none.
-  virtual bool has_animations() { return false; }
+
+  // ---- Animations (view_animations.cpp). Each animating element is listed once per started
+  // animation; one timer steps every due animation, at most once per 8 ms bucket of the clock.
+  // Clock times compare by their signed 32-bit difference, so the wrap after 49.7 days is harmless.
+  // Starts the animation on the element: false when the animation is already on a chain, while
+  // every animation is being stopped, or when its start answers 0 (then it ends at once).
+  virtual bool start_animation(html::element* e, html::animation* a, const html::style* new_style,
+                               const html::style* old_style);
+  // Stops one animation of the element, or all of them when `a` is null.
+  virtual void stop_animation(html::element* e, html::animation* a);
+  // Stops the animations of the element the predicate picks.
+  void stop_animations_if(html::element* e, const std::function<bool(html::animation*)>& pick);
+  // Stops every animation of every element; used styles stay as they are.
+  void stop_all_animations();
+  // Stops the animations that end when the window is hidden; the others stay and wait.
+  void stop_animations_on_hide();
+  // Steps the due animations: 16 while the view has a window, else 0.
+  int animation_tick(uint32_t now);
+  // The animation timer fired: the running animations are stepped here.
+  virtual void on_animation_timer();
+  // Whether animations are running; while they are, a paint steps them first.
+  virtual bool has_animations() { return !animating_elements.is_empty(); }
+  // The window was shown (the handler runs) or hidden (the animations that stop on hide stop).
+  virtual void on_visibility_changed(bool visible);
+  // The idle pass run at the end of a tick: the plain view runs the queued closures.
+  virtual void do_idle_now();
+  // The update-queue pass run at the end of a tick; the plain view has no layout pass of its own.
+  virtual void process_updates() {}
+  // Re-evaluates the element under the last mouse position (the event view does it).
+  virtual void check_hover() {}
+  // Told of every step of a tick with the answer the animation gave.
+  virtual void animation_stepped(uint32_t /*now*/, html::element*, html::animation*, int32_t /*answer*/) {}
+  // Queues an ANIMATION behaviour event for the element with the animation's name as data;
+  // a coalesced one is not queued when an identical one is already waiting.
+  void queue_animation_event(html::element* e, html::animation* a, uint32_t reason, bool coalesce);
+  struct animation_event {
+    tool::handle<html::element> target;
+    uint32_t reason = 0;
+    tool::string name;
+  };
+  tool::array<animation_event> animation_events;
+
+  tool::array<tool::handle<html::element>> animating_elements;
+  int ticking = 0;               // set while a tick runs
+  uint32_t last_bucket = 0;      // the 8 ms bucket of the last timer run
+  uint8_t window_visible = 255;  // the last visibility seen; 255 (the start) counts as hidden
+  bool animations_disabled = false;
+  bool stopping_all_animations = false;
   // The window that shows the view; null without one.
   virtual void* window_handle() { return nullptr; }
   // Whether that window is visible, and whether it is minimised; a view without a window is

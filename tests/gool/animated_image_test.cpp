@@ -134,5 +134,55 @@ TEST(AnimatedImage, FramesOutsideTheCanvasAreClipped) {
   EXPECT_EQ(empty->first_frame().ptr(), nullptr);
 }
 
+// The delay an image animator waits for each viewer: a new viewer starts on frame 0, a known one
+// moves a frame; delays are capped, one frame waits 100000 ms, an ended playback answers 0.
+TEST(AnimatedImage, NextFrameDelay) {
+  handle<animated_image> a(new animated_image());
+  a->width = a->height = 1;
+  a->loop_count = 1;
+  a->add_frame(solid(1, 1, red), 70, 0, {0, 0}, 1);
+  a->add_frame(solid(1, 1, green), 2000000, 0, {0, 0}, 1);
+  int v = 0, w = 0;
+  EXPECT_EQ(a->next_frame_delay(&v), 70);
+  EXPECT_EQ(a->next_frame_delay(&v), 100000);  // frame 1, capped
+  EXPECT_EQ(a->next_frame_delay(&w), 70);      // another viewer keeps its own place
+  EXPECT_EQ(a->next_frame_delay(&v), 0);       // the one pass asked for is over
+  EXPECT_EQ(a->state_for(&w).index, 0);
+
+  handle<animated_image> one(new animated_image());
+  one->width = one->height = 1;
+  one->add_frame(solid(1, 1, red), 40, 0, {0, 0}, 1);
+  EXPECT_EQ(one->next_frame_delay(&v), 100000);
+  EXPECT_EQ(one->next_frame_delay(&v), 100000);
+  handle<animated_image> none(new animated_image());
+  EXPECT_EQ(none->next_frame_delay(&v), 0);
+  EXPECT_EQ(none->state_count(), 0u);
+}
+
+TEST(AnimatedImage, DroppingStates) {
+  auto a = strip(2, {{0, 1, red, 0, 1}, {1, 1, green, 0, 1}});
+  int v = 0, w = 0;
+  a->state_for(&v);
+  a->state_for(&w);
+  a->frame_image(1, &v);
+  EXPECT_EQ(a->state_count(), 2u);
+  a->drop_state(&v);
+  ASSERT_EQ(a->state_count(), 1u);
+  EXPECT_EQ(a->state_for(&v).index, 0);  // a later paint starts again from frame 0
+  a->drop_state(&v);
+  a->drop_state(&w);
+  EXPECT_EQ(a->state_count(), 0u);
+
+  a->state_for(&v);
+  a->state_for(&w);
+  animated_image::playback first = a->remove_state_at(0);
+  EXPECT_EQ(first.viewer, &v);
+  EXPECT_TRUE(first.canvas);
+  EXPECT_EQ(a->remove_state_at(0).viewer, &w);  // moved down
+  animated_image::playback absent = a->remove_state_at(0);
+  EXPECT_EQ(absent.viewer, reinterpret_cast<const void*>(~uintptr_t(0)));
+  EXPECT_FALSE(absent.canvas);
+}
+
 }  // namespace
 }  // namespace gool

@@ -71,6 +71,46 @@ TEST(Ease, CubicBezierMatchesBisection) {
     EXPECT_NEAR(b(float(t)), bezier_reference(0.25, 0.1, 0.25, 1, t), 2e-3) << t;
 }
 
+// Newton's four steps alone leave [0, 1] on steep curves (cubic-bezier(1, 0, 0, 1) at 0.505 landed
+// near -233); every curve of the grid stays within 1e-3 of the bisection reference.
+TEST(Ease, CubicBezierStaysOnItsCurveOverAGrid) {
+  const double grid[] = {0, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.95, 1};
+  int checked = 0, worst_count = 0;
+  for (double x1 : grid)
+    for (double y1 : grid)
+      for (double x2 : grid)
+        for (double y2 : grid) {
+          tool::value call = tool::value::make_function(tool::wchars(u"cubic-bezier"));
+          for (double a : {x1, y1, x2, y2}) call.get_map()->append(tool::value(), tool::value(a));
+          timing_function f = by_name(call);
+          ASSERT_TRUE(f.fn);
+          for (int i = 0; i <= 50; ++i) {
+            float t = float(i / 50.0);
+            double want = bezier_reference(x1, y1, x2, y2, t);
+            double got = f(t);
+            ++checked;
+            if (!(std::fabs(got - want) <= 1e-3) && ++worst_count <= 5)
+              ADD_FAILURE() << "cubic-bezier(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ") at " << t
+                            << ": " << got << " instead of " << want;
+          }
+        }
+  EXPECT_EQ(worst_count, 0);
+  EXPECT_EQ(checked, 9 * 9 * 9 * 9 * 51);
+  timing_function steep = read(u"cubic-bezier(1, 0, 0, 1)");
+  EXPECT_NEAR(steep(0.505f), bezier_reference(1, 0, 0, 1, 0.505), 1e-3);
+  EXPECT_NEAR(read(u"cubic-bezier(0, 1, 0, 0)")(0.01f), bezier_reference(0, 1, 0, 0, 0.01), 1e-3);
+}
+
+// A duration that is not above 0 would divide by zero: every curve answers the end value.
+TEST(Ease, NoDurationJumpsToTheEnd) {
+  for (const char16_t* n : {u"linear", u"ease", u"elastic-in", u"elastic-in-out", u"bounce-out", u"expo-in-out"}) {
+    timing_function f = named(n);
+    EXPECT_FLOAT_EQ(f(0.5f, 2, 3, 0), 5) << tool::string(tool::wchars(n)).c_str();
+    EXPECT_FLOAT_EQ(f(0.5f, 2, 3, -1), 5) << tool::string(tool::wchars(n)).c_str();
+  }
+  EXPECT_FLOAT_EQ(read(u"cubic-bezier(0.25, 0.1, 0.25, 1)")(0.5f, 2, 3, 0), 5);
+}
+
 TEST(Ease, CurvesAtFixedPoints) {
   // Values at t = 0, 0.25, 0.5, 1 with b = 0, c = 1, d = 1, worked from the curves' formulas.
   struct {
