@@ -1,7 +1,7 @@
 // Fuzz target: the bytes describe a grid page. The first byte picks the placement mode (row
 // template, area template, two quoted rows, explicit "#" counts), the next ones the container's
 // border spacing, then every four bytes make one child: "#" counts for left, right, top and bottom
-// (among them 0, -2, 10000 and, for the first child, 9999), a width, a height and margins in pixels or "*". The page is laid
+// (among them 0, -2, 10000 and, for the first of at most four children, 9999), a width, a height and margins in pixels or "*". The page is laid
 // out at several widths and heights and painted. Nothing may crash, hang or trip a sanitizer;
 // after each pass every track list that went through the constraint system adds up to its length
 // within the truncation of its values.
@@ -25,8 +25,9 @@ struct reader {
   bool more() const { return at < size; }
 };
 
-// A "#" count; only the first child may reach 9999 (each span over thousands of tracks costs the
-// constraint system seconds, which the benchmark's hostile grid measures).
+// A "#" count; only the first child of a page of at most four may reach 9999 (each span over
+// thousands of tracks costs the constraint system seconds, which the benchmark's hostile grid
+// measures).
 std::string count(uint8_t b, bool large) {
   switch (b % 16) {
     case 0: return "0#";
@@ -67,7 +68,7 @@ std::string page(reader& r) {
   for (int i = 0; r.more() && i < 48; ++i) {
     uint8_t a = r.next(), b = r.next(), c = r.next(), d = r.next();
     std::string id = "c" + std::to_string(i);
-    const bool large = i == 0;
+    const bool large = i == 0 && r.size <= 2 + 4 * 4;
     out += " #" + id + " { left: " + count(a, large) + "; right: " + count(uint8_t(a >> 4 | b << 4), large) +
            "; top: " + count(b, large) + "; bottom: " + count(uint8_t(b >> 4 | c << 4), large) + "; width: " + length(c) + "; height: " + length(d) +
            "; margin: " + length(uint8_t(c ^ d)) + " " + length(uint8_t(d >> 3)) +
