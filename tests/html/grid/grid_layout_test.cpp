@@ -163,6 +163,28 @@ TEST(GridLayout, FormRowsAndStarHeights) {
   EXPECT_EQ(p.d("s").x, 60);
 }
 
+TEST(GridLayout, InlineChildrenAlignInTheirCells) {
+  // Column 1 holds a 40-high block, so row 0 is 40 high; the 10-high inline-block in column 0
+  // stands by its vertical-align, or in the middle once any of its vertical lengths is in "*".
+  struct align_case {
+    const char* style;
+    int y;
+  };
+  const align_case cases[] = {{"vertical-align: top", 0},
+                              {"vertical-align: bottom", 30},
+                              {"vertical-align: middle", 15},
+                              {"vertical-align: top; padding-bottom: 0*", 15}};
+  for (const align_case& c : cases) {
+    SCOPED_TRACE(c.style);
+    box_page p(std::string("#g { flow: grid; width: 300px } #t { left: 2#; top: 1#; width: 10px; height: 40px }"
+                           " #a { display: inline-block; left: 1#; top: 1#; width: 20px; height: 10px; ") +
+                   c.style + " }",
+               "<div id=g><div id=a></div><div id=t></div></div>");
+    EXPECT_EQ(p.d("a").y, c.y);
+    EXPECT_EQ(p.d("t").y, 0);
+  }
+}
+
 TEST(GridLayout, BaselineRowHoldsTheLargestAscentAndDescent) {
   using layout_test::metrics_block;
   metrics_block::metrics = {{"a", {12, 4}}, {"b", {20, 2}}};
