@@ -6,6 +6,7 @@
 
 #include "gool/clip_guard.h"
 #include "gool/graphics.h"
+#include "html/css/color_value.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -55,7 +56,9 @@ void block_grid_class::draw_content(html::element* self, html::view* v, gool::gr
   const rect clip = shift(box, at);
   const html::style& s = used(self, v);
   const bool push = clips(s.overflow_x) || clips(s.overflow_y);
-  gool::clip_guard guard(*g, clip, push, 1);
+  // ClearType only over an opaque background.
+  const bool opaque = s.background_color.is_set() && gool::pixel_alpha(s.background_color.to_pixel(self)) == 255;
+  gool::clip_guard guard(*g, clip, push, opaque ? 0 : 1);
   const rect client = self->client_rect(v);
   const point scroll = self->scroll_position();
   const point origin{sat(int64_t(at.x) - scroll.x + client.left), sat(int64_t(at.y) - scroll.y + client.top)};

@@ -263,4 +263,45 @@ TEST(GridPainting, ScrolledGridPaintsExactlyTheChildrenMeetingTheClip) {
   EXPECT_EQ(recording_block::joined(), "c3@0,85 c4@0,55 c5@0,25 c6@0,-5");
 }
 
+// Records, for each painted child, whether the surface renders ClearType and its clip box.
+class surface_probe : public recording_block {
+ public:
+  static const surface_probe& instance() {
+    static const surface_probe cls;
+    return cls;
+  }
+  void paint(html::element* self, html::view*, gool::graphics* g, gool::geom::point_t<int>) const override {
+    gool::geom::rect_t<int> c = g->clip_box();
+    log.push_back(layout_test::name_of(self) + (g->is_cleartype() ? " cleartype" : " plain") + " clip " +
+                  std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.right) + "," +
+                  std::to_string(c.bottom));
+  }
+};
+
+TEST(GridPainting, ClipAndClearTypeFollowOverflowAndBackground) {
+  struct guard_case {
+    const char* style;
+    const char* seen;
+  };
+  const guard_case cases[] = {
+      {"overflow: hidden; background-color: white", "a cleartype clip 10,20,59,49"},
+      {"overflow: hidden; background-color: rgba(255, 255, 255, 0.5)", "a plain clip 10,20,59,49"},
+      {"background-color: white", "a cleartype clip 0,0,199,199"},
+      {"", "a plain clip 0,0,199,199"},
+  };
+  for (const guard_case& c : cases) {
+    SCOPED_TRACE(c.style);
+    box_page p(std::string("#g { flow: grid; width: 50px; height: 30px; ") + c.style +
+                   " } #a { width: 10px; height: 10px }",
+               "<div id=g><div id=a></div></div>");
+    html::view* v = p.view();
+    html::current_view_scope scope(v);
+    p.find("a")->retype(surface_probe::instance());
+    recording_block::log.clear();
+    gool_test::recording_graphics surface(200, 200, true);  // transparent: no ClearType of its own
+    p.find("g")->draw_content(v, &surface, {10, 20});
+    EXPECT_EQ(recording_block::joined(), c.seen);
+  }
+}
+
 }  // namespace
