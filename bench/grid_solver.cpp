@@ -242,8 +242,8 @@ void BM_hostile_grid(benchmark::State& state) {
 BENCHMARK(BM_ours)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_glpk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ratio)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Each child adds a span over 9999 columns to the constraint system: about half a second apiece
-// in Release (250 children take over two minutes), so the fit runs on fewer.
-BENCHMARK(BM_hostile_grid)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+// Each child spans 9999 columns: past a few of them the span terms exceed the sizing budget and
+// the columns are sized directly, so the cost stays linear in the children.
+BENCHMARK(BM_hostile_grid)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST(GridTrackSizing, SpansAreMetOrSkipped) {
   EXPECT_EQ(outer.at(1).position, 10 + outer.at(0).size);
 }
 
+TEST(GridTrackSizing, SpansPastTheBudgetAreSizedDirectly) {
+  // 40 cells spanning 2,000 flexible columns make 160,000 span terms: the list is sized as if
+  // nothing spanned (every column at its minimum), not left to the solver for minutes.
+  const int n = 2000;
+  grid_track_list list = columns(std::vector<int>(n, 3), std::vector<int>(n, 1));
+  for (int i = 0; i < 40; ++i) list.add_spanning_cell(0, n - 1, at_least(50000), {}, {});
+  ASSERT_EQ(list.spans.size(), 40u);
+  EXPECT_EQ(solve_grid_tracks(list, 100000, 3), 100000 - 3 * n);
+  EXPECT_EQ(sizes(list), std::vector<int>(n, 3));
+  EXPECT_EQ(list.at(n - 1).position, 3 * (n - 1));
+
+  // Under the budget the same kind of span is still met.
+  grid_track_list few = columns(std::vector<int>(10, 3), std::vector<int>(10, 1));
+  few.add_spanning_cell(0, 9, at_least(500), {}, {});
+  solve_grid_tracks(few, 1000, 1);
+  int covered = 0;
+  for (int s : sizes(few)) covered += s;
+  EXPECT_GE(covered, 500);
+}
+
 TEST(GridTrackRecording, CellsRaiseTracksAndTotals) {
   grid_track_list list;
   EXPECT_EQ(list.at(5).max, grid_no_max);  // beyond the end: the blank track
