@@ -98,6 +98,8 @@ class layout_data : public tool::pinnable_resource {
   tool::handle<tool::resource> list_marker;
   bool valid = false;
   int32_t spare_c = 0;
+  // Print pagination: the first and the last page that holds part of the element (0 = none).
+  uint16_t first_page = 0, last_page = 0;
 
   enum : uint32_t { scroll_laid_out = 1 };
 };

@@ -117,6 +117,7 @@ void text_block::layout_data::reset(html::view* v) {
   if (layout_busy || busy) return;
   nodes.clear();
   clear_content();
+  spell_checked = 0;  // a rebuilt flow is checked again
 }
 
 namespace {

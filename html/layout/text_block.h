@@ -18,6 +18,9 @@
 namespace gool {
 class graphics;
 }
+namespace tool {
+class spell_checker;
+}
 
 namespace html {
 
@@ -115,6 +118,14 @@ class text_block : public element_class {
   // Paints a selection over the block's runs at the text origin (origin less the line origin).
   static void draw_selection(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
                              const text_selection& selection);
+
+  // ---- Spell check (text_block_spelling.cpp)
+  // Lets each child element check its own text, then, once per flow, removes the "misspell" marks
+  // of the block's range and marks the words the checker reports, one piece per text node. A null
+  // checker checks nothing.
+  static void check_spelling(html::view* v, html::element* e, tool::spell_checker* checker);
+  // Removes the named mark over the range; answers the characters written.
+  static int32_t clear_marks(html::view* v, const html::bookmark& start, const html::bookmark& end, tool::chars name);
 
   // ---- Element operations
   const void* type_tag(node* self) const override;
