@@ -20,9 +20,10 @@ bool take_url(html::document* d, image_ref& ref, tool::wchars text) {
   return true;
 }
 
-// A keyword of the table, from a string or an enumeration value only.
+// A keyword of the table, from a string, an enumeration value or the "none" marker only.
 bool keyword_of(const keyword_table& table, const tool::value& v, int32_t& out) {
-  if (!v.is_string() && !v.is_enum()) return false;
+  // "none" arrives from the value reader as its own marker, not as a word.
+  if (!v.is_string() && !v.is_enum() && !tool::value::is_none(v)) return false;
   return keyword_from_value(table, v, out);
 }
 

@@ -193,6 +193,16 @@ TEST(BorderShorthands, Sides) {
   EXPECT_EQ(top.s->border_colors[1].word(), blue);
   EXPECT_FALSE(top.s->border_widths[0].is_set());
 
+  // "none" is a border style: it turns the border off whatever width was set before.
+  fixture none(u"none");
+  for (int32_t& side : none.s->border_styles) side = solid;
+  html::parse_border(*none.s, none.v.slice());
+  for (int32_t side : none.s->border_styles) EXPECT_EQ(side, 0);
+  fixture off(u"none");
+  off.s->outline_style = solid;
+  html::parse_outline(*off.s, off.v.slice());
+  EXPECT_EQ(off.s->outline_style, 0);
+
   fixture inherit(u"inherit");
   html::parse_border_side(*inherit.s, 3, inherit.v.slice());
   EXPECT_EQ(inherit.s->border_styles[3], int32_t(0x80000001u));
