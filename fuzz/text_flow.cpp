@@ -5,7 +5,9 @@
 // direction (bit 6), justify (bit 7); 1 text-indent (signed px; -128 is 1e9 px); 2 line-height
 // (px, 0 unset); 3 letter-spacing (signed px; -128 is 1e9 px); 4 tab-size (0 unset); 5 text-align;
 // 6-7 the width. The rest is the text. The lines must cover the text in order without gaps, every
-// run must lie inside the glyph arrays, and the minimum width must not exceed the maximum.
+// run must lie inside the glyph arrays, and the minimum width must not exceed the maximum. Then a
+// grid of points is hit-tested, the caret box of every position taken and the navigation commands
+// 0-11 run from each: positions stay in the paragraph's live nodes, within the text.
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,6 +19,7 @@
 #include "html/dom/text.h"
 #include "html/layout/run_reader.h"
 #include "html/layout/text_flow.h"
+#include "html/layout/text_positions.h"
 
 namespace {
 
@@ -82,6 +85,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(r.first_glyph >= 0 && r.glyph_count >= 0);
     check(size_t(r.first_glyph) + size_t(r.glyph_count) <= flow->line_advances.size());
     check(size_t(r.line) < flow->lines.size());
+  }
+
+  // Positions: a text position of the paragraph's node within its text, or the block's own.
+  const int32_t length = int32_t(flow->text.size());
+  const int32_t node_length = int32_t(node->chars().length);
+  auto in_paragraph = [&](const html::bookmark& b) {
+    if (!b.node) return true;
+    if (b.node.ptr() == block.ptr()) return true;
+    return b.node.ptr() == node.ptr() && b.pos >= 0 && b.pos <= node_length;
+  };
+  int32_t height = flow->lines.is_empty() ? 0 : flow->lines.last().y + flow->lines.last().height;
+  for (int gy = 0; gy < 12; ++gy)
+    for (int gx = 0; gx < 12; ++gx) {
+      gool::geom::point_t<int> pt{-20 + int((int64_t(width) + 40) * gx / 11), -20 + (height + 40) * gy / 11};
+      html::node* hit = html::tflow::node_at(*flow, nullptr, pt, false);
+      check(!hit || hit == node.ptr());
+      check(in_paragraph(html::tflow::position_at(*flow, nullptr, block.ptr(), pt)));
+    }
+  // At most 400 positions, spread over the text.
+  const int32_t step = length / 400 + 1;
+  for (int32_t i = 0; i <= length; i += step) {
+    html::bookmark at = html::tflow::bookmark_at(*flow, i);
+    check(in_paragraph(at));
+    html::caret_metrics c;
+    if (html::tflow::caret_metrics_of(*flow, nullptr, block.ptr(), at, c)) check(c.line < flow->lines.size());
+    for (int command = 0; command <= 11; ++command) {
+      html::bookmark b = at;
+      html::text_buffer out;
+      html::tflow::move(*flow, nullptr, block.ptr(), b, command, &out);
+      check(in_paragraph(b));
+      check(out.size() <= 2);
+    }
   }
   return 0;
 }
