@@ -3,6 +3,10 @@
 // block's own passes and painted by its content painting with the colour override.
 #include "html/layout/text_layout_block.h"
 
+#include <string>
+
+#include "html/css/property_registry.h"
+#include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -10,6 +14,7 @@
 #include "html/dom/text.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
+#include "html/layout/line_boxes.h"
 #include "html/layout/text_block.h"
 #include "html/view/view.h"
 
@@ -80,6 +85,28 @@ tool::wstring text_layout_block::font_string() const {
 tool::wstring text_layout_block::chars() const {
   if (block_->child_count() == 0 || !block_->child(0)->is_text()) return tool::wstring();
   return tool::wstring(block_->child(0)->chars());
+}
+
+void text_layout_block::set_alignment(int horizontal, int vertical) {
+  html::view* v = view();
+  if (!v) return;
+  html::current_view_scope scope(v);
+  const char16_t* h = horizontal == 2 ? u"end" : horizontal == 3 ? u"center" : u"start";
+  const char16_t* w = vertical == 2 ? u"bottom" : vertical == 3 ? u"middle" : u"top";
+  block_->set_runtime_style_text(css_property_id("text-align"), tool::wchars(h, std::char_traits<char16_t>::length(h)));
+  block_->set_runtime_style_text(css_property_id("vertical-align"), tool::wchars(w, std::char_traits<char16_t>::length(w)));
+  block_->reset_style();
+  if (text_block::layout_data* d = flow_of(block_)) d->reset(v);
+}
+
+gool::geom::point_t<int> text_layout_block::alignment() {
+  html::view* v = view();
+  html::style* s = v ? block_->style(v, nullptr, 1) : nullptr;
+  if (!s) return {1, 1};
+  int h = tflow::used_text_align(*s);
+  int32_t va = s->vertical_align;
+  int vertical = !is_set(va) ? 1 : enum_value(va) == 2 ? 3 : enum_value(va) == 3 ? 2 : 1;
+  return {h == tflow::align_center ? 3 : h == tflow::align_right ? 2 : 1, vertical};
 }
 
 bool text_layout_block::ensure_layout() {

@@ -40,6 +40,11 @@ class text_layout_block : public gool::text_layout {
   tool::wstring font_string() const;
   // The characters of the block's text node; empty without one.
   tool::wstring chars() const;
+  // Alignment codes: 1 start (top), 2 end (bottom), 3 centre (middle). Written into the block's
+  // runtime style as text-align and vertical-align when the block has a view.
+  void set_alignment(int horizontal, int vertical);
+  // {horizontal, vertical} from the used style: centre 3, right 2, else 1; middle 3, bottom 2, else 1.
+  gool::geom::point_t<int> alignment();
 
   // ---- Measuring (0 without a view)
   gool::geom::point_t<float> box_size();

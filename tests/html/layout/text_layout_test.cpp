@@ -47,6 +47,27 @@ TEST(TextLayout, MeasuresLikeAParagraph) {
   EXPECT_EQ(t->line_info(0).length, 4);
 }
 
+TEST(TextLayout, AlignmentThroughTheRuntimeStyle) {
+  text_page pg("<p id=p>x</p>");
+  tool::handle<text_layout_block> t = text_layout_block::create(pg.view(), u"abc");
+  t->set_style_attr(u"font:10px x");
+  t->set_width(100);
+  EXPECT_EQ(t->alignment(), (gool::geom::point_t<int>{1, 1}));
+  struct align_case {
+    int h, v;
+    gool::geom::point_t<int> answer;
+    float run_x;  // where the line starts in the 100-wide block
+  } cases[] = {{3, 3, {3, 3}, 35}, {2, 2, {2, 2}, 69}, {1, 1, {1, 1}, 0}, {9, 9, {1, 1}, 0}};
+  for (const align_case& c : cases) {
+    t->set_alignment(c.h, c.v);
+    EXPECT_EQ(t->alignment(), c.answer) << c.h;
+    t->set_width(100);
+    ASSERT_TRUE(t->ensure_layout());
+    const html::tflow::glyph_run& r = html::text_block::data_of(t->block())->runs[0];
+    EXPECT_NEAR(r.x, c.run_x, 1.f) << c.h;
+  }
+}
+
 TEST(TextLayout, DetachedMeasuresNothing) {
   tool::handle<text_layout_block> t = text_layout_block::create_detached(u"abc");
   EXPECT_FALSE(t->has_view());
