@@ -1,8 +1,13 @@
 // A standalone text layout drawn by a surface of the default backend: in red, then with colour 0,
-// which keeps the red; a layout without a view draws nothing.
+// which keeps the red; a layout without a view draws nothing. A paragraph painted with a
+// selection hands the caret, moved to the text origin, to the selection's caret painter.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "html/layout/text_block.h"
 #include "html/layout/text_layout_block.h"
+#include "html/layout/text_positions.h"
 #include "html/view/view.h"
 #include "surface_fixture.h"
 #include "tests/gool/d2d/shape_fixture.h"
@@ -40,6 +45,31 @@ TEST(TextLayoutDraw, RedThenColourZeroKeepsRed) {
   tool::handle<html::text_layout_block> detached = html::text_layout_block::create_detached(u"\u2588");
   auto none = drawn(40, 40, [&](d2d::graphics& g) { g.draw_text_layout_at(*detached, {5, 5}, 0xFFFF0000u); });
   EXPECT_EQ(count_of(none, 0xFFFFFFFFu), 40 * 40);
+}
+
+TEST(TextLayoutDraw, SelectionHandsTheCaretToItsPainter) {
+  layout_test::page page("<p id=p style=\"margin:0;font:20px 'DejaVu Sans'\">abc</p>");
+  page.view()->graphics_app = &shape_test::app();
+  page.lay_out();
+  html::element* p = page.find("p");
+  html::current_view_scope scope(page.view());
+  p->layout_width(page.view(), 100);
+  p->layout_height(page.view(), 40);
+  html::node* t = p->child(0);
+  html::text_selection sel;
+  sel.caret = html::bookmark(t, 1, false);
+  sel.anchor = html::bookmark(t, 2, true);
+  std::vector<html::caret_metrics> carets;
+  sel.caret_painter = [&](const html::caret_metrics& c) { carets.push_back(c); };
+  auto b = drawn(120, 60, [&](d2d::graphics& g) { html::text_block::draw_lines(page.view(), &g, p, {10, 20}, &sel); });
+  ASSERT_EQ(carets.size(), 1u);
+  html::caret_metrics expected;
+  ASSERT_TRUE(html::tflow::glyph_caret(*html::text_block::data_of(p), 1, expected));
+  EXPECT_EQ(carets[0].x, expected.x + 10);
+  EXPECT_EQ(carets[0].line_top, 20);
+  EXPECT_EQ(carets[0].element.ptr(), p);
+  // The text is painted too, in the style's black.
+  EXPECT_GT(count_of(b, 0xFF000000u), 20);
 }
 
 }  // namespace
