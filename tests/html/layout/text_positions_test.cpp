@@ -170,6 +170,11 @@ TEST(TextPositions, CharacterAndEndCommands) {
   EXPECT_EQ(moved(abc, bookmark(t, 2, true), tf::move_flow_start), bookmark(t, 0, false));
   EXPECT_EQ(moved(abc, bookmark(t, 0, false), tf::move_flow_end), bookmark(t, 2, true));
 
+  // In right-to-left text the step back keeps the span's side and still moves one code point.
+  para rtl("direction:rtl", "abc");
+  EXPECT_EQ(rtl.index(moved(rtl, bookmark(rtl.text(), 2, true), tf::move_prev_char)), 2);
+  EXPECT_EQ(moved(rtl, bookmark(rtl.text(), 2, true), tf::move_prev_char), bookmark(rtl.text(), 1, true));
+
   // A surrogate pair is one code point, collected whole.
   para pair("", "a\xF0\x9F\x98\x80z");
   html::text_buffer out;
