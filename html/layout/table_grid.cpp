@@ -97,13 +97,23 @@ void grid::grow_columns(int count) {
   if (columns->count() < count) columns->items.resize(size_t(count));
 }
 
-void grid::mark(row& target, int first_column, int last_column) {
-  if (target.cells.size() <= size_t(last_column)) target.cells.resize(size_t(last_column) + 1);
+bool grid::reserve_slots(row& target, int last_column) {
+  if (target.cells.size() > size_t(last_column)) return true;
+  int64_t more = int64_t(last_column) + 1 - int64_t(target.cells.size());
+  if (!room_for(more)) return false;
+  target.cells.resize(size_t(last_column) + 1);
+  slots_ += more;
+  return true;
+}
+
+bool grid::mark(row& target, int first_column, int last_column) {
+  if (!reserve_slots(target, last_column)) return false;
   for (int c = first_column; c <= last_column; ++c) {
     cell_slot& s = target.cells[size_t(c)];
     // A real cell here has its own slot here: it drops out of the grid.
     s.element = spanned_cell();
   }
+  return true;
 }
 
 int grid::add_row(html::element* row_element) {
@@ -116,14 +126,16 @@ int grid::add_row(html::element* row_element) {
   if (r >= row_count()) rows.resize(size_t(r) + 1);
   row& rec = rows[size_t(r)];
   rec.element = row_element;
-  // The cells above that span into this row cover their columns here; finished spans go.
+  ++markup_items_;
+  // The cells above that span into this row cover their columns here; finished spans go, and so
+  // do spans the slot budget stops.
   size_t kept = 0;
   for (size_t i = 0; i < spans_.size(); ++i) {
     pending_span s = spans_[i];
     cell_slot& own = rows[size_t(s.first_row)].cells[size_t(s.first_column)];
     if (own.element.ptr() != s.cell) continue;  // the cell dropped out of the grid
     if (s.first_row < r && r <= s.last_row) {
-      mark(rows[size_t(r)], s.first_column, s.last_column);
+      if (!mark(rows[size_t(r)], s.first_column, s.last_column)) continue;
       own.last_row = std::max(own.last_row, r);
     }
     if (s.last_row > r) spans_[kept++] = s;
@@ -143,16 +155,20 @@ void grid::place_cell(int r, int c, int rowspan, int colspan, html::element* cel
   if (r < 0 || r >= row_count() || c < 0 || !cell) return;
   rowspan = std::clamp(rowspan, 1, max_rowspan);
   colspan = std::clamp(colspan, 1, max_colspan);
-  cell->layout_index = c;
+  ++markup_items_;
   int end = int(std::min<int64_t>(int64_t(c) + colspan, INT32_MAX));
+  row& rec = rows[size_t(r)];
+  if (!reserve_slots(rec, end - 1)) return;
+  cell->layout_index = c;
   grow_columns(end);
   int last_row = int(std::min<int64_t>(int64_t(r) + rowspan - 1, INT32_MAX));
   // Rows already below (only when placing out of order) are marked now; later ones on arrival.
-  int reach = std::min(last_row, row_count() - 1);
-  for (int k = r; k <= reach; ++k)
-    if (rowspan > 1 || colspan > 1) mark(rows[size_t(k)], c, end - 1);
-  row& rec = rows[size_t(r)];
-  if (rec.cells.size() < size_t(end)) rec.cells.resize(size_t(end));
+  int reach = r;
+  if (rowspan > 1 || colspan > 1) {
+    mark(rec, c, end - 1);
+    for (int k = r + 1; k <= std::min(last_row, row_count() - 1) && mark(rows[size_t(k)], c, end - 1); ++k) reach = k;
+  }
+  if (reach < std::min(last_row, row_count() - 1)) last_row = reach;  // the budget stopped the span
   rec.cells[size_t(c)] = cell_slot{cell, c, end - 1, r, reach};
   if (last_row > reach) spans_.push_back(pending_span{r, last_row, c, end - 1, cell});
 }
@@ -176,6 +192,7 @@ void grid::normalise() {
 void grid::clear() {
   rows.clear();
   spans_.clear();
+  slots_ = markup_items_ = 0;
 }
 
 int find_row_by_y(const std::vector<row>& rows, int32_t y) {

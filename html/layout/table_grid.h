@@ -105,6 +105,13 @@ class grid {
   void normalise();
   // Drops every row and pending span (the columns stay with the table).
   void clear();
+  // The slots made so far, and how many the markup read so far may make: a base plus a share per
+  // row and per cell, so that memory grows with the markup. A span that would pass it stops
+  // covering further rows; a cell whose own slot would pass it is left out of the grid.
+  int64_t slot_count() const { return slots_; }
+  int64_t slot_budget() const { return slot_budget_base + slot_budget_share * markup_items_; }
+  static constexpr int64_t slot_budget_base = int64_t(1) << 20;
+  static constexpr int64_t slot_budget_share = 1024;
 
  private:
   struct pending_span {
@@ -112,7 +119,12 @@ class grid {
     html::element* cell;  // kept alive by its own slot
   };
   std::vector<pending_span> spans_;
-  void mark(row& target, int first_column, int last_column);
+  int64_t slots_ = 0;
+  int64_t markup_items_ = 0;  // rows and cells added
+  bool room_for(int64_t more) const { return slots_ + more <= slot_budget(); }
+  // Grows the row to hold the slot index; false (and nothing made) past the budget.
+  bool reserve_slots(row& target, int last_column);
+  bool mark(row& target, int first_column, int last_column);
   void grow_columns(int count);
 };
 

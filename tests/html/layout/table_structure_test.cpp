@@ -87,6 +87,35 @@ TEST(TableGrid, RowspanToTheLimitCoversExactlyTheRowsThatExist) {
   EXPECT_EQ(g.slot(0, 0).last_row, 2);
 }
 
+TEST(TableGrid, SlotsGrowWithTheMarkupNotWithTheSpansProduct) {
+  // 1,100 cells 1,000 wide spanning every row below, then 200 plain rows: marking them all would
+  // make 220 million slots; the budget keeps the grid within a share per row and cell.
+  grid g;
+  std::vector<tool::handle<html::element>> keep;
+  keep.push_back(make(html::tag::t_tr));
+  g.add_row(keep.back());
+  for (int i = 0; i < 1100; ++i) {
+    keep.push_back(make());
+    g.place_cell(0, g.first_free_column(0), 65534, 1000, keep.back());
+  }
+  for (int r = 1; r <= 200; ++r) {
+    keep.push_back(make(html::tag::t_tr));
+    g.add_row(keep.back());
+    keep.push_back(make());
+    g.place_cell(r, g.first_free_column(r), 1, 1, keep.back());
+  }
+  int64_t slots = 0;
+  for (const html::table::row& row : g.rows) slots += int64_t(row.cells.size());
+  EXPECT_EQ(slots, g.slot_count());
+  EXPECT_LE(slots, grid::slot_budget_base + grid::slot_budget_share * (1100 + 2 * 200 + 1));
+  EXPECT_EQ(g.column_count(), 1100000);
+  // A stopped span's range ends at the last row it covers.
+  const html::table::cell_slot& last = g.slot(0, 1099000);
+  ASSERT_TRUE(html::table::is_real(last.element.ptr()));
+  for (int r = last.last_row + 1; r < g.row_count(); ++r) EXPECT_NE(g.slot(r, 1099000).element.ptr(), spanned_cell());
+  EXPECT_LT(last.last_row, 200);
+}
+
 TEST(TableGrid, ALaterSpanOverAnEarlierCellDropsIt) {
   grid g;
   std::vector<tool::handle<html::element>> rows{make(html::tag::t_tr), make(html::tag::t_tr)};
