@@ -11,6 +11,9 @@
 // width. Rows: relayout at a changed width, goal at most 1.0x; the analysis and shaping of every
 // paragraph (ours through the view's text analysis, litehtml's side shaping each word of the page
 // once with HarfBuzz), reported. LX_TEXT_PAGE=FILE writes the text page.
+// Tables: a 2,000-row table of 8 text columns with colspans and percent widths, relayout at a
+// changed width against litehtml, goal at most 1.0x; painting (onto a recording surface) and hit
+// testing of a 10,000-row table in a 300-high view, ours only, reported.
 #include <benchmark/benchmark.h>
 #include <hb.h>
 #include <litehtml/litehtml.h>
@@ -37,17 +40,20 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/dom/tags.h"
+#include "html/layout/table_classes.h"
 #include "html/layout/text_flow.h"
 #include "html/layout/view_run_reader.h"
 #include "html/view/view.h"
 #include "gool/d2d/application.h"
 #include "gool/d2d/font.h"
+#include "tests/gool/recording_graphics.h"
 
 namespace {
 
 constexpr int page_elements = 20000;
 constexpr int text_paragraphs = 1000;
 constexpr int width_a = 1000, width_b = 1240, view_height = 800;
+constexpr int table_rows = 2000, long_table_rows = 10000, table_view_height = 300;
 
 const std::string& page() {
   static const std::string text = [] {
@@ -63,6 +69,21 @@ const std::string& text_page() {
     std::string p = layout_page::text_generator().page(text_paragraphs);
     if (const char* file = std::getenv("LX_TEXT_PAGE")) std::ofstream(file, std::ios::binary) << p;
     return p;
+  }();
+  return text;
+}
+
+const std::string& table_markup() {
+  static const std::string text = layout_page::table_page(table_rows);
+  return text;
+}
+
+// 10,000 rows of two short text cells, for painting and hit testing.
+const std::string& long_table_markup() {
+  static const std::string text = [] {
+    std::string m = "<html><body><table><tbody>";
+    for (int r = 0; r < long_table_rows; ++r) m += "<tr><td>row " + std::to_string(r) + "</td><td>x</td></tr>";
+    return m + "</tbody></table></body></html>";
   }();
   return text;
 }
@@ -470,6 +491,66 @@ void BM_TextRelayoutRatio(benchmark::State& state) {
   ratios()["text relayout"] = ratio;
 }
 
+// Table relayout: the 2,000-row table at the two widths.
+struct our_table_relayout : relayout<our_page> {
+  our_table_relayout() : relayout(table_markup()) {}
+};
+using peer_table_page = peer_document<text_container, table_markup>;
+using peer_table_relayout = relayout<peer_table_page>;
+
+void BM_TableRelayoutOurs(benchmark::State& state) {
+  our_table_relayout r;
+  for (auto _ : state) r.draw();
+  state.counters["rows"] = double(table_rows);
+}
+void BM_TableRelayoutLitehtml(benchmark::State& state) {
+  peer_table_relayout r;
+  for (auto _ : state) r.draw();
+}
+void BM_TableRelayoutRatio(benchmark::State& state) {
+  our_table_relayout o;
+  peer_table_relayout p;
+  double ratio = 0;
+  for (auto _ : state) ratio = bench_ratio::fastest_ratio(o, p, 3, 5);
+  state.counters["ratio"] = ratio;
+  ratios()["table relayout"] = ratio;
+}
+
+// The 10,000-row table laid out in a 300-high view: painting (onto a recording surface) and hit
+// testing go by the visible rows.
+struct our_long_table {
+  our_page p{long_table_markup()};
+  html::element* body = nullptr;
+  our_long_table() {
+    p.lay_out(width_a);
+    p.view->client_size = {width_a, table_view_height};
+    body = p.doc->find_by_tag(html::tag::t_tbody, false, true);
+  }
+  int32_t height() const { return body ? body->ldata->height : 0; }
+};
+
+void BM_LongTablePaintOurs(benchmark::State& state) {
+  our_long_table t;
+  html::current_view_scope scope(t.p.view);
+  int32_t scroll = 0;
+  for (auto _ : state) {
+    gool_test::recording_graphics g(width_a, table_view_height);
+    t.body->draw_content(t.p.view, &g, {0, -scroll});
+    scroll = (scroll + 7919) % std::max(1, t.height());
+  }
+  state.counters["rows"] = double(long_table_rows);
+}
+void BM_LongTableHitTestOurs(benchmark::State& state) {
+  our_long_table t;
+  html::current_view_scope scope(t.p.view);
+  int32_t y = 0;
+  for (auto _ : state) {
+    for (int x = 0; x < 200; x += 20)
+      sink += html::block_table_body_class::cell_at_point(t.p.view, t.body, {x, y}, (x / 20) % 2 == 0) != nullptr;
+    y = (y + 7919) % std::max(1, t.height());
+  }
+}
+
 // Analysis and shaping of every paragraph of the text page.
 struct our_analysis {
   our_page p{text_page()};
@@ -536,6 +617,11 @@ BENCHMARK(BM_FirstLayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TextRelayoutOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextRelayoutLitehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextRelayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableRelayoutOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRelayoutLitehtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRelayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongTablePaintOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongTableHitTestOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextAnalysisOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextShapingHarfBuzz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextAnalysisRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -547,6 +633,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& [name, ratio] : ratios())
     std::printf("%-14s ours / litehtml = %.2f%s\n", name.c_str(), ratio,
-                (name == "relayout" || name == "text relayout") && ratio > 1.0 ? "  (goal 1.0)" : "");
+                (name == "relayout" || name == "text relayout" || name == "table relayout") && ratio > 1.0 ? "  (goal 1.0)" : "");
   return sink == 0;
 }

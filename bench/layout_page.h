@@ -2,8 +2,9 @@
 // of nested divs and lists with margins (some negative), paddings, borders, pixel and percentage
 // widths, fixed heights, floats followed by clearing blocks, relative shifts and absolutely
 // positioned boxes, and no text, so that it measures the block flow alone. The text page:
-// paragraphs of words of mixed lengths with inline spans and links, all in one font. A fixed seed
-// makes the same pages on every run.
+// paragraphs of words of mixed lengths with inline spans and links, all in one font. The table
+// page: one table of text cells with colspans and percent widths. A fixed seed makes the same
+// pages on every run.
 #pragma once
 
 #include <cstdint>
@@ -234,5 +235,32 @@ class text_generator {
   std::string out_;
   int words_ = 0;
 };
+
+// ---- Tables
+
+// A table of `rows` rows by 8 columns of text cells in the text page's font: percent widths on
+// the first row, a colspan-2 cell every fifth row and a colspan-3 cell every seventh.
+inline std::string table_page(int rows) {
+  std::string out = "<html><head><style>html, body { margin: 0; padding: 0 } "
+                    "body { font: 16px sans-serif } table { border-spacing: 2px } "
+                    "td { padding: 1px }</style></head><body><table><tbody>";
+  std::mt19937 rng(4242);
+  const char* words[] = {"cell", "value", "a", "longer words here", "42", "total", "item name", "-"};
+  for (int r = 0; r < rows; ++r) {
+    out += "<tr>";
+    for (int c = 0; c < 8;) {
+      int span = (r % 5 == 1 && c == 2) ? 2 : (r % 7 == 3 && c == 4) ? 3 : 1;
+      out += "<td";
+      if (span > 1) out += " colspan=" + std::to_string(span);
+      if (r == 0 && c % 2 == 0) out += " style=\"width: " + std::to_string(8 + c) + "%\"";
+      out += ">";
+      out += words[rng() % 8];
+      out += "</td>";
+      c += span;
+    }
+    out += "</tr>";
+  }
+  return out + "</tbody></table></body></html>";
+}
 
 }  // namespace layout_page
