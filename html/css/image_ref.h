@@ -8,6 +8,9 @@
 
 namespace html {
 
+class document;
+class view;
+
 struct image_ref {
   tool::handle<image_rec> rec;
   tool::handle<gool::image> base;
@@ -17,6 +20,11 @@ struct image_ref {
     rec = image_rec::empty();
     base = nullptr;
   }
+  // Makes sure the record's image is fetched or being fetched (html/dom/document_images.cpp): a
+  // record is fetched once; the request goes to the view's loader without waiting, and bytes that
+  // are there at once are decoded and stored. Answers whether the request is still pending
+  // (false without a record, once fetched, or when the image is known).
+  bool fetch(html::view* v, html::document* d) const;
 };
 
 }  // namespace html

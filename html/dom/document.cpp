@@ -309,7 +309,6 @@ tool::handle<gool::cursor> document_class::cursor(html::document*, html::view*, 
                                                   const gool::geom::point_t<int>*) const {
   return nullptr;
 }
-void document_class::on_image_arrived(html::document*, html::view*, html::request*) const {}
 void document_class::on_cursor_arrived(html::document*, html::view*, html::request*) const {}
 
 }  // namespace html

@@ -1,9 +1,16 @@
 // The document's image references: records by absolute URL, shared with the root document of a
-// view, and references to cells of the image maps style sheets define.
+// view, references to cells of the image maps style sheets define, the fetch of a record's image
+// through the view's loader and the arrival of its bytes, which every element of the document
+// hears about.
+#include <vector>
+
 #include "html/dom/document.h"
 #include "html/dom/image_map.h"
+#include "html/layout/image_block.h"
+#include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/internet.h"
+#include "tool/async/request.h"
 
 namespace html {
 
@@ -20,6 +27,25 @@ html::document* root_of(html::document* d) {
 }
 
 tool::handle<image_rec>* find_record(html::document* d, tool::chars url) { return d->images.find(tool::string(url)); }
+
+bool started(uint8_t state) { return state != 0 && state != 0xFF; }
+
+// Tells every element of the document, in document order, that the record's request completed:
+// image blocks compare the record with their own, the others hear of the image.
+void tell_elements(html::view* v, html::document* d, html::image_rec* rec) {
+  std::vector<tool::handle<html::element>> stack;
+  stack.push_back(tool::handle<html::element>(d));
+  while (!stack.empty()) {
+    tool::handle<html::element> e = stack.back();
+    stack.pop_back();
+    for (int i = e->child_count(); i-- > 0;)
+      if (html::node* c = e->child(i); c && c->is_element()) stack.push_back(tool::handle<html::element>(static_cast<html::element*>(c)));
+    if (block_image_class::data_of(e))
+      block_image_class::on_image_loaded(v, e, rec);
+    else if (e != d)
+      e->image_arrived(v, rec->img.ptr());
+  }
+}
 
 image_rec* make_record(html::document* d, const tool::string& url) {
   tool::handle<image_rec> r(new image_rec);
@@ -79,6 +105,53 @@ html::image_ref document_class::image_map_cell(html::document* self, tool::wchar
   ref.rec = r;
   ref.base = fragment;
   return ref;
+}
+
+bool image_ref::fetch(html::view* v, html::document* d) const {
+  image_rec* r = rec.ptr();
+  if (!r || r == image_rec::empty()) return false;
+  if (started(r->state) || r->img) return !r->img;
+  r->state = 1;
+  if (r->url.is_empty() || !d) return false;
+  tool::handle<html::request> rq(new html::request(r->url.view(), DATA_IMAGE));
+  rq->initiator = d;
+  if (v) rq->target_view = v;
+  // Bytes that come later reach the document's arrival step from the request's completion.
+  tool::weak_handle<html::element> doc(d);
+  tool::weak_handle<html::view> view(v);
+  rq->add_callback([doc, view](html::request* done) {
+    html::element* e = doc.ptr();
+    if (!e || !e->is_document()) return false;
+    static_cast<html::document*>(e)->on_image_arrived(view.ptr(), done);
+    return true;
+  });
+  html::load_directly(rq, v, false);
+  if (rq->is_done() && rq->consumed != 1) {
+    // There at once: decoded and stored now.
+    tool::handle<gool::image> img;
+    if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, r->url.view());
+    r->img = img;
+    rq->consumed = 1;
+    d->request_done(v, rq);
+  }
+  return !rq->is_done();
+}
+
+void document_class::on_image_arrived(html::document* self, html::view* v, html::request* rq) const {
+  if (!rq) return;
+  tool::handle<html::request> hold(rq);
+  rq->consumed = 1;
+  tool::string url = rq->url;
+  tool::handle<gool::image> img;
+  if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, url.view());
+  tool::handle<image_rec>* found = find_record(self, url.view());
+  tool::handle<image_rec> r = found ? *found : tool::handle<image_rec>(make_record(self, url));
+  r->img = img;
+  r->state = 1;
+  if (v && !v->closed) {
+    v->refresh_area(self, {0, 0, -1, -1});
+    tell_elements(v, self, r);
+  }
 }
 
 }  // namespace html

@@ -20,6 +20,7 @@
 #include "html/layout/block_layout_data.h"
 #include "html/layout/block_stack.h"
 #include "html/layout/grid/block_grid.h"
+#include "html/layout/image_block.h"
 #include "html/layout/null_layout.h"
 #include "html/layout/table_classes.h"
 #include "html/layout/text_block.h"
@@ -144,8 +145,9 @@ html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
     if (kind == kind_table || kind == kind_table_fixed) return block_table_class::morph(v, e, kind == kind_table_fixed);
     if (kind == kind_table_body) return block_table_body_class::morph(v, e);
     if (kind == kind_table_row) return block_table_row_class::morph(v, e);
+    if (kind == kind_image) return block_image_class::morph(v, e);
   }
-  // Images and SVG come with their own classes; until then their kinds are laid out as blocks.
+  // SVG comes with its own class; until then its kinds are laid out as blocks.
   const element_class& cls = layout_class_of(kind);
   if (!e->is_document()) e->retype(cls);
   tool::handle<html::layout_data> old = e->ldata;

@@ -266,7 +266,8 @@ TEST(LineBuilder, FlexibleBoxesShareTheFreeRoom) {
       {"width:0.5*", 39, 20, 40},  // below one "*" only that part of the room is shared
   };
   for (auto& c : cases) {
-    paragraph p("text-align:right", std::string("x<img id=b style='display:inline-block;height:10px;") + c.box + "'>");
+    // A plain inline-block (an IMG would size itself by its picture).
+    paragraph p("text-align:right", std::string("x<span id=b style='display:inline-block;height:10px;") + c.box + "'></span>");
     html::element* box = p.find("b");
     p.text(u"ab" + nul, {{2}, {1, box}});
     p.lay_out(100);
