@@ -14,6 +14,8 @@
 // Tables: a 2,000-row table of 8 text columns with colspans and percent widths, relayout at a
 // changed width against litehtml, goal at most 1.0x; painting (onto a recording surface) and hit
 // testing of a 10,000-row table in a 300-high view, ours only, reported.
+// Containers: a 2,000-tile wrapping gallery and a 1,000-item spring row relaid out at a changed
+// width; no peer, so absolute figures beside the reference run in bench/layout_containers_reference.txt.
 #include <benchmark/benchmark.h>
 #include <hb.h>
 #include <litehtml/litehtml.h>
@@ -606,8 +608,72 @@ void BM_FirstLayoutRatio(benchmark::State& state) {
   ratios()["first layout"] = ratio;
 }
 
+// ---- Containers without a peer (litehtml has no such layouts): a wrapping gallery of 2,000
+// tiles and a spring row of 1,000 items, relayout at a changed width. Absolute figures, printed
+// beside the reference run kept in bench/layout_containers_reference.txt.
+constexpr int gallery_items = 2000, row_items = 1000;
+
+const std::string& gallery_page() {
+  static const std::string text = [] {
+    std::string p = "<html><head><style>html, body { margin: 0 } #g { flow: h-flow; border-spacing: 4px }"
+                    " #g > div { width: 90px; height: 60px; margin: 2px } #g > .w { width: 1*; min-width: 120px }"
+                    " #g > .c { clear: left }</style></head><body><div id=g>";
+    for (int i = 0; i < gallery_items; ++i) p += i % 7 == 3 ? "<div class=w></div>" : i % 97 == 50 ? "<div class=c></div>" : "<div></div>";
+    return p + "</div></body></html>";
+  }();
+  return text;
+}
+
+// Its rigid parts (333 pixels) fit both widths, so every relayout shares the row anew.
+const std::string& spring_row_page() {
+  static const std::string text = [] {
+    std::string p = "<html><head><style>html, body { margin: 0 } #r { flow: horizontal; height: 40px }"
+                    " #r > div { height: 20px } #r > .f { width: 1* } #r > .g { width: 3*; max-width: 5px }"
+                    " #r > .x { width: 1px }</style></head><body><div id=r>";
+    for (int i = 0; i < row_items; ++i) p += i % 3 == 0 ? "<div class=f></div>" : i % 3 == 1 ? "<div class=g></div>" : "<div class=x></div>";
+    return p + "</div></body></html>";
+  }();
+  return text;
+}
+
+// The reference figures (milliseconds per relayout) by row name; '#' starts a comment line.
+std::map<std::string, double> containers_reference() {
+  std::map<std::string, double> out;
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/layout_containers_reference.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double value = 0;
+    if (fields >> name >> value && value > 0) out[name] = value;
+  }
+  return out;
+}
+
+std::map<std::string, double>& container_figures() {
+  static std::map<std::string, double> f;
+  return f;
+}
+
+void container_relayout(benchmark::State& state, const std::string& markup, const char* name, int items) {
+  relayout<our_page> r(markup);
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t0 = bench_ratio::cpu_seconds();
+    r.draw();
+    seconds += bench_ratio::cpu_seconds() - t0;
+  }
+  state.counters["items"] = double(items);
+  if (state.iterations() > 0) container_figures()[name] = seconds * 1000 / double(state.iterations());
+}
+
+void BM_GalleryRelayout(benchmark::State& state) { container_relayout(state, gallery_page(), "gallery", gallery_items); }
+void BM_SpringRowRelayout(benchmark::State& state) { container_relayout(state, spring_row_page(), "spring-row", row_items); }
+
 }  // namespace
 
+BENCHMARK(BM_GalleryRelayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpringRowRelayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutLitehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -631,6 +697,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const std::map<std::string, double> reference = containers_reference();
+  for (const auto& [name, ms] : container_figures()) {
+    auto ref = reference.find(name);
+    if (ref != reference.end())
+      std::printf("%-14s %.3f ms per relayout (reference run %.3f ms)\n", name.c_str(), ms, ref->second);
+    else
+      std::printf("%-14s %.3f ms per relayout\n", name.c_str(), ms);
+  }
   for (const auto& [name, ratio] : ratios())
     std::printf("%-14s ours / litehtml = %.2f%s\n", name.c_str(), ratio,
                 (name == "relayout" || name == "text relayout" || name == "table relayout") && ratio > 1.0 ? "  (goal 1.0)" : "");
