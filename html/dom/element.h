@@ -59,6 +59,7 @@ enum element_flag : uint32_t {
   flag_vscroll_managed = 0x8000000,  // a behaviour scrolls the vertical axis itself
   flag_paint_outline_handler = 0x10000000,  // a script "paintOutline" handler is set
   flag_script_hit_test = 0x20000000,
+  flag_animated_scroll = 0x40000000,  // a scroll animator moves its scroll position
 };
 
 // Layout flag bits the document model touches.
