@@ -1,6 +1,6 @@
-// tool::char_tokenizer: splits a narrow text at any character of a delimiter set, one token per
-// call. Consecutive delimiters give empty tokens; a delimiter at the very end gives no empty token
-// after it, and empty input gives none at all.
+// tool::char_tokenizer (tool::wchar_tokenizer for UTF-16 text): splits a text at any character of
+// a delimiter set, one token per call. Consecutive delimiters give empty tokens; a delimiter at the
+// very end gives no empty token after it, and empty input gives none at all.
 #pragma once
 
 #include "tool/slice.h"
@@ -36,5 +36,6 @@ class tokenizer_t {
 };
 
 using char_tokenizer = tokenizer_t<char>;
+using wchar_tokenizer = tokenizer_t<char16_t>;
 
 }  // namespace tool

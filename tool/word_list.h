@@ -1,44 +1,46 @@
-// Word tests over UTF-16 text that attribute conditions and class-list operations use: a word
-// among separated words (case-blind), exact equality, and the code-unit order of two texts.
+// Word lists (class lists, [attr~=word] selectors, subscription namespaces): whether a delimited
+// list holds a word or every word of another list, and a plain substring search from a position.
 #pragma once
 
-#include "tool/nocase_text.h"
+#include <cstddef>
+
+#include "tool/char_tokenizer.h"
 #include "tool/slice.h"
-#include "tool/string.h"
 
 namespace tool {
 
-// Whether a piece of the text, cut at any of the separator characters, equals the word ignoring
-// case; false for an empty text.
-inline bool slice_list_contains(wchars word, const wstring& text, wchars separators) {
-  wchars t = text.view();
-  if (!t.length) return false;
-  size_t start = 0;
-  for (size_t i = 0; i <= t.length; ++i) {
-    bool cut = i == t.length;
-    for (size_t k = 0; !cut && k < separators.length; ++k) cut = t.start[i] == separators.start[k];
-    if (!cut) continue;
-    if (nocase_equal(word, wchars(t.start + start, i - start))) return true;
-    start = i + 1;
-  }
+// Whether a token of the list equals the word (same length, same characters). False for an empty
+// list.
+template <typename T>
+bool word_list_contains(slice<T> word, slice<T> list, slice<T> delimiters) {
+  if (list.empty()) return false;
+  tokenizer_t<T> tokens(list, delimiters);
+  slice<T> token;
+  while (tokens.next(token))
+    if (token == word) return true;
   return false;
 }
 
-// Exact equality of length and code units.
-inline bool slice_equals_string(wchars s, const wstring& text) {
-  wchars t = text.view();
-  if (s.length != t.length) return false;
-  for (size_t i = 0; i < s.length; ++i)
-    if (s.start[i] != t.start[i]) return false;
+// Whether every non-empty token of `words` is in the list. False for an empty list; true for an
+// empty `words` with a non-empty list.
+template <typename T>
+bool word_list_contains_all(slice<T> words, slice<T> list, slice<T> delimiters) {
+  if (list.empty()) return false;
+  tokenizer_t<T> tokens(words, delimiters);
+  slice<T> token;
+  while (tokens.next(token))
+    if (!token.empty() && !word_list_contains(token, list, delimiters)) return false;
   return true;
 }
 
-// Code-unit order; a text that is a prefix of the other sorts first.
-inline bool wstr_less(wchars a, wchars b) {
-  size_t n = a.length < b.length ? a.length : b.length;
-  for (size_t i = 0; i < n; ++i)
-    if (a.start[i] != b.start[i]) return a.start[i] < b.start[i];
-  return a.length < b.length;
+// The first position at or after `from` where the needle occurs; -1 when the needle is empty,
+// longer than the text, or starts after the last possible position, or when it does not occur.
+template <typename T>
+ptrdiff_t index_of(slice<T> text, slice<T> needle, size_t from) {
+  if (needle.empty() || needle.length > text.length || from > text.length - needle.length) return -1;
+  for (size_t i = from; i + needle.length <= text.length; ++i)
+    if (text.sub(i, needle.length) == needle) return ptrdiff_t(i);
+  return -1;
 }
 
 }  // namespace tool

@@ -12,6 +12,7 @@
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/dom/tree_walk.h"
+#include "html/view/ctl.h"
 #include "html/view/view.h"
 
 namespace html {

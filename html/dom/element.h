@@ -273,6 +273,19 @@ class element : public node,
   void collapsed_margin_top(html::view* v, int32_t& margin, int32_t& flex);
   void collapsed_margin_bottom(html::view* v, int32_t& margin, int32_t& flex);
 
+  // ---- Behaviours (element_behaviors.cpp): the element's chain of html::ctl through counted
+  // `next` links, the head held in the rare fields.
+  html::ctl* first_behavior() const;
+  // Links the behaviour into the chain (at the head; an auxiliary one second, after a head that is
+  // not) and tells it it is attached; one that answers false is unlinked again and the element
+  // reports the refusal on the debug output. True when it stays.
+  bool attach_behavior(html::view* v, html::ctl* b);
+  // Unlinks the behaviour, telling it it is detached; false when it is not in the chain.
+  bool detach_behavior(html::view* v, html::ctl* b);
+  // Offers a method call to the behaviours with METHOD_CALL in their mask, in chain order: true at
+  // the first that takes it. A click (method 0) nobody takes focuses a focusable element.
+  bool dispatch_to_behaviors(html::view* v, html::method_params& p);
+
   // ---- Holders (element_holders.cpp): the source line and the sequential id, first one wins.
   void add_line_number(int32_t line);
   // The line of the first line holder; 0x80000000 when there is none.
@@ -288,7 +301,7 @@ class element : public node,
     tool::weak_handle<html::element> positioned_in;  // the container that lists it as positioned
     tool::handle<tool::resource> runtime_style_map;  // properties set at run time (created by the cascade)
     tool::handle<html::animation> animations;        // first of the chain, most recent first
-    html::ctl* behaviors = nullptr;                  // first behaviour of the chain
+    tool::handle<html::ctl> behaviors;               // first behaviour of the chain (counted)
     html::airborn_ctx* positioned_ctx = nullptr;     // layout state of an out-of-flow element
     tool::handle<html::css_content> generated;     // ::before, ::after, ::marker, ::shade
     tool::handle<tool::resource> style_set_holder;

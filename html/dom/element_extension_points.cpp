@@ -133,16 +133,18 @@ bool element_class::run_css_script(html::element* self, tool::value& out, tool::
 
 // ---- Extension points: events.
 
-bool element_class::on_event(html::element*, html::view*, html::event&) const { return false; }
-bool element_class::on_event_2(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_exchange(html::element*, html::view*, html::event_exchange&) const { return false; }
+bool element_class::on_gesture(html::element*, html::view*, html::event_gesture&) const { return false; }
 bool element_class::on_behavior_event(html::element*, html::view*, html::event_behavior&) const { return false; }
-bool element_class::on_event_3(html::element*, html::view*, html::event&) const { return false; }
+bool element_class::on_command(html::element*, html::view*, html::event_command&) const { return false; }
 bool element_class::on_method_call(html::element*, html::view*, html::method_params&) const { return false; }
 bool element_class::on_focus(html::element*, html::view*, html::event_focus&) const { return false; }
 bool element_class::on_key(html::element*, html::view*, html::event_key&) const { return false; }
 bool element_class::on_mouse(html::element*, html::view*, html::event_mouse&) const { return false; }
 bool element_class::on_scroll(html::element*, html::view*, html::event_scroll&) const { return false; }
 bool element_class::on_event_route(html::element*, html::view*, html::event&) const { return false; }
+// Queued internal events come here directly, outside the dispatch phases.
+bool element_class::on_internal_event(html::element*, html::view*, html::event_behavior&) const { return false; }
 tool::string element_class::event_name(html::element*, uint32_t) const { return tool::string(); }
 
 // ---- Extension points: element values and holders.

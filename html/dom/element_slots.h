@@ -311,16 +311,17 @@
   /* style scripts and events */                                                                  \
   X(bool, run_css_script, (, tool::value& out, tool::eval::conduit* c, bool horizontal, html::pixels& context), \
     (, out, c, horizontal, context))                                                              \
-  X(bool, on_event, (, html::view* v, html::event& evt), (, v, evt))                              \
-  X(bool, on_event_2, (, html::view* v, html::event& evt), (, v, evt))                            \
+  X(bool, on_exchange, (, html::view* v, html::event_exchange& evt), (, v, evt))                  \
+  X(bool, on_gesture, (, html::view* v, html::event_gesture& evt), (, v, evt))                    \
   X(bool, on_behavior_event, (, html::view* v, html::event_behavior& evt), (, v, evt))            \
-  X(bool, on_event_3, (, html::view* v, html::event& evt), (, v, evt))                            \
+  X(bool, on_command, (, html::view* v, html::event_command& evt), (, v, evt))                    \
   X(bool, on_method_call, (, html::view* v, html::method_params& params), (, v, params))          \
   X(bool, on_focus, (, html::view* v, html::event_focus& evt), (, v, evt))                        \
   X(bool, on_key, (, html::view* v, html::event_key& evt), (, v, evt))                            \
   X(bool, on_mouse, (, html::view* v, html::event_mouse& evt), (, v, evt))                        \
   X(bool, on_scroll, (, html::view* v, html::event_scroll& evt), (, v, evt))                      \
   X(bool, on_event_route, (, html::view* v, html::event& evt), (, v, evt))                        \
+  X(bool, on_internal_event, (, html::view* v, html::event_behavior& evt), (, v, evt))            \
   X(bool, on_timer, (, html::view* v, uint32_t id, uint32_t kind), (, v, id, kind))               \
   X(bool, layout_box_query, (, html::view* v), (, v))                                             \
   X(html::element*, element_at_in_view, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt)) \

@@ -1,11 +1,22 @@
-// html::ctl: the base of element behaviours, the native controls and helpers attached to an
-// element. Painting asks each behaviour of an element's chain to draw the element, or one of its
-// layers, before the default painter does; the base draws nothing and answers false, so that the
-// default painter runs.
+// html::ctl: the base of behaviours, the native controls and helpers attached to an element or,
+// as window-level handlers, to a view. The behaviours of one element (like the window-level
+// handlers of a view) form a singly linked chain through counted `next` links; each receives the
+// event groups of its mask through the event-handler operations. Painting asks each behaviour of
+// an element's chain to draw the element, or one of its layers, before the default painter does;
+// the base draws nothing and answers false, so that the default painter runs. A behaviour is also
+// an object-model asset whose count is the resource's.
 #pragma once
 
+#include <cstdint>
+
 #include "gool/geom.h"
+#include "html/view/event.h"
+#include "html/view/event_handler.h"
+#include "tool/asset.h"
+#include "tool/handle.h"
 #include "tool/resource.h"
+#include "tool/string.h"
+#include "tool/value.h"
 
 namespace gool {
 class graphics;
@@ -16,21 +27,63 @@ namespace html {
 
 class element;
 class view;
+struct method_params;
 
-class ctl : public tool::resource {
+// The asset interface name under which a behaviour hands itself out.
+inline constexpr const char* behavior_asset_interface = "html.behavior";
+
+class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual tool::resource {
  public:
+  ctl() = default;
+  ~ctl() override;
   tool::chars type_name() const override { return tool::chars("html::ctl"); }
+
+  // ---- The asset face: counted by the resource's count.
+  int32_t asset_add_ref() override { return add_ref(); }
+  int32_t asset_release() override { return release(); }
+  // 1 with the behaviour (and a reference) for behavior_asset_interface; 0, `out` untouched,
+  // for any other name.
+  int32_t asset_get_interface(const char* name, void** out) override;
+
+  // ---- Identity
+  // The behaviour's name, as "window-frame"; empty in the base.
+  virtual tool::chars name() const { return tool::chars(); }
+  // Host behaviours answer true: by name they go second in a chain whose head answers false.
+  virtual bool is_auxiliary() const { return false; }
+
+  // ---- Chain membership
+  // Joining an element's chain (or the view's window-level chain, with the document root as the
+  // element). An element behaviour answering false is detached again.
+  virtual bool attached(html::view*, html::element*) { return true; }
+  virtual void detached(html::view*, html::element*) {}
+
+  // ---- Operations the element and the view call
+  virtual bool on_timer(html::view*, html::element*, uint32_t /*id*/) { return false; }
+  // The value's text when the value is defined.
+  virtual bool get_text(html::view* v, html::element* e, tool::wstring& out);
+  // Method id 255 goes to on_script_call first; what it declines, and every other id, to
+  // on_method.
+  virtual bool on_method_call(html::view* v, html::element* e, html::method_params& p);
+  virtual bool on_method(html::view*, html::element*, html::method_params&) { return false; }
+  virtual bool on_script_call(html::view*, html::element*, tool::chars /*name*/, int /*argc*/,
+                              const tool::value* /*argv*/, tool::value& /*result*/) {
+    return false;
+  }
+  virtual bool on_data_arrived(html::view*, html::element*) { return false; }
+  virtual bool on_size(html::view*, html::element*) { return false; }
+  // Reacts to attribute id 30 ("value") only: its text becomes the value.
+  virtual void on_attribute_change(html::view* v, html::element* e, int attribute_id);
 
   // Each answers true when the behaviour painted what was asked (the whole element, or its
   // background, content, foreground or outline) at the point where the element's box begins.
   virtual bool draw(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) { return false; }
+  virtual bool draw_foreground(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) {
+    return false;
+  }
   virtual bool draw_background(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) {
     return false;
   }
   virtual bool draw_content(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) {
-    return false;
-  }
-  virtual bool draw_foreground(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) {
     return false;
   }
   virtual bool draw_outline(html::view*, html::element*, gool::graphics*, gool::geom::point_t<int>) {
@@ -39,6 +92,38 @@ class ctl : public tool::resource {
   // The image the behaviour shows in front of the element's content in place of the style's;
   // null leaves the style's.
   virtual gool::image* foreground_image(html::view*, html::element*) { return nullptr; }
+
+  virtual bool is_focusable(html::element*) { return false; }
+  virtual bool set_value(html::view*, html::element*, const tool::value&) { return false; }
+  virtual bool get_value(html::view*, html::element*, tool::value&) { return false; }
+
+  // ---- State helpers
+  virtual void set_element_state(html::view* v, html::element* e, uint64_t bits);
+  virtual void clear_element_state(html::view* v, html::element* e, uint64_t bits);
+  // Whether the element or an ancestor is read-only (disabled); editable is neither.
+  static bool is_readonly(html::element* e);
+  static bool is_disabled(html::element* e);
+  static bool is_editable(html::element* e) { return !is_disabled(e) && !is_readonly(e); }
+
+  // ---- Fields
+  tool::handle<ctl> next;                  // the next behaviour of the chain
+  uint32_t subscriptions = 0xFFFFFFDFu;    // event groups received: all but SIZE
 };
+
+// The shared names of the editing commands.
+namespace commands {
+const tool::wstring& edit_undo();
+const tool::wstring& edit_redo();
+const tool::wstring& edit_cut();
+const tool::wstring& edit_copy();
+const tool::wstring& edit_paste();
+const tool::wstring& edit_paste_text();
+const tool::wstring& edit_selectall();
+const tool::wstring& edit_delete_next();
+const tool::wstring& edit_delete_prev();
+const tool::wstring& edit_delete_word_next();
+const tool::wstring& edit_delete_word_prev();
+const tool::wstring& edit_delete_line_start();
+}  // namespace commands
 
 }  // namespace html

@@ -9,6 +9,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/view/ctl.h"
 #include "tool/debug_output.h"
 #include "tool/format.h"
 
@@ -56,6 +57,7 @@ uint32_t view::queued_kind(const html::element* e) const {
 }
 
 void view::children_changed(html::element* e, int kind) {
+  ++tree_generation;
   if (e) children_notices.push(children_notice{tool::handle<html::element>(e), kind});
 }
 
@@ -112,6 +114,7 @@ void view::set_focus_element(html::element* e, int) { focus_element = e; }
 
 void view::element_removing(html::element* e, bool force) {
   if (!e) return;
+  ++tree_generation;
   tool::handle<html::element> hold(e);
   if ((e->state & (state_popup | state_owns_popup)) || force) {
     close_for_element(e, force);

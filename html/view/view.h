@@ -12,6 +12,7 @@
 #include "html/css/length_context.h"
 #include "html/dom/dom_types.h"
 #include "html/layout/float_span.h"
+#include "html/view/event_handler.h"
 #include "tool/array.h"
 #include "tool/dictionary.h"
 #include "tool/resource.h"
@@ -61,7 +62,14 @@ class view_closure : public tool::resource {
   std::function<void()> fn;
 };
 
-class view : public tool::resource, public tool::weakable, public length_view {
+class ctl;
+class event;
+class event_mouse;
+class event_gesture;
+class event_exchange;
+struct method_params;
+
+class view : public tool::resource, public tool::weakable, public length_view, public event_handler {
  public:
   view();
   ~view() override;
@@ -271,6 +279,78 @@ class view : public tool::resource, public tool::weakable, public length_view {
   virtual void stop_animations(html::element* e);
   // The synthetic mouse-leave of a removed hovered element (the event view sends it).
   virtual void send_mouse_leave(html::element* e);
+
+  // ---- Events and dispatch (view_dispatch.cpp, window-level handlers in view_handlers.cpp)
+  // The view's own handler answers the reload request (code 197) while it has a document.
+  bool on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) override;
+  // Pointer, gesture and exchange passes: the view's handler, the window-level chain (with the
+  // document root as the element), the sinking pass root to target, the bubbling pass target to
+  // root, the chain and the view's handler again. HANDLED never stops a pass; each answers the
+  // HANDLED bit at the end. dispatch_* redirect a target outside the input root to the root.
+  bool dispatch_mouse(html::element* target, html::event_mouse& evt);
+  bool send_mouse_phases(html::element* target, html::event_mouse& evt);
+  bool dispatch_gesture(html::element* target, html::event_gesture& evt);
+  bool send_gesture_phases(html::element* target, html::event_gesture& evt);
+  bool send_exchange_phases(html::element* target, html::event_exchange& evt);
+  // One element pass from the start element, leaving out `stop` and everything above it.
+  bool send_sinking(html::element* start, html::element* stop, html::event_mouse& evt);
+  bool send_bubbling(html::element* start, html::element* stop, html::event_mouse& evt);
+  // As above for exchange events; `first` (when given and still empty) takes the first element
+  // that answered true.
+  bool send_exchange_sinking(html::element* start, html::element* stop, html::event_exchange& evt,
+                             tool::handle<html::element>* first = nullptr);
+  bool send_exchange_bubbling(html::element* start, html::element* stop, html::event_exchange& evt,
+                              tool::handle<html::element>* first = nullptr);
+  // The target itself when nothing on its layout-parent path is disabled, else the nearest
+  // element above the outermost disabled one (null when the root is disabled).
+  html::element* enabled_target(html::element* e);
+  // The element an event goes through: a popup's owner, else the parent.
+  static html::element* event_parent(html::element* e, html::view* v);
+  // Whether the element is shown in this view.
+  bool owns(html::element* e);
+
+  // Window-level handlers: a chain of behaviours attached to the window.
+  void attach_window_handler(html::ctl* b);
+  void detach_window_handler(html::ctl* b);
+  void detach_window_handler_by_name(tool::chars name);
+  // The first handler of the chain with METHOD_CALL in its mask that takes the call.
+  virtual bool call_window_handlers_method(html::method_params& p);
+  // Offers the call to the element's own behaviours.
+  virtual bool call_behavior_method(html::element* e, html::method_params& p);
+  // A behaviour by name: the factory registry, then the host, then the owner view, climbing.
+  tool::handle<html::ctl> create_behavior(html::element* e, tool::chars name);
+  // The host's behaviour of that name; none in a view without host callback.
+  virtual tool::handle<html::ctl> host_attach_behavior(html::element* e, tool::chars name);
+  // The owner view, if any (view_registry.cpp).
+  virtual html::view* parent_view();
+
+  tool::handle<html::ctl> window_handlers;      // first of the window-level chain
+  tool::weak_handle<html::element> input_root;  // confines pointer and key input when set
+  // Counts the tree changes this view is told about; a dispatch re-checks its path after one.
+  uint64_t tree_generation = 0;
+
+  // ---- Registry, owner and language (view_registry.cpp)
+  // Stores the view under the window handle in the process-wide registry, replacing an older
+  // view of that handle; unregistering removes it, and later entries move down by one.
+  virtual void register_window(uint64_t handle);
+  virtual void unregister_window();
+  // The registered view of the handle, without a reference; null when none.
+  static html::view* from_hwnd(uint64_t handle);
+  // The registered views, oldest first, counted.
+  static tool::array<tool::handle<html::view>> snapshot_all();
+  virtual void set_parent_view(html::view* owner);
+  // The input language: the stored one, else the process's default.
+  virtual tool::wstring input_language();
+  // The user's "language-country" in lower case, read once per process; empty when unknown.
+  virtual tool::wstring default_language();
+  // The owner view's inherited language; empty without owner.
+  virtual tool::wstring inherited_language();
+  // Stores the language and queues INPUT_LANGUAGE_CHANGED to the focus element (else the root).
+  virtual void set_language(tool::wchars lang);
+  tool::weak_handle<html::view> parent_view_;
+  bool unowned = false;
+  bool main_window = false;
+  uint64_t registered_handle = 0;
 
   // ---- Named values, language and theme
   bool variable(tool::chars name, tool::value& out) const;

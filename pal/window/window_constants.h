@@ -125,6 +125,15 @@ inline constexpr uint32_t XBUTTON1 = 0x0001;
 inline constexpr uint32_t XBUTTON2 = 0x0002;
 inline constexpr int WHEEL_DELTA = 120;
 
+// ---- Key-state word that every key and mouse event of the engine carries
+inline constexpr uint32_t KEY_STATE_CONTROL = 0x01;
+inline constexpr uint32_t KEY_STATE_SHIFT = 0x02;
+inline constexpr uint32_t KEY_STATE_ALT = 0x04;
+inline constexpr uint32_t KEY_STATE_RIGHT_SHIFT = 0x08;
+inline constexpr uint32_t KEY_STATE_COMMAND = 0x10;  // the Windows (command) key
+inline constexpr uint32_t KEY_STATE_EXTENDED = 0x20;
+inline constexpr uint32_t KEY_STATE_TOUCH = 0x40;  // input from touch or pen
+
 // ---- Message retrieval
 inline constexpr uint32_t PM_NOREMOVE = 0x0000;
 inline constexpr uint32_t PM_REMOVE = 0x0001;
@@ -165,7 +174,7 @@ inline constexpr int VK_HELP = 0x2F;
 inline constexpr int VK_LWIN = 0x5B;
 inline constexpr int VK_RWIN = 0x5C;
 inline constexpr int VK_APPS = 0x5D;
-inline constexpr int VK_NUMPAD0 = 0x60;
+inline constexpr int VK_NUMPAD0 = 0x60;  // VK_NUMPAD0 to VK_NUMPAD9 are consecutive
 inline constexpr int VK_NUMPAD9 = 0x69;
 inline constexpr int VK_MULTIPLY = 0x6A;
 inline constexpr int VK_ADD = 0x6B;
@@ -173,9 +182,10 @@ inline constexpr int VK_SEPARATOR = 0x6C;
 inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
-inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F1 = 0x70;  // VK_F1 to VK_F24 are consecutive
 inline constexpr int VK_F4 = 0x73;
 inline constexpr int VK_F10 = 0x79;
+inline constexpr int VK_F12 = 0x7B;
 inline constexpr int VK_F13 = 0x7C;
 inline constexpr int VK_F24 = 0x87;
 inline constexpr int VK_NUMLOCK = 0x90;

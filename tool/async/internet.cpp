@@ -36,6 +36,13 @@ void win_inet_client::start(pump*, request* r) {
 tool::string combine_url(tool::chars base, tool::chars u) {
   if (u.starts_with(tool::chars("data:"))) return tool::string(u);
   tool::url x(u);
+  if (x.is_absolute()) {
+    // A "file" URL that is really a local path (a drive letter, or text too short to be a URL)
+    // becomes a file URL; any other absolute URL stays as written.
+    if (x.scheme == "file" && (!u.starts_with(tool::chars("file")) || u.length <= 3))
+      return tool::string(tool::url::path_to_url(tool::wstring(u).view()).view());
+    return tool::string(u);
+  }
   x.absolute(tool::url(base));
   return x.to_string();
 }

@@ -106,4 +106,28 @@ TEST(CombineUrl, Resolution) {
   for (auto& r : rows) EXPECT_EQ(text(html::combine_url(r.base, r.url)), r.expected) << r.url;
 }
 
+// The normal examples of RFC 3986 section 5.4.1 that resolve by joining a path to the base's
+// folder, and local paths.
+TEST(CombineUrl, ReferenceResolutionExamplesAndLocalPaths) {
+  const char* base = "http://a/b/c/d;p?q";
+  struct row {
+    const char* url;
+    const char* expected;
+  } rows[] = {
+      {"g:h", "g:h"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"g;x", "http://a/b/c/g;x"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../g", "http://a/g"},
+  };
+  for (auto& r : rows) EXPECT_EQ(text(html::combine_url(base, r.url)), r.expected) << r.url;
+  // A drive-letter path is a local path, whatever the base; a written "file:" URL stays as it is.
+  EXPECT_EQ(text(html::combine_url("http://a.com/", "c:/dir/a b.htm")), "file:///c:/dir/a%20b.htm");
+  EXPECT_EQ(text(html::combine_url("http://a.com/", "file:///x/y")), "file:///x/y");
+}
+
 }  // namespace
