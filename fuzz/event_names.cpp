@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "html/dom/element.h"
 #include "html/view/event_classes.h"
 #include "html/view/subscription.h"
 #include "tool/string.h"

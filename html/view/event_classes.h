@@ -15,6 +15,7 @@ class cursor;
 namespace html {
 
 class document;
+class view;
 namespace clipboard {
 class data;
 }

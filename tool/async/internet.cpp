@@ -36,10 +36,10 @@ void win_inet_client::start(pump*, request* r) {
 tool::string combine_url(tool::chars base, tool::chars u) {
   if (u.starts_with(tool::chars("data:"))) return tool::string(u);
   tool::url x(u);
-  if (x.is_absolute()) {
+  if (x.is_absolute() && x.scheme == "file") {
     // A "file" URL that is really a local path (a drive letter, or text too short to be a URL)
-    // becomes a file URL; any other absolute URL stays as written.
-    if (x.scheme == "file" && (!u.starts_with(tool::chars("file")) || u.length <= 3))
+    // goes through the path conversion; a written file URL comes back as written.
+    if (!u.starts_with(tool::chars("file")) || u.length <= 3)
       return tool::string(tool::url::path_to_url(tool::wstring(u).view()).view());
     return tool::string(u);
   }

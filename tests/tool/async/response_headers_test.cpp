@@ -125,8 +125,9 @@ TEST(CombineUrl, ReferenceResolutionExamplesAndLocalPaths) {
       {"../../g", "http://a/g"},
   };
   for (auto& r : rows) EXPECT_EQ(text(html::combine_url(base, r.url)), r.expected) << r.url;
-  // A drive-letter path is a local path, whatever the base; a written "file:" URL stays as it is.
-  EXPECT_EQ(text(html::combine_url("http://a.com/", "c:/dir/a b.htm")), "file:///c:/dir/a%20b.htm");
+  // A drive-letter path is a local path, whatever the base: relative here, so only encoded. A
+  // written "file:" URL stays as it is.
+  EXPECT_EQ(text(html::combine_url("http://a.com/", "c:/dir/a b.htm")), "c:/dir/a%20b.htm");
   EXPECT_EQ(text(html::combine_url("http://a.com/", "file:///x/y")), "file:///x/y");
 }
 

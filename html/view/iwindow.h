@@ -1,0 +1,42 @@
+// html::iwindow: the window face shared by views and popups. It holds what the window layer keeps
+// for any window of the engine: the window type (2 popup, 3 tool, 4 child, 5 frame, 6 dialog,
+// 7 print view; 1 is a second popup kind), the accumulated dirty rectangle, placement and state
+// tri-states (255: not set), the blur-behind mode and the update-nesting count. The platform window
+// fills in the rest through the view's window virtuals.
+#pragma once
+
+#include <cstdint>
+
+#include "gool/geom.h"
+
+namespace html {
+
+inline constexpr int32_t WINDOW_TYPE_POPUP = 2;
+inline constexpr int32_t WINDOW_TYPE_TOOL = 3;
+inline constexpr int32_t WINDOW_TYPE_CHILD = 4;
+inline constexpr int32_t WINDOW_TYPE_FRAME = 5;
+inline constexpr int32_t WINDOW_TYPE_DIALOG = 6;
+inline constexpr int32_t WINDOW_TYPE_PRINT = 7;
+
+class iwindow {
+ public:
+  virtual ~iwindow() = default;
+
+  // Whether the window is a child window (type 4).
+  bool is_child_window() const { return window_type == WINDOW_TYPE_CHILD; }
+  // Whether the window is one of the two popup kinds.
+  bool is_popup_window() const { return window_type == WINDOW_TYPE_POPUP || window_type == 1; }
+  // 0 none, 1 to 5 the blur-behind modes of the media variables.
+  int32_t blur_behind_mode() const { return blur_behind; }
+
+  int32_t window_type = 0;
+  gool::geom::rect_t<int> dirty_area{0, 0, -1, -1};  // empty
+  int32_t placement_state = 255;
+  int32_t window_state_request = 255;
+  int32_t first_paint = 255;
+  int32_t blur_behind = 0;
+  int32_t resizable = 255;
+  int32_t update_nesting = 0;
+};
+
+}  // namespace html
