@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "html/dom/attribute_names.h"
+#include "tool/utf8.h"
 
 namespace html {
 
@@ -31,6 +32,23 @@ bool is_at_name(uint32_t id) {
 
 attribute_list::attribute_list(const attribute_list& o)
     : entries(o.entries), classes(o.classes), class_text(o.class_text), change(0), at_names(o.at_names) {}
+
+bool attribute_list::differs(const attribute_list& other) const {
+  if (change != 0 && other.change != 0 && change != other.change) return true;
+  if (entries.size() != other.entries.size()) return true;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const attribute_entry& mine = entries[k];
+    const attribute_entry& theirs = other.entries[k];
+    if (normalized(int32_t(mine.name)) != normalized(int32_t(theirs.name))) return true;
+    if (mine.value.get_block() != theirs.value.get_block() && !(mine.value.view() == theirs.value.view()))
+      return true;
+  }
+  return false;
+}
+
+tool::string attribute_list::get_narrow(int32_t id) const { return tool::to_utf8(get(id).view()); }
+
+int32_t attribute_name_id(tool::chars name) { return attribute_name_to_id(name); }
 
 const attribute_entry& attribute_list::item(ptrdiff_t index) const {
   static const attribute_entry empty_entry;

@@ -15,6 +15,9 @@ namespace html {
 
 struct length_value;
 
+// The id of an attribute name given as 8-bit text (added when new).
+int32_t attribute_name_id(tool::chars name);
+
 }  // namespace html
 namespace gool {
 class color_v;
@@ -84,6 +87,13 @@ class attribute_list {
   // Copies min(counts) entries from one run to another; a run copied onto itself stays.
   static void copy_entries(attribute_entry* dst, size_t dst_count, const attribute_entry* src,
                            size_t src_count);
+
+  // The change word is the list's signature: a copy starts at 0. Two lists differ when both
+  // signatures are set and unequal, else when their counts differ, else item by item in order
+  // (ids -1 and -2 as 0; values by length and characters unless they share one block).
+  bool differs(const attribute_list& other) const;
+  // The value as 8-bit (UTF-8) text; empty when absent.
+  tool::string get_narrow(int32_t id) const;
 
   int32_t change_word() const { return change; }
   void set_change_word(int32_t word) { change = word; }

@@ -158,8 +158,12 @@ void view::debug_output(int subsystem, int severity, tool::wchars text) {
 
 html::view* current_view() { return current; }
 
-current_view_scope::current_view_scope(html::view* v) : saved(current) { current = v; }
-current_view_scope::~current_view_scope() { current = saved; }
+current_view_scope::current_view_scope(html::view* v) : made_current(v), saved(current) { current = v; }
+current_view_scope::~current_view_scope() {
+  // The scope's own handle is one reference: the previous view needs one more to be restored.
+  html::view* previous = saved.ptr();
+  current = previous && previous->ref_count() >= 2 ? previous : nullptr;
+}
 
 namespace {
 struct string_sink : tool::format_sink<char> {

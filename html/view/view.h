@@ -13,6 +13,7 @@
 #include "html/dom/dom_types.h"
 #include "html/layout/float_span.h"
 #include "html/view/event_handler.h"
+#include "html/view/iwindow.h"
 #include "tool/array.h"
 #include "tool/dictionary.h"
 #include "tool/resource.h"
@@ -69,7 +70,11 @@ class event_gesture;
 class event_exchange;
 struct method_params;
 
-class view : public tool::resource, public tool::weakable, public length_view, public event_handler {
+class view : public tool::resource,
+             public iwindow,
+             public tool::weakable,
+             public length_view,
+             public event_handler {
  public:
   view();
   ~view() override;
@@ -348,6 +353,11 @@ class view : public tool::resource, public tool::weakable, public length_view, p
   // Stores the language and queues INPUT_LANGUAGE_CHANGED to the focus element (else the root).
   virtual void set_language(tool::wchars lang);
   tool::weak_handle<html::view> parent_view_;
+  // CSS px are 1/96 inch (true) or device pixels; the process's choice when the view was made.
+  bool px_as_dip() override { return px_as_dip_; }
+  bool px_as_dip_ = gool::px_as_dip_default();
+  // Debug mode: 0 off; 255 the process-wide default.
+  int32_t debug_mode = 0;
   bool unowned = false;
   bool main_window = false;
   uint64_t registered_handle = 0;
@@ -502,7 +512,10 @@ class current_view_scope {
   current_view_scope& operator=(const current_view_scope&) = delete;
 
  private:
-  html::view* saved;
+  // Counted handles to the view made current and the one it replaced; the replaced one comes
+  // back only while something else still holds it.
+  tool::handle<html::view> made_current;
+  tool::handle<html::view> saved;
 };
 
 // Formats a diagnostic with the formatting engine and hands it to the current view's output,
