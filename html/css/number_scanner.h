@@ -18,6 +18,17 @@ class number_scanner {
     out = parse_float(cursor, 0.0f);
     return cursor.length != before;
   }
+  // Skip white space and commas, then read one number (at least one digit). On failure `out` is
+  // 0, nothing past the separators is consumed and the answer is false.
+  static bool next_float(tool::wchars& cursor, float& out);
+  // Skip white space and commas, then read a signed base-10 integer (saturating); false without
+  // a digit, consuming nothing past the separators.
+  static bool next_int(tool::wchars& cursor, int& out);
+  // Two next_float reads; true only when both succeed.
+  static bool next_pair(tool::wchars& cursor, float& x, float& y);
+  // The separators next_float skips: white space and commas.
+  static void skip_separators(tool::wchars& cursor);
+  static bool is_space(char16_t c) { return c == u' ' || (c >= 9 && c <= 13) || c == 0xA0 || c == 0x2028 || c == 0x2029; }
 };
 
 }  // namespace html
