@@ -24,6 +24,8 @@
 #include "html/layout/null_layout.h"
 #include "html/layout/table_classes.h"
 #include "html/layout/text_block.h"
+#include "html/svg/svg_element.h"
+#include "html/svg/svg_root.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -141,13 +143,14 @@ int choose_layout_kind(html::view* v, html::element* e, int display) {
 html::layout_data* morph_layout(html::view* v, html::element* e, int kind) {
   if (kind == kind_null) return make_null_layout(v, e);
   if (kind == kind_text && !e->is_document()) return text_block::morph(v, e);
+  if (kind == kind_svg) return block_svg_class::morph(v, e);
+  if (kind == kind_svg_element && !e->is_document()) return block_svg_element_class::morph(v, e);
   if (!e->is_document()) {
     if (kind == kind_table || kind == kind_table_fixed) return block_table_class::morph(v, e, kind == kind_table_fixed);
     if (kind == kind_table_body) return block_table_body_class::morph(v, e);
     if (kind == kind_table_row) return block_table_row_class::morph(v, e);
     if (kind == kind_image) return block_image_class::morph(v, e);
   }
-  // SVG comes with its own class; until then its kinds are laid out as blocks.
   const element_class& cls = layout_class_of(kind);
   if (!e->is_document()) e->retype(cls);
   tool::handle<html::layout_data> old = e->ldata;
