@@ -13,6 +13,7 @@
 #include "gool/geom.h"
 #include "gool/path.h"
 #include "html/dom/attribute_list.h"
+#include "html/css/style.h"
 #include "html/dom/block.h"
 #include "html/layout/block_layout_data.h"
 #include "tool/handle.h"
@@ -21,7 +22,6 @@ namespace html {
 
 struct length_value;
 struct svg_root_data;
-class style;
 
 class svg_element_layout_data : public block_layout_data {
  public:

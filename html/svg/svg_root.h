@@ -8,6 +8,7 @@
 
 #include "gool/affine.h"
 #include "gool/geom.h"
+#include "html/css/style.h"
 #include "html/dom/block.h"
 #include "html/layout/block_layout_data.h"
 #include "tool/handle.h"
@@ -18,7 +19,6 @@ class graphics;
 
 namespace html {
 
-class style;
 
 struct svg_root_data {
   enum align_bits : uint32_t {
