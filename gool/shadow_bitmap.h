@@ -18,6 +18,10 @@ class shadow_bitmap : public expandable_bitmap {
   // Blurs the rows with the horizontal radius, then the columns with the vertical one; negative
   // radii count as 0.
   void blur(geom::point_t<int> radii);
+
+  // Where the bitmap goes relative to the box it shadows: left and top are added to the box's
+  // left and top, right and bottom subtracted from its right and bottom.
+  int32_t offset_left = 0, offset_top = 0, offset_right = 0, offset_bottom = 0;
 };
 
 }  // namespace gool

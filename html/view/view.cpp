@@ -9,6 +9,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/paint/box_shadow_cache.h"
 #include "html/view/ctl.h"
 #include "tool/debug_output.h"
 #include "tool/format.h"

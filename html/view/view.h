@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "gool/geom.h"
 #include "html/css/length_context.h"
@@ -46,6 +47,7 @@ class istream;
 class request;
 class event_behavior;
 class animation;
+class box_shadow_cache;
 
 }  // namespace html
 namespace tool::eval {
@@ -203,6 +205,9 @@ class view : public tool::resource,
   virtual void release_paint_graphics() {}
   // The surface being painted; a whole-element capture swaps in its own for the capture.
   gool::graphics* current_graphics = nullptr;
+  // The blurred box-shadow bitmaps of this view's elements, made on first use.
+  html::box_shadow_cache& shadow_cache();
+  std::unique_ptr<html::box_shadow_cache> shadow_cache_;
   // Which text a paint draws: 255 all of it; text editing sets 1 while it paints the drag image of
   // a selection.
   int32_t text_paint_filter = 255;

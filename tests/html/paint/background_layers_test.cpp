@@ -1,0 +1,278 @@
+// Background and foreground layers: which colours and gradients paint, the rounded path against
+// the clipped layer, the image's size rules, positions and repeat modes with their attachments,
+// the zero-size and many-tile bounds, the foreground box, and animated frames with their
+// animator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gool/animated_image.h"
+#include "gool/bitmap.h"
+#include "html/dom/layout_data.h"
+#include "html/paint/background_layers.h"
+#include "html/paint/image_animators.h"
+#include "tests/html/paint/decor_fixture.h"
+
+namespace {
+
+using decor_test::styled;
+using html::length_value;
+using strings = std::vector<std::string>;
+
+length_value px(double v) { return length_value::make(v, length_value::px); }
+
+tool::handle<gool::bitmap> picture(int w, int h) {
+  tool::handle<gool::bitmap> b = new gool::bitmap({w, h}, true);
+  // Two colours, so that no tile reads as one solid colour.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b->row(y)[x] = (x + y) % 2 ? 0xFFFF0000u : 0xFF0000FFu;
+  return b;
+}
+
+strings renders(const strings& calls) {
+  strings out;
+  for (const std::string& c : calls)
+    if (c.rfind("render_image", 0) == 0) out.push_back(c.substr(13));
+  return out;
+}
+
+// A vector picture that counts how often it is drawn and rendered into a bitmap.
+class counting_vector : public gool::image {
+ public:
+  gool::point natural{10, 10};
+  int draws = 0, bitmaps = 0;
+  bool is_vector() const override { return true; }
+  gool::point size() const override { return natural; }
+  tool::handle<gool::bitmap> to_bitmap(const void*, gool::point s) override {
+    ++bitmaps;
+    return picture(std::max(s.x, 1), std::max(s.y, 1));
+  }
+  void draw(gool::graphics&, gool::rectf, gool::rect, uint8_t) override { ++draws; }
+};
+
+TEST(BackgroundRect, ColourAndGradientOnlyWhenTheyShow) {
+  struct row {
+    const char* style;
+    strings calls;
+  } rows[] = {
+      {"background-color: red", {"fill_rect ffff0000 0 0 99 49"}},
+      {"background-color: rgba(255,0,0,0)", {}},
+      {"background-gradient: linear-gradient(red, lime, blue)", {"fill_rect_gradient 2 0 0 99 49"}},
+      {"background-gradient: radial-gradient(red, lime, blue)", {"fill_rect_gradient 3 0 0 99 49"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.style);
+    styled el(r.style);
+    gool_test::recording_graphics g(120, 60);
+    html::draw_background_rect(el.style(), el.view(), &g, {0, 0, 99, 49}, el.e);
+    EXPECT_EQ(g.calls, r.calls);
+  }
+  // An empty area takes no gradient.
+  styled el("background-gradient: linear-gradient(red, lime, blue)");
+  gool_test::recording_graphics g(120, 60);
+  html::draw_background_rect(el.style(), el.view(), &g, {10, 0, 9, 49}, el.e);
+  EXPECT_TRUE(g.calls.empty());
+}
+
+TEST(BackgroundClipped, RoundedCornersFillThePathUnlessThereIsAnImage) {
+  styled el("background-color: red; border-radius: 10px");
+  gool_test::recording_graphics g(120, 60);
+  html::draw_background_clipped(el.style(), el.view(), &g, {0, 0, 99, 49}, el.e);
+  ASSERT_GE(g.calls.size(), 3u);
+  EXPECT_EQ(g.calls[0], "save");
+  EXPECT_EQ(g.calls[1], "fill_color ffff0000");
+  EXPECT_EQ(g.calls[2].rfind("draw_path", 0), 0u);
+  for (const std::string& c : g.calls) EXPECT_EQ(c.find("layer"), std::string::npos) << c;
+
+  el.own_style().background.image.base = picture(4, 4);
+  g.calls.clear();
+  html::draw_background_clipped(el.style(), el.view(), &g, {0, 0, 99, 49}, el.e);
+  ASSERT_GE(g.calls.size(), 3u);
+  EXPECT_EQ(g.calls.front(), "push_path_layer 255");
+  EXPECT_EQ(g.calls[1], "fill_rect ffff0000 0 0 99 49");
+  EXPECT_EQ(g.calls.back(), "pop_layer");
+
+  // Square corners: no path at all, the out box is the box.
+  styled square("background-color: red");
+  gool::rect out;
+  tool::handle<gool::path> p;
+  EXPECT_FALSE(html::rounded_clip_path(square.style(), square.view(), &g, {1, 2, 3, 4}, out, p, square.e));
+  EXPECT_EQ(out, gool::rect(1, 2, 3, 4));
+  EXPECT_FALSE(p);
+}
+
+// One image layer on a 100 x 50 element at (0, 0).
+struct layer_case {
+  styled el{"width: 100px; height: 50px"};
+  html::image_layer& layer() { return el.own_style().background; }
+  strings paint(gool::rect area = {0, 0, 99, 49}, int w = 200, int h = 200) {
+    gool_test::recording_graphics g(w, h);
+    html::draw_image_layer(el.style(), el.view(), &g, el.style().background, area, false, el.e);
+    return renders(g.calls);
+  }
+};
+
+TEST(ImageLayer, SizesAndPositions) {
+  {
+    // No repeat, right 10px, no left: the right edge 10 pixels inside.
+    layer_case c;
+    c.layer().image.base = picture(20, 10);
+    c.layer().repeat = html::repeat_none;
+    c.layer().position[2] = px(10);
+    EXPECT_EQ(c.paint(), strings{"70 0 89 9 from 0 0 19 9 255"});
+  }
+  {
+    // Cover with a 200 x 100 image in 100 x 100: W = 200, H = 100.
+    layer_case c;
+    c.layer().image.base = picture(200, 100);
+    c.layer().repeat = html::repeat_none;
+    c.layer().size[0] = length_value::make_keyword(length_value::kw_cover);
+    EXPECT_EQ(c.paint({0, 0, 99, 99}), strings{"0 0 199 99 from 0 0 199 99 255"});
+  }
+  {
+    // Contain: fits the smaller side; a 50% position centres it.
+    layer_case c;
+    c.layer().image.base = picture(20, 10);
+    c.layer().repeat = html::repeat_none;
+    c.layer().size[0] = length_value::make_keyword(length_value::kw_contain);
+    c.layer().position[0] = length_value::make(50, length_value::percent);
+    EXPECT_EQ(c.paint({0, 0, 99, 99}), strings{"0 0 99 49 from 0 0 19 9 255"});
+  }
+  {
+    // A width alone keeps the ratio.
+    layer_case c;
+    c.layer().image.base = picture(20, 10);
+    c.layer().repeat = html::repeat_none;
+    c.layer().size[0] = px(40);
+    EXPECT_EQ(c.paint(), strings{"0 0 39 19 from 0 0 19 9 255"});
+  }
+}
+
+TEST(ImageLayer, ZeroSizesDrawNothing) {
+  layer_case c;
+  c.layer().image.base = picture(20, 10);
+  c.layer().size[0] = px(0);
+  c.layer().size[1] = px(0);
+  EXPECT_TRUE(c.paint().empty()) << "not the natural size";
+  // A vector image without a natural size cannot be covered.
+  tool::handle<counting_vector> v = new counting_vector();
+  v->natural = {0, 0};
+  c.layer().image.base = v.ptr();
+  c.layer().size[0] = length_value::make_keyword(length_value::kw_cover);
+  c.layer().size[1] = length_value();
+  EXPECT_TRUE(c.paint().empty());
+  EXPECT_EQ(v->draws, 0);
+}
+
+TEST(ImageLayer, ManySmallVectorTilesAreRenderedOnce) {
+  layer_case c;
+  tool::handle<counting_vector> v = new counting_vector();
+  c.layer().image.base = v.ptr();
+  c.layer().size[0] = px(1);
+  c.layer().size[1] = px(1);
+  c.paint();
+  EXPECT_EQ(v->bitmaps, 1);
+  EXPECT_EQ(v->draws, 0) << "the bitmap is tiled, not the vector image";
+  // Few tiles: the vector image draws itself per tile.
+  c.layer().size[0] = px(25);
+  c.layer().size[1] = px(25);
+  v->bitmaps = 0;
+  c.paint();
+  EXPECT_EQ(v->bitmaps, 0);
+  EXPECT_EQ(v->draws, 8);
+}
+
+TEST(ImageLayer, ExpandKeepsCornersAndStretchesTheTopOnlyWhenAsked) {
+  layer_case c;
+  c.layer().image.base = picture(40, 40);
+  c.layer().repeat = html::repeat_expand;
+  for (int i = 0; i < 4; ++i) c.layer().position[i] = px(10);
+  strings tiled = c.paint({0, 0, 99, 99});
+  // The four corners unscaled.
+  for (const char* corner : {"0 0 9 9 from 0 0 9 9 255", "90 0 99 9 from 30 0 39 9 255", "0 90 9 99 from 0 30 9 39 255",
+                             "90 90 99 99 from 30 30 39 39 255"})
+    EXPECT_NE(std::find(tiled.begin(), tiled.end(), corner), tiled.end()) << corner;
+  const std::string stretched_top = "10 0 89 9 from 10 0 29 9 255";
+  EXPECT_EQ(std::find(tiled.begin(), tiled.end(), stretched_top), tiled.end());
+  EXPECT_NE(std::find(tiled.begin(), tiled.end(), "10 0 29 9 from 10 0 29 9 255"), tiled.end()) << "tiled top";
+  c.layer().repeat = html::repeat_expand | html::repeat_stretch_top;
+  strings top = c.paint({0, 0, 99, 99});
+  EXPECT_NE(std::find(top.begin(), top.end(), stretched_top), top.end());
+}
+
+TEST(ImageLayer, FixedFollowsTheViewAndScrollFollowsTheArea) {
+  layer_case c;
+  c.layer().image.base = picture(30, 30);
+  c.layer().repeat = html::repeat_x;
+  // Scrolled: the element's box begins 10 pixels above the surface.
+  strings scrolled = c.paint({0, -10, 99, 39});
+  ASSERT_FALSE(scrolled.empty());
+  EXPECT_EQ(scrolled.front(), "0 -10 29 19 from 0 0 29 29 255");
+  c.layer().attachment = 1;
+  strings fixed = c.paint({0, -10, 99, 39});
+  ASSERT_FALSE(fixed.empty());
+  EXPECT_EQ(fixed.front(), "0 0 29 29 from 0 0 29 29 255") << "aligned to the view";
+}
+
+TEST(ImageLayer, BodyContainSizesAgainstTheView) {
+  styled el("");
+  html::element* body = el.e->parent();
+  html::style& s = el.own_style(body);
+  s.background.image.base = picture(50, 100);
+  s.background.repeat = html::repeat_none;
+  s.background.size[0] = length_value::make_keyword(length_value::kw_contain);
+  gool_test::recording_graphics g(500, 400);
+  html::draw_image_layer(s, el.view(), &g, s.background, {0, 0, 99, 49}, false, body);
+  // The view is 400 x 300: H = 300, W = 150 (drawn clipped to the body's own area).
+  EXPECT_EQ(renders(g.calls), strings{"0 0 149 299 from 0 0 49 99 255"});
+}
+
+TEST(ForegroundImage, TheBoxIsStoredRelativeToTheContent) {
+  styled el("width: 100px; height: 50px; padding: 5px");
+  html::style& s = el.own_style();
+  s.foreground.image.base = picture(20, 10);
+  s.foreground.repeat = html::repeat_none;
+  s.foreground.position[2] = px(10);
+  gool_test::recording_graphics g(200, 200);
+  // The border box (border-box clip) at (0, 0): the content begins at (5, 5).
+  html::draw_fore_image(s, el.view(), &g, {0, 0, 109, 59}, el.e);
+  EXPECT_EQ(renders(g.calls), strings{"80 0 99 9 from 0 0 19 9 255"});
+  EXPECT_EQ(el.e->ldata->content_image, gool::rect(75, -5, 94, 4));
+}
+
+tool::handle<gool::animated_image> frames(int n) {
+  tool::handle<gool::animated_image> a = new gool::animated_image();
+  a->width = a->height = 2;
+  for (int i = 0; i < n; ++i) {
+    tool::handle<gool::bitmap> b = new gool::bitmap({2, 2}, true);
+    b->fill(0xFF000000u | uint32_t(i + 1));
+    a->add_frame(b, 50, 0, {0, 0}, 1);
+  }
+  return a;
+}
+
+TEST(ImageLayer, AnimatedFramesPinnedOrPlayedByOneAnimator) {
+  layer_case c;
+  tool::handle<gool::animated_image> a = frames(4);
+  c.layer().image.base = a.ptr();
+  c.layer().repeat = html::repeat_none;
+  c.layer().image_frame = 3;
+  c.paint();
+  EXPECT_EQ(a->state_for(c.el.e).index, 2);
+  EXPECT_EQ(html::find_image_animator(c.el.e, html::back_image_animator::tag()), nullptr);
+  c.layer().image_frame = -1;
+  c.paint();
+  EXPECT_EQ(a->state_for(c.el.e).index, 3);
+
+  c.layer().image_frame = 0;
+  c.paint();
+  html::image_animator* first = html::find_image_animator(c.el.e, html::back_image_animator::tag());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->image.ptr(), a.ptr());
+  c.paint();
+  EXPECT_EQ(html::find_image_animator(c.el.e, html::back_image_animator::tag()), first) << "found again";
+  EXPECT_EQ(html::find_image_animator(c.el.e, html::fore_image_animator::tag()), nullptr);
+}
+
+}  // namespace
