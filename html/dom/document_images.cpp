@@ -7,6 +7,7 @@
 #include "html/dom/document.h"
 #include "html/dom/image_map.h"
 #include "html/layout/image_block.h"
+#include "html/svg/svg_image.h"
 #include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/internet.h"
@@ -129,7 +130,8 @@ bool image_ref::fetch(html::view* v, html::document* d) const {
   if (rq->is_done() && rq->consumed != 1) {
     // There at once: decoded and stored now.
     tool::handle<gool::image> img;
-    if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, r->url.view());
+    html::svg_image_host host(d);
+    if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, r->url.view(), &host);
     r->img = img;
     rq->consumed = 1;
     d->request_done(v, rq);
@@ -143,7 +145,8 @@ void document_class::on_image_arrived(html::document* self, html::view* v, html:
   rq->consumed = 1;
   tool::string url = rq->url;
   tool::handle<gool::image> img;
-  if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, url.view());
+  html::svg_image_host host(self);
+  if (rq->succeeded == 1) img = gool::image::create_from_data(rq->data, url.view(), &host);
   tool::handle<image_rec>* found = find_record(self, url.view());
   tool::handle<image_rec> r = found ? *found : tool::handle<image_rec>(make_record(self, url));
   r->img = img;
