@@ -13,8 +13,8 @@
 // group's content box.
 // Anonymous wrappers of inline runs print as their class's name. --png draws every border box
 // as a one-pixel black outline on white, then each text block's lines through its own painting
-// at its content origin, into OUT.png; --expect-png draws them and fails unless every pixel is
-// within 2 per channel of REF.png's. --update writes the output to PAGE's golden file (".out") instead.
+// at its content origin and each SVG root's drawing (its elements are not listed), into OUT.png;
+// --expect-png draws them and fails unless every pixel is within 2 per channel of REF.png's. --update writes the output to PAGE's golden file (".out") instead.
 // A page may carry default arguments in a leading comment "<!-- layoutdump: ARGS -->".
 #include <algorithm>
 #include <cstdint>
@@ -35,6 +35,7 @@
 #include "html/layout/positioned_list.h"
 #include "html/layout/scrollbar.h"
 #include "html/layout/text_block.h"
+#include "html/svg/svg_root.h"
 #include "html/view/view.h"
 #include "tools/page_loader.h"
 #include "tools/png_io.h"
@@ -187,6 +188,11 @@ void dump(html::element* root, std::string& out, std::vector<box>& boxes, std::v
       boxes.push_back({bx, by, bw, bh});
     }
     out += line + "\n";
+    if (d && html::svg_root_data_of(e)) {
+      // An SVG root paints its drawing as its content; its elements are no boxes.
+      texts.push_back({e, cx, cy});
+      continue;
+    }
     if (const html::text_block::layout_data* f = html::text_block::data_of(e)) {
       texts.push_back({e, cx, cy});
       out += text_lines(*f, it.depth + 1, cy);
