@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gool/affine.h"
+#include "gool/brush.h"
 #include "gool/d2d/gradient_cache.h"
 #include "gool/d2d/pattern_ring.h"
 #include "gool/d2d/text_renderer.h"
@@ -174,6 +175,10 @@ class graphics : public gool::graphics, public text_renderer {
     tool::handle<pal::gfx2d::brush> stroke_brush;
     float stroke_width = 0;
     tool::handle<pal::gfx2d::brush> fill_brush;
+    // A linear fill whose start equals its end, resolved against the bounds of what is filled
+    // while `fill_brush` is still the device brush made for it.
+    tool::handle<gool::linear_brush> degenerate_linear;
+    pal::gfx2d::brush* degenerate_device = nullptr;
     bool even_odd = true;
     int32_t dash_style = 0;
     tool::array<float> dashes;  // custom dash lengths in line widths
@@ -187,6 +192,11 @@ class graphics : public gool::graphics, public text_renderer {
   // brush cannot be made.
   tool::handle<pal::gfx2d::brush> gradient_brush(const gool::gradient_brush& b,
                                                  const gool::affine& transform);
+  // A gradient the engine leaves to the backend: a linear brush whose start equals its end runs
+  // from the top to the bottom of the filled bounds; a radial brush with a zero radius is its last
+  // stop's colour. Null when the brush is an ordinary one.
+  tool::handle<pal::gfx2d::brush> degenerate_brush(const gool::gradient_brush& b, pal::gfx2d::rect_f bounds,
+                                                   const gool::affine& transform);
   pal::gfx2d::stroke_style* default_stroke_style();
   void draw_dashes(pointf from, pointf to, rect r, float w, argb color, int dash, int period,
                    int* offset);

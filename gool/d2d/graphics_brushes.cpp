@@ -48,20 +48,55 @@ tool::handle<pg::brush> graphics::gradient_brush(const gool::gradient_brush& b,
   return handed;
 }
 
+tool::handle<pg::brush> graphics::degenerate_brush(const gool::gradient_brush& b, pg::rect_f bounds,
+                                                   const gool::affine& transform) {
+  if (b.stops.size() == 0) return nullptr;
+  if (b.kind() == gool::brush::linear_kind) {
+    const auto& l = static_cast<const gool::linear_brush&>(b);
+    if (!(l.start == l.end)) return nullptr;
+    tool::handle<gool::linear_brush> down = new gool::linear_brush();
+    down->stops = l.stops;
+    down->start = {l.start.x, bounds.top};
+    down->end = {l.start.x, bounds.bottom};
+    if (bounds.bottom <= bounds.top) down->end.y = bounds.top + 1;
+    return gradient_brush(*down, transform);
+  }
+  if (b.kind() == gool::brush::radial_kind) {
+    const auto& r = static_cast<const gool::radial_brush&>(b);
+    if (r.radii.x > 0 && r.radii.y > 0) return nullptr;
+    tool::handle<pg::brush> last = new pg::solid_color_brush(color_of(b.stops[b.stops.size() - 1].color));
+    return last;
+  }
+  return nullptr;
+}
+
 bool graphics::fill_rect_gradient(const gool::gradient_brush& b, rect r) {
   if (!current) return false;
   if (b.kind() != gool::brush::linear_kind && b.kind() != gool::brush::radial_kind) return false;
-  tool::handle<pg::brush> brush = gradient_brush(b, gool::affine::identity());
+  tool::handle<pg::brush> brush = degenerate_brush(b, device_rect(r), gool::affine::identity());
+  if (!brush) brush = gradient_brush(b, gool::affine::identity());
   if (brush) current->fill_rectangle(device_rect(r), brush);
   return true;
 }
 
 void graphics::set_fill_linear(const gool::linear_brush& b) {
   st.fill_brush = gradient_brush(b, b.transform());
+  st.degenerate_linear = nullptr;
+  st.degenerate_device = nullptr;
+  if (b.start == b.end && b.stops.size() > 0) {
+    tool::handle<gool::linear_brush> kept = new gool::linear_brush();
+    kept->stops = b.stops;
+    kept->start = b.start;
+    kept->end = b.end;
+    kept->set_transform(b.transform());
+    st.degenerate_linear = kept;
+    st.degenerate_device = st.fill_brush.ptr();
+  }
 }
 
 void graphics::set_fill_radial(const gool::radial_brush& b) {
-  st.fill_brush = gradient_brush(b, b.transform());
+  st.fill_brush = degenerate_brush(b, {}, b.transform());
+  if (!st.fill_brush) st.fill_brush = gradient_brush(b, b.transform());
 }
 
 void graphics::set_stroke_linear(const gool::linear_brush& b) {

@@ -53,7 +53,16 @@ void graphics::draw_path(gool::path* p, bool stroke, bool fill) {
   pg::path_geometry* g = geometry_of(p);
   if (!current || !g || g->figure_count() == 0) return;
   if (!usable_stroke() && !st.fill_brush) return;
-  if (fill && st.fill_brush) current->fill_geometry(*g, st.fill_brush);
+  if (fill && st.fill_brush) {
+    pg::brush* fill_with = st.fill_brush;
+    tool::handle<pg::brush> resolved;
+    pg::rect_f b;
+    if (st.degenerate_linear && st.degenerate_device == st.fill_brush.ptr() &&
+        g->bounds(pg::matrix_3x2f::identity(), b))
+      resolved = degenerate_brush(*st.degenerate_linear, b, st.degenerate_linear->transform());
+    if (resolved) fill_with = resolved;
+    current->fill_geometry(*g, fill_with);
+  }
   if (stroke && usable_stroke() && current_stroke_style())
     current->draw_geometry(*g, st.stroke_brush, st.stroke_width, current_stroke_style());
 }
