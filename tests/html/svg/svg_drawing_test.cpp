@@ -71,6 +71,26 @@ TEST(SvgDrawing, LaterShapesWinTheHit) {
   EXPECT_EQ(svg_test::id_of(page.hit("root", 5, 92)), "huge");
 }
 
+TEST(SvgDrawing, TextIsPlacedByItsAnchor) {
+  svg_test::svg_page page(
+      "<svg id=root width=200 height=100>"
+      "<text id=mid x=100 y=50 text-anchor=middle style='width: 40px; height: 10px; vertical-align: top'>m</text>"
+      "<text id=end x=100 y=50 text-anchor=end style='width: 40px; height: 10px; vertical-align: top'>e</text>"
+      "<text id=rtl x=100 y=50 style='width: 40px; height: 10px; vertical-align: top; direction: rtl'>r</text>"
+      "<text id=plain x=100 y=50 style='width: 40px; height: 10px; vertical-align: top'>p</text>"
+      "</svg>");
+  gool_test::recording_graphics g(200, 100);
+  page.paint("root", g);
+  auto at = [&](const char* id) {
+    gool::geom::point_t<int> p = page.find(id)->position();
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+  };
+  EXPECT_EQ(at("mid"), "80,50");
+  EXPECT_EQ(at("end"), "60,50");
+  EXPECT_EQ(at("rtl"), "60,50");  // start under rtl ends at x
+  EXPECT_EQ(at("plain"), "100,50");
+}
+
 TEST(SvgDrawing, ElementMatrixMapsPoints) {
   svg_test::svg_page page("<svg id=root width=100 height=100><rect id=r transform='translate(10 20) scale(2)' /></svg>");
   html::current_view_scope scope(page.view());
