@@ -93,15 +93,12 @@ html::element* element_class::frame_ancestor(html::element*, html::view*, bool) 
 html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool) const { return nullptr; }
 void element_class::scroll_child_into_view(html::element*, html::view*, html::element*) const {}
 
-// ---- Extension points: painting.
+// ---- Extension points: painting (the background, border, foreground and outline painters are
+// html/paint/element_decoration.cpp).
 
 void element_class::paint(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-void element_class::draw_background_layer(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
-void element_class::draw_borders(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
-void element_class::draw_outline(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
 void element_class::paint_outlines(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-void element_class::draw_foreground_layer(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const {}
 void element_class::draw_marker(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_pseudo_parts(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}

@@ -96,10 +96,13 @@ void maybe_backdrop(const html::style& s, html::view* v, gool::graphics* g, rect
   draw_backdrop(e, v, g, area, s.backdrop_filter);
 }
 
-// The image the element shows in the layer: the block's, mirrored or transposed as `mapping`
-// asks.
-tool::handle<gool::image> shown_image(const html::style& s, const image_layer& block, bool foreground) {
-  tool::handle<gool::image> img = block.image.base;
+// The image the element shows in the layer (its own picture, else the block's), mirrored or
+// transposed as `mapping` asks.
+tool::handle<gool::image> shown_image(const html::style& s, html::view* v, html::element* e, const image_layer& block,
+                                      bool foreground) {
+  tool::handle<gool::image> img;
+  if (e) img = foreground ? e->foreground_image(v) : e->background_image(v);
+  if (!img) img = block.image.base;
   if (!img) return nullptr;
   uint32_t mode = s.mapping_mode(foreground ? mapping_foreground_image : mapping_background_image);
   if (mode == mapping_left_to_right) return img->mirrored();
@@ -267,7 +270,7 @@ void draw_fore_image(const html::style& s, html::view* v, gool::graphics* g, rec
 void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, const image_layer& block, rect area,
                       bool foreground, html::element* e) {
   if (!g || empty(area)) return;
-  tool::handle<gool::image> img = shown_image(s, block, foreground);
+  tool::handle<gool::image> img = shown_image(s, v, e, block, foreground);
   if (!img) return;
   html::element* previous_element = g->painted_element;
   g->painted_element = e ? e : previous_element;

@@ -276,3 +276,109 @@ TEST(ImageLayer, AnimatedFramesPinnedOrPlayedByOneAnimator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementLayers, TheElementsPaintersUseItsClipBoxAndPaintShadowsBeforeBorders) {
+  // background-clip: padding-box leaves the 10-pixel borders unpainted.
+  struct row {
+    const char* style;
+    strings calls;
+  } rows[] = {
+      {"width: 100px; height: 50px; border: 10px solid transparent; background-color: red; "
+       "background-clip: padding-box",
+       {"fill_rect ffff0000 10 10 109 59"}},
+      {"width: 100px; height: 50px; border: 10px solid transparent; background-color: red",
+       {"fill_rect ffff0000 0 0 119 69"}},
+      {"width: 100px; height: 50px; border: 10px solid transparent; background-color: red; "
+       "background-clip: content-box; padding: 5px",
+       {"fill_rect ffff0000 15 15 114 64"}},
+      {"width: 100px; height: 50px", {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.style);
+    styled el(r.style);
+    gool_test::recording_graphics g(200, 200);
+    html::layout_data* d = el.e->ldata.ptr();
+    ASSERT_TRUE(d);
+    int w = d->width + d->outer_padding[0] + d->outer_padding[2] + d->outer_border[0] + d->outer_border[2];
+    int h = d->height + d->outer_padding[1] + d->outer_padding[3] + d->outer_border[1] + d->outer_border[3];
+    el.e->draw_background_layer(el.view(), &g, {0, 0, w - 1, h - 1});
+    EXPECT_EQ(g.calls, r.calls);
+  }
+
+  styled el("width: 20px; height: 10px; border: 2px solid red; box-shadow: 3px 3px 0 blue");
+  gool_test::recording_graphics g(100, 100);
+  el.e->draw_borders(el.view(), &g, {0, 0, 23, 13});
+  ASSERT_GE(g.calls.size(), 5u);
+  EXPECT_EQ(g.pixel(25, 15), 0xFF0000FFu) << "the shadow, drawn before the four bands";
+  EXPECT_EQ(strings(g.calls.end() - 4, g.calls.end()),
+            (strings{"fill_rect ffff0000 0 2 1 11", "fill_rect ffff0000 22 2 23 11", "fill_rect ffff0000 0 0 23 1",
+                     "fill_rect ffff0000 0 12 23 13"}));
+}
+
+}  // namespace
+
+#include "html/dom/block.h"
+
+namespace {
+
+std::vector<std::string>& paint_log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// Records its paint: which element, where, and whether the surface was in a backdrop pass.
+class recorded_paint : public html::block_class {
+ public:
+  static const recorded_paint& instance() {
+    static const recorded_paint cls;
+    return cls;
+  }
+  void paint(html::element* self, html::view*, gool::graphics* g, gool::point at) const override {
+    tool::wstring id = self->attributes.get(html::attribute_names::a_id);
+    paint_log().push_back(parse_test::utf8(id.view()) + "@" + std::to_string(at.x) + "," + std::to_string(at.y) +
+                          (g->backdrop_pass ? " backdrop" : ""));
+  }
+};
+
+TEST(Backdrop, TheWalkStopsAtTheFirstAncestorThatShowsAndPaintsItInAFilterLayer) {
+  struct row {
+    const char* outer;
+    const char* inner;
+    strings painted;
+  } rows[] = {
+      // The element's box is at (0, 0) on the surface, 15 pixels into its parents' content (its top
+      // margin collapses through them).
+      // A translucent parent is painted; a plain one is passed for its opaque parent.
+      {"", "opacity: 0.5", {"p@-15,0 backdrop"}},
+      {"background-color: white", "", {"o@-15,0 backdrop"}},
+      {"", "filter: blur(2px)", {"p@-15,0 backdrop"}},
+      {"background-color: white", "opacity: 0", {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.outer) + " / " + r.inner);
+    layout_test::page pg(std::string("<html><body><div id=o style='") + r.outer + "'><div id=p style='" + r.inner +
+                         "'><div id=c style='width: 40px; height: 20px; margin: 5px 0 0 15px; backdrop-filter: blur(3px)'></div></div></div>"
+                         "</body></html>");
+    pg.lay_out();
+    html::current_view_scope scope(pg.view());
+    pg.doc()->layout_at_size(pg.view(), {200, 200});
+    for (const char* id : {"o", "p"}) pg.find(id)->retype(recorded_paint::instance());
+    html::element* c = pg.find("c");
+    paint_log().clear();
+    gool_test::recording_graphics g(100, 100);
+    const html::style* s = c->used_style(pg.view(), nullptr, 1);
+    ASSERT_TRUE(s->backdrop_filter);
+    html::draw_backdrop(c, pg.view(), &g, {0, 0, 39, 19}, s->backdrop_filter);
+    EXPECT_EQ(paint_log(), r.painted);
+    if (r.painted.empty()) {
+      EXPECT_TRUE(g.calls.empty());
+    } else {
+      EXPECT_EQ(g.calls, (strings{"push_layer 0 0 39 19 255", "pop_layer"}));
+    }
+    EXPECT_FALSE(g.backdrop_pass);
+  }
+}
+
+}  // namespace

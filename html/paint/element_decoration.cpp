@@ -1,0 +1,76 @@
+// The element's own decoration painters: its background layer inside the box its background-clip
+// names, its shadows and borders, its foreground layer and its outline, each over the border box
+// the paint pass hands over.
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/paint/background_layers.h"
+#include "html/paint/borders.h"
+#include "html/paint/box_shadows.h"
+
+namespace html {
+
+namespace {
+
+gool::rect border_widths(html::element* e) {
+  html::layout_data* d = e->ldata.ptr();
+  if (!d) return {0, 0, 0, 0};
+  return {d->outer_border[0] + d->inner_border[0], d->outer_border[1] + d->inner_border[1],
+          d->outer_border[2] + d->inner_border[2], d->outer_border[3] + d->inner_border[3]};
+}
+
+gool::rect inset(gool::rect r, const gool::rect& by, int sign) {
+  return {r.left + sign * by.left, r.top + sign * by.top, r.right - sign * by.right, r.bottom - sign * by.bottom};
+}
+
+// Anything to paint: a colour, an image, a gradient with stops or a backdrop filter.
+bool has_background(const html::style& s, html::element* e) {
+  if (s.background_color.is_set() && gool::pixel_alpha(s.background_color.to_pixel(e)) != 0) return true;
+  if (s.background.image.base) return true;
+  if (s.background_gradient && s.background_gradient->stops.size() > 0) return true;
+  return s.backdrop_filter && s.backdrop_filter->items.size() > 0;
+}
+
+}  // namespace
+
+void element_class::draw_background_layer(html::element* self, html::view* v, gool::graphics* g,
+                                          gool::geom::rect_t<int> area) const {
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (!s || !g || !has_background(*s, self)) return;
+  html::layout_data* d = self->ldata.ptr();
+  gool::rect box = area;
+  const int32_t clip = is_set(s->background.clip) ? s->background.clip : 0;
+  if (d && (clip == 1 || clip == 3)) {
+    box = inset(box, border_widths(self), 1);
+    if (clip == 3)
+      box = inset(box, {d->outer_padding[0] + d->inner_padding[0], d->outer_padding[1] + d->inner_padding[1],
+                        d->outer_padding[2] + d->inner_padding[2], d->outer_padding[3] + d->inner_padding[3]},
+                  1);
+  } else if (d && clip == 2) {
+    box = inset(box, {d->margin[0], d->margin[1], d->margin[2], d->margin[3]}, -1);
+  }
+  draw_background_clipped(*s, v, g, box, self);
+}
+
+void element_class::draw_borders(html::element* self, html::view* v, gool::graphics* g,
+                                 gool::geom::rect_t<int> area) const {
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (!s || !g) return;
+  gool::rect widths = border_widths(self);
+  if (s->box_shadow) draw_box_shadows(*s, v, g, area, widths, self);
+  html::draw_borders(*s, v, g, area, widths, self);
+}
+
+void element_class::draw_foreground_layer(html::element* self, html::view* v, gool::graphics* g,
+                                          gool::geom::rect_t<int> area) const {
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (s && g) draw_fore_image(*s, v, g, area, self);
+}
+
+void element_class::draw_outline(html::element* self, html::view* v, gool::graphics* g,
+                                 gool::geom::rect_t<int> area) const {
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (s && g && is_set(s->outline_style) && s->outline_style != border_none) html::draw_outline(*s, v, g, area, self);
+}
+
+}  // namespace html
