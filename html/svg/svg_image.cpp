@@ -155,6 +155,17 @@ void svg_image::set_host_colors(uint32_t fill, uint32_t stroke) {
   doc->set_runtime_style_text(stroke_id, color_text(stroke).view());
 }
 
+void svg_image::merge_host_variables(html::element* host) {
+  html::style* s = host->style(host->view(), nullptr, 1);
+  if (!s) return;
+  bool changed = false;
+  for (const prop_array::entry& e : s->variables.entries) changed = doc->variables.set(e.id, e.val) || changed;
+  if (changed) {
+    html::current_view_scope scope(doc_view());
+    doc->restyle(doc_view());
+  }
+}
+
 bool svg_image::render(point size, svg_root_data& data, tool::handle<gool::bitmap>& out) {
   html::view* v = doc_view();
   out = new gool::bitmap(size, true);
@@ -186,6 +197,7 @@ tool::handle<gool::bitmap> svg_image::bitmap_for(gool::graphics* g, point size) 
   if (!data) return nullptr;
   rendering = true;
   set_host_colors(fill, stroke);
+  if (host) merge_host_variables(host);
   tool::handle<gool::bitmap> out;
   bool drawn = render(size, *data, out);
   rendering = false;

@@ -79,6 +79,8 @@ class svg_image : public gool::image {
   html::view* doc_view() const;
   // Gives the document root the host's colours through its runtime style, when they changed.
   void set_host_colors(uint32_t fill, uint32_t stroke);
+  // Copies the host style's variables onto the document root, replacing equal names.
+  void merge_host_variables(html::element* host);
   // A new bitmap of the size with a surface from the view's graphics application; false (the
   // bitmap blank) when no surface can be made.
   bool render(gool::geom::point_t<int> size, svg_root_data& data, tool::handle<gool::bitmap>& out);

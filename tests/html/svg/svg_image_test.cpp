@@ -36,7 +36,7 @@ class render_app : public svg_test::path_app {
 
 struct image_page : svg_test::svg_page {
   tool::handle<render_app> renderer{new render_app()};
-  image_page() : svg_page("<div id=a style='fill: red'></div><div id=b style='fill: blue'></div>") {
+  image_page() : svg_page("<div id=a style='fill: red; var(tint): #00ff00'></div><div id=b style='fill: blue'></div>") {
     view()->graphics_app = renderer.ptr();
   }
   tool::handle<html::svg_image> load(const std::string& markup, const char* url = "file:///t/icon.svg") {
@@ -92,6 +92,8 @@ TEST(SvgImage, RenderingsAreKeptPerSizeAndHost) {
   tool::handle<gool::bitmap> blue = img->bitmap_for(&g, {4, 4});
   EXPECT_EQ(page.renderer->surfaces, 12);
   EXPECT_NE(red.ptr(), blue.ptr());
+  // The host's style variables reach the picture's root.
+  EXPECT_NE(img->doc->variables.get(uint32_t(html::attribute_name_to_id(tool::chars("tint")))), nullptr);
   g.painted_element = page.find("a");
   EXPECT_EQ(img->bitmap_for(&g, {4, 4}).ptr(), red.ptr());
   EXPECT_EQ(page.renderer->surfaces, 12);
