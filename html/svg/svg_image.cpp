@@ -11,6 +11,7 @@
 #include "gool/process_services.h"
 #include "html/css/property_registry.h"
 #include "html/css/style.h"
+#include "html/css/style_texts.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
@@ -48,6 +49,18 @@ tool::wstring color_text(uint32_t pixel) {
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", unsigned(pixel >> 16) & 0xFF, unsigned(pixel >> 8) & 0xFF,
                 unsigned(pixel) & 0xFF, unsigned(pixel >> 24));
   return tool::wstring(tool::chars(buf));
+}
+
+// Styles the whole tree again now, parents first (the picture is drawn right after).
+void restyle_tree(html::view* v, html::element* root) {
+  tool::array<html::element*> stack;
+  stack.push(root);
+  while (!stack.is_empty()) {
+    html::element* e = stack.pop();
+    e->restyle_now(v);
+    for (int i = e->child_count(); i-- > 0;)
+      if (html::node* c = e->child(i); c && c->is_element()) stack.push(static_cast<html::element*>(c));
+  }
 }
 
 }  // namespace
@@ -150,9 +163,18 @@ void svg_image::set_host_colors(uint32_t fill, uint32_t stroke) {
   host_stroke = stroke;
   static const int32_t fill_id = css_property_id("fill");
   static const int32_t stroke_id = css_property_id("stroke");
-  html::current_view_scope scope(doc_view());
-  doc->set_runtime_style_text(fill_id, color_text(fill).view());
-  doc->set_runtime_style_text(stroke_id, color_text(stroke).view());
+  html::view* v = doc_view();
+  if (!v) return;
+  html::current_view_scope scope(v);
+  // The root is the document itself: its runtime style holds the host's colours.
+  tool::wstring fill_text = color_text(fill), stroke_text = color_text(stroke);
+  html::document* d = doc.ptr();
+  doc->edit_runtime_style(v, d, [&](style_prop_map* map) {
+    parse_runtime_style(d, map, fill_id, fill_text.view());
+    parse_runtime_style(d, map, stroke_id, stroke_text.view());
+    return true;
+  }, false);
+  restyle_tree(v, d);
 }
 
 void svg_image::merge_host_variables(html::element* host) {
@@ -162,7 +184,7 @@ void svg_image::merge_host_variables(html::element* host) {
   for (const prop_array::entry& e : s->variables.entries) changed = doc->variables.set(e.id, e.val) || changed;
   if (changed) {
     html::current_view_scope scope(doc_view());
-    doc->restyle(doc_view());
+    restyle_tree(doc_view(), doc);
   }
 }
 

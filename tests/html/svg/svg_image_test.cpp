@@ -88,8 +88,16 @@ TEST(SvgImage, RenderingsAreKeptPerSizeAndHost) {
   gool_test::recording_graphics g(10, 10);
   g.painted_element = page.find("a");
   tool::handle<gool::bitmap> red = img->bitmap_for(&g, {4, 4});
+  auto shape_fill = [&] {
+    auto* rect = static_cast<html::element*>(img->doc->child(0));
+    html::svg_element_layout_data* d = html::block_svg_element_class::data_of(rect);
+    auto* b = d ? dynamic_cast<gool::solid_brush*>(d->fill.ptr()) : nullptr;
+    return b ? b->color : 0u;
+  };
+  EXPECT_EQ(shape_fill(), 0xFFFF0000u);  // the shape inherits the host's fill
   g.painted_element = page.find("b");
   tool::handle<gool::bitmap> blue = img->bitmap_for(&g, {4, 4});
+  EXPECT_EQ(shape_fill(), 0xFF0000FFu);
   EXPECT_EQ(page.renderer->surfaces, 12);
   EXPECT_NE(red.ptr(), blue.ptr());
   // The host's style variables reach the picture's root.
