@@ -23,6 +23,7 @@
 #include "html/paint/filter_graph.h"
 #include "html/paint/gradient_brushes.h"
 #include "html/paint/image_animators.h"
+#include "html/paint/vector_style.h"
 #include "html/view/view.h"
 #include "tool/mul_div.h"
 
@@ -272,18 +273,22 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
   if (!g || empty(area)) return;
   tool::handle<gool::image> img = shown_image(s, v, e, block, foreground);
   if (!img) return;
-  html::element* previous_element = g->painted_element;
-  g->painted_element = e ? e : previous_element;
+  // The style and element the layer is drawn for are the surface's paint context meanwhile.
+  element_vector_style context_style(e, s);
   struct restore_context {
     gool::graphics* g;
     html::element* e;
+    const gool::vector_style* style;
     uint8_t flags[2];
     ~restore_context() {
       g->painted_element = e;
+      g->painted_style = style;
       g->image_context[0] = flags[0];
       g->image_context[1] = flags[1];
     }
-  } restore{g, previous_element, {g->image_context[0], g->image_context[1]}};
+  } restore{g, g->painted_element, g->painted_style, {g->image_context[0], g->image_context[1]}};
+  if (e) g->painted_element = e;
+  g->painted_style = &context_style;
 
   if (block.transformation) img = img->filtered(block.transformation);
   if (!img) return;
@@ -319,7 +324,7 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
   } else if (attachment == 2 && e) {
     rect c = e->content_box(v, 0);
     A = {content_origin.x + c.left, content_origin.y + c.top, content_origin.x + c.right, content_origin.y + c.bottom};
-    point scroll = e->scroll_position();
+    point scroll = ld ? e->scroll_position() : point{};
     int64_t tw = int64_t(A.right) - A.left + 1, th = int64_t(A.bottom) - A.top + 1;
     if (ld && ld->extent_width > tw) tw = ld->extent_width;
     if (ld && ld->extent_height > th) th = ld->extent_height;
@@ -426,7 +431,7 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
                                          ((int64_t(visible.bottom) - visible.top) / Hi + 2);
     tool::handle<gool::image> drawn = img;
     rect src = source;
-    if (cells > max_rendered_tiles && !img->is_bitmap()) {
+    if (cells > max_rendered_tiles && !img->is_bitmap() && int64_t(Wi) * Hi <= max_rendered_tile_pixels) {
       tool::handle<gool::bitmap> b = img->to_bitmap(e, {Wi, Hi});
       if (!b) return;
       drawn = b.ptr();

@@ -29,6 +29,8 @@ enum repeat_code : int32_t {
 };
 // Past this many tiles a vector image is rendered once at the tile size and the bitmap tiled.
 inline constexpr int64_t max_rendered_tiles = 4096;
+// A tile larger than this is not rendered into a bitmap (its tiles stay few on any surface).
+inline constexpr int64_t max_rendered_tile_pixels = int64_t(1) << 22;
 
 // Backdrop, colour, gradient and image of the background over the rectangle.
 void draw_background_rect(const html::style& s, html::view* v, gool::graphics* g, gool::rect area, html::element* e);

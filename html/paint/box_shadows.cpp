@@ -113,8 +113,9 @@ tool::handle<gool::shadow_bitmap> make_outset_shadow(html::view* v, const box_sh
     const int32_t L = std::max(k.radii[0], k.radii[6]), R = std::max(k.radii[2], k.radii[4]);
     const int32_t T = std::max(k.radii[1], k.radii[3]), B = std::max(k.radii[5], k.radii[7]);
     gool::expansion_params& e = b->expansion;
-    e.left = e.right = std::max(L, R) + 2 * r + ax;
-    e.top = e.bottom = std::max(T, B) + 2 * r + ay;
+    // A spread below the blur makes r negative; slices are never narrower than 0.
+    e.left = e.right = std::max(std::max(L, R) + 2 * r + ax, 0);
+    e.top = e.bottom = std::max(std::max(T, B) + 2 * r + ay, 0);
     e.top_bottom_mode = e.left_right_mode = 1;
     e.center_mode = 0;
   }
@@ -189,13 +190,13 @@ tool::handle<gool::shadow_bitmap> make_inset_shadow(html::view* v, gool::rect wi
   if (nine_slice) {
     gool::expansion_params& e = b->expansion;
     if (rounded) {
-      e.left = e.right = std::max(std::max(inner[0].x, inner[3].x) + bl, std::max(inner[1].x, inner[2].x) + br) +
-                         2 * ax + 2 * r;
-      e.top = e.bottom = std::max(std::max(inner[0].y, inner[1].y) + bt, std::max(inner[2].y, inner[3].y) + bb) +
-                         2 * ay + 2 * r;
+      e.left = e.right = std::max(
+          std::max(std::max(inner[0].x, inner[3].x) + bl, std::max(inner[1].x, inner[2].x) + br) + 2 * ax + 2 * r, 0);
+      e.top = e.bottom = std::max(
+          std::max(std::max(inner[0].y, inner[1].y) + bt, std::max(inner[2].y, inner[3].y) + bb) + 2 * ay + 2 * r, 0);
     } else {
-      e.left = e.right = std::max(bl, br) + 2 * ax + 2 * r;
-      e.top = e.bottom = std::max(bt, bb) + 2 * ay + 2 * r;
+      e.left = e.right = std::max(std::max(bl, br) + 2 * ax + 2 * r, 0);
+      e.top = e.bottom = std::max(std::max(bt, bb) + 2 * ay + 2 * r, 0);
     }
     e.top_bottom_mode = e.left_right_mode = 1;
     e.center_mode = 0;

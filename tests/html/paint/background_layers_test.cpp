@@ -48,7 +48,15 @@ class counting_vector : public gool::image {
     ++bitmaps;
     return picture(std::max(s.x, 1), std::max(s.y, 1));
   }
-  void draw(gool::graphics&, gool::rectf, gool::rect, uint8_t) override { ++draws; }
+  void draw(gool::graphics& g, gool::rectf, gool::rect, uint8_t) override {
+    ++draws;
+    seen_element = g.painted_element;
+    seen_style = g.painted_style != nullptr;
+    seen_flags = g.image_context[0] + g.image_context[1];
+  }
+  html::element* seen_element = nullptr;
+  bool seen_style = false;
+  int seen_flags = 0;
 };
 
 TEST(BackgroundRect, ColourAndGradientOnlyWhenTheyShow) {
@@ -181,6 +189,15 @@ TEST(ImageLayer, ManySmallVectorTilesAreRenderedOnce) {
   c.paint();
   EXPECT_EQ(v->bitmaps, 0);
   EXPECT_EQ(v->draws, 8);
+  // While it draws, the surface carries the element, its style and both image-context flags.
+  EXPECT_EQ(v->seen_element, c.el.e);
+  EXPECT_TRUE(v->seen_style);
+  EXPECT_EQ(v->seen_flags, 2);
+  gool_test::recording_graphics g(200, 200);
+  html::draw_image_layer(c.el.style(), c.el.view(), &g, c.el.style().background, {0, 0, 99, 49}, false, c.el.e);
+  EXPECT_EQ(g.painted_element, nullptr) << "restored afterwards";
+  EXPECT_EQ(g.painted_style, nullptr);
+  EXPECT_EQ(g.image_context[0], 0);
 }
 
 TEST(ImageLayer, ExpandKeepsCornersAndStretchesTheTopOnlyWhenAsked) {
@@ -213,6 +230,32 @@ TEST(ImageLayer, FixedFollowsTheViewAndScrollFollowsTheArea) {
   strings fixed = c.paint({0, -10, 99, 39});
   ASSERT_FALSE(fixed.empty());
   EXPECT_EQ(fixed.front(), "0 0 29 29 from 0 0 29 29 255") << "aligned to the view";
+}
+
+TEST(ImageLayer, LocalScrollsWithTheContent) {
+  layout_test::page pg("<html><head><style>html, body { margin: 0; padding: 0 }</style></head><body>"
+                       "<div id=e style='width: 100px; height: 50px; overflow: hidden'>"
+                       "<div style='height: 200px'></div></div></body></html>");
+  pg.lay_out();
+  html::current_view_scope scope(pg.view());
+  pg.view()->client_size = {400, 300};
+  pg.doc()->layout_at_size(pg.view(), {400, 300});
+  html::element* e = pg.find("e");
+  e->set_scroll_position(pg.view(), {0, 20}, false);
+  ASSERT_EQ(e->scroll_position(), gool::point(0, 20));
+  e->used_style(pg.view(), nullptr, 1);
+  if (!e->used_->is_private) e->used_ = html::style::make_private(e->computed_);
+  html::style& s = *e->used_;
+  s.background.image.base = picture(30, 30);
+  auto first_tile = [&] {
+    gool_test::recording_graphics g(200, 200);
+    html::draw_image_layer(s, pg.view(), &g, s.background, {0, 0, 99, 49}, false, e);
+    strings r = renders(g.calls);
+    return r.empty() ? std::string() : r.front();
+  };
+  EXPECT_EQ(first_tile(), "0 0 29 29 from 0 0 29 29 255") << "scroll: fixed to the box";
+  s.background.attachment = 2;
+  EXPECT_EQ(first_tile(), "0 -20 29 9 from 0 0 29 29 255") << "local: moved up with the content";
 }
 
 TEST(ImageLayer, BodyContainSizesAgainstTheView) {
