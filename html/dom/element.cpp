@@ -98,6 +98,7 @@ element::~element() {
   holders.clear();
   variables.clear();
   last_displayed_.clear();
+  painted_.clear();
   previous_computed_.clear();
   computed_.clear();
   used_.clear();
@@ -148,6 +149,10 @@ void element::set_used_style(html::style* s) {
   if (!s) s = html::style::shared_empty();
   used_ = s;
   computed_ = s;
+}
+
+void element::remember_painted_style() {
+  if (painted_.ptr() != computed_.ptr()) painted_ = computed_;
 }
 
 tool::wstring element::identity_name() const {

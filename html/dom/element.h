@@ -190,6 +190,10 @@ class element : public node,
   tool::wstring identity_name() const;
   // The used style without computing it.
   html::style* current_style() const { return used_.ptr(); }
+  // The computed style the element was last painted with (null before its first paint), and its
+  // renewal at a paint: it then refers to the computed style when the two differ.
+  html::style* painted_style() const { return painted_.ptr(); }
+  void remember_painted_style();
   // Installs a used (and computed) style record, as the cascade does.
   void set_used_style(html::style* s);
   // The tag with 0xFFFFFFFE and 0xFFFFFFFF read as 0.
@@ -383,6 +387,7 @@ class element : public node,
   tool::handle<html::style> computed_;
   tool::handle<html::style> previous_computed_;
   tool::handle<html::style> last_displayed_;
+  tool::handle<html::style> painted_;  // the computed style at the element's last paint
   prop_array variables;
   tool::array<tool::handle<tool::resource>> holders;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "html/dom/block.h"
 #include "html/layout/block_layout_data.h"
@@ -149,7 +150,38 @@ class block_table_body_class : public block_class {
   static html::element* cell_at_point(html::view* v, html::element* self, gool::geom::point_t<int> pt, bool exact);
   // The row under y less the scroll position; 0 when none is.
   static int first_row_at(html::element* self, int32_t y);
-  // Tabular queries over the grid.
+  // ---- The view's selection as row painting asks it. Views keep no selection yet: the selection
+  // (or a test) installs a source answering it; without one there is no selection.
+  struct row_selection {
+    html::element* container = nullptr;  // the element holding the caret
+    int kind = 0;                        // 1: a caret on a whole row
+    html::bookmark caret;
+    // Draws a caret box given in surface coordinates.
+    std::function<void(gool::graphics*, gool::geom::rect_t<int>)> draw_caret;
+  };
+  using selection_source = std::function<bool(html::view*, row_selection&)>;
+  static selection_source& current_selection_source();
+  // True when the view's selection is valid, of kind 1 and held by the row.
+  static bool row_caret(html::view* v, html::element* row, row_selection& out);
+  // The square caret box of a row (side: the row's font size in pixels) at the origin: at the
+  // row's border-box top-left, or hanging at its bottom-right when the caret is at its node's end.
+  static gool::geom::rect_t<int> row_caret_box(html::view* v, html::element* row, const table::row& rec,
+                                               gool::geom::point_t<int> origin, bool at_end);
+  // ---- Tabular queries over the grid (table_queries.cpp).
+  // Appends the row's cells in column order, null for an empty slot, covered slots left out;
+  // nothing for a row outside the grid.
+  static void row_cells(html::element* self, int row, html::element_list& out);
+  // Appends the column's cell of every row in order, null for an empty slot, covered slots left
+  // out; nothing for a column outside the grid.
+  static void column_cells(html::element* self, int column, html::element_list& out);
+  // (x, x + width − 1) of the column, (y, y + height − 1) of the row; false outside the grid.
+  static bool column_extent(html::element* self, int column, int32_t& first, int32_t& last);
+  static bool row_extent(html::element* self, int row, int32_t& first, int32_t& last);
+  // The row under y by an exact hit at half the width: 0 above the rows, the last row when
+  // nothing is hit; false without rows.
+  static bool row_at_y(html::view* v, html::element* self, int32_t y, int& row);
+  // The first column whose right edge lies past x; false when none does.
+  static bool column_at_x(html::element* self, int32_t x, int& column);
   int row_count(html::element* self) const override;
   int column_count(html::element* self) const override;
   html::element* cell_at(html::element* self, int row, int column) const override;

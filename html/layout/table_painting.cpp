@@ -65,7 +65,42 @@ point content_origin(html::view* v, html::element* self, point at) {
   return {clamp32(int64_t(at.x) - scroll.x + client.left), clamp32(int64_t(at.y) - scroll.y + client.top)};
 }
 
+// The position ends its element: after its last child (or after the element when it has none).
+bool at_element_end(const html::bookmark& b) {
+  if (!b.node || !b.node->is_element()) return false;
+  int children = static_cast<html::element*>(b.node.ptr())->child_count();
+  return b.after && b.index() == std::max(children - 1, 0);
+}
+
 }  // namespace
+
+block_table_body_class::selection_source& block_table_body_class::current_selection_source() {
+  static selection_source source;
+  return source;
+}
+
+bool block_table_body_class::row_caret(html::view* v, html::element* row, row_selection& out) {
+  const selection_source& source = current_selection_source();
+  if (!row || !source) return false;
+  row_selection s;
+  if (!source(v, s) || s.container != row || s.kind != 1) return false;
+  out = std::move(s);
+  return true;
+}
+
+rect block_table_body_class::row_caret_box(html::view* v, html::element* row, const table::row& rec, point origin,
+                                           bool at_end) {
+  const html::layout_data& d = *row->ldata;
+  int64_t side = std::max(0, layout_px::zero_if_unset(layout_px::width(v, row, length_value(1000, length_value::em))));
+  int64_t top = int64_t(origin.y) + d.y - d.outer_border[1] - d.outer_padding[1];
+  if (!at_end) {
+    int64_t left = int64_t(origin.x) + d.x - d.outer_border[0] - d.outer_padding[0];
+    return {clamp32(left), clamp32(top), clamp32(left + side - 1), clamp32(top + side - 1)};
+  }
+  int64_t right = int64_t(origin.x) + d.x + d.width + d.outer_border[2] + d.outer_padding[2] - 1;
+  int64_t bottom = top + rec.height - 1;
+  return {clamp32(right - side + 1), clamp32(bottom - side + 1), clamp32(right), clamp32(bottom)};
+}
 
 int block_table_body_class::first_row_at(html::element* self, int32_t y) {
   layout_data* d = data_of(self);
@@ -89,6 +124,7 @@ void block_table_body_class::draw_content(html::element* self, html::view* v, go
   positioned_list::paint(v, g, origin, self, false);
 
   const bool flat = g->transform().is_identity(1e-7f);
+  bool caret_noted = false;
   int first = 0;
   if (flat) first = std::max(0, table::find_row_by_y(grid.rows, clamp32(int64_t(g->clip_box().top) - origin.y)));
   for (int r = first; has_grid && r < grid.row_count(); ++r) {
@@ -97,6 +133,8 @@ void block_table_body_class::draw_content(html::element* self, html::view* v, go
     if (!row || row_is_skipped(v, rec)) continue;
     if (flat && int64_t(origin.y) + rec.y > bottom) break;
     if (!shown(v, row)) continue;
+    // The row is painted here, not through its own paint: its painted style is renewed here.
+    row->remember_painted_style();
     rect area = row_area(row, origin);
     row->draw_background_layer(v, g, area);
     for (table::cell_slot& slot : rec.cells) {
@@ -105,8 +143,10 @@ void block_table_body_class::draw_content(html::element* self, html::view* v, go
     }
     row->draw_foreground_layer(v, g, area);
     if (has_outline(v, row)) g->add_pending_outline();
+    row_selection caret;
+    if (!caret_noted && row_caret(v, row, caret)) caret_noted = true;
   }
-  if (deferred_outlines(*g, &guard) != 0) self->paint_outlines(v, g, origin);
+  if (deferred_outlines(*g, &guard) != 0 || caret_noted) self->paint_outlines(v, g, origin);
   positioned_list::paint(v, g, origin, self, true);
 }
 
@@ -123,6 +163,10 @@ void block_table_body_class::paint_outlines(html::element* self, html::view* v, 
     for (table::cell_slot& slot : rec.cells) {
       html::element* cell = slot.element.ptr();
       if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint_outlines(v, g, add(at, cell->position()));
+    }
+    row_selection caret;
+    if (row_caret(v, row, caret) && caret.draw_caret) {
+      caret.draw_caret(g, row_caret_box(v, row, rec, at, at_element_end(caret.caret)));
     }
   }
 }

@@ -120,6 +120,109 @@ TEST_F(TablePainting, APositionedCellIsLeftToItsContainersPositionedLayer) {
   EXPECT_GE(listed->index_of(r), 0);
 }
 
+TEST_F(TablePainting, PaintedRowsRenewTheirPaintedStyle) {
+  table_page pg("td { height: 20px; width: 50px } #h { display: none }",
+                "<table><tbody id=b><tr id=r0><td></td></tr><tr id=h><td></td></tr></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  html::element* r0 = pg.find("r0");
+  ASSERT_EQ(r0->painted_style(), nullptr) << "not painted yet";
+  gool_test::recording_graphics g(300, 300);
+  pg.find("b")->draw_content(pg.view(), &g, {0, 0});
+  ASSERT_NE(r0->painted_style(), nullptr);
+  EXPECT_EQ(r0->painted_style(), r0->computed_.ptr());
+  EXPECT_EQ(pg.find("h")->painted_style(), nullptr) << "a row that is not painted keeps none";
+}
+
+// The view's selection as a test sets it, with the caret boxes the selection is asked to draw.
+struct row_caret_selection {
+  html::block_table_body_class::row_selection selection;
+  std::vector<gool::geom::rect_t<int>> boxes;
+  row_caret_selection() {
+    html::block_table_body_class::current_selection_source() = [this](html::view*, auto& out) {
+      out = selection;
+      out.draw_caret = [this](gool::graphics*, gool::geom::rect_t<int> r) { boxes.push_back(r); };
+      return selection.container != nullptr;
+    };
+  }
+  ~row_caret_selection() { html::block_table_body_class::current_selection_source() = nullptr; }
+};
+
+TEST_F(TablePainting, ARowLevelCaretIsDrawnAtTheRowsCornerInTheOutlinePass) {
+  // Rows at y 0 and 24, 170 wide (three 50-pixel columns 10 apart); 16-pixel font.
+  table_page pg("#t { border-spacing: 10px 4px } td { height: 20px; width: 50px } tr { font-size: 16px }",
+                "<table id=t><tbody id=b><tr id=r0><td></td><td></td><td></td></tr>"
+                "<tr id=r1><td></td><td></td><td></td></tr></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  html::element *b = pg.find("b"), *r1 = pg.find("r1");
+  row_caret_selection sel;
+  gool_test::recording_graphics g(300, 300);
+  using rect = gool::geom::rect_t<int>;
+  struct caret_case {
+    int kind;
+    bool after;
+    rect box;  // empty: no caret drawn
+  } cases[] = {{1, false, {100, 224, 115, 239}}, {1, true, {254, 228, 269, 243}}, {0, false, {0, 0, -1, -1}}};
+  for (const caret_case& c : cases) {
+    sel.boxes.clear();
+    sel.selection.container = r1;
+    sel.selection.kind = c.kind;
+    sel.selection.caret = html::bookmark(r1, std::max(r1->child_count() - 1, 0), c.after);
+    b->draw_content(pg.view(), &g, {100, 200});
+    if (c.box.empty()) {
+      EXPECT_TRUE(sel.boxes.empty()) << "kind " << c.kind;
+      continue;
+    }
+    ASSERT_EQ(sel.boxes.size(), 1u) << "the outline pass runs for the caret alone";
+    EXPECT_EQ(sel.boxes[0], c.box) << "after " << c.after;
+  }
+  // A selection held by another element draws nothing here.
+  sel.boxes.clear();
+  sel.selection.container = b;
+  sel.selection.kind = 1;
+  b->draw_content(pg.view(), &g, {100, 200});
+  EXPECT_TRUE(sel.boxes.empty());
+}
+
+TEST(TableHitTesting, RowAndColumnExtentsAndTheRowOrColumnUnderACoordinate) {
+  // Columns at 0, 60, 120 (50 wide); rows at 0, 24, 48 (20 high).
+  table_page pg("#t { border-spacing: 10px 4px } td { height: 20px; width: 50px }",
+                "<table id=t><tbody id=b><tr><td></td><td></td><td></td></tr><tr><td></td><td></td><td></td></tr>"
+                "<tr><td></td><td></td><td></td></tr></tbody><tbody id=e></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  using body = html::block_table_body_class;
+  html::element* b = pg.find("b");
+  int32_t first = 0, last = 0;
+  ASSERT_TRUE(body::column_extent(b, 1, first, last));
+  EXPECT_EQ(std::make_pair(first, last), std::make_pair(60, 109));
+  ASSERT_TRUE(body::row_extent(b, 2, first, last));
+  EXPECT_EQ(std::make_pair(first, last), std::make_pair(48, 67));
+  EXPECT_FALSE(body::column_extent(b, 3, first, last));
+  EXPECT_FALSE(body::row_extent(b, -1, first, last));
+
+  struct row_case {
+    int32_t y;
+    int row;
+  } rows[] = {{-5, 0}, {0, 0}, {30, 1}, {22, 2} /* between rows: nothing hit, the last row */, {1000, 2}};
+  for (const row_case& c : rows) {
+    int row = -1;
+    ASSERT_TRUE(body::row_at_y(pg.view(), b, c.y, row)) << c.y;
+    EXPECT_EQ(row, c.row) << c.y;
+  }
+  struct column_case {
+    int32_t x;
+    int column;  // -1: none
+  } columns[] = {{-3, 0}, {49, 0}, {55, 1}, {169, 2}, {170, -1}};
+  for (const column_case& c : columns) {
+    int column = -1;
+    EXPECT_EQ(body::column_at_x(b, c.x, column), c.column >= 0) << c.x;
+    if (c.column >= 0) {
+      EXPECT_EQ(column, c.column) << c.x;
+    }
+  }
+  int row = 0;
+  EXPECT_FALSE(body::row_at_y(pg.view(), pg.find("e"), 0, row)) << "a group without rows";
+}
+
 TEST(TableHitTesting, ExactAndTolerantHitsInTheSpacingAndCoveredSlots) {
   table_page pg("#t { border-spacing: 10px 4px } td { height: 20px; width: 50px }",
                 "<table id=t><tbody id=b><tr id=r0><td id=a rowspan=2></td><td id=x></td></tr>"

@@ -265,6 +265,33 @@ TEST(TableStructure, CellPositionsReadTheAttributeSpansAndSpanSearchFindsCoverin
   EXPECT_FALSE(html::block_table_class::cell_position(b, pg.find("b"), r0, r1, c0, c1));
 }
 
+TEST(TableStructure, RowAndColumnCellsSkipCoveredSlotsAndAnswerEmptyOnesAsNull) {
+  // a x + / + y . / z w q: A spans two rows, X two columns; row 1 has an empty last slot.
+  table_page pg(
+      "<table><tbody id=b><tr><td id=a rowspan=2>a</td><td id=x colspan=2>x</td></tr>"
+      "<tr><td id=y>y</td></tr><tr><td id=z>z</td><td id=w>w</td><td id=q>q</td></tr></tbody></table>");
+  html::element* b = pg.find("b");
+  using body = html::block_table_body_class;
+  auto names = [&](bool row, int index) {
+    html::element_list out;
+    out.push(tool::handle<html::element>(pg.find("b")));  // appended to, not replaced
+    if (row)
+      body::row_cells(b, index, out);
+    else
+      body::column_cells(b, index, out);
+    std::string text;
+    for (size_t i = 1; i < out.size(); ++i) text += out[i] ? layout_test::name_of(out[i]) + " " : "null ";
+    return out[0].ptr() == b ? text : "cleared";
+  };
+  struct query_case {
+    bool row;
+    int index;
+    const char* cells;
+  } cases[] = {{true, 0, "a x "},     {true, 1, "y null "},   {true, 2, "z w q "},  {true, 3, ""},  {true, -1, ""},
+               {false, 0, "a z "},    {false, 1, "x y w "},   {false, 2, "null q "}, {false, 3, ""}, {false, -1, ""}};
+  for (const query_case& c : cases) EXPECT_EQ(names(c.row, c.index), c.cells) << (c.row ? "row " : "column ") << c.index;
+}
+
 TEST(TableStructure, ARowOffersTheCellAboveForStyleSharingWhenTheRowsAreAlike) {
   // No ids: rows and cells differ in no attribute.
   table_page pg(
