@@ -12,6 +12,17 @@
 
 namespace {
 
+// The names of a query's children; the list starts with a stale entry the query must clear.
+template <typename Query>
+std::string names_of(html::element* stale, Query query) {
+  html::element_list out;
+  out.push(tool::handle<html::element>(stale));
+  query(out);
+  std::string text;
+  for (const tool::handle<html::element>& e : out) text += (text.empty() ? "" : " ") + layout_test::name_of(e);
+  return text;
+}
+
 using layout_test::box_page;
 
 struct wrap_case {
@@ -130,6 +141,19 @@ TEST(HorizontalWrap, RowsAndColumnsAsATable) {
   ASSERT_TRUE(cls::row_at_y(f, 30, row));
   EXPECT_EQ(row, 1);
   EXPECT_FALSE(cls::row_at_y(f, 22, row));  // in the row gap
+  // Along a row its children; across the rows the child at one offset of each long enough row.
+  struct children_case {
+    bool along;
+    int index;
+    const char* names;
+  } cases[] = {{true, 0, "a b"}, {true, 1, "c"}, {true, 2, ""}, {true, -1, ""},
+               {false, 0, "a c"}, {false, 1, "b"}, {false, 2, ""}, {false, -1, ""}};
+  for (const children_case& c : cases)
+    EXPECT_EQ(names_of(f, [&](html::element_list& out) {
+                c.along ? cls::row_children(f, c.index, out) : cls::column_children(f, c.index, out);
+              }),
+              c.names)
+        << (c.along ? "row " : "column ") << c.index;
 }
 
 TEST(VerticalWrap, ColumnsTable) {
@@ -213,6 +237,23 @@ TEST(VerticalWrap, RowsAndColumnsAsATable) {
   ASSERT_TRUE(cls::column_extent(v, f, 1, lo, hi));
   EXPECT_EQ(lo, 53);
   EXPECT_EQ(hi, 105);
+  ASSERT_TRUE(cls::row_extent(v, f, 2, lo, hi));
+  EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(0, -1)) << "no column that long";
+  EXPECT_FALSE(cls::row_extent(nullptr, f, 0, lo, hi));
+  // The transpose of the wrapping row: along a column its children, across the columns the child
+  // at one offset of each long enough column.
+  struct children_case {
+    bool along;
+    int index;
+    const char* names;
+  } cases[] = {{true, 0, "a b"}, {true, 1, "c"}, {true, 2, ""}, {true, -1, ""},
+               {false, 0, "a c"}, {false, 1, "b"}, {false, 2, ""}, {false, -1, ""}};
+  for (const children_case& c : cases)
+    EXPECT_EQ(names_of(f, [&](html::element_list& out) {
+                c.along ? cls::column_children(f, c.index, out) : cls::row_children(f, c.index, out);
+              }),
+              c.names)
+        << (c.along ? "column " : "row ") << c.index;
 }
 
 }  // namespace
