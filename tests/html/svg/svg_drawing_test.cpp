@@ -71,6 +71,25 @@ TEST(SvgDrawing, LaterShapesWinTheHit) {
   EXPECT_EQ(svg_test::id_of(page.hit("root", 5, 92)), "huge");
 }
 
+TEST(SvgDrawing, RootHitsThroughItsViewBoxAndClippingShapes) {
+  svg_test::svg_page page(
+      "<svg id=root width=100 height=100 viewbox='0 0 50 50'>"
+      "<rect id=r x=20 y=20 width=20 height=20 />"
+      "<g id=clip style='overflow: hidden'><path id=tri d='M0 0 L10 0 L0 10 Z' /></g>"
+      "<rect id=boxed x=0 y=40 width=10 height=10 style='overflow: hidden' />"
+      "</svg>");
+  html::current_view_scope scope(page.view());
+  html::element* root = page.find("root");
+  page.hit("root", 0, 0);  // paints once, building the geometry
+  // (60, 60) in the root's box is (30, 30) in its viewBox.
+  EXPECT_EQ(svg_test::id_of(root->element_at(page.view(), {60, 60}, false)), "r");
+  EXPECT_EQ(svg_test::id_of(root->element_at(page.view(), {90, 10}, false)), "root");
+  EXPECT_EQ(svg_test::id_of(root->element_at(page.view(), {150, 10}, false)), "null");
+  // A clipping shape answers only inside its path; the recording path's test is its bounds.
+  EXPECT_EQ(svg_test::id_of(page.hit("root", 5, 45)), "boxed");
+  EXPECT_EQ(svg_test::id_of(page.hit("root", 5, 5)), "tri");
+}
+
 TEST(SvgDrawing, TextIsPlacedByItsAnchor) {
   svg_test::svg_page page(
       "<svg id=root width=200 height=100>"
