@@ -82,7 +82,11 @@ rect element::content_box(html::view* v, int kind) {
       }
       default: break;  // kind 0 and unknown kinds: the element's own content box
     }
-    return {o.x, o.y, o.x + s.x - 1, o.y + s.y - 1};
+    // Saturated: a box placed near the end of the i32 range keeps its far edges in it.
+    auto far_edge = [](int32_t at, int32_t size) {
+      return int32_t(std::clamp<int64_t>(int64_t(at) + size - 1, INT32_MIN, INT32_MAX));
+    };
+    return {o.x, o.y, far_edge(o.x, s.x), far_edge(o.y, s.y)};
   }
   // Inline content outside a text block (text blocks answer the union of their glyph boxes).
   return {0, 0, s.x - 1, s.y - 1};

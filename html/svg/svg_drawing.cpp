@@ -29,6 +29,9 @@ bool finite(const gool::affine& m) {
          std::isfinite(m.dx) && std::isfinite(m.dy);
 }
 
+// The farthest an HTML box inside SVG is placed from the origin (2^24, beyond any surface).
+constexpr int32_t max_box_position = 1 << 24;
+
 html::element* as_element(html::node* n) { return n && n->is_element() ? static_cast<html::element*>(n) : nullptr; }
 
 int32_t attribute_pixels(html::view* v, html::element* e, int32_t id, bool vertical) {
@@ -83,6 +86,9 @@ void draw_html_box(html::view* v, html::element* e, gool::graphics* g) {
       x = layout_px::clamp_to_int(int64_t(x) - w);
     y = layout_px::clamp_to_int(int64_t(y) - vertical_offset(v, e, s));
   }
+  // Box arithmetic elsewhere adds sizes to positions: keep them far from the i32 ends.
+  x = std::clamp(x, -max_box_position, max_box_position);
+  y = std::clamp(y, -max_box_position, max_box_position);
   e->set_position({x, y});
   if (s.transform_list) {
     gool::affine m = svg_transform_matrix(v, e, s);
