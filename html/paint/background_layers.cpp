@@ -37,6 +37,13 @@ using gool::rectf;
 
 bool empty(const rect& r) { return r.right < r.left || r.bottom < r.top; }
 
+// A rectangle from 64-bit edges, each kept within half the i32 range so that no later sum
+// overflows, whatever sizes and offsets a sheet gives.
+rect box64(int64_t l, int64_t t, int64_t r, int64_t b) {
+  auto c = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  return {c(l), c(t), c(r), c(b)};
+}
+
 // A layer pushed for a scope (the surface's own push and pop: callers may own the surface in any
 // way).
 struct scoped_layer {
@@ -462,7 +469,7 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
     case repeat_none: {
       if (attachment == 1) {
         scoped_clip c(g, Z);
-        target = {xi, yi, xi + Wi - 1, yi + Hi - 1};
+        target = box64(xi, yi, int64_t(xi) + Wi - 1, int64_t(yi) + Hi - 1);
         g->draw_image_in(img, {float(x), float(y), float(x + Wi - 1), float(y + Hi - 1)}, 255);
       } else {
         double l = T.left + x, t = T.top + y;
@@ -479,18 +486,19 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
       break;
     }
     case repeat_x:
-      if (attachment == 1) band({A.left, A.top, A.right, A.top + Hi - 1}, {xi, yi});
-      else band({Ti.left, Ti.top + yi, Ti.right, Ti.top + yi + Hi - 1}, {xi, 0});
+      if (attachment == 1) band(box64(A.left, A.top, A.right, int64_t(A.top) + Hi - 1), {xi, yi});
+      else band(box64(Ti.left, int64_t(Ti.top) + yi, Ti.right, int64_t(Ti.top) + yi + Hi - 1), {xi, 0});
       break;
     case repeat_y:
-      if (attachment == 1) band({A.left, A.top, A.left + Wi - 1, A.bottom}, {xi, yi});
-      else band({Ti.left + xi, Ti.top, Ti.left + xi + Wi - 1, Ti.bottom}, {0, yi});
+      if (attachment == 1) band(box64(A.left, A.top, int64_t(A.left) + Wi - 1, A.bottom), {xi, yi});
+      else band(box64(int64_t(Ti.left) + xi, Ti.top, int64_t(Ti.left) + xi + Wi - 1, Ti.bottom), {0, yi});
       break;
     case repeat_stretch: {
       if (repeat & repeat_keep_ratio)
-        target = {Ti.left + xi, Ti.top + yi, Ti.left + xi + Wi - 1, Ti.top + yi + Hi - 1};
+        target = box64(int64_t(Ti.left) + xi, int64_t(Ti.top) + yi, int64_t(Ti.left) + xi + Wi - 1,
+                       int64_t(Ti.top) + yi + Hi - 1);
       else
-        target = {Ti.left + xi, Ti.top + yi, Ti.right - x2i, Ti.bottom - y2i};
+        target = box64(int64_t(Ti.left) + xi, int64_t(Ti.top) + yi, int64_t(Ti.right) - x2i, int64_t(Ti.bottom) - y2i);
       if (!empty(target))
         g->draw_image_in(img, {float(target.left), float(target.top), float(target.right), float(target.bottom)}, 255);
       break;
