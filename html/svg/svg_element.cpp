@@ -15,6 +15,7 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
+#include "html/layout/float_to_int.h"
 #include "html/layout/layout_factory.h"
 #include "html/svg/svg_path_parser.h"
 #include "html/svg/svg_root.h"
@@ -44,16 +45,9 @@ float shape_length(html::view* v, html::element* e, const attribute_list& attrs,
 float resolve_shape_length(html::view* v, html::element* e, const length_value& l, bool vertical,
                            const svg_root_data& rd) {
   if (l.unit() == length_value::unset) return 0;
-  html::pixels px(v, e, l, layout_px_trunc(rd.vb_w), layout_px_trunc(rd.vb_h));
+  html::pixels px(v, e, l, layout_px::saturate_to_int(rd.vb_w), layout_px::saturate_to_int(rd.vb_h));
   float r = vertical ? px.height_pixels() : px.width_pixels();
   return std::isfinite(r) ? r : 0.0f;
-}
-
-int32_t layout_px_trunc(float f) {
-  if (std::isnan(f)) return 0;
-  if (f >= 2147483647.0f) return INT32_MAX;
-  if (f <= -2147483648.0f) return INT32_MIN;
-  return int32_t(f);
 }
 
 int32_t xlink_href_id() {

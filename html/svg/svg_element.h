@@ -92,8 +92,6 @@ gool::affine svg_transform_matrix(html::view* v, html::element* e, const html::s
 // height-relative; an unset length is 0, and what does not resolve to a finite number too.
 float resolve_shape_length(html::view* v, html::element* e, const length_value& l, bool vertical,
                            const svg_root_data& rd);
-// Truncation toward zero that saturates and reads NaN as 0.
-int32_t layout_px_trunc(float f);
 // The attribute id of "xlink:href".
 int32_t xlink_href_id();
 

@@ -10,6 +10,7 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
+#include "html/layout/float_to_int.h"
 #include "html/svg/svg_element.h"
 #include "html/svg/svg_root.h"
 #include "html/view/view.h"
@@ -144,7 +145,7 @@ tool::handle<gool::brush> block_svg_element_class::gradient_brush(html::element*
   int kind = user_space ? 0 : 3;
   auto coordinate = [&](int32_t attr, double def_percent, bool vertical) {
     length_value l = g->attributes.get_length(attr, length_value::make(def_percent, length_value::percent), kind);
-    html::pixels px(v, g, l, layout_px_trunc(size.x), layout_px_trunc(size.y));
+    html::pixels px(v, g, l, layout_px::saturate_to_int(size.x), layout_px::saturate_to_int(size.y));
     float r = vertical ? px.height_pixels() : px.width_pixels();
     return std::isfinite(r) ? r : 0.0f;
   };

@@ -62,6 +62,17 @@ TEST(SvgShapes, PathDataAndItsRule) {
   EXPECT_EQ(page.path_ops("p"), "reset | even-odd | move 1,1 | line 2,2");
 }
 
+TEST(SvgShapes, ALayoutResetDropsTheGeometry) {
+  svg_test::svg_page page(page_of("<rect id=r width=5 height=5 fill=red />"));
+  html::svg_element_layout_data* d = page.data("r");
+  ASSERT_TRUE(d && d->path && d->fill);
+  d->reset(page.view());
+  EXPECT_FALSE(d->path);
+  EXPECT_FALSE(d->fill);
+  EXPECT_EQ(d->dirty, 1);
+  EXPECT_NE(page.path_ops("r"), "-");  // built again on the next use
+}
+
 TEST(SvgShapes, UseMergesItsOwnAttributesFirst) {
   svg_test::svg_page page(page_of(
       "<defs><circle id=dot cx=10 cy=10 r=5 /><rect id=box x=1 y=1 width=4 height=4 /></defs>"
