@@ -78,9 +78,24 @@ TEST(GradientLine, FromAPointEndsOnThePerpendicularThroughTheTargetCorner) {
   pointf e = html::gradient_line_from_point(0.78539819f, {0, 0, 100, 100}, {0, 0});
   EXPECT_NEAR(e.x, 100, 1e-3);
   EXPECT_NEAR(e.y, 100, 1e-3);
-  // pi (between 3.1415927 and 4.712389 after fmod? no: below 3.1415927 is (left, bottom)).
+  // 3 radians (below 3.1415927) aims at (left, bottom).
   e = html::gradient_line_from_point(3.0f, {0, 0, 100, 100}, {100, 50});
   EXPECT_NEAR(e.x - 100, std::cos(3.0f) * ((0 - 100) * std::cos(3.0f) + (100 - 50) * std::sin(3.0f)), 1e-2);
+  // The end is start + v * ((corner - start) . v) for the unit direction v, with the corner each
+  // quarter turn aims at; 7 radians wraps to 0.717 (right, bottom).
+  struct row {
+    float angle;
+    pointf corner;
+  } rows[] = {{4.0f, {0, 0}}, {5.0f, {100, 0}}, {2.0f, {0, 100}}, {7.0f, {100, 100}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.angle);
+    float a = std::fmod(r.angle, 6.2831855f);
+    pointf start{30, 60};
+    float t = (r.corner.x - start.x) * std::cos(a) + (r.corner.y - start.y) * std::sin(a);
+    e = html::gradient_line_from_point(r.angle, {0, 0, 100, 100}, start);
+    EXPECT_NEAR(e.x, start.x + std::cos(a) * t, 1e-2);
+    EXPECT_NEAR(e.y, start.y + std::sin(a) * t, 1e-2);
+  }
   // A negative angle aims at (right, bottom) too.
   e = html::gradient_line_from_point(-0.5f, {0, 0, 100, 100}, {0, 0});
   float t = 100 * std::cos(-0.5f) + 100 * std::sin(-0.5f);
