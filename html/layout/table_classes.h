@@ -113,6 +113,8 @@ class block_table_body_class : public block_class {
   static layout_data* data_of(const html::element* e);
   // The body's parent when it is a table, else null.
   static html::element* table_of(const html::element* body);
+  // Asks the view to update the owning table (update kind 3).
+  static void request_table_update(html::view* v, html::element* body);
   // A row no pass lays out: span-only, display none or unset, visibility collapse or none,
   // or out of the flow.
   static bool row_is_skipped(html::view* v, const table::row& row);
@@ -195,6 +197,9 @@ class block_table_row_class : public element_class {
   // The cell a new cell of the row may copy its computed style from: the cell above it (same
   // element index) when the row and the row before it are alike as style-sharing siblings.
   static html::element* style_sharing_candidate(html::view* v, html::element* row, html::element* cell);
+  // True when the position is the row's start position (an unset offset read as 0) or its end
+  // position.
+  static bool is_boundary_position(html::element* row, const html::bookmark& pos);
 
   const void* type_tag(node* self) const override;
   bool is_kind(node* self, const void* tag) const override;

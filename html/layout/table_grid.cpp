@@ -127,6 +127,7 @@ int grid::add_row(html::element* row_element) {
   row& rec = rows[size_t(r)];
   rec.element = row_element;
   ++markup_items_;
+  free_row_ = -1;
   // The cells above that span into this row cover their columns here; finished spans go, and so
   // do spans the slot budget stops.
   size_t kept = 0;
@@ -146,9 +147,11 @@ int grid::add_row(html::element* row_element) {
 
 int grid::first_free_column(int r) const {
   const row& rec = row_at(r);
-  for (size_t c = 0; c < rec.cells.size(); ++c)
-    if (!rec.cells[c].element) return int(c);
-  return int(rec.cells.size());
+  size_t c = r == free_row_ ? std::min(size_t(free_from_), rec.cells.size()) : 0;
+  while (c < rec.cells.size() && rec.cells[c].element) ++c;
+  free_row_ = r;
+  free_from_ = int32_t(c);
+  return int(c);
 }
 
 void grid::place_cell(int r, int c, int rowspan, int colspan, html::element* cell) {
@@ -190,6 +193,7 @@ void grid::normalise() {
 }
 
 void grid::clear() {
+  free_row_ = -1;
   rows.clear();
   spans_.clear();
   slots_ = markup_items_ = 0;

@@ -119,6 +119,9 @@ class grid {
     html::element* cell;  // kept alive by its own slot
   };
   std::vector<pending_span> spans_;
+  // Slots never empty again while rows are collected: the first free slot of the row last asked
+  // about is searched from its previous answer.
+  mutable int32_t free_row_ = -1, free_from_ = 0;
   int64_t slots_ = 0;
   int64_t markup_items_ = 0;  // rows and cells added
   bool room_for(int64_t more) const { return slots_ + more <= slot_budget(); }

@@ -275,6 +275,10 @@ html::element* block_table_body_class::table_of(const html::element* body) {
   return p && block_table_class::data_of(p) ? p : nullptr;
 }
 
+void block_table_body_class::request_table_update(html::view* v, html::element* body) {
+  if (html::element* t = table_of(body); t && v) v->request_update(t, 3);
+}
+
 bool block_table_body_class::row_is_skipped(html::view* v, const table::row& row) {
   html::element* e = row.element.ptr();
   if (!e) return true;
@@ -392,6 +396,14 @@ html::element* block_table_row_class::style_sharing_candidate(html::view* v, htm
   // The rows must be alike as sharing siblings are (style, extras, state, attributes).
   if (!row->shared_sibling_style(v)) return nullptr;
   return d->grid.cell_at(row->element_index() - 1, cell->element_index());
+}
+
+bool block_table_row_class::is_boundary_position(html::element* row, const html::bookmark& pos) {
+  if (!row) return false;
+  auto same = [&](const html::bookmark& b) {
+    return pos.node.ptr() == b.node.ptr() && pos.index() == b.index() && pos.after == b.after;
+  };
+  return same(row->start_position()) || same(row->end_position());
 }
 
 const void* block_table_row_class::type_tag(node*) const { return &table_row_tag; }

@@ -47,6 +47,9 @@ TEST(TableGrid, PlacesCellsAtTheFirstFreeSlotAndMarksSpansAsRowsArrive) {
   g.add_row(r1);
   EXPECT_EQ(g.first_free_column(1), 1) << "column 0 of the next row holds the marker";
   g.place_cell(1, g.first_free_column(1), 1, 1, cells[2]);
+  EXPECT_EQ(g.first_free_column(1), 2);
+  EXPECT_EQ(g.first_free_column(0), 3) << "a full row: its slot count";
+  EXPECT_EQ(g.first_free_column(1), 2) << "asked again after another row";
   g.add_row(r2);
   g.place_cell(2, g.first_free_column(2), 1, 1, cells[3]);
   EXPECT_EQ(picture(g, cells), "AB+/+C./D..");
@@ -290,6 +293,27 @@ TEST(TableStructure, RowAndColumnCellsSkipCoveredSlotsAndAnswerEmptyOnesAsNull) 
   } cases[] = {{true, 0, "a x "},     {true, 1, "y null "},   {true, 2, "z w q "},  {true, 3, ""},  {true, -1, ""},
                {false, 0, "a z "},    {false, 1, "x y w "},   {false, 2, "null q "}, {false, 3, ""}, {false, -1, ""}};
   for (const query_case& c : cases) EXPECT_EQ(names(c.row, c.index), c.cells) << (c.row ? "row " : "column ") << c.index;
+}
+
+TEST(TableStructure, RowBoundariesAndTableUpdates) {
+  table_page pg("<table id=t><tbody id=b><tr id=r><td id=a>a</td><td>b</td></tr></tbody></table>");
+  html::element* r = pg.find("r");
+  using row = html::block_table_row_class;
+  struct boundary_case {
+    html::bookmark pos;
+    bool boundary;
+  } cases[] = {{html::bookmark(r, html::bookmark::unset, false), true},  // the start, offset unset
+               {html::bookmark(r, 1, true), true},                      // the end: after the last child
+               {html::bookmark(r, 1, false), false},
+               {html::bookmark(pg.find("a"), 0, false), false}};
+  for (const boundary_case& c : cases) EXPECT_EQ(row::is_boundary_position(r, c.pos), c.boundary) << c.pos.pos;
+
+  html::view* v = pg.view();
+  v->updates.clear();
+  html::block_table_body_class::request_table_update(v, pg.find("b"));
+  ASSERT_EQ(v->updates.size(), 1u);
+  EXPECT_EQ(v->updates[0].element.ptr(), pg.find("t"));
+  EXPECT_EQ(v->updates[0].kind, 3u);
 }
 
 TEST(TableStructure, ARowOffersTheCellAboveForStyleSharingWhenTheRowsAreAlike) {
