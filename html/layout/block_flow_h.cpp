@@ -15,6 +15,7 @@
 #include "html/layout/block_horizontal.h"
 #include "html/layout/block_pass_access.h"
 #include "html/layout/flex_distributor.h"
+#include "html/layout/flow_runs.h"
 #include "html/layout/layout_pixels.h"
 #include "html/layout/row_snapshot.h"
 #include "html/view/view.h"
@@ -397,34 +398,26 @@ int block_horizontal_wrap_class::row_count(html::element* self) const {
 
 int block_horizontal_wrap_class::column_count(html::element* self) const {
   block_horizontal_wrap_data* d = data_of(self);
-  int most = 0;
-  if (d)
-    for (const row_record& r : d->rows) most = std::max(most, r.last - r.first + 1);
-  return most;
+  return d ? flow_runs::longest(d->rows) : 0;
 }
 
 html::element* block_horizontal_wrap_class::cell_at(html::element* self, int row, int column) const {
   block_horizontal_wrap_data* d = data_of(self);
-  if (!d || row < 0 || size_t(row) >= d->rows.size() || column < 0) return nullptr;
-  int64_t index = int64_t(d->rows[size_t(row)].first) + column;
-  return index < int64_t(d->list.size()) ? d->list[size_t(index)].ptr() : nullptr;
+  return d ? flow_runs::child_at(d->list, d->rows, row, column) : nullptr;
 }
 
 void block_horizontal_wrap_class::row_children(html::element* self, int row, html::element_list& out) {
-  out.clear();
-  block_horizontal_wrap_data* d = data_of(self);
-  if (!d) return;
-  row_record r = d->at(row);
-  for (int i = std::max(r.first, 0); i <= r.last && i < int(d->list.size()); ++i) out.push(d->list[size_t(i)]);
+  if (block_horizontal_wrap_data* d = data_of(self))
+    flow_runs::along(d->list, d->at(row), out);
+  else
+    out.clear();
 }
 
 void block_horizontal_wrap_class::column_children(html::element* self, int column, html::element_list& out) {
-  out.clear();
-  block_horizontal_wrap_data* d = data_of(self);
-  if (!d || column < 0) return;
-  for (const row_record& r : d->rows)
-    if (r.last - r.first + 1 > column && size_t(r.first + column) < d->list.size())
-      out.push(d->list[size_t(r.first + column)]);
+  if (block_horizontal_wrap_data* d = data_of(self))
+    flow_runs::across(d->list, d->rows, column, out);
+  else
+    out.clear();
 }
 
 bool block_horizontal_wrap_class::row_extent(html::element* self, int row, int32_t& top, int32_t& bottom) {
@@ -437,21 +430,9 @@ bool block_horizontal_wrap_class::row_extent(html::element* self, int row, int32
 
 bool block_horizontal_wrap_class::column_extent(html::view* v, html::element* self, int column, int32_t& left,
                                                 int32_t& right) {
-  if (!v) return false;
   html::element_list cells;
   column_children(self, column, cells);
-  left = 0, right = -1;
-  bool any = false;
-  for (const tool::handle<html::element>& c : cells) {
-    if (!c) continue;
-    gool::geom::rect_t<int> r = c->border_box(v, 1);
-    const html::layout_data* cd = c->ldata.ptr();
-    int32_t l = sat(int64_t(r.left) - cd->margin[0]), rr = sat(int64_t(r.right) + cd->margin[2]);
-    left = any ? std::min(left, l) : l;
-    right = any ? std::max(right, rr) : rr;
-    any = true;
-  }
-  return true;
+  return flow_runs::margin_union(v, cells, false, left, right);
 }
 
 bool block_horizontal_wrap_class::row_at_y(html::element* self, int32_t y, int& row) {

@@ -14,6 +14,7 @@
 #include "html/layout/block_hit_testing.h"
 #include "html/layout/block_pass_access.h"
 #include "html/layout/flex_distributor.h"
+#include "html/layout/flow_runs.h"
 #include "html/layout/layout_pixels.h"
 #include "html/layout/row_snapshot.h"
 #include "html/view/view.h"
@@ -62,24 +63,6 @@ bool in_column(html::view* v, html::element* c) {
   const html::style& s = used(c, v);
   if (block_pass::skipped(s) || enum_value(s.visibility) == visibility_collapse) return false;
   return !c->is_out_of_flow(v) && !c->is_popup();
-}
-
-// The union of the children's margin boxes on one axis; (0, −1) when there is none.
-bool margin_union(html::view* v, const html::element_list& cells, bool vertical, int32_t& lo, int32_t& hi) {
-  if (!v) return false;
-  lo = 0, hi = -1;
-  bool any = false;
-  for (const tool::handle<html::element>& c : cells) {
-    if (!c) continue;
-    gool::geom::rect_t<int> r = c->border_box(v, 1);
-    const html::layout_data* d = c->ldata.ptr();
-    int32_t a = vertical ? sat(int64_t(r.top) - d->margin[1]) : sat(int64_t(r.left) - d->margin[0]);
-    int32_t b = vertical ? sat(int64_t(r.bottom) + d->margin[3]) : sat(int64_t(r.right) + d->margin[2]);
-    lo = any ? std::min(lo, a) : a;
-    hi = any ? std::max(hi, b) : b;
-    any = true;
-  }
-  return true;
 }
 
 }  // namespace
@@ -327,10 +310,7 @@ html::element* block_vertical_wrap_class::child_at_point(html::element* self, ht
 
 int block_vertical_wrap_class::row_count(html::element* self) const {
   block_vertical_wrap_data* d = data_of(self);
-  int most = 0;
-  if (d)
-    for (const column_record& c : d->columns) most = std::max(most, c.last - c.first + 1);
-  return most;
+  return d ? flow_runs::longest(d->columns) : 0;
 }
 
 int block_vertical_wrap_class::column_count(html::element* self) const {
@@ -340,39 +320,35 @@ int block_vertical_wrap_class::column_count(html::element* self) const {
 
 html::element* block_vertical_wrap_class::cell_at(html::element* self, int row, int column) const {
   block_vertical_wrap_data* d = data_of(self);
-  if (!d || column < 0 || size_t(column) >= d->columns.size() || row < 0) return nullptr;
-  int64_t index = int64_t(d->columns[size_t(column)].first) + row;
-  return index < int64_t(d->list.size()) ? d->list[size_t(index)].ptr() : nullptr;
+  return d ? flow_runs::child_at(d->list, d->columns, column, row) : nullptr;
 }
 
 void block_vertical_wrap_class::column_children(html::element* self, int column, html::element_list& out) {
-  out.clear();
-  block_vertical_wrap_data* d = data_of(self);
-  if (!d) return;
-  column_record c = d->at(column);
-  for (int i = std::max(c.first, 0); i <= c.last && i < int(d->list.size()); ++i) out.push(d->list[size_t(i)]);
+  if (block_vertical_wrap_data* d = data_of(self))
+    flow_runs::along(d->list, d->at(column), out);
+  else
+    out.clear();
 }
 
 void block_vertical_wrap_class::row_children(html::element* self, int row, html::element_list& out) {
-  out.clear();
-  block_vertical_wrap_data* d = data_of(self);
-  if (!d || row < 0) return;
-  for (const column_record& c : d->columns)
-    if (c.last - c.first + 1 > row && size_t(c.first + row) < d->list.size()) out.push(d->list[size_t(c.first + row)]);
+  if (block_vertical_wrap_data* d = data_of(self))
+    flow_runs::across(d->list, d->columns, row, out);
+  else
+    out.clear();
 }
 
 bool block_vertical_wrap_class::column_extent(html::view* v, html::element* self, int column, int32_t& left,
                                               int32_t& right) {
   html::element_list cells;
   column_children(self, column, cells);
-  return margin_union(v, cells, false, left, right);
+  return flow_runs::margin_union(v, cells, false, left, right);
 }
 
 bool block_vertical_wrap_class::row_extent(html::view* v, html::element* self, int row, int32_t& top,
                                            int32_t& bottom) {
   html::element_list cells;
   row_children(self, row, cells);
-  return margin_union(v, cells, true, top, bottom);
+  return flow_runs::margin_union(v, cells, true, top, bottom);
 }
 
 }  // namespace html

@@ -154,6 +154,7 @@ TEST(HorizontalWrap, RowsAndColumnsAsATable) {
               }),
               c.names)
         << (c.along ? "row " : "column ") << c.index;
+  EXPECT_EQ(f->cell_at(0, 2), nullptr) << "the first row is two long: no child of the next one";
 }
 
 TEST(VerticalWrap, ColumnsTable) {
@@ -254,6 +255,9 @@ TEST(VerticalWrap, RowsAndColumnsAsATable) {
               }),
               c.names)
         << (c.along ? "column " : "row ") << c.index;
+  EXPECT_EQ(f->cell_at(2, 0), nullptr) << "the first column is two long: no child of the next one";
+  EXPECT_EQ(f->cell_at(1, 1), nullptr);
+  EXPECT_EQ(f->cell_at(0, 2), nullptr);
 }
 
 }  // namespace
