@@ -220,7 +220,8 @@ html::element* block_svg_element_class::content_at(html::view* v, html::element*
     if (is_in_svg_layout(e) && e->ldata && !e->ldata->is_shared_default()) {
       point at = e->position();
       point local{layout_px::clamp_to_int(int64_t(pt.x) - at.x), layout_px::clamp_to_int(int64_t(pt.y) - at.y)};
-      if (html::element* hit = e->element_at(v, local, (flags & 0xFF) != 0)) return hit;
+      // The top bit of the flags makes the test strict: only points on the box answer.
+      if (html::element* hit = e->element_at(v, local, flags != 0)) return hit;
       continue;
     }
     for (int i = 0; i < e->child_count(); ++i)

@@ -108,6 +108,15 @@ TEST(SvgDrawing, TextIsPlacedByItsAnchor) {
   EXPECT_EQ(at("end"), "60,50");
   EXPECT_EQ(at("rtl"), "60,50");  // start under rtl ends at x
   EXPECT_EQ(at("plain"), "100,50");
+  // Hit tests reach the text through its position, the last placed first; points beside every
+  // box find nothing.
+  html::element* hit = page.hit("root", 120, 55);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == page.find("plain") || hit->parent() == page.find("plain")) << svg_test::id_of(hit);
+  hit = page.hit("root", 85, 55);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == page.find("rtl") || hit->parent() == page.find("rtl")) << svg_test::id_of(hit);
+  EXPECT_EQ(svg_test::id_of(page.hit("root", 150, 20)), "null");
 }
 
 TEST(SvgDrawing, ElementMatrixMapsPoints) {
