@@ -19,7 +19,8 @@ offscreen_view::offscreen_view(gool::application* app, gool::geom::point_t<int> 
   set_pixels_per_inch(ppi);
 }
 
-offscreen_view::~offscreen_view() = default;
+// The timers are stopped here, while this class's arm_platform_timer still records it.
+offscreen_view::~offscreen_view() { kill_all_timers(); }
 
 void offscreen_view::set_client_size(gool::geom::point_t<int> size) { client_size = size; }
 
@@ -105,7 +106,52 @@ void offscreen_view::set_clock(uint32_t ms) {
 
 void offscreen_view::advance(uint32_t ms) {
   if (!manual_clock) set_clock(view::ms_clock());
-  clock_ms += ms;
+  tool::handle<html::view> hold(this);
+  uint32_t end = clock_ms + ms;
+  // Fires the earliest timer due by the end, at its due time, until none is; a timer re-armed
+  // with period 0 is due again only at the next advance.
+  for (;;) {
+    const platform_timer* next = nullptr;
+    for (const platform_timer& t : platform_timers)
+      if (t.period > 0 && int32_t(end - t.due) >= 0 && (!next || int32_t(t.due - next->due) < 0)) next = &t;
+    if (!next) break;
+    uint64_t id = next->system_id;
+    if (int32_t(next->due - clock_ms) > 0) clock_ms = next->due;
+    for (platform_timer& t : platform_timers)
+      if (t.system_id == id) t.due = clock_ms + t.period;
+    on_timer(id);
+  }
+  clock_ms = end;
+}
+
+void offscreen_view::arm_platform_timer(uint64_t system_id, uint32_t period_ms, uint64_t) {
+  for (size_t i = 0; i < platform_timers.size(); ++i)
+    if (platform_timers[i].system_id == system_id) {
+      platform_timers.erase(platform_timers.begin() + ptrdiff_t(i));
+      break;
+    }
+  if (period_ms == 0) {
+    timer_log.push_back("stop " + std::to_string(system_id));
+    return;
+  }
+  timer_log.push_back("arm " + std::to_string(system_id) + " " + std::to_string(period_ms));
+  platform_timers.push_back({system_id, period_ms, ms_clock() + period_ms});
+}
+
+bool offscreen_view::timer_armed(uint64_t system_id) const {
+  for (const platform_timer& t : platform_timers)
+    if (t.system_id == system_id) return true;
+  return false;
+}
+
+int offscreen_view::run_idle(int limit) {
+  tool::handle<html::view> hold(this);
+  int ran = 0;
+  while (idle_pending && ran < limit) {
+    do_idle_now();
+    ++ran;
+  }
+  return ran;
 }
 
 void offscreen_view::request_animation_timer(uint32_t) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gool/geom.h"
 #include "html/view/view.h"
@@ -51,7 +53,8 @@ class offscreen_view : public view {
   bool is_window_visible() override { return has_window && visible; }
   bool is_window_minimized() override { return has_window && minimized; }
 
-  // The clock: the process's until set_clock, then only what set_clock and advance make it.
+  // The clock: the process's until set_clock, then only what set_clock and advance make it;
+  // advance fires the platform timers that fall due on the way, each at its due time.
   uint32_t ms_clock() override;
   void set_clock(uint32_t ms);
   void advance(uint32_t ms);
@@ -66,6 +69,32 @@ class offscreen_view : public view {
   bool timer_pending = false;
   // The requests taken since the view was made.
   int timer_requests = 0;
+
+  // Platform timers: armed ones by system id with their period and due time. advance() fires
+  // those that fall due within the advanced time, in due order, through on_timer.
+  struct platform_timer {
+    uint64_t system_id = 0;
+    uint32_t period = 0;
+    uint32_t due = 0;
+  };
+  std::vector<platform_timer> platform_timers;
+  // Every arm ("arm <id> <period>") and stop ("stop <id>") the view asked for.
+  std::vector<std::string> timer_log;
+  void arm_platform_timer(uint64_t system_id, uint32_t period_ms, uint64_t handle) override;
+  // Whether the platform timer of the id is armed.
+  bool timer_armed(uint64_t system_id) const;
+  // Idle passes: scheduling counts; run_idle runs do_idle_now while a pass is requested (at most
+  // `limit` passes) and answers how many ran.
+  void schedule_idle() override { ++idle_schedules; }
+  int run_idle(int limit = 100);
+  int idle_schedules = 0;
+  // Window repaints asked for: whole-window refreshes and invalidated rectangles.
+  int whole_refreshes = 0;
+  std::vector<gool::geom::rect_t<int>> invalidated;
+  void refresh() override { ++whole_refreshes; }
+  void invalidate_rect(const gool::geom::rect_t<int>& r) override { invalidated.push_back(r); }
+  bool full_repaint = false;
+  bool always_full_repaint() override { return full_repaint; }
 
   // Animations: none start while the window is minimised.
   bool start_animation(html::element* e, html::animation* a, const html::style* new_style,

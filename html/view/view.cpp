@@ -22,7 +22,7 @@ thread_local html::view* current = nullptr;
 }  // namespace
 
 view::view() = default;
-view::~view() = default;
+view::~view() { kill_all_timers(); }
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
 
@@ -84,26 +84,7 @@ void view::schedule_element_update(html::element* e) {
   for (size_t i = pending_styles.size(); i-- > 0;)
     if (pending_styles[i]->is_inside(e, false)) pending_styles.remove(i);
   pending_styles.push(tool::handle<html::element>(e));
-  idle_requested = true;
-}
-
-void view::post_closure(view_closure* c, bool unique) {
-  if (!c) return;
-  if (unique)
-    for (const tool::handle<view_closure>& q : closures)
-      if (q.ptr() == c) return;
-  closures.push(tool::handle<view_closure>(c));
-  idle_requested = true;
-}
-
-int view::run_closures() {
-  tool::array<tool::handle<view_closure>> batch(std::move(closures));
-  int ran = 0;
-  for (tool::handle<view_closure>& c : batch) {
-    c->fn();
-    ++ran;
-  }
-  return ran;
+  request_idle();
 }
 
 void view::set_focus_async(html::element* e) {

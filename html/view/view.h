@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "gool/geom.h"
 #include "html/css/length_context.h"
 #include "html/dom/dom_types.h"
 #include "html/layout/float_span.h"
+#include "html/view/event_classes.h"
 #include "html/view/event_handler.h"
 #include "html/view/iwindow.h"
 #include "tool/array.h"
@@ -46,6 +48,7 @@ enum children_change : int { children_added = 1, children_removed = 2, children_
 class istream;
 class request;
 class event_behavior;
+class posted_event;
 class animation;
 class box_shadow_cache;
 
@@ -59,9 +62,18 @@ struct glyph_run;
 }  // namespace html::tflow
 namespace html {
 
+// A closure handed to the view's UI thread. `run` answers whether it is done; one that answers
+// false is queued again and retried on every idle pass until it answers true.
 class view_closure : public tool::resource {
  public:
   explicit view_closure(std::function<void()> f) : fn(std::move(f)) {}
+  ~view_closure() override = default;
+  // A closure that is done only when the function answers true.
+  static view_closure* retrying(std::function<bool()> f);
+  virtual bool run() {
+    if (fn) fn();
+    return true;
+  }
   std::function<void()> fn;
 };
 
@@ -79,6 +91,8 @@ class view : public tool::resource,
              public event_handler {
  public:
   view();
+  // Stops the platform timers of the timers still armed. A class that records its platform
+  // timers calls kill_all_timers in its own destructor, where its override is still reached.
   ~view() override;
 
   tool::chars type_name() const override { return tool::chars("html::view"); }
@@ -105,12 +119,119 @@ class view : public tool::resource,
   // idle pass.
   void schedule_element_update(html::element* e);
 
-  // ---- Closures and focus
-  // Appends a closure to the queue (with `unique`, only when that closure is not queued yet) and
-  // asks for an idle pass.
-  void post_closure(view_closure* c, bool unique);
-  // Runs the queued closures, oldest first; answers how many ran.
-  int run_closures();
+  // ---- Queued events and closures (view_queues.cpp). Both queues are guarded by view_lock; any
+  // thread may add to them, the idle pass delivers them on the UI thread.
+  // Appends a closure and asks for an idle pass. With `unique`, a closure already queued (the same
+  // object) is not queued again and the answer is false.
+  virtual bool post_closure(view_closure* c, bool unique);
+  // Queues a copy of the behaviour event. With `unique`, an older queued event equal for queuing
+  // is removed first, so the new one takes the end of the queue. Asks for an idle pass only when
+  // the queue was empty. A full queue (posted_event_limit) drops the new event.
+  virtual void queue_event(html::event_behavior& evt, bool unique);
+  // Queues a script post, which keeps its extra reference. With `coalesce`, an equal queued event
+  // (reason and extra reference included) makes the new one be dropped.
+  void post_event(html::posted_event* evt, bool coalesce);
+  // Queues (unique) VISUAL_STATUS_CHANGED for the element with the reason byte.
+  virtual void notify_visual_status(html::element* e, uint8_t reason);
+  // ORs the reasons into a queued CONTENT_CHANGED (exactly 21) of the element, else queues one.
+  virtual void notify_content_changed(html::element* e, uint32_t reasons);
+  // Hands a queued event over: an internal one to its target's internal-event operation, any
+  // other through send_event.
+  virtual void deliver_posted_event(html::posted_event* evt);
+  // Two queued events equal for queuing: code word, target, source, data, custom name and
+  // internal flag; with `strict` (script posts) also reason and extra reference.
+  static bool equal_for_queuing(const html::event_behavior& a, const html::event_behavior& b, bool strict);
+  static constexpr size_t posted_event_limit = 100000;
+  tool::array<tool::handle<html::posted_event>> posted_events;
+  tool::array<tool::handle<view_closure>> posted_closures;
+  bool posted_events_overflowed = false;  // reported once until the queue drains
+  std::recursive_mutex view_lock;
+
+  // ---- Idle pass and timers (view_idle.cpp, view_timers.cpp)
+  // Asks for an idle pass: the first request since the last pass schedules one with the window,
+  // later ones are counted.
+  void request_idle();
+  // Asks the window for an idle pass; a view without a window has none to ask.
+  virtual void schedule_idle() {}
+  // Runs the idle pass now as the thread's view; true at once on a closing view.
+  virtual bool do_idle_now();
+  // The idle pass: true when there was nothing to do.
+  virtual bool idle();
+  // Delivers the queued events and closures in at most 32 rounds. ANIMATION events of reason 0
+  // wait while animations run; with `requeue`, a closure answering false is queued again.
+  void deliver_queues(bool requeue);
+  uint32_t idle_pending = 0;
+  uint32_t idle_request_count = 0;
+
+  // A timer of an element, or of the view itself (no element). System ids come from one
+  // process-wide counter, start at 1001 and are never reused.
+  struct timer_record {
+    tool::handle<html::element> element;
+    uint64_t system_id = 0;
+    uint64_t user_id = 0;
+    uint32_t period = 0;
+    uint32_t due = 0;
+    uint32_t kind = 0;
+    uint64_t platform_handle = 0;
+  };
+  // Arms a timer, replacing one of the same element, user id and kind; answers the stored record.
+  timer_record* set_timer(html::element* e, uint32_t period_ms, uint64_t user_id, uint32_t kind);
+  // Stops the newest timer of the element, user id and kind.
+  void kill_timer(html::element* e, uint64_t user_id, uint32_t kind);
+  // Stops every timer of the element the predicate (user id, kind) picks.
+  void remove_timers_if(html::element* e, const std::function<bool(uint64_t, uint32_t)>& pick);
+  void kill_all_timers();
+  // The platform timer of the system id fired: true when it was one of this view's. An element
+  // timer stays armed (same id, due time renewed) while its element answers true.
+  virtual bool on_timer(uint64_t system_id);
+  // A view timer (no element) fired; the input layer answers its mouse timers.
+  virtual bool on_mouse_timer(uint64_t user_id, uint32_t kind);
+  // Fires every armed element timer once, as if each were due; answers how many fired.
+  int fire_timers();
+  // Called by paints: on every 16th call of the thread, fires the overdue timers of every view
+  // and runs their idle passes.
+  static void service_overdue_timers();
+  // Arms (period > 0) or stops (period 0) the platform timer of a system id; a view without a
+  // window has no timers to arm.
+  virtual void arm_platform_timer(uint64_t /*system_id*/, uint32_t /*period_ms*/, uint64_t /*handle*/) {}
+  tool::array<timer_record> timers;
+  // Re-evaluates the media variables and queues MEDIA_CHANGED for the document, unless a refresh
+  // is already running.
+  void refresh_media();
+  virtual void update_media_variables() {}
+  bool refreshing_media = false;
+  // Resumes (true) or suspends (false) the animations as the window is shown or hidden.
+  void animation_switch(bool shown);
+
+  // ---- Repainting (view_repaint.cpp)
+  // Repaints part of an element (an inclusive rectangle in its coordinates; empty for the whole
+  // element), clipped by the clipping ancestors, in the view that shows it.
+  virtual void refresh_element(html::element* e, const gool::geom::rect_t<int>& area);
+  // Windows whose every repaint is a whole repaint answer true.
+  virtual bool always_full_repaint() { return false; }
+  // Invalidates the whole window, or a rectangle of it in view coordinates.
+  virtual void refresh() {}
+  virtual void invalidate_rect(const gool::geom::rect_t<int>& /*r*/) {}
+  // Whether the window is shown: visible and not minimised.
+  virtual bool is_shown() { return is_window_visible() && !is_window_minimized(); }
+  // Paints the window at once.
+  virtual void update_now() {}
+  // Flushes the updates, then updates the window that shows the element at once.
+  virtual void update_element_window(html::element* e);
+  // Flushes the updates and measures the document root; with `repaint`, paints at once.
+  virtual void update_layout_now(bool repaint);
+  // The element became current: the window announces it to accessibility clients.
+  virtual void accessibility_focus(html::element* /*e*/) {}
+  uint8_t shown_state = 255;  // the last is_shown answer seen by a repaint; 255 none yet
+
+  // ---- Update scopes (update_scope.h)
+  uint32_t update_depth = 0;
+  bool updates_flushing = false;
+  bool behaviors_attached = false;
+  // Runs the queued updates; a flush started while one runs returns at once.
+  void flush_updates_now();
+
+  // ---- Focus
   // Gives the focus to the element once the current dispatch ends.
   void set_focus_async(html::element* e);
   // Gives the focus to the element now.
@@ -140,12 +261,6 @@ class view : public tool::resource,
   float zero_advance(length_element* e) override;
   // Print views skip the scroll-bar relayout; screen views do not.
   virtual bool suppresses_scrollbars() const { return false; }
-  // Starts a timer for the element (period in milliseconds, id, kind). The plain view records the
-  // request in `timers`; a request for the same element and id replaces it.
-  void set_timer(html::element* e, uint32_t period_ms, uint32_t id, uint32_t kind);
-  // Fires every recorded timer once through its element's on_timer; those answering true stay.
-  // Answers how many fired.
-  int fire_timers();
   // Marks the heavy scroll containers (scrolling, nine element children or more) within `depth`
   // levels of the element for deferred measuring (flag_deferred_pending and timer 5 of 20 ms);
   // true when one was marked.
@@ -158,7 +273,7 @@ class view : public tool::resource,
   virtual void element_size_changed(html::element* e);
   // A posted size-change notice for a laid-out element; the script view calls its size handler.
   virtual void element_resized(html::element* e);
-  // Posts a behaviour event once (a queued one for the same target and code is not repeated).
+  // Queues (unique) a behaviour event with the target as its source.
   void queue_behavior_event(html::element* target, uint32_t code, uint32_t reason);
   // Where the point (0, 0) of the view's window is on the screen; (0, 0) without a window.
   virtual gool::geom::point_t<int> screen_origin();
@@ -243,8 +358,6 @@ class view : public tool::resource,
   virtual bool has_animations() { return !animating_elements.is_empty(); }
   // The window was shown (the handler runs) or hidden (the animations that stop on hide stop).
   virtual void on_visibility_changed(bool visible);
-  // The idle pass run at the end of a tick: the plain view runs the queued closures.
-  virtual void do_idle_now();
   // The update-queue pass run at the end of a tick; the plain view has no layout pass of its own.
   virtual void process_updates() {}
   // Re-evaluates the element under the last mouse position (the event view does it).
@@ -252,17 +365,16 @@ class view : public tool::resource,
   // Told of every step of a tick with the answer the animation gave.
   virtual void animation_stepped(uint32_t /*now*/, html::element*, html::animation*, int32_t /*answer*/) {}
   // Queues an ANIMATION behaviour event for the element with the animation's name as data;
-  // a coalesced one is not queued when an identical one is already waiting.
+  // `coalesce` queues it unique.
   void queue_animation_event(html::element* e, html::animation* a, uint32_t reason, bool coalesce);
-  struct animation_event {
-    tool::handle<html::element> target;
-    uint32_t reason = 0;
-    tool::string name;
-  };
-  tool::array<animation_event> animation_events;
+
+  // Scrolls the element to the point: mode 2 at once, 3 animated when the view allows smooth
+  // scrolling (a running scroll animator is retargeted), 0 as the element's scroll manner says.
+  virtual bool scroll_element_to(gool::geom::point_t<int> pt, html::element* e, int mode);
+  bool smooth_scrolling = true;
 
   tool::array<tool::handle<html::element>> animating_elements;
-  int ticking = 0;               // set while a tick runs
+  uint32_t animations_running = 0;  // set while a tick runs
   uint32_t last_bucket = 0;      // the 8 ms bucket of the last timer run
   uint8_t window_visible = 255;  // the last visibility seen; 255 (the start) counts as hidden
   bool animations_disabled = false;
@@ -402,8 +514,15 @@ class view : public tool::resource,
   virtual bool include_script(html::document* d, tool::chars url, tool::chars type);
   // Answers a function that a style expression calls; the plain view knows none.
   virtual bool call_function(tool::wchars name, int argc, const tool::value* argv, tool::value& out);
-  // Sends a behaviour event (focus moves from style scripts); the plain view handles none.
+  // Sends a behaviour event now: without target to the view's handlers, a bubbling one through
+  // the dispatch passes (then hover is re-checked when the pointer is elsewhere than last seen),
+  // any other to its target alone.
   virtual bool send_event(html::event_behavior& e);
+  // The raw mouse entry (the input layer); the plain view takes no input.
+  virtual bool on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, gool::geom::point_t<int> pt);
+  // The pointer position in view coordinates, as the window reports it.
+  virtual gool::geom::point_t<int> cursor_position() { return last_mouse_point; }
+  gool::geom::point_t<int> last_mouse_point{0, 0};
   // Installs font bytes under a family, process-wide (the graphics application's memory fonts).
   virtual bool install_font(tool::wchars family, int weight, bool italic, tool::bytes data);
   // A system metric of length keywords 18-22 (10 until windows exist).
@@ -462,23 +581,10 @@ class view : public tool::resource,
   tool::array<refresh_entry> refreshes;
   tool::array<deferred_entry> deferred;
   tool::array<tool::handle<html::element>> pending_styles;
-  tool::array<tool::handle<view_closure>> closures;
   tool::array<message> messages;
   tool::array<update_entry> content_notices;
   tool::array<tool::handle<html::document>> parsed_documents;
-  struct timer_request {
-    tool::handle<html::element> element;
-    uint32_t period_ms = 0, id = 0, kind = 0;
-  };
-  struct behavior_event {
-    tool::handle<html::element> target;
-    uint32_t code = 0, reason = 0;
-  };
-  tool::array<timer_request> timers;
-  tool::array<behavior_event> behavior_events;
   bool closed = false;  // the view is closing: posted notices do nothing
-
-  bool idle_requested = false;
 
   tool::handle<html::element> hover_element;
   tool::handle<html::element> focus_element;

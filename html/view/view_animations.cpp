@@ -9,6 +9,7 @@
 #include "html/dom/state_bits.h"
 #include "html/layout/layout_factory.h"
 #include "html/paint/animation.h"
+#include "html/view/event_classes.h"
 #include "html/view/view.h"
 #include "tool/async/dispatch.h"
 #include "tool/async/wake_ui.h"
@@ -17,7 +18,6 @@ namespace html {
 
 namespace {
 
-constexpr uint32_t animation_event_code = 0xA0;
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
 // True when the time is more than `slack` ms after now, by the signed difference of the two
@@ -155,11 +155,11 @@ void view::stop_animations_on_hide() {
 int view::animation_tick(uint32_t now) {
   tool::handle<html::view> hold_view(this);
   struct ticking_scope {
-    int& flag;
-    int saved;
-    explicit ticking_scope(int& f) : flag(f), saved(f) { flag = 1; }
+    uint32_t& flag;
+    uint32_t saved;
+    explicit ticking_scope(uint32_t& f) : flag(f), saved(f) { flag = 1; }
     ~ticking_scope() { flag = saved; }
-  } scope(ticking);
+  } scope(animations_running);
   if (animating_elements.is_empty()) return 0;
 
   for (size_t i = animating_elements.size(); i-- > 0;) {
@@ -229,17 +229,12 @@ void view::on_visibility_changed(bool visible) {
     stop_animations_on_hide();
 }
 
-void view::do_idle_now() { run_closures(); }
-
 // ---- Events
 
 void view::queue_animation_event(html::element* e, html::animation* a, uint32_t reason, bool coalesce) {
-  tool::string name(tool::chars(a->name()));
-  if (coalesce)
-    for (const animation_event& q : animation_events)
-      if (q.target.ptr() == e && q.reason == reason && q.name == name) return;
-  animation_events.push(animation_event{tool::handle<html::element>(e), reason, name});
-  (void)animation_event_code;
+  html::event_behavior evt(e, e, ANIMATION, reason);
+  evt.set_data(tool::value(tool::wstring(tool::chars(a->name()))));
+  queue_event(evt, coalesce);
 }
 
 }  // namespace html

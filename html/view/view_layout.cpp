@@ -1,7 +1,5 @@
-// The view's services to layout: the font of a computed style, element timers (recorded until
-// the view's message loop fires them; fire_timers runs them), size-change hooks, behaviour
-// events posted once, the deferred measuring of heavy scroll containers and the screen origin of
-// a view without a window.
+// The view's services to layout: the font of a computed style, size-change hooks, the deferred
+// measuring of heavy scroll containers and the screen origin of a view without a window.
 #include <algorithm>
 #include <cmath>
 
@@ -69,38 +67,9 @@ float view::zero_advance(length_element* le) {
   return f->zero_width;
 }
 
-void view::set_timer(html::element* e, uint32_t period_ms, uint32_t id, uint32_t kind) {
-  if (!e) return;
-  for (timer_request& t : timers)
-    if (t.element.ptr() == e && t.id == id) {
-      t.period_ms = period_ms;
-      t.kind = kind;
-      return;
-    }
-  timers.push({tool::handle<html::element>(e), period_ms, id, kind});
-}
-
-int view::fire_timers() {
-  tool::array<timer_request> due;
-  due.swap(timers);
-  int fired = 0;
-  for (timer_request& t : due) {
-    ++fired;
-    if (t.element->on_timer(this, t.id, t.kind)) set_timer(t.element, t.period_ms, t.id, t.kind);
-  }
-  return fired;
-}
-
 void view::element_size_changed(html::element*) {}
 
 void view::element_resized(html::element*) {}
-
-void view::queue_behavior_event(html::element* target, uint32_t code, uint32_t reason) {
-  for (const behavior_event& q : behavior_events)
-    if (q.target.ptr() == target && q.code == code) return;
-  behavior_events.push({tool::handle<html::element>(target), code, reason});
-  idle_requested = true;
-}
 
 gool::geom::point_t<int> view::screen_origin() { return {0, 0}; }
 

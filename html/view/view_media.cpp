@@ -73,8 +73,6 @@ bool view::include_script(html::document*, tool::chars, tool::chars) { return fa
 
 bool view::call_function(tool::wchars, int, const tool::value*, tool::value&) { return false; }
 
-bool view::send_event(html::event_behavior&) { return false; }
-
 bool view::install_font(tool::wchars family, int weight, bool italic, tool::bytes data) {
   return graphics_app && graphics_app->add_memory_font(family, weight, italic, data);
 }

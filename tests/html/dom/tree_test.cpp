@@ -272,7 +272,8 @@ TEST(Tree, DetachResetsHoverAndPostsTheFocusToTheParent) {
   EXPECT_EQ(sd.view->hover_element.ptr(), sd.doc.ptr());
   EXPECT_EQ(sd.view->capture_element.ptr(), nullptr);
   EXPECT_FALSE(c->state & (html::state_hover | html::state_focus));
-  EXPECT_EQ(sd.view->run_closures(), 1);
+  EXPECT_EQ(sd.view->posted_closures.size(), 1u);
+  sd.view->do_idle_now();
   EXPECT_EQ(sd.view->focus_element.ptr(), sd.doc.ptr());
   EXPECT_EQ(p->child_count(), 0);
   EXPECT_TRUE(c->flags & html::flag_state_initialized);  // a temporary detach keeps the state

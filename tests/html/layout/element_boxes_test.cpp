@@ -155,8 +155,8 @@ TEST(ElementBoxes, DeferredLayoutOfALargeDocument) {
   EXPECT_TRUE(d->flags & html::flag_deferred_pending);
   EXPECT_EQ(d->ldata->width, 250);
   ASSERT_EQ(pg.view->timers.size(), 1u);
-  EXPECT_EQ(pg.view->timers[0].period_ms, 20u);
-  EXPECT_EQ(pg.view->timers[0].id, 5u);
+  EXPECT_EQ(pg.view->timers[0].period, 20u);
+  EXPECT_EQ(pg.view->timers[0].user_id, 5u);
   EXPECT_EQ(pg.view->timers[0].kind, 1u);
   d->set_width(pg.v(), 260);
   EXPECT_EQ(pg.view->timers.size(), 1u);  // no second timer
@@ -167,9 +167,9 @@ TEST(ElementBoxes, DeferredLayoutOfALargeDocument) {
   EXPECT_EQ(pg.view->fire_timers(), 1);
   EXPECT_TRUE(pg.view->timers.is_empty());
   EXPECT_FALSE(d->flags & html::flag_deferred_pending);
-  ASSERT_EQ(pg.view->behavior_events.size(), 1u);
-  EXPECT_EQ(pg.view->behavior_events[0].code, 149u);
-  EXPECT_EQ(pg.view->behavior_events[0].target.ptr(), d);
+  ASSERT_EQ(pg.view->posted_events.size(), 1u);
+  EXPECT_EQ(pg.view->posted_events[0]->code_word, 149u);
+  EXPECT_EQ(pg.view->posted_events[0]->target.ptr(), d);
   EXPECT_FALSE(pg.view->refreshes.is_empty());
   // Without the deferrable bit nothing waits.
   html::element* plain = pg.find("d");
@@ -256,18 +256,18 @@ TEST(ElementBoxes, SizeChangeNoticeIsPostedOncePerBurst) {
   pg.view->notify_size_change(a);
   EXPECT_EQ(pg.view->size_hooks, 2);  // told at once, each time
   EXPECT_EQ(d.compared_width, 60);
-  EXPECT_EQ(pg.view->closures.size(), 1u);  // one notifier
+  EXPECT_EQ(pg.view->posted_closures.size(), 1u);  // one notifier
   EXPECT_TRUE(a->flags & html::flag_size_notice);
   // The element is laid out: the notifier tells the view and clears the flag.
   d.min_content_width = d.min_content_height = d.max_content_width = d.max_content_height = 1;
-  EXPECT_EQ(pg.view->run_closures(), 1);
+  EXPECT_FALSE(pg.view->do_idle_now());  // the notifier ran
   EXPECT_EQ(pg.view->resized, 1);
   EXPECT_FALSE(a->flags & html::flag_size_notice);
   // A closed view leaves the flag set.
   d.client_width = 70;
   pg.view->notify_size_change(a);
   pg.view->closed = true;
-  pg.view->run_closures();
+  pg.view->do_idle_now();
   EXPECT_EQ(pg.view->resized, 1);
   EXPECT_TRUE(a->flags & html::flag_size_notice);
   pg.view->closed = false;

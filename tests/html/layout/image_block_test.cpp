@@ -49,8 +49,8 @@ class holding_view : public parse_test::loader_view {
     rq->notify_callbacks();
   }
   bool queued(html::element* e, uint32_t code) const {
-    for (const behavior_event& b : behavior_events)
-      if (b.target.ptr() == e && b.code == code) return true;
+    for (const tool::handle<html::posted_event>& b : posted_events)
+      if (b->target.ptr() == e && b->code() == code) return true;
     return false;
   }
 };

@@ -166,8 +166,8 @@ TEST(DeferredMeasuring, HeavyScrollContainersWithinThreeLevels) {
   EXPECT_TRUE(pg.find("heavy")->flags & html::flag_deferred_pending);
   ASSERT_EQ(v->timers.size(), 1u);
   EXPECT_EQ(v->timers[0].element.ptr(), pg.find("heavy"));
-  EXPECT_EQ(v->timers[0].period_ms, 20u);
-  EXPECT_EQ(v->timers[0].id, 5u);
+  EXPECT_EQ(v->timers[0].period, 20u);
+  EXPECT_EQ(v->timers[0].user_id, 5u);
   EXPECT_EQ(v->timers[0].kind, 1u);
   // Already deferred: not again.
   EXPECT_FALSE(v->defer_heavy_children(pg.find("heavy"), 3));

@@ -55,8 +55,19 @@ class recording_animation : public html::animation {
   std::function<void(html::view*, html::element*)> on_step, on_stop;
 };
 
+// An offscreen view that notes every queued event it delivers.
+class delivering_view : public html::offscreen_view {
+ public:
+  delivering_view() : offscreen_view(nullptr, {300, 200}, {96, 96}) {}
+  void deliver_posted_event(html::posted_event* evt) override {
+    delivered.push(tool::handle<html::posted_event>(evt));
+    offscreen_view::deliver_posted_event(evt);
+  }
+  tool::array<tool::handle<html::posted_event>> delivered;
+};
+
 struct animation_page {
-  tool::handle<html::offscreen_view> view{new html::offscreen_view(nullptr, {300, 200}, {96, 96})};
+  tool::handle<delivering_view> view{new delivering_view()};
   tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
   strings log;
 
@@ -78,14 +89,18 @@ struct animation_page {
   tool::handle<recording_animation> make(const char* label, int32_t first, std::vector<int32_t> steps = {}) {
     return new recording_animation(label, log, first, std::move(steps));
   }
-  // The queued animation events as "start|end name #id".
+  // The ANIMATION events delivered, then those still queued, as "start|end name #id".
   strings events() const {
     strings out;
-    for (const html::view::animation_event& e : view->animation_events) {
+    auto note = [&out](const html::posted_event& e) {
+      if (e.code_word != html::ANIMATION) return;
       tool::wstring id = e.target->identity_name();
-      out.push_back(std::string(e.reason == 1 ? "start " : e.reason == 0 ? "end " : "other ") + e.name.c_str() + " #" +
-                    tool::to_utf8(id.view()).c_str());
-    }
+      tool::wstring name = e.data().to_string();
+      out.push_back(std::string(e.reason() == 1 ? "start " : e.reason() == 0 ? "end " : "other ") +
+                    tool::to_utf8(name.view()).c_str() + " #" + tool::to_utf8(id.view()).c_str());
+    };
+    for (const tool::handle<html::posted_event>& e : view->delivered) note(*e);
+    for (const tool::handle<html::posted_event>& e : view->posted_events) note(*e);
     return out;
   }
   // The tick log as "now id name answer".
@@ -175,7 +190,7 @@ TEST(AnimationEngine, TheTickStepsWhatIsDueWithin8ms) {
   EXPECT_EQ(p.log, (strings{"soon step 1000"}));  // 5 ms ahead is stepped now, 9 ms ahead waits
   EXPECT_EQ(soon->due_time, 1100);
   EXPECT_EQ(p.ticks(), (strings{"1000 style 100"}));
-  EXPECT_EQ(p.view->ticking, 0);
+  EXPECT_EQ(p.view->animations_running, 0u);
 
   // Without a window the tick answers 0 and the handler then stops everything.
   p.view->has_window = false;
@@ -313,7 +328,9 @@ TEST(AnimationEngine, StoppingOneRestoresTheSharedStyleStoppingAllDoesNot) {
   EXPECT_TRUE(p.view->pending_styles.is_empty());
   EXPECT_EQ(p.view->refreshes.size(), 2u);  // a's stale entry and b
   EXPECT_FALSE(p.view->has_animations());
-  EXPECT_EQ(p.events(), (strings{"start style #a", "start style #a", "start style #b", "end style #a", "end style #b"}));
+  // An end event is queued unique and reasons do not count for queuing: each one replaced the
+  // oldest start of its element still waiting.
+  EXPECT_EQ(p.events(), (strings{"end style #a", "end style #a", "end style #b"}));
 }
 
 // A stop that starts a new animation (a scroll end handler starting another glide) would keep

@@ -59,7 +59,7 @@ TEST(View, PendingStylePassKeepsCoveringAncestors) {
   sd.view->schedule_element_update(inner);  // covered: nothing
   ASSERT_EQ(sd.view->pending_styles.size(), 1u);
   EXPECT_EQ(sd.view->pending_styles[0].ptr(), outer);
-  EXPECT_TRUE(sd.view->idle_requested);
+  EXPECT_NE(sd.view->idle_pending, 0u);
 }
 
 TEST(View, UniqueClosuresAreQueuedOnce) {
@@ -67,12 +67,13 @@ TEST(View, UniqueClosuresAreQueuedOnce) {
   v.add_ref();
   int runs = 0;
   tool::handle<html::view_closure> c(new html::view_closure([&runs] { ++runs; }));
-  v.post_closure(c, true);
-  v.post_closure(c, true);
-  v.post_closure(c, false);
-  EXPECT_EQ(v.run_closures(), 2);
+  EXPECT_TRUE(v.post_closure(c, true));
+  EXPECT_FALSE(v.post_closure(c, true));  // already queued
+  EXPECT_TRUE(v.post_closure(c, false));
+  EXPECT_EQ(v.posted_closures.size(), 2u);
+  EXPECT_FALSE(v.do_idle_now());
   EXPECT_EQ(runs, 2);
-  EXPECT_EQ(v.run_closures(), 0);
+  EXPECT_TRUE(v.do_idle_now());  // nothing left to do
 }
 
 struct captured {

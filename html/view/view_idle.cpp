@@ -1,0 +1,138 @@
+// The view's idle pass: scheduling it, delivering the queued events and closures in bounded rounds
+// (ANIMATION end events wait while animations run), the media refresh with its re-entry guard,
+// the animation switch, and update scopes with the guarded flush of queued updates.
+#include <mutex>
+
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/view/event_classes.h"
+#include "html/view/update_scope.h"
+#include "html/view/view.h"
+#include "tool/async/dispatch.h"
+
+namespace html {
+
+void view::request_idle() {
+  std::lock_guard<std::recursive_mutex> lock(view_lock);
+  if (idle_pending != 0 && idle_pending != 0xFFFFFFFFu && idle_pending != 255) {
+    ++idle_request_count;
+    return;
+  }
+  idle_pending = 1;
+  idle_request_count = 1;
+  schedule_idle();
+}
+
+bool view::do_idle_now() {
+  if (closed) return true;
+  tool::handle<html::view> hold(this);
+  current_view_scope current(this);
+  return idle();
+}
+
+bool view::idle() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    idle_pending = 0;
+    idle_request_count = 0;
+  }
+  size_t work = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    work = posted_events.size() + posted_closures.size();
+  }
+  tool::async::dispatch* loop = tool::async::dispatch::current(false);
+  if (loop && loop->has_work()) ++work;
+  if (work == 0) return true;
+  update_scope scope(this, nullptr, false, true);
+  deliver_queues(true);
+  if (loop && loop->pump()) request_idle();
+  return false;
+}
+
+void view::deliver_queues(bool requeue) {
+  tool::handle<html::view> hold(this);
+  // Held-back end events and closures to retry go back to the live queues once the rounds are
+  // over: put back at once, every later round would take them again.
+  tool::array<tool::handle<html::posted_event>> held;
+  tool::array<tool::handle<view_closure>> retry;
+  for (int round = 0; round < 32; ++round) {
+    update_scope scope(this);
+    // Each round delivers the batch taken now; what its handlers queue waits for the next round.
+    tool::array<tool::handle<html::posted_event>> events;
+    tool::array<tool::handle<view_closure>> closures;
+    {
+      std::lock_guard<std::recursive_mutex> lock(view_lock);
+      events.swap(posted_events);
+      closures.swap(posted_closures);
+    }
+    if (events.is_empty() && closures.is_empty()) break;
+    for (tool::handle<html::posted_event>& evt : events) {
+      if (animations_running && evt->code() == ANIMATION && evt->reason() == 0)
+        held.push(evt);  // delivered once the running tick is over
+      else
+        deliver_posted_event(evt);
+    }
+    for (tool::handle<view_closure>& c : closures)
+      if (!c->run() && requeue) retry.push(c);
+  }
+  std::lock_guard<std::recursive_mutex> lock(view_lock);
+  if (!held.is_empty()) {
+    for (tool::handle<html::posted_event>& e : posted_events) held.push(e);
+    posted_events.swap(held);
+    request_idle();
+  }
+  if (!retry.is_empty()) {
+    if (posted_closures.is_empty()) request_idle();
+    for (tool::handle<view_closure>& c : retry) posted_closures.push(c);
+  }
+  if (posted_events.is_empty()) posted_events_overflowed = false;  // drained: report a new overflow
+}
+
+void view::refresh_media() {
+  if (refreshing_media) return;
+  tool::handle<html::view> hold(this);
+  refreshing_media = true;
+  update_media_variables();
+  if (html::element* root = root_element.ptr()) {
+    html::event_behavior evt(root, root, MEDIA_CHANGED, 0);
+    queue_event(evt, true);
+  }
+  refreshing_media = false;
+}
+
+void view::animation_switch(bool shown) {
+  if (shown)
+    on_animation_timer();
+  else
+    stop_animations_on_hide();
+}
+
+void view::flush_updates_now() {
+  if (updates_flushing) return;
+  tool::handle<html::view> hold(this);
+  updates_flushing = true;
+  process_updates();
+  updates_flushing = false;
+}
+
+update_scope::update_scope(html::view* v, html::element* e, bool no_flush, bool force)
+    : view_(v), current_(v), element_(e ? e : (v ? v->hover_element.ptr() : nullptr)),
+      saved_depth_(v ? v->update_depth : 0), no_flush_(no_flush), force_(force) {
+  if (view_) ++view_->update_depth;
+}
+
+update_scope::~update_scope() {
+  if (!view_) return;
+  view_->update_depth = saved_depth_;
+  if (saved_depth_ == 0 || force_) {
+    view_->update_depth = 0;
+    if (!no_flush_) {
+      view_->flush_updates_now();
+      if (view_->behaviors_attached && element_) view_->check_hover();
+      view_->behaviors_attached = false;
+    }
+  }
+}
+
+}  // namespace html
