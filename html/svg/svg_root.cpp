@@ -16,6 +16,7 @@
 #include "html/layout/element_extents.h"
 #include "html/layout/float_to_int.h"
 #include "html/layout/layout_factory.h"
+#include "html/layout/positioned_list.h"
 #include "html/svg/svg_element.h"
 #include "html/view/view.h"
 
@@ -359,6 +360,9 @@ html::element* block_svg_class::element_at(html::element* self, html::view* v, p
   point cp{layout_px::clamp_to_int(int64_t(pt.x) - client.left + scroll.x),
            layout_px::clamp_to_int(int64_t(pt.y) - client.top + scroll.y)};
   if (!untransform_point(self, v, cp)) return self;
+  // Positioned children first, then the root's own scroll bars, then the shapes.
+  if (html::element* hit = positioned_list::element_at(v, cp, pt, self)) return hit;
+  if (flag && self->scrollbar_hit(pt)) return self;
   if (html::element* hit = block_svg_element_class::content_at(v, self, cp, uint32_t(flag) | 0x80000000u)) return hit;
   return self;
 }

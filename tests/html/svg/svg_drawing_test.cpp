@@ -90,6 +90,20 @@ TEST(SvgDrawing, RootHitsThroughItsViewBoxAndClippingShapes) {
   EXPECT_EQ(svg_test::id_of(page.hit("root", 5, 5)), "tri");
 }
 
+TEST(SvgDrawing, RootScrollBarsAnswerForTheRoot) {
+  svg_test::svg_page page(
+      "<svg id=root width=100 height=100 style='overflow: scroll'>"
+      "<rect id=r width=100 height=100 />"
+      "</svg>");
+  html::current_view_scope scope(page.view());
+  html::element* root = page.find("root");
+  page.hit("root", 0, 0);
+  ASSERT_TRUE(root->scrollbar_hit({98, 50}));
+  // With the flags' low byte set a point on a scroll bar is the root's; without, the shape under it.
+  EXPECT_EQ(svg_test::id_of(root->element_at(page.view(), {98, 50}, true)), "root");
+  EXPECT_EQ(svg_test::id_of(root->element_at(page.view(), {98, 50}, false)), "r");
+}
+
 TEST(SvgDrawing, TextIsPlacedByItsAnchor) {
   svg_test::svg_page page(
       "<svg id=root width=200 height=100>"
