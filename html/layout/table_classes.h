@@ -104,8 +104,17 @@ class block_table_body_class : public block_class {
     html::element* next_layout_sibling(html::element* child) override;
     html::element* previous_layout_sibling(html::element* child) override;
 
+    // Rows that joined from the table (stray rows, not children of the body) come back when the
+    // body alone collects its rows again after a reset, ahead of its own rows as before.
+    void rejoin_rows(html::view* v, html::element* owner);
+
     table::grid grid;
     tool::array<tool::handle<html::element>> list;  // the row elements, by row number
+    tool::array<tool::handle<html::element>> joined;
+
+   private:
+    bool holds(html::element* owner, html::element* row) const;
+    bool rejoin_pending_ = false;
   };
 
   static const block_table_body_class& instance();

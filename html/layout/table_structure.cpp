@@ -298,8 +298,11 @@ bool block_table_body_class::is_kind(node* self, const void* tag) const {
 tool::chars block_table_body_class::type_name(node*) const { return tool::chars("block_table_body"); }
 int block_table_body_class::layout_kind(html::element*) const { return kind_table_body; }
 
-void block_table_body_class::layout_created(html::element* self, html::view*) const {
-  if (layout_data* d = data_of(self)) d->grid.normalise();
+void block_table_body_class::layout_created(html::element* self, html::view* v) const {
+  if (layout_data* d = data_of(self)) {
+    d->rejoin_rows(v, self);
+    d->grid.normalise();
+  }
 }
 
 int block_table_body_class::row_count(html::element* self) const {
@@ -320,8 +323,32 @@ bool block_table_body_class::cell_position(html::element* self, const html::elem
   return block_table_class::cell_position(self, cell, row, r1, column, c1);
 }
 
+bool block_table_body_class::layout_data::holds(html::element* owner, html::element* row) const {
+  int i = row->layout_index;
+  return row->owner_or_parent() == owner && i >= 0 && size_t(i) < list.size() && list[size_t(i)].ptr() == row;
+}
+
+void block_table_body_class::layout_data::rejoin_rows(html::view* v, html::element* owner) {
+  if (!rejoin_pending_) return;
+  rejoin_pending_ = false;
+  html::element* table = table_of(owner);
+  tool::array<tool::handle<html::element>> rows = joined;
+  joined.clear();
+  for (tool::handle<html::element>& row : rows)
+    // Still a stray row of the same table that no other row group took meanwhile.
+    if (row && table && row->parent() == table && row->owner_or_parent() == table && is_stray_row(v, row))
+      append_child(v, owner, row);
+}
+
 void block_table_body_class::layout_data::append_child(html::view* v, html::element* owner, html::element* row) {
   if (!row) return;
+  rejoin_rows(v, owner);
+  if (holds(owner, row)) return;
+  if (row->parent() != owner) {
+    bool known = false;
+    for (tool::handle<html::element>& j : joined) known = known || j.ptr() == row;
+    if (!known) joined.push(tool::handle<html::element>(row));
+  }
   row->style(v, nullptr, 1);
   int r = grid.add_row(row);
   if (list.size() < size_t(r) + 1) list.size(ptrdiff_t(r) + 1);
@@ -354,6 +381,7 @@ void block_table_body_class::layout_data::drop_layout_children() {
 
 void block_table_body_class::layout_data::reset(html::view* v) {
   drop_layout_children();
+  rejoin_pending_ = !joined.is_empty();
   html::layout_data::reset(v);
 }
 

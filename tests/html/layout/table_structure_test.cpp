@@ -232,6 +232,34 @@ TEST(TableStructure, StrayRowsEachGetASyntheticGroupSharingTheColumns) {
   EXPECT_EQ(pg.find("r1")->owner_or_parent(), td->list[0].ptr());
 }
 
+TEST(TableStructure, AStrayRowThatJoinedABodyStaysWhenTheBodyAloneIsLaidOutAgain) {
+  table_page pg(
+      "<style>.r { display: table-row }</style><table id=t><div class=r id=r><div>a</div></div>"
+      "<tbody id=b><tr id=own><td>b</td></tr></tbody></table>");
+  html::view* v = pg.view();
+  html::current_view_scope scope(v);
+  html::element *t = pg.find("t"), *b = pg.find("b"), *r = pg.find("r");
+  auto rows = [&] {
+    std::string s;
+    for (const tool::handle<html::element>& e : html::block_table_body_class::data_of(b)->list)
+      s += (s.empty() ? "" : " ") + (e ? layout_test::name_of(e) : "null");
+    return s;
+  };
+  // Laid out again, the table finds the body laid out: the row joins it, ahead of its own rows.
+  t->reset_layout(v);
+  html::ensure_styled(t, v);
+  ASSERT_EQ(rows(), "r own");
+  ASSERT_EQ(r->owner_or_parent(), b);
+  b->reset_layout(v);
+  html::ensure_styled(b, v);
+  EXPECT_EQ(rows(), "r own") << "the joined row is not lost";
+  EXPECT_EQ(r->owner_or_parent(), b);
+  EXPECT_EQ(r->layout_index, 0);
+  t->reset_layout(v);
+  html::ensure_styled(t, v);
+  EXPECT_EQ(rows(), "r own") << "nor taken twice when the table collects it again";
+}
+
 TEST(TableStructure, RowGroupsByTagAndMisplacedChildren) {
   table_page pg(
       "<table id=t><caption id=c>x</caption><tfoot id=f><tr><td>f</td></tr></tfoot>"
