@@ -107,6 +107,30 @@ void ask_slots(html::element* body) {
   ask(rows, columns);
 }
 
+// The navigation queries at the edges and the middle of the grid, and far outside it.
+void ask_navigation(html::view* v, html::element* body) {
+  using group = html::block_table_body_class;
+  int rows = 0, columns = 0;
+  html::block_table_class::dimensions(body, rows, columns);
+  html::element_list out;
+  int32_t first = 0, last = 0;
+  int index = 0;
+  for (int r : {-1, 0, rows / 2, rows - 1, rows}) {
+    out.clear();
+    group::row_cells(body, r, out);
+    group::row_extent(body, r, first, last);
+  }
+  for (int c : {-1, 0, columns / 2, columns - 1, columns}) {
+    out.clear();
+    group::column_cells(body, c, out);
+    group::column_extent(body, c, first, last);
+  }
+  for (int32_t at : {INT32_MIN, -5, 0, 17, 300, INT32_MAX}) {
+    group::row_at_y(v, body, at, index);
+    group::column_at_x(body, at, index);
+  }
+}
+
 void check_memory() {
   rusage use{};
   if (getrusage(RUSAGE_SELF, &use) == 0 && use.ru_maxrss > max_resident_kib) {
@@ -128,6 +152,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<html::element*> found;
   fuzz_page::collect_elements(d, found);
   std::vector<tool::handle<html::element>> elements(found.begin(), found.end());
+  // A row-level caret on the first row, at its end when the input's first byte is odd.
+  html::element* caret_row = nullptr;
+  for (html::element* e : found)
+    if (!caret_row && e->is_table_row()) caret_row = e;
+  const bool caret_at_end = size > 0 && (data[0] & 1);
+  html::block_table_body_class::current_selection_source() = [&](html::view*, auto& out) {
+    if (!caret_row) return false;
+    out.container = caret_row;
+    out.kind = 1;
+    out.caret = caret_at_end ? caret_row->end_position() : caret_row->start_position();
+    out.draw_caret = [](gool::graphics*, gool::geom::rect_t<int>) {};
+    return true;
+  };
   for (int width : {0, 37, 320, 1600}) {
     v->client_size = {width, 300};
     d->set_width(v, width);
@@ -147,12 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (tool::handle<html::element>& g : groups)
         if (html::block_table_body_class::data_of(g)) {
           ask_slots(g);
+          ask_navigation(v, g);
           for (int y = -4; y < 200; y += 17) {
             html::block_table_body_class::cell_at_point(v, g, {y, y}, true);
             html::block_table_body_class::cell_at_point(v, g, {y / 2, y}, false);
           }
         }
     }
+  html::block_table_body_class::current_selection_source() = nullptr;
   d->unbind(v);
   check_memory();
   return 0;
