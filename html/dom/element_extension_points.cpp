@@ -6,6 +6,7 @@
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/serializer.h"
+#include "html/view/behavior_delivery.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -146,8 +147,12 @@ tool::string element_class::event_name(html::element*, uint32_t) const { return 
 
 // ---- Extension points: element values and holders.
 
-bool element_class::set_value(html::element*, html::view*, const tool::value&, int) const { return false; }
-bool element_class::get_value(html::element*, html::view*, tool::value&, int) const { return false; }
+bool element_class::set_value(html::element* self, html::view* v, const tool::value& val, int flag) const {
+  return set_element_value(v, self, val, flag);
+}
+bool element_class::get_value(html::element* self, html::view* v, tool::value& out, int flag) const {
+  return get_element_value(v, self, out, flag);
+}
 bool element_class::set_value_default(html::element*, html::view*, const tool::value&, int) const { return false; }
 bool element_class::get_value_default(html::element*, tool::value&, const tool::value&, int) const { return false; }
 

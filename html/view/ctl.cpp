@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "html/css/element_state.h"
+#include "html/dom/element_states.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -42,18 +43,12 @@ void ctl::on_attribute_change(html::view* v, html::element* e, int attribute_id)
   set_value(v, e, tool::value(e->attributes.get(attribute_names::a_value)));
 }
 
-void ctl::set_element_state(html::view* v, html::element* e, uint64_t bits) {
-  if (!e) return;
-  uint64_t before = e->state;
-  e->state = element_state::set(e->state, bits);
-  if (e->state != before && v) v->request_update(e, update_repaint);
+bool ctl::set_element_state(html::view* v, html::element*, html::element* target, uint64_t* bits) {
+  return target && bits && html::set_state(target, v, *bits);
 }
 
-void ctl::clear_element_state(html::view* v, html::element* e, uint64_t bits) {
-  if (!e) return;
-  uint64_t before = e->state;
-  e->state &= ~(bits & element_state::settable_mask);
-  if (e->state != before && v) v->request_update(e, update_repaint);
+bool ctl::clear_element_state(html::view* v, html::element*, html::element* target, uint64_t* bits) {
+  return target && bits && html::clear_state(target, v, *bits);
 }
 
 namespace {

@@ -98,8 +98,11 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual bool get_value(html::view*, html::element*, tool::value&) { return false; }
 
   // ---- State helpers
-  virtual void set_element_state(html::view* v, html::element* e, uint64_t bits);
-  virtual void clear_element_state(html::view* v, html::element* e, uint64_t bits);
+  // A "current" or "checked" request for the target, offered to the behaviours of the target and
+  // of each owner or parent (`visited`); true takes it over. A behaviour may change the bits. The
+  // base sets (clears) the bits on the target through the view's state rules and answers that.
+  virtual bool set_element_state(html::view* v, html::element* visited, html::element* target, uint64_t* bits);
+  virtual bool clear_element_state(html::view* v, html::element* visited, html::element* target, uint64_t* bits);
   // Whether the element or an ancestor is read-only (disabled); editable is neither.
   static bool is_readonly(html::element* e);
   static bool is_disabled(html::element* e);

@@ -1,0 +1,207 @@
+// Handing an event of one group to the behaviours of one element, the exchange, content-change
+// and became-current rules around it, timer and size notices, the live-region politeness, and
+// the element's value read and written through its behaviours first.
+#include "html/view/behavior_delivery.h"
+
+#include "html/dom/attribute_names.h"
+#include "html/dom/element.h"
+#include "html/dom/element_states.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/layout/layout_factory.h"
+#include "html/view/ctl.h"
+#include "html/view/event_classes.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+constexpr uint64_t drag_over = 0x100000;
+constexpr uint32_t event_live_region = 28;
+constexpr uint32_t event_became_current = 29;
+constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
+
+// Every behaviour subscribed to the group is called, each held while it runs; HANDLED stops
+// nothing, but once a handler handled the event and the element left the view the walk ends.
+template <typename Call>
+bool walk(html::view* v, html::element* e, uint32_t group, html::event& evt, bool skip_disabled, Call call) {
+  if (!e) return evt.is_handled();
+  if (skip_disabled && (e->state & state_disabled)) return false;
+  tool::handle<html::element> hold(e);
+  tool::handle<html::view> hold_view(v);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
+    tool::handle<html::ctl> next = c->next;
+    if (c->subscriptions & group) {
+      if (call(c.ptr())) {
+        evt.set_handled();
+        if (!v || !v->shows(e)) break;
+      }
+    }
+    c = next;
+  }
+  return evt.is_handled();
+}
+
+}  // namespace
+
+bool deliver_gesture(html::view* v, html::element* e, html::event_gesture& evt) {
+  return walk(v, e, HANDLE_GESTURE, evt, false, [&](html::ctl* c) { return c->on_gesture(v, e, evt); });
+}
+
+bool deliver_exchange(html::view* v, html::element* e, html::event_exchange& evt) {
+  auto run = [&] { return walk(v, e, HANDLE_EXCHANGE, evt, false, [&](html::ctl* c) { return c->on_exchange(v, e, evt); }); };
+  uint32_t code = evt.code();
+  if (code == 0) {
+    if (!run()) return false;
+    html::set_state(e, v, drag_over);
+    return true;
+  }
+  if ((code == 1 || code == 6) && e && (e->state & drag_over)) {
+    html::clear_state(e, v, drag_over);
+    if (v) v->refresh_element(e, whole_element);
+  }
+  return run();
+}
+
+bool deliver_command(html::view* v, html::element* e, html::event_command& evt) {
+  return walk(v, e, HANDLE_COMMAND, evt, true, [&](html::ctl* c) { return c->on_command(v, e, evt); });
+}
+
+bool deliver_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) {
+  if (v && e && evt.code() == CONTENT_CHANGED)
+    if (int politeness = aria_live(e)) {
+      html::event_behavior live(e, e, event_live_region, uint32_t(politeness));
+      v->queue_event(live, true);
+    }
+  if (v && evt.code() == event_became_current) v->accessibility_focus(evt.source());
+  return walk(v, e, HANDLE_BEHAVIOR_EVENT, evt, false, [&](html::ctl* c) { return c->on_behavior_event(v, e, evt); });
+}
+
+bool deliver_scroll(html::view* v, html::element* e, html::event_scroll& evt) {
+  return walk(v, e, HANDLE_SCROLL, evt, true, [&](html::ctl* c) { return c->on_scroll(v, e, evt); });
+}
+
+bool deliver_focus(html::view* v, html::element* e, html::event_focus& evt) {
+  return walk(v, e, HANDLE_FOCUS, evt, true, [&](html::ctl* c) { return c->on_focus(v, e, evt); });
+}
+
+bool deliver_key(html::view* v, html::element* e, html::event_key& evt) {
+  return walk(v, e, HANDLE_KEY, evt, true, [&](html::ctl* c) { return c->on_key(v, e, evt); });
+}
+
+bool deliver_mouse(html::view* v, html::element* e, html::event_mouse& evt) {
+  return walk(v, e, HANDLE_MOUSE, evt, true, [&](html::ctl* c) { return c->on_mouse(v, e, evt); });
+}
+
+bool deliver_timer(html::view* v, html::element* e, uint64_t user_id, uint32_t) {
+  if (!e) return false;
+  tool::handle<html::element> hold(e);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
+    tool::handle<html::ctl> next = c->next;
+    if ((c->subscriptions & HANDLE_TIMER) && c->on_timer(v, e, uint32_t(user_id))) return true;
+    c = next;
+  }
+  return false;
+}
+
+void notify_size(html::view* v, html::element* e) {
+  if (!e) return;
+  tool::handle<html::element> hold(e);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
+    tool::handle<html::ctl> next = c->next;
+    if (c->subscriptions & HANDLE_SIZE) c->on_size(v, e);
+    c = next;
+  }
+}
+
+bool wants_size_notices(html::view* v, html::element* e, int flags) {
+  if (!e) return false;
+  e->used_style(v, nullptr, flags);
+  for (html::ctl* c = e->rare().behaviors.ptr(); c; c = c->next.ptr())
+    if (c->subscriptions & HANDLE_SIZE) return true;
+  return false;
+}
+
+int aria_live(html::element* e) {
+  if (!e) return 0;
+  static const int32_t live = attribute_name_to_id(tool::chars("aria-live"));
+  static const int32_t fallback = attribute_name_to_id(tool::chars("-aria-live"));
+  tool::wstring text;
+  if (!e->attributes.get_to(live, text) && !e->attributes.get_to(fallback, text)) return 0;
+  if (text == tool::wstring(u"assertive")) return 2;
+  if (text == tool::wstring(u"polite")) return 1;
+  return 0;
+}
+
+namespace {
+
+bool whole_integer(tool::wchars t) {
+  size_t i = 0;
+  if (i < t.length && (t.start[i] == u'-' || t.start[i] == u'+')) ++i;
+  if (i == t.length) return false;
+  for (; i < t.length; ++i)
+    if (t.start[i] < u'0' || t.start[i] > u'9') return false;
+  return true;
+}
+
+// The "value" attribute typed by the "as" attribute: a string without one (or "string"), a
+// number when "integer", "float" or "numeric" can read one, else automatic typing; a text that
+// types as nothing stays a string.
+bool typed_value_attribute(html::element* e, tool::value& out) {
+  tool::wstring text;
+  if (!e->attributes.get_to(attribute_names::a_value, text)) return false;
+  tool::wstring as = e->attributes.get(attribute_names::a_as);
+  tool::value v;
+  if (as.is_empty() || as == tool::wstring(u"string")) {
+    v = tool::value(text);
+  } else {
+    tool::value auto_typed = tool::value::parse_auto(text.view());
+    bool number = auto_typed.is_int() || auto_typed.is_float();
+    if (as == tool::wstring(u"integer"))
+      v = whole_integer(text.view()) && auto_typed.is_int() ? auto_typed : tool::value();
+    else if (as == tool::wstring(u"float"))
+      v = number ? tool::value(auto_typed.get_double(0)) : tool::value();
+    else if (as == tool::wstring(u"numeric"))
+      v = number ? auto_typed : tool::value();
+    else
+      v = auto_typed;
+  }
+  out = v.is_undefined() ? tool::value(text) : v;
+  return true;
+}
+
+}  // namespace
+
+bool get_element_value(html::view* v, html::element* e, tool::value& out, int flags) {
+  if (!e) return false;
+  tool::handle<html::element> hold(e);
+  e->used_style(v, nullptr, flags);
+  ensure_styled(e, v);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
+    tool::handle<html::ctl> next = c->next;
+    if (c->get_value(v, e, out)) return true;
+    c = next;
+  }
+  if (e->tag_id() == tag::t_input) {
+    out = tool::value(e->attributes.get(attribute_names::a_value));
+    return true;
+  }
+  if (typed_value_attribute(e, out)) return true;
+  return e->get_value_default(out, tool::value(), flags);
+}
+
+bool set_element_value(html::view* v, html::element* e, const tool::value& val, int flags) {
+  if (!e) return false;
+  tool::handle<html::element> hold(e);
+  e->used_style(v, nullptr, flags);
+  ensure_styled(e, v);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
+    tool::handle<html::ctl> next = c->next;
+    if (c->set_value(v, e, val)) return true;
+    c = next;
+  }
+  return e->set_value_default(v, val, flags);
+}
+
+}  // namespace html
