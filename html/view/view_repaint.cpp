@@ -51,6 +51,9 @@ html::element* whole_area_element(html::view* v, html::element* e) {
 
 void view::refresh_element(html::element* e, const rect& area) {
   if (closed || !shows(e)) return;
+  // Not shown when it or an ancestor is undisplayed or hidden.
+  for (html::element* x = e; x; x = x->parent())
+    if (!visible(this, x)) return;
   tool::handle<html::view> hold(this);
   tool::handle<html::element> target(e);
   rect r = area;
