@@ -100,7 +100,6 @@ void element_class::scroll_child_into_view(html::element*, html::view*, html::el
 void element_class::paint(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::paint_outlines(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-void element_class::draw_marker(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_pseudo_parts(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 gool::image* element_class::foreground_image(html::element*, html::view*) const { return nullptr; }
