@@ -15,6 +15,10 @@ namespace page_loader {
 bool read_file(const std::string& path, std::string& out);
 
 // Serves file: URLs from disk and velkin: URLs from the built-in archive; anything else fails.
+// Answers true: every request is answered.
+bool serve_request(html::request* rq);
+
+// A view whose loader is serve_request.
 class page_view : public html::view {
  public:
   bool load_request(html::request* rq) override;

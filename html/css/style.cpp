@@ -390,7 +390,7 @@ length_value style::border_width(int side) const {
 }
 
 length_value style::padding_width(int side) const {
-  if (side < 0 || side > 3 || effective_box_sizing(side) >= 2) return length_value::make(0, length_value::ppx);
+  if (side < 0 || side > 3 || effective_box_sizing(side) >= 1) return length_value::make(0, length_value::ppx);
   return padding[side];
 }
 

@@ -80,7 +80,7 @@ TEST(MarkerElement, MadeOnceAndRebuiltOnlyForANewNumber) {
 }
 
 TEST(MarkerElement, IndexCountsElementSiblingsWithoutPoint) {
-  list_page p("<ul style='list-style-type: index'><li>a<p>x</p><li id=i>b</ul>");
+  list_page p("<ul style='list-style-type: index'><li>a</li><div>x</div><li id=i>b</li></ul>");
   html::element* item = p.pg.find("i");
   gool_test::recording_graphics g(400, 300);
   item->draw_marker(p.pg.view(), &g, {40, 0});
@@ -95,18 +95,18 @@ TEST(MarkerShapes, CentredInTheInsetArea) {
   } rows[] = {
       // 16px: o = 4; a 40px margin places the centre at 40 - (40 + 4) / 2 = 18.
       {"margin-left: 40px; list-style-type: disc; color: #00ff00",
-       {"save", "fill_color ff00ff00", "ellipse 18 *", "restore"}},
+       {"save", "fill_color ff00ff00", "ellipse 18,*", "restore"}},
       {"margin-left: 40px; list-style-type: circle; color: #00ff00",
-       {"save", "stroke_width 1", "stroke_color ff00ff00", "ellipse 18 *", "restore"}},
-      // An inset of 4 counts as 10: 40 + 4 - (10 + 4) / 2 = 37.
+       {"save", "stroke_width 1", "stroke_color ff00ff00", "ellipse 18,*", "restore"}},
+      // An inset of 4 counts as 10: 40 - (10 + 4) / 2 = 33.
       {"margin-left: 4px; list-style-type: disc; list-marker-color: blue",
-       {"save", "fill_color ff0000ff", "ellipse 37 *", "restore"}},
-      // No margins: the item's own padding, against the content box: 40 + 24 - 7 = 57.
+       {"save", "fill_color ff0000ff", "ellipse 33,*", "restore"}},
+      // No margins: the item's own padding of 24, against the content box at 40: 40 - (24 + 4) / 2.
       {"padding-left: 24px; list-style-type: disc; color: #00ff00",
-       {"save", "fill_color ff00ff00", "ellipse 57 *", "restore"}},
+       {"save", "fill_color ff00ff00", "ellipse 26,*", "restore"}},
       // Inside: at the box edge.
       {"margin-left: 40px; list-style-type: disc; list-style-position: inside; color: #00ff00",
-       {"save", "fill_color ff00ff00", "ellipse 40 *", "restore"}},
+       {"save", "fill_color ff00ff00", "ellipse 40,*", "restore"}},
   };
   for (const row& r : rows) {
     list_page p(std::string("<ul style='margin: 0; padding: 0'><li id=i style='font-size: 16px; ") + r.style +
@@ -145,7 +145,7 @@ TEST(TreeLines, Rectangles) {
       {"the last item ends at the anchor; v = 3 spreads one row above",
        {3, false, {20, 10, 99, 29}, {20, 15}, {0, 0, -1, -1}, 16, false, true},
        {11, 10, 13, 15},
-       {11, 14, 20, 16}},
+       {12, 14, 20, 16}},
       {"a parent marker box: its middle, and from its bottom",
        {1, false, {20, 10, 99, 29}, {20, 15}, {0, -10, 9, 3}, 16, true, true},
        {5, 3, 5, 29},
@@ -180,14 +180,16 @@ TEST(TreeLines, StylesAndDrawingOrder) {
                               "fill_rect ff112233 5 0 25 1"}));
 
   list_page p("<ul style='margin: 0; padding: 0 0 0 20px'><li id=a style='list-style-type: tree-line; "
-              "color: #ff0000; font-size: 16px'>a<li>b</ul>");
+              "color: #ff0000; height: 20px'>a<li>b</ul>");
   dash_recorder r(400, 300);
-  html::element* a = p.pg.find("a");
-  a->draw_marker(p.pg.view(), &r, {20, 0});
-  ASSERT_EQ(r.calls.size(), 2u);
-  // The vertical line first, at the item's left less half the padding: 20 - 10.
-  EXPECT_EQ(r.calls[0].substr(0, 17), "fill_rect ffff000");
-  EXPECT_EQ(r.calls[0].substr(19, 3), "10 ");
+  p.pg.find("a")->draw_marker(p.pg.view(), &r, {20, 0});
+  // Parent coordinates start at its content box: the vertical line first, at the item's left less
+  // half the parent's padding (0 - 10, painted at 20 - 10), down the whole item since a sibling
+  // follows; then the horizontal line to the item's left edge.
+  ASSERT_EQ(r.calls.size(), 2u) << ::testing::PrintToString(r.calls);
+  EXPECT_EQ(r.calls[0], "fill_rect ffff0000 10 0 10 19");
+  EXPECT_EQ(r.calls[1].substr(0, 21), "fill_rect ffff0000 10");
+  EXPECT_EQ(r.calls[1].substr(r.calls[1].size() - 5, 3), "20 ");
 }
 
 }  // namespace

@@ -36,11 +36,6 @@ TEST(ScrollbarPart, BorderWidthsAndBackgroundBox) {
       {"border-left: 2px solid red; padding: 2px; background-clip: content-box; background-color: blue",
        "2 0 0 0",
        {"fill_rect ff0000ff 14 12 27 27", "fill_rect ffff0000 10 10 11 29"}},
-      // An unset box-sizing with overflow-x auto counts as padding-box: no padding off the sides.
-      {"border-left: 2px solid red; padding: 2px; overflow-x: auto; background-clip: content-box; "
-       "background-color: blue",
-       "2 0 0 0",
-       {"fill_rect ff0000ff 12 12 29 27", "fill_rect ffff0000 10 10 11 29"}},
   };
   for (const row& r : rows) {
     styled s(r.style);
@@ -50,6 +45,18 @@ TEST(ScrollbarPart, BorderWidthsAndBackgroundBox) {
     html::draw_scrollbar_part(s.style(), s.view(), &g, {10, 10, 29, 29}, s.e);
     EXPECT_EQ(g.calls, r.calls) << r.style;
   }
+}
+
+TEST(ScrollbarPart, UnsetBoxSizingFollowsTheAxisOverflow) {
+  // An unset box-sizing with overflow-x auto counts as padding-box on the left and right: no
+  // padding off those sides, the borders kept; top and bottom keep their padding.
+  styled s("border-left: 2px solid red; padding: 2px; overflow-x: auto; background-clip: content-box; "
+           "background-color: blue");
+  html::style& own = s.own_style();
+  own.box_sizing = html::int_unset;
+  gool_test::recording_graphics g(100, 100);
+  html::draw_scrollbar_part(own, s.view(), &g, {10, 10, 29, 29}, s.e);
+  EXPECT_EQ(g.calls, (strings{"fill_rect ff0000ff 12 12 29 27", "fill_rect ffff0000 10 10 11 29"}));
 }
 
 TEST(ScrollbarPart, EmptyRectanglePaintsNothing) {

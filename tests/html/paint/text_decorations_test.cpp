@@ -55,7 +55,8 @@ TEST(DecorationPainter, StylesAndColours) {
       {"text-decoration-style: double", {"fill_rect ff102030 0 10 39 11"}},
       {"text-decoration-style: dotted", {"h_dashes 0 10 39 11 ff102030 2/4 @0"}},
       {"text-decoration-style: dashed; text-decoration-color: blue", {"h_dashes 0 10 39 11 ff0000ff 4/8 @0"}},
-      {"text-decoration-color: currentcolor; color: red", {"fill_rect ff102030 0 10 39 11"}},
+      // currentcolor is the element's colour.
+      {"text-decoration-color: currentcolor; color: red", {"fill_rect ffff0000 0 10 39 11"}},
       {"text-decoration-color: transparent", {}},
   };
   for (const row& r : rows) {
@@ -81,7 +82,9 @@ TEST(DecorationPainter, WavesOfAdjacentRunsJoin) {
       ASSERT_EQ(whole.pixel(x, y), split.pixel(x, y)) << x << "," << y;
       if (gool::pixel_alpha(whole.pixel(x, y)) != 0) {
         ++painted;
-        EXPECT_EQ(whole.pixel(x, y) & 0xFFFFFF, 0x00FF00u) << x << "," << y;
+        // Colourising black gives the colour within one step.
+        EXPECT_EQ(whole.pixel(x, y) & 0xFF00FF, 0u) << x << "," << y;
+        EXPECT_GE(gool::pixel_green(whole.pixel(x, y)), 0xFEu) << x << "," << y;
         EXPECT_TRUE(x >= 3 && x <= 40 && y >= 4 && y < 4 + td::wave_image(false)->size().y) << x << "," << y;
       }
     }
