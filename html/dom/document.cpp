@@ -7,6 +7,7 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document_conduits.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
@@ -108,6 +109,11 @@ tool::function_value* document::intern_function(tool::function_value* f) {
 }
 
 size_t document::conduit_pool_size() const { return conduits->pool.size(); }
+
+void for_each_pooled_conduit(html::document* d, const std::function<void(tool::eval::conduit*)>& fn) {
+  if (!d || !d->conduits) return;
+  for (size_t i = 0; i < d->conduits->pool.size(); ++i) fn(d->conduits->pool.item(int(i)).ptr());
+}
 
 void document::define_entity(tool::chars name, tool::wchars text) {
   if (entities.exists(name)) return;

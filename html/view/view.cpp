@@ -11,6 +11,7 @@
 #include "html/dom/state_bits.h"
 #include "html/paint/box_shadow_cache.h"
 #include "html/view/ctl.h"
+#include "html/view/media_vars.h"
 #include "tool/debug_output.h"
 #include "tool/format.h"
 
@@ -21,7 +22,8 @@ const gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
 thread_local html::view* current = nullptr;
 }  // namespace
 
-view::view() = default;
+// A view starts with the process-wide media variables.
+view::view() : variables(process_media_vars()) {}
 view::~view() { kill_all_timers(); }
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }

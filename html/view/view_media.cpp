@@ -4,40 +4,17 @@
 #include "html/css/eval/errors.h"
 #include "html/css/eval/vm.h"
 #include "html/dom/document.h"
+#include "html/view/media_vars.h"
 #include "html/view/view.h"
 #include "gool/application.h"
 
 namespace html {
 
-namespace {
-
-// The names and calls of a media condition: "all", the document's constants, the view's functions.
-class media_env : public tool::object {
- public:
-  media_env(html::view* v, html::document* d) : v(v), d(d) {}
-  bool get_var(tool::wchars name, tool::value& out) override {
-    if (name == tool::wchars(u"all")) {
-      out = tool::value(true);
-      return true;
-    }
-    return d->constant(tool::string(name).view(), out);
-  }
-  bool call(tool::wchars name, int argc, const tool::value* argv, tool::value& out) override {
-    return v && v->call_function(name, argc, argv, out);
-  }
-
- private:
-  html::view* v;
-  html::document* d;
-};
-
-}  // namespace
-
 bool view::eval_media_query(html::document* d, tool::eval::conduit* c) { return eval_media_chain(this, d, c); }
 
 bool eval_media_chain(html::view* self, html::document* d, tool::eval::conduit* c) {
   if (!d || !c) return false;
-  tool::handle<media_env> env(new media_env(self, d));
+  tool::handle<media_eval_env> env(new media_eval_env(self, d));
   bool result = false;
   try {
     tool::eval::vm m(c, env, nullptr);

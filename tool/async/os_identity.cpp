@@ -56,4 +56,10 @@ bool user_locale_names(wstring& language, wstring& country) {
   return !language.is_empty();
 }
 
+void set_user_locale_names(wchars language, wchars country) {
+  critical_section::lock guard(global_names_lock());
+  user_locale.language = wstring(language);
+  user_locale.country = wstring(country);
+}
+
 }  // namespace tool

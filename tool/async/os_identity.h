@@ -15,5 +15,7 @@ wstring computer_name(bool dns_form);
 // The language ("en") and country ("US") of the user's locale, read once per process; true when
 // the language is known.
 bool user_locale_names(wstring& language, wstring& country);
+// Replaces both names for the rest of the process (the "lang" and "country" media variables).
+void set_user_locale_names(wchars language, wchars country);
 
 }  // namespace tool
