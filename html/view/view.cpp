@@ -41,6 +41,7 @@ void view::request_update(html::element* e, uint32_t kind) {
       if (kind > u.kind) u.kind = kind;
       return;
     }
+  if (updates.is_empty()) request_idle();  // the first entry asks for the pass that runs them
   updates.push(update_entry{tool::handle<html::element>(e), kind});
 }
 
