@@ -44,6 +44,13 @@ bool text_class::set_chars(node* self, tool::wchars chars, html::view* v) const 
   t->chars_.assign(chars);
   html::element* b = self->block_container(true);
   if (v && b) {
+    // The text block that lays the text out is no block container, so the climb passes it: its
+    // flow is reset here, not only when the queued update runs.
+    for (html::element* e = self->owner_or_parent(); e && e != b; e = e->owner_or_parent())
+      if (e->is_text_block()) {
+        e->reset_layout(v);
+        break;
+      }
     b->reset_layout(v);
     v->request_update(b, update_rebuild);
   }

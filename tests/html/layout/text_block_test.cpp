@@ -302,6 +302,22 @@ TEST(TextBlock, TreeHooks) {
   EXPECT_EQ(text_block::data_of(p)->cached_word, 0);
 }
 
+// New characters in a text node reach the text block's flow at once, before the queued rebuild of
+// the block container above it runs.
+TEST(TextBlock, NewCharactersResetTheFlow) {
+  text_page pg("<div id=d><p id=p style='font:10px x'>abc <b>def</b></p></div>");
+  html::view* v = pg.view();
+  html::current_view_scope scope(v);
+  html::element* p = pg.find("p");
+  pg.width_pass("p", 200);
+  ASSERT_EQ(text_block::data_of(p)->text.size(), 7u);
+  html::node* inner = static_cast<html::element*>(p->child(1))->child(0);
+  ASSERT_TRUE(inner->set_chars(u"xy", v));
+  text_block::layout_data* d = text_block::text_flow(v, p);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(std::u16string(d->text.head(), d->text.size()), u"abc xy");
+}
+
 // One long text node breaks into the same lines as the same text in ten nodes.
 TEST(TextBlock, OneLongNodeAndTenNodesGiveTheSameLines) {
   std::u16string text;
