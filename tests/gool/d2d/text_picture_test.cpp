@@ -20,4 +20,8 @@ TEST(d2d_text_pictures, emoji) { EXPECT_TRUE(gool_test::picture_matches("d2d_tex
 // strikethrough; the memory font "Quillwort" (a bold italic serif).
 TEST(d2d_text_pictures, effects) { EXPECT_TRUE(gool_test::picture_matches("d2d_text_effects")); }
 
+// "Text" and a full block: drawn in red; the same layout drawn again with colour 0, still red; a
+// fresh layout drawn with colour 0, in the style's black.
+TEST(d2d_text_pictures, text_layout_colours) { EXPECT_TRUE(gool_test::picture_matches("text_layout_colours")); }
+
 }  // namespace
