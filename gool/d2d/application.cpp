@@ -3,6 +3,7 @@
 
 #include "gool/d2d/bitmap_graphics.h"
 #include "gool/d2d/path.h"
+#include "html/layout/text_layout_block.h"
 
 namespace d2d {
 
@@ -48,6 +49,10 @@ void application::shutdown() {
 bool application::is_ready() const { return factory && fonts && image_decoder(); }
 
 tool::handle<gool::path> application::create_path() { return new d2d::path(); }
+
+tool::handle<gool::text_layout> application::create_text_layout(tool::wchars text) {
+  return html::text_layout_block::create_detached(text);
+}
 
 pg::device* application::d3d_device() {
   if (device) return device;

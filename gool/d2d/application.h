@@ -33,6 +33,8 @@ class application : public mswin::application {
                                                            gool::argb clear_color,
                                                            bool quality) override;
   int32_t backend_code() const override { return mswin::backend_code(); }
+  // A standalone text layout attached to nothing, laid out by the engine's text block.
+  tool::handle<gool::text_layout> create_text_layout(tool::wchars text) override;
   bool supports_filters() const override { return has_factory1(); }
   bool supports_printing() const override { return has_factory1(); }
   bool is_gdiplus() const override { return false; }

@@ -4,6 +4,7 @@
 #include "gool/bitmap.h"
 #include "gool/gdi/graphics.h"
 #include "gool/gdi/path.h"
+#include "html/layout/text_layout_block.h"
 #include "pal/gdiplus/startup.h"
 
 namespace gdi {
@@ -34,6 +35,10 @@ void application::shutdown() {
 }
 
 tool::handle<gool::path> application::create_path() { return new gdi::path(); }
+
+tool::handle<gool::text_layout> application::create_text_layout(tool::wchars text) {
+  return html::text_layout_block::create_detached(text);
+}
 
 tool::handle<gool::graphics> application::create_bitmap_graphics(gool::graphics*,
                                                                  gool::bitmap* target,

@@ -28,6 +28,8 @@ class application : public mswin::application {
                                                            gool::argb clear_color,
                                                            bool quality) override;
   int32_t backend_code() const override { return backend_gdiplus; }
+  // A standalone text layout attached to nothing, laid out by the engine's text block.
+  tool::handle<gool::text_layout> create_text_layout(tool::wchars text) override;
 
   // Fonts (application_fonts.cpp), each under the application lock.
   tool::handle<gool::font> create_font(tool::wchars family, float size, int weight, bool italic,

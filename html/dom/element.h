@@ -271,6 +271,15 @@ class element : public node,
   // layout-in-progress slots name it meanwhile.
   void layout_at_size(html::view* v, gool::geom::point_t<int> size);
 
+  // ---- Text services of layout (html/layout/text_element_ops.cpp)
+  // The first line's baseline below the margin edge: the cached baseline (unset counts 0), else
+  // the baseline metrics' ascent, plus the top border, margin and padding.
+  float baseline_offset(html::view* v);
+  // Computes the missing styles of the element children whose display is inline; answers false.
+  bool style_inline_children(html::view* v);
+  // Clears the page marks of the element and its layout children (a text block's lines too).
+  void reset_marks(html::view* v);
+
   // ---- Collapsed vertical margins (html/layout/vertical_margins.cpp): the top (bottom) margin
   // in pixels collapsed with the first (last) in-flow child's where nothing separates them, and
   // the "*" weight of the element's own margin.

@@ -37,6 +37,7 @@ struct text_selection_colors {
 struct text_selection {
   html::bookmark caret, anchor;
   html::bookmark element_position;  // the third position: an element selected as a whole
+  html::bookmark composition_start, composition_end;  // the input-method composition, when set
   int kind = 0;
   uint32_t background = 0xFF000000u, overlay = 0xFF000000u, text = 0xFF000000u;
   // Draws the caret, given in graphics coordinates; none draws no caret.
@@ -115,6 +116,9 @@ class text_block : public element_class {
   // Paints the lines (and the selection, when one is given) with the origin at the border box.
   static void draw_lines(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
                          const text_selection* selection);
+  // The view's current selection as the block paints it, when it is valid, of kind 2 or less
+  // and has an end in the block or spans it; false otherwise.
+  static bool view_selection_of(html::view* v, html::element* e, gool::graphics* g, text_selection& out);
   // Paints a selection over the block's runs at the text origin (origin less the line origin).
   static void draw_selection(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
                              const text_selection& selection);

@@ -14,6 +14,7 @@
 #include "html/layout/positioned_list.h"
 #include "html/layout/text_block.h"
 #include "html/layout/text_positions.h"
+#include "html/layout/view_selection.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -105,6 +106,11 @@ void text_block::draw_selection(html::view* v, gool::graphics* g, html::element*
     draw_text(v, g, e, *d, text_origin, nullptr);
     return;
   }
+  // The input-method composition, when both of its ends are set and the first lies in a document.
+  const html::bookmark& cs = selection.composition_start;
+  const html::bookmark& ce = selection.composition_end;
+  if (tflow::is_live_position(cs) && cs.node->document() && ce.node && ce.pos != html::bookmark::unset)
+    tflow::selected_glyphs(*d, e, cs, ce, colors.composition_start, colors.composition_end);
   colors.background = selection.background;
   colors.overlay = selection.overlay;
   colors.text = selection.text;
@@ -140,8 +146,12 @@ void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, 
   tool::handle<html::element> hold(e);
   const html::style& s = *e->style(v, nullptr, 1);
   gool::geom::rect_t<int> client = e->client_rect(v);
-  auto paint_runs = [&](point c) {
+  auto paint_runs = [&](point c, bool collect) {
     if (d->runs.is_empty()) return;
+    if (collect && v && v->collect_first_visible && !v->first_visible) {
+      gool::geom::rect_t<int> band = g->clip_box();
+      if (o.y >= band.top && o.y <= band.bottom) v->first_visible = e;
+    }
     if (selection && selection->kind <= 2)
       draw_selection(v, g, e, c, *selection);
     else
@@ -150,7 +160,7 @@ void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, 
   if (!clips(s)) {
     point c{sat(int64_t(o.x) + client.left), sat(int64_t(o.y) + client.top)};
     positioned_list::paint(v, g, c, e, false);
-    paint_runs(c);
+    paint_runs(c, true);
     positioned_list::paint(v, g, c, e, true);
     return;
   }
@@ -164,13 +174,46 @@ void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, 
   point scroll = e->scroll_position();
   point c{sat(int64_t(o.x) - scroll.x + client.left), sat(int64_t(o.y) - scroll.y + client.top)};
   positioned_list::paint(v, g, c, e, false);
-  paint_runs(c);
+  paint_runs(c, false);
   if (deferred_outlines(*g, &guard) != 0) e->paint_outlines(v, g, c);
   positioned_list::paint(v, g, c, e, true);
 }
 
+bool text_block::view_selection_of(html::view* v, html::element* e, gool::graphics* g, text_selection& out) {
+  html::view_selection* vs = v ? v->current_selection.ptr() : nullptr;
+  if (!vs || !vs->is_valid()) return false;
+  tool::handle<html::view_selection> hold(vs);
+  const int kind = vs->kind(v);
+  if (kind > 2) return false;
+  const html::bookmark& caret = vs->range.caret;
+  const html::bookmark& anchor = vs->range.anchor;
+  auto inside = [e](const html::bookmark& b) { return b.node && b.node->is_inside_owned(e, true); };
+  bool covers = inside(caret) || inside(anchor) || inside(vs->element_position);
+  if (!covers && caret.node && anchor.node) {
+    // Both ends outside: the selection covers the block when it runs from before it to after it.
+    const bool swap = tflow::compare_positions(caret, anchor) > 0;
+    const html::bookmark& first = swap ? anchor : caret;
+    const html::bookmark& last = swap ? caret : anchor;
+    covers = tflow::compare_positions(first, e->start_position()) <= 0 &&
+             tflow::compare_positions(e->end_position(), last) <= 0;
+  }
+  if (!covers) return false;
+  out.caret = caret;
+  out.anchor = anchor;
+  out.element_position = vs->element_position;
+  out.composition_start = vs->composition.caret;
+  out.composition_end = vs->composition.anchor;
+  out.kind = kind;
+  out.background = vs->background_color(v);
+  out.overlay = vs->overlay_color(v);
+  out.text = vs->text_color(v);
+  out.caret_painter = [v, g, hold](const caret_metrics& c) { hold->draw_caret(v, g, c); };
+  return true;
+}
+
 void text_block::draw_content(html::element* self, html::view* v, gool::graphics* g, point origin) const {
-  draw_lines(v, g, self, origin, nullptr);
+  text_selection selection;
+  draw_lines(v, g, self, origin, view_selection_of(v, self, g, selection) ? &selection : nullptr);
 }
 
 }  // namespace html

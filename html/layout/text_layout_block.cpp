@@ -36,6 +36,10 @@ tool::handle<text_layout_block> text_layout_block::create_detached(tool::wchars 
   return tool::handle<text_layout_block>(new text_layout_block(text));
 }
 
+tool::handle<gool::text_layout> view::create_text_layout(tool::wchars text) {
+  return text_layout_block::create(this, text);
+}
+
 html::view* text_layout_block::view() const {
   html::element* p = block_->parent();
   return p ? p->view() : nullptr;

@@ -10,6 +10,7 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/paint/box_shadow_cache.h"
+#include "html/layout/view_selection.h"
 #include "html/view/ctl.h"
 #include "html/view/media_vars.h"
 #include "tool/debug_output.h"

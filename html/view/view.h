@@ -29,6 +29,7 @@ class application;
 class element_style;
 class font;
 class graphics;
+class text_layout;
 }
 
 namespace html {
@@ -51,6 +52,7 @@ class event_behavior;
 class posted_event;
 class animation;
 class box_shadow_cache;
+class view_selection;
 
 }  // namespace html
 namespace tool::eval {
@@ -326,6 +328,15 @@ class view : public tool::resource,
   // Which text a paint draws: 255 all of it; text editing sets 1 while it paints the drag image of
   // a selection.
   int32_t text_paint_filter = 255;
+
+  // The selection painting shows; none by default (the editors set theirs while they paint).
+  tool::handle<html::view_selection> current_selection;
+  // While `collect_first_visible` is set, the first text block painted within the vertical band
+  // of the surface's clip is kept in `first_visible`.
+  bool collect_first_visible = false;
+  tool::weak_handle<html::element> first_visible;
+  // A standalone text layout of the text, attached to this view's document (text_layout_block.cpp).
+  tool::handle<gool::text_layout> create_text_layout(tool::wchars text);
 
   // ---- Clock, animation timer and window
   // Milliseconds of the view's clock: the process's millisecond clock unless a view keeps its own.

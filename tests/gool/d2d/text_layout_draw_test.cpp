@@ -1,6 +1,8 @@
 // A standalone text layout drawn by a surface of the default backend: in red, then with colour 0,
-// which keeps the red; a layout without a view draws nothing. A paragraph painted with a
-// selection hands the caret, moved to the text origin, to the selection's caret painter.
+// which keeps the red; a layout without a view draws nothing; the application makes detached
+// ones. A paragraph painted with a selection (given, or the view's current one) hands the caret,
+// moved to the text origin, to the selection's caret painter; a paragraph painted while the view
+// collects the first visible element is kept when it starts within the clip's band.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +10,7 @@
 #include "html/layout/text_block.h"
 #include "html/layout/text_layout_block.h"
 #include "html/layout/text_positions.h"
+#include "html/layout/view_selection.h"
 #include "html/view/view.h"
 #include "surface_fixture.h"
 #include "tests/gool/d2d/shape_fixture.h"
@@ -42,7 +45,9 @@ TEST(TextLayoutDraw, RedThenColourZeroKeepsRed) {
   // Nothing drawn left of or above the point.
   EXPECT_EQ(pixel(red, 2, 20), 0xFFFFFFFFu);
 
-  tool::handle<html::text_layout_block> detached = html::text_layout_block::create_detached(u"\u2588");
+  tool::handle<gool::text_layout> detached = shape_test::app().create_text_layout(u"\u2588");
+  ASSERT_TRUE(detached);
+  EXPECT_FALSE(detached->has_view());
   auto none = drawn(40, 40, [&](d2d::graphics& g) { g.draw_text_layout_at(*detached, {5, 5}, 0xFFFF0000u); });
   EXPECT_EQ(count_of(none, 0xFFFFFFFFu), 40 * 40);
 }
@@ -70,6 +75,47 @@ TEST(TextLayoutDraw, SelectionHandsTheCaretToItsPainter) {
   EXPECT_EQ(carets[0].element.ptr(), p);
   // The text is painted too, in the style's black.
   EXPECT_GT(count_of(b, 0xFF000000u), 20);
+}
+
+// A view selection that records the carets it is asked to paint.
+struct recording_selection : html::view_selection {
+  std::vector<html::caret_metrics> carets;
+  void draw_caret(html::view*, gool::graphics*, const html::caret_metrics& c) override { carets.push_back(c); }
+};
+
+TEST(TextLayoutDraw, ViewSelectionAndFirstVisibleWhilePainting) {
+  layout_test::page page("<p id=p style=\"margin:0;font:20px 'DejaVu Sans'\">abc</p>");
+  page.view()->graphics_app = &shape_test::app();
+  page.lay_out();
+  html::element* p = page.find("p");
+  html::current_view_scope scope(page.view());
+  p->layout_width(page.view(), 100);
+  p->layout_height(page.view(), 40);
+  html::node* t = p->child(0);
+  tool::handle<recording_selection> sel(new recording_selection());
+  sel->range = html::selection_range(html::bookmark(t, 2, false), html::bookmark(t, 2, false));
+  page.view()->current_selection = sel;
+  page.view()->collect_first_visible = true;
+  auto paint = [&](gool::geom::point_t<int> at) {
+    return drawn(120, 60, [&](d2d::graphics& g) { p->draw_content(page.view(), &g, at); });
+  };
+  // Drawn below the 60-pixel surface: not visible, not collected.
+  paint({10, 70});
+  EXPECT_TRUE(page.view()->first_visible.is_null());
+  auto b = paint({10, 20});
+  EXPECT_EQ(page.view()->first_visible.ptr(), p);
+  ASSERT_EQ(sel->carets.size(), 2u);
+  html::caret_metrics expected;
+  ASSERT_TRUE(html::tflow::glyph_caret(*html::text_block::data_of(p), 2, expected));
+  EXPECT_EQ(sel->carets[1].x, expected.x + 10);
+  EXPECT_EQ(sel->carets[1].line_top, 20);
+  EXPECT_GT(count_of(b, 0xFF000000u), 20);
+  // Without a current selection no caret is painted; the text still is.
+  page.view()->current_selection = nullptr;
+  auto plain = paint({10, 20});
+  EXPECT_EQ(sel->carets.size(), 2u);
+  EXPECT_EQ(count_of(plain, 0xFF000000u), count_of(b, 0xFF000000u));
+  page.view()->collect_first_visible = false;
 }
 
 }  // namespace
