@@ -97,7 +97,6 @@ void element_class::scroll_child_into_view(html::element*, html::view*, html::el
 // ---- Extension points: painting (the background, border, foreground and outline painters are
 // html/paint/element_decoration.cpp).
 
-void element_class::paint(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::paint_outlines(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}

@@ -97,13 +97,16 @@ bool element_class::transform_matrix(html::element* self, html::view* v, gool::a
   const html::transforms* list = self->style(v, nullptr, 1)->transform_list.ptr();
   if (!list) return false;
   html::layout_data* d = self->ldata.ptr();
-  if (d->transform) {
-    m = d->transform->matrix;
-    return true;
-  }
+  // Computed anew each time: a matrix kept from before the box had its size would turn the
+  // element about the wrong origin.
   m = gool::affine::identity();
   html::transforms::apply(*list, v, self, m);
-  if (!d->is_shared_default()) d->transform = new transform_record(m);
+  if (d && !d->is_shared_default()) {
+    if (d->transform)
+      d->transform->matrix = m;
+    else
+      d->transform = new transform_record(m);
+  }
   return true;
 }
 

@@ -31,15 +31,12 @@ bool has_background(const html::style& s, html::element* e) {
   return s.backdrop_filter && s.backdrop_filter->items.size() > 0;
 }
 
-}  // namespace
-
-void element_class::draw_background_layer(html::element* self, html::view* v, gool::graphics* g,
-                                          gool::geom::rect_t<int> area) const {
-  const html::style* s = self->used_style(v, nullptr, 1);
-  if (!s || !g || !has_background(*s, self)) return;
+// The background inside the box its background-clip names.
+void draw_background_box(html::element* self, html::view* v, gool::graphics* g, const html::style& s,
+                         gool::geom::rect_t<int> area) {
   html::layout_data* d = self->ldata.ptr();
   gool::rect box = area;
-  const int32_t clip = is_set(s->background.clip) ? s->background.clip : 0;
+  const int32_t clip = is_set(s.background.clip) ? s.background.clip : 0;
   if (d && (clip == 1 || clip == 3)) {
     box = inset(box, border_widths(self), 1);
     if (clip == 3)
@@ -49,7 +46,26 @@ void element_class::draw_background_layer(html::element* self, html::view* v, go
   } else if (d && clip == 2) {
     box = inset(box, {d->margin[0], d->margin[1], d->margin[2], d->margin[3]}, -1);
   }
-  draw_background_clipped(*s, v, g, box, self);
+  draw_background_clipped(s, v, g, box, self);
+}
+
+}  // namespace
+
+void element_class::draw_background_layer(html::element* self, html::view* v, gool::graphics* g,
+                                          gool::geom::rect_t<int> area) const {
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (!s || !g) return;
+  if (has_background(*s, self)) draw_background_box(self, v, g, *s, area);
+  // A list item's marker, placed from its content origin; after a behaviour or script took the
+  // background over, none.
+  if (enum_value(s->display) == display_list_item && enum_value(s->list_style_type) != 0) {
+    html::layout_data* d = self->ldata.ptr();
+    const gool::geom::point_t<int> content =
+        d ? gool::geom::point_t<int>{area.left + d->outer_border[0] + d->outer_padding[0],
+                                     area.top + d->outer_border[1] + d->outer_padding[1]}
+          : gool::geom::point_t<int>{area.left, area.top};
+    self->draw_marker(v, g, content);
+  }
 }
 
 void element_class::draw_borders(html::element* self, html::view* v, gool::graphics* g,

@@ -1,0 +1,205 @@
+// The element's paint entry: the skip and visibility tests, the current element and style kept
+// for nested painters, the opacity or filter layer over the ink box, the transform, and the three
+// layers (background, content, foreground) at each of which the element's animation, behaviours
+// and the page's script may take over first. Every layer, saved state and mode is undone on every
+// path.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "gool/affine.h"
+#include "gool/application.h"
+#include "gool/graphics.h"
+#include "gool/path.h"
+#include "html/css/style.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/layout/background_layer.h"
+#include "html/layout/element_extents.h"
+#include "html/layout/layout_factory.h"
+#include "html/paint/box_geometry.h"
+#include "html/paint/filter_graph.h"
+#include "html/paint/scrollbar_parts.h"
+#include "html/view/ctl.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+using rect = gool::geom::rect_t<int>;
+
+bool clips(const html::style& s) { return enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0; }
+
+bool has_items(const tool::handle<value_list>& l) { return l && l->items.size() > 0; }
+
+// The border box's top-left corner for a content box at the position.
+point border_origin(html::element* e, point at) {
+  html::layout_data* d = e->ldata.ptr();
+  if (!d) return at;
+  return {at.x - d->outer_padding[0] - d->outer_border[0], at.y - d->outer_padding[1] - d->outer_border[1]};
+}
+
+rect border_box_at(html::element* e, html::view* v, point at) {
+  rect b = e->border_box(v, 0);
+  return {b.left + at.x, b.top + at.y, b.right + at.x, b.bottom + at.y};
+}
+
+// The thread's current element and the surface's element and style, put back on every exit.
+struct current_scope {
+  gool::graphics* g;
+  html::element* thread_was;
+  html::element* element_was;
+  const gool::vector_style* style_was;
+  current_scope(gool::graphics* g, html::element* e)
+      : g(g), thread_was(element_painted_now()), element_was(g->painted_element), style_was(g->painted_style) {
+    set_element_painted_now(e);
+    g->painted_element = e;
+  }
+  ~current_scope() {
+    g->painted_element = element_was;
+    g->painted_style = style_was;
+    set_element_painted_now(thread_was);
+  }
+};
+
+// The content layer: the animation, the behaviours, then the children (clipped to the rounded
+// border box when the element clips), the late borders and the scroll bars.
+void draw_content_layer(html::element* e, html::view* v, gool::graphics* g, point at, bool hooks,
+                        const html::style& s) {
+  if (hooks && e->rare().animations && e->rare().animations->draw_content(v, g, e, at)) return;
+  bool taken = false;
+  for (html::ctl* b = e->first_behavior(); b && !taken; b = b->next) taken = b->draw_content(v, e, g, at);
+  if (!taken && !((e->flags & flag_paint_content_handler) && v && v->on_paint_content(g, e, at))) {
+    bool layered = false;
+    if (clips(s) && has_rounded_corners(s)) {
+      const rect box = border_box_at(e, v, at);
+      corner_radius r[4];
+      resolve_corner_radii(s, v, e, box.right - box.left + 1, box.bottom - box.top + 1, r);
+      gool::pointf radii[4];
+      for (int c = 0; c < 4; ++c) radii[c] = {float(r[c].x), float(r[c].y)};
+      if (tool::handle<gool::path> p = new_path(v, g)) {
+        add_rounded_box(*p, {float(box.left), float(box.top), float(box.right), float(box.bottom)}, radii);
+        g->push_path_layer(p, 255);
+        layered = true;
+      }
+    }
+    e->draw_content(v, g, at);
+    if (layered) g->pop_layer();
+  }
+  if (clips(s)) e->draw_borders(v, g, border_box_at(e, v, at));
+  html::element_scrollbars::draw(v, g, e, at);
+}
+
+void draw_foreground_layer(html::element* e, html::view* v, gool::graphics* g, point at) {
+  bool taken = false;
+  for (html::ctl* b = e->first_behavior(); b && !taken; b = b->next) taken = b->draw_foreground(v, e, g, at);
+  if (!taken && !((e->flags & flag_paint_foreground_handler) && v && v->on_paint_foreground(g, e, at)))
+    e->draw_foreground_layer(v, g, border_box_at(e, v, at));
+  for (html::ctl* b = e->first_behavior(); b; b = b->next)
+    if (b->draw_outline(v, e, g, at)) break;
+  if ((e->flags & flag_paint_outline_handler) && v) v->on_paint_outline(g, e, at);
+}
+
+// The ink box before the element's own transform, relative to the content origin: the ink box
+// (which is the transformed one for a transformed element) mapped back through the inverse
+// matrix, so that it holds all the element draws in its own coordinates.
+rect untransformed_ink_box(html::view* v, html::element* e) {
+  rect ink = html::ink_box(v, e, 0);
+  gool::affine m, inverse;
+  if (!e->current_style()->transform_list || ink.empty() || !e->transform_matrix(v, m) || !m.invert(inverse))
+    return ink;
+  double lo_x = HUGE_VAL, lo_y = HUGE_VAL, hi_x = -HUGE_VAL, hi_y = -HUGE_VAL;
+  for (double x : {double(ink.left), double(ink.right) + 1})
+    for (double y : {double(ink.top), double(ink.bottom) + 1}) {
+      const double tx = x * inverse.m11 + y * inverse.m21 + inverse.dx;
+      const double ty = x * inverse.m12 + y * inverse.m22 + inverse.dy;
+      lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx), lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
+    }
+  if (!std::isfinite(lo_x) || !std::isfinite(lo_y) || !std::isfinite(hi_x) || !std::isfinite(hi_y)) return ink;
+  auto sat = [](double d) { return int32_t(std::clamp(d, -1073741824.0, 1073741823.0)); };
+  return {sat(std::floor(lo_x)), sat(std::floor(lo_y)), sat(std::ceil(hi_x)), sat(std::ceil(hi_y))};
+}
+
+}  // namespace
+
+bool draw_element(html::element* e, html::view* v, gool::graphics* g, point at, bool hooks, bool whole) {
+  if (hooks && e->rare().animations && e->rare().animations->draw(v, g, e, at)) return true;
+  if (whole && (e->flags & flag_whole_paint))
+    if (html::ctl* b = e->first_behavior(); b && b->draw(v, e, g, at)) return true;
+  tool::handle<html::style> s(e->used_style(v, nullptr, 1));
+  if (!s) return false;
+  const bool mode = is_set(s->image_rendering);
+  const int was = g->image_rendering();
+  if (mode) g->set_image_rendering(s->image_rendering);
+  html::draw_background(e, v, g, border_origin(e, at));
+  draw_content_layer(e, v, g, at, hooks, *s);
+  draw_foreground_layer(e, v, g, at);
+  if (mode) g->set_image_rendering(was);
+  return false;
+}
+
+void element_class::paint(html::element* self, html::view* v, gool::graphics* g, point at) const {
+  if (!self || !g) return;
+  if (v && v->skip_element_paint(g, self, at)) return;
+  tool::handle<html::element> hold(self);
+  tool::handle<html::style> s(self->used_style(v, nullptr, 1));
+  if (!s) return;
+  self->remember_painted_style();
+  const uint32_t opacity = s->opacity_value() & 0xFF;
+  if (!self->is_visible(v) || opacity == 0) return;
+  if (g->backdrop_pass && has_items(s->backdrop_filter)) return;
+  current_scope scope(g, self);
+
+  html::ensure_styled(self, v);
+  if (html::layout_data* d = self->ldata.ptr(); d && !d->is_valid()) {
+    self->set_width(v, d->width);
+    if ((d = self->ldata.ptr())) self->set_height(v, d->height);
+  }
+  if (is_set(s->outline_style) && s->outline_style != 0) g->add_pending_outline();
+
+  gool::graphics::filter_builder filters;
+  if (has_items(s->filter) && v && v->graphics_app && v->graphics_app->supports_filters()) {
+    tool::handle<html::element> owner(self);
+    filters = [v, owner](gool::filter_graph_builder& b) {
+      const html::style* us = owner->used_style(v, nullptr, 1);
+      if (!us || !us->filter) return false;
+      return html::build_filter_graph(v, owner, us->filter->items.as_slice(), b);
+    };
+  }
+
+  auto layered = [&] {
+    rect ink = untransformed_ink_box(v, self);
+    ink = {ink.left + at.x, ink.top + at.y, ink.right + at.x, ink.bottom + at.y};
+    if (filters || opacity < 255) {
+      g->push_layer(ink, uint8_t(opacity), filters);
+      draw_element(self, v, g, at, true, true);
+      g->pop_layer();
+    } else {
+      draw_element(self, v, g, at, true, true);
+    }
+  };
+
+  if (s->transform_list) {
+    gool::affine m = gool::affine::identity();
+    if (self->transform_matrix(v, m)) {
+      if (std::fabs(m.determinant()) > 1e-7f) {
+        const point b = border_origin(self, at);
+        gool::affine world = gool::affine::translation(-float(b.x), -float(b.y));
+        world.multiply(m).multiply(gool::affine::translation(float(b.x), float(b.y)));
+        const int depth = g->save();
+        g->transform_by(world);
+        layered();
+        g->restore_to(depth);
+      }
+    } else {
+      layered();
+    }
+  } else {
+    layered();
+  }
+  self->flags |= flag_painted;
+}
+
+}  // namespace html
