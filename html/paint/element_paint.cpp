@@ -30,6 +30,8 @@ namespace {
 using point = gool::geom::point_t<int>;
 using rect = gool::geom::rect_t<int>;
 
+int32_t add(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+
 bool clips(const html::style& s) { return enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0; }
 
 bool has_items(const tool::handle<value_list>& l) { return l && l->items.size() > 0; }
@@ -38,12 +40,13 @@ bool has_items(const tool::handle<value_list>& l) { return l && l->items.size() 
 point border_origin(html::element* e, point at) {
   html::layout_data* d = e->ldata.ptr();
   if (!d) return at;
-  return {at.x - d->outer_padding[0] - d->outer_border[0], at.y - d->outer_padding[1] - d->outer_border[1]};
+  return {add(at.x, -int64_t(d->outer_padding[0]) - d->outer_border[0]),
+          add(at.y, -int64_t(d->outer_padding[1]) - d->outer_border[1])};
 }
 
 rect border_box_at(html::element* e, html::view* v, point at) {
   rect b = e->border_box(v, 0);
-  return {b.left + at.x, b.top + at.y, b.right + at.x, b.bottom + at.y};
+  return {add(b.left, at.x), add(b.top, at.y), add(b.right, at.x), add(b.bottom, at.y)};
 }
 
 // The thread's current element and the surface's element and style, put back on every exit.
@@ -122,8 +125,7 @@ rect untransformed_ink_box(html::view* v, html::element* e) {
   return {sat(std::floor(lo_x)), sat(std::floor(lo_y)), sat(std::ceil(hi_x)), sat(std::ceil(hi_y))};
 }
 
-}  // namespace
-
+// The three layers; true when the animation or the whole-element behaviour painted instead.
 bool draw_element(html::element* e, html::view* v, gool::graphics* g, point at, bool hooks, bool whole) {
   if (hooks && e->rare().animations && e->rare().animations->draw(v, g, e, at)) return true;
   if (whole && (e->flags & flag_whole_paint))
@@ -139,6 +141,8 @@ bool draw_element(html::element* e, html::view* v, gool::graphics* g, point at, 
   if (mode) g->set_image_rendering(was);
   return false;
 }
+
+}  // namespace
 
 void element_class::paint(html::element* self, html::view* v, gool::graphics* g, point at) const {
   if (!self || !g) return;
@@ -171,7 +175,7 @@ void element_class::paint(html::element* self, html::view* v, gool::graphics* g,
 
   auto layered = [&] {
     rect ink = untransformed_ink_box(v, self);
-    ink = {ink.left + at.x, ink.top + at.y, ink.right + at.x, ink.bottom + at.y};
+    ink = {add(ink.left, at.x), add(ink.top, at.y), add(ink.right, at.x), add(ink.bottom, at.y)};
     if (filters || opacity < 255) {
       g->push_layer(ink, uint8_t(opacity), filters);
       draw_element(self, v, g, at, true, true);
