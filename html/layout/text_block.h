@@ -98,6 +98,9 @@ class text_block : public element_class {
   static bool caret_position_at(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out);
   // The element's base caret: its border box, kind 10, at_end when the position ends its node.
   static bool base_caret(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out);
+  // The first line's top (the lines' vertical alignment applied), height and baseline; false
+  // without lines. A block never measured is laid out first at its last size.
+  static bool first_line_metrics(html::view* v, html::element* e, int& y, int& height, int& baseline);
   // The position before the flow's first character and after its last one.
   static html::bookmark range_start(html::view* v, html::element* e);
   static html::bookmark range_end(html::view* v, html::element* e);
@@ -113,6 +116,9 @@ class text_block : public element_class {
   // paint; no decorations, backgrounds or selection colours.
   static void draw_text(html::view* v, gool::graphics* g, html::element* e, layout_data& flow,
                         gool::geom::point_t<int> origin, const text_selection_colors* colors);
+  // Paints the runs at the origin less the line origin, with no clipping or positioned children:
+  // the block painted inline by its owner.
+  static void draw_inline_text(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin);
   // Paints the lines (and the selection, when one is given) with the origin at the border box.
   static void draw_lines(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin,
                          const text_selection* selection);

@@ -138,6 +138,13 @@ void text_block::draw_selection(html::view* v, gool::graphics* g, html::element*
   }
 }
 
+void text_block::draw_inline_text(html::view* v, gool::graphics* g, html::element* e, point origin) {
+  layout_data* d = text_flow(v, e);
+  if (!d || !g) return;
+  tool::handle<layout_data> keep(d);
+  draw_text(v, g, e, *d, less(origin, d->line_origin), nullptr);
+}
+
 void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, point o,
                             const text_selection* selection) {
   layout_data* d = text_flow(v, e);

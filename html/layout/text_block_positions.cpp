@@ -21,6 +21,9 @@ using point = gool::geom::point_t<int>;
 
 int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The states of an element dragged to be moved or copied: hit tests pass through it.
+constexpr uint64_t state_moving = 0x400000u, state_copying = 0x800000u;
+
 // The flow with its lines: a block never measured is laid out in place at its last width.
 text_block::layout_data* measured_flow(html::element* self, html::view* v) {
   text_block::layout_data* d = text_block::text_flow(v, self);
@@ -79,7 +82,7 @@ html::element* text_block::element_at(html::element* self, html::view* v, point 
     auto* e = static_cast<html::element*>(h.ptr());
     int32_t display = enum_value(e->style(v, nullptr, 1)->display);
     bool own_box = display == display_inline_block || display == display_inline_table || e->float_side(v) != 0;
-    if (!own_box || (e->state & state_popup) || e->is_positioned(v) ||
+    if (!own_box || (e->state & (state_popup | state_moving | state_copying)) || e->is_positioned(v) ||
         !e->is_visible_chain(v, e->popup_owner(v)))
       continue;
     point p = e->position();
@@ -104,6 +107,16 @@ html::bookmark text_block::position_at_point(html::element* self, html::view* v,
   point at = pt;
   if (!self->untransform_point(v, at)) return {};
   return tflow::position_at(*d, v, self, flow_point(*d, content_point(self, v, at)));
+}
+
+bool text_block::first_line_metrics(html::view* v, html::element* e, int& y, int& height, int& baseline) {
+  layout_data* d = measured_flow(e, v);
+  if (!d || d->lines.is_empty()) return false;
+  const tflow::line& l = d->lines[0];
+  y = sat(int64_t(l.y) - d->line_origin.y);
+  height = l.height;
+  baseline = l.baseline;
+  return true;
 }
 
 bool text_block::base_caret(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out) {

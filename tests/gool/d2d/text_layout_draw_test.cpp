@@ -1,8 +1,9 @@
 // A standalone text layout drawn by a surface of the default backend: in red, then with colour 0,
 // which keeps the red; a layout without a view draws nothing; the application makes detached
-// ones. A paragraph painted with a selection (given, or the view's current one) hands the caret,
-// moved to the text origin, to the selection's caret painter; a paragraph painted while the view
-// collects the first visible element is kept when it starts within the clip's band.
+// ones. A block painted inline stands where its lines' alignment puts it. A paragraph painted
+// with a selection (given, or the view's current one) hands the caret, moved to the text origin,
+// to the selection's caret painter; a paragraph painted while the view collects the first visible
+// element is kept when it starts within the clip's band.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -75,6 +76,30 @@ TEST(TextLayoutDraw, SelectionHandsTheCaretToItsPainter) {
   EXPECT_EQ(carets[0].element.ptr(), p);
   // The text is painted too, in the style's black.
   EXPECT_GT(count_of(b, 0xFF000000u), 20);
+}
+
+// Painted inline by its owner, a block's runs stand where its lines' vertical alignment puts them.
+TEST(TextLayoutDraw, InlineTextPaintsAtTheOriginLessTheLineOrigin) {
+  layout_test::page page(
+      "<p id=p style=\"margin:0;height:40px;vertical-align:bottom;font:20px 'DejaVu Sans'\">\u2588</p>");
+  page.view()->graphics_app = &shape_test::app();
+  page.lay_out();
+  html::element* p = page.find("p");
+  html::current_view_scope scope(page.view());
+  p->layout_width(page.view(), 100);
+  p->layout_height(page.view(), 40);
+  ASSERT_LT(html::text_block::data_of(p)->line_origin.y, -10);
+  auto first_ink_row = [](gool::bitmap* b) {
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x)
+        if ((pixel(b, x, y) & 0xFFF0F0F0u) == 0xFF000000u) return y;
+    return -1;
+  };
+  auto lines = drawn(120, 50, [&](d2d::graphics& g) { html::text_block::draw_lines(page.view(), &g, p, {0, 0}, nullptr); });
+  auto inline_text = drawn(120, 50, [&](d2d::graphics& g) { html::text_block::draw_inline_text(page.view(), &g, p, {0, 0}); });
+  EXPECT_GT(first_ink_row(inline_text), 10);
+  EXPECT_EQ(first_ink_row(inline_text), first_ink_row(lines));
+  EXPECT_EQ(count_of(inline_text, 0xFF000000u), count_of(lines, 0xFF000000u));
 }
 
 // A view selection that records the carets it is asked to paint.

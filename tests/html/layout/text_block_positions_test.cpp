@@ -106,6 +106,44 @@ TEST(TextBlockPositions, CaretsRangeAndContent) {
   EXPECT_TRUE(p->last_line_metrics(pg.view(), top, bottom, baseline));
 }
 
+TEST(TextBlockPositions, FirstLineMetrics) {
+  block_page pg(std::string("<p id=p style='") + style + "'>abc def</p><div id=m style='" + style +
+                ";height:40px;vertical-align:middle'>xy</div><p id=e style='" + style + "'></p>");
+  pg.size("p", 30, 20);
+  pg.size("m", 100, 40);
+  pg.size("e", 100, 10);
+  html::current_view_scope scope(pg.view());
+  struct line_case {
+    const char* id;
+    int y, height, baseline;
+  } cases[] = {{"p", 0, 10, 8}, {"m", 15, 10, 8}};
+  for (const line_case& c : cases) {
+    int y = -1, height = -1, baseline = -1;
+    ASSERT_TRUE(text_block::first_line_metrics(pg.view(), pg.find(c.id), y, height, baseline)) << c.id;
+    EXPECT_EQ(y, c.y) << c.id;
+    EXPECT_EQ(height, c.height) << c.id;
+    EXPECT_EQ(baseline, c.baseline) << c.id;
+  }
+  int y = 0, height = 0, baseline = 0;
+  EXPECT_FALSE(text_block::first_line_metrics(pg.view(), pg.find("e"), y, height, baseline));
+}
+
+// A float beside the lines is hit through the node list, unless it is being moved or copied.
+TEST(TextBlockPositions, DraggedFloatIsNotHit) {
+  block_page pg(std::string("<p id=p style='") + style +
+                "'><span id=f style='float:left;width:20px;height:10px'></span>abc</p>");
+  pg.size("p", 100, 10);
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  html::element* f = pg.find("f");
+  ASSERT_EQ(p->element_at(pg.view(), {5, 5}, false), f);
+  for (uint64_t state : {uint64_t(0x400000u), uint64_t(0x800000u)}) {
+    f->state |= state;
+    EXPECT_EQ(p->element_at(pg.view(), {5, 5}, false), p) << state;
+    f->state &= ~state;
+  }
+}
+
 TEST(TextBlockPositions, BreakElementHoldsNoPosition) {
   block_page pg(std::string("<p id=p style='") + style + "'>a<br id=br>b</p>");
   pg.size("p", 100, 20);
