@@ -2,9 +2,11 @@
 // layers) or inside the element's clip box, a selection over the runs, and the plain text painter
 // that draws each glyph run through the view's glyph drawing.
 #include <algorithm>
+#include <cmath>
 
 #include "gool/application.h"
 #include "gool/clip_guard.h"
+#include "gool/font.h"
 #include "gool/graphics.h"
 #include "html/css/color_value.h"
 #include "html/css/style.h"
@@ -15,6 +17,7 @@
 #include "html/layout/text_block.h"
 #include "html/layout/text_positions.h"
 #include "html/layout/view_selection.h"
+#include "html/paint/text_decorations.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -77,16 +80,25 @@ void text_block::draw_text(html::view* v, gool::graphics* g, html::element* e, l
       as_shaped = flow.line_advances[size_t(i)] == flow.advances.at(i);
     if (as_shaped) {
       draw_run(v, g, flow, r, {float(origin.x) + r.x, baseline}, color);
-      continue;
+    } else {
+      float pen = 0;
+      for (int32_t i = std::max(0, first); i < last; ++i) {
+        tflow::glyph_run one = r;
+        one.first_glyph = i;
+        one.glyph_count = 1;
+        one.x = r.is_rtl() ? r.x - pen : r.x + pen;
+        draw_run(v, g, flow, one, {float(origin.x) + one.x, baseline}, color);
+        pen += flow.line_advances[size_t(i)];
+      }
     }
-    float pen = 0;
-    for (int32_t i = std::max(0, first); i < last; ++i) {
-      tflow::glyph_run one = r;
-      one.first_glyph = i;
-      one.glyph_count = 1;
-      one.x = r.is_rtl() ? r.x - pen : r.x + pen;
-      draw_run(v, g, flow, one, {float(origin.x) + one.x, baseline}, color);
-      pen += flow.line_advances[size_t(i)];
+    // The run's decoration lines and those of its ancestors, over its extent.
+    if (r.style && r.font) {
+      float left = 0, right = 0;
+      r.width(flow, left, right);
+      const int32_t y = sat(int64_t(origin.y) + l.y + l.baseline);
+      text_decorations::draw_run(v, g, r.style, r.element(), sat(int64_t(origin.x) + int64_t(std::floor(left))),
+                                 sat(int64_t(origin.x) + int64_t(std::ceil(right)) - 1), y, r.font->ascent,
+                                 int32_t(std::lround(r.font->size)), color);
     }
   }
 }
