@@ -109,6 +109,14 @@ TEST(ElementPaint, ClippingElementsPaintBordersAfterTheirRoundedContent) {
   EXPECT_EQ(at(v, "push_path_layer"), -1);
 }
 
+TEST(ElementPaint, ListItemsGetTheirMarkerWithTheBackground) {
+  painted_page p("<ul><li id=a style='list-style-type: square; background: red'>x</li>"
+                 "<li id=b style='list-style-type: none; background: red'>y</li></ul>");
+  const strings a = kinds(p.paint("a", {40, 0}));
+  EXPECT_EQ(a, (strings{"fill_rect", "save", "fill_color", "rectangle", "restore"}));
+  EXPECT_EQ(kinds(p.paint("b", {40, 0})), (strings{"fill_rect"}));
+}
+
 TEST(ElementPaint, CurrentElementRestored) {
   painted_page p("<div id=a style='background: red'></div><div id=b></div>");
   transform_recorder g(100, 100);
