@@ -62,6 +62,8 @@ void offscreen_view::animation_stepped(uint32_t now, html::element* e, html::ani
 }
 
 bool offscreen_view::paint(html::element* what) {
+  // Timers overdue while paints keep coming are fired first (every 16th paint of the thread).
+  service_overdue_timers();
   tool::handle<html::element> root = root_element;
   if (!root || (what && !shows(what))) return false;
   tool::handle<html::element> painted(what ? what : root.ptr());

@@ -30,7 +30,8 @@ class offscreen_view : public view {
 
   tool::chars type_name() const override { return tool::chars("html::offscreen_view"); }
 
-  // Paints the given element, or the root element, into the bitmap: running animations are
+  // Paints the given element, or the root element, into the bitmap: overdue timers are serviced
+  // (every 16th paint of the thread), running animations are
   // stepped (on_animation_timer while has_animations answers true), the queued updates are
   // applied (elements queued for a relayout are laid out again in place), the root is laid out at
   // the client size, and the element's paint runs at its position in view coordinates. False when

@@ -163,6 +163,16 @@ TEST(ViewTimers, TheOverdueServiceFiresEachDueTimerOncePerService) {
   p.window->unregister_window();
 }
 
+TEST(ViewTimers, PaintsServiceOverdueTimers) {
+  timer_page p;
+  p.window->register_window(0x5152);
+  timer_element::keep["a"] = true;
+  p.window->set_timer(p.a, 0, 1, 0);
+  for (int i = 0; i < 32; ++i) p.window->paint();
+  EXPECT_EQ(log().size(), 2u);  // on every 16th paint
+  p.window->unregister_window();
+}
+
 TEST(ViewTimers, ADestroyedViewLeavesNoTimerArmed) {
   std::vector<std::string> armed;
   struct held_window : test_window {
