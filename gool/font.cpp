@@ -4,20 +4,13 @@
 
 #include <cstring>
 
+#include "tool/int_mix.h"
 #include "tool/murmur_hash.h"
 
 namespace gool {
 
 namespace {
-uint32_t mix(uint32_t x) {
-  x += ~(x << 16);
-  x ^= x >> 5;
-  x *= 9;
-  x ^= x >> 13;
-  x += ~(x << 9);
-  x ^= x >> 17;
-  return x;
-}
+uint32_t mix(uint32_t x) { return tool::int_mix(x); }
 inline void fold(uint32_t& h, uint32_t v) { h = v + 0x9E3779B9u + (h << 6) + (h >> 2); }
 }  // namespace
 

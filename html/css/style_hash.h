@@ -8,6 +8,7 @@
 
 #include "html/css/color_value.h"
 #include "html/css/length_value.h"
+#include "tool/int_mix.h"
 #include "tool/key_hash.h"
 #include "tool/string.h"
 #include "tool/value.h"
@@ -15,15 +16,7 @@
 namespace html::style_hash {
 
 // The integer mix of a 32-bit word.
-constexpr uint32_t mix(uint32_t k) {
-  k += ~(k << 16);
-  k ^= k >> 5;
-  k += k << 3;
-  k ^= k >> 13;
-  k += ~(k << 9);
-  k ^= k >> 17;
-  return k;
-}
+constexpr uint32_t mix(uint32_t k) { return tool::int_mix(k); }
 
 // The combining step: the old seed enters only through the two shifts.
 constexpr uint32_t fold(uint32_t seed, uint32_t h) { return (seed << 6) + (seed >> 2) + h + 0x9E3779B9u; }

@@ -2,19 +2,12 @@
 #include "html/paint/box_shadow_cache.h"
 
 #include "html/view/view.h"
+#include "tool/int_mix.h"
 
 namespace html {
 
 namespace {
-uint32_t mix(uint32_t x) {
-  x += ~(x << 16);
-  x ^= x >> 5;
-  x *= 9;
-  x ^= x >> 13;
-  x += ~(x << 9);
-  x ^= x >> 17;
-  return x;
-}
+uint32_t mix(uint32_t x) { return tool::int_mix(x); }
 uint32_t fold(uint32_t h, uint32_t field) { return h / 4 + mix(field) + h * 64 + 0x9E3779B9u; }
 }  // namespace
 
