@@ -1,6 +1,6 @@
 // html::text_block painting: the lines without clipping (between the positioned children's two
-// layers) or inside the element's clip box, a selection over the runs, and the plain text painter
-// that draws each glyph run through the view's glyph drawing.
+// layers) or inside the element's clip box, a selection over the runs, and the entry of the text
+// painter.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +17,7 @@
 #include "html/layout/text_block.h"
 #include "html/layout/text_positions.h"
 #include "html/layout/view_selection.h"
-#include "html/paint/text_decorations.h"
+#include "html/paint/text_painter.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -30,77 +30,19 @@ int32_t sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_
 
 point less(point a, gool::geom::point_t<int> b) { return {sat(int64_t(a.x) - b.x), sat(int64_t(a.y) - b.y)}; }
 
-constexpr uint64_t none_color = 0xC000000000000000ull;
-
 bool clips(const html::style& s) {
   auto clipping = [](int32_t o) { return is_set(o) && enum_value(o) != overflow_visible && enum_value(o) != overflow_none; };
   return clipping(s.overflow_x) || clipping(s.overflow_y);
 }
 
-// The colour a run is drawn in: the block's override when set, else its style's.
-gool::argb run_color(const text_block::layout_data& d, const tflow::glyph_run& r) {
-  if (d.color_override != none_color) return gool::direct_pixel(d.color_override);
-  html::element* e = r.element();
-  return r.style ? r.style->color.to_pixel(e) : 0xFF000000u;
-}
-
-bool draw_run(html::view* v, gool::graphics* g, tflow::text_flow& flow, const tflow::glyph_run& r,
-              gool::geom::point_t<float> at, gool::argb color) {
-  if (v) return v->draw_glyph_run(g, &flow, r, at, color, nullptr);
-  gool::application* app = g->application();
-  return app && app->draw_glyph_run(nullptr, g, &flow, r, at, color, nullptr);
-}
-
 }  // namespace
 
 void text_block::draw_text(html::view* v, gool::graphics* g, html::element* e, layout_data& flow, point origin,
-                           const text_selection_colors*) {
+                           const text_selection_colors* colors) {
   if (!g) return;
   tool::handle<layout_data> keep(&flow);
   tool::handle<html::element> hold(e);
-  for (size_t k = 0; k < flow.runs.size(); ++k) {
-    // A copy: painting an inline element may lay it out again.
-    tflow::glyph_run r = flow.runs[k];
-    if (r.glyph_count <= 0) continue;
-    if (html::element* box = r.inline_element(v)) {
-      if (box->float_side(v) != 0 || box->is_out_of_flow(v)) continue;
-      point p = box->position();
-      box->paint(v, g, {sat(int64_t(origin.x) + p.x), sat(int64_t(origin.y) + p.y)});
-      continue;
-    }
-    const tflow::line& l = flow.lines.at(r.line);
-    const float baseline = float(int64_t(origin.y) + l.y + l.baseline);
-    const gool::argb color = run_color(flow, r);
-    // Glyphs placed as shaped go as one run; a run whose line placed them otherwise (justified
-    // gaps, TABs, stretched boxes) goes glyph by glyph at the placed advances.
-    const int32_t first = r.first_glyph, last = int32_t(std::min<int64_t>(int64_t(first) + r.glyph_count,
-                                                                            int64_t(flow.line_advances.size())));
-    bool as_shaped = true;
-    for (int32_t i = std::max(0, first); i < last && as_shaped; ++i)
-      as_shaped = flow.line_advances[size_t(i)] == flow.advances.at(i);
-    if (as_shaped) {
-      draw_run(v, g, flow, r, {float(origin.x) + r.x, baseline}, color);
-    } else {
-      float pen = 0;
-      for (int32_t i = std::max(0, first); i < last; ++i) {
-        tflow::glyph_run one = r;
-        one.first_glyph = i;
-        one.glyph_count = 1;
-        one.x = r.is_rtl() ? r.x - pen : r.x + pen;
-        draw_run(v, g, flow, one, {float(origin.x) + one.x, baseline}, color);
-        pen += flow.line_advances[size_t(i)];
-      }
-    }
-    // The run's decoration lines and those of its ancestors, over its extent.
-    if (r.style && r.font) {
-      float left = 0, right = 0;
-      r.width(flow, left, right);
-      const int32_t y = sat(int64_t(origin.y) + l.y + l.baseline);
-      text_decorations::draw_run(v, g, r.style, r.element(), sat(int64_t(origin.x) + int64_t(std::floor(left))),
-                                 sat(int64_t(origin.x) + int64_t(std::ceil(right)) - 1), y, r.font->ascent,
-                                 int32_t(std::lround(r.font->size)), color);
-    }
-  }
+  text_painter(v, e, flow, g, origin, colors).paint();
 }
 
 void text_block::draw_selection(html::view* v, gool::graphics* g, html::element* e, point origin,

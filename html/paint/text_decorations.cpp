@@ -76,6 +76,14 @@ void draw_wave(html::view* v, gool::graphics* g, rect r, gool::argb pixel) {
   g->draw_image_tiled(use, r, {0, 0, size.x - 1, size.y - 1}, origin, {0, 0});
 }
 
+// The style's decoration colour, the text pixel for none and currentcolor.
+gool::argb line_pixel(const html::style& s, html::element* e, gool::argb text_pixel) {
+  const uint64_t word = s.text_decoration_color.word();
+  if (s.text_decoration_color.is_set() && word != gool::color_v::special(3) && word != gool::color_v::inherit)
+    return resolve_colour(word, e);
+  return text_pixel;
+}
+
 }  // namespace
 
 int bands(int32_t lines, int32_t y, int32_t t, int32_t a, band (&out)[3]) {
@@ -104,10 +112,7 @@ int32_t thickness(html::view* v, html::element* e, const html::style& s, int32_t
 void draw_line(html::view* v, html::element* e, const html::style& s, gool::graphics* g, rect r, int32_t t,
                gool::argb text_pixel) {
   if (!g || r.right < r.left || r.bottom < r.top) return;
-  gool::argb pixel = text_pixel;
-  const uint64_t word = s.text_decoration_color.word();
-  if (s.text_decoration_color.is_set() && word != gool::color_v::special(3) && word != gool::color_v::inherit)
-    pixel = resolve_colour(word, e);
+  const gool::argb pixel = line_pixel(s, e, text_pixel);
   if (gool::pixel_alpha(pixel) == 0) return;
   const int32_t style = is_set(s.text_decoration_style) ? s.text_decoration_style : 0;
   const int32_t c = std::max(1, t);
@@ -126,11 +131,21 @@ void draw_run(html::view* v, gool::graphics* g, const html::style* run_style, ht
               int32_t left, int32_t right, int32_t y, int32_t ascent, int32_t em, gool::argb text_pixel) {
   const html::style* s = run_style;
   html::element* e = run_element;
+  // What the last style drew: an ancestor's lines inherited unchanged by the run's element lie on
+  // the same rows in the same pixels, and drawing them again would only darken their edges.
+  struct drawn {
+    int32_t lines = 0, style = 0, t = 0;
+    gool::argb pixel = 0;
+  } last;
   while (s && lines_of(s) != 0) {
     const int32_t t = thickness(v, e, *s, em);
-    band b[3];
-    const int n = bands(lines_of(s), y, t, ascent, b);
-    for (int k = 0; k < n; ++k) draw_line(v, e, *s, g, {left, b[k].top, right, b[k].bottom}, t, text_pixel);
+    const drawn now{lines_of(s), s->text_decoration_style, t, line_pixel(*s, e, text_pixel)};
+    if (now.lines != last.lines || now.style != last.style || now.t != last.t || now.pixel != last.pixel) {
+      band b[3];
+      const int n = bands(lines_of(s), y, t, ascent, b);
+      for (int k = 0; k < n; ++k) draw_line(v, e, *s, g, {left, b[k].top, right, b[k].bottom}, t, text_pixel);
+      last = now;
+    }
     if (!e) break;
     const html::style* own = e->used_style(v, nullptr, 1);
     if (own == s) {
