@@ -1,0 +1,261 @@
+// Painting whole pages through the offscreen view's paint entry, 1280 × 1024 tiles down the page
+// into one bitmap, layout outside the timed loop.
+// Boxes: 5,000 nested blocks with background colours, solid and dashed borders, rounded corners,
+// margins and paddings and no text (bench/paint_page.h), against litehtml's `document::draw`
+// over the cairo container of bench/cairo_paint_container.h (its backgrounds and borders drawn as
+// a careful cairo user would) on a cairo image surface of the same size. The ratio (ours ÷
+// litehtml, the fastest of alternating rounds by processor time) is printed; goal at most 1.5x.
+// Full page: cards of text with shadows, gradients, layers, transforms, outlines, markers and
+// images, ours only: the first paint of a freshly laid-out page (cold) and repeated paints (warm),
+// printed beside the reference run kept in bench/paint_reference.txt.
+// LX_PAINT_PAGE=FILE and LX_FULL_PAGE=FILE write the pages, for a look with tools/render_page.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "bench/alternating_ratio.h"
+#include "bench/cairo_paint_container.h"
+#include "bench/paint_page.h"
+#include "gool/bitmap.h"
+#include "gool/d2d/application.h"
+#include "html/css/master_style.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/dom/layout_data.h"
+#include "html/dom/parser.h"
+#include "html/dom/tags.h"
+#include "html/layout/element_scrollbars.h"
+#include "html/view/offscreen_view.h"
+#include "tools/page_loader.h"
+
+namespace {
+
+constexpr int page_width = 1280, tile_height = 1024;
+constexpr int box_blocks = 5000, full_cards = 150;
+
+int64_t sink = 0;
+
+const std::string& boxes_page() {
+  static const std::string text = [] {
+    std::string p = paint_page::boxes_generator().page(box_blocks);
+    if (const char* file = std::getenv("LX_PAINT_PAGE")) std::ofstream(file, std::ios::binary) << p;
+    return p;
+  }();
+  return text;
+}
+
+const std::string& full_page() {
+  static const std::string text = [] {
+    std::string image = std::string("file://") + LX_SOURCE_DIR + "/tests/pages/tile.png";
+    std::string p = paint_page::full_generator().page(full_cards, image);
+    if (const char* file = std::getenv("LX_FULL_PAGE")) std::ofstream(file, std::ios::binary) << p;
+    return p;
+  }();
+  return text;
+}
+
+d2d::application* graphics() {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  return app.ptr();
+}
+
+// ---- Ours
+
+class bench_view : public html::offscreen_view {
+ public:
+  using offscreen_view::offscreen_view;
+  void debug_output(int, int, tool::wchars) override {}
+  bool load_request(html::request* rq) override { return page_loader::serve_request(rq); }
+};
+
+// A page parsed, styled and laid out at the page width in a view of one tile; draw paints it tile
+// by tile from the top to the bottom.
+struct our_page {
+  tool::handle<bench_view> view{new bench_view(graphics(), {page_width, tile_height}, {96, 96})};
+  tool::handle<html::document> doc{new html::document("file:///bench/paint.html", html::tag::t_html)};
+  int height = 0;
+
+  explicit our_page(const std::string& markup) {
+    html::current_view_scope scope(view);
+    html::master_style_bag();
+    doc->attach_view(view);
+    view->root_element = doc.ptr();
+    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                     tool::chars("file:///bench/paint.html"));
+    html::parse_html(view, in, doc, nullptr, nullptr);
+    doc->style_descendants(view);
+    doc->layout_at_size(view, {page_width, tile_height});
+    if (html::element* body = doc->find_by_tag(html::tag::t_body, false, true); body && body->ldata)
+      height = body->position().y + body->ldata->height;
+  }
+  ~our_page() {
+    html::current_view_scope scope(view);
+    doc->unbind(view);
+  }
+  void draw() {
+    html::current_view_scope scope(view);
+    for (int y = 0; y < std::max(height, 1); y += tile_height) {
+      html::element_scroll::set_scroll_pos(view, doc, {0, y}, false);
+      view->paint();
+      sink += int64_t(view->picture()->pixels()[size_t(page_width) * 500 + 300]);
+    }
+  }
+};
+
+// ---- litehtml over cairo
+
+litehtml::context& peer_context() {
+  static litehtml::context* c = [] {
+    auto* ctx = new litehtml::context;
+    std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/layout_master.css", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    ctx->load_master_stylesheet(s.str().c_str());
+    return ctx;
+  }();
+  return *c;
+}
+
+struct peer_page {
+  cairo_peer::container container;
+  litehtml::document::ptr doc;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page_width, tile_height);
+  cairo_t* cr = cairo_create(surface);
+  int height = 0;
+
+  explicit peer_page(const std::string& markup) {
+    doc = litehtml::document::createFromUTF8(markup.c_str(), &container, &peer_context());
+    doc->render(page_width);
+    height = doc->height();
+  }
+  ~peer_page() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  peer_page(const peer_page&) = delete;
+  peer_page& operator=(const peer_page&) = delete;
+  void draw() {
+    const litehtml::position clip(0, 0, page_width, tile_height);
+    for (int y = 0; y < std::max(height, 1); y += tile_height) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      doc->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -y, &clip);
+      cairo_surface_flush(surface);
+      sink += int64_t(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface))[page_width * 500 + 300]);
+    }
+  }
+};
+
+struct our_boxes : our_page {
+  our_boxes() : our_page(boxes_page()) {}
+};
+struct peer_boxes : peer_page {
+  peer_boxes() : peer_page(boxes_page()) {}
+};
+
+std::map<std::string, double>& figures() {
+  static std::map<std::string, double> f;
+  return f;
+}
+
+void BM_BoxesOurs(benchmark::State& state) {
+  our_boxes p;
+  for (auto _ : state) p.draw();
+  state.counters["height"] = p.height;
+}
+void BM_BoxesLitehtml(benchmark::State& state) {
+  peer_boxes p;
+  for (auto _ : state) p.draw();
+  state.counters["height"] = p.height;
+}
+void BM_BoxesRatio(benchmark::State& state) {
+  our_boxes o;
+  peer_boxes p;
+  double ratio = 0;
+  for (auto _ : state) ratio = bench_ratio::fastest_ratio(o, p, 2, 5);
+  state.counters["ratio"] = ratio;
+  figures()["boxes ratio"] = ratio;
+}
+
+// Full page, cold: a fresh page per pass, only its first paint timed.
+void BM_FullCold(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* p = new our_page(full_page());
+    state.ResumeTiming();
+    const double t0 = bench_ratio::cpu_seconds();
+    p->draw();
+    seconds += bench_ratio::cpu_seconds() - t0;
+    state.PauseTiming();
+    delete p;
+    state.ResumeTiming();
+  }
+  if (state.iterations() > 0) figures()["full-cold"] = seconds * 1000 / double(state.iterations());
+}
+
+// Full page, warm: the same page painted again and again.
+void BM_FullWarm(benchmark::State& state) {
+  our_page p(full_page());
+  p.draw();
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t0 = bench_ratio::cpu_seconds();
+    p.draw();
+    seconds += bench_ratio::cpu_seconds() - t0;
+  }
+  state.counters["height"] = p.height;
+  if (state.iterations() > 0) figures()["full-warm"] = seconds * 1000 / double(state.iterations());
+}
+
+// The reference figures (milliseconds per pass) by row name; '#' starts a comment line.
+std::map<std::string, double> reference() {
+  std::map<std::string, double> out;
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/paint_reference.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double value = 0;
+    if (fields >> name >> value && value > 0) out[name] = value;
+  }
+  return out;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoxesOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesLitehtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullWarm)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const std::map<std::string, double> ref = reference();
+  for (const auto& [name, value] : figures()) {
+    if (name == "boxes ratio") {
+      std::printf("%-12s ours / litehtml = %.2f%s\n", "boxes", value, value > 1.5 ? "  (goal 1.5)" : "");
+      continue;
+    }
+    auto r = ref.find(name);
+    if (r != ref.end())
+      std::printf("%-12s %.2f ms per page (reference run %.2f ms, ratio %.2f)\n", name.c_str(), value, r->second,
+                  value / r->second);
+    else
+      std::printf("%-12s %.2f ms per page\n", name.c_str(), value);
+  }
+  return sink == 0;
+}
