@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gool/application.h"
 #include "gool/font.h"
@@ -93,12 +94,27 @@ void text_painter::paint() {
   if (!colors_ && overflow_code_ != 0) {
     if (overflow_code_ == 2 && path_ellipsis()) return;
     run_list runs;
-    for (size_t i = 0; i < flow_.runs.size(); ++i)
-      if (visible_lines_ == no_limit || flow_.runs[i].line < visible_lines_) runs.push(flow_.runs[i]);
-    if (rtl_)
-      start_ellipsis(runs);
-    else
-      end_ellipsis(runs, float(content_width_));
+    if (rtl_ || visible_lines_ == no_limit) {
+      for (size_t i = 0; i < flow_.runs.size(); ++i) runs.push(flow_.runs[i]);
+      if (rtl_)
+        start_ellipsis(runs);
+      else
+        end_ellipsis(runs, float(content_width_), false);
+      return;
+    }
+    // The last line that fits ends with the ellipsis: the lines above it are painted whole, and
+    // the text below it is cut off even when that line is short.
+    bool dropped = false;
+    for (size_t i = 0; i < flow_.runs.size(); ++i) {
+      const tflow::glyph_run& r = flow_.runs[i];
+      if (r.line >= visible_lines_)
+        dropped = true;
+      else if (r.line == visible_lines_ - 1)
+        runs.push(r);
+      else
+        paint_run(r);
+    }
+    end_ellipsis(runs, float(content_width_), dropped);
     return;
   }
   const size_t n = flow_.runs.size();
@@ -361,7 +377,7 @@ float text_painter::reserve() const {
   return f ? 0.85f * f->size : 0;
 }
 
-void text_painter::end_ellipsis(run_list& runs, float width) {
+void text_painter::end_ellipsis(run_list& runs, float width, bool always) {
   const float r = reserve();
   float d = width - r;
   size_t kept = runs.size();
@@ -375,7 +391,14 @@ void text_painter::end_ellipsis(run_list& runs, float width) {
     --kept;
   }
   for (size_t k = 0; k < kept; ++k) paint_run(runs[k]);
-  if (kept < runs.size()) cut_and_ellipsis(runs[kept], d, kept == 0);
+  if (kept < runs.size()) {
+    cut_and_ellipsis(runs[kept], d, kept == 0);
+  } else if (always && kept > 0) {
+    // Everything kept: the ellipsis follows the last run, which is painted already.
+    tflow::glyph_run last = runs[kept - 1];
+    const float x = float(origin_.x) + last.cut_at(flow_, std::numeric_limits<float>::infinity(), false);
+    draw_ellipsis(last, x + float(offset_x_), run_baseline(last));
+  }
 }
 
 void text_painter::start_ellipsis(run_list& runs) {
@@ -405,12 +428,16 @@ void text_painter::cut_and_ellipsis(tflow::glyph_run c, float d, bool keep_first
     x = float(origin_.x) + c.x - reserve();
   }
   // The ellipsis stands on the cut run's baseline, even when nothing of the run is left.
-  const tflow::line& l = line_of(c);
-  html::element* owner = c.element();
-  const html::style* s = c.style ? c.style.ptr() : (owner ? owner->used_style(view_, nullptr, 1) : nullptr);
-  const float baseline = float(int64_t(origin_.y) + l.y + baseline_offset(c, l, font_of(c, s)));
+  const float baseline = run_baseline(c);
   paint_run(c);
   draw_ellipsis(c, x + float(offset_x_), baseline);
+}
+
+float text_painter::run_baseline(const tflow::glyph_run& r) const {
+  const tflow::line& l = line_of(r);
+  html::element* owner = r.element();
+  const html::style* s = r.style ? r.style.ptr() : (owner ? owner->used_style(view_, nullptr, 1) : nullptr);
+  return float(int64_t(origin_.y) + l.y + baseline_offset(r, l, font_of(r, s)));
 }
 
 void text_painter::draw_ellipsis(const tflow::glyph_run& c, float x, float baseline) {
@@ -467,7 +494,7 @@ bool text_painter::path_ellipsis() {
   float w = 0;
   for (size_t k = 0; k < tail.size(); ++k) w += advance_sum(tail[k].first_glyph, tail[k].glyph_count);
   const int32_t room = sat(int64_t(content_width_) - round_px(w));
-  end_ellipsis(head, float(room));
+  end_ellipsis(head, float(room), false);
   float pen = float(room);
   for (size_t k = 0; k < tail.size(); ++k) {
     tflow::glyph_run r = tail[k];

@@ -85,13 +85,17 @@ class text_painter {
 
   // ---- Ellipses
   float reserve() const;  // 0.85 of the block's em
-  void end_ellipsis(run_list& runs, float width);
+  // Runs that end before width less the reserve are painted whole, the next one cut; with
+  // `always`, the ellipsis follows the runs even when none is cut.
+  void end_ellipsis(run_list& runs, float width, bool always);
   void start_ellipsis(run_list& runs);
   // False when no run holds a slash or a backslash.
   bool path_ellipsis();
   // Paints the run cut d from its start and the ellipsis character where it was cut.
   void cut_and_ellipsis(tflow::glyph_run c, float d, bool keep_first);
   void draw_ellipsis(const tflow::glyph_run& c, float x, float baseline);
+  // The baseline of a run in graphics coordinates.
+  float run_baseline(const tflow::glyph_run& r) const;
 
   html::view* view_;
   html::element* block_;

@@ -5,12 +5,14 @@
 // path ellipses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gool/font.h"
 #include "html/dom/element.h"
 #include "html/layout/text_block.h"
+#include "html/paint/text_painter.h"
 #include "tests/gool/recording_graphics.h"
 #include "tests/html/layout/text_block_fixture.h"
 #include "tool/utf8.h"
@@ -248,6 +250,58 @@ TEST(TextPainter, Ellipses) {
   // crosses it cut, the ellipsis to the left of what is left of it.
   EXPECT_EQ(pg.paint("rtl"), (strings{"glyphs 'abcdefgh' 129,8 ff000000", "glyphs 'ijkl' 49,8 ff000000",
                                       "glyphs '" + dots + "' 8,8 ff000000"}));
+}
+
+TEST(TextPainter, LastLineEllipsis) {
+  const std::string clamp = "overflow:hidden;text-overflow:ellipsis;height:20px;";
+  paint_page pg(block("cut", clamp + "width:45px", "aaaa bbbb cccc") +
+                block("short", clamp + "width:100px", "aaaa bbbb cccc dddddddddd"));
+  pg.size("cut", 45, 20);
+  pg.size("short", 100, 20);
+  const std::string dots = "\xE2\x80\xA6";
+  // Two lines fit: the first is painted whole, the second ends with the ellipsis, the third goes.
+  EXPECT_EQ(pg.paint("cut"), (strings{"glyphs 'aaaa' 0,8 ff000000", "glyphs 'bbb' 0,18 ff000000",
+                                      "glyphs '" + dots + "' 30,18 ff000000"}));
+  // A last line short of the reserve still shows that text follows.
+  EXPECT_EQ(pg.paint("short"), (strings{"glyphs 'aaaa bbbb' 0,8 ff000000", "glyphs 'cccc' 0,18 ff000000",
+                                        "glyphs '" + dots + "' 40,18 ff000000"}));
+}
+
+TEST(TextPainter, SelectedInlineBox) {
+  paint_page pg(block("p", "", "ab<span id=box style='display:inline-block;width:20px;height:10px'></span>cd"));
+  pg.size("p", 200, 10);
+  text_selection_colors c = selection(0, 5);
+  strings calls = pg.paint("p", &c, {5, 0});
+  html::current_view_scope scope(pg.view());
+  const gool::rect b = pg.find("box")->border_box(pg.view(), 1);
+  ASSERT_EQ(b.right - b.left, 19);
+  // The box's column over the line (12 px: the box stands on the baseline) in the selection
+  // colour, the box painted (it draws nothing of its own), then the half-opaque overlay over its
+  // border box.
+  const std::string overlay = "fill_rect 800078d7 " + gool_test::box({b.left + 5, b.top, b.right + 5, b.bottom});
+  EXPECT_EQ(calls, (strings{"fill_rect ff0078d7 5 0 24 11", "glyphs 'ab' 5,10 ffffffff",
+                            "fill_rect ff0078d7 25 0 44 11", overlay, "fill_rect ff0078d7 45 0 64 11",
+                            "glyphs 'cd' 45,10 ffffffff"}));
+  // Not wholly selected: painted as it is.
+  c = selection(0, 2);
+  calls = pg.paint("p", &c, {5, 0});
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), overlay), 0);
+}
+
+TEST(TextPainter, RunListHoldsSixtyFourBeforeItAllocates) {
+  html::text_painter::run_list runs;
+  for (int i = 0; i < 64; ++i) {
+    html::tflow::glyph_run r;
+    r.first_glyph = i;
+    runs.push(r);
+  }
+  EXPECT_FALSE(runs.allocated());
+  html::tflow::glyph_run r;
+  r.first_glyph = 64;
+  runs.push(r);
+  EXPECT_TRUE(runs.allocated());
+  ASSERT_EQ(runs.size(), 65u);
+  for (int i = 0; i < 65; ++i) EXPECT_EQ(runs[size_t(i)].first_glyph, i);
 }
 
 }  // namespace
