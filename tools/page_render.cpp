@@ -62,6 +62,22 @@ bool matching_elements(html::document* doc, const std::string& selector, std::ve
   return true;
 }
 
+// The first (or last) text node inside the element, in document order; null when it holds none.
+html::node* edge_text(html::element* e, bool last) {
+  std::vector<html::node*> stack{e};
+  while (!stack.empty()) {
+    html::node* n = stack.back();
+    stack.pop_back();
+    if (n->is_text()) return n;
+    if (!n->is_element()) continue;
+    auto* el = static_cast<html::element*>(n);
+    const int count = el->child_count();
+    for (int i = 0; i < count; ++i)
+      if (html::node* c = el->child(last ? i : count - 1 - i)) stack.push_back(c);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool parse_arguments(const std::vector<std::string>& words, options& out, std::vector<std::string>& positional,
@@ -123,7 +139,11 @@ bool select_matching(html::view* v, html::document* doc, const std::string& sele
     return false;
   }
   tool::handle<html::view_selection> s(new html::view_selection());
-  s->range = html::selection_range(selected.back()->end_position(), selected.front()->start_position());
+  // Text positions where the elements hold text, so that only their text is selected.
+  html::node* first = edge_text(selected.front(), false);
+  html::node* last = edge_text(selected.back(), true);
+  s->range = html::selection_range(last ? last->end_position() : selected.back()->end_position(),
+                                   first ? first->start_position() : selected.front()->start_position());
   v->current_selection = s;
   return true;
 }
