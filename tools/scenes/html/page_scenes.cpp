@@ -39,8 +39,25 @@ struct page_scene {
 
 // The fixture pages and what each picture shows.
 const page_scene pages[] = {
+    {"cards.html",
+     "six cards: a rounded card clipping its green band, a dashed square card with a radial gradient "
+     "and a drop shadow, a card with two large and two small corners clipping an image, an ellipse "
+     "with an inset shadow, a rounded gradient card with a spread ring, and a square card whose "
+     "borders have a colour per side around a rounded image"},
+    {"layers.html",
+     "over colour stripes: a half-transparent blue square turned 45 degrees, a grey (grayscale) "
+     "box turned and scaled, a blurred moved box, and a half-transparent green box holding a "
+     "half-transparent turned white box"},
+    {"markers.html",
+     "list markers: disc, circle, square and a big red square; I. to IV.; a., ab. (value 28), ac.; "
+     "1. 2.; i. ii.; index numbers without a point; a tree of items joined by solid and dotted "
+     "lines, and a flat tree of dashed red lines"},
     {"selection.html",
      "two paragraphs of black text on white; the second paragraph's text is selected (white on blue)"},
+    {"text.html",
+     "decorations (solid, double, dotted, dashed and one continuous wavy underline, overline, "
+     "line-through, currentcolor), inline backgrounds, a selected part of a line, right-to-left "
+     "text, and the end, start, path and last-line ellipses"},
 };
 
 struct page_registrar {
