@@ -149,7 +149,13 @@ void text_painter::paint_run(tflow::glyph_run r) {
   const html::style* s = r.style ? r.style.ptr() : (owner ? owner->used_style(view_, nullptr, 1) : nullptr);
   if (!s || !owner) return;
   if (!owner->is_visible_chain(view_, block_)) return;
-  if (s != run_style_.ptr()) take_style(s, r);
+  if (s != run_style_.ptr()) {
+    take_style(s, r);
+  } else if (owner != background_owner_) {
+    // Shared styles: the same style under another inline element may stand on another background.
+    background_ = nearest_background(*s, r);
+    background_owner_ = owner;
+  }
   run_rtl_ = r.is_rtl();
   const gool::font* f = font_of(r, s);
   baseline_y_ = float(int64_t(origin_.y) + l.y + baseline_offset(r, l, f));
@@ -212,6 +218,7 @@ void text_painter::take_style(const html::style* s, const tflow::glyph_run& r) {
     text_color_ = own;
   text_pixel_ = is_colour(text_color_) ? text_color_.to_pixel(block_) : 0xFF000000u;
   background_ = nearest_background(*s, r);
+  background_owner_ = r.element();
 }
 
 gool::color_v text_painter::nearest_background(const html::style& s, const tflow::glyph_run& r) const {

@@ -109,6 +109,7 @@ class text_painter {
   gool::color_v override_;
   uint32_t text_pixel_ = 0xFF000000u;
   gool::color_v background_;
+  html::element* background_owner_ = nullptr;  // the element whose runs the background was found for
   tool::handle<html::style> block_style_;
   bool rtl_ = false;
   bool run_rtl_ = false;

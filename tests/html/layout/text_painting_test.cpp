@@ -197,6 +197,14 @@ TEST(TextPainter, InlineBackgroundsAndDecorations) {
   // background is its background layer's, not painted again behind its text.
   EXPECT_EQ(pg.paint("p"), (strings{"glyphs 'ab' 0,8 ff000000", "fill_rect ff00ff00 20 0 39 9",
                                     "glyphs 'cd' 20,8 ff000000", "glyphs 'ef' 40,8 ff000000"}));
+  // One style shared by the bold text of two spans: the background is still each one's own.
+  paint_page shared(block("s", "", "<span style='background:#00ff00'><b>x</b></span><span><b>y</b></span>"));
+  shared.size("s", 100, 10);
+  html::text_block::layout_data* d = shared.flow("s");
+  ASSERT_EQ(d->runs.size(), 2u);
+  d->runs[1].style = d->runs[0].style;
+  EXPECT_EQ(shared.paint("s"), (strings{"fill_rect ff00ff00 0 0 9 9", "glyphs 'x' 0,8 ff000000",
+                                        "glyphs 'y' 10,8 ff000000"}));
   // 16 px text: a 2-pixel underline (ceil(16 / 15)) two rows below the baseline... at y + t.
   strings u = pg.paint("u");
   ASSERT_EQ(u.size(), 2u);
