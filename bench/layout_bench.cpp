@@ -537,7 +537,7 @@ void BM_LongTablePaintOurs(benchmark::State& state) {
   int32_t scroll = 0;
   for (auto _ : state) {
     gool_test::recording_graphics g(width_a, table_view_height);
-    t.body->draw_content(t.p.view, &g, {0, -scroll});
+    t.body->paint_content(t.p.view, &g, {0, -scroll}, true);
     scroll = (scroll + 7919) % std::max(1, t.height());
   }
   state.counters["rows"] = double(long_table_rows);

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       d->element_at(v, {width / 2, height / 2}, true);
       gool_test::recording_graphics surface(32, 32);
-      d->draw_content(v, &surface, {0, 0});
+      d->paint_content(v, &surface, {0, 0}, true);
     }
   }
   d->unbind(v);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       html::positioned_list::layout(v, e);
     }
     gool_test::recording_graphics g(64, 64);
-    d->draw_content(v, &g, {0, 0});
+    d->paint_content(v, &g, {0, 0}, true);
   }
   d->unbind(v);
   return 0;

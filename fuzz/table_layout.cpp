@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->element_at(v, {x, y}, false);
       }
     gool_test::recording_graphics g(64, 64);
-    d->draw_content(v, &g, {0, 0});
+    d->paint_content(v, &g, {0, 0}, true);
   }
   // Row groups, including the synthetic ones of stray rows, and their hit tests in both modes.
   for (const tool::handle<html::element>& e : elements)

@@ -239,7 +239,7 @@ png_io::picture draw_picture(d2d::application* app, html::view* view, int width,
     // The text over the outlines, each block at its content origin.
     auto near = [](long long v) { return int(std::clamp<long long>(v, -(1LL << 24), 1LL << 24)); };
     for (const text_box& t : texts)
-      if (g) t.e->draw_content(view, g, {near(t.x), near(t.y)});
+      if (g) t.e->paint_content(view, g, {near(t.x), near(t.y)}, true);
   }
   return {width, height, std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
 }

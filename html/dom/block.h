@@ -20,7 +20,8 @@ class block_class : public element_class {
   bool is_block_container(html::element* self) const override;
   int layout_kind(html::element* self) const override;
   // Draws the children in flow order (html/layout/block_drawing.cpp).
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   // The layout children as the rows of a one-column table.
   int row_count(html::element* self) const override;
   int column_count(html::element* self) const override;

@@ -160,6 +160,9 @@ class element : public node,
   LX_ELEMENT_SLOTS(LX_FORWARD_ELEMENT_SLOT)
 #undef LX_FORWARD_ELEMENT_SLOT
 
+  // Measures the element on demand with no container named.
+  void ensure_measured(html::view* v) { ensure_measured(v, nullptr); }
+
   const element_class* ops() const { return static_cast<const element_class*>(cls_); }
   // Re-types the element in place: its operations become those of the class; every field stays.
   void retype(const element_class& cls) { cls_ = &cls; }

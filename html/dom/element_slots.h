@@ -257,7 +257,7 @@
   X(int, used_height_from_container, (, html::view* v, int height), (, v, height))                \
   X(bool, relayout_in_place, (, html::view* v), (, v))                                            \
   X(bool, relayout_and_request, (, html::view* v), (, v))                                         \
-  X(void, ensure_measured, (, html::view* v), (, v))                                              \
+  X(void, ensure_measured, (, html::view* v, html::element* container), (, v, container))         \
   X(void, on_vscrollbar_changed, (, html::view* v), (, v))                                        \
   X(void, on_hscrollbar_changed, (, html::view* v), (, v))                                        \
   X(gool::geom::rect_t<int>, visible_part, (, html::view* v), (, v))                              \
@@ -276,16 +276,21 @@
   X(bool, cell_position, (, const html::element* cell, int& row, int& column), (, cell, row, column)) \
   X(bool, move_caret, (, html::view* v, html::bookmark& pos, int unit), (, v, pos, unit))         \
   X(void, on_window_detached, (, html::view* v), (, v))                                           \
-  X(void, paint, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
-  X(void, draw_background_layer, (, html::view* v, gool::graphics* g, gool::geom::rect_t<int> area), (, v, g, area)) \
-  X(void, draw_borders, (, html::view* v, gool::graphics* g, gool::geom::rect_t<int> area), (, v, g, area)) \
-  X(void, draw_outline, (, html::view* v, gool::graphics* g, gool::geom::rect_t<int> area), (, v, g, area)) \
-  X(void, paint_outlines, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
-  X(void, draw_content, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
-  X(void, draw_foreground_layer, (, html::view* v, gool::graphics* g, gool::geom::rect_t<int> area), (, v, g, area)) \
+  X(bool, paint, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool hooks), (, v, g, origin, hooks)) \
+  X(bool, draw, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool hooks, bool whole),              \
+    (, v, g, origin, hooks, whole))                                                               \
+  X(void, draw_background_layer, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
+  X(void, draw_borders, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
+  X(void, draw_outline, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
+  X(void, paint_outlines, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool descend, bool own,     \
+    bool with_transform), (, v, g, origin, descend, own, with_transform))                          \
+  X(void, draw_content, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool hooks), (, v, g, origin, hooks)) \
+  X(void, paint_content, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool clip), (, v, g, origin, clip)) \
+  X(void, draw_foreground_layer, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
+  X(bool, has_own_foreground, (, html::view* v), (, v))                                           \
   X(void, draw_marker, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
   X(void, draw_selection, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
-  X(void, draw_pseudo_parts, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin), (, v, g, origin)) \
+  X(void, draw_pseudo_parts, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, int stage), (, v, g, origin, stage)) \
   X(bool, window_position, (, html::view* v, gool::geom::point_t<int>& out), (, v, out))          \
   X(gool::image*, foreground_image, (, html::view* v), (, v))                                     \
   X(gool::image*, background_image, (, html::view* v), (, v))                                     \

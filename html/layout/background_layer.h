@@ -13,10 +13,10 @@ namespace html {
 class element;
 class view;
 
-// Paints the element's background layer with its border box at the origin: the first behaviour
+// Paints the element's background layer for its content box at the position: the first behaviour
 // whose background hook answers true ends it, then a script handler that answers true; otherwise
 // the background, and the shadows and borders unless the element clips or scrolls (those come
 // after its content then).
-void draw_background(html::element* e, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin);
+void draw_background(html::element* e, html::view* v, gool::graphics* g, gool::geom::point_t<int> at);
 
 }  // namespace html

@@ -71,7 +71,7 @@ struct children_pass {
   // The outlines the children left for this container, painted over them.
   // (A guard that pushed nothing is never the innermost record: the surface's count is read.)
   void outline_pass(const gool::clip_guard& guard) {
-    if (deferred_outlines(*g, &guard) != 0) self->paint_outlines(v, g, children_origin);
+    if (deferred_outlines(*g, &guard) != 0) self->paint_outlines(v, g, children_origin, true, false, false);
   }
 };
 
@@ -120,7 +120,7 @@ void draw_block_children(html::view* v, html::element* self, gool::graphics* g, 
         if (ink.top > area.bottom) break;
         if (ink.bottom < area.top) continue;
       }
-      child->paint(v, g, child_at);
+      child->paint(v, g, child_at, true);
     }
   }
   pass.outline_pass(guard);
@@ -143,7 +143,7 @@ void draw_block_children_unordered(html::view* v, html::element* self, gool::gra
         continue;
       point child_at = add(origin, child->position());
       rect ink = shift(ink_box(v, child, 0), child_at);
-      if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at);
+      if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at, true);
     }
   }
   pass.outline_pass(guard);
@@ -154,8 +154,8 @@ void block_class::draw_children(html::element* self, html::view* v, gool::graphi
   draw_block_children(v, self, g, at, clip);
 }
 
-void block_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
-  draw_block_children(v, self, g, at, true);
+void block_class::paint_content(html::element* self, html::view* v, gool::graphics* g, point at, bool clip) const {
+  draw_block_children(v, self, g, at, clip);
 }
 
 }  // namespace html

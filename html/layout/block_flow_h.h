@@ -44,7 +44,8 @@ class block_horizontal_wrap_class : public block_class {
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
   int layout_width(html::element* self, html::view* v, int width) const override;
   int layout_height(html::element* self, html::view* v, int height) const override;
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool exact) const override;
   int row_count(html::element* self) const override;

@@ -296,9 +296,9 @@ int block_vertical_wrap_class::layout_height(html::element* self, html::view* v,
   return zero_if_unset(d->min_content_width);
 }
 
-void block_vertical_wrap_class::draw_content(html::element* self, html::view* v, gool::graphics* g,
-                                             gool::geom::point_t<int> at) const {
-  draw_block_children_unordered(v, self, g, at, true);
+void block_vertical_wrap_class::paint_content(html::element* self, html::view* v, gool::graphics* g,
+                                gool::geom::point_t<int> at, bool clip) const {
+  draw_block_children_unordered(v, self, g, at, clip);
 }
 
 html::element* block_vertical_wrap_class::child_at_point(html::element* self, html::view* v,

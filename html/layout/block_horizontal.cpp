@@ -353,9 +353,9 @@ void block_horizontal_class::baseline_metrics(html::element* self, html::view* v
   descent = sat(all - ascent);
 }
 
-void block_horizontal_class::draw_content(html::element* self, html::view* v, gool::graphics* g,
-                                          gool::geom::point_t<int> at) const {
-  draw_block_children_unordered(v, self, g, at, true);
+void block_horizontal_class::paint_content(html::element* self, html::view* v, gool::graphics* g,
+                                gool::geom::point_t<int> at, bool clip) const {
+  draw_block_children_unordered(v, self, g, at, clip);
 }
 
 html::element* block_horizontal_class::child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,

@@ -220,10 +220,10 @@ int block_stack_class::layout_height(html::element* self, html::view* v, int h) 
   return own_data(self) ? own_data(self)->width : 0;
 }
 
-void block_stack_class::draw_content(html::element* self, html::view* v, gool::graphics* g,
-                                     gool::geom::point_t<int> at) const {
+void block_stack_class::paint_content(html::element* self, html::view* v, gool::graphics* g,
+                                gool::geom::point_t<int> at, bool clip) const {
   sort_by_z(v, self);
-  draw_block_children_unordered(v, self, g, at, true);
+  draw_block_children_unordered(v, self, g, at, clip);
 }
 
 html::element* block_stack_class::child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,

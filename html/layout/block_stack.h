@@ -18,7 +18,8 @@ class block_stack_class : public block_class {
   int layout_kind(html::element* self) const override;
   int layout_width(html::element* self, html::view* v, int width) const override;
   int layout_height(html::element* self, html::view* v, int height) const override;
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   // The topmost child that answers the point (content coordinates), or null.
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool exact) const override;

@@ -322,8 +322,8 @@ void floats_ctx::draw(html::view* v, gool::graphics* g, point origin) {
       point off = p ? offset_in(p, owner.ptr()) : point();
       html::layout_data* d = own_data(f);
       point at{origin.x + off.x + (d ? d->x : 0), origin.y + off.y + (d ? d->y : 0)};
-      f->paint(v, g, at);
-      f->paint_outlines(v, g, at);
+      f->paint(v, g, at, true);
+      f->paint_outlines(v, g, at, true, true, true);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/block_pass_access.h"
+#include "html/paint/background_layers.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
 #include "tool/md5.h"
@@ -158,17 +159,18 @@ int block_image_class::layout_height(html::element* self, html::view*, int heigh
   return d->width;
 }
 
-void block_image_class::draw_content(html::element* self, html::view* v, gool::graphics* g,
-                                     gool::geom::point_t<int> at) const {
+void block_image_class::paint_content(html::element* self, html::view* v, gool::graphics* g,
+                                      gool::geom::point_t<int> at, bool) const {
   html::layout_data* d = own_data(self);
-  if (!d) return;
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (!d || !s || !g) return;
   gool::geom::rect_t<int> area{at.x, at.y, block_pass::sat(int64_t(at.x) + d->width - 1),
                                block_pass::sat(int64_t(at.y) + d->height - 1)};
-  element_class::draw_foreground_layer(self, v, g, area);
+  draw_fore_image(*s, v, g, area, self);
 }
 
 void block_image_class::draw_foreground_layer(html::element*, html::view*, gool::graphics*,
-                                              gool::geom::rect_t<int>) const {}
+                                              gool::geom::point_t<int>) const {}
 
 gool::image* block_image_class::foreground_image(html::element* self, html::view* v) const {
   image_block_data* d = data_of(self);

@@ -43,9 +43,10 @@ class block_image_class : public block_class {
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
   // The picture is painted once, as content, by the foreground painter; the foreground layer
   // itself paints nothing.
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   void draw_foreground_layer(html::element* self, html::view* v, gool::graphics* g,
-                             gool::geom::rect_t<int> area) const override;
+                             gool::geom::point_t<int> at) const override;
   gool::image* foreground_image(html::element* self, html::view* v) const override;
   // Bytes (cached under "temp:" + their MD5), a URL string (the new "src") or a bitmap resource.
   bool set_value(html::element* self, html::view* v, const tool::value& val, int flag) const override;

@@ -159,13 +159,11 @@ void positioned_list::paint(html::view* v, gool::graphics* g, point origin, html
       continue;
     }
     point at{origin.x + list->entries[i].x, origin.y + list->entries[i].y};
-    e->paint(v, g, at);
-    if (enum_value(s.overflow_x) <= 0 && enum_value(s.overflow_y) <= 0) {
-      e->paint_outlines(v, g, at);
-    } else {
-      gool::geom::rect_t<int> box = e->border_box(v, 0);
-      e->draw_outline(v, g, {box.left + at.x, box.top + at.y, box.right + at.x, box.bottom + at.y});
-    }
+    e->paint(v, g, at, true);
+    if (enum_value(s.overflow_x) <= 0 && enum_value(s.overflow_y) <= 0)
+      e->paint_outlines(v, g, at, true, true, true);
+    else
+      e->draw_outline(v, g, at);
     ++i;
   }
 }

@@ -152,8 +152,10 @@ class block_table_body_class : public block_class {
   // ---- Painting and hit testing
   // Rows and cells in order, the rows above the surface's top and below its bottom limit left
   // out under an untransformed surface; then the outline pass.
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
-  void paint_outlines(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
+  void paint_outlines(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                      bool descend, bool own, bool with_transform) const override;
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool flag) const override;
   // The cell (or, exactly between cells, the row) at a point of the content: exact, or tolerant
@@ -215,9 +217,10 @@ class block_table_row_class : public element_class {
   tool::chars type_name(node* self) const override;
   int layout_kind(html::element* self) const override;
   bool is_table_row(html::element* self) const override;
-  void ensure_measured(html::element* self, html::view* v) const override;
+  void ensure_measured(html::element* self, html::view* v, html::element* container) const override;
   // The row's cells painted as tall as the row, when the row is painted on its own.
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
 };
 
 }  // namespace html

@@ -50,13 +50,6 @@ bool has_outline(html::view* v, html::element* e) {
   return is_set(s) && s != 0;
 }
 
-// A row's band as a rectangle at the origin: its box at (x, y) with its width and visual height.
-rect row_area(html::element* row, point origin) {
-  const html::layout_data& d = *row->ldata;
-  int64_t left = int64_t(origin.x) + d.x, top = int64_t(origin.y) + d.y;
-  return {clamp32(left), clamp32(top), clamp32(left + d.width - 1), clamp32(top + d.height - 1)};
-}
-
 // The content origin of the row group: the box origin less the scroll position, in the client
 // rectangle (a left scroll bar moves it).
 point content_origin(html::view* v, html::element* self, point at) {
@@ -108,7 +101,7 @@ int block_table_body_class::first_row_at(html::element* self, int32_t y) {
   return std::max(0, table::find_row_by_y(d->grid.rows, clamp32(int64_t(y) + self->scroll_position().y)));
 }
 
-void block_table_body_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
+void block_table_body_class::paint_content(html::element* self, html::view* v, gool::graphics* g, point at, bool) const {
   layout_data* d = data_of(self);
   if (!d || !g) return;
   positioned_list* pl = positioned_list::of(self);
@@ -135,22 +128,23 @@ void block_table_body_class::draw_content(html::element* self, html::view* v, go
     if (!shown(v, row)) continue;
     // The row is painted here, not through its own paint: its painted style is renewed here.
     row->remember_painted_style();
-    rect area = row_area(row, origin);
-    row->draw_background_layer(v, g, area);
+    const point row_at = add(origin, row->position());
+    row->draw_background_layer(v, g, row_at);
     for (table::cell_slot& slot : rec.cells) {
       html::element* cell = slot.element.ptr();
-      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint(v, g, add(origin, cell->position()));
+      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint(v, g, add(origin, cell->position()), true);
     }
-    row->draw_foreground_layer(v, g, area);
+    row->draw_foreground_layer(v, g, row_at);
     if (has_outline(v, row)) g->add_pending_outline();
     row_selection caret;
     if (!caret_noted && row_caret(v, row, caret)) caret_noted = true;
   }
-  if (deferred_outlines(*g, &guard) != 0 || caret_noted) self->paint_outlines(v, g, origin);
+  if (deferred_outlines(*g, &guard) != 0 || caret_noted) self->paint_outlines(v, g, origin, true, false, false);
   positioned_list::paint(v, g, origin, self, true);
 }
 
-void block_table_body_class::paint_outlines(html::element* self, html::view* v, gool::graphics* g, point at) const {
+void block_table_body_class::paint_outlines(html::element* self, html::view* v, gool::graphics* g, point at, bool,
+                                            bool, bool) const {
   layout_data* d = data_of(self);
   if (!d || !g) return;
   // Rows down to the bottom of the visible content.
@@ -159,10 +153,10 @@ void block_table_body_class::paint_outlines(html::element* self, html::view* v, 
     if (rec.y > limit) break;
     html::element* row = rec.element.ptr();
     if (!row || !painted_in_flow(v, row)) continue;
-    if (has_outline(v, row)) row->draw_outline(v, g, row_area(row, at));
+    if (has_outline(v, row)) row->draw_outline(v, g, add(at, row->position()));
     for (table::cell_slot& slot : rec.cells) {
       html::element* cell = slot.element.ptr();
-      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint_outlines(v, g, add(at, cell->position()));
+      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint_outlines(v, g, add(at, cell->position()), true, true, true);
     }
     row_selection caret;
     if (row_caret(v, row, caret) && caret.draw_caret) {
@@ -245,7 +239,7 @@ html::bookmark block_table_class::position_at_point(html::element* self, html::v
 
 // ---- A row painted on its own
 
-void block_table_row_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
+void block_table_row_class::paint_content(html::element* self, html::view* v, gool::graphics* g, point at, bool) const {
   html::element* body = self->owner_or_parent();
   auto* d = block_table_body_class::data_of(body);
   if (!d || !g || !shown(v, self)) return;
@@ -260,7 +254,7 @@ void block_table_row_class::draw_content(html::element* self, html::view* v, goo
     cd.height = clamp32(int64_t(row_height) - cd.outer_border[1] - cd.outer_border[3] - cd.outer_padding[1] -
                         cd.outer_padding[3]);
     html::element::sides top = cell->inner_insets();
-    cell->paint(v, g, {clamp32(int64_t(at.x) + cell->position().x), clamp32(int64_t(at.y) + top.at[1])});
+    cell->paint(v, g, {clamp32(int64_t(at.x) + cell->position().x), clamp32(int64_t(at.y) + top.at[1])}, true);
   }
 }
 

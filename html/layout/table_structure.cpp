@@ -442,9 +442,9 @@ tool::chars block_table_row_class::type_name(node*) const { return tool::chars("
 int block_table_row_class::layout_kind(html::element*) const { return kind_table_row; }
 bool block_table_row_class::is_table_row(html::element*) const { return true; }
 
-void block_table_row_class::ensure_measured(html::element* self, html::view* v) const {
+void block_table_row_class::ensure_measured(html::element* self, html::view* v, html::element* container) const {
   html::element* p = self->owner_or_parent();
-  if (p && block_table_body_class::data_of(p)) p->ensure_measured(v);
+  if (p && block_table_body_class::data_of(p)) p->ensure_measured(v, container);
 }
 
 }  // namespace html

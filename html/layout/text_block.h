@@ -172,7 +172,8 @@ class text_block : public element_class {
   html::bookmark first_caret_position(node* self) const override;
   html::bookmark last_caret_position(node* self) const override;
   // The lines, clipped by the element's overflow when it clips.
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin,
+                     bool clip) const override;
 };
 
 }  // namespace html

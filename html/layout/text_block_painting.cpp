@@ -136,7 +136,7 @@ void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, 
   point c{sat(int64_t(o.x) - scroll.x + client.left), sat(int64_t(o.y) - scroll.y + client.top)};
   positioned_list::paint(v, g, c, e, false);
   paint_runs(c, false);
-  if (deferred_outlines(*g, &guard) != 0) e->paint_outlines(v, g, c);
+  if (deferred_outlines(*g, &guard) != 0) e->paint_outlines(v, g, c, true, false, false);
   positioned_list::paint(v, g, c, e, true);
 }
 
@@ -172,7 +172,7 @@ bool text_block::view_selection_of(html::view* v, html::element* e, gool::graphi
   return true;
 }
 
-void text_block::draw_content(html::element* self, html::view* v, gool::graphics* g, point origin) const {
+void text_block::paint_content(html::element* self, html::view* v, gool::graphics* g, point origin, bool) const {
   text_selection selection;
   draw_lines(v, g, self, origin, view_selection_of(v, self, g, selection) ? &selection : nullptr);
 }

@@ -259,7 +259,7 @@ void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, rect area
     scoped_layer backdrop(g, area, [v, e, items](gool::filter_graph_builder& b) {
       return build_filter_graph(v, e, items.as_slice(), b);
     });
-    chosen->paint(v, g, at);
+    chosen->paint(v, g, at, true);
   }
   g->backdrop_pass = was;
 }

@@ -1,6 +1,8 @@
 // The element's own decoration painters: its background layer inside the box its background-clip
-// names, its shadows and borders, its foreground layer and its outline, each over the border box
-// the paint pass hands over.
+// names, its shadows and borders, its foreground layer and its outline, each around the border
+// box of the content position the paint pass hands over.
+#include <algorithm>
+
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
@@ -49,44 +51,47 @@ void draw_background_box(html::element* self, html::view* v, gool::graphics* g, 
   draw_background_clipped(s, v, g, box, self);
 }
 
+// The border box of an element whose content box begins at the position.
+gool::rect border_box_at(html::element* e, html::view* v, gool::geom::point_t<int> at) {
+  const gool::rect b = e->border_box(v, 0);
+  auto sat = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); };
+  return {sat(int64_t(b.left) + at.x), sat(int64_t(b.top) + at.y), sat(int64_t(b.right) + at.x),
+          sat(int64_t(b.bottom) + at.y)};
+}
+
 }  // namespace
 
 void element_class::draw_background_layer(html::element* self, html::view* v, gool::graphics* g,
-                                          gool::geom::rect_t<int> area) const {
+                                          gool::geom::point_t<int> at) const {
   const html::style* s = self->used_style(v, nullptr, 1);
   if (!s || !g) return;
-  if (has_background(*s, self)) draw_background_box(self, v, g, *s, area);
+  if (has_background(*s, self)) draw_background_box(self, v, g, *s, border_box_at(self, v, at));
   // A list item's marker, placed from its content origin; after a behaviour or script took the
   // background over, none.
-  if (enum_value(s->display) == display_list_item && enum_value(s->list_style_type) != 0) {
-    html::layout_data* d = self->ldata.ptr();
-    const gool::geom::point_t<int> content =
-        d ? gool::geom::point_t<int>{area.left + d->outer_border[0] + d->outer_padding[0],
-                                     area.top + d->outer_border[1] + d->outer_padding[1]}
-          : gool::geom::point_t<int>{area.left, area.top};
-    self->draw_marker(v, g, content);
-  }
+  if (enum_value(s->display) == display_list_item && enum_value(s->list_style_type) != 0) self->draw_marker(v, g, at);
 }
 
 void element_class::draw_borders(html::element* self, html::view* v, gool::graphics* g,
-                                 gool::geom::rect_t<int> area) const {
+                                 gool::geom::point_t<int> at) const {
   const html::style* s = self->used_style(v, nullptr, 1);
   if (!s || !g) return;
+  const gool::rect area = border_box_at(self, v, at);
   gool::rect widths = border_widths(self);
   if (s->box_shadow) draw_box_shadows(*s, v, g, area, widths, self);
   html::draw_borders(*s, v, g, area, widths, self);
 }
 
 void element_class::draw_foreground_layer(html::element* self, html::view* v, gool::graphics* g,
-                                          gool::geom::rect_t<int> area) const {
+                                          gool::geom::point_t<int> at) const {
   const html::style* s = self->used_style(v, nullptr, 1);
-  if (s && g) draw_fore_image(*s, v, g, area, self);
+  if (s && g) draw_fore_image(*s, v, g, border_box_at(self, v, at), self);
 }
 
 void element_class::draw_outline(html::element* self, html::view* v, gool::graphics* g,
-                                 gool::geom::rect_t<int> area) const {
+                                 gool::geom::point_t<int> at) const {
   const html::style* s = self->used_style(v, nullptr, 1);
-  if (s && g && is_set(s->outline_style) && s->outline_style != border_none) html::draw_outline(*s, v, g, area, self);
+  if (s && g && is_set(s->outline_style) && s->outline_style != border_none)
+    html::draw_outline(*s, v, g, border_box_at(self, v, at), self);
 }
 
 }  // namespace html

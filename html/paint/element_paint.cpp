@@ -67,39 +67,13 @@ struct current_scope {
   }
 };
 
-// The content layer: the animation, the behaviours, then the children (clipped to the rounded
-// border box when the element clips), the late borders and the scroll bars.
-void draw_content_layer(html::element* e, html::view* v, gool::graphics* g, point at, bool hooks,
-                        const html::style& s) {
-  if (hooks && e->rare().animations && e->rare().animations->draw_content(v, g, e, at)) return;
-  bool taken = false;
-  for (html::ctl* b = e->first_behavior(); b && !taken; b = b->next) taken = b->draw_content(v, e, g, at);
-  if (!taken && !((e->flags & flag_paint_content_handler) && v && v->on_paint_content(g, e, at))) {
-    bool layered = false;
-    if (clips(s) && has_rounded_corners(s)) {
-      const rect box = border_box_at(e, v, at);
-      corner_radius r[4];
-      resolve_corner_radii(s, v, e, box.right - box.left + 1, box.bottom - box.top + 1, r);
-      gool::pointf radii[4];
-      for (int c = 0; c < 4; ++c) radii[c] = {float(r[c].x), float(r[c].y)};
-      if (tool::handle<gool::path> p = new_path(v, g)) {
-        add_rounded_box(*p, {float(box.left), float(box.top), float(box.right), float(box.bottom)}, radii);
-        g->push_path_layer(p, 255);
-        layered = true;
-      }
-    }
-    e->draw_content(v, g, at);
-    if (layered) g->pop_layer();
-  }
-  if (clips(s)) e->draw_borders(v, g, border_box_at(e, v, at));
-  html::element_scrollbars::draw(v, g, e, at);
-}
-
-void draw_foreground_layer(html::element* e, html::view* v, gool::graphics* g, point at) {
+// The foreground layer: behaviours, the script's "paintForeground" handler or the element's own
+// foreground, then the outline hooks of the behaviours and the script.
+void draw_foreground(html::element* e, html::view* v, gool::graphics* g, point at) {
   bool taken = false;
   for (html::ctl* b = e->first_behavior(); b && !taken; b = b->next) taken = b->draw_foreground(v, e, g, at);
   if (!taken && !((e->flags & flag_paint_foreground_handler) && v && v->on_paint_foreground(g, e, at)))
-    e->draw_foreground_layer(v, g, border_box_at(e, v, at));
+    e->draw_foreground_layer(v, g, at);
   for (html::ctl* b = e->first_behavior(); b; b = b->next)
     if (b->draw_outline(v, e, g, at)) break;
   if ((e->flags & flag_paint_outline_handler) && v) v->on_paint_outline(g, e, at);
@@ -125,35 +99,18 @@ rect untransformed_ink_box(html::view* v, html::element* e) {
   return {sat(std::floor(lo_x)), sat(std::floor(lo_y)), sat(std::ceil(hi_x)), sat(std::ceil(hi_y))};
 }
 
-// The three layers; true when the animation or the whole-element behaviour painted instead.
-bool draw_element(html::element* e, html::view* v, gool::graphics* g, point at, bool hooks, bool whole) {
-  if (hooks && e->rare().animations && e->rare().animations->draw(v, g, e, at)) return true;
-  if (whole && (e->flags & flag_whole_paint))
-    if (html::ctl* b = e->first_behavior(); b && b->draw(v, e, g, at)) return true;
-  tool::handle<html::style> s(e->used_style(v, nullptr, 1));
-  if (!s) return false;
-  const bool mode = is_set(s->image_rendering);
-  const int was = g->image_rendering();
-  if (mode) g->set_image_rendering(s->image_rendering);
-  html::draw_background(e, v, g, border_origin(e, at));
-  draw_content_layer(e, v, g, at, hooks, *s);
-  draw_foreground_layer(e, v, g, at);
-  if (mode) g->set_image_rendering(was);
-  return false;
-}
-
 }  // namespace
 
-void element_class::paint(html::element* self, html::view* v, gool::graphics* g, point at) const {
-  if (!self || !g) return;
-  if (v && v->skip_element_paint(g, self, at)) return;
+bool element_class::paint(html::element* self, html::view* v, gool::graphics* g, point at, bool hooks) const {
+  if (!self || !g) return false;
+  if (v && v->skip_element_paint(g, self, at)) return true;
   tool::handle<html::element> hold(self);
   tool::handle<html::style> s(self->used_style(v, nullptr, 1));
-  if (!s) return;
+  if (!s) return false;
   self->remember_painted_style();
   const uint32_t opacity = s->opacity_value() & 0xFF;
-  if (!self->is_visible(v) || opacity == 0) return;
-  if (g->backdrop_pass && has_items(s->backdrop_filter)) return;
+  if (!self->is_visible(v) || opacity == 0) return false;
+  if (g->backdrop_pass && has_items(s->backdrop_filter)) return false;
   current_scope scope(g, self);
 
   html::ensure_styled(self, v);
@@ -178,10 +135,10 @@ void element_class::paint(html::element* self, html::view* v, gool::graphics* g,
     ink = {add(ink.left, at.x), add(ink.top, at.y), add(ink.right, at.x), add(ink.bottom, at.y)};
     if (filters || opacity < 255) {
       g->push_layer(ink, uint8_t(opacity), filters);
-      draw_element(self, v, g, at, true, true);
+      self->draw(v, g, at, hooks, true);
       g->pop_layer();
     } else {
-      draw_element(self, v, g, at, true, true);
+      self->draw(v, g, at, hooks, true);
     }
   };
 
@@ -204,6 +161,66 @@ void element_class::paint(html::element* self, html::view* v, gool::graphics* g,
     layered();
   }
   self->flags |= flag_painted;
+  return false;
+}
+
+bool element_class::draw(html::element* self, html::view* v, gool::graphics* g, point at, bool hooks,
+                         bool whole) const {
+  if (!self || !g) return false;
+  if (hooks && self->rare().animations && self->rare().animations->draw(v, g, self, at)) return true;
+  if (whole && (self->flags & flag_whole_paint))
+    if (html::ctl* b = self->first_behavior(); b && b->draw(v, self, g, at)) return true;
+  tool::handle<html::style> s(self->used_style(v, nullptr, 1));
+  if (!s) return false;
+  const bool mode = is_set(s->image_rendering);
+  const int was = g->image_rendering();
+  if (mode) g->set_image_rendering(s->image_rendering);
+  html::draw_background(self, v, g, at);
+  self->draw_content(v, g, at, hooks);
+  draw_foreground(self, v, g, at);
+  if (mode) g->set_image_rendering(was);
+  return false;
+}
+
+// The content layer: the animation, the behaviours, then the children through the view, the late
+// borders of a clipping element and the scroll bars.
+void element_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at, bool hooks) const {
+  if (!self || !g) return;
+  if (hooks && self->rare().animations && self->rare().animations->draw_content(v, g, self, at)) return;
+  bool taken = false;
+  for (html::ctl* b = self->first_behavior(); b && !taken; b = b->next) taken = b->draw_content(v, self, g, at);
+  if (!taken) {
+    if (v)
+      v->draw_children(self, g, at);
+    else
+      self->paint_content(v, g, at, true);
+  }
+  const html::style* s = self->used_style(v, nullptr, 1);
+  if (s && clips(*s)) self->draw_borders(v, g, at);
+  html::element_scrollbars::draw(v, g, self, at);
+}
+
+// The children of the element: the script's "paintContent" handler, else the layout's content
+// painter, inside a layer masked by the rounded border box when the element clips its overflow.
+void view::draw_children(html::element* e, gool::graphics* g, point at) {
+  if (!e || !g) return;
+  if ((e->flags & flag_paint_content_handler) && on_paint_content(g, e, at)) return;
+  const html::style* s = e->used_style(this, nullptr, 1);
+  bool layered = false;
+  if (s && clips(*s) && has_rounded_corners(*s)) {
+    const rect box = border_box_at(e, this, at);
+    corner_radius r[4];
+    resolve_corner_radii(*s, this, e, box.right - box.left + 1, box.bottom - box.top + 1, r);
+    gool::pointf radii[4];
+    for (int c = 0; c < 4; ++c) radii[c] = {float(r[c].x), float(r[c].y)};
+    if (tool::handle<gool::path> p = new_path(this, g)) {
+      add_rounded_box(*p, {float(box.left), float(box.top), float(box.right), float(box.bottom)}, radii);
+      g->push_path_layer(p, 255);
+      layered = true;
+    }
+  }
+  e->paint_content(this, g, at, true);
+  if (layered) g->pop_layer();
 }
 
 }  // namespace html

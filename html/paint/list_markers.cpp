@@ -272,7 +272,7 @@ void draw_text_marker(html::view* v, gool::graphics* g, html::element* e, const 
   int32_t x = rtl ? p.box.right : p.box.left;
   if (outside) x = rtl ? x + theirs.ascent / 2 : x - (width + theirs.ascent / 2);
   const int32_t y = at.y + mine.top + mine.ascent - theirs.ascent;
-  m->draw_content(v, g, {x, y});
+  m->paint_content(v, g, {x, y}, true);
 }
 
 void draw_tree(html::view* v, gool::graphics* g, html::element* e, const html::style& s, point at,

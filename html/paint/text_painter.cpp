@@ -194,13 +194,13 @@ void text_painter::paint_inline_element(const tflow::glyph_run& r, html::element
     const int32_t top = sat(int64_t(origin_.y) + l.y);
     g_->fill_rect(gool::direct_pixel(colors_->background),
                   {round_px(left), top, round_px(left + w) - 1, sat(int64_t(top) + l.height - 1)});
-    box->paint(view_, g_, p);
+    box->paint(view_, g_, p, true);
     const rect b = box->border_box(view_, 1);
     g_->fill_rect(gool::direct_pixel(colors_->overlay),
                   {sat(int64_t(b.left) + origin_.x), sat(int64_t(b.top) + origin_.y),
                    sat(int64_t(b.right) + origin_.x), sat(int64_t(b.bottom) + origin_.y)});
   } else {
-    box->paint(view_, g_, p);
+    box->paint(view_, g_, p, true);
   }
   collect = collecting;
 }

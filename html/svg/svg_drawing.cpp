@@ -96,7 +96,7 @@ void draw_html_box(html::view* v, html::element* e, gool::graphics* g) {
   }
   bool layer = s.opacity_value() < 255;
   if (layer) g->push_layer(gool::rect(0, 0, w - 1, h - 1), uint8_t(s.opacity_value()), {});
-  e->draw_content(v, g, {x, y});
+  e->paint_content(v, g, {x, y}, true);
   if (layer) g->pop_layer();
   g->restore_to(depth);
 }

@@ -331,7 +331,7 @@ void block_svg_class::intrinsic_widths(html::element* self, html::view* v, int& 
   max_width = self->ldata->max_content_width;
 }
 
-void block_svg_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
+void block_svg_class::paint_content(html::element* self, html::view* v, gool::graphics* g, point at, bool) const {
   svg_root_data* r = svg_root_data_of(self);
   if (!r) return;
   r->update_viewport(v, self);

@@ -79,7 +79,8 @@ class block_svg_class : public block_class {
   int layout_width(html::element* self, html::view* v, int width) const override;
   int layout_height(html::element* self, html::view* v, int height) const override;
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   bool transform_point(html::element* self, html::view* v, gool::geom::point_t<int>& pt) const override;
   bool untransform_point(html::element* self, html::view* v, gool::geom::point_t<int>& pt) const override;
   html::element* element_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool flag) const override;

@@ -95,7 +95,7 @@ bool offscreen_view::paint(html::element* what) {
   if (has_animations()) on_animation_timer();
   flush_updates();
   root->layout_at_size(this, client_size);
-  painted->paint(this, g.ptr(), painted->view_position(this));
+  painted->paint(this, g.ptr(), painted->view_position(this), true);
   return true;
 }
 

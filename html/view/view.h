@@ -294,6 +294,8 @@ class view : public tool::resource,
   // True when the element is not to be painted on the surface: an element in the popup state
   // while the surface paints this view's own root tree (popups are painted by their windows).
   virtual bool skip_element_paint(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
+  // The children step of an element's content layer (html/paint/element_paint.cpp).
+  virtual void draw_children(html::element* e, gool::graphics* g, gool::geom::point_t<int> at);
   // The element's script paint handler of a layer: true when it ran and answered true. Each
   // keeps the surface's state and antialiasing around the handler and clears the element's
   // handler flag when the handler turns out to be missing; false at once when the flag is clear.

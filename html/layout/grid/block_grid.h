@@ -63,7 +63,8 @@ class block_grid_class : public block_class {
   int layout_height(html::element* self, html::view* v, int height) const override;
   float baseline(html::element* self, html::view* v) const override;
   void baseline_metrics(html::element* self, html::view* v, int& ascent, int& descent, int& total) const override;
-  void draw_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override;
+  void paint_content(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at,
+                     bool clip) const override;
   html::element* child_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                 bool exact) const override;
 

@@ -46,7 +46,7 @@ bool painted_elsewhere(html::view* v, html::element* c) {
 
 }  // namespace
 
-void block_grid_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at) const {
+void block_grid_class::paint_content(html::element* self, html::view* v, gool::graphics* g, point at, bool) const {
   if (!g) return;
   const auto* list = self->ldata->layout_children();
   positioned_list* pl = positioned_list::of(self);
@@ -70,10 +70,10 @@ void block_grid_class::draw_content(html::element* self, html::view* v, gool::gr
       if (!c || painted_elsewhere(v, c)) continue;
       if ((shift(c->border_box(v, 1), origin) & clip).empty()) continue;
       point p = c->position();
-      c->paint(v, g, {sat(int64_t(origin.x) + p.x), sat(int64_t(origin.y) + p.y)});
+      c->paint(v, g, {sat(int64_t(origin.x) + p.x), sat(int64_t(origin.y) + p.y)}, true);
     }
   }
-  if (deferred_outlines(*g, push ? &guard : nullptr) != 0) self->paint_outlines(v, g, origin);
+  if (deferred_outlines(*g, push ? &guard : nullptr) != 0) self->paint_outlines(v, g, origin, true, false, false);
   positioned_list::paint(v, g, origin, self, true);
 }
 

@@ -122,7 +122,7 @@ TEST(TextLayoutDraw, ViewSelectionAndFirstVisibleWhilePainting) {
   page.view()->current_selection = sel;
   page.view()->collect_first_visible = true;
   auto paint = [&](gool::geom::point_t<int> at) {
-    return drawn(120, 60, [&](d2d::graphics& g) { p->draw_content(page.view(), &g, at); });
+    return drawn(120, 60, [&](d2d::graphics& g) { p->paint_content(page.view(), &g, at, true); });
   };
   // Drawn below the 60-pixel surface: not visible, not collected.
   paint({10, 70});

@@ -258,7 +258,7 @@ TEST(GridPainting, ScrolledGridPaintsExactlyTheChildrenMeetingTheClip) {
   recording_block::log.clear();
 
   gool_test::recording_graphics surface(200, 200);
-  g->draw_content(v, &surface, {0, 0});
+  g->paint_content(v, &surface, {0, 0}, true);
   // Child ci is in row 9 - i at y = 30 (9 - i); painted at y - 95.
   EXPECT_EQ(recording_block::joined(), "c3@0,85 c4@0,55 c5@0,25 c6@0,-5");
 }
@@ -299,7 +299,7 @@ TEST(GridPainting, ClipAndClearTypeFollowOverflowAndBackground) {
     p.find("a")->retype(surface_probe::instance());
     recording_block::log.clear();
     gool_test::recording_graphics surface(200, 200, true);  // transparent: no ClearType of its own
-    p.find("g")->draw_content(v, &surface, {10, 20});
+    p.find("g")->paint_content(v, &surface, {10, 20}, true);
     EXPECT_EQ(recording_block::joined(), c.seen);
   }
 }

@@ -26,11 +26,10 @@ class painted_block : public html::block_class {
     static const painted_block cls;
     return cls;
   }
-  void draw_background_layer(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int> r) const override {
-    log().push_back("background " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-                    std::to_string(r.right) + "," + std::to_string(r.bottom));
+  void draw_background_layer(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
+    log().push_back("background " + std::to_string(at.x) + "," + std::to_string(at.y));
   }
-  void draw_borders(html::element*, html::view*, gool::graphics*, gool::geom::rect_t<int>) const override {
+  void draw_borders(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const override {
     log().push_back("borders");
   }
 };
@@ -86,7 +85,7 @@ using strings = std::vector<std::string>;
 
 TEST(BackgroundLayer, BehavioursThenScriptThenOwnPainters) {
   background_page plain;
-  EXPECT_EQ(plain.paint(), (strings{"background 5,6 14,9", "borders"}));
+  EXPECT_EQ(plain.paint(), (strings{"background 5,6", "borders"}));
 
   background_page behaved;
   behaved.e->attach_behavior(behaved.view, new painting_behavior(true));
@@ -95,7 +94,7 @@ TEST(BackgroundLayer, BehavioursThenScriptThenOwnPainters) {
 
   background_page scripted;
   scripted.e->flags |= html::flag_paint_background_handler;
-  EXPECT_EQ(scripted.paint(), (strings{"script", "background 5,6 14,9", "borders"}));
+  EXPECT_EQ(scripted.paint(), (strings{"script", "background 5,6", "borders"}));
   scripted.view->answer = html::view::handler_painted;
   log().clear();
   EXPECT_EQ(scripted.paint(), (strings{"script"}));
@@ -103,7 +102,7 @@ TEST(BackgroundLayer, BehavioursThenScriptThenOwnPainters) {
 
 TEST(BackgroundLayer, ClippingElementsDrawTheirBordersLater) {
   background_page clipped("overflow: hidden");
-  EXPECT_EQ(clipped.paint(), (strings{"background 5,6 14,9"}));
+  EXPECT_EQ(clipped.paint(), (strings{"background 5,6"}));
 }
 
 }  // namespace

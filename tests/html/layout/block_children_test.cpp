@@ -62,7 +62,7 @@ TEST_F(BlockDrawing, NegativeZBeforeTheFlowTheRestAfterAndNoFloats) {
   html::element* c = pg.find("c");
   for (const char* id : {"lo", "zero"}) html::register_positioned(pg.view(), pg.find(id));
   gool_test::recording_graphics g(300, 200);
-  c->draw_content(pg.view(), &g, {10, 30});
+  c->paint_content(pg.view(), &g, {10, 30}, true);
   EXPECT_EQ(painted(), "lo a b zero");
   EXPECT_EQ(recording_block::log[1], "a@10,30");
   EXPECT_EQ(recording_block::log[2], "b@10,50");
@@ -165,7 +165,7 @@ TEST_F(BlockDrawing, DeferredOutlinesPaintAfterTheFlowBeforeTheUpperLayer) {
     recording_block::log.clear();
     {
       gool::clip_guard outer(g, {0, 0, 299, 199}, r.outer_clip, 1);
-      pg.find("c")->draw_content(pg.view(), &g, {10, 30});
+      pg.find("c")->paint_content(pg.view(), &g, {10, 30}, true);
       if (r.outer_clip) {
         EXPECT_EQ(outer.pending_outlines, r.overflow == std::string("visible") ? 1u : 0u);
       }

@@ -287,10 +287,11 @@ TEST(FloatsCtx, QueriesAgreeWithEveryFloatsLaidOutBox) {
 std::vector<std::string>* calls = nullptr;
 class recording_class : public html::block_class {
  public:
-  void paint(html::element* self, html::view*, gool::graphics*, point at) const override {
+  bool paint(html::element* self, html::view*, gool::graphics*, point at, bool) const override {
     calls->push_back("paint " + layout_test::name_of(self) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    return false;
   }
-  void paint_outlines(html::element* self, html::view*, gool::graphics*, point) const override {
+  void paint_outlines(html::element* self, html::view*, gool::graphics*, point, bool, bool, bool) const override {
     calls->push_back("outline " + layout_test::name_of(self));
   }
   html::element* element_at(html::element* self, html::view*, point pt, bool) const override {

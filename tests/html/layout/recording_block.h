@@ -31,12 +31,14 @@ class recording_block : public html::block_vertical_class {
     return out;
   }
 
-  void paint(html::element* self, html::view*, gool::graphics* g, gool::geom::point_t<int> at) const override {
+  bool paint(html::element* self, html::view*, gool::graphics* g, gool::geom::point_t<int> at, bool) const override {
     std::string name = layout_test::name_of(self);
     log.push_back(name + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
     if (g && std::find(outlined.begin(), outlined.end(), name) != outlined.end()) g->add_pending_outline();
+    return false;
   }
-  void paint_outlines(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
+  void paint_outlines(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at, bool, bool,
+                      bool) const override {
     if (log_outlines)
       log.push_back(layout_test::name_of(self) + ".outlines@" + std::to_string(at.x) + "," + std::to_string(at.y));
   }

@@ -65,21 +65,21 @@ TEST_F(TablePainting, OnlyRowsMeetingTheViewArePaintedOnAnUntransformedSurface) 
   long_table& t = shared_long_table();
   html::current_view_scope scope(t.pg.view());
   gool_test::recording_graphics g(300, 300);
-  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  t.body->paint_content(t.pg.view(), &g, {0, 0}, true);
   ASSERT_EQ(recording_block::log.size(), 15u) << "rows at y 0 to 280 meet the 300-high view";
   EXPECT_EQ(recording_block::log.front(), "c0@0,0");
   EXPECT_EQ(recording_block::log.back(), "c14@0,280");
 
   // Scrolled 20,000 pixels down: the first row is found by bisection.
   recording_block::log.clear();
-  t.body->draw_content(t.pg.view(), &g, {0, -20000});
+  t.body->paint_content(t.pg.view(), &g, {0, -20000}, true);
   ASSERT_EQ(recording_block::log.size(), 15u);
   EXPECT_EQ(recording_block::log.front(), "c1000@0,0");
 
   // A surface bottom limit below the view (a surface taller than the view) lets the walk go on.
   recording_block::log.clear();
   g.bottom_limit = 599;
-  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  t.body->paint_content(t.pg.view(), &g, {0, 0}, true);
   EXPECT_EQ(recording_block::log.size(), 30u);
 }
 
@@ -88,7 +88,7 @@ TEST_F(TablePainting, EveryRowFromRowZeroUnderAScale) {
   html::current_view_scope scope(t.pg.view());
   gool_test::recording_graphics g(300, 300);
   g.transform_by(gool::affine::scaling(0.5f, 0.5f));
-  t.body->draw_content(t.pg.view(), &g, {0, 0});
+  t.body->paint_content(t.pg.view(), &g, {0, 0}, true);
   EXPECT_EQ(recording_block::log.size(), 10000u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TablePainting, APositionedCellIsLeftToItsContainersPositionedLayer) {
   html::current_view_scope scope(pg.view());
   for (const char* id : {"a", "r", "c"}) pg.find(id)->retype(recording_block::instance());
   gool_test::recording_graphics g(300, 300);
-  pg.find("b")->draw_content(pg.view(), &g, {0, 0});
+  pg.find("b")->paint_content(pg.view(), &g, {0, 0}, true);
   std::string order;
   for (const std::string& s : recording_block::log) order += s.substr(0, s.find('@')) + " ";
   EXPECT_EQ(order, "a c ");
@@ -127,7 +127,7 @@ TEST_F(TablePainting, PaintedRowsRenewTheirPaintedStyle) {
   html::element* r0 = pg.find("r0");
   ASSERT_EQ(r0->painted_style(), nullptr) << "not painted yet";
   gool_test::recording_graphics g(300, 300);
-  pg.find("b")->draw_content(pg.view(), &g, {0, 0});
+  pg.find("b")->paint_content(pg.view(), &g, {0, 0}, true);
   ASSERT_NE(r0->painted_style(), nullptr);
   EXPECT_EQ(r0->painted_style(), r0->computed_.ptr());
   EXPECT_EQ(pg.find("h")->painted_style(), nullptr) << "a row that is not painted keeps none";
@@ -167,7 +167,7 @@ TEST_F(TablePainting, ARowLevelCaretIsDrawnAtTheRowsCornerInTheOutlinePass) {
     sel.selection.container = r1;
     sel.selection.kind = c.kind;
     sel.selection.caret = html::bookmark(r1, std::max(r1->child_count() - 1, 0), c.after);
-    b->draw_content(pg.view(), &g, {100, 200});
+    b->paint_content(pg.view(), &g, {100, 200}, true);
     if (c.box.empty()) {
       EXPECT_TRUE(sel.boxes.empty()) << "kind " << c.kind;
       continue;
@@ -179,7 +179,7 @@ TEST_F(TablePainting, ARowLevelCaretIsDrawnAtTheRowsCornerInTheOutlinePass) {
   sel.boxes.clear();
   sel.selection.container = b;
   sel.selection.kind = 1;
-  b->draw_content(pg.view(), &g, {100, 200});
+  b->paint_content(pg.view(), &g, {100, 200}, true);
   EXPECT_TRUE(sel.boxes.empty());
 }
 

@@ -344,15 +344,15 @@ TEST(ElementLayers, TheElementsPaintersUseItsClipBoxAndPaintShadowsBeforeBorders
     gool_test::recording_graphics g(200, 200);
     html::layout_data* d = el.e->ldata.ptr();
     ASSERT_TRUE(d);
-    int w = d->width + d->outer_padding[0] + d->outer_padding[2] + d->outer_border[0] + d->outer_border[2];
-    int h = d->height + d->outer_padding[1] + d->outer_padding[3] + d->outer_border[1] + d->outer_border[3];
-    el.e->draw_background_layer(el.view(), &g, {0, 0, w - 1, h - 1});
+    // The content position of a border box at (0, 0).
+    el.e->draw_background_layer(el.view(), &g,
+                                {d->outer_padding[0] + d->outer_border[0], d->outer_padding[1] + d->outer_border[1]});
     EXPECT_EQ(g.calls, r.calls);
   }
 
   styled el("width: 20px; height: 10px; border: 2px solid red; box-shadow: 3px 3px 0 blue");
   gool_test::recording_graphics g(100, 100);
-  el.e->draw_borders(el.view(), &g, {0, 0, 23, 13});
+  el.e->draw_borders(el.view(), &g, {2, 2});
   ASSERT_GE(g.calls.size(), 5u);
   EXPECT_EQ(g.pixel(25, 15), 0xFF0000FFu) << "the shadow, drawn before the four bands";
   EXPECT_EQ(strings(g.calls.end() - 4, g.calls.end()),

@@ -37,7 +37,7 @@ struct painted_page {
   }
   strings paint(const char* id, gool::geom::point_t<int> at = {0, 0}) {
     transform_recorder g(400, 300);
-    pg.find(id)->paint(pg.view(), &g, at);
+    pg.find(id)->paint(pg.view(), &g, at, true);
     return g.calls;
   }
 };
@@ -123,7 +123,7 @@ TEST(ElementPaint, CurrentElementRestored) {
   html::element* before = p.pg.find("b");
   g.painted_element = before;
   html::set_element_painted_now(nullptr);
-  p.pg.find("a")->paint(p.pg.view(), &g, {0, 0});
+  p.pg.find("a")->paint(p.pg.view(), &g, {0, 0}, true);
   EXPECT_EQ(g.painted_element, before);
   EXPECT_EQ(html::element_painted_now(), nullptr);
 }

@@ -44,7 +44,7 @@ struct svg_page : layout_test::box_page {
   // The root painted at (0, 0) into a recording surface: the calls made.
   std::vector<std::string> paint(const char* root_id, gool_test::recording_graphics& g) {
     html::current_view_scope scope(view());
-    find(root_id)->draw_content(view(), &g, {0, 0});
+    find(root_id)->paint_content(view(), &g, {0, 0}, true);
     return g.take();
   }
   html::element* hit(const char* root_id, int x, int y) {
@@ -52,7 +52,7 @@ struct svg_page : layout_test::box_page {
     html::element* root = find(root_id);
     // Geometry is built by painting first, as in a view.
     gool_test::recording_graphics g(300, 300);
-    root->draw_content(view(), &g, {0, 0});
+    root->paint_content(view(), &g, {0, 0}, true);
     return root->child_at_point(view(), {x, y}, false);
   }
 };
