@@ -270,11 +270,12 @@ class surface_probe : public recording_block {
     static const surface_probe cls;
     return cls;
   }
-  void paint(html::element* self, html::view*, gool::graphics* g, gool::geom::point_t<int>) const override {
+  bool paint(html::element* self, html::view*, gool::graphics* g, gool::geom::point_t<int>, bool) const override {
     gool::geom::rect_t<int> c = g->clip_box();
     log.push_back(layout_test::name_of(self) + (g->is_cleartype() ? " cleartype" : " plain") + " clip " +
                   std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.right) + "," +
                   std::to_string(c.bottom));
+    return false;
   }
 };
 

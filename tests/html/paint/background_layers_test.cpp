@@ -378,10 +378,11 @@ class recorded_paint : public html::block_class {
     static const recorded_paint cls;
     return cls;
   }
-  void paint(html::element* self, html::view*, gool::graphics* g, gool::point at) const override {
+  bool paint(html::element* self, html::view*, gool::graphics* g, gool::point at, bool) const override {
     tool::wstring id = self->attributes.get(html::attribute_names::a_id);
     paint_log().push_back(parse_test::utf8(id.view()) + "@" + std::to_string(at.x) + "," + std::to_string(at.y) +
                           (g->backdrop_pass ? " backdrop" : ""));
+    return false;
   }
 };
 

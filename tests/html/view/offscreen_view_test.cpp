@@ -44,11 +44,12 @@ class recording_document : public html::document_class {
     return cls;
   }
   static inline strings log;
-  void paint(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at) const override {
+  bool paint(html::element* self, html::view* v, gool::graphics* g, gool::geom::point_t<int> at, bool) const override {
     log.push_back("paint@" + std::to_string(at.x) + "," + std::to_string(at.y) +
                   " width " + std::to_string(self->ldata->width) + (g->painted_root == self ? " root" : "") +
                   (v->current_graphics == g ? " current" : "") +
                   (gool::current_resolution_provider() == v ? " provider" : ""));
+    return false;
   }
 };
 
@@ -63,9 +64,10 @@ class logging_block : public html::block_vertical_class {
     recording_document::log.push_back("relayout " + layout_test::name_of(self));
     return block_vertical_class::relayout_in_place(self, v);
   }
-  void paint(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at) const override {
+  bool paint(html::element* self, html::view*, gool::graphics*, gool::geom::point_t<int> at, bool) const override {
     recording_document::log.push_back(layout_test::name_of(self) + "@" + std::to_string(at.x) + "," +
                                       std::to_string(at.y));
+    return false;
   }
 };
 
