@@ -24,7 +24,8 @@ class spell_checker;
 
 namespace html {
 
-// The colours and glyph ranges of a painted selection; the plain text painter draws none of them.
+// The colours (engine encoding: alpha inverted) and glyph ranges of a painted selection and of
+// the input-method composition. A text colour of alpha 0 keeps the selected runs' own colours.
 struct text_selection_colors {
   uint32_t background = 0xFF000000u;  // transparent in the engine's colour encoding
   uint32_t overlay = 0xFF000000u;
@@ -111,9 +112,9 @@ class text_block : public element_class {
   // The node of the flow's first (last) span; null without spans.
   static html::node* first_content_node(html::element* e);
   static html::node* last_content_node(html::element* e);
-  // The plain text painter: each run's glyphs at (run x, line y + baseline) + origin in its
-  // style's colour (the block's colour override when set), atomic inline elements through their
-  // paint; no decorations, backgrounds or selection colours.
+  // Paints the flow's runs at the origin through the text painter (html/paint/text_painter.h):
+  // colours, inline backgrounds, the selection and composition of the colours when given,
+  // decorations, atomic inline elements and the text-overflow ellipses.
   static void draw_text(html::view* v, gool::graphics* g, html::element* e, layout_data& flow,
                         gool::geom::point_t<int> origin, const text_selection_colors* colors);
   // Paints the runs at the origin less the line origin, with no clipping or positioned children:
