@@ -2,11 +2,8 @@
 // layers) or inside the element's clip box, a selection over the runs, and the entry of the text
 // painter.
 #include <algorithm>
-#include <cmath>
 
-#include "gool/application.h"
 #include "gool/clip_guard.h"
-#include "gool/font.h"
 #include "gool/graphics.h"
 #include "html/css/color_value.h"
 #include "html/css/style.h"

@@ -183,6 +183,8 @@ TEST(TextPainter, FilterPaintsOnlySelectedText) {
   // parts of the selected one.
   pg.view()->text_paint_filter = 1;
   EXPECT_EQ(pg.paint("p", &c), (strings{"fill_rect ff0078d7 40 0 69 9", "glyphs 'two' 40,8 ffffffff"}));
+  // Nothing selected: nothing painted.
+  EXPECT_EQ(pg.paint("p"), strings{});
   pg.view()->text_paint_filter = 255;
 }
 
