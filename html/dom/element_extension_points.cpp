@@ -77,7 +77,6 @@ int element_class::width_range_high(html::element*, html::view*) const { return 
 int element_class::height_range_high(html::element*, html::view*) const { return 0; }
 bool element_class::caret_rect(html::element*, html::view*, const html::bookmark&, gool::geom::rect_t<int>&) const { return false; }
 void element_class::intrinsic_widths(html::element*, html::view*, int&, int&) const {}
-void element_class::ensure_measured(html::element*, html::view*, html::element*) const {}
 gool::geom::rect_t<int> element_class::visible_part(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 void element_class::reset_layout_marks(html::element*) const {}
 gool::geom::rect_t<int> element_class::content_origin_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
@@ -94,17 +93,12 @@ html::element* element_class::frame_ancestor(html::element*, html::view*, bool) 
 html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool) const { return nullptr; }
 void element_class::scroll_child_into_view(html::element*, html::view*, html::element*) const {}
 
-// ---- Extension points: painting (the background, border, foreground and outline painters are
-// html/paint/element_decoration.cpp).
+// ---- Extension points: painting (the pipeline is html/paint/element_paint.cpp, the default
+// painters html/paint/element_decoration.cpp, the outline pass html/paint/outline_pass.cpp).
 
-void element_class::paint_outlines(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool, bool,
-                                   bool) const {}
 void element_class::paint_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
 bool element_class::has_own_foreground(html::element*, html::view*) const { return false; }
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-void element_class::draw_pseudo_parts(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, int) const {}
-gool::image* element_class::foreground_image(html::element*, html::view*) const { return nullptr; }
-gool::image* element_class::background_image(html::element*, html::view*) const { return nullptr; }
 gool::geom::rect_t<int> element_class::repaint_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 
 // ---- Extension points: element content and images.

@@ -323,7 +323,9 @@ void floats_ctx::draw(html::view* v, gool::graphics* g, point origin) {
       html::layout_data* d = own_data(f);
       point at{origin.x + off.x + (d ? d->x : 0), origin.y + off.y + (d ? d->y : 0)};
       f->paint(v, g, at, true);
-      f->paint_outlines(v, g, at, true, true, true);
+      const html::style& fs = used(f, v);
+      const bool clipping = enum_value(fs.overflow_x) > 0 || enum_value(fs.overflow_y) > 0;
+      f->paint_outlines(v, g, at, !clipping, true, true);
     }
 }
 

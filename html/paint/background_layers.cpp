@@ -23,6 +23,7 @@
 #include "html/paint/filter_graph.h"
 #include "html/paint/gradient_brushes.h"
 #include "html/paint/image_animators.h"
+#include "html/paint/layer_bounds.h"
 #include "html/paint/vector_style.h"
 #include "html/view/view.h"
 #include "tool/mul_div.h"
@@ -256,7 +257,9 @@ void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, rect area
   bool was = g->backdrop_pass;
   g->backdrop_pass = true;
   {
-    scoped_layer backdrop(g, area, [v, e, items](gool::filter_graph_builder& b) {
+    // Only what can reach the visible part of the surface is rendered behind the element.
+    const rect layer = bounded_layer_box(*g, area, filter_reach(v, e, items.as_slice()));
+    scoped_layer backdrop(g, layer, [v, e, items](gool::filter_graph_builder& b) {
       return build_filter_graph(v, e, items.as_slice(), b);
     });
     chosen->paint(v, g, at, true);

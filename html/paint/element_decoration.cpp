@@ -1,14 +1,17 @@
 // The element's own decoration painters: its background layer inside the box its background-clip
-// names, its shadows and borders, its foreground layer and its outline, each around the border
-// box of the content position the paint pass hands over.
+// names with its list marker and the pseudo-elements under the content, its shadows and borders,
+// and its foreground layer with the floats and the pseudo-elements over the content, each around
+// the border box of the content position the paint pass hands over.
 #include <algorithm>
 
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/layout/floats_ctx.h"
 #include "html/paint/background_layers.h"
 #include "html/paint/borders.h"
 #include "html/paint/box_shadows.h"
+#include "html/view/ctl.h"
 
 namespace html {
 
@@ -31,6 +34,15 @@ bool has_background(const html::style& s, html::element* e) {
   if (s.background.image.base) return true;
   if (s.background_gradient && s.background_gradient->stops.size() > 0) return true;
   return s.backdrop_filter && s.backdrop_filter->items.size() > 0;
+}
+
+// Anything in front of the content: a colour, an image (the style's, an animation's or a
+// behaviour's), a gradient with stops, a foreground of the layout's own or a behaviour.
+bool has_foreground(const html::style& s, html::element* e, html::view* v) {
+  if (s.foreground_color.is_set() && gool::pixel_alpha(s.foreground_color.to_pixel(e)) != 0) return true;
+  if (s.foreground.image.base || e->foreground_image(v)) return true;
+  if (s.foreground_gradient && s.foreground_gradient->stops.size() > 0) return true;
+  return e->has_own_foreground(v) || e->first_behavior();
 }
 
 // The background inside the box its background-clip names.
@@ -69,6 +81,7 @@ void element_class::draw_background_layer(html::element* self, html::view* v, go
   // A list item's marker, placed from its content origin; after a behaviour or script took the
   // background over, none.
   if (enum_value(s->display) == display_list_item && enum_value(s->list_style_type) != 0) self->draw_marker(v, g, at);
+  if (self->marker_element() || self->shade_element()) self->draw_pseudo_parts(v, g, at, -1);
 }
 
 void element_class::draw_borders(html::element* self, html::view* v, gool::graphics* g,
@@ -81,17 +94,21 @@ void element_class::draw_borders(html::element* self, html::view* v, gool::graph
   html::draw_borders(*s, v, g, area, widths, self);
 }
 
+// The foreground, the floats of the element's float context over its content, then the stage-1
+// pseudo-elements.
 void element_class::draw_foreground_layer(html::element* self, html::view* v, gool::graphics* g,
                                           gool::geom::point_t<int> at) const {
   const html::style* s = self->used_style(v, nullptr, 1);
-  if (s && g) draw_fore_image(*s, v, g, border_box_at(self, v, at), self);
-}
-
-void element_class::draw_outline(html::element* self, html::view* v, gool::graphics* g,
-                                 gool::geom::point_t<int> at) const {
-  const html::style* s = self->used_style(v, nullptr, 1);
-  if (s && g && is_set(s->outline_style) && s->outline_style != border_none)
-    html::draw_outline(*s, v, g, border_box_at(self, v, at), self);
+  if (!s || !g) return;
+  if (has_foreground(*s, self, v)) draw_fore_image(*s, v, g, border_box_at(self, v, at), self);
+  if (floats_ctx* floats = floats_ctx::of(self, false)) {
+    // The floats sit in the content's coordinates, where the children are placed.
+    const gool::rect client = self->client_rect(v);
+    const gool::geom::point_t<int> scroll = self->scroll_position();
+    auto sat = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); };
+    floats->draw(v, g, {sat(int64_t(at.x) - scroll.x + client.left), sat(int64_t(at.y) - scroll.y + client.top)});
+  }
+  if (self->marker_element() || self->shade_element()) self->draw_pseudo_parts(v, g, at, 1);
 }
 
 }  // namespace html

@@ -1,11 +1,13 @@
 // The element's paint entry: the skip and visibility tests, the current element and style kept
-// for nested painters, the opacity or filter layer over the ink box, the transform, and the three
-// layers (background, content, foreground) at each of which the element's animation, behaviours
-// and the page's script may take over first. Every layer, saved state and mode is undone on every
+// for nested painters, the opacity or filter layer over the visible part of the ink box, the
+// transform, and the three layers (background, content, foreground) at each of which the
+// element's animation, behaviours and the page's script may take over first; the pseudo-element
+// stages and the images the element shows. Every layer, saved state and mode is undone on every
 // path.
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "gool/affine.h"
 #include "gool/application.h"
@@ -18,8 +20,11 @@
 #include "html/layout/element_extents.h"
 #include "html/layout/layout_factory.h"
 #include "html/paint/box_geometry.h"
+#include "html/paint/element_transform.h"
 #include "html/paint/filter_graph.h"
+#include "html/paint/layer_bounds.h"
 #include "html/paint/scrollbar_parts.h"
+#include "html/paint/vector_style.h"
 #include "html/view/ctl.h"
 #include "html/view/view.h"
 
@@ -36,14 +41,6 @@ bool clips(const html::style& s) { return enum_value(s.overflow_x) > 0 || enum_v
 
 bool has_items(const tool::handle<value_list>& l) { return l && l->items.size() > 0; }
 
-// The border box's top-left corner for a content box at the position.
-point border_origin(html::element* e, point at) {
-  html::layout_data* d = e->ldata.ptr();
-  if (!d) return at;
-  return {add(at.x, -int64_t(d->outer_padding[0]) - d->outer_border[0]),
-          add(at.y, -int64_t(d->outer_padding[1]) - d->outer_border[1])};
-}
-
 rect border_box_at(html::element* e, html::view* v, point at) {
   rect b = e->border_box(v, 0);
   return {add(b.left, at.x), add(b.top, at.y), add(b.right, at.x), add(b.bottom, at.y)};
@@ -55,20 +52,28 @@ struct current_scope {
   html::element* thread_was;
   html::element* element_was;
   const gool::vector_style* style_was;
-  current_scope(gool::graphics* g, html::element* e)
-      : g(g), thread_was(element_painted_now()), element_was(g->painted_element), style_was(g->painted_style) {
+  element_vector_style style;
+  current_scope(gool::graphics* g, html::element* e, const html::style& s)
+      : g(g),
+        thread_was(element_painted_now()),
+        element_was(g->painted_element),
+        style_was(g->painted_style),
+        style(e, s) {
     set_element_painted_now(e);
     g->painted_element = e;
+    g->painted_style = &style;
   }
   ~current_scope() {
     g->painted_element = element_was;
     g->painted_style = style_was;
     set_element_painted_now(thread_was);
   }
+  current_scope(const current_scope&) = delete;
+  current_scope& operator=(const current_scope&) = delete;
 };
 
 // The foreground layer: behaviours, the script's "paintForeground" handler or the element's own
-// foreground, then the outline hooks of the behaviours and the script.
+// foreground, then the outline hooks of the behaviours and the script (whose answer is not used).
 void draw_foreground(html::element* e, html::view* v, gool::graphics* g, point at) {
   bool taken = false;
   for (html::ctl* b = e->first_behavior(); b && !taken; b = b->next) taken = b->draw_foreground(v, e, g, at);
@@ -111,7 +116,7 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
   const uint32_t opacity = s->opacity_value() & 0xFF;
   if (!self->is_visible(v) || opacity == 0) return false;
   if (g->backdrop_pass && has_items(s->backdrop_filter)) return false;
-  current_scope scope(g, self);
+  current_scope scope(g, self, *s);
 
   html::ensure_styled(self, v);
   if (html::layout_data* d = self->ldata.ptr(); d && !d->is_valid()) {
@@ -121,6 +126,7 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
   if (is_set(s->outline_style) && s->outline_style != 0) g->add_pending_outline();
 
   gool::graphics::filter_builder filters;
+  int32_t reach = 0;
   if (has_items(s->filter) && v && v->graphics_app && v->graphics_app->supports_filters()) {
     tool::handle<html::element> owner(self);
     filters = [v, owner](gool::filter_graph_builder& b) {
@@ -128,13 +134,15 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
       if (!us || !us->filter) return false;
       return html::build_filter_graph(v, owner, us->filter->items.as_slice(), b);
     };
+    reach = filter_reach(v, self, s->filter->items.as_slice());
   }
 
+  // The layer covers the ink box only where its pixels can reach the visible part of the surface.
   auto layered = [&] {
     rect ink = untransformed_ink_box(v, self);
     ink = {add(ink.left, at.x), add(ink.top, at.y), add(ink.right, at.x), add(ink.bottom, at.y)};
     if (filters || opacity < 255) {
-      g->push_layer(ink, uint8_t(opacity), filters);
+      g->push_layer(bounded_layer_box(*g, ink, reach), uint8_t(opacity), filters);
       self->draw(v, g, at, hooks, true);
       g->pop_layer();
     } else {
@@ -142,20 +150,14 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
     }
   };
 
-  if (s->transform_list) {
-    gool::affine m = gool::affine::identity();
-    if (self->transform_matrix(v, m)) {
-      if (std::fabs(m.determinant()) > 1e-7f) {
-        const point b = border_origin(self, at);
-        gool::affine world = gool::affine::translation(-float(b.x), -float(b.y));
-        world.multiply(m).multiply(gool::affine::translation(float(b.x), float(b.y)));
-        const int depth = g->save();
-        g->transform_by(world);
-        layered();
-        g->restore_to(depth);
-      }
-    } else {
+  gool::affine m;
+  if (s->transform_list && element_world_transform(self, v, at, m)) {
+    // A degenerate transform paints nothing, not even the children.
+    if (std::fabs(m.determinant()) > 1e-7f) {
+      const int depth = g->save();
+      g->transform_by(m);
       layered();
+      g->restore_to(depth);
     }
   } else {
     layered();
@@ -168,6 +170,7 @@ bool element_class::draw(html::element* self, html::view* v, gool::graphics* g, 
                          bool whole) const {
   if (!self || !g) return false;
   if (hooks && self->rare().animations && self->rare().animations->draw(v, g, self, at)) return true;
+  // Only the first behaviour paints the whole element.
   if (whole && (self->flags & flag_whole_paint))
     if (html::ctl* b = self->first_behavior(); b && b->draw(v, self, g, at)) return true;
   tool::handle<html::style> s(self->used_style(v, nullptr, 1));
@@ -182,8 +185,8 @@ bool element_class::draw(html::element* self, html::view* v, gool::graphics* g, 
   return false;
 }
 
-// The content layer: the animation, the behaviours, then the children through the view, the late
-// borders of a clipping element and the scroll bars.
+// The content layer: the animation (which takes the whole layer), the behaviours, then the
+// children through the view, the late borders of a clipping element and the scroll bars.
 void element_class::draw_content(html::element* self, html::view* v, gool::graphics* g, point at, bool hooks) const {
   if (!self || !g) return;
   if (hooks && self->rare().animations && self->rare().animations->draw_content(v, g, self, at)) return;
@@ -221,6 +224,48 @@ void view::draw_children(html::element* e, gool::graphics* g, point at) {
   }
   e->paint_content(this, g, at, true);
   if (layered) g->pop_layer();
+}
+
+// The ::marker, then the ::shade, when its z-index (unset reads −1) names the stage: −1 with the
+// background, 1 with the foreground, 2 with the outline. Each is placed over the padding box on
+// its first paint.
+void element_class::draw_pseudo_parts(html::element* self, html::view* v, gool::graphics* g, point at,
+                                      int stage) const {
+  if (!self || !g) return;
+  const struct {
+    html::element* part;
+    uint32_t placed;
+  } parts[] = {{self->marker_element(), layout_flag_marker_laid_out},
+               {self->shade_element(), layout_flag_shade_laid_out}};
+  for (const auto& p : parts) {
+    if (!p.part) continue;
+    tool::handle<html::element> part(p.part);
+    const html::style* ps = part->used_style(v, nullptr, 1);
+    if (!ps) continue;
+    const int32_t z = is_set(ps->z_index) ? ps->z_index : -1;
+    if (z != stage) continue;
+    if (!(self->layout_flags & p.placed)) {
+      self->layout_flags |= p.placed;
+      self->layout_child_to_fill(v, part);
+    }
+    const point in = part->position();
+    part->paint(v, g, {add(at.x, in.x), add(at.y, in.y)}, true);
+  }
+}
+
+// The element's images: the first animation's, then (foreground only) the first behaviour's; null
+// leaves the style's.
+gool::image* element_class::foreground_image(html::element* self, html::view* v) const {
+  if (html::animation* a = self->rare().animations.ptr())
+    if (gool::image* img = a->foreground_image()) return img;
+  for (html::ctl* b = self->first_behavior(); b; b = b->next)
+    if (gool::image* img = b->foreground_image(v, self)) return img;
+  return nullptr;
+}
+
+gool::image* element_class::background_image(html::element* self, html::view*) const {
+  if (html::animation* a = self->rare().animations.ptr()) return a->background_image();
+  return nullptr;
 }
 
 }  // namespace html

@@ -72,8 +72,8 @@ TEST(ElementPaint, TranslatedElementKeepsItsLayerOverItsOwnBox) {
   strings calls = p.paint("a");
   ASSERT_EQ(kinds(calls), (strings{"save", "transform", "push_layer", "fill_rect", "pop_layer", "restore"}));
   // In the element's own coordinates: around 0..59 (with the ink box's two pixels of slack), not
-  // around the translated 200..259.
-  EXPECT_EQ(calls[2], "push_layer -2 -2 62 42 127");
+  // around the translated 200..259; cut at the surface's top edge.
+  EXPECT_EQ(calls[2], "push_layer -2 0 62 42 127");
 }
 
 TEST(ElementPaint, DegenerateTransformPaintsNothingButMarksThePaint) {
