@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gool/application.h"
+#include "gool/bitmap.h"
+#include "gool/image.h"
 #include "html/css/style.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
@@ -409,6 +411,45 @@ TEST(PaintLayers, PseudoElementsPaintAtTheStageTheirZIndexNames) {
       EXPECT_LT(index_of(calls, green), part);
     }
   }
+}
+
+class plain_image : public gool::image {
+ public:
+  tool::handle<gool::bitmap> to_bitmap(const void*, gool::geom::point_t<int>) override { return nullptr; }
+};
+
+class image_animation : public html::animation {
+ public:
+  tool::handle<gool::image> front, back;
+  gool::image* foreground_image() override { return front.ptr(); }
+  gool::image* background_image() override { return back.ptr(); }
+};
+
+class image_behavior : public html::ctl {
+ public:
+  tool::handle<gool::image> front;
+  gool::image* foreground_image(html::view*, html::element*) override { return front.ptr(); }
+};
+
+TEST(PaintLayers, ElementImagesComeFromTheAnimationThenTheBehaviours) {
+  page p("<div id=a></div>");
+  html::element* a = p.find(u"a");
+  EXPECT_EQ(a->foreground_image(p.view), nullptr) << "the style's image is left to the layer painter";
+  tool::handle<image_behavior> declines(new image_behavior()), shows(new image_behavior());
+  shows->front = new plain_image();
+  a->attach_behavior(p.view, shows);
+  a->attach_behavior(p.view, declines);  // the new head has no image
+  EXPECT_EQ(a->foreground_image(p.view), shows->front.ptr());
+  EXPECT_EQ(a->background_image(p.view), nullptr) << "behaviours have no background image";
+  tool::handle<image_animation> anim(new image_animation());
+  anim->front = new plain_image();
+  anim->back = new plain_image();
+  a->rare_for_write().animations = anim;
+  EXPECT_EQ(a->foreground_image(p.view), anim->front.ptr());
+  EXPECT_EQ(a->background_image(p.view), anim->back.ptr());
+  anim->front = nullptr;
+  EXPECT_EQ(a->foreground_image(p.view), shows->front.ptr());
+  a->rare_for_write().animations = nullptr;
 }
 
 }  // namespace
