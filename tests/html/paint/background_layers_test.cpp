@@ -425,4 +425,19 @@ TEST(Backdrop, TheWalkStopsAtTheFirstAncestorThatShowsAndPaintsItInAFilterLayer)
   }
 }
 
+TEST(Backdrop, ATallElementsBackdropLayerKeepsToTheSurfaceAndTheBlursReach) {
+  layout_test::page pg("<html><body><div id=p style='opacity: 0.5'><div id=c style='width: 40px; height: 20px; "
+                       "backdrop-filter: blur(3px)'></div></div></body></html>");
+  pg.lay_out();
+  html::current_view_scope scope(pg.view());
+  pg.doc()->layout_at_size(pg.view(), {200, 200});
+  html::element* c = pg.find("c");
+  gool_test::recording_graphics g(100, 100);
+  const html::style* s = c->used_style(pg.view(), nullptr, 1);
+  html::draw_backdrop(c, pg.view(), &g, {0, -50000, 39, 50000}, s->backdrop_filter);
+  // The surface's rows 0..99 and the 9 pixels a 3-pixel blur reaches beyond them.
+  ASSERT_FALSE(g.calls.empty());
+  EXPECT_EQ(g.calls.front(), "push_layer 0 -9 39 108 255");
+}
+
 }  // namespace
