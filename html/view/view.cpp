@@ -25,7 +25,10 @@ thread_local html::view* current = nullptr;
 
 // A view starts with the process-wide media variables.
 view::view() : variables(process_media_vars()) {}
-view::~view() { kill_all_timers(); }
+view::~view() {
+  detach_requests();  // no completion may post into a view being destroyed
+  kill_all_timers();
+}
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
 
@@ -137,7 +140,9 @@ bool view::variable(tool::chars name, tool::value& out) const {
 }
 
 void view::debug_output(int subsystem, int severity, tool::wchars text) {
+  if (messages.size() >= kept_messages) messages.remove(0);
   messages.push(message{subsystem, severity, tool::wstring(text)});
+  diagnostics.debug_message(is_debug_mode(), subsystem, severity, text);
 }
 
 // ---- Current view and diagnostics

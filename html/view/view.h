@@ -5,10 +5,12 @@
 // so that the view's passes (and tests) read what the tree asked for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "gool/geom.h"
 #include "html/css/length_context.h"
@@ -17,6 +19,8 @@
 #include "html/view/event_classes.h"
 #include "html/view/event_handler.h"
 #include "html/view/iwindow.h"
+#include "html/view/view_diagnostics.h"
+#include "tool/async/pump.h"
 #include "tool/array.h"
 #include "tool/dictionary.h"
 #include "tool/resource.h"
@@ -76,6 +80,9 @@ class view_closure : public tool::resource {
     if (fn) fn();
     return true;
   }
+  // The queue is dropped with the closure unrun (the view closed): a caller waiting for it is
+  // told it will never run.
+  virtual void drop() {}
   std::function<void()> fn;
 };
 
@@ -90,7 +97,8 @@ class view : public tool::resource,
              public iwindow,
              public tool::weakable,
              public length_view,
-             public event_handler {
+             public event_handler,
+             public html::pump {
  public:
   view();
   // Stops the platform timers of the timers still armed. A class that records its platform
@@ -197,11 +205,18 @@ class view : public tool::resource,
   // window has no timers to arm.
   virtual void arm_platform_timer(uint64_t /*system_id*/, uint32_t /*period_ms*/, uint64_t /*handle*/) {}
   tool::array<timer_record> timers;
-  // Re-evaluates the media variables and queues MEDIA_CHANGED for the document, unless a refresh
-  // is already running.
+  // Runs on_media_change unless a refresh is already running.
   void refresh_media();
-  virtual void update_media_variables() {}
   bool refreshing_media = false;
+  // ---- Media variables of the view (view_media.cpp)
+  // Writes the view's own variables: "screen" or "print", "desktop", "device", and for windows
+  // other than child and print views "blur-behind" by the blur mode and "on-glass".
+  virtual void update_media_variables();
+  // The display, theme or settings changed: the view's variables are written again, every media
+  // condition re-evaluated with force, and MEDIA_CHANGED queued (unique) for the document.
+  virtual bool on_media_change();
+  // Whether the window is drawn on glass; a view without a window is not.
+  virtual bool is_on_glass() { return false; }
   // Resumes (true) or suspends (false) the animations as the window is shown or hidden.
   void animation_switch(bool shown);
 
@@ -473,6 +488,10 @@ class view : public tool::resource,
   static html::view* from_hwnd(uint64_t handle);
   // The registered views, oldest first, counted.
   static tool::array<tool::handle<html::view>> snapshot_all();
+  // The newest registered view, counted; null when none is registered.
+  static tool::handle<html::view> newest_registered();
+  // The registered views whose owner is this view, newest first, counted.
+  tool::array<tool::handle<html::view>> owned_views();
   virtual void set_parent_view(html::view* owner);
   // The input language: the stored one, else the process's default.
   virtual tool::wstring input_language();
@@ -563,8 +582,62 @@ class view : public tool::resource,
   // A document has been parsed.
   virtual void document_parsed(html::document* d);
 
-  // ---- Diagnostics: the view's output of html::debug_printf
+  // ---- Diagnostics: the view's output of html::debug_printf (view_diagnostics.h routes it).
+  // Records the message in `messages` and hands it to `diagnostics`.
   virtual void debug_output(int subsystem, int severity, tool::wchars text);
+  // Debug mode set (not 0 and not 255, the process default, which is off).
+  bool is_debug_mode() const { return debug_mode != 0 && debug_mode != 255; }
+  void set_debug_mode(int32_t mode) { debug_mode = mode & 0xFF; }
+  html::view_diagnostics diagnostics;
+  // The newest messages the view was given, at most `kept_messages`.
+  static constexpr size_t kept_messages = 200;
+
+  // ---- Cross-thread calls and request delivery (view_delivery.cpp)
+  // Runs the closure on the UI thread. Called there, it runs at once and its answer is the
+  // result. From another thread a copy is queued and the caller polls every millisecond until it
+  // ran (true, whatever it answered), the limit passed or the view closed (false). A queued copy
+  // may still run after its caller gave up, so closures capture by value or counted handle only.
+  virtual bool exec_on_ui_thread(std::function<bool()> fn);
+  // Queues a copy of the closure; with `wait`, returns once it ran, the limit passed or the view
+  // closed. On the UI thread a waited closure runs at once. A closed view takes nothing.
+  void post(std::function<bool()> fn, bool wait) override;
+  // On the UI thread: hands a completed request to its consumer, the requesting view, the loading
+  // code or the document; every exit records the view as a consumer. Consumes the handle.
+  bool deliver(tool::handle<html::request>& r) override;
+  // Loads the request through request_data and, when that took it, delivers it here.
+  virtual bool load_and_deliver(html::request* rq, bool synchronous);
+  // Whether the caller runs on the thread that made the view.
+  bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread; }
+  // How long a cross-thread caller waits, in milliseconds; tests lower it.
+  static inline std::atomic<uint32_t> ui_call_limit_ms{20000};
+  std::thread::id ui_thread = std::this_thread::get_id();
+
+  // ---- Hooks of the loading code that delivery and closing call (their base bodies are in
+  // view_loading_hooks.cpp; the loading code replaces them).
+  // Mounts a zip document the request brought; true when it did.
+  virtual bool mount_zip(html::request* rq);
+  // Final handling of a completed request; true when the host took it.
+  virtual bool on_request_done(html::request* rq);
+  // Makes a completed HTML request the view's document; consumes the handle.
+  virtual bool load_document(tool::handle<html::request>& rq);
+  // Removes the document; `forced` skips asking it. False when it refused.
+  virtual bool unload_document(bool forced);
+  // Completes every pending request with status 0, delivers each at once and closes the pump.
+  virtual void abort_requests();
+
+  // ---- Closing (view_close.cpp)
+  // The window is going away: owned views close (all of them for a main window, else those not
+  // unowned), the pump stops, the view is marked closed, the window-level handlers are told they
+  // are detached, the owned views that want to are swept, the document is unloaded unasked and
+  // the view's state is dropped. Runs once.
+  virtual void close();
+  // Closes the window of the view; a view without a window closes itself and leaves the registry.
+  virtual void close_window();
+  // Closes the registered views this view owns that want_sweep_close, newest first.
+  virtual void sweep_child_views();
+  // Whether an owned view closes when its owner sweeps; the base view does not.
+  virtual bool wants_sweep_close() { return false; }
+  bool close_started = false;
 
   // ---- State
   struct update_entry {

@@ -73,8 +73,13 @@ void view::deliver_queues(bool requeue) {
       else
         deliver_posted_event(evt);
     }
-    for (tool::handle<view_closure>& c : closures)
+    for (tool::handle<view_closure>& c : closures) {
+      if (closed) {
+        c->drop();  // the view closed during this round: the rest never runs
+        continue;
+      }
       if (!c->run() && requeue) retry.push(c);
+    }
   }
   std::lock_guard<std::recursive_mutex> lock(view_lock);
   if (!held.is_empty()) {
@@ -93,11 +98,7 @@ void view::refresh_media() {
   if (refreshing_media) return;
   tool::handle<html::view> hold(this);
   refreshing_media = true;
-  update_media_variables();
-  if (html::element* root = root_element.ptr()) {
-    html::event_behavior evt(root, root, MEDIA_CHANGED, 0);
-    queue_event(evt, true);
-  }
+  on_media_change();
   refreshing_media = false;
 }
 

@@ -4,6 +4,8 @@
 #include "html/css/eval/errors.h"
 #include "html/css/eval/vm.h"
 #include "html/dom/document.h"
+#include "html/view/event.h"
+#include "html/view/event_classes.h"
 #include "html/view/media_vars.h"
 #include "html/view/view.h"
 #include "gool/application.h"
@@ -44,6 +46,33 @@ bool view::evaluate_media(html::document* d, tool::wchars media) {
     return false;
   }
   return eval_media_chain(this, d, c) && c->last_result;
+}
+
+void view::update_media_variables() {
+  bool print = window_type == WINDOW_TYPE_PRINT;
+  variables[tool::string(print ? "print" : "screen")] = tool::value(true);
+  variables[tool::string("desktop")] = tool::value(true);
+  variables[tool::string("device")] = tool::value::symbol("desktop");
+  if (print || window_type == WINDOW_TYPE_CHILD) return;
+  static const char16_t* const modes[] = {nullptr, u"ultra-dark", u"dark", u"light", u"ultra-light", u"auto"};
+  int32_t mode = blur_behind_mode();
+  if (mode == 0)
+    variables[tool::string("blur-behind")] = tool::value(false);
+  else if (mode >= 1 && mode <= 5)
+    variables[tool::string("blur-behind")] = tool::value(tool::wstring(modes[mode]));
+  variables[tool::string("on-glass")] = tool::value(is_on_glass());
+}
+
+bool view::on_media_change() {
+  tool::handle<html::view> hold(this);
+  current_view_scope current(this);
+  update_media_variables();
+  reevaluate_media(this, true);
+  if (html::element* root = root_element.ptr()) {
+    html::event_behavior evt(root, root, MEDIA_CHANGED, 0);
+    queue_event(evt, true);
+  }
+  return true;
 }
 
 bool view::include_script(html::document*, tool::chars, tool::chars) { return false; }

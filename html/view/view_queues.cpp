@@ -85,6 +85,10 @@ bool view::post_closure(view_closure* c, bool unique) {
   if (!c) return false;
   std::lock_guard<std::recursive_mutex> lock(view_lock);
   tool::handle<view_closure> hold(c);
+  if (closed) {
+    c->drop();  // a closed view runs nothing: a caller waiting for it returns at once
+    return false;
+  }
   if (unique)
     for (const tool::handle<view_closure>& q : posted_closures)
       if (q.ptr() == c) {

@@ -10,6 +10,7 @@
 #include "html/view/event.h"
 #include "html/view/view.h"
 #include "tool/async/os_identity.h"
+#include "tool/async/wake_ui.h"
 
 namespace html {
 
@@ -26,9 +27,24 @@ registry& views_registry() {
   return *r;
 }
 
+// html::wake_ui: the newest registered view's top view runs an idle pass. The view is held from
+// the moment it is read until the pass is asked for.
+void wake_newest_view() {
+  tool::handle<html::view> v = view::newest_registered();
+  if (!v) return;
+  for (int depth = 0; depth < 64; ++depth) {  // owner chains are short; a cycle must not hang
+    tool::handle<html::view> owner = v->parent_view();
+    if (!owner) break;
+    v = owner;
+  }
+  v->request_idle();
+}
+
 }  // namespace
 
 void view::register_window(uint64_t handle) {
+  static std::once_flag wake_installed;
+  std::call_once(wake_installed, [] { set_wake_ui_handler(&wake_newest_view); });
   registry& r = views_registry();
   std::lock_guard<std::recursive_mutex> g(r.lock);
   auto found = r.index_of.find(handle);
@@ -70,6 +86,23 @@ tool::array<tool::handle<html::view>> view::snapshot_all() {
   tool::array<tool::handle<html::view>> copy;
   for (const auto& v : r.views) copy.push(v);
   return copy;
+}
+
+tool::handle<html::view> view::newest_registered() {
+  registry& r = views_registry();
+  std::lock_guard<std::recursive_mutex> g(r.lock);
+  return r.views.is_empty() ? tool::handle<html::view>() : r.views.last();
+}
+
+tool::array<tool::handle<html::view>> view::owned_views() {
+  registry& r = views_registry();
+  std::lock_guard<std::recursive_mutex> g(r.lock);
+  tool::array<tool::handle<html::view>> owned;
+  for (size_t i = r.views.size(); i-- > 0;) {
+    html::view* v = r.views[i].ptr();
+    if (v != this && v->parent_view_.ptr() == this) owned.push(r.views[i]);
+  }
+  return owned;
 }
 
 // ---- Owner view

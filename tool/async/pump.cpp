@@ -76,6 +76,19 @@ void pump::shutdown() {
   }
 }
 
+tool::array<tool::handle<request>> pump::take_requests() {
+  set_open(false);
+  tool::array<tool::handle<request>> taken;
+  critical_section::lock guard(request_pump_lock());
+  for (auto& w : pending)
+    if (request* r = w.ptr()) {
+      r->owner = nullptr;
+      if (r->ref_count() > 0) taken.push(tool::handle<request>(r));  // not one already dying
+    }
+  pending.clear();
+  return taken;
+}
+
 inet_client* pump::client() const {
   critical_section::lock guard(request_pump_lock());
   return net.ptr();

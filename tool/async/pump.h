@@ -50,6 +50,9 @@ class pump {
   // While the view unloads a document: closes, drops the client and detaches every pending
   // request, whose transfer then stops. Call it without holding a lock that post takes.
   void shutdown();
+  // Closes the pump and hands back the requests still pending (counted), each detached from it,
+  // in the order they were added.
+  tool::array<tool::handle<request>> take_requests();
 
   inet_client* client() const;
   void set_client(inet_client* c);

@@ -202,4 +202,54 @@ TEST(ReevaluateMedia, AnEnclosingConditionIsAskedOnlyWhileTheInnerHolds) {
   EXPECT_EQ(f.result_of("c"), 1);
 }
 
+TEST(ViewMediaVars, ScreenOrPrintAndTheBlurModeByWindowType) {
+  struct row {
+    int32_t type, blur;
+    const char* screen;  // "screen" or "print"
+    const char* blur_text;  // null: no "blur-behind"; "false": the bool false
+    bool has_glass;
+  };
+  const row rows[] = {
+      {html::WINDOW_TYPE_FRAME, 0, "screen", "false", true},
+      {html::WINDOW_TYPE_FRAME, 2, "screen", "dark", true},
+      {html::WINDOW_TYPE_DIALOG, 5, "screen", "auto", true},
+      {html::WINDOW_TYPE_FRAME, 9, "screen", nullptr, true},  // an unknown mode stays unset
+      {html::WINDOW_TYPE_CHILD, 2, "screen", nullptr, false},
+      {html::WINDOW_TYPE_PRINT, 2, "print", nullptr, false},
+  };
+  for (const row& r : rows) {
+    tool::handle<html::view> v(new html::view);
+    v->window_type = r.type;
+    v->blur_behind = r.blur;
+    v->update_media_variables();
+    const char* other = std::string(r.screen) == "screen" ? "print" : "screen";
+    ASSERT_NE(v->variables.find(r.screen), nullptr) << r.type;
+    EXPECT_TRUE(v->variables.find(r.screen)->get_bool());
+    EXPECT_EQ(v->variables.find(other), nullptr) << r.type;
+    EXPECT_TRUE(v->variables.find("desktop")->get_bool());
+    EXPECT_EQ(text(*v->variables.find("device")), "desktop");
+    const tool::value* blur = v->variables.find("blur-behind");
+    if (!r.blur_text)
+      EXPECT_EQ(blur, nullptr) << r.type << " " << r.blur;
+    else if (std::string(r.blur_text) == "false")
+      EXPECT_TRUE(blur && blur->is_bool() && !blur->get_bool());
+    else
+      EXPECT_TRUE(blur && text(*blur) == r.blur_text) << r.blur;
+    EXPECT_EQ(v->variables.find("on-glass") != nullptr, r.has_glass) << r.type;
+  }
+}
+
+TEST(ViewMediaVars, AMediaChangeReevaluatesWithForceAndQueuesOneMediaChanged) {
+  fixture f;
+  f.parse(u"@media print { a {} }");
+  EXPECT_EQ(f.result_of("a"), 0);
+  f.view->window_type = html::WINDOW_TYPE_PRINT;
+  f.view->refresh_media();
+  f.view->refresh_media();
+  EXPECT_EQ(f.result_of("a"), 1);
+  size_t changed = 0;
+  for (const auto& e : f.view->posted_events) changed += e->code() == html::MEDIA_CHANGED;
+  EXPECT_EQ(changed, 1u);  // queued unique
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "html/view/view.h"
 #include "tool/debug_output.h"
 
 namespace {
@@ -119,6 +120,32 @@ TEST_F(Diagnostics, WithoutOutputOrChannelMessagesAreDropped) {
   EXPECT_EQ(d.debug_write(1, 1, w(u"x")), 0);
   EXPECT_TRUE(channel.empty());
   EXPECT_EQ(d.kept(), 0u);
+}
+
+TEST_F(Diagnostics, AViewsPrintedMessagesGoThroughItsDiagnostics) {
+  tool::handle<html::view> v(new html::view());
+  v->set_debug_mode(0x101);  // the low byte: 1, debug mode on
+  EXPECT_TRUE(v->is_debug_mode());
+  {
+    html::current_view_scope scope(v);
+    html::debug_printf(2, 1, "first %d", 1);
+    html::debug_printf(2, 1, "second");
+  }
+  EXPECT_EQ(channel, (std::vector<std::string>{"2/1 first 1", "2/1 second"}));
+  tool::handle<recorder> out = new recorder;
+  v->diagnostics.set_debug_output(out);
+  EXPECT_EQ(out->seen, (std::vector<std::string>{"2/1 first 1", "2/1 second"}));
+
+  tool::handle<recorder> spy = new recorder;
+  v->diagnostics.set_interceptor(spy);
+  {
+    html::current_view_scope scope(v);
+    html::debug_printf(0, 2, "caught");
+  }
+  EXPECT_EQ(spy->seen, (std::vector<std::string>{"0/2 caught"}));
+  EXPECT_EQ(out->seen.size(), 2u);  // the interceptor took it alone
+  v->set_debug_mode(255);           // the process default: off
+  EXPECT_FALSE(v->is_debug_mode());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/tool/async/async_fixture.h"
+#include "tests/tool/async/form_data_reader.h"
 #include "tests/tool/async/loopback_server.h"
 #include "tests/tool/async/test_pump.h"
 #include "tool/async/internet.h"
@@ -26,65 +27,12 @@ tool::bytes by(const std::string& s) {
   return tool::bytes(reinterpret_cast<const tool::byte*>(s.data()), s.size());
 }
 
-struct part {
-  std::string name, file_name, type, body;
-  bool has_file_name = false;
-};
-
-// Reads a multipart/form-data body the way a server does (RFC 7578): parts between
-// "--boundary" lines, header lines up to an empty line, the body up to CR LF before the next
-// delimiter. Fails the test on anything malformed.
-std::vector<part> parse_body(const std::string& body, const std::string& boundary) {
-  std::vector<part> parts;
-  const std::string delim = "--" + boundary;
-  size_t pos = 0;
-  EXPECT_EQ(body.compare(0, delim.size() + 2, delim + "\r\n"), 0);
-  pos = delim.size() + 2;
-  for (;;) {
-    part p;
-    size_t headers_end = body.find("\r\n\r\n", pos);
-    if (headers_end == std::string::npos) {
-      ADD_FAILURE() << "no end of headers";
-      return parts;
-    }
-    std::string headers = body.substr(pos, headers_end + 2 - pos);
-    for (size_t at = 0; at < headers.size();) {
-      size_t eol = headers.find("\r\n", at);
-      std::string line = headers.substr(at, eol - at);
-      at = eol + 2;
-      auto quoted = [&](const std::string& key, std::string& out) {
-        size_t k = line.find(key + "=\"");
-        if (k == std::string::npos) return false;
-        size_t start = k + key.size() + 2, end = line.find('"', start);
-        EXPECT_NE(end, std::string::npos);
-        out = line.substr(start, end - start);
-        return true;
-      };
-      if (line.rfind("Content-Disposition: form-data;", 0) == 0) {
-        EXPECT_TRUE(quoted(" name", p.name)) << line;
-        p.has_file_name = quoted("filename", p.file_name);
-      } else if (line.rfind("Content-Type: ", 0) == 0) {
-        p.type = line.substr(14);
-      } else {
-        ADD_FAILURE() << "unexpected header line: " << line;
-      }
-    }
-    size_t body_start = headers_end + 4;
-    size_t next = body.find("\r\n" + delim, body_start);
-    if (next == std::string::npos) {
-      ADD_FAILURE() << "unterminated part";
-      return parts;
-    }
-    p.body = body.substr(body_start, next - body_start);
-    parts.push_back(p);
-    pos = next + 2 + delim.size();
-    if (body.compare(pos, 2, "--") == 0) {
-      EXPECT_EQ(body.substr(pos), "--\r\n\r\n");
-      return parts;
-    }
-    EXPECT_EQ(body.compare(pos, 2, "\r\n"), 0);
-    pos += 2;
-  }
+// The parts of a body, read by the shared RFC 7578 reader; fails the test when it is malformed.
+std::vector<test::form_part> parse_body(const std::string& body, const std::string& boundary) {
+  std::vector<test::form_part> parts;
+  std::string error;
+  EXPECT_TRUE(test::read_form_data(body, boundary, parts, error)) << error;
+  return parts;
 }
 
 TEST(MultipartComposer, SingleFieldBodyByteForByte) {

@@ -1,0 +1,84 @@
+// Closing a view: its owned views first, then the pump, the closed mark, the window-level
+// handlers, the sweep of owned views, the forced unload and the release of the view's state.
+#include <mutex>
+
+#include "html/css/style.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/layout/view_selection.h"
+#include "html/paint/box_shadow_cache.h"
+#include "html/view/ctl.h"
+#include "html/view/view.h"
+
+namespace html {
+
+void view::close() {
+  if (close_started) return;  // each view closes once, however many owners reach it
+  close_started = true;
+  tool::handle<html::view> hold(this);
+
+  // The owned views are copied (counted) under the registry lock and closed outside it: each
+  // close unregisters its view and closes the views that one owns, which changes the registry.
+  for (tool::handle<html::view>& owned : owned_views())
+    if (main_window || !owned->unowned) owned->close_window();
+
+  abort_requests();
+
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    closed = true;  // from here post_closure refuses
+  }
+
+  for (tool::handle<html::ctl> h = window_handlers; h; h = h->next) h->detached(this, root_element.ptr());
+
+  ++update_depth;  // nothing flushes while the state goes
+  sweep_child_views();
+  unload_document(true);
+
+  updates.clear();
+  children_notices.clear();
+  refreshes.clear();
+  deferred.clear();
+  pending_styles.clear();
+  content_notices.clear();
+  parsed_documents.clear();
+  tool::array<tool::handle<html::posted_event>> events;
+  tool::array<tool::handle<view_closure>> closures;
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    events.swap(posted_events);
+    closures.swap(posted_closures);
+  }
+  // Callers waiting for a dropped closure learn now that it will never run.
+  for (tool::handle<view_closure>& c : closures) c->drop();
+  closures.clear();
+  events.clear();
+  kill_all_timers();  // stops each platform timer as its record goes
+  default_style_ = nullptr;
+  hover_element = nullptr;
+  focus_element = nullptr;
+  capture_element = nullptr;
+  input_root = nullptr;
+  first_visible = nullptr;
+  float_root = nullptr;
+  element_in_measurement = nullptr;
+  element_in_layout = nullptr;
+  current_selection = nullptr;
+  variables.clear();
+  shadow_cache_.reset();
+  animating_elements.clear();
+  --update_depth;
+}
+
+void view::close_window() {
+  tool::handle<html::view> hold(this);
+  close();
+  unregister_window();
+}
+
+void view::sweep_child_views() {
+  for (tool::handle<html::view>& owned : owned_views())
+    if (owned->wants_sweep_close()) owned->close_window();
+}
+
+}  // namespace html
