@@ -26,6 +26,7 @@ thread_local html::view* current = nullptr;
 // A view starts with the process-wide media variables.
 view::view() : variables(process_media_vars()) {}
 view::~view() {
+  drop_proxy();       // weak handles read null from the start of the destruction
   detach_requests();  // no completion may post into a view being destroyed
   kill_all_timers();
 }

@@ -606,6 +606,10 @@ class view : public tool::resource,
   bool deliver(tool::handle<html::request>& r) override;
   // Loads the request through request_data and, when that took it, delivers it here.
   virtual bool load_and_deliver(html::request* rq, bool synchronous);
+  // Let the window drive the calling thread's dispatcher: one pump (its answer: work remains),
+  // and whether it has work (live handles or posted closures). False without a dispatcher.
+  virtual bool pump_async();
+  virtual bool has_async_work();
   // Whether the caller runs on the thread that made the view.
   bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread; }
   // How long a cross-thread caller waits, in milliseconds; tests lower it.

@@ -9,6 +9,7 @@
 #include "html/dom/state_bits.h"
 #include "html/view/view.h"
 #include "tool/async/clock.h"
+#include "tool/async/dispatch.h"
 #include "tool/async/function_functor.h"
 #include "tool/async/request.h"
 
@@ -109,6 +110,16 @@ bool view::deliver(tool::handle<html::request>& r) {
   }
   if (tool::handle<html::element> root = root_element) root->request_done(this, rq);
   return false;
+}
+
+bool view::pump_async() {
+  tool::async::dispatch* d = tool::async::dispatch::current(false);
+  return d && d->pump();
+}
+
+bool view::has_async_work() {
+  tool::async::dispatch* d = tool::async::dispatch::current(false);
+  return d && d->has_work();
 }
 
 bool view::load_and_deliver(html::request* rq, bool synchronous) {

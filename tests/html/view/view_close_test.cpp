@@ -112,4 +112,13 @@ TEST(ViewClose, DropsTheViewStateAndFailsPendingRequests) {
   EXPECT_EQ(p.window->variables.find(tool::string("custom").view()), nullptr);
 }
 
+TEST(ViewClose, WeakHandlesKeepWorkingAfterCloseUntilTheLastReferenceGoes) {
+  tool::handle<test_window> w(new test_window());
+  tool::weak_handle<html::view> weak(w.ptr());
+  w->close_window();
+  EXPECT_EQ(weak.ptr(), w.ptr());
+  w = nullptr;
+  EXPECT_EQ(weak.ptr(), nullptr);
+}
+
 }  // namespace
