@@ -88,6 +88,7 @@ bool view::deliver(tool::handle<html::request>& r) {
     tool::handle<html::request> passed = rq;
     return target->deliver(passed);
   }
+  if (closed) return false;  // nothing reaches the elements or the loader of a closed view
 
   tool::handle<html::element> consumer = rq->destination.ptr();
   if (consumer && (rq->data_type == DATA_HTML || rq->data_type == DATA_RAW)) {

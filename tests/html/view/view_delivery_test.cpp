@@ -285,6 +285,19 @@ TEST(Deliver, ARequestOfAnotherViewGoesOnToIt) {
   EXPECT_EQ(log(), (strings{"mount", "done", "load"}));
 }
 
+TEST(Deliver, AClosedViewHandsNothingOn) {
+  delivery_page p;
+  p.window->close();
+  log().clear();
+  tool::handle<html::request> rq(new html::request(tool::chars("file:///t/x"), html::DATA_HTML));
+  rq->add_callback([](html::request*) {
+    log().push_back("callback");
+    return false;
+  });
+  EXPECT_FALSE(p.window->deliver(rq));
+  EXPECT_TRUE(log().empty());
+}
+
 TEST(Deliver, ACompletionReachesTheViewThroughItsPump) {
   delivery_page p;
   tool::handle<html::request> rq(new html::request(tool::chars("file:///t/x"), html::DATA_IMAGE));
