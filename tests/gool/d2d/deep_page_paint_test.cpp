@@ -35,10 +35,11 @@ TEST(DeepPagePaint, NestedPagesPaintWithoutCrashing) {
   struct deep_case {
     const char* name;
     int levels, outlined;
+    bool outline_shows;  // the outlined level lies above the layout's depth limit
   } cases[] = {
-      {"256 levels, innermost outlined", 256, 255},
+      {"256 levels, innermost outlined", 256, 255, false},
       // The outline pass starts at the body and would walk every level below the outlined one.
-      {"100,000 levels, outermost outlined", 100000, 1},
+      {"100,000 levels, outermost outlined", 100000, 1, true},
   };
   for (const deep_case& c : cases) {
     const std::string path = ::testing::TempDir() + "deep_page.html";
@@ -51,6 +52,10 @@ TEST(DeepPagePaint, NestedPagesPaintWithoutCrashing) {
     // The outermost box's blue fills its inside, away from the nested boxes' edges.
     EXPECT_EQ(pixel(r.picture, 150, 100) & 0xFFFFFFu, 0x2040C0u) << c.name;
     EXPECT_EQ(pixel(r.picture, 5, 5) & 0xFFFFFFu, 0xFFFFFFu) << c.name;
+    // The red outline of the box just inside the outermost one, 3 pixels left of its edge at 11.
+    if (c.outline_shows) {
+      EXPECT_EQ(pixel(r.picture, 9, 40) & 0xFFFFFFu, 0xFF0000u) << c.name;
+    }
   }
 }
 

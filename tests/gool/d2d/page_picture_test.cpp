@@ -16,6 +16,10 @@ TEST(PagePicture, Layers) { EXPECT_TRUE(gool_test::picture_matches("page_layers"
 // restarting the count), and tree lines in solid, dotted and dashed styles.
 TEST(PagePicture, Markers) { EXPECT_TRUE(gool_test::picture_matches("page_markers")); }
 
+// Outlines drawn after their container's content: cut by a clipping container, whole in a
+// visible one; offsets, dashes, dots, glow, hatches and rounded corners.
+TEST(PagePicture, Outlines) { EXPECT_TRUE(gool_test::picture_matches("page_outlines")); }
+
 // render_page's --select: the selected paragraph's text in white on the selection blue.
 TEST(PagePicture, Selection) { EXPECT_TRUE(gool_test::picture_matches("page_selection")); }
 

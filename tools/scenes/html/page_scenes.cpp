@@ -52,6 +52,11 @@ const page_scene pages[] = {
      "list markers: disc, circle, square and a big red square; I. to IV.; a., ab. (value 28), ac.; "
      "1. 2.; i. ii.; index numbers without a point; a tree of items joined by solid and dotted "
      "lines, and a flat tree of dashed red lines"},
+    {"outlines.html",
+     "outlines of boxes inside a clipping frame (cut at its edges) and a visible frame (whole): "
+     "solid red with an offset, dashed blue with a larger offset and dotted green; a blue glow, "
+     "north-west and north-east hatches (the second with a negative offset) and an orange outline "
+     "around rounded corners"},
     {"selection.html",
      "two paragraphs of black text on white; the second paragraph's text is selected (white on blue)"},
     {"text.html",
