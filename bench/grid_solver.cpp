@@ -198,7 +198,7 @@ void BM_ratio(benchmark::State& state) {
 class quiet_view : public html::view {
  public:
   void debug_output(int, int, tool::wchars) override {}
-  bool load_request(html::request*) override { return false; }
+  bool load_data(html::request*) override { return false; }
 };
 
 struct hostile_page {

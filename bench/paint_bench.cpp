@@ -74,7 +74,7 @@ class bench_view : public html::offscreen_view {
  public:
   using offscreen_view::offscreen_view;
   void debug_output(int, int, tool::wchars) override {}
-  bool load_request(html::request* rq) override { return page_loader::serve_request(rq); }
+  bool load_data(html::request* rq) override { return page_loader::serve_request(rq); }
 };
 
 // A page parsed, styled and laid out at the page width in a view of one tile; draw paints it tile

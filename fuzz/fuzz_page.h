@@ -19,7 +19,7 @@ inline constexpr const char* url = "http://fuzz/page.html";
 class quiet_view : public html::view {
  public:
   void debug_output(int, int, tool::wchars) override {}
-  bool load_request(html::request*) override { return false; }  // no network: external sheets fail
+  bool load_data(html::request*) override { return false; }  // no network: external sheets fail
 };
 
 // A document at the fuzz URL, attached to the view and made its root, holding the parsed bytes.

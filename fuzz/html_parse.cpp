@@ -32,7 +32,7 @@ const served files[] = {
 
 class fuzz_view : public html::view {
  public:
-  bool load_request(html::request* rq) override {
+  bool load_data(html::request* rq) override {
     for (const served& f : files)
       if (rq->url == tool::chars(f.url)) {
         rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>(f.text), strlen(f.text)));

@@ -19,7 +19,7 @@ class quiet_offscreen_view : public html::offscreen_view {
  public:
   using offscreen_view::offscreen_view;
   void debug_output(int, int, tool::wchars) override {}
-  bool load_request(html::request*) override { return false; }  // no network: external sheets and images fail
+  bool load_data(html::request*) override { return false; }  // no network: external sheets and images fail
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ bool read_file(const std::string& path, std::string& out) {
   return true;
 }
 
-bool page_view::load_request(html::request* rq) { return serve_request(rq); }
+bool page_view::load_data(html::request* rq) { return serve_request(rq); }
 
 bool serve_request(html::request* rq) {
   std::string url(rq->url.c_str(), rq->url.length());

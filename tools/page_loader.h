@@ -21,7 +21,7 @@ bool serve_request(html::request* rq);
 // A view whose loader is serve_request.
 class page_view : public html::view {
  public:
-  bool load_request(html::request* rq) override;
+  bool load_data(html::request* rq) override;
 };
 
 // The words after "TOOL:" in a leading "<!-- TOOL: ... -->" comment (up to the end of that

@@ -22,7 +22,7 @@ namespace {
 class render_view : public html::offscreen_view {
  public:
   using offscreen_view::offscreen_view;
-  bool load_request(html::request* rq) override { return page_loader::serve_request(rq); }
+  bool load_data(html::request* rq) override { return page_loader::serve_request(rq); }
 };
 
 bool parse_int(const std::string& text, long lo, long hi, int& out) {

@@ -12,6 +12,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
+#include "tool/async/request.h"
 #include "html/view/view.h"
 
 namespace html {

@@ -23,6 +23,7 @@ class conduit;
 namespace html {
 
 class doc_style_bag;
+class request;
 class style_bag;
 
 // Named values a document consults before the view's variables.
@@ -129,6 +130,15 @@ class document : public element {
   uint64_t script_namespace = 0;
   // The layout has reported that elements nested too deep are not laid out.
   bool deep_layout_reported = false;
+  // Loading: the request that brought the document, its debug byte, the style sheets and the
+  // resources still pending (INT32_MIN and INT32_MIN + 1 read as unset), whether its load
+  // finished, and whether it is being reloaded.
+  tool::handle<html::request> load_request;
+  uint8_t debug = 0;
+  int32_t pending_sheets = INT32_MIN;
+  int32_t pending_resources = INT32_MIN;
+  bool loaded = false;
+  bool reloading = false;
 
  protected:
   // A document of a derived kind (its class object answers for the kind).

@@ -454,7 +454,7 @@ void parser::include(const html::attribute_list& attrs, bool self_closed) {
   tool::wstring media = attrs.get(a_media);
   if (!url.is_empty() && view && include_media_ok(media.view())) {
     tool::handle<html::request> rq(new html::request(url.view(), DATA_HTML));
-    if (view->request_data(rq, true) && !rq->data.is_empty()) {
+    if (view->request_data(rq, true) && rq->succeeded == 1 && !rq->data.is_empty()) {
       if (!self_closed) {
         // The content is skipped up to the matching end tag, and nothing after that tag is read
         // ahead: the included text comes first.

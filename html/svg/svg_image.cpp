@@ -67,7 +67,7 @@ void restyle_tree(html::view* v, html::element* root) {
 
 // ---- The private view.
 
-bool svg_image_view::load_request(html::request* rq) {
+bool svg_image_view::load_data(html::request* rq) {
   if (!rq) return false;
   tool::chars url = rq->url.view();
   if (!url.starts_with(tool::chars("data:"))) return false;

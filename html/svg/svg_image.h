@@ -23,7 +23,7 @@ class document;
 // The view an SVG picture's document is shown in: requests other than "data:" URLs are refused.
 class svg_image_view : public html::view {
  public:
-  bool load_request(html::request* rq) override;
+  bool load_data(html::request* rq) override;
 };
 
 // Parses SVG bytes into a new SVG document shown by a private view that takes the context's

@@ -13,6 +13,9 @@
 #include "html/layout/view_selection.h"
 #include "html/view/ctl.h"
 #include "html/view/media_vars.h"
+#include "html/view/view_callback.h"
+#include "tool/async/pump.h"
+#include "tool/async/request.h"
 #include "tool/debug_output.h"
 #include "tool/format.h"
 

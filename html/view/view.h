@@ -57,10 +57,16 @@ class posted_event;
 class animation;
 class box_shadow_cache;
 class view_selection;
+class pump;
+class view_callback;
+struct window_params;
 
 }  // namespace html
 namespace tool::eval {
 class conduit;
+}
+namespace tool {
+class cabinet;
 }
 namespace html::tflow {
 class text_flow;
@@ -519,14 +525,70 @@ class view : public tool::resource,
   // The graphics application whose memory fonts install_font adds to; none in a plain view.
   gool::application* graphics_app = nullptr;
 
-  // ---- Loading and parsing
-  // Routes the request through the requesting element (else the root element), hands it to the
-  // loader and, when synchronous, waits for it (polling every millisecond, at most 60 seconds).
-  // True when it succeeded; its data bytes are then there.
+  // ---- Loading documents (view_loading.cpp)
+  // Loads a document from a URL that the router serves at once (a network URL answers false; its
+  // document arrives later through the pump). False when nothing was loaded.
+  bool load_url(tool::chars url);
+  // Makes a completed request the document; consumes the handle. A request without data loads
+  // nothing and answers true.
+  virtual bool load_document(tool::handle<html::request>& rq);
+  // Loads markup bytes with their base URL.
+  bool load_html(tool::bytes data, tool::chars url);
+  // The common end of every load: unloads the old document (which may refuse), parses the stream
+  // into a new one and sends the document notices. False when nothing was loaded, or when a
+  // handler loaded another document or closed the view while this one was being made.
+  bool load_html_stream(html::istream& in);
+  // Removes the document; false when a handler refused the close request (not when forced).
+  virtual bool unload_document(bool forced);
+  // The document part of setting a view up: markup bytes, else the URL loaded synchronously.
+  virtual bool setup_document(const html::window_params& p);
+  // "closerequest" to the element with the reason (0 by chrome, 1 by code, 2 by load): true unless
+  // a handler refused.
+  virtual bool ask_close(html::element* e, uint32_t reason);
+  // "beforeunload" and "unload" to the element and, without bubbling, to its parent.
+  virtual bool notify_before_unload(html::element* e);
+  virtual bool notify_unload(html::element* e);
+  // Final handling of a completed request on the UI thread: the host, else the request's
+  // completion callbacks; true when one of them took it.
+  virtual bool on_request_done(html::request* rq);
+  // The view's document (its root element) or null.
+  html::document* current_document() const;
+  tool::handle<html::request> doc_request;  // the request of the document being loaded
+  uint32_t in_layout = 0;                   // set while a load makes its document
+  bool viewport_units_used = false;
+
+  // ---- The resource router (view_router.cpp)
+  // Offers the request to the DATA_ARRIVED behaviours of the requesting element (else the
+  // document) and its ancestors, root first, then runs the router; when synchronous and not yet
+  // done, waits for it (polling every millisecond, at most 60 seconds). True when the request is
+  // done (successful or not).
   bool request_data(html::request* rq, bool synchronous, html::element* requester = nullptr);
-  // The view's loader: true when it took the request, which it completes now or later. The plain
-  // view has none.
-  virtual bool load_request(html::request* rq);
+  // The router: mounted archives, the host, the owner view, the network, then the local sources.
+  // True when the request was answered before returning.
+  virtual bool load_data(html::request* rq);
+  // Mounts the request's bytes as an archive when they are a zip (documents and style sheets
+  // only); false only for a zip archive that holds no page to show.
+  virtual bool mount_zip(html::request* rq);
+  // Counts the request as pending on its document (and marks its requesting element busy).
+  void count_pending(html::request* rq);
+  // Starts a network request through the pump's client.
+  virtual void open_internet_client(html::pump* p, html::request* rq);
+  // The view's pump: the way of completed requests and other threads' closures onto the UI
+  // thread; null until the view makes one.
+  // The archive of a zip request's bytes under its prefix (the URL before its last '#', else the
+  // URL, with '/'): the request's data becomes the inner item named after the '#', else the first
+  // of the index pages, and its final URL that item's. Null when the bytes hold no such page.
+  static tool::handle<tool::cabinet> open_cabinet(html::request* rq, tool::string& prefix);
+  std::unique_ptr<html::pump> request_pump;
+  tool::handle<html::view_callback> host_callback;
+  // Requests counted as pending on a document, until they are done.
+  struct counted_request {
+    tool::weak_handle<html::request> request;
+    tool::weak_handle<html::element> document;
+  };
+  tool::array<counted_request> counted_requests;
+  // The request of the view's own document load while the router runs it.
+  html::request* own_document_request = nullptr;
   // Records the element (null for the view itself) as a consumer of the request, once: answers
   // its index in the request's consumers, telling request_consumer_added about a new one.
   int add_request_consumer(html::element* e, html::request* rq);
@@ -616,17 +678,9 @@ class view : public tool::resource,
   static inline std::atomic<uint32_t> ui_call_limit_ms{20000};
   std::thread::id ui_thread = std::this_thread::get_id();
 
-  // ---- Hooks of the loading code that delivery and closing call (their base bodies are in
-  // view_loading_hooks.cpp; the loading code replaces them).
-  // Mounts a zip document the request brought; true when it did.
-  virtual bool mount_zip(html::request* rq);
-  // Final handling of a completed request; true when the host took it.
-  virtual bool on_request_done(html::request* rq);
-  // Makes a completed HTML request the view's document; consumes the handle.
-  virtual bool load_document(tool::handle<html::request>& rq);
-  // Removes the document; `forced` skips asking it. False when it refused.
-  virtual bool unload_document(bool forced);
-  // Completes every pending request with status 0, delivers each at once and closes the pump.
+  // ---- The loading code's part that closing calls (view_router.cpp): every pending request that
+  // is not done and not taken by the host completes with status 0, delivered at once; the pump
+  // stays closed.
   virtual void abort_requests();
 
   // ---- Closing (view_close.cpp)

@@ -14,6 +14,7 @@
 #include "html/view/ctl.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_dispatcher.h"
+#include "html/dom/document.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -232,9 +233,15 @@ html::element* view::enabled_target(html::element* e) {
 
 bool view::on_behavior_event(html::view*, html::element*, html::event_behavior& evt) {
   if (evt.code() != DOCUMENT_RELOAD) return false;
-  // Reloading itself belongs to document loading; the request is answered while there is a
-  // document to reload.
-  return root_element != nullptr;
+  // Reload: the document's URL loaded again once the document let itself be unloaded. Answered
+  // while there is a document, whatever the unload said.
+  html::document* d = current_document();
+  if (!d) return false;
+  tool::handle<html::view> self(this);
+  tool::string url = d->url().to_string();
+  d->reloading = true;
+  if (unload_document(false)) load_url(url.view());
+  return true;
 }
 
 // ---- Pointer, gesture and exchange sequences

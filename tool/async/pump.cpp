@@ -89,6 +89,34 @@ tool::array<tool::handle<request>> pump::take_requests() {
   return taken;
 }
 
+void pump::stop_requests(bool reopen) {
+  set_open(false);
+  tool::array<tool::handle<request>> stopped;
+  tool::handle<inet_client> old;
+  {
+    critical_section::lock guard(request_pump_lock());
+    for (auto& w : pending) {
+      request* r = w.ptr();
+      if (!r) continue;
+      r->owner = nullptr;
+      // A request whose last reference is being dropped is left to its destructor.
+      if (r->ref_count() > 0 && !tri_is_set(r->consumed) && !r->is_done()) stopped.push(tool::handle<request>(r));
+    }
+    pending.clear();
+    old = std::move(net);
+    net = nullptr;
+  }
+  for (tool::handle<request>& r : stopped) {
+    r->status = 0;
+    r->succeeded = 0;
+    r->done_flag.exchange(1, std::memory_order_acq_rel);
+    tool::handle<request> h = r;
+    deliver(h);
+  }
+  old = nullptr;
+  if (reopen) set_open(true);
+}
+
 inet_client* pump::client() const {
   critical_section::lock guard(request_pump_lock());
   return net.ptr();

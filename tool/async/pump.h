@@ -54,6 +54,12 @@ class pump {
   // in the order they were added.
   tool::array<tool::handle<request>> take_requests();
 
+  // While the view unloads a document: every pending request that is not done and that the
+  // host did not take completes with status 0 and is handed to deliver at once; then the pump
+  // drops its client and stays closed, or opens again with `reopen`. A response that arrives
+  // later for one of them is not delivered.
+  void stop_requests(bool reopen);
+
   inet_client* client() const;
   void set_client(inet_client* c);
 

@@ -27,8 +27,8 @@ class late_view : public parse_test::loader_view {
  public:
   bool hold = false;
   std::vector<tool::handle<html::request>> held;
-  bool load_request(html::request* rq) override {
-    if (!hold) return loader_view::load_request(rq);
+  bool load_data(html::request* rq) override {
+    if (!hold) return loader_view::load_data(rq);
     ++loads;
     held.push_back(rq);
     return true;

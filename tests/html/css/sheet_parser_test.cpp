@@ -39,7 +39,7 @@ class sheet_view : public html::view {
   bool install_result = true;
   std::vector<html::element*> initiators;
 
-  bool load_request(html::request* rq) override {
+  bool load_data(html::request* rq) override {
     initiators.push_back(rq->initiator.ptr());
     auto it = files.find(std::string(rq->url.c_str()));
     if (it == files.end()) {

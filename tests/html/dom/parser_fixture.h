@@ -27,7 +27,7 @@ class loader_view : public html::view {
   bool media_ok = true;
   int loads = 0;
 
-  bool load_request(html::request* rq) override {
+  bool load_data(html::request* rq) override {
     ++loads;
     auto it = files.find(std::string(rq->url.c_str(), rq->url.length()));
     if (it == files.end()) {

@@ -26,7 +26,7 @@ std::string fixture_bytes(const char* name) {
 class font_view : public html::view {
  public:
   std::map<std::string, std::string> files;
-  bool load_request(html::request* rq) override {
+  bool load_data(html::request* rq) override {
     auto it = files.find(std::string(rq->url.c_str()));
     if (it == files.end()) {
       rq->complete(404);

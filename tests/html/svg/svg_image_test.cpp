@@ -155,10 +155,10 @@ TEST(SvgImage, DocumentImagesDecodeSvg) {
 TEST(SvgImage, ThePrivateViewOnlyAnswersDataUrls) {
   tool::handle<html::svg_image_view> v(new html::svg_image_view());
   tool::handle<html::request> file(new html::request(tool::chars("file:///etc/passwd"), html::DATA_HTML));
-  EXPECT_FALSE(v->load_request(file));
+  EXPECT_FALSE(v->load_data(file));
   EXPECT_FALSE(file->is_done());
   tool::handle<html::request> data(new html::request(tool::chars("data:text/plain;base64,aGk="), html::DATA_HTML));
-  ASSERT_TRUE(v->load_request(data));
+  ASSERT_TRUE(v->load_data(data));
   EXPECT_EQ(data->succeeded, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->data.head()), data->data.size()), "hi");
   // A picture that includes a file and imports a sheet asks for neither.

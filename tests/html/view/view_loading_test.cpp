@@ -1,5 +1,5 @@
 // The view's synchronous requests: a request completed later on another thread is waited for,
-// a failed one answers false, and a view without a loader answers false at once. The consumers
+// and a failed one is done with its status. The consumers
 // of a request, and the view and element it names weakly.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class threaded_loader_view : public html::view {
   ~threaded_loader_view() override {
     if (worker.joinable()) worker.join();
   }
-  bool load_request(html::request* rq) override {
+  bool load_data(html::request* rq) override {
     tool::handle<html::request> hold(rq);
     int s = status;
     worker = std::thread([hold, s] {
@@ -43,17 +43,14 @@ TEST(ViewLoading, SynchronousRequestWaitsForCompletion) {
   EXPECT_EQ(rq->data.size(), 11u);
 }
 
-TEST(ViewLoading, FailuresAnswerFalse) {
+TEST(ViewLoading, FailedRequestsAreDoneWithTheirStatus) {
   tool::handle<threaded_loader_view> v(new threaded_loader_view());
   v->status = 404;
   tool::handle<html::request> rq(new html::request(tool::chars("file:///t/a.htm"), html::DATA_HTML));
-  EXPECT_FALSE(v->request_data(rq, true));
+  EXPECT_TRUE(v->request_data(rq, true));
   EXPECT_TRUE(rq->is_done());
-
-  tool::handle<html::view> plain(new html::view());
-  tool::handle<html::request> none(new html::request(tool::chars("file:///t/b.htm"), html::DATA_HTML));
-  EXPECT_FALSE(plain->request_data(none, true));
-  EXPECT_FALSE(none->is_done());
+  EXPECT_EQ(rq->succeeded, 0);
+  EXPECT_EQ(rq->status, 404);
 }
 
 // Counts the consumers it is told about.

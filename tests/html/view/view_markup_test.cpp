@@ -60,9 +60,9 @@ TEST(ElementMarkup, BytesAreReadAsUtf8OrLittleEndian16Bit) {
 TEST(ElementMarkup, TextResolvesAgainstTheDocumentUrlUnlessGivenABase) {
   struct recording_view : parse_test::loader_view {
     std::vector<std::string> urls;
-    bool load_request(html::request* rq) override {
+    bool load_data(html::request* rq) override {
       urls.push_back(rq->url.c_str());
-      return parse_test::loader_view::load_request(rq);
+      return parse_test::loader_view::load_data(rq);
     }
   };
   tool::handle<recording_view> v = new recording_view;
