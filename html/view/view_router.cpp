@@ -170,8 +170,12 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
   for (size_t i = chain.size(); i-- > 0;) chain[i]->route_request(this, rq);
 
   if (rq->is_done()) return true;
-  if (load_data(rq) && (rq->is_done() || !synchronous)) return true;
+  bool answered = load_data(rq);
+  if (answered && (rq->is_done() || !synchronous)) return true;
   if (!synchronous) return false;
+  // A request the router let go is waited for only when something will complete it: a pump it
+  // is pending on, or the host that completes it itself.
+  if (!answered && !rq->is_done() && !rq->get_pump() && !tri_is_set(rq->discarded)) return false;
   uint32_t t0 = ms_clock();
   for (;;) {
     if (rq->is_done()) return true;
