@@ -233,6 +233,7 @@ bool text_block::is_kind(node* self, const void* tag) const {
 tool::chars text_block::type_name(node*) const { return tool::chars("text_block"); }
 int text_block::layout_kind(html::element*) const { return kind_text; }
 bool text_block::is_text_block(html::element*) const { return true; }
+bool text_block::is_block(html::element*) const { return true; }
 
 // ---- Layout passes
 

@@ -144,6 +144,8 @@ class text_block : public element_class {
   tool::chars type_name(node* self) const override;
   int layout_kind(html::element* self) const override;
   bool is_text_block(html::element* self) const override;
+  // A text block is the block container of its inline content.
+  bool is_block(html::element* self) const override;
   void intrinsic_widths(html::element* self, html::view* v, int& min_width, int& max_width) const override;
   int layout_width(html::element* self, html::view* v, int width) const override;
   int layout_height(html::element* self, html::view* v, int height) const override;
@@ -169,6 +171,8 @@ class text_block : public element_class {
   html::element* element_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool flag) const override;
   html::bookmark position_at_point(html::element* self, html::view* v, gool::geom::point_t<int> pt) const override;
   bool caret_rect(html::element* self, html::view* v, const html::bookmark& pos, gool::geom::rect_t<int>& out) const override;
+  // Lays a block never measured out in place at its last size.
+  void ensure_measured(html::element* self, html::view* v, html::element* container) const override;
   bool move_position(node* self, html::view* v, html::bookmark& pos, int unit, html::text_buffer* out) const override;
   html::bookmark first_caret_position(node* self) const override;
   html::bookmark last_caret_position(node* self) const override;

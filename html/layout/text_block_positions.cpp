@@ -71,9 +71,18 @@ html::element* text_block::element_at(html::element* self, html::view* v, point 
   layout_data* d = text_flow(v, self);
   if (!d) return self;
   tool::handle<layout_data> keep(d);
+  // The node the flow finds answers its hit-test target: a text its element, an atomic inline
+  // element what its own element_at finds inside it (itself when nothing deeper).
   if (html::node* n = tflow::node_at(*d, v, flow_point(*d, cp), flag)) {
-    html::element* e = n->is_element() ? static_cast<html::element*>(n) : n->parent();
-    if (e) return e;
+    if (!n->is_element()) {
+      if (html::element* e = n->parent()) return e;
+    } else {
+      auto* e = static_cast<html::element*>(n);
+      point fp = flow_point(*d, cp), p = e->position();
+      if (html::element* hit = e->element_at(v, {sat(int64_t(fp.x) - p.x), sat(int64_t(fp.y) - p.y)}, flag))
+        return hit;
+      return e;
+    }
   }
   // Boxes placed on their own: inline blocks, inline tables and floats of the node list.
   tool::array<tool::handle<html::node>> nodes = d->nodes;
@@ -97,6 +106,8 @@ html::element* text_block::element_at(html::element* self, html::view* v, point 
   }
   return self;
 }
+
+void text_block::ensure_measured(html::element* self, html::view* v, html::element*) const { measured_flow(self, v); }
 
 html::bookmark text_block::position_at_point(html::element* self, html::view* v, point pt) const {
   layout_data* d = measured_flow(self, v);

@@ -1,11 +1,11 @@
 // html::text_block spell check: child elements first, then the block's own text once per flow —
-// the old "misspell" marks removed, each text node's characters handed to the checker, and the
-// words it reports marked.
+// the old "misspell" marks removed, the range walked into one piece per visible text node, each
+// piece's characters handed to the checker, and the words it reports marked.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "html/dom/element.h"
+#include "html/dom/range_iterator.h"
 #include "html/layout/text_block.h"
 #include "html/layout/text_marks.h"
 #include "tool/async/spell_checker.h"
@@ -37,27 +37,48 @@ void text_block::check_spelling(html::view* v, html::element* e, tool::spell_che
   layout_data* d = text_flow(v, e);
   if (!d || d->spell_checked || d->spans.is_empty()) return;
   d->spell_checked = 1;
-  // The pieces: each visible text node of the flow once, in text order.
-  std::vector<tool::handle<html::node>> pieces;
-  std::unordered_set<html::node*> seen;
-  for (const tflow::text_span& s : d->spans) {
-    html::node* n = s.node.ptr();
-    if (!n || !n->is_text() || !seen.insert(n).second) continue;
-    html::element* parent = n->parent();
-    if (!parent || !parent->is_visible_chain(v, nullptr)) continue;
-    pieces.push_back(n);
-  }
-  // Marking rebuilds the flow: the pieces were taken before, and are held.
   html::bookmark start = range_start(v, e), end = range_end(v, e);
+  // a. The old marks go first.
   clear_marks(v, start, end, misspell);
-  for (const tool::handle<html::node>& n : pieces) {
-    tool::wstring chars(n->chars());
+  // b. The pieces: each run of walked positions in one visible text node, from where the walk
+  // entered it to where it left it (the range's end for the last one), as character offsets.
+  struct piece {
+    tool::handle<html::node> node;
+    int32_t from = 0, to = 0;
+  };
+  std::vector<piece> pieces;
+  {
+    html::range_iterator walk(start, end);
+    html::bookmark at;
+    html::node* skipped = nullptr;
+    while (walk.next(at)) {
+      html::node* n = at.node.ptr();
+      if (!n->is_text() || n == skipped) continue;
+      const int32_t offset = at.index() + (at.after ? 1 : 0);
+      if (pieces.empty() || pieces.back().node.ptr() != n) {
+        html::element* parent = n->parent();
+        if (!parent || !parent->is_visible_chain(v, nullptr)) {
+          skipped = n;
+          continue;
+        }
+        pieces.push_back({n, offset, offset});
+      }
+      pieces.back().to = std::max(pieces.back().to, offset);
+    }
+  }
+  // c. The checker's offsets count from the piece's first character.
+  for (const piece& p : pieces) {
+    tool::wchars all = p.node->chars();
+    const int32_t from = std::clamp<int32_t>(p.from, 0, int32_t(all.length));
+    const int32_t to = std::clamp<int32_t>(p.to, from, int32_t(all.length));
+    if (to <= from) continue;
+    tool::wstring chars(all.sub(size_t(from), size_t(to - from)));
     checker->check(chars.view(), [&](tool::spelling_action, uint32_t at, uint32_t length, tool::wchars) {
       if (length == 0 || at >= chars.length()) return;
-      int32_t first = int32_t(at);
-      int32_t last = int32_t(std::min<uint64_t>(uint64_t(at) + length, chars.length()) - 1);
+      int32_t first = from + int32_t(at);
+      int32_t last = from + int32_t(std::min<uint64_t>(uint64_t(at) + length, chars.length()) - 1);
       tool::chars name = misspell;
-      apply_marks(v, html::bookmark(n, first, false), html::bookmark(n, last, false),
+      apply_marks(v, html::bookmark(p.node.ptr(), first, false), html::bookmark(p.node.ptr(), last, false),
                   tool::slice<tool::chars>(&name, 1));
     });
   }

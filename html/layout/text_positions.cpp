@@ -9,6 +9,7 @@
 
 #include "html/css/style.h"
 #include "html/dom/element.h"
+#include "html/dom/element_geometry.h"
 #include "html/dom/tags.h"
 #include "html/layout/element_extents.h"
 
@@ -204,9 +205,7 @@ int32_t last_caret_index(const text_flow& flow) {
 
 // ---- Positions and indices
 
-bool is_live_position(const html::bookmark& b) {
-  return b.node && b.pos != html::bookmark::unset && b.node->parent() != nullptr;
-}
+bool is_live_position(const html::bookmark& b) { return b.is_live(); }
 
 html::bookmark bookmark_at(const text_flow& flow, int32_t index, bool after) {
   int32_t length = text_length(flow);
@@ -472,8 +471,10 @@ html::node* node_at(text_flow& flow, html::view* v, gool::geom::point_t<int> pt,
       // Only a point over the element's box asks it: its own test answers itself anywhere.
       gool::geom::rect_t<int> box = html::hit_box(v, e, 1);
       if (pt.x < box.left || pt.x > box.right) continue;
+      // The element's own hit test decides; the block asks it for the element inside it.
       gool::geom::point_t<int> at = e->position();
-      if (html::element* hit = e->element_at(v, {pt.x - at.x, pt.y - at.y}, flags)) return hit;
+      gool::geom::point_t<int> local{pt.x - at.x, pt.y - at.y};
+      if (html::hit_test_element(v, e, local, flags)) return e;
       continue;
     }
     float w = run_width(flow, r);
@@ -621,43 +622,11 @@ html::bookmark position_at(text_flow& flow, html::view* v, html::element* block,
 
 // ---- Document order
 
-namespace {
-void path_of(html::node* n, std::vector<int64_t>& out) {
-  for (html::node* at = n; at && at->parent(); at = at->parent()) out.push_back(at->node_index());
-  std::reverse(out.begin(), out.end());
-}
-
-html::node* root_of(html::node* n) {
-  html::node* at = n;
-  while (at && at->parent()) at = at->parent();
-  return at;
-}
-}  // namespace
-
 int compare_positions(const html::bookmark& a, const html::bookmark& b) {
-  if (a.node.ptr() == b.node.ptr()) {
-    int64_t x = int64_t(a.index()) * 2 + a.after, y = int64_t(b.index()) * 2 + b.after;
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  html::node* ra = root_of(a.node.ptr());
-  html::node* rb = root_of(b.node.ptr());
-  if (ra != rb) return ra < rb ? -1 : 1;
-  std::vector<int64_t> pa, pb;
-  auto key = [](const html::bookmark& m, std::vector<int64_t>& p) {
-    path_of(m.node.ptr(), p);
-    if (m.node && m.node->is_element()) {
-      p.push_back(m.index());
-      p.push_back(m.after ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min());
-    } else {
-      p.push_back(int64_t(m.index()) * 2 + m.after);
-    }
-  };
-  key(a, pa);
-  key(b, pb);
-  size_t n = std::min(pa.size(), pb.size());
-  for (size_t i = 0; i < n; ++i)
-    if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
-  return pa.size() < pb.size() ? -1 : pa.size() > pb.size() ? 1 : 0;
+  html::index_path pa, pb;
+  a.path_from(pa, nullptr);
+  b.path_from(pb, nullptr);
+  return html::path_greater(pa, pb) ? 1 : html::path_greater(pb, pa) ? -1 : 0;
 }
 
 // ---- Selections
@@ -666,7 +635,7 @@ bool selected_glyphs(const text_flow& flow, html::element* block, const html::bo
                      const html::bookmark& second, int32_t& start, int32_t& end) {
   auto in_document = [](const html::bookmark& b) { return is_live_position(b) && b.node->document() != nullptr; };
   if (!in_document(first) || !in_document(second)) return false;
-  const bool swap = compare_positions(first, second) > 0;
+  const bool swap = first > second;
   const html::bookmark& s = swap ? second : first;
   const html::bookmark& e = swap ? first : second;
   auto inside = [block](const html::bookmark& b) { return b.node->is_inside_owned(block, true); };
@@ -683,7 +652,7 @@ bool selected_glyphs(const text_flow& flow, html::element* block, const html::bo
       z = length;
     } else {
       html::bookmark block_first = bookmark_at(flow, 0), block_last = bookmark_at(flow, length);
-      if (!block_first.node || compare_positions(s, block_first) > 0 || compare_positions(block_last, e) > 0)
+      if (!block_first.node || s > block_first || block_last > e)
         return false;
       a = 0;
       z = length;

@@ -32,8 +32,9 @@ enum move_command : int {
 // A position in a node that lies in a tree: set node, set offset and a parent.
 bool is_live_position(const html::bookmark& b);
 
-// The text node or inline element under a point in the block's content coordinates; null outside
-// every line and run.
+// The text node or atomic inline element under a point in the block's content coordinates (an
+// atomic element when its own hit test finds something, never an element inside it); null outside
+// every line and run. `element_at` answers a text node's element.
 html::element* element_at(text_flow& flow, html::view* v, gool::geom::point_t<int> pt, bool flags);
 html::node* node_at(text_flow& flow, html::view* v, gool::geom::point_t<int> pt, bool flags);
 // The position a point in content coordinates means; none (null node, offset unset) without lines
@@ -87,7 +88,7 @@ bool contains(const text_flow& flow, const html::bookmark& b);
 bool selected_glyphs(const text_flow& flow, html::element* block, const html::bookmark& first,
                      const html::bookmark& second, int32_t& start, int32_t& end);
 
-// Document order of two positions: negative, zero or positive.
+// The bookmark order of two positions as negative, zero or positive.
 int compare_positions(const html::bookmark& a, const html::bookmark& b);
 
 }  // namespace html::tflow

@@ -151,4 +151,50 @@ TEST(TextBlockPositions, BreakElementHoldsNoPosition) {
   EXPECT_FALSE(text_block::contains_position(br, bookmark(br, 0, false)));
 }
 
+// A position answers its caret from its block container: a text block through its flow (laid out
+// first when never measured), another block with its border box unless only text blocks may answer.
+TEST(TextBlockPositions, BookmarkCaretFromItsBlock) {
+  block_page pg(std::string("<div id=o style='") + style + "'><p id=p style='" + style + "'>ab</p></div><p id=q style='" +
+                style + "'>xyz</p>");
+  pg.size("p", 100, 10);
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  html::element* o = pg.find("o");
+  html::caret_metrics c;
+  ASSERT_TRUE(bookmark(p->child(0), 1, false).caret_metrics(pg.view(), c, true));
+  EXPECT_EQ(c.x, 10.f);
+  EXPECT_EQ(c.kind, 0);
+  EXPECT_EQ(c.element.ptr(), p);
+  EXPECT_FALSE(bookmark(o, 0, false).caret_metrics(pg.view(), c, true));
+  ASSERT_TRUE(bookmark(o, 0, true).caret_metrics(pg.view(), c, false));
+  EXPECT_EQ(c.kind, 10);
+  EXPECT_EQ(c.element.ptr(), o);
+  EXPECT_EQ(c.at_end, 1);
+  EXPECT_FALSE(bookmark(p->child(0), bookmark::unset, false).caret_metrics(pg.view(), c, false));
+  // The second paragraph was never measured: the position measures it.
+  html::node* xyz = pg.find("q")->child(0);
+  ASSERT_TRUE(bookmark(xyz, 2, true).caret_metrics(pg.view(), c, true));
+  EXPECT_EQ(c.x, 20.f);
+  EXPECT_EQ(c.after, 1);
+}
+
+// The flow answers the atomic inline element under a point (its own hit test), never an element
+// inside it; the block answers what that element finds inside itself.
+TEST(TextBlockPositions, InlineBlockHitAnswersItsInnerElement) {
+  block_page pg(std::string("<p id=p style='") + style + "'>ab<span id=ib style='display:inline-block;" + style +
+                "'><b id=in>xy</b></span>cd</p>");
+  pg.size("p", 100, 10);
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  html::element* ib = pg.find("ib");
+  html::text_block::layout_data* d = pg.flow("p");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(html::tflow::node_at(*d, pg.view(), {25, 5}, false), ib);
+  EXPECT_EQ(html::tflow::element_at(*d, pg.view(), {25, 5}, false), ib);
+  EXPECT_EQ(p->element_at(pg.view(), {25, 5}, false), pg.find("in"));
+  // Text around it: the text's element.
+  EXPECT_EQ(html::tflow::node_at(*d, pg.view(), {45, 5}, false), p->child(2));
+  EXPECT_EQ(p->element_at(pg.view(), {45, 5}, false), p);
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+// html::range_iterator: walks every position between two bookmarks, one node step at a time
+// (each character of a text twice, before and after it; each element boundary), forward from the
+// start or backward from the end. The walk is resumable: a caller that edits the document may set
+// `current` and the next call goes on from there, or ends when it lies at or past the end.
+#pragma once
+
+#include <cstdint>
+
+#include "html/dom/bookmark.h"
+
+namespace html {
+
+class range_iterator {
+ public:
+  // An iterator over [start, end) (the two are ordered first and normalized when live).
+  range_iterator(bookmark start, bookmark end, bool forward = true);
+
+  // The next position of the range; false at its end (the iterator then starts over).
+  bool next(bookmark& out);
+
+  // The character the last step passed over (0 over element boundaries).
+  char16_t last_char() const { return last_char_; }
+  const bookmark& range_start() const { return start_; }
+  const bookmark& range_end() const { return end_; }
+
+  // The position last answered; a caller may move it.
+  bookmark current;
+
+ private:
+  enum class walk : int32_t { start, forward, backward };
+  bool forward_check(bookmark& out);
+  bool backward_step(bookmark& out);
+
+  walk state_ = walk::start;
+  bookmark start_, end_;
+  index_path end_path_;
+  bookmark last_;
+  bool forward_ = true;
+  char16_t last_char_ = 0;
+};
+
+}  // namespace html
