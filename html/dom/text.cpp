@@ -1,11 +1,13 @@
 // html::text and html::comment: characters, per-character marks, splitting and merging, and the
-// caret steps inside a text run.
+// caret steps inside a text run (by the caret stops of the text block that lays it out).
 #include "html/dom/text.h"
 
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/invariant_error.h"
 #include "html/dom/mark_names.h"
+#include "html/layout/text_block.h"
+#include "html/layout/text_positions.h"
 #include "html/view/view.h"
 #include "tool/unicode.h"
 
@@ -19,6 +21,19 @@ html::text* as_text(node* n) { return static_cast<html::text*>(n); }
 
 // A position index with "not set" read as 0.
 int index_of(const bookmark& pos) { return pos.index(); }
+
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether the text block laying the text out takes the position as a caret stop: the start of a
+// cluster of its flow, or an end of the flow's text.
+bool text_block_stop(html::element* block, const bookmark& pos) {
+  const text_block::layout_data* d = text_block::data_of(block);
+  if (!d) return false;
+  bool rtl = false;
+  int32_t i = tflow::text_index_of(*d, block, pos, rtl, true);
+  return i >= 0 && tflow::is_caret_index(*d, i);
+}
 }  // namespace
 
 bool text::same_text(const node* other) const {
@@ -192,9 +207,7 @@ bool text_class::is_caret_stop_forward(node* self, html::view*, const bookmark& 
   if (d == 0 && len == 0) return true;
   if (d < 0 || d > len) return false;
   html::element* b = self->block_container(true);
-  // Extension point: a text block (layout) decides whether a position in its flow is a stop.
-  (void)b;
-  return false;
+  return b && b->is_text_block() && text_block_stop(b, pos);
 }
 
 bool text_class::is_caret_stop_backward(node* self, html::view* v, const bookmark& pos) const {
@@ -221,23 +234,49 @@ bool text_class::move_position(node* self, html::view* v, bookmark& pos, int uni
   switch (unit) {
     case 0:
     case 1: {
-      // Extension point: inside a text block the block moves by what is on screen.
-      if (in_text_block) return false;
+      // Inside a text block the block moves by what is on screen.
+      if (in_text_block) return b->move_position(v, pos, unit, out);
       bool rtl = false;
       if (b) rtl = enum_value(b->style(v, nullptr, 0)->direction) != 0;
       bool after = (unit == 1) != rtl;
       pos = self->position_in_parent(after);
       return true;
     }
-    case 2:
-      // Extension point: stepping through the characters needs the text block's caret stops.
-      if (in_text_block && !self->is_at_end(pos)) return false;
+    case 2: {
+      // Code point by code point until the text block takes the place after it as a stop.
+      tool::wchars chars = as_text(self)->chars_.as_slice();
+      const int len = int(chars.length);
+      if (in_text_block && !self->is_at_end(pos)) {
+        for (int d = index_of(pos) + (pos.after ? 1 : 0); d >= 0 && d < len;) {
+          int next = d + 1;
+          if (is_high_surrogate(chars[size_t(d)]) && next < len && is_low_surrogate(chars[size_t(next)])) ++next;
+          if (out)
+            for (int k = d; k < next; ++k) out->push(chars[size_t(k)]);
+          d = next;
+          pos = bookmark(self, d - 1, true);
+          if (text_block_stop(b, pos)) return true;
+        }
+      }
       pos = self->position_in_parent(true);
       return true;
-    case 3:
-      if (in_text_block && !self->is_at_start(pos)) return false;
+    }
+    case 3: {
+      tool::wchars chars = as_text(self)->chars_.as_slice();
+      const int len = int(chars.length);
+      if (in_text_block && !self->is_at_start(pos)) {
+        for (int d = index_of(pos) + (pos.after ? 1 : 0); d > 0 && d <= len;) {
+          int prev = d - 1;
+          if (prev > 0 && is_low_surrogate(chars[size_t(prev)]) && is_high_surrogate(chars[size_t(prev - 1)])) --prev;
+          if (out)
+            for (int k = prev; k < d; ++k) out->push(chars[size_t(k)]);
+          d = prev;
+          pos = bookmark(self, d, false);
+          if (text_block_stop(b, pos)) return true;
+        }
+      }
       pos = self->position_in_parent(false);
       return true;
+    }
     default:
       return b ? b->move_position(v, pos, unit, out) : false;
   }

@@ -197,4 +197,35 @@ TEST(TextBlockPositions, InlineBlockHitAnswersItsInnerElement) {
   EXPECT_EQ(p->element_at(pg.view(), {45, 5}, false), p);
 }
 
+// A text in a text block steps by code points until the block takes the place as a caret stop;
+// units 0 and 1 are the block's own; at its ends the text steps out of itself.
+TEST(TextBlockPositions, TextStepsByTheBlockCaretStops) {
+  block_page pg(std::string("<p id=p style='") + style + "'>xyz<b>w</b></p>");
+  pg.size("p", 100, 10);
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  html::node* xyz = p->child(0);
+  html::text_block::layout_data* d = pg.flow("p");
+  ASSERT_NE(d, nullptr);
+  // "xy" shaped as one cluster: one glyph for both characters.
+  d->cluster_map[1] = 0;
+  EXPECT_FALSE(xyz->is_caret_stop_forward(pg.view(), bookmark(xyz, 0, true)));
+  EXPECT_TRUE(xyz->is_caret_stop_forward(pg.view(), bookmark(xyz, 1, true)));
+  bookmark b(xyz, 0, false);
+  html::text_buffer passed;
+  EXPECT_TRUE(b.move_collect(pg.view(), 2, passed));
+  EXPECT_EQ(b, bookmark(xyz, 1, true));
+  EXPECT_EQ(std::u16string(passed.head(), passed.size()), u"xy");
+  EXPECT_TRUE(b.move(pg.view(), 3));
+  EXPECT_EQ(b, bookmark(xyz, 0, false));
+  // At the end of the text the step leaves it.
+  b = bookmark(xyz, 2, true);
+  EXPECT_TRUE(b.move(pg.view(), 2));
+  EXPECT_EQ(b, bookmark(p, 0, true));
+  // Units 0 and 1: the flow's previous and next caret position.
+  b = bookmark(xyz, 2, false);
+  EXPECT_TRUE(b.move(pg.view(), 1));
+  EXPECT_EQ(b, bookmark(xyz, 2, true));
+}
+
 }  // namespace
