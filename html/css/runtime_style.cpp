@@ -94,7 +94,7 @@ bool element::set_runtime_style_property(html::view* v, tool::chars name, const 
   if (v) v->refresh_area(this, whole_area);
   if (val.is_length()) {
     restyle_heavy(v, false);
-    html::view::update(v, this, update_relayout);
+    html::view::update(v, this, update_remeasure);
   } else {
     restyle(v);
     html::view::update(v, this, update_repaint);

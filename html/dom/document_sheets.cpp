@@ -120,7 +120,7 @@ bool document_class::add_style_sheet(html::document* self, html::view* v, html::
   } else {
     parse_into(self, prefix, text, doc_url, line, media.view());
   }
-  v->request_update(self, update_relayout);
+  v->request_update(self, update_remeasure);
   return true;
 }
 
@@ -146,7 +146,7 @@ void document_class::on_sheet_arrived(html::document* self, html::view* v, html:
     }
     self->reset_layout(v);
     self->restyle(v);
-    if (v) v->request_update(self, update_relayout);
+    if (v) v->request_update(self, update_remeasure);
   }
   rq->data.clear();
 }

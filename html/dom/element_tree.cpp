@@ -230,7 +230,7 @@ bool element_class::append(html::element* self, node* n, html::view* v) const {
   if (n->is_connected()) {
     if (v)
       if (html::element* old = n->parent()) {
-        v->request_update(old, update_rebuild);
+        v->request_update(old, update_relayout);
         v->children_changed(old, children_removed);
       }
     n->detach(false, nullptr);
@@ -241,7 +241,7 @@ bool element_class::append(html::element* self, node* n, html::view* v) const {
   if (v && v->defer_change(self, 1)) {
     if (n->is_element()) self->init_state_from_attributes();
     if (html::element* last = self->last_element_child()) last->restyle(v);
-    v->request_update(self, update_rebuild);
+    v->request_update(self, update_relayout);
     v->children_changed(self, children_added);
   }
   return true;
@@ -277,7 +277,7 @@ bool element_class::insert(html::element* self, int index, node* n, html::view* 
       if (html::element* ce = as_element(self->child(i))) ce->restyle(v);
     if (html::element* ne = as_element(n)) ne->reset_layout(v);
     self->init_state_from_attributes();
-    v->request_update(self, update_rebuild);
+    v->request_update(self, update_relayout);
     v->children_changed(self, children_added);
   } else {
     renumber(self, index);
@@ -308,7 +308,7 @@ bool element_class::insert_nodes(html::element* self, int index, node_list& list
     for (int i = first, c = self->child_count(); i < c; ++i)
       if (html::element* ce = as_element(self->child(i))) ce->restyle(v);
     self->init_state_from_attributes();
-    v->request_update(self, update_rebuild);
+    v->request_update(self, update_relayout);
     v->children_changed(self, children_added);
   }
   return true;
@@ -335,7 +335,7 @@ void element_class::remove_range(html::element* self, int start, int end, html::
   int count = self->child_count();
   int stop = end < count ? end : count;
   if (start < 0 || start >= stop) return;
-  if (v) v->request_update(self, update_rebuild);
+  if (v) v->request_update(self, update_relayout);
   for (int i = start; i < stop; ++i) {
     node* c = self->child(i);
     if (v)
@@ -363,7 +363,7 @@ void element_class::children_changed(html::element* self, html::view* v, int kin
   self->flags |= flag_indexes_valid;
   if (notify) {
     if (v) {
-      v->request_update(self, update_rebuild);
+      v->request_update(self, update_relayout);
       v->children_changed(self, kind);
     }
   } else {
@@ -373,7 +373,7 @@ void element_class::children_changed(html::element* self, html::view* v, int kin
     html::element* b = self->block_container(true);
     if (v && b) v->refresh_area(b, whole_area);
     self->restyle_heavy(v, false);
-    if (!notify && b) html::view::update(v, b, update_rebuild);
+    if (!notify && b) html::view::update(v, b, update_relayout);
     html::element* next = self->next_element_sibling();
     if (next && next->current_style() != html::style::shared_empty()) {
       next->restyle(v);
@@ -386,7 +386,7 @@ void element_class::clear_children(html::element* self, html::view* v) const {
   if (self->child_count() == 0) return;
   if (v) {
     for (html::element* c = self->first_element_child(); c; c = c->next_element_sibling()) c->unbind(v);
-    v->request_update(self, update_rebuild);
+    v->request_update(self, update_relayout);
     v->children_changed(self, children_removed);
   }
   self->reset_layout(nullptr);

@@ -22,7 +22,7 @@ bool element::set_variables(html::view* v, const tool::value& dictionary) {
   if (changed && v) v->refresh_area(this, gool::geom::rect_t<int>{0, 0, -1, -1});
   if (length_changed) {
     restyle_heavy(v, false);
-    html::view::update(v, this, update_relayout);
+    html::view::update(v, this, update_remeasure);
   } else {
     restyle(v);
     html::view::update(v, this, update_repaint);

@@ -540,7 +540,7 @@ parse_result parse_html(html::view* v, html::istream& in, html::document* d, htm
   }
   if (item != parser::item_none) p.run(item);
 
-  if (v) v->request_update(d, update_relayout);
+  if (v) v->request_update(d, update_remeasure);
   if (start_mark && end_mark) {
     *start_mark = p.start_mark;
     *end_mark = p.end_mark;

@@ -67,7 +67,7 @@ bool text_class::set_chars(node* self, tool::wchars chars, html::view* v) const 
         break;
       }
     b->reset_layout(v);
-    v->request_update(b, update_rebuild);
+    v->request_update(b, update_relayout);
   }
   return true;
 }
@@ -148,7 +148,7 @@ int text_class::merge_next(node* self, html::view* v) const {
   int old_length = t->length();
   t->chars_.append(as_text(next)->chars_.as_slice());
   next->detach(true, nullptr);
-  if (html::element* p = self->parent()) html::view::update(v, p, update_rebuild);
+  if (html::element* p = self->parent()) html::view::update(v, p, update_relayout);
   return old_length;
 }
 

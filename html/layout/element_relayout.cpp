@@ -105,7 +105,7 @@ bool element_class::relayout_and_request(html::element* self, html::view* v) con
   html::element* parent = self->owner_or_parent();
   html::layout_data* d = own_data(self);
   if (!own_data(parent) || !d) {
-    html::view::update(v, self, update_relayout);
+    html::view::update(v, self, update_remeasure);
     return false;
   }
   int32_t a = d->width, b = d->height;
@@ -125,7 +125,7 @@ bool element_class::relayout_and_request(html::element* self, html::view* v) con
                         is_intrinsic_keyword(after.max_height);
   if ((d->min_content_width != not_set && a < d->min_content_width) ||
       (content_height && b != zero_if_unset(d->min_content_height)) || self->vertical_flex_units(v) != 0)
-    html::view::update(v, self, update_relayout);
+    html::view::update(v, self, update_remeasure);
   return false;
 }
 

@@ -61,7 +61,7 @@ gool::geom::point_t<int> scaled_or(html::view* v, html::element* e, gool::geom::
 void request_refresh(html::view* v, html::element* e) {
   if (!v) return;
   const html::style& s = *e->style(v, nullptr, 1);
-  v->request_update(e, html::style::size_depends_on_content(s) ? update_relayout : update_repaint);
+  v->request_update(e, html::style::size_depends_on_content(s) ? update_remeasure : update_repaint);
 }
 
 void release_record(html::element* e, image_block_data* d) {

@@ -195,7 +195,7 @@ bool reevaluate_media(html::view* v, bool force) {
   }
   doc->reset_layout(v);
   doc->restyle(v);
-  v->request_update(doc, update_relayout);
+  v->request_update(doc, update_remeasure);
   return true;
 }
 

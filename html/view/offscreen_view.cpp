@@ -36,25 +36,10 @@ tool::handle<gool::graphics> offscreen_view::make_surface() {
   return graphics_app->create_bitmap_bits_graphics(target, clear_color, true);
 }
 
-void offscreen_view::flush_updates() {
-  // Taken first: laying an element out may queue it, or others, for the next pass.
-  tool::array<update_entry> queued;
-  queued.swap(updates);
-  for (update_entry& u : queued)
-    if (u.kind >= update_relayout && shows(u.element.ptr())) u.element->relayout_in_place(this);
-}
-
 bool offscreen_view::start_animation(html::element* e, html::animation* a, const html::style* new_style,
                                      const html::style* old_style) {
   if (is_window_minimized()) return false;
   return view::start_animation(e, a, new_style, old_style);
-}
-
-void offscreen_view::process_updates() {
-  bool relayout = false;
-  for (const update_entry& u : updates) relayout = relayout || u.kind >= update_relayout;
-  flush_updates();
-  if (relayout && root_element) root_element->layout_at_size(this, client_size);
 }
 
 void offscreen_view::animation_stepped(uint32_t now, html::element* e, html::animation* a, int32_t answer) {
@@ -93,7 +78,7 @@ bool offscreen_view::paint(html::element* what) {
 
   // Running animations are stepped first: what they change is laid out and painted now.
   if (has_animations()) on_animation_timer();
-  flush_updates();
+  flush_updates_now();
   root->layout_at_size(this, client_size);
   painted->paint(this, g.ptr(), painted->view_position(this), true);
   return true;

@@ -33,7 +33,7 @@ class offscreen_view : public view {
   // Paints the given element, or the root element, into the bitmap: overdue timers are serviced
   // (every 16th paint of the thread), running animations are
   // stepped (on_animation_timer while has_animations answers true), the queued updates are
-  // applied (elements queued for a relayout are laid out again in place), the root is laid out at
+  // flushed, the root is laid out at
   // the client size, and the element's paint runs at its position in view coordinates. False when
   // there is no root or no surface for the client size.
   bool paint(html::element* what = nullptr);
@@ -100,9 +100,6 @@ class offscreen_view : public view {
   // Animations: none start while the window is minimised.
   bool start_animation(html::element* e, html::animation* a, const html::style* new_style,
                        const html::style* old_style) override;
-  // The update pass of a tick: queued relayouts are laid out again in place, then the root at the
-  // client size when any was queued.
-  void process_updates() override;
   // Every step of a tick: the clock, the element's debug name, the animation's name and the answer.
   struct tick_entry {
     uint32_t now = 0;
@@ -120,9 +117,6 @@ class offscreen_view : public view {
   // The surface over the bitmap for one paint, the bitmap made (anew when the size changed);
   // null when the application makes none or the size is empty or too large.
   tool::handle<gool::graphics> make_surface();
-  // Lays out again, in place, the elements queued for a relayout; other kinds need no work here
-  // since every paint draws the whole client area.
-  void flush_updates();
 
   tool::handle<gool::bitmap> target;
   bool manual_clock = false;

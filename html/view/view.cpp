@@ -36,38 +36,6 @@ view::~view() {
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
 
-void view::request_update(html::element* e, uint32_t kind) {
-  if (!e) return;
-  if (!e->is_connected()) {
-    e->reset_layout(nullptr);
-    e->style_changed_in(nullptr);
-    return;
-  }
-  if (kind == update_none || e->view() != this) return;
-  for (update_entry& u : updates)
-    if (u.element.ptr() == e) {
-      if (kind > u.kind) u.kind = kind;
-      return;
-    }
-  if (updates.is_empty()) request_idle();  // the first entry asks for the pass that runs them
-  updates.push(update_entry{tool::handle<html::element>(e), kind});
-}
-
-void view::update(html::view* v, html::element* e, uint32_t kind) {
-  if (v)
-    v->request_update(e, kind);
-  else if (e && !e->is_connected()) {
-    e->reset_layout(nullptr);
-    e->style_changed_in(nullptr);
-  }
-}
-
-uint32_t view::queued_kind(const html::element* e) const {
-  for (const update_entry& u : updates)
-    if (u.element.ptr() == e) return u.kind;
-  return 0;
-}
-
 void view::children_changed(html::element* e, int kind) {
   ++tree_generation;
   if (e) children_notices.push(children_notice{tool::handle<html::element>(e), kind});
@@ -76,26 +44,6 @@ void view::children_changed(html::element* e, int kind) {
 void view::refresh_area(html::element* e, const gool::geom::rect_t<int>& area) {
   if (!shows(e)) return;
   refreshes.push(refresh_entry{tool::handle<html::element>(e), area});
-}
-
-bool view::defer_change(html::element* e, uint32_t change_flags) {
-  if (deferred.is_empty() || deferred.last().element != e) return true;
-  deferred.last().flags |= change_flags;
-  return false;
-}
-
-void view::begin_deferred(html::element* e) { deferred.push(deferred_entry{e, 0}); }
-
-uint32_t view::end_deferred() { return deferred.is_empty() ? 0 : deferred.pop().flags; }
-
-void view::schedule_element_update(html::element* e) {
-  if (!e) return;
-  for (const tool::handle<html::element>& p : pending_styles)
-    if (e->is_inside(p, true)) return;  // a pending ancestor covers it
-  for (size_t i = pending_styles.size(); i-- > 0;)
-    if (pending_styles[i]->is_inside(e, false)) pending_styles.remove(i);
-  pending_styles.push(tool::handle<html::element>(e));
-  request_idle();
 }
 
 void view::set_focus_async(html::element* e) {
@@ -115,14 +63,14 @@ void view::element_removing(html::element* e, bool force) {
   }
   if (e->rare().positioned_ctx) refresh_area(e, whole_area);  // the layout drops it from its list
   if (e->state & state_hover) send_mouse_leave(e);
-  if (deferred.is_empty())
+  if (deferred_changes.is_empty())
     if (html::element* p = e->parent())
       if (!(p->flags & flag_unbinding)) {
         children_changed(p, children_removed);
-        request_update(p, update_rebuild);
+        request_update(p, update_relayout);
       }
   if (html::element* c = e->rare().positioned_in.ptr())
-    if (!(c->flags & flag_unbinding)) request_update(c, update_relayout);
+    if (!(c->flags & flag_unbinding)) request_update(c, update_remeasure);
 }
 
 bool view::hit_filter(html::element*, gool::geom::point_t<int>) { return true; }

@@ -19,6 +19,7 @@
 #include "html/view/event_classes.h"
 #include "html/view/event_handler.h"
 #include "html/view/iwindow.h"
+#include "html/view/update_queue.h"
 #include "html/view/view_diagnostics.h"
 #include "tool/async/pump.h"
 #include "tool/array.h"
@@ -38,14 +39,6 @@ class text_layout;
 
 namespace html {
 
-// Update kinds (the change classes): repaint, move of a positioned box, relayout, rebuild.
-enum update_kind : uint32_t {
-  update_none = 0,
-  update_repaint = 1,
-  update_move = 2,
-  update_relayout = 3,
-  update_rebuild = 4,
-};
 // Children-changed kinds.
 enum children_change : int { children_added = 1, children_removed = 2, children_exchanged = 3 };
 
@@ -113,9 +106,10 @@ class view : public tool::resource,
 
   tool::chars type_name() const override { return tool::chars("html::view"); }
 
-  // ---- Updates and notices
-  // Queues the element for an update of the kind, keeping the highest kind asked for. An element
-  // that is not connected only has its layout and style caches reset; kind 0 queues nothing.
+  // ---- Updates and notices (the queue's work in update_queue.cpp, the view's in view_updates.cpp)
+  // Queues the element for an update of the level, keeping the highest level asked for; the first
+  // entry of an empty queue asks for an idle pass. An element that is not connected only has its
+  // layout and style caches reset; level 0 queues nothing.
   void request_update(html::element* e, uint32_t kind);
   // request_update through a view that may be null: without one, a detached element only has its
   // layout and style caches reset.
@@ -125,15 +119,30 @@ class view : public tool::resource,
   // Invalidates part of an element's painted area; {0, 0, -1, -1} is the whole area. Nothing for
   // an element that this view does not show.
   void refresh_area(html::element* e, const gool::geom::rect_t<int>& area);
-  // True when the caller must act now; false when the element is the element of the innermost
-  // open batch, whose flags then collect the change for the end of the batch.
+  // The deferred-change stack: a batch of child and attribute changes of one element. Change
+  // flags: 1 children inserted, 2 a child removed, 4 an attribute set or removed, 8 a batch of
+  // attribute and state changes.
+  // True when the caller must act now; false when the element heads the stack, whose flags then
+  // collect the change for the end of the batch.
   bool defer_change(html::element* e, uint32_t change_flags);
-  // Opens and closes a batch of deferred changes for an element; closing answers its flags.
-  void begin_deferred(html::element* e);
-  uint32_t end_deferred();
-  // Remembers the element for the next style pass (a pending ancestor covers it) and asks for an
-  // idle pass.
-  void schedule_element_update(html::element* e);
+  // Pushes the element; false (nothing pushed) when it heads the stack already.
+  bool begin_deferred_changes(html::element* e);
+  // Pops the top entry; when it collected changes, apply_deferred_changes runs for them, as the
+  // outermost batch when no entry left below has changes.
+  void end_deferred_changes();
+  // Applies the changes a batch collected for the element: its children are restyled and
+  // renumbered and it is relaid out and announced (1, 2), or restyled (4, 8).
+  virtual void apply_deferred_changes(html::element* e, uint32_t change_flags, bool outermost);
+  struct deferred_entry {
+    tool::handle<html::element> element;
+    uint32_t flags = 0;
+  };
+  tool::array<deferred_entry> deferred_changes;
+  // Drops the subtree's styles now and remembers the pending restyle root, which only a strict
+  // ancestor replaces; the first root asks for an idle pass, which restyles it. False when the
+  // element was never styled.
+  bool schedule_element_update(html::element* e);
+  tool::weak_handle<html::element> pending_restyle_root;
 
   // ---- Queued events and closures (view_queues.cpp). Both queues are guarded by view_lock; any
   // thread may add to them, the idle pass delivers them on the UI thread.
@@ -247,12 +256,18 @@ class view : public tool::resource,
   virtual void accessibility_focus(html::element* /*e*/) {}
   uint8_t shown_state = 255;  // the last is_shown answer seen by a repaint; 255 none yet
 
-  // ---- Update scopes (update_scope.h)
-  uint32_t update_depth = 0;
-  bool updates_flushing = false;
-  bool behaviors_attached = false;
-  // Runs the queued updates; a flush started while one runs returns at once.
+  // ---- The update queue and update scopes (update_scope.h)
+  html::update_queue updates;
+  // Runs the queued updates (process_updates); a flush started while one runs returns at once.
   void flush_updates_now();
+  // Run at the end of every flush; the platform window keeps its native child windows in place.
+  virtual void after_update() {}
+  // Scrolls the element into view through its nearest scroll container: true at once for none,
+  // an airborne element or a popup; false when no displayed container takes it.
+  virtual bool scroll_to_view_now(html::element* e, bool alignment, int how);
+  // Lays a popup element out again against its anchor's positioning container, keeping its
+  // requested position.
+  virtual void position_popup_element(html::element* e);
 
   // ---- Focus
   // Gives the focus to the element once the current dispatch ends.
@@ -392,8 +407,8 @@ class view : public tool::resource,
   virtual bool has_animations() { return !animating_elements.is_empty(); }
   // The window was shown (the handler runs) or hidden (the animations that stop on hide stop).
   virtual void on_visibility_changed(bool visible);
-  // The update-queue pass run at the end of a tick; the plain view has no layout pass of its own.
-  virtual void process_updates() {}
+  // The update-queue pass: flushes the queue (also at the end of an animation tick).
+  virtual void process_updates();
   // Re-evaluates the element under the last mouse position (the event view does it).
   virtual void check_hover() {}
   // Told of every step of a tick with the answer the animation gave.
@@ -710,21 +725,14 @@ class view : public tool::resource,
     tool::handle<html::element> element;
     gool::geom::rect_t<int> area;
   };
-  struct deferred_entry {
-    html::element* element = nullptr;
-    uint32_t flags = 0;
-  };
   struct message {
     int subsystem = 0;
     int severity = 0;
     tool::wstring text;
   };
 
-  tool::array<update_entry> updates;
   tool::array<children_notice> children_notices;
   tool::array<refresh_entry> refreshes;
-  tool::array<deferred_entry> deferred;
-  tool::array<tool::handle<html::element>> pending_styles;
   tool::array<message> messages;
   tool::array<update_entry> content_notices;
   tool::array<tool::handle<html::document>> parsed_documents;
@@ -738,7 +746,7 @@ class view : public tool::resource,
 
   // True for a connected element of a document this view shows.
   bool shows(html::element* e);
-  // The queued kind of an element, 0 when it is not queued.
+  // The queued level of an element, 0 when it is not queued.
   uint32_t queued_kind(const html::element* e) const;
 };
 

@@ -18,6 +18,18 @@ namespace html {
 
 namespace {
 
+// A stop restyles the element; while animations remain on it, it keeps the private used style
+// they write into (and the computed style it was made from) rather than losing it to the reset.
+void restyle_after_stop(html::view* v, html::element* e) {
+  tool::handle<html::style> used = e->used_, computed = e->computed_;
+  bool keep = e->rare().animations && used && used->is_private && used != computed;
+  v->schedule_element_update(e);
+  if (keep) {
+    e->used_ = used;
+    e->computed_ = computed;
+  }
+}
+
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
 // True when the time is more than `slack` ms after now, by the signed difference of the two
@@ -92,7 +104,7 @@ void view::stop_animation(html::element* e, html::animation* a) {
     drop_first_entry(animating_elements, e);
     e->used_ = e->computed_;
   }
-  schedule_element_update(e);
+  restyle_after_stop(this, e);
 }
 
 void view::stop_animations(html::element* e) { stop_animation(e, nullptr); }
@@ -119,7 +131,7 @@ void view::stop_animations_if(html::element* e, const std::function<bool(html::a
     drop_first_entry(animating_elements, e);
     e->used_ = e->computed_;
   }
-  schedule_element_update(e);
+  restyle_after_stop(this, e);
 }
 
 void view::stop_all_animations() {

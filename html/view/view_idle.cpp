@@ -36,6 +36,11 @@ bool view::idle() {
     idle_pending = 0;
     idle_request_count = 0;
   }
+  // The pending restyle root re-resolves its subtree's styles.
+  if (tool::handle<html::element> root = pending_restyle_root.ptr()) {
+    pending_restyle_root = nullptr;
+    if (shows(root)) root->style_descendants(this);
+  }
   size_t work = 0;
   {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
@@ -109,29 +114,21 @@ void view::animation_switch(bool shown) {
     stop_animations_on_hide();
 }
 
-void view::flush_updates_now() {
-  if (updates_flushing) return;
-  tool::handle<html::view> hold(this);
-  updates_flushing = true;
-  process_updates();
-  updates_flushing = false;
-}
-
 update_scope::update_scope(html::view* v, html::element* e, bool no_flush, bool force)
     : view_(v), current_(v), element_(e ? e : (v ? v->hover_element.ptr() : nullptr)),
-      saved_depth_(v ? v->update_depth : 0), no_flush_(no_flush), force_(force) {
-  if (view_) ++view_->update_depth;
+      saved_depth_(v ? v->updates.depth : 0), no_flush_(no_flush), force_(force) {
+  if (view_) ++view_->updates.depth;
 }
 
 update_scope::~update_scope() {
   if (!view_) return;
-  view_->update_depth = saved_depth_;
+  view_->updates.depth = saved_depth_;
   if (saved_depth_ == 0 || force_) {
-    view_->update_depth = 0;
+    view_->updates.depth = 0;
     if (!no_flush_) {
       view_->flush_updates_now();
-      if (view_->behaviors_attached && element_) view_->check_hover();
-      view_->behaviors_attached = false;
+      if (view_->updates.behaviors_attached && element_) view_->check_hover();
+      view_->updates.behaviors_attached = false;
     }
   }
 }

@@ -374,13 +374,13 @@ bool view::parse_html_into(html::istream& in, html::document* d, tool::handle<ht
   switch (mode) {
     case 0:
       e->clear_children(nullptr);
-      kind = update_relayout;
+      kind = update_remeasure;
       break;
     case 1: p.insert_index = index == parser::append_mode || index < 0 ? 0 : index; break;
     case 2: p.insert_index = e->child_count(); break;
     case 3:
       p.insert_index = e->node_index();
-      kind = update_relayout;
+      kind = update_remeasure;
       break;
     case 4: p.insert_index = e->node_index(); break;
     case 5: p.insert_index = e->node_index() + 1; break;
@@ -399,7 +399,7 @@ bool view::parse_html_into(html::istream& in, html::document* d, tool::handle<ht
   if (mode == 3) e->detach(false, nullptr);
   target = result;
   content_changed(root, kind);
-  request_update(root, update_rebuild);
+  request_update(root, update_relayout);
   return true;
 }
 

@@ -67,7 +67,7 @@ struct shown_page {
   const html::style& style(const char* id) { return *at(id)->style(view, doc, 1); }
   void clear_updates() {
     view->updates.clear();
-    view->pending_styles.clear();
+    view->pending_restyle_root = nullptr;
   }
 };
 
@@ -297,15 +297,14 @@ TEST(RuntimeStyle, EditsRestyleAndUpdateAtTheMapsChangeClass) {
   ASSERT_NE(map, nullptr);
   EXPECT_GT(map->change_class, 0);
   EXPECT_EQ(p.view->queued_kind(a), uint32_t(map->change_class));
-  ASSERT_EQ(p.view->pending_styles.size(), 1u);  // restyled in the view's next style pass
-  EXPECT_EQ(p.view->pending_styles[0].ptr(), a);
+  EXPECT_EQ(p.view->pending_restyle_root.ptr(), a);  // restyled in the view's next style pass
   a->reset_style();
   EXPECT_EQ(p.style("a").width, html::length_value(40000, html::length_value::px));
 
   // An edit that changes nothing neither resets nor queues.
   p.clear_updates();
   a->edit_runtime_style(p.view, p.doc, [](html::style_prop_map*) { return false; }, true);
-  EXPECT_TRUE(p.view->pending_styles.is_empty());
+  EXPECT_EQ(p.view->pending_restyle_root.ptr(), nullptr);
   EXPECT_EQ(p.view->queued_kind(a), 0u);
 
   // Clearing drops the map, asks for the update and resets the style.

@@ -46,7 +46,7 @@ struct shown_document {
     view->updates.clear();
     view->children_notices.clear();
     view->refreshes.clear();
-    view->pending_styles.clear();
+    view->pending_restyle_root = nullptr;
   }
 };
 

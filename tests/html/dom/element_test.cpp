@@ -234,7 +234,7 @@ TEST(Element, SetVariablesStoresChangesAndRelayoutsForLengths) {
   tool::value sized;
   sized.set_item(tool::value(u"gap"), tool::value::make_length(5000, html::length_value::px));
   EXPECT_TRUE(e->set_variables(sd.view, sized));
-  EXPECT_EQ(sd.view->queued_kind(e), html::update_relayout);
+  EXPECT_EQ(sd.view->queued_kind(e), html::update_remeasure);
   tool::value out;
   html::element* child = add(e, make("span"));
   EXPECT_TRUE(child->css_variable(uint32_t(html::attribute_name_to_id(tool::chars("gap"))), out));

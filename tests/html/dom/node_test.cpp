@@ -127,7 +127,7 @@ TEST(Text, SetCharsAnswersWhetherItChangedAndAsksForARebuild) {
   EXPECT_TRUE(t->set_chars(tool::wchars(u"two"), sd.view));
   EXPECT_EQ(t->chars(), tool::wchars(u"two"));
   // p is no block: the containing block is the topmost ancestor, the document
-  EXPECT_EQ(sd.view->queued_kind(sd.doc), html::update_rebuild);
+  EXPECT_EQ(sd.view->queued_kind(sd.doc), html::update_relayout);
 }
 
 TEST(Text, MarksFollowTheTextLength) {

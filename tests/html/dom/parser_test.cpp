@@ -151,7 +151,7 @@ TEST(Parser, RootAndNotices) {
   EXPECT_EQ(p.doc->attributes.size(), 1u);  // the root tag's attributes replace the document's
   EXPECT_EQ(p.doc->attributes.get(html::attribute_names::a_id), u"r");
   EXPECT_FALSE(p.doc->flags & html::flag_generated);
-  EXPECT_EQ(p.view->queued_kind(p.doc), uint32_t(html::update_relayout));
+  EXPECT_EQ(p.view->queued_kind(p.doc), uint32_t(html::update_remeasure));
   ASSERT_EQ(p.view->parsed_documents.size(), 1u);
   EXPECT_EQ(p.view->parsed_documents[0].ptr(), p.doc.ptr());
 
@@ -379,7 +379,7 @@ TEST(Parser, ParseIntoModes) {
     ASSERT_FALSE(f.p.view->content_notices.is_empty());
     EXPECT_EQ(f.p.view->content_notices.last().element.ptr(), root) << c.mode;
     EXPECT_EQ(f.p.view->content_notices.last().kind, c.kind) << c.mode;
-    EXPECT_EQ(f.p.view->queued_kind(root), uint32_t(html::update_rebuild)) << c.mode;
+    EXPECT_EQ(f.p.view->queued_kind(root), uint32_t(html::update_relayout)) << c.mode;
   }
   // the handle of mode 1 is the first element child, of mode 5 the first inserted
   into_fixture f5;

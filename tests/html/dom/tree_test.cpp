@@ -38,7 +38,9 @@ TEST_P(TreeNotices, ViewReceives) {
   html::element* list = add(sd.doc, make("ul"));
   for (int i = 0; i < 3; ++i) add(list, make("li"));
   sd.clear_queues();
-  if (r.deferred) sd.view->begin_deferred(list);
+  if (r.deferred) {
+    EXPECT_TRUE(sd.view->begin_deferred_changes(list));
+  }
   run(r.what, list, sd.view);
   int kind = 0;
   for (auto& n : sd.view->children_notices)
@@ -46,7 +48,14 @@ TEST_P(TreeNotices, ViewReceives) {
   EXPECT_EQ(kind, r.children_kind);
   EXPECT_EQ(sd.view->queued_kind(list), r.update_kind);
   if (r.deferred) {
-    EXPECT_NE(sd.view->end_deferred(), 0u) << "the batch collected the change";
+    ASSERT_EQ(sd.view->deferred_changes.size(), 1u);
+    EXPECT_NE(sd.view->deferred_changes.last().flags, 0u) << "the batch collected the change";
+    // Ending the batch applies what it collected: the list is announced and relaid out once.
+    sd.view->end_deferred_changes();
+    EXPECT_TRUE(sd.view->deferred_changes.is_empty());
+    EXPECT_EQ(sd.view->queued_kind(list), html::update_relayout);
+    ASSERT_FALSE(sd.view->children_notices.is_empty());
+    EXPECT_EQ(sd.view->children_notices.last().element.ptr(), list);
   }
 }
 
@@ -70,7 +79,7 @@ TEST(Tree, AppendMovesANodeAndTellsItsOldParent) {
   b->append(moved, sd.view);
   EXPECT_EQ(moved->parent(), b);
   EXPECT_EQ(a->child_count(), 0);
-  EXPECT_EQ(sd.view->queued_kind(a), html::update_rebuild);
+  EXPECT_EQ(sd.view->queued_kind(a), html::update_relayout);
   ASSERT_GE(sd.view->children_notices.size(), 1u);
   EXPECT_EQ(sd.view->children_notices[0].element.ptr(), a);
   EXPECT_EQ(sd.view->children_notices[0].kind, html::children_removed);

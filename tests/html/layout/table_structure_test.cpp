@@ -339,9 +339,9 @@ TEST(TableStructure, RowBoundariesAndTableUpdates) {
   html::view* v = pg.view();
   v->updates.clear();
   html::block_table_body_class::request_table_update(v, pg.find("b"));
-  ASSERT_EQ(v->updates.size(), 1u);
-  EXPECT_EQ(v->updates[0].element.ptr(), pg.find("t"));
-  EXPECT_EQ(v->updates[0].kind, 3u);
+  ASSERT_EQ(v->updates.entries.size(), 1u);
+  EXPECT_EQ(v->updates.entries[0].element.ptr(), pg.find("t"));
+  EXPECT_EQ(v->updates.entries[0].level, 3u);
 }
 
 TEST(TableStructure, ARowOffersTheCellAboveForStyleSharingWhenTheRowsAreAlike) {

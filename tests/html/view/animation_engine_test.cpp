@@ -309,23 +309,23 @@ TEST(AnimationEngine, StoppingOneRestoresTheSharedStyleStoppingAllDoesNot) {
   a->used_ = private_a;
   tool::handle<html::style> private_b = html::style::make_private(b->computed_);
   b->used_ = private_b;
-  p.view->pending_styles.clear();
+  p.view->pending_restyle_root = nullptr;
 
   p.view->stop_animation(a, x);  // one of two: the chain keeps y, the private style stays
   EXPECT_EQ(a->rare().animations.ptr(), y.ptr());
   EXPECT_EQ(a->used_.ptr(), private_a.ptr());
-  EXPECT_EQ(p.view->pending_styles.size(), 1u);  // a style update either way
+  EXPECT_EQ(p.view->pending_restyle_root.ptr(), a);  // a style update either way
   p.view->stop_animation(a, y);
   EXPECT_EQ(a->used_.ptr(), a->computed_.ptr());
   EXPECT_FALSE(a->state & html::state_animating);
   EXPECT_EQ(p.entries_of(a), 1u);  // the first entry went; the tick drops the other
 
   p.view->refreshes.clear();
-  p.view->pending_styles.clear();
+  p.view->pending_restyle_root = nullptr;
   p.view->stop_all_animations();
   EXPECT_EQ(b->used_.ptr(), private_b.ptr());
   EXPECT_FALSE(b->state & html::state_animating);
-  EXPECT_TRUE(p.view->pending_styles.is_empty());
+  EXPECT_EQ(p.view->pending_restyle_root.ptr(), nullptr);
   EXPECT_EQ(p.view->refreshes.size(), 2u);  // a's stale entry and b
   EXPECT_FALSE(p.view->has_animations());
   // An end event is queued unique and reasons do not count for queuing: each one replaced the

@@ -49,7 +49,7 @@ struct state_page : shown_page {
     b = add(list, "b");
     c = add(b, "c");
     window->updates.clear();
-    window->pending_styles.clear();
+    window->pending_restyle_root = nullptr;
     log().clear();
   }
   size_t queued_code(uint32_t code) const {
@@ -109,15 +109,14 @@ TEST(ElementStates, AStateASelectorTestsRestylesTheRestyleRoot) {
   state_page p;
   p.a->state_dependencies = collapsed;  // a selector tests :collapsed; setting expanded affects it
   ASSERT_TRUE(html::set_state(p.a, p.window, expanded));
-  EXPECT_EQ(p.window->pending_styles.size(), 1u);
-  html::element* root = p.window->pending_styles.is_empty() ? nullptr : p.window->pending_styles[0].ptr();
+  html::element* root = p.window->pending_restyle_root.ptr();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(p.window->queued_kind(root), 3u);
   // A state no selector tests restyles nothing.
-  p.window->pending_styles.clear();
+  p.window->pending_restyle_root = nullptr;
   p.window->updates.clear();
   ASSERT_TRUE(html::set_state(p.b, p.window, html::state_visited));
-  EXPECT_TRUE(p.window->pending_styles.is_empty());
+  EXPECT_EQ(p.window->pending_restyle_root.ptr(), nullptr);
   EXPECT_TRUE(p.window->updates.is_empty());
 }
 

@@ -137,6 +137,9 @@ TEST(OffscreenView, RunningAnimationsAreSteppedBeforeThePaint) {
     v->running = running;
     offscreen_page page({200, 100}, 96, boxes, v);
     page.doc->retype(recording_document::instance());
+    // The parse's updates first: their first repaint tells the animations the window is shown.
+    page.view->flush_updates_now();
+    recording_document::log.clear();
     ASSERT_TRUE(page.view->paint());
     strings want;
     if (running) want.push_back("tick");
@@ -157,7 +160,7 @@ TEST(OffscreenView, QueuedRelayoutsRunBeforeThePaint) {
   const struct {
     uint32_t kind;
     bool relaid;
-  } kinds[] = {{html::update_repaint, false}, {html::update_relayout, true}, {html::update_rebuild, true}};
+  } kinds[] = {{html::update_repaint, false}, {html::update_remeasure, true}, {html::update_relayout, true}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
     offscreen_page page({200, 100}, 96, boxes);
@@ -169,11 +172,11 @@ TEST(OffscreenView, QueuedRelayoutsRunBeforeThePaint) {
     page.view->updates.clear();
     page.view->request_update(a, k.kind);
     ASSERT_TRUE(page.view->paint());
-    strings want;
-    if (k.relaid) want.push_back("relayout a");
-    want.push_back("paint@0,0 width 200 root current provider");
-    EXPECT_EQ(recording_document::log, want);
+    EXPECT_EQ(recording_document::log, strings{"paint@0,0 width 200 root current provider"});
     EXPECT_EQ(page.view->queued_kind(a), 0u);
+    // A relayout lays the page out again from the bounding box up; a repaint restyles the element.
+    EXPECT_TRUE(page.view->updates.relayout_list.is_empty());
+    EXPECT_EQ(page.view->pending_restyle_root.ptr() == a, !k.relaid);
   }
 }
 

@@ -25,17 +25,17 @@ TEST(UpdateScope, OnlyTheOutermostOrAForcedScopeFlushes) {
   tool::handle<counting_window> w(new counting_window());
   {
     html::update_scope outer(w);
-    EXPECT_EQ(w->update_depth, 1u);
+    EXPECT_EQ(w->updates.depth, 1u);
     {
       html::update_scope inner(w);
-      EXPECT_EQ(w->update_depth, 2u);
+      EXPECT_EQ(w->updates.depth, 2u);
     }
     EXPECT_EQ(w->flushes, 0);
     {
       html::update_scope forced(w, nullptr, false, true);
     }
     EXPECT_EQ(w->flushes, 1);
-    EXPECT_EQ(w->update_depth, 0u);  // a forced close flushes as the outermost
+    EXPECT_EQ(w->updates.depth, 0u);  // a forced close flushes as the outermost
   }
   EXPECT_EQ(w->flushes, 2);
   {
@@ -55,10 +55,10 @@ TEST(UpdateScope, AttachedBehavioursBringAHoverRecheck) {
   int checks = p.window->hover_checks;
   {
     html::update_scope s(p.window, p.doc);
-    p.window->behaviors_attached = true;
+    p.window->updates.behaviors_attached = true;
   }
   EXPECT_EQ(p.window->hover_checks, checks + 1);
-  EXPECT_FALSE(p.window->behaviors_attached);
+  EXPECT_FALSE(p.window->updates.behaviors_attached);
   {
     html::update_scope s(p.window, p.doc);
   }
