@@ -187,10 +187,12 @@ int32_t list_item_number(html::element* e) {
   html::element* p = e ? e->parent() : nullptr;
   if (!p) return 0;
   int64_t n = int64_t(p->attributes.get_int(attribute_names::a_start, 1)) - 1;
-  int32_t type = enum_value(e->current_style()->list_style_type);
+  // Styles are resolved as they are read: a restyle may have dropped the siblings' styles.
+  html::view* v = e->view();
+  int32_t type = enum_value(e->style(v, nullptr, 1)->list_style_type);
   int64_t counted = 0;
   for (html::element* at = e; at; at = at->previous_element_sibling()) {
-    const html::style* s = at->current_style();
+    const html::style* s = at->style(v, nullptr, 1);
     if (enum_value(s->display) != display_list_item || enum_value(s->list_style_type) != type) break;
     int32_t value = at->attributes.get_int(attribute_names::a_value, 0);
     if (value != 0) return saturate(int64_t(value) + counted);

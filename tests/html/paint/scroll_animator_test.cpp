@@ -54,10 +54,12 @@ struct scroll_page {
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
     html::parse_html(view, in, doc, nullptr, nullptr);
+    view->flush_updates_now();  // the parse's updates, before the page is laid out by hand
     doc->layout_at_size(view, {300, 300});
     scroller = doc->element_by_id(tool::wchars(u"s"));
     scroller->retype(scroll_recording_block::instance());
     scroll_recording_block::log.clear();
+    view->hover_checks = 0;  // the parse's flush re-checked the hover once
     view->set_clock(1000);
   }
   int y() const { return scroller->scroll_position().y; }

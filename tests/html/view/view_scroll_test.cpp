@@ -32,6 +32,7 @@ struct scroll_page {
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
     html::parse_html(view, in, doc, nullptr, nullptr);
+    view->flush_updates_now();  // the parse's updates, before the page is laid out by hand
     doc->layout_at_size(view, {300, 300});
     scroller = doc->element_by_id(tool::wchars(u"s"));
     view->set_clock(1000);
