@@ -148,6 +148,7 @@ TEST(ElementBoxes, TableCellBorderShares) {
 
 TEST(ElementBoxes, DeferredLayoutOfALargeDocument) {
   shown_page pg("<html><body><div id=d style='overflow:auto'></div></body></html>");
+  pg.view->flush_updates_now();  // the parse's updates, before the layout by hand
   html::element* d = pg.find("d");
   d->flags |= html::flag_deferrable;
   d->ldata->height = 33;
@@ -248,6 +249,7 @@ TEST(ElementBoxes, HorizontalContentAlignment) {
 
 TEST(ElementBoxes, SizeChangeNoticeIsPostedOncePerBurst) {
   shown_page pg("<html><body><div id=a></div></body></html>");
+  pg.view->flush_updates_now();  // the parse's updates, before the sizes set by hand
   html::element* a = pg.find("a");
   html::layout_data& d = *a->ldata;
   d.client_width = 50, d.client_height = 20;

@@ -43,6 +43,7 @@ struct image_page {
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
     html::parse_html(view, in, doc, nullptr, nullptr);
+    view->flush_updates_now();  // the parse's updates, before the tests set styles by hand
     view->set_clock(1000);
   }
   html::element* find(const char16_t* id) { return doc->element_by_id(tool::wchars(id)); }
