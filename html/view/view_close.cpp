@@ -31,15 +31,15 @@ void view::close() {
 
   for (tool::handle<html::ctl> h = window_handlers; h; h = h->next) h->detached(this, root_element.ptr());
 
-  ++update_depth;  // nothing flushes while the state goes
+  ++updates.depth;  // nothing flushes while the state goes
   sweep_child_views();
   unload_document(true);
 
   updates.clear();
   children_notices.clear();
   refreshes.clear();
-  deferred.clear();
-  pending_styles.clear();
+  deferred_changes.clear();
+  pending_restyle_root = nullptr;
   content_notices.clear();
   parsed_documents.clear();
   tool::array<tool::handle<html::posted_event>> events;
@@ -67,7 +67,7 @@ void view::close() {
   variables.clear();
   shadow_cache_.reset();
   animating_elements.clear();
-  --update_depth;
+  --updates.depth;
 }
 
 void view::close_window() {
