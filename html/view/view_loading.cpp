@@ -163,12 +163,12 @@ bool view::load_html_stream(html::istream& in) {
   if (root_element.ptr() != d.ptr()) return false;
   if (is_closing(this)) return abandon();
 
-  begin_deferred(d);
+  bool parse_batch = begin_deferred_changes(d);
   parse_html(this, in, d, nullptr, nullptr);
-  end_deferred();
+  if (parse_batch) end_deferred_changes();
   if (root_element.ptr() != d.ptr()) return false;
   if (is_closing(this)) return abandon();
-  begin_deferred(d);
+  bool ready_batch = begin_deferred_changes(d);
   d->layout_at_size(this, client_size);
 
   bool had_document = old_document != nullptr;
@@ -189,7 +189,7 @@ bool view::load_html_stream(html::istream& in) {
   }
   d->loaded = true;
   if (client_size.x > 0 && client_size.y > 0) invalidate_rect({0, 0, client_size.x - 1, client_size.y - 1});
-  end_deferred();
+  if (ready_batch) end_deferred_changes();
   return true;
 }
 
@@ -234,10 +234,10 @@ bool view::unload_document(bool forced) {
   capture_element = nullptr;
   input_root = nullptr;
 
-  begin_deferred(d);
+  bool unload_batch = begin_deferred_changes(d);
   d->state &= ~state_ready;
   notify_unload(d);
-  end_deferred();
+  if (unload_batch) end_deferred_changes();
   return leave();
 }
 
