@@ -110,7 +110,7 @@ TEST(UpdateQueue, LevelsActAsTheirTableSays) {
     queue_page p;  // 1: the block root's area, then a restyle through the pending root
     p.window->request_update(p.find("word"), html::update_repaint);
     p.window->flush_updates_now();
-    EXPECT_EQ(p.window->calls.front(), "refresh plain");
+    EXPECT_EQ(p.window->calls.front(), "refresh para");  // the paragraph is the span's block container
     EXPECT_EQ(p.window->pending_restyle_root.ptr(), p.find("word"));
     EXPECT_EQ(p.window->whole_refreshes, 0);
   }
