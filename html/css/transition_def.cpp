@@ -2,6 +2,7 @@
 #include "html/css/transition_def.h"
 
 #include "html/css/property_registry.h"
+#include "html/css/shorthand_longhands.h"
 #include "html/css/style.h"
 #include "html/css/style_hash.h"
 #include "tool/array_value.h"
@@ -188,6 +189,18 @@ bool transition_expand(uint32_t id, const transition_item& item, transition_def&
   }
   transition_set_item(item, def, id);
   return false;
+}
+
+size_t animated_longhands(uint32_t id, uint32_t (&out)[9]) {
+  for (const expansion& e : expansions) {
+    if (e.shorthand != id) continue;
+    size_t n = 0;
+    for (uint32_t longhand : e.longhands)
+      if (longhand) out[n++] = longhand;
+    return n;
+  }
+  out[0] = id;
+  return 1;
 }
 
 bool transition_add(style& s, const transition_item& item) {
