@@ -162,6 +162,29 @@ tool::handle<html::style> with_keyframe(html::document* d, const html::style* ba
 
 }  // namespace
 
+bool has_animation(const html::style* s) {
+  return s && s->animation_name.length() && s->animation_duration != 0 && s->animation_duration < 0xFFFFFFFEu;
+}
+
+tool::handle<css_std_animate_animator> css_std_animate_animator::update(html::view* v, html::element* e,
+                                                                        const html::style* new_style,
+                                                                        const html::style* old_style) {
+  if (!v || !e) return nullptr;
+  bool now_animated = has_animation(new_style), was_animated = has_animation(old_style);
+  if (now_animated && !was_animated) {
+    tool::handle<css_std_animate_animator> a(new css_std_animate_animator());
+    return v->start_animation(e, a, new_style, old_style) ? a : nullptr;
+  }
+  if (was_animated && !now_animated) {
+    for (html::animation* x = e->rare().animations.ptr(); x; x = x->next.ptr())
+      if (dynamic_cast<css_std_animate_animator*>(x)) {
+        v->stop_animation(e, x);
+        break;
+      }
+  }
+  return nullptr;
+}
+
 uint32_t css_std_animate_animator::segments_for(size_t frames, int32_t iterations) {
   if (frames < 2) return 0;
   if (iterations == iterations_infinite) return 0xFFFFFFFFu;

@@ -16,6 +16,9 @@ namespace html {
 
 class style_bag;
 
+// The style names a keyframe animation: a name and a duration that is set and not 0.
+bool has_animation(const html::style* s);
+
 class css_std_animate_animator : public animation {
  public:
   tool::chars type_name() const override { return tool::chars("css_std_animation_animator"); }
@@ -27,6 +30,11 @@ class css_std_animate_animator : public animation {
   int32_t step(html::view* v, html::element* e, int32_t now) override;
   void stop(html::view* v, html::element* e) override;
   bool apply(html::view* v, html::element* e, html::style* used) override;
+  // The start decision of a style change: a style that comes to name an animation starts one, a
+  // style that stops naming one stops the element's keyframe animator; otherwise a running one
+  // goes on, whatever keyframes or timings the new style names. Answers the started animator.
+  static tool::handle<css_std_animate_animator> update(html::view* v, html::element* e, const html::style* new_style,
+                                                       const html::style* old_style);
   // Starts the next segment from the element's current style; false when the last one has run.
   virtual bool next_segment(html::view* v, html::element* e);
 

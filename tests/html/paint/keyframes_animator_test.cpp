@@ -12,6 +12,7 @@
 #include "html/css/property_getter.h"
 #include "html/css/property_registry.h"
 #include "html/css/style.h"
+#include "html/css/transforms.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -336,6 +337,52 @@ TEST(KeyframesAnimator, TracksForTheFirstKeyframesLonghands) {
   EXPECT_EQ(page.value("padding-bottom"), "10.000px");
   EXPECT_EQ(page.value("width"), "50.000px");
   EXPECT_EQ(page.value("height"), "9.000px");  // only the second keyframe declares it: no track
+}
+
+TEST(KeyframesAnimator, StyleChangesStartAndStop) {
+  keyframes_page page(std::string(three_frames) +
+                      "#box.run { animation: grow 1000ms linear }\n"
+                      "#box.other { animation: grow 4000ms ease-in 3 reverse }\n"
+                      "#box.instant { animation: grow 0ms }");
+  html::current_view_scope scope(page.view);
+  auto restyle = [&page](const char16_t* cls) {
+    tool::handle<html::style> old = page.box->computed_;
+    page.set_class(cls);
+    return css_std_animate_animator::update(page.view, page.box, page.box->computed_, old);
+  };
+  EXPECT_FALSE(restyle(u"instant"));  // a zero duration names no animation
+  EXPECT_FALSE(page.box->rare().animations);
+  page.animator = restyle(u"run");
+  ASSERT_TRUE(page.animator);
+  EXPECT_FALSE(restyle(u"other"));  // the running one goes on with its own timing
+  run_rows(page, {{1250, "50.000px"}, {1500, "100.000px"}});
+  EXPECT_FALSE(restyle(u""));
+  EXPECT_FALSE(page.running());
+  EXPECT_EQ(page.value("width"), "7.000px");
+  EXPECT_EQ(page.events(), (strings{"start animate", "end animate"}));
+}
+
+TEST(KeyframesAnimator, ValuesOfEachKind) {
+  keyframes_page page(
+      "@keyframes k {"
+      " from { transform: rotate(0deg); background-color: red; text-shadow: 1px 1px red; box-shadow: none;"
+      "        background-image: url(a.png) }"
+      " to { transform: rotate(90deg); background-color: blue; text-shadow: 3px 3px blue; box-shadow: 4px 4px red;"
+      "      background-image: url(b.png) } }\n"
+      "#box { animation: k 100ms linear }");
+  ASSERT_TRUE(page.start());
+  page.tick(1050);
+  EXPECT_EQ(page.value("background-color"), "rgb(127,0,127)");
+  const html::style& used = *page.box->current_style();
+  ASSERT_TRUE(used.transform_list);
+  ASSERT_EQ(used.transform_list->items.size(), 1u);
+  auto* rotation = dynamic_cast<html::x_rotation*>(used.transform_list->items[0].ptr());
+  ASSERT_TRUE(rotation);
+  EXPECT_NEAR(rotation->angle, 3.14159265 / 4, 1e-5);
+  EXPECT_EQ(page.value("text-shadow"), "[2px,2px,null]");
+  EXPECT_FALSE(used.box_shadow);  // a shadow list needs both sides: no fade-in from none
+  EXPECT_EQ(page.value("background-image"), "url(file:///t/b.png)");  // a plain value, no cross-fade
+  EXPECT_FALSE(page.box->rare().animations->background_image());
 }
 
 }  // namespace
