@@ -243,6 +243,25 @@ TEST(KeyframesAnimator, APauseShiftsNothing) {
   run_rows(page, {{3520, "100.000px"}, {3750, "75.000px"}, {4000, "end"}});
 }
 
+TEST(KeyframesAnimator, AHiddenWindowKeepsItAndItCatchesUp) {
+  keyframes_page page("@keyframes slide { from { width: 0px } to { width: 100px } }\n"
+                      "#box { animation: slide 1000ms linear 2 }");
+  ASSERT_TRUE(page.start());
+  page.tick(1250);
+  page.view->minimized = true;
+  page.view->visible = false;
+  page.tick(1500);  // the hidden window stops what ends on hide: not this one
+  ASSERT_TRUE(page.running());
+  EXPECT_EQ(page.value("width"), "25.000px");
+  EXPECT_EQ(page.events(), strings{"start animate"});
+  page.view->minimized = false;
+  page.view->visible = true;
+  page.view->request_animation_timer(0);
+  run_rows(page, {{2600, "60.000px"},  // the first segment ended at 2000: 600 ms into the second
+                  {2750, "75.000px"},
+                  {3000, "end"}});
+}
+
 TEST(KeyframesAnimator, ADurationChangeWaitsForTheNextStart) {
   keyframes_page page("@keyframes slide { from { width: 0px } to { width: 100px } }\n"
                       "#box { animation: slide 1000ms linear }\n"
