@@ -148,6 +148,12 @@ class graphics : public tool::resource_x<graphics>, public tool::weakable, publi
   virtual void push_mask_layer(bitmap* /*mask*/, bool /*positive*/, uint8_t /*opacity*/) {}
   virtual void push_path_layer(path* p, uint8_t opacity) = 0;
   virtual void push_layer(rect r, uint8_t opacity, filter_builder filters) = 0;
+  // A filter layer over the rectangle whose content starts as the pixels already painted behind
+  // it (through the open layers down to the nearest one that fades or masks its content), run
+  // through the filters and drawn back at pop_layer inside the shape (in the same coordinates;
+  // null: the whole layer). False, with nothing pushed, when the surface cannot read back what it
+  // painted or there is no filter.
+  virtual bool push_backdrop_layer(rect /*r*/, path* /*shape*/, filter_builder /*filters*/) { return false; }
   virtual void pop_layer() = 0;
   virtual int layer_depth() const = 0;
   virtual void set_line_cap(int cap) = 0;

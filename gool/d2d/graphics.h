@@ -49,6 +49,7 @@ class graphics : public gool::graphics, public text_renderer {
     rect area;
     uint8_t opacity = 255;
     tool::handle<tool::resource> output;  // the filtered result, when the filters made one
+    tool::handle<tool::resource> shape;   // the path the result is drawn back inside (backdrops)
   };
 
   explicit graphics(bool transparent = false);
@@ -100,6 +101,7 @@ class graphics : public gool::graphics, public text_renderer {
   void push_mask_layer(gool::bitmap* mask, bool positive, uint8_t opacity) override;
   void push_path_layer(gool::path* p, uint8_t opacity) override;
   void push_layer(rect r, uint8_t opacity, filter_builder filters) override;
+  bool push_backdrop_layer(rect r, gool::path* shape, filter_builder filters) override;
   void pop_layer() override;
   int layer_depth() const override { return int(layers.size()); }
   void set_line_cap(int cap) override;

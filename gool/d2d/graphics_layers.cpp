@@ -1,6 +1,8 @@
 // Layers of the surface: clips and faded layers over a rectangle, filter layers drawn off-screen
 // and run through an effect graph at the pop, path layers and mask layers. Each record says what
 // its push left on the target, so every pop undoes exactly that.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "gool/bitmap.h"
@@ -45,6 +47,55 @@ void graphics::push_layer(rect r, uint8_t opacity, filter_builder filters) {
     }
   }
   layers.push_back(std::move(record));
+}
+
+bool graphics::push_backdrop_layer(rect r, gool::path* shape, filter_builder filters) {
+  const int w = r.width(), h = r.height();
+  if (!filters || !current || !current->usable() || w <= 0 || h <= 0) return false;
+  const pg::matrix_3x2f m = current->transform();
+  if (!m.invertible()) return false;
+  // The layer's box on the device, cut to the target: the pixels read back from behind it.
+  double lo_x = HUGE_VAL, lo_y = HUGE_VAL, hi_x = -HUGE_VAL, hi_y = -HUGE_VAL;
+  for (float x : {float(r.left), float(r.left) + float(w)})
+    for (float y : {float(r.top), float(r.top) + float(h)}) {
+      const pg::point_2f d = m.apply({x, y});
+      lo_x = std::min(lo_x, double(d.x)), hi_x = std::max(hi_x, double(d.x));
+      lo_y = std::min(lo_y, double(d.y)), hi_y = std::max(hi_y, double(d.y));
+    }
+  const double left = std::max(std::floor(lo_x), 0.0), top = std::max(std::floor(lo_y), 0.0);
+  const double right = std::min(std::ceil(hi_x), double(current->pixel_width()));
+  const double bottom = std::min(std::ceil(hi_y), double(current->pixel_height()));
+  tool::handle<pg::bitmap_render_target> off = current->create_compatible_render_target(w, h);
+  if (!off) return false;
+  off->begin_draw();
+  off->clear({1, 1, 1, 0});
+  if (right > left && bottom > top) {
+    const int bx = int(left), by = int(top), bw = int(right - left), bh = int(bottom - top);
+    if (tool::handle<pg::bitmap> behind = current->painted_pixels(bx, by, bw, bh)) {
+      // Device pixels back into the layer's coordinates: the inverse of the surface's transform,
+      // then the layer's own origin.
+      const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
+      const pg::matrix_3x2f inv{float(m.m22 / det), float(-m.m12 / det), float(-m.m21 / det), float(m.m11 / det),
+                                float((double(m.m21) * m.dy - double(m.m22) * m.dx) / det),
+                                float((double(m.m12) * m.dx - double(m.m11) * m.dy) / det)};
+      off->set_transform(inv.then(pg::matrix_3x2f::translation(-float(r.left), -float(r.top))));
+      off->draw_bitmap(behind, {float(bx), float(by), float(bx + bw), float(by + bh)}, 1.0f,
+                       pg::interpolation::linear);
+    }
+  }
+  layer_record record;
+  record.outer = current;
+  record.offscreen = off;
+  record.area = r;
+  record.shape = shape;
+  off->set_transform(pg::matrix_3x2f::translation(-float(r.left), -float(r.top)));
+  d2d_filter_graph_builder builder;
+  if (filters(builder)) record.output = builder.tail;
+  redirect(off);
+  current->push_axis_aligned_clip(device_rect(r), pg::antialias_mode::aliased);
+  record.kind = layer_record::clip;
+  layers.push_back(std::move(record));
+  return true;
 }
 
 void graphics::draw_filtered(const layer_record& record) {
@@ -129,7 +180,15 @@ void graphics::pop_layer() {
   if (record.outer && record.outer.ptr() != current) {
     if (current) current->end_draw();
     redirect(record.outer);
+    auto* shape = dynamic_cast<d2d::path*>(record.shape.ptr());
+    if (shape && current) {
+      pg::layer_parameters params;
+      params.content_bounds = device_rect(shape->bounds());
+      params.geometric_mask = shape->finished_geometry();
+      current->push_layer(params);
+    }
     draw_filtered(record);
+    if (shape && current) current->pop_layer();
   }
 }
 

@@ -631,6 +631,19 @@ int compare_positions(const html::bookmark& a, const html::bookmark& b) {
 
 // ---- Selections
 
+namespace {
+// A position between an element's children, which no span names: the start of the first span
+// whose text lies at or after it, else the end of the text.
+int32_t element_position_index(const text_flow& flow, const html::bookmark& b) {
+  for (const text_span& s : flow.spans) {
+    if (!s.node) continue;
+    const html::bookmark start(s.node.ptr(), s.node->is_element() ? 0 : s.node_offset, false);
+    if (start.is_live() && start >= b) return s.start;
+  }
+  return text_length(flow);
+}
+}  // namespace
+
 bool selected_glyphs(const text_flow& flow, html::element* block, const html::bookmark& first,
                      const html::bookmark& second, int32_t& start, int32_t& end) {
   auto in_document = [](const html::bookmark& b) { return is_live_position(b) && b.node->document() != nullptr; };
@@ -642,7 +655,10 @@ bool selected_glyphs(const text_flow& flow, html::element* block, const html::bo
   const bool s_in = inside(s), e_in = inside(e);
   const int32_t length = text_length(flow);
   bool rtl = false;
-  auto index = [&](const html::bookmark& b) { return text_index_of(flow, block, b, rtl, true); };
+  auto index = [&](const html::bookmark& b) {
+    const int32_t i = text_index_of(flow, block, b, rtl, true);
+    return i < 0 && b.node->is_element() ? element_position_index(flow, b) : i;
+  };
   int32_t a = 0, z = 0;
   if (s_in && e_in && s == e) {
     a = z = index(s);

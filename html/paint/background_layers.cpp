@@ -98,11 +98,21 @@ bool opaque_background(const html::style& s, html::element* e) {
   return gool::pixel_alpha(s.background_color.to_pixel(e)) == 255;
 }
 
-void maybe_backdrop(const html::style& s, html::view* v, gool::graphics* g, rect area, html::element* e) {
+void maybe_backdrop(const html::style& s, html::view* v, gool::graphics* g, rect area, html::element* e,
+                    gool::path* shape = nullptr) {
   if (!e || !has_backdrop(s)) return;
   gool::application* app = v && v->graphics_app ? v->graphics_app : g->application();
   if (!app || !app->supports_filters()) return;
-  draw_backdrop(e, v, g, area, s.backdrop_filter);
+  draw_backdrop(e, v, g, area, s.backdrop_filter, shape);
+}
+
+// The rectangle as a path, for a clip that stays exact under any transform.
+tool::handle<gool::path> box_path(html::view* v, gool::graphics* g, rect r) {
+  tool::handle<gool::path> p = new_path(v, g);
+  if (!p) return nullptr;
+  const gool::pointf none[4] = {};
+  add_rounded_box(*p, {float(r.left), float(r.top), float(r.right), float(r.bottom)}, none);
+  return p;
 }
 
 // The image the element shows in the layer (its own picture, else the block's), mirrored or
@@ -198,7 +208,7 @@ bool draw_background_path(const html::style& s, html::view* v, gool::graphics* g
   if (s.background.image.base) return false;
   gool::rectf b = p->bounds();
   rect bounds{int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom))};
-  maybe_backdrop(s, v, g, bounds, e);
+  maybe_backdrop(s, v, g, bounds, e, p);
   if (fills(s.background_color)) {
     gool::argb pixel = s.background_color.to_pixel(e);
     if (gool::pixel_alpha(pixel) != 0) {
@@ -220,8 +230,25 @@ bool draw_background_path(const html::style& s, html::view* v, gool::graphics* g
   return true;
 }
 
-void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, rect area, const html::value_list* filters) {
-  if (!e || !g) return;
+void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, rect area, const html::value_list* filters,
+                   gool::path* shape) {
+  if (!e || !g || empty(area)) return;
+  tool::array<tool::value> items;
+  if (filters) items = filters->items;
+  auto graph = [v, e, items](gool::filter_graph_builder& b) { return build_filter_graph(v, e, items.as_slice(), b); };
+  {
+    // The pixels behind the area, read back with a margin the chain can pull from, filtered and
+    // drawn back inside the element's shape.
+    const int32_t reach = filter_reach(v, e, items.as_slice());
+    auto sat = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); };
+    const rect grown{sat(int64_t(area.left) - reach), sat(int64_t(area.top) - reach),
+                     sat(int64_t(area.right) + reach), sat(int64_t(area.bottom) + reach)};
+    tool::handle<gool::path> clip = shape ? tool::handle<gool::path>(shape) : box_path(v, g, area);
+    if (clip && g->push_backdrop_layer(bounded_layer_box(*g, grown, reach), clip, graph)) {
+      g->pop_layer();
+      return;
+    }
+  }
   html::element* chosen = nullptr;
   html::element* last = e;
   for (html::element* p = e->parent(); p; p = p->parent()) {
@@ -252,16 +279,12 @@ void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, rect area
   point origin{area.left - own.left, area.top - own.top};
   rect ev = e->content_box(v, 4), cv = chosen->content_box(v, 4);
   point at{origin.x + (cv.left - ev.left), origin.y + (cv.top - ev.top)};
-  tool::array<tool::value> items;
-  if (filters) items = filters->items;
   bool was = g->backdrop_pass;
   g->backdrop_pass = true;
   {
     // Only what can reach the visible part of the surface is rendered behind the element.
     const rect layer = bounded_layer_box(*g, area, filter_reach(v, e, items.as_slice()));
-    scoped_layer backdrop(g, layer, [v, e, items](gool::filter_graph_builder& b) {
-      return build_filter_graph(v, e, items.as_slice(), b);
-    });
+    scoped_layer backdrop(g, layer, graph);
     chosen->paint(v, g, at, true);
   }
   g->backdrop_pass = was;

@@ -36,8 +36,11 @@ inline constexpr int64_t max_rendered_tile_pixels = int64_t(1) << 22;
 void draw_background_rect(const html::style& s, html::view* v, gool::graphics* g, gool::rect area, html::element* e);
 // The same inside the path; false (nothing drawn) when the background has an image.
 bool draw_background_path(const html::style& s, html::view* v, gool::graphics* g, gool::path* p, html::element* e);
-// Repaints what lies behind the element into a layer filtered by the list.
-void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, gool::rect area, const html::value_list* filters);
+// What is already painted behind the area, run through the filter list and clipped to the area
+// (or to `shape`, the rounded box, when given). A surface that cannot read back its pixels gets
+// the nearest ancestor that shows repainted into a filtered layer instead.
+void draw_backdrop(html::element* e, html::view* v, gool::graphics* g, gool::rect area, const html::value_list* filters,
+                   gool::path* shape = nullptr);
 // The image of a layer over the area (the box the caller chose by the layer's clip keyword).
 void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, const html::image_layer& block,
                       gool::rect area, bool foreground, html::element* e);

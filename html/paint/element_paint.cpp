@@ -143,7 +143,13 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
     ink = {add(ink.left, at.x), add(ink.top, at.y), add(ink.right, at.x), add(ink.bottom, at.y)};
     if (filters || opacity < 255) {
       g->push_layer(bounded_layer_box(*g, ink, reach), uint8_t(opacity), filters);
+      // The outlines the subtree counts go inside the layer, over the element's content: the
+      // passes outside do not descend into a layered element.
+      const uint32_t outside = g->pending_outline_count();
+      g->pending_outline_count() = 0;
       self->draw(v, g, at, hooks, true);
+      if (g->pending_outline_count() != 0) self->paint_outlines(v, g, at, true, false, false);
+      g->pending_outline_count() = outside;
       g->pop_layer();
     } else {
       self->draw(v, g, at, hooks, true);

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "gool/affine.h"
+#include "gool/application.h"
 #include "gool/filter_graph_builder.h"
 #include "gool/graphics.h"
+#include "html/css/style.h"
 #include "html/paint/filter_graph.h"
+#include "html/view/view.h"
 
 namespace html {
 
@@ -59,6 +62,11 @@ bool mapped(const gool::affine& m, const rect& r, rect& out) {
 }
 
 }  // namespace
+
+bool paints_in_layer(html::view* v, const html::style& s) {
+  if ((s.opacity_value() & 0xFF) < 255) return true;
+  return s.filter && s.filter->items.size() > 0 && v && v->graphics_app && v->graphics_app->supports_filters();
+}
 
 int32_t filter_reach(html::view* v, html::element* e, tool::slice<tool::value> items) {
   if (items.length == 0) return 0;

@@ -16,7 +16,12 @@ class graphics;
 namespace html {
 
 class element;
+class style;
 class view;
+
+// The element paints in a layer of its own: an opacity below 255, or a filter list the view's
+// graphics application can apply. Outlines counted inside such a layer are drawn inside it.
+bool paints_in_layer(html::view* v, const html::style& s);
 
 // How far a filter chain can move a pixel: three times each blur radius plus each drop shadow's
 // offset, spread and three times its blur, summed over the chain (a sum bounds chained blurs) and

@@ -13,6 +13,7 @@
 #include "html/layout/layout_factory.h"
 #include "html/paint/borders.h"
 #include "html/paint/element_transform.h"
+#include "html/paint/layer_bounds.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -74,6 +75,8 @@ void element_class::paint_outlines(html::element* self, html::view* v, gool::gra
   if (!self || !g) return;
   tool::handle<html::style> s(self->used_style(v, nullptr, 1));
   if (!s) return;
+  // A layered element drew its subtree's outlines inside its layer.
+  if (own && paints_in_layer(v, *s)) descend = false;
   if (with_transform && s->transform_list) {
     gool::affine m;
     if (!element_world_transform(self, v, at, m)) {

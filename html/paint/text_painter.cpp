@@ -40,6 +40,11 @@ int32_t round_px(double v) { return trunc_px(std::floor(v + 0.5)); }
 
 bool is_colour(const gool::color_v& c) { return c.is_set() && c.word() != gool::color_v::inherit; }
 
+// Characters that end a line where white space is preserved; fonts draw them as boxes.
+bool is_line_break(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 // display set and neither none nor inline, visibility not none.
 bool forms_own_block(html::view* v, html::element* e) {
   const html::style* s = e->used_style(v, nullptr, 1);
@@ -145,6 +150,11 @@ void text_painter::paint_run(tflow::glyph_run r) {
   }
   if (!r.node) return;
   if (flow_.text.at(tflow::cluster_char(flow_, r.first_glyph, false)) == 0) return;
+  // The line break that ends a line of preserved white space is not drawn.
+  while (r.glyph_count > 0 &&
+         is_line_break(flow_.text.at(tflow::cluster_char(flow_, r.first_glyph + r.glyph_count - 1, false))))
+    --r.glyph_count;
+  if (r.glyph_count <= 0) return;
   html::element* owner = r.element();
   const html::style* s = r.style ? r.style.ptr() : (owner ? owner->used_style(view_, nullptr, 1) : nullptr);
   if (!s || !owner) return;

@@ -317,8 +317,9 @@ void render_target::push_layer(const layer_parameters& p) {
   } else {
     e.opacity = 0;  // nothing of the content can be placed
   }
-  stack.push_back(e);
   cairo_push_group(cr);
+  e.group = cairo_get_group_target(cr);
+  stack.push_back(e);
 }
 
 void render_target::pop_layer() {
@@ -355,6 +356,41 @@ void render_target::pop_layer() {
   }
   if (mask) cairo_pattern_destroy(mask);
   cairo_restore(cr);
+}
+
+tool::handle<bitmap> render_target::painted_pixels(int x, int y, int w, int h) const {
+  if (!cr || w <= 0 || h <= 0 || w > maximum_bitmap_size() || h > maximum_bitmap_size()) return nullptr;
+  tool::handle<bitmap> out = bitmap::create(w, h, alpha_mode::premultiplied, nullptr, 0);
+  if (!out || !out->surface()) return nullptr;
+  cairo_t* c = cairo_create(out->surface());
+  if (cairo_status(c) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(c);
+    return nullptr;
+  }
+  // Surfaces are placed in the coordinates of the target's own surface (groups carry the device
+  // offset that keeps them there); only the target's part of that surface counts.
+  const double sx = double(x) + origin_x, sy = double(y) + origin_y;
+  cairo_rectangle(c, double(origin_x) - sx, double(origin_y) - sy, width, height);
+  cairo_clip(c);
+  auto over = [&](cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    cairo_set_source_surface(c, s, -sx, -sy);
+    cairo_paint(c);
+  };
+  over(cairo_get_target(cr));
+  for (const pushed_entry& e : stack) {
+    if (!e.is_layer || !e.group) continue;
+    if (e.opacity < 1 || e.mask) {
+      cairo_save(c);
+      cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(c);
+      cairo_restore(c);
+    }
+    over(e.group);
+  }
+  cairo_destroy(c);
+  cairo_surface_flush(out->surface());
+  return out;
 }
 
 tool::handle<bitmap_render_target> render_target::create_compatible_render_target(int w, int h) {

@@ -123,6 +123,11 @@ class render_target : public tool::resource_x<render_target> {
   void pop_layer();
   // Clips and layers pushed and not yet popped.
   size_t pushed() const { return stack.size(); }
+  // A premultiplied copy of what is painted at [x, x + w) × [y, y + h) of the target (device
+  // pixels) as the open layers show it: a layer at full opacity without an opacity brush shows
+  // what lies under it; any other layer starts from nothing. Parts outside the target are
+  // transparent. Null for an empty or oversized rectangle.
+  tool::handle<bitmap> painted_pixels(int x, int y, int w, int h) const;
 
   // An off-screen target of the same kind, sized in pixels; null for a side below 0 or above the
   // maximum bitmap size.
@@ -140,6 +145,7 @@ class render_target : public tool::resource_x<render_target> {
     float opacity = 1;
     tool::handle<brush> mask;
     matrix_3x2f mask_matrix;  // the user space of the mask brush
+    cairo_surface_t* group = nullptr;  // the layer's group surface (cairo's) while pushed
   };
 
   // Sets matrix and antialias for a primitive under `m`; false when nothing may be drawn.

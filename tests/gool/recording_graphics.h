@@ -243,6 +243,14 @@ class recording_graphics : public gool::graphics {
     rec("push_layer " + box(r) + " " + std::to_string(o));
     ++layers;
   }
+  // Read-back layers only when a test asks for them (the surface has no pixels).
+  bool reads_back = false;
+  bool push_backdrop_layer(rect r, gool::path* shape, filter_builder f) override {
+    if (!reads_back || !f) return false;
+    rec("push_backdrop_layer " + box(r) + (shape ? " shaped" : ""));
+    ++layers;
+    return true;
+  }
   void pop_layer() override {
     if (!layers) return;
     rec("pop_layer");

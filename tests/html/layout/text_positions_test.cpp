@@ -267,6 +267,31 @@ TEST(TextPositions, SelectionBeforeToAfterCoversEveryGlyph) {
   EXPECT_FALSE(tf::selected_glyphs(f, p, before, bookmark(pg.find("a")->child(0), 0, true), s, e));
 }
 
+TEST(TextPositions, ElementPositionEndsSelectOnlyTheirRange) {
+  text_page pg(p_with("", "ab<b id=b>cd</b>ef<i id=i>gh</i>"));
+  pg.width_pass("p", 200);
+  html::element* p = pg.find("p");
+  html::element* b = pg.find("b");
+  tf::text_flow& f = *pg.flow("p");
+  struct row {
+    const char* name;
+    bookmark from, to;
+    int start, end;
+  } rows[] = {
+      {"before and after the bold element", bookmark(p, 1, false), bookmark(p, 1, true), 2, 4},
+      {"inside the bold element, around its text", bookmark(b, 0, false), bookmark(b, 0, true), 2, 4},
+      {"from the paragraph's start to before the italic", bookmark(p, 0, false), bookmark(p, 3, false), 0, 6},
+      {"from text to after the last child", bookmark(p->child(2), 1, false), bookmark(p, 3, true), 5, 8},
+      {"reversed ends", bookmark(p, 2, true), bookmark(p, 1, false), 2, 6},
+  };
+  for (const row& r : rows) {
+    int32_t s = -1, e = -1;
+    ASSERT_TRUE(tf::selected_glyphs(f, p, r.from, r.to, s, e)) << r.name;
+    EXPECT_EQ(s, r.start) << r.name;
+    EXPECT_EQ(e, r.end) << r.name;
+  }
+}
+
 // A hand-made flow: "a", a cluster of two characters shaped into three glyphs, "b".
 struct cluster_flow {
   tf::text_flow f;

@@ -425,6 +425,36 @@ TEST(Backdrop, TheWalkStopsAtTheFirstAncestorThatShowsAndPaintsItInAFilterLayer)
   }
 }
 
+// A surface that reads back its pixels filters what is already painted behind the element, with
+// the margin the chain pulls from, inside the element's shape; no ancestor is painted again.
+TEST(Backdrop, ASurfaceThatReadsBackFiltersWhatIsPaintedBehind) {
+  layout_test::page pg("<html><body><div id=o style='background-color: white'><div id=c style='width: 40px; "
+                       "height: 20px; backdrop-filter: blur(3px)'></div></div></body></html>");
+  pg.lay_out();
+  html::current_view_scope scope(pg.view());
+  pg.doc()->layout_at_size(pg.view(), {200, 200});
+  pg.find("o")->retype(recorded_paint::instance());
+  html::element* c = pg.find("c");
+  const html::style* s = c->used_style(pg.view(), nullptr, 1);
+  struct row {
+    gool::rect area;
+    const char* layer;
+  } rows[] = {
+      {{10, 10, 49, 29}, "push_backdrop_layer 1 1 58 38 shaped"},
+      // Cut to the surface's rows 0..99 and the 9 pixels the blur reaches beyond them.
+      {{0, -50000, 39, 50000}, "push_backdrop_layer -9 -9 48 108 shaped"},
+  };
+  for (const row& r : rows) {
+    paint_log().clear();
+    gool_test::recording_graphics g(100, 100);
+    g.reads_back = true;
+    html::draw_backdrop(c, pg.view(), &g, r.area, s->backdrop_filter);
+    EXPECT_EQ(g.calls, (strings{r.layer, "pop_layer"}));
+    EXPECT_TRUE(paint_log().empty());
+    EXPECT_FALSE(g.backdrop_pass);
+  }
+}
+
 TEST(Backdrop, ATallElementsBackdropLayerKeepsToTheSurfaceAndTheBlursReach) {
   layout_test::page pg("<html><body><div id=p style='opacity: 0.5'><div id=c style='width: 40px; height: 20px; "
                        "backdrop-filter: blur(3px)'></div></div></body></html>");

@@ -320,6 +320,44 @@ TEST(PaintLayers, FilterLayersNeedEffectSupportAndOpenAtFullOpacity) {
   }
 }
 
+// Outlines inside a filter or opacity layer are drawn inside it, over the content; the pass of
+// the container outside does not draw them again (it draws only the layered element's own).
+TEST(PaintLayers, OutlinesInsideALayerAreDrawnInsideIt) {
+  const char* layered[] = {"filter: grayscale(1)", "opacity: 0.5"};
+  for (const char* style : layered) {
+    SCOPED_TRACE(style);
+    page p(std::string("<div id=w style='width: 300px; height: 200px'>"
+                       "<div id=a style='width: 200px; height: 100px; outline: 1px solid blue; ") +
+           style +
+           "'><div style='outline: 2px solid #ff00ff; background: green'></div></div>"
+           "<div style='outline: 1px solid blue'></div></div>");
+    effects_app app;
+    p.view->graphics_app = &app;
+    strings calls = p.paint(u"w");
+    p.view->graphics_app = nullptr;
+    const int push = index_of(calls, "push_layer"), content = index_of(calls, green);
+    int pop = -1;
+    for (int i = push + 1, depth = 1; i < int(calls.size()) && pop < 0; ++i) {
+      if (calls[size_t(i)].rfind("push_", 0) == 0) ++depth;
+      if (calls[size_t(i)] == "pop_layer" && --depth == 0) pop = i;
+    }
+    ASSERT_GE(push, 0);
+    ASSERT_GT(pop, push);
+    int inside = 0, outside = 0, outlines_after = 0;
+    for (int i = 0; i < int(calls.size()); ++i) {
+      if (calls[size_t(i)].rfind(magenta, 0) == 0) (i > push && i < pop ? inside : outside) += 1;
+      if (i > pop && calls[size_t(i)].rfind("fill_rect", 0) == 0 && calls[size_t(i)].find("0000ff ") == 12)
+        ++outlines_after;
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(index_of(calls, magenta), content);
+    // The layered element's own outline (faded with it) and its sibling's come from the container's
+    // pass: four sides each.
+    EXPECT_EQ(outlines_after, 8);
+  }
+}
+
 // The layer's rectangle from its call line.
 gool::rect layer_box(const strings& calls) {
   const int at = index_of(calls, "push_layer");
