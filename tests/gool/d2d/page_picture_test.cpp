@@ -8,8 +8,9 @@ namespace {
 // band), drop, inset and spread shadows, linear and radial gradients, a colour per border side.
 TEST(PagePicture, Cards) { EXPECT_TRUE(gool_test::picture_matches("page_cards")); }
 
-// Opacity and filter layers inside transforms: the layer holds the whole turned element, text
-// included, and nested opacity multiplies.
+// Opacity, filter and backdrop layers inside transforms: the layer holds the whole turned element,
+// text included, nested opacity multiplies, and a turned rounded box blurs the stripes behind it
+// inside its own shape.
 TEST(PagePicture, Layers) { EXPECT_TRUE(gool_test::picture_matches("page_layers")); }
 
 // Shapes, roman, letter, decimal and index markers (each list numbered from 1, a value attribute

@@ -46,8 +46,9 @@ const page_scene pages[] = {
      "borders have a colour per side around a rounded image"},
     {"layers.html",
      "over colour stripes: a half-transparent blue square turned 45 degrees, a grey (grayscale) "
-     "box turned and scaled, a blurred moved box, and a half-transparent green box holding a "
-     "half-transparent turned white box"},
+     "box turned and scaled, a blurred moved box, a half-transparent green box holding a "
+     "half-transparent turned white box, and a turned rounded glass box whose backdrop shows the "
+     "stripes behind it blurred under its pale tint"},
     {"markers.html",
      "list markers: disc, circle, square and a big red square; I. to IV.; a., ab. (value 28), ac.; "
      "1. 2.; i. ii.; index numbers without a point; a tree of items joined by solid and dotted "
