@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "html/css/property_getter.h"
+#include "html/css/master_style.h"
 #include "html/css/property_registry.h"
 #include "html/css/style.h"
 #include "html/css/transforms.h"
@@ -299,6 +300,26 @@ TEST(KeyframesAnimator, DefinitionsThatEndAtOnce) {
       EXPECT_EQ(m.severity, 1);
     }
     EXPECT_EQ(printed, c.message);
+  }
+}
+
+TEST(KeyframesAnimator, TheDocumentsKeyframesBeforeTheMasterBags) {
+  std::string master = "@keyframes kf-master-only { from { width: 0px } to { width: 100px } }\n"
+                       "@keyframes kf-both { from { width: 0px } to { width: 100px } }";
+  html::load_master_sheet(tool::bytes(reinterpret_cast<const tool::byte*>(master.data()), master.size()), true);
+  struct {
+    const char* sheet;
+    const char* half_way;
+  } cases[] = {
+      {"#box { animation: kf-master-only 100ms linear }", "50.000px"},
+      {"@keyframes kf-both { from { width: 0px } to { width: 300px } }\n#box { animation: kf-both 100ms linear }",
+       "150.000px"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    keyframes_page page(c.sheet);
+    ASSERT_TRUE(page.start());
+    run_rows(page, {{1050, c.half_way}});
   }
 }
 
