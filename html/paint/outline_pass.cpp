@@ -34,7 +34,7 @@ bool painted_box(html::element* e) {
   return d && !d->is_shared_default() && e->layout_kind() != kind_null;
 }
 
-// Children the pass leaves alone: not shown, hidden, out of flow (their positioning container
+// Children the pass leaves alone: not shown, hidden, fully transparent, out of flow (their positioning container
 // draws their outlines) or in the popup state; floats, whose float context draws theirs.
 bool skipped(html::view* v, html::element* c) {
   if (c->state & state_popup) return true;
@@ -42,6 +42,7 @@ bool skipped(html::view* v, html::element* c) {
   if (!s) return true;
   if (!is_set(s->display) || s->display == display_none) return true;
   if (is_set(s->visibility) && s->visibility != visibility_visible) return true;
+  if ((s->opacity_value() & 0xFF) == 0) return true;  // invisible with its subtree
   if (c->is_out_of_flow(v) || c->rare().positioned_ctx) return true;
   return c->float_side(v) != 0;
 }

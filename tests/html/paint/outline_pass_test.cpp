@@ -94,6 +94,23 @@ TEST(OutlinePass, PositionedChildrenGetTheirOutlineFromTheirOwnList) {
   EXPECT_EQ(count(doc, outline), count(alone, outline)) << "drawn once, by the positioned list";
 }
 
+TEST(OutlinePass, AnInvisibleChildShowsNoOutlines) {
+  const char* frame = "<div id=w style='overflow: hidden; width: 200px; height: 100px'>%s<div class=o></div></div>";
+  auto page_with = [&](const char* first) {
+    char markup[512];
+    std::snprintf(markup, sizeof markup, frame, first);
+    return std::string(markup);
+  };
+  outlined_page one(page_with(""));
+  const int sides = count(one.paint(one.pg.find("w")), outline);
+  ASSERT_GT(sides, 0);
+  for (const char* hidden : {"<div class=o style='opacity: 0'><div class=o></div></div>",
+                             "<div class=o style='visibility: hidden'></div>"}) {
+    outlined_page p(page_with(hidden));
+    EXPECT_EQ(count(p.paint(p.pg.find("w")), outline), sides) << hidden;
+  }
+}
+
 TEST(OutlinePass, AStageTwoPseudoElementComesOnlyWithAnOutline) {
   for (bool outlined : {false, true}) {
     SCOPED_TRACE(outlined ? "outlined" : "no outline");
