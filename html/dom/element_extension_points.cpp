@@ -99,7 +99,6 @@ void element_class::scroll_child_into_view(html::element*, html::view*, html::el
 void element_class::paint_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
 bool element_class::has_own_foreground(html::element*, html::view*) const { return false; }
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-gool::geom::rect_t<int> element_class::repaint_box(html::element*, html::view*) const { return gool::geom::rect_t<int>(); }
 
 // ---- Extension points: element content and images.
 

@@ -28,6 +28,9 @@ class property_ctx : public tool::resource {
   int32_t duration = 0;  // ms
   int32_t delay = 0;     // ms
   int32_t elapsed = 0;   // ms, never past duration + delay
+  // The item's duration and delay while a reversal runs in their place; -1 when none is saved.
+  int32_t saved_duration = -1;
+  int32_t saved_delay = -1;
   float progress = 0;
   bool done = false;
 
