@@ -12,6 +12,7 @@
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
 #include "html/layout/element_extents.h"
+#include "html/paint/keyframes_animator.h"
 #include "html/paint/style_animations.h"
 #include "html/view/view.h"
 
@@ -85,7 +86,7 @@ void element_class::on_style_changed(html::element* self, html::view* v, html::d
   bool may_animate = v && !v->animations_disabled && !(self->flags & flag_behavior_update);
   if (is_empty_style(previous.ptr())) {
     // First styling: only a keyframe animation starts, from the (empty) last displayed style.
-    if (is_empty_style(displayed.ptr()) && may_animate && has_keyframe_animation(*now) &&
+    if (is_empty_style(displayed.ptr()) && may_animate && has_animation(now) &&
         html::element_under_animation_start() != self)
       start_animations(self, v, d, displayed.ptr(), 4);
   } else {

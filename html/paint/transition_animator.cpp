@@ -1,8 +1,7 @@
-// The transition animator: which changes start a transition, the tracks it sets
-// up per kind of property, its steps (all tracks, then the chain's values
-// written into a private used style and compared with what was there), and
-// retargeting with reversal. Clock times are compared by their signed 32-bit
-// difference, so the wrap of the millisecond clock does not matter.
+// The transition animator: which changes start a transition, the tracks it sets up per kind of
+// property, its steps (all tracks, then the chain's values written into a private used style and
+// compared with what was there), and retargeting with reversal. Clock times are compared by their
+// signed 32-bit difference, so the wrap of the millisecond clock does not matter.
 #include "html/paint/transition_animator.h"
 
 #include <algorithm>
@@ -54,47 +53,45 @@ struct property_ids {
   }
 };
 
-const property_ids &ids() {
+const property_ids& ids() {
   static const property_ids table;
   return table;
 }
 
-// Durations and delays: the unset and inherit markers (and anything negative)
-// count as 0.
+// Durations and delays: the unset and inherit markers (and anything negative) count as 0.
 int32_t ms(int32_t v) { return v < 0 ? 0 : v; }
 
-tool::value getter(const style &s, uint32_t id) {
+tool::value getter(const style& s, uint32_t id) {
   tool::value out;
   return property_getter(s, out, int32_t(id));
 }
 
-// The image a style shows in the layer: the one its reference holds, else its
-// record's.
-gool::image *image_of(const style &s, bool foreground) {
-  const image_ref &ref = foreground ? s.foreground.image : s.background.image;
+// The image a style shows in the layer: the one its reference holds, else its record's.
+gool::image* image_of(const style& s, bool foreground) {
+  const image_ref& ref = foreground ? s.foreground.image : s.background.image;
   if (ref.base) return ref.base.ptr();
   return ref.rec ? ref.rec->img.ptr() : nullptr;
 }
 
-gradient *gradient_of(const style &s, bool foreground) {
-  gradient *g = foreground ? s.foreground_gradient.ptr() : s.background_gradient.ptr();
+gradient* gradient_of(const style& s, bool foreground) {
+  gradient* g = foreground ? s.foreground_gradient.ptr() : s.background_gradient.ptr();
   return g && g->kind() != gradient::null_kind ? g : nullptr;
 }
 
-shadow_def *shadows_of(const style &s, uint32_t id) {
+shadow_def* shadows_of(const style& s, uint32_t id) {
   return ids().is(id, ids().text_shadow) ? s.text_shadow.ptr() : s.box_shadow.ptr();
 }
 
-int32_t keyword_code(const style &s, uint32_t id) {
+int32_t keyword_code(const style& s, uint32_t id) {
   int32_t v = ids().is(id, ids().display) ? s.display : ids().is(id, ids().visibility) ? s.visibility : s.position;
   return enum_value(v);
 }
 
-// "min-height" and "max-height" without a length of their own (unset or auto)
-// take "height"; the width limits take "width".
-tool::value limit_value(const style &s, uint32_t id) {
-  const property_ids &p = ids();
-  const length_value &own = p.is(id, p.min_width)    ? s.min_width
+// "min-height" and "max-height" without a length of their own (unset or auto) take "height"; the
+// width limits take "width".
+tool::value limit_value(const style& s, uint32_t id) {
+  const property_ids& p = ids();
+  const length_value& own = p.is(id, p.min_width)    ? s.min_width
                             : p.is(id, p.max_width)  ? s.max_width
                             : p.is(id, p.min_height) ? s.min_height
                                                      : s.max_height;
@@ -103,44 +100,43 @@ tool::value limit_value(const style &s, uint32_t id) {
   return getter(s, uint32_t(vertical ? p.height : p.width));
 }
 
-tool::value resource_value(tool::resource *r) { return r ? tool::value::make_resource(r) : tool::value(); }
+tool::value resource_value(tool::resource* r) { return r ? tool::value::make_resource(r) : tool::value(); }
 
 // Value equality, with gradients and shadow lists compared by content.
-bool same_value(const tool::value &a, const tool::value &b) {
+bool same_value(const tool::value& a, const tool::value& b) {
   if (a.is_resource() && b.is_resource()) {
     tool::resource *x = a.get_resource(), *y = b.get_resource();
     if (x == y) return true;
-    auto *gx = dynamic_cast<gradient *>(x), *gy = dynamic_cast<gradient *>(y);
+    auto *gx = dynamic_cast<gradient*>(x), *gy = dynamic_cast<gradient*>(y);
     if (gx && gy) return !gx->differs(*gy);
-    auto *sx = dynamic_cast<shadow_def *>(x), *sy = dynamic_cast<shadow_def *>(y);
+    auto *sx = dynamic_cast<shadow_def*>(x), *sy = dynamic_cast<shadow_def*>(y);
     if (sx && sy) return shadow_def::list_equals(sx, sy);
     return false;
   }
   return a == b;
 }
 
-// A copy of a value the track interpolates into in place, so that no style
-// shares it.
-tool::value detached(const tool::value &v) {
+// A copy of a value the track interpolates into in place, so that no style shares it.
+tool::value detached(const tool::value& v) {
   if (!v.is_resource()) return v;
-  tool::resource *r = v.get_resource();
-  if (auto *g = dynamic_cast<gradient *>(r)) return resource_value(g->clone().ptr());
-  if (auto *s = dynamic_cast<shadow_def *>(r)) return resource_value(shadow_def::clone_list(s).ptr());
+  tool::resource* r = v.get_resource();
+  if (auto* g = dynamic_cast<gradient*>(r)) return resource_value(g->clone().ptr());
+  if (auto* s = dynamic_cast<shadow_def*>(r)) return resource_value(shadow_def::clone_list(s).ptr());
   return v;
 }
 
-// A track that never had start and end values (the same image, incompatible
-// lists): nothing meaningful to write.
-bool has_values(const property_ctx &t) {
+// A track that never had start and end values (the same image, incompatible lists): nothing
+// meaningful to write.
+bool has_values(const property_ctx& t) {
   return t.current_transforms || !t.from.is_undefined() || !t.to.is_undefined();
 }
 
 }  // namespace
 
-bool transition_changes(const transition_def *def, const style &o, const style &n) {
+bool transition_changes(const transition_def* def, const style& o, const style& n) {
   if (!def) return false;
-  const property_ids &p = ids();
-  for (const auto &entry : def->items) {
+  const property_ids& p = ids();
+  for (const auto& entry : def->items) {
     uint32_t id = entry.key;
     if (p.is(id, p.display) || p.is(id, p.visibility)) continue;
     if (p.is(id, p.transform)) {
@@ -160,18 +156,18 @@ bool transition_changes(const transition_def *def, const style &o, const style &
   return false;
 }
 
-css_std_property_animator::css_std_property_animator(const style *old_style, const style *new_style)
-    : old_style_(const_cast<style *>(old_style)), new_style_(const_cast<style *>(new_style)) {}
+css_std_property_animator::css_std_property_animator(const style* old_style, const style* new_style)
+    : old_style_(const_cast<style*>(old_style)), new_style_(const_cast<style*>(new_style)) {}
 
 css_std_property_animator::~css_std_property_animator() = default;
 
-css_std_property_animator *css_std_property_animator::of(element *e) {
-  for (animation *a = e ? e->rare().animations.ptr() : nullptr; a; a = a->next.ptr())
-    if (auto *t = dynamic_cast<css_std_property_animator *>(a)) return t;
+css_std_property_animator* css_std_property_animator::of(element* e) {
+  for (animation* a = e ? e->rare().animations.ptr() : nullptr; a; a = a->next.ptr())
+    if (auto* t = dynamic_cast<css_std_property_animator*>(a)) return t;
   return nullptr;
 }
 
-property_ctx &css_std_property_animator::track_of(uint32_t property, bool &created) {
+property_ctx& css_std_property_animator::track_of(uint32_t property, bool& created) {
   int i = tracks.get_index(property);
   created = i < 0;
   if (created) {
@@ -181,9 +177,9 @@ property_ctx &css_std_property_animator::track_of(uint32_t property, bool &creat
   return *tracks.value_at(i);
 }
 
-void css_std_property_animator::init_track(const transition_item &item, property_ctx &t, const style &n,
-                                           const style &o) {
-  const property_ids &p = ids();
+void css_std_property_animator::init_track(const transition_item& item, property_ctx& t, const style& n,
+                                           const style& o) {
+  const property_ids& p = ids();
   uint32_t id = item.property;
   t.property = int32_t(id);
   t.duration = ms(item.duration);
@@ -224,8 +220,7 @@ void css_std_property_animator::init_track(const transition_item &item, property
   }
   if (p.is(id, p.transform)) {
     tool::handle<transforms> a = o.transform_list, b = n.transform_list;
-    // Lists that cannot be interpolated are left without values: the new list
-    // shows at once.
+    // Lists that cannot be interpolated are left without values: the new list shows at once.
     if ((!a && !b) || (a && b && (!transforms::same_structure(*a, *b) || transforms::equals(*a, b)))) {
       t.done = true;
       return;
@@ -263,14 +258,14 @@ void css_std_property_animator::init_track(const transition_item &item, property
   t.current = t.from;
 }
 
-int32_t css_std_property_animator::start(view *v, element *e, const style *new_style, const style *old_style) {
+int32_t css_std_property_animator::start(view* v, element* e, const style* new_style, const style* old_style) {
   now = v ? int32_t(v->ms_clock()) : start_time;
   transitions = new_style ? new_style->transitions : nullptr;
   if (!transitions || !new_style || !old_style || transitions->items.is_empty()) return 0;
-  for (const auto &entry : transitions->items) {
+  for (const auto& entry : transitions->items) {
     if (!entry.value) continue;
     bool created;
-    property_ctx &t = track_of(entry.key, created);
+    property_ctx& t = track_of(entry.key, created);
     transition_item item(*entry.value);
     item.property = entry.key;
     init_track(item, t, *new_style, *old_style);
@@ -278,13 +273,13 @@ int32_t css_std_property_animator::start(view *v, element *e, const style *new_s
   return step(v, e, now);
 }
 
-int32_t css_std_property_animator::step(view *v, element *e, int32_t at) {
+int32_t css_std_property_animator::step(view* v, element* e, int32_t at) {
   if (finished) return 0;
   now = at;
   int32_t elapsed = int32_t(uint32_t(at) - uint32_t(start_time));
   int running = 0;
   for (int i = int(tracks.size()); i-- > 0;) {
-    property_ctx &t = *tracks.value_at(i);
+    property_ctx& t = *tracks.value_at(i);
     property_ctx::step_track(t, v, e, elapsed);
     if (!t.done) ++running;
   }
@@ -293,7 +288,7 @@ int32_t css_std_property_animator::step(view *v, element *e, int32_t at) {
       e->used_ = style::make_private(e->computed_.ptr());
       e->used_->is_animated = 1;
     }
-    if (animation *first = e->rare().animations.ptr()) {
+    if (animation* first = e->rare().animations.ptr()) {
       tool::handle<style> before = style::make_private(e->used_.ptr());
       first->apply(v, e, e->used_.ptr());
       int level = style::change_class(*e->used_, *before);
@@ -310,14 +305,14 @@ int32_t css_std_property_animator::step(view *v, element *e, int32_t at) {
   return finished ? 0 : 16;
 }
 
-void css_std_property_animator::stop(view *v, element *e) {
+void css_std_property_animator::stop(view* v, element* e) {
   if (v) v->request_update(e, uint32_t(max_update_level));
 }
 
-bool css_std_property_animator::apply(view *v, element *e, style *used) {
-  document *d = e ? e->document() : nullptr;
+bool css_std_property_animator::apply(view* v, element* e, style* used) {
+  document* d = e ? e->document() : nullptr;
   for (int i = int(tracks.size()); i-- > 0;) {
-    const property_ctx &t = *tracks.value_at(i);
+    const property_ctx& t = *tracks.value_at(i);
     if (t.current_transforms) {
       // A copy: the track goes on changing its own list in place.
       used->transform_list = transforms::clone(*t.current_transforms);
@@ -332,39 +327,38 @@ bool css_std_property_animator::apply(view *v, element *e, style *used) {
   return true;
 }
 
-gool::image *css_std_property_animator::foreground_image() {
+gool::image* css_std_property_animator::foreground_image() {
   if (foreground_morph) return foreground_morph.ptr();
   return next ? next->foreground_image() : nullptr;
 }
 
-gool::image *css_std_property_animator::background_image() {
+gool::image* css_std_property_animator::background_image() {
   if (background_morph) return background_morph.ptr();
   return next ? next->background_image() : nullptr;
 }
 
-void css_std_property_animator::retarget(view *v, element *e, const style *new_style, const style *old_style) {
+void css_std_property_animator::retarget(view* v, element* e, const style* new_style, const style* old_style) {
   if (!transitions || !new_style || !old_style) return;
   start_time = v ? int32_t(v->ms_clock()) : now;
-  for (const auto &entry : transitions->items) {
+  for (const auto& entry : transitions->items) {
     if (!entry.value) continue;
     transition_item item(*entry.value);
     item.property = entry.key;
     bool created;
-    property_ctx &t = track_of(entry.key, created);
+    property_ctx& t = track_of(entry.key, created);
     if (created || !has_values(t)) init_track(item, t, *new_style, *old_style);
     if (!t.timing.fn) continue;
     retarget_track(v, e, item, t, *new_style, *old_style);
   }
 }
 
-void css_std_property_animator::retarget_track(view *, element *, const transition_item &item, property_ctx &t,
-                                               const style &n, const style &o) {
-  const property_ids &p = ids();
+void css_std_property_animator::retarget_track(view*, element*, const transition_item& item, property_ctx& t,
+                                               const style& n, const style& o) {
+  const property_ids& p = ids();
   uint32_t id = uint32_t(t.property);
 
-  // A reversal runs back over the time the forward run has taken, with the
-  // easing mirrored; inside the delay the track still shows its start value,
-  // which is the new end.
+  // A reversal runs back over the time the forward run has taken, with the easing mirrored; inside
+  // the delay the track still shows its start value, which is the new end.
   auto reverse = [&t]() {
     if (t.delay < t.elapsed) {
       t.done = false;
@@ -387,7 +381,7 @@ void css_std_property_animator::retarget_track(view *, element *, const transiti
 
   if (p.image(id)) {
     bool fg = p.is(id, p.foreground_image);
-    tool::handle<gool::morphing_image> &morph = fg ? foreground_morph : background_morph;
+    tool::handle<gool::morphing_image>& morph = fg ? foreground_morph : background_morph;
     morph = nullptr;
     gool::image *a = image_of(o, fg), *b = image_of(n, fg);
     if ((!a && !b) || a == b) {
@@ -402,7 +396,7 @@ void css_std_property_animator::retarget_track(view *, element *, const transiti
   }
 
   if (p.is(id, p.transform)) {
-    const transforms *b = n.transform_list.ptr();
+    const transforms* b = n.transform_list.ptr();
     if (b == t.to_transforms.ptr() || (b && t.to_transforms && transforms::equals(*b, t.to_transforms.ptr()))) return;
     auto target_list = [&]() { return b ? transforms::clone(*b) : transforms::neutral_like(*t.current_transforms); };
     bool back =
@@ -440,7 +434,7 @@ void css_std_property_animator::retarget_track(view *, element *, const transiti
     }
     end = resource_value(b);
   } else if (p.is(id, p.box_shadow)) {
-    shadow_def *b = shadows_of(n, id);
+    shadow_def* b = shadows_of(n, id);
     if (!b) {
       t.done = true;
       return;

@@ -57,9 +57,13 @@ struct keyframes_page {
                          "</style></head><body><div id=box></div></body></html>";
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
+    // The first styling would start the animation through the style-change hook; these tests
+    // start it themselves.
+    view->animations_disabled = true;
     html::parse_html(view, in, doc, nullptr, nullptr);
     view->flush_updates_now();
     doc->layout_at_size(view, {400, 300});
+    view->animations_disabled = false;
     box = doc->element_by_id(tool::wchars(u"box"));
     view->set_clock(clock);
   }

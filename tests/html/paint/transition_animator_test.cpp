@@ -1,10 +1,8 @@
-// Transitions on an offscreen view with a manual clock: a class change restyles
-// the element, the style-change hook starts or retargets the transition
-// animator, and each tick's values are read back through the property getter.
-// Covers which changes count, reversal and retargeting, the third value, the
-// unchanged track that runs again, transform lists that cannot interpolate, a
-// dropped definition, the image cross-fade and the hook running from the
-// previous computed style.
+// Transitions on an offscreen view with a manual clock: a class change restyles the element, the
+// style-change hook starts or retargets the transition animator, and each tick's values are read
+// back through the property getter. Covers which changes count, reversal and retargeting, the third
+// value, the unchanged track that runs again, transform lists that cannot interpolate, a dropped
+// definition, the image cross-fade and the hook running from the previous computed style.
 #include "html/paint/transition_animator.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +30,27 @@ namespace {
 
 constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF008000u;
 
-struct page {
-  tool::handle<html::offscreen_view> view{new html::offscreen_view(nullptr, {300, 300}, {96, 96})};
-  tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
-  html::element *box = nullptr;
+// An offscreen view that records the name of every animation started on it.
+class recording_view : public html::offscreen_view {
+ public:
+  recording_view() : offscreen_view(nullptr, {300, 300}, {96, 96}) {}
+  bool start_animation(html::element* e, html::animation* a, const html::style* new_style,
+                       const html::style* old_style) override {
+    started += std::string(started.empty() ? "" : " ") + a->name();
+    return offscreen_view::start_animation(e, a, new_style, old_style);
+  }
+  std::string started;
+};
 
-  // The sheet and body markup; the element with id "b" is the one that
-  // transitions. `before` runs once the document exists, before the markup is
-  // parsed.
-  explicit page(const std::string &css, const std::string &body = "<div id=b></div>",
-                void (*before)(html::document *) = nullptr) {
+struct page {
+  tool::handle<recording_view> view{new recording_view()};
+  tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
+  html::element* box = nullptr;
+
+  // The sheet and body markup; the element with id "b" is the one that transitions. `before` runs
+  // once the document exists, before the markup is parsed.
+  explicit page(const std::string& css, const std::string& body = "<div id=b></div>",
+                void (*before)(html::document*) = nullptr) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     doc->attach_view(view);
     view->root_element = doc.ptr();
@@ -49,7 +58,7 @@ struct page {
     html::current_view_scope scope(view);
     std::string markup =
         "<html><head><style>" + css + "</style></head><body style='margin:0'>" + body + "</body></html>";
-    html::istream in(tool::bytes(reinterpret_cast<const tool::byte *>(markup.data()), markup.size()),
+    html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
     html::parse_html(view, in, doc, nullptr, nullptr);
     view->flush_updates_now();
@@ -60,7 +69,7 @@ struct page {
   }
 
   // Sets the class of the element at the current clock and restyles it.
-  void set_class(const char16_t *name, html::element *e = nullptr) {
+  void set_class(const char16_t* name, html::element* e = nullptr) {
     e = e ? e : box;
     e->attributes.set(html::attribute_names::a_class, tool::wstring(name));
     e->restyle_now(view);
@@ -70,13 +79,13 @@ struct page {
     view->animation_tick(at);
   }
   // The element's used style, restyled first when an update reset it.
-  const html::style &used(html::element *e = nullptr) { return *(e ? e : box)->used_style_now(); }
-  tool::value get(const char *property, html::element *e = nullptr) {
+  const html::style& used(html::element* e = nullptr) { return *(e ? e : box)->used_style_now(); }
+  tool::value get(const char* property, html::element* e = nullptr) {
     tool::value out;
     return html::property_getter(used(e), out, html::css_property_id(property));
   }
   uint32_t color() { return gool::color_v::from_value(get("color")).to_pixel(box); }
-  html::css_std_property_animator *animator() { return html::css_std_property_animator::of(box); }
+  html::css_std_property_animator* animator() { return html::css_std_property_animator::of(box); }
 };
 
 // The progress is a float in the animator.
@@ -112,9 +121,8 @@ TEST(Transitions, AColourRunsForItsDurationLinearly) {
             p.box->computed_.ptr());  // the shared computed style again
 }
 
-// The hook compares with the previous computed style: after red → blue has
-// ended, green runs from blue (the first style, red, is not where the element
-// stands).
+// The hook compares with the previous computed style: after red → blue has ended, green runs from
+// blue (the first style, red, is not where the element stands).
 TEST(Transitions, ASecondChangeRunsFromThePreviousStyle) {
   page p(colour_sheet);
   p.set_class(u"blue");
@@ -130,8 +138,8 @@ TEST(Transitions, ASecondChangeRunsFromThePreviousStyle) {
   EXPECT_EQ(hex(p.color()), hex(green));
 }
 
-// Hover in, then out after 120 ms of 300: the reversal runs 120 ms from the
-// current value back to the start with the mirrored easing, p = 1 - E(1 - x).
+// Hover in, then out after 120 ms of 300: the reversal runs 120 ms from the current value back to
+// the start with the mirrored easing, p = 1 - E(1 - x).
 TEST(Transitions, AHoverOutReversesOverTheTimeRun) {
   page p(
       "#b { color: rgb(255,0,0); transition: color 300ms ease-in } #b:hover "
@@ -173,8 +181,8 @@ TEST(Transitions, AReversalInsideTheDelayEndsAtTheStart) {
   EXPECT_EQ(hex(p.color()), hex(red));
 }
 
-// A third value runs from where the track stands with the item's own duration,
-// also after a reversal had shortened it.
+// A third value runs from where the track stands with the item's own duration, also after a
+// reversal had shortened it.
 TEST(Transitions, AThirdValueRunsFromTheCurrentOne) {
   page p(colour_sheet);
   p.set_class(u"blue");
@@ -184,7 +192,7 @@ TEST(Transitions, AThirdValueRunsFromTheCurrentOne) {
   uint32_t here = p.color();
   EXPECT_EQ(hex(here), hex(mix(mix(red, blue, 0.4), red, 0.5)));
   p.set_class(u"green");
-  html::property_ctx &t = *p.animator()->tracks.value_at(0);
+  html::property_ctx& t = *p.animator()->tracks.value_at(0);
   EXPECT_EQ(t.duration, 300);
   EXPECT_FALSE(t.timing.mirrored);
   p.tick(1330);
@@ -193,8 +201,8 @@ TEST(Transitions, AThirdValueRunsFromTheCurrentOne) {
   EXPECT_EQ(hex(p.color()), hex(green));
 }
 
-// Retargeting restarts the animator's clock: a track whose end did not change
-// runs again from its start.
+// Retargeting restarts the animator's clock: a track whose end did not change runs again from its
+// start.
 TEST(Transitions, TheUnchangedTrackRunsAgainAfterARetarget) {
   page p(
       "#b { color: rgb(255,0,0); width: 100px; transition: color 300ms "
@@ -212,8 +220,7 @@ TEST(Transitions, TheUnchangedTrackRunsAgainAfterARetarget) {
   EXPECT_EQ(hex(p.color()), hex(green));
 }
 
-// "display" never starts a transition; run beside another property it keeps the
-// element shown.
+// "display" never starts a transition; run beside another property it keeps the element shown.
 TEST(Transitions, DisplayAloneStartsNothingButStaysShownDuringARun) {
   page p(
       "#b { display: block; color: rgb(255,0,0); transition: display 300ms "
@@ -236,9 +243,8 @@ TEST(Transitions, DisplayAloneStartsNothingButStaysShownDuringARun) {
   EXPECT_EQ(html::enum_value(p.used().display), html::display_none);
 }
 
-// Transform lists of the same structure interpolate item by item; lists of
-// another structure start nothing and the new list shows at once, also while
-// another track runs.
+// Transform lists of the same structure interpolate item by item; lists of another structure start
+// nothing and the new list shows at once, also while another track runs.
 TEST(Transitions, TransformListsInterpolateOrJump) {
   page p(
       "#b { color: rgb(255,0,0); transform: translate(0px, 0px); "
@@ -269,8 +275,7 @@ TEST(Transitions, TransformListsInterpolateOrJump) {
   EXPECT_EQ(text, tool::wstring(u"rotate(90)"));
 }
 
-// A new style without a transition definition stops the animator and shows
-// itself at once.
+// A new style without a transition definition stops the animator and shows itself at once.
 TEST(Transitions, ADroppedDefinitionStopsTheAnimator) {
   page p(colour_sheet + "#b.plain { color: rgb(0,128,0); transition: none }");
   p.set_class(u"blue");
@@ -282,28 +287,28 @@ TEST(Transitions, ADroppedDefinitionStopsTheAnimator) {
   EXPECT_EQ(hex(p.color()), hex(green));
 }
 
-void two_images(html::document *d) {
-  for (const char *name : {"file:///t/a.png", "file:///t/b.png"}) {
+void two_images(html::document* d) {
+  for (const char* name : {"file:///t/a.png", "file:///t/b.png"}) {
     tool::string url(name);
     html::image_ref ref = d->image(url);
     ref.rec->img = new gool::bitmap({4, 4}, true);
   }
 }
 
-// A background-image change cross-fades: the animator answers the morphing
-// image between the two pictures, and so does the element.
+// A background-image change cross-fades: the animator answers the morphing image between the two
+// pictures, and so does the element.
 TEST(Transitions, ABackgroundImageCrossFades) {
   page p(
       "#b { width: 10px; height: 10px; background-image: url(a.png); "
       "transition: background-image 300ms linear }"
       "#b.on { background-image: url(b.png) }",
       "<div id=b></div>", two_images);
-  gool::image *a = p.used().background.image.rec->img.ptr();
+  gool::image* a = p.used().background.image.rec->img.ptr();
   ASSERT_TRUE(a);
   p.set_class(u"on");
-  html::css_std_property_animator *t = p.animator();
+  html::css_std_property_animator* t = p.animator();
   ASSERT_TRUE(t);
-  auto *morph = dynamic_cast<gool::morphing_image *>(t->background_image());
+  auto* morph = dynamic_cast<gool::morphing_image*>(t->background_image());
   ASSERT_TRUE(morph);
   EXPECT_EQ(morph->from.ptr(), a);
   EXPECT_EQ(morph->to.ptr(), p.box->computed_->background.image.rec->img.ptr());
@@ -315,8 +320,7 @@ TEST(Transitions, ABackgroundImageCrossFades) {
   EXPECT_FALSE(p.view->has_animations());
 }
 
-// transition_changes between the computed styles of sibling elements, by what
-// the definition lists.
+// transition_changes between the computed styles of sibling elements, by what the definition lists.
 TEST(Transitions, WhichChangesCount) {
   page p(
       "div { transition: display 1s, visibility 1s, transform 1s, "
@@ -331,15 +335,15 @@ TEST(Transitions, WhichChangesCount) {
       "<div id=s0></div><div id=s1></div><div id=s2></div><div "
       "id=s3></div><div id=s4></div>"
       "<div id=s5></div><div id=s6></div><div id=s7></div><div id=s8></div>");
-  auto style_of = [&](int i) -> const html::style & {
+  auto style_of = [&](int i) -> const html::style& {
     std::u16string id = u"s" + std::u16string(1, char16_t(u'0' + i));
-    html::element *e = p.doc->element_by_id(tool::wchars(id.data(), id.size()));
+    html::element* e = p.doc->element_by_id(tool::wchars(id.data(), id.size()));
     return *e->used_style_now();
   };
   struct row {
     int from, to;
     bool counts;
-    const char *why;
+    const char* why;
   };
   const row rows[] = {
       {0, 1, false, "display and visibility never count"},
@@ -353,10 +357,64 @@ TEST(Transitions, WhichChangesCount) {
       {0, 5, false, "a gradient on one side only"},
       {0, 8, true, "another colour"},
   };
-  const html::transition_def *def = style_of(0).transitions;
+  const html::transition_def* def = style_of(0).transitions;
   ASSERT_TRUE(def);
-  for (const row &r : rows)
+  for (const row& r : rows)
     EXPECT_EQ(html::transition_changes(def, style_of(r.from), style_of(r.to)), r.counts) << r.why;
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the element's animations, first of the chain first.
+std::string chain(html::element* e) {
+  std::string names;
+  for (html::animation* a = e->rare().animations.ptr(); a; a = a->next.ptr())
+    names += std::string(names.empty() ? "" : " ") + a->name();
+  return names;
+}
+
+// The first styling starts a keyframe animation (loaded or not), and nothing else.
+TEST(StyleChangeHook, FirstStylingStartsOnlyAKeyframeAnimation) {
+  page p("@keyframes grow { from { width: 10px } to { width: 20px } }"
+         "#b { animation: grow 1s linear; color: rgb(255,0,0); transition: color 300ms linear }");
+  EXPECT_EQ(chain(p.box), "animate");
+  EXPECT_EQ(p.view->started, "animate");
+}
+
+// Before the document has loaded, with animations off and inside a behaviour update, a change
+// shows at once.
+TEST(StyleChangeHook, ChangesAnimateOnlyWhenAllowed) {
+  struct row {
+    const char* why;
+    void (*prepare)(page&);
+  };
+  const row rows[] = {
+      {"not loaded", [](page& p) { p.doc->load_state = 255; }},
+      {"left its view", [](page& p) { p.doc->load_state = 0; }},
+      {"animations off", [](page& p) { p.view->animations_disabled = true; }},
+      {"behaviour update", [](page& p) { p.box->flags |= html::flag_behavior_update; }},
+  };
+  for (const row& r : rows) {
+    page p(colour_sheet);
+    r.prepare(p);
+    p.set_class(u"blue");
+    EXPECT_EQ(p.view->started, "") << r.why;
+    EXPECT_EQ(hex(p.color()), hex(blue)) << r.why;
+  }
+}
+
+// A content effect takes a repaint-level change instead of the transitions; a change that needs
+// layout starts neither.
+TEST(StyleChangeHook, AContentEffectTakesARepaintLevelChange) {
+  page p("#b { width: 40px; height: 20px; background-color: red; transition: blend 300ms linear }"
+         "#b.blue { background-color: blue } #b.wide { width: 60px }");
+  p.set_class(u"wide");
+  p.set_class(u"");
+  EXPECT_EQ(p.view->started, "");
+  p.set_class(u"blue");
+  EXPECT_EQ(p.view->started, "blend");
 }
 
 }  // namespace
