@@ -24,17 +24,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <utility>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bench/alternating_ratio.h"
+#include "bench/generated_page.h"
 #include "bench/layout_page.h"
+#include "bench/litehtml_container.h"
+#include "bench/reference_run.h"
 #include "html/css/master_style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -58,20 +59,14 @@ constexpr int width_a = 1000, width_b = 1240, view_height = 800;
 constexpr int table_rows = 2000, long_table_rows = 10000, table_view_height = 300;
 
 const std::string& page() {
-  static const std::string text = [] {
-    std::string p = layout_page::generator().page(page_elements);
-    if (const char* file = std::getenv("LX_LAYOUT_PAGE")) std::ofstream(file, std::ios::binary) << p;
-    return p;
-  }();
+  static const std::string text =
+      bench_pages::generated("LX_LAYOUT_PAGE", [] { return layout_page::generator().page(page_elements); });
   return text;
 }
 
 const std::string& text_page() {
-  static const std::string text = [] {
-    std::string p = layout_page::text_generator().page(text_paragraphs);
-    if (const char* file = std::getenv("LX_TEXT_PAGE")) std::ofstream(file, std::ios::binary) << p;
-    return p;
-  }();
+  static const std::string text =
+      bench_pages::generated("LX_TEXT_PAGE", [] { return layout_page::text_generator().page(text_paragraphs); });
   return text;
 }
 
@@ -134,90 +129,21 @@ struct our_page {
 
 // ---- litehtml
 
-const std::string& master_sheet() {
-  static const std::string text = [] {
-    std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/layout_master.css", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }();
-  return text;
-}
-
 // Fixed font metrics, no drawing, no images: the page has no text, so layout alone is measured.
-class fixed_container : public litehtml::document_container {
+class fixed_container : public litehtml_bench::container {
  public:
-  int width = width_a;
-
-  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int, litehtml::font_style, unsigned int,
-                                 litehtml::font_metrics* fm) override {
-    if (fm) {
-      fm->ascent = size * 3 / 4;
-      fm->descent = size / 4;
-      fm->height = size;
-      fm->x_height = size / 2;
-      fm->draw_spaces = false;
-    }
-    return 1;
-  }
-  void delete_font(litehtml::uint_ptr) override {}
-  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr) override { return 8 * int(std::strlen(text)); }
-  void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
-                 const litehtml::position&) override {}
-  int pt_to_px(int pt) const override { return pt * 96 / 72; }
-  int get_default_font_size() const override { return 16; }
-  const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
-  void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
-  void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
-  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override {
-    sz.width = sz.height = 0;
-  }
-  void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
-  void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
-  void set_caption(const litehtml::tchar_t*) override {}
-  void set_base_url(const litehtml::tchar_t*) override {}
-  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-  void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
-  void set_cursor(const litehtml::tchar_t*) override {}
-  void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
-  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-  void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-  void del_clip() override {}
-  void get_client_rect(litehtml::position& client) const override { client = {0, 0, width, view_height}; }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
-    return nullptr;
-  }
-  void get_media_features(litehtml::media_features& media) const override {
-    media.type = litehtml::media_type_screen;
-    media.width = media.device_width = width;
-    media.height = media.device_height = view_height;
-    media.color = 8;
-    media.monochrome = 0;
-    media.color_index = 256;
-    media.resolution = 96;
-  }
-  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
-    language = "en";
-    culture.clear();
+  fixed_container() {
+    width = width_a;
+    height = view_height;
   }
 };
-
-litehtml::context& peer_context() {
-  static litehtml::context* c = [] {
-    auto* ctx = new litehtml::context;
-    ctx->load_master_stylesheet(master_sheet().c_str());
-    return ctx;
-  }();
-  return *c;
-}
 
 // The page parsed and styled by litehtml; nothing rendered yet.
 // A litehtml document of a page over its container; render lays it out at a width.
 template <typename Container, const std::string& (*Markup)()>
 struct peer_document {
   Container container;
-  litehtml::document::ptr doc = litehtml::document::createFromUTF8(Markup().c_str(), &container, &peer_context());
+  litehtml::document::ptr doc = litehtml::document::createFromUTF8(Markup().c_str(), &container, &litehtml_bench::master_context());
   int lay_out(int width) {
     container.width = width;
     return doc->render(width);
@@ -636,20 +562,6 @@ const std::string& spring_row_page() {
   return text;
 }
 
-// The reference figures (milliseconds per relayout) by row name; '#' starts a comment line.
-std::map<std::string, double> containers_reference() {
-  std::map<std::string, double> out;
-  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/layout_containers_reference.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    double value = 0;
-    if (fields >> name >> value && value > 0) out[name] = value;
-  }
-  return out;
-}
-
 std::map<std::string, double>& container_figures() {
   static std::map<std::string, double> f;
   return f;
@@ -697,7 +609,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const std::map<std::string, double> reference = containers_reference();
+  const std::map<std::string, double> reference = bench_reference::read("layout_containers_reference.txt");  // milliseconds per relayout
   for (const auto& [name, ms] : container_figures()) {
     auto ref = reference.find(name);
     if (ref != reference.end())

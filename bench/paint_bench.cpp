@@ -16,14 +16,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "bench/alternating_ratio.h"
 #include "bench/cairo_paint_container.h"
+#include "bench/generated_page.h"
 #include "bench/paint_page.h"
+#include "bench/reference_run.h"
 #include "gool/bitmap.h"
 #include "gool/d2d/application.h"
 #include "html/css/master_style.h"
@@ -45,21 +45,15 @@ constexpr int box_blocks = 5000, full_cards = 150;
 int64_t sink = 0;
 
 const std::string& boxes_page() {
-  static const std::string text = [] {
-    std::string p = paint_page::boxes_generator().page(box_blocks);
-    if (const char* file = std::getenv("LX_PAINT_PAGE")) std::ofstream(file, std::ios::binary) << p;
-    return p;
-  }();
+  static const std::string text =
+      bench_pages::generated("LX_PAINT_PAGE", [] { return paint_page::boxes_generator().page(box_blocks); });
   return text;
 }
 
 const std::string& full_page() {
-  static const std::string text = [] {
-    std::string image = std::string("file://") + LX_SOURCE_DIR + "/tests/pages/tile.png";
-    std::string p = paint_page::full_generator().page(full_cards, image);
-    if (const char* file = std::getenv("LX_FULL_PAGE")) std::ofstream(file, std::ios::binary) << p;
-    return p;
-  }();
+  static const std::string text = bench_pages::generated("LX_FULL_PAGE", [] {
+    return paint_page::full_generator().page(full_cards, std::string("file://") + LX_SOURCE_DIR + "/tests/pages/tile.png");
+  });
   return text;
 }
 
@@ -113,18 +107,6 @@ struct our_page {
 
 // ---- litehtml over cairo
 
-litehtml::context& peer_context() {
-  static litehtml::context* c = [] {
-    auto* ctx = new litehtml::context;
-    std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/layout_master.css", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    ctx->load_master_stylesheet(s.str().c_str());
-    return ctx;
-  }();
-  return *c;
-}
-
 struct peer_page {
   cairo_peer::container container;
   litehtml::document::ptr doc;
@@ -133,7 +115,7 @@ struct peer_page {
   int height = 0;
 
   explicit peer_page(const std::string& markup) {
-    doc = litehtml::document::createFromUTF8(markup.c_str(), &container, &peer_context());
+    doc = litehtml::document::createFromUTF8(markup.c_str(), &container, &litehtml_bench::master_context());
     doc->render(page_width);
     height = doc->height();
   }
@@ -217,20 +199,6 @@ void BM_FullWarm(benchmark::State& state) {
   if (state.iterations() > 0) figures()["full-warm"] = seconds * 1000 / double(state.iterations());
 }
 
-// The reference figures (milliseconds per pass) by row name; '#' starts a comment line.
-std::map<std::string, double> reference() {
-  std::map<std::string, double> out;
-  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/paint_reference.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    double value = 0;
-    if (fields >> name >> value && value > 0) out[name] = value;
-  }
-  return out;
-}
-
 }  // namespace
 
 BENCHMARK(BM_BoxesOurs)->Unit(benchmark::kMillisecond);
@@ -244,7 +212,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const std::map<std::string, double> ref = reference();
+  const std::map<std::string, double> ref = bench_reference::read("paint_reference.txt");  // ms per page
   for (const auto& [name, value] : figures()) {
     if (name == "boxes ratio") {
       std::printf("%-12s ours / litehtml = %.2f%s\n", "boxes", value, value > 1.5 ? "  (goal 1.5)" : "");

@@ -16,6 +16,7 @@
 #include "html/layout/layout_pixels.h"
 #include "html/layout/positioned_list.h"
 #include "html/layout/table_classes.h"
+#include "html/paint/element_transform.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -43,6 +44,12 @@ bool shown(html::view* v, html::element* e) {
 // What the row loop paints itself: shown, static and not a popup.
 bool painted_in_flow(html::view* v, html::element* e) {
   return shown(v, e) && enum_value(used(e, v).position) == position_static && !(e->state & state_popup);
+}
+
+// Whether the element clips its overflow: either axis above "visible".
+bool clips(html::view* v, html::element* e) {
+  const html::style& s = used(e, v);
+  return std::max(enum_value(s.overflow_x), enum_value(s.overflow_y)) >= overflow_hidden;
 }
 
 bool has_outline(html::view* v, html::element* e) {
@@ -143,26 +150,39 @@ void block_table_body_class::paint_content(html::element* self, html::view* v, g
   positioned_list::paint(v, g, origin, self, true);
 }
 
-void block_table_body_class::paint_outlines(html::element* self, html::view* v, gool::graphics* g, point at, bool,
-                                            bool, bool) const {
+void block_table_body_class::paint_outlines(html::element* self, html::view* v, gool::graphics* g, point at,
+                                            bool descend, bool own, bool with_transform) const {
   layout_data* d = data_of(self);
   if (!d || !g) return;
-  // Rows down to the bottom of the visible content.
-  int64_t limit = int64_t(self->scroll_position().y) + std::max(d->height, 0);
-  for (table::row& rec : d->grid.rows) {
-    if (rec.y > limit) break;
-    html::element* row = rec.element.ptr();
-    if (!row || !painted_in_flow(v, row)) continue;
-    if (has_outline(v, row)) row->draw_outline(v, g, add(at, row->position()));
-    for (table::cell_slot& slot : rec.cells) {
-      html::element* cell = slot.element.ptr();
-      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint_outlines(v, g, add(at, cell->position()), true, true, true);
+  auto outlines = [&] {
+    if (own && has_outline(v, self)) self->draw_outline(v, g, at);
+    if (!descend) return;
+    // Called from the group's own child painter the position is already where the rows are
+    // placed; from an enclosing pass it is the group's content box (a group that clips runs its
+    // rows' pass itself, so such a call does not descend).
+    const point origin = clips(v, self) ? at : content_origin(v, self, at);
+    // Rows down to the bottom of the visible content.
+    int64_t limit = int64_t(self->scroll_position().y) + std::max(d->height, 0);
+    for (table::row& rec : d->grid.rows) {
+      if (rec.y > limit) break;
+      html::element* row = rec.element.ptr();
+      if (!row || !painted_in_flow(v, row)) continue;
+      if (has_outline(v, row)) row->draw_outline(v, g, add(origin, row->position()));
+      for (table::cell_slot& slot : rec.cells) {
+        html::element* cell = slot.element.ptr();
+        if (table::is_real(cell) && painted_in_flow(v, cell))
+          cell->paint_outlines(v, g, add(origin, cell->position()), !clips(v, cell), true, true);
+      }
+      row_selection caret;
+      if (row_caret(v, row, caret) && caret.draw_caret) {
+        caret.draw_caret(g, row_caret_box(v, row, rec, origin, at_element_end(caret.caret)));
+      }
     }
-    row_selection caret;
-    if (row_caret(v, row, caret) && caret.draw_caret) {
-      caret.draw_caret(g, row_caret_box(v, row, rec, at, at_element_end(caret.caret)));
-    }
-  }
+  };
+  if (with_transform)
+    draw_under_element_transform(self, v, g, at, outlines);
+  else
+    outlines();
 }
 
 html::element* block_table_body_class::cell_at_point(html::view* v, html::element* self, point pt, bool exact) {

@@ -5,6 +5,7 @@
 
 #include "html/css/style.h"
 #include "html/dom/element_geometry.h"
+#include "html/dom/measure_flag.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/layout/floats_ctx.h"
@@ -107,7 +108,9 @@ html::element* text_block::element_at(html::element* self, html::view* v, point 
   return self;
 }
 
-void text_block::ensure_measured(html::element* self, html::view* v, html::element*) const { measured_flow(self, v); }
+void text_block::ensure_measured(html::element* self, html::view* v, html::element*) const {
+  if (!(self->flags & flag_no_measure_on_demand)) measured_flow(self, v);
+}
 
 html::bookmark text_block::position_at_point(html::element* self, html::view* v, point pt) const {
   layout_data* d = measured_flow(self, v);

@@ -363,7 +363,9 @@ void draw_image_layer(const html::style& s, html::view* v, gool::graphics* g, co
     if (ld && ld->extent_height > th) th = ld->extent_height;
     float tl = float(A.left - scroll.x), tt = float(A.top - scroll.y);
     T = {tl, tt, tl + float(tw) - 1, tt + float(th) - 1};
-  } else if (e) {
+  } else if (e && &s == e->current_style()) {
+    // The element's own box; a style that is not the element's (a scroll-bar part's) is placed
+    // in the area it paints.
     rect own = clip_box_of(e, v, clip);
     A = {content_origin.x + own.left, content_origin.y + own.top, content_origin.x + own.right,
          content_origin.y + own.bottom};

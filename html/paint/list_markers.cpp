@@ -170,15 +170,50 @@ struct first_line {
   int32_t top = 0, height = 0, ascent = 0;
 };
 
+// The text block holding the element's first line and that block's content top below the
+// element's: the element itself, or down its first in-flow layout children that have a line (an
+// item holding a nested list has its own text, in an anonymous text block, before the list).
+// Null when no line is found.
+html::element* first_line_block(html::view* v, html::element* e, int64_t& top) {
+  top = 0;
+  html::element* at = e;
+  for (int level = 0; at && level < max_layout_depth; ++level) {
+    if (at->is_text_block()) return at;
+    html::element* next = nullptr;
+    auto lined = [&](html::element* c) {
+      int ignored = 0;
+      if (!c || !is_in_flow_for_baseline(v, c) || !c->first_baseline(v, ignored)) return false;
+      next = c;
+      return true;
+    };
+    // The layout list holds the anonymous text blocks that the element's children do not.
+    const html::layout_data* d = at->ldata.ptr();
+    if (const auto* list = d && !d->is_shared_default() ? d->layout_children() : nullptr) {
+      for (const tool::handle<html::element>& c : *list)
+        if (lined(c.ptr())) break;
+    } else {
+      at->visit_layout_children(lined);
+    }
+    if (!next) return nullptr;
+    top += next->offset_from(v, at).y;
+    at = next;
+  }
+  return nullptr;
+}
+
 first_line first_line_of(html::view* v, html::element* e) {
   first_line f;
-  if (text_block::layout_data* t = text_block::data_of(e); t && !t->lines.is_empty()) {
-    const tflow::line& l = t->lines[0];
-    f.top = l.y - t->line_origin.y;
-    f.height = l.height;
-    f.ascent = l.baseline;
-    return f;
+  int64_t top = 0;
+  if (html::element* b = first_line_block(v, e, top)) {
+    int y = 0, height = 0, baseline = 0;
+    if (text_block::first_line_metrics(v, b, y, height, baseline)) {
+      f.top = int32_t(std::clamp<int64_t>(top + y, INT32_MIN, INT32_MAX));
+      f.height = height;
+      f.ascent = baseline;
+      return f;
+    }
   }
+  // No line: the box's own baseline metrics.
   int a = 0, d = 0, total = 0;
   e->baseline_metrics(v, a, d, total);
   f.ascent = a;

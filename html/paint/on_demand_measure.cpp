@@ -1,13 +1,16 @@
 // On-demand measuring of an element that has no size yet: its containers without a size are
 // found by climbing (never a call per level), measured outermost first, and the element last; an
-// element with a size whose layout went stale is laid out again in place.
+// element with a size whose layout went stale is laid out again in place. Elements flagged to be
+// left alone are neither measured nor measured through.
 #include <vector>
 
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/dom/measure_flag.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/layout_factory.h"
+#include "html/view/view.h"
 
 namespace html {
 
@@ -39,9 +42,11 @@ void layout_detached(html::element* e, html::view* v) {
   if ((d = e->ldata.ptr())) e->set_height(v, d->height);
 }
 
-// An element without a size: laid out at its used width and height.
+// An element without a size: laid out at its used width and height; a popup is placed against its
+// anchor first (the view lays it out there, keeping its requested position).
 void measure(html::element* e, html::view* v) {
   if (e->state & state_popup) {
+    if (v) v->position_popup_element(e);
     layout_detached(e, v);
     return;
   }
@@ -62,7 +67,7 @@ void refresh(html::element* e, html::view* v) {
 }  // namespace
 
 void element_class::ensure_measured(html::element* self, html::view* v, html::element*) const {
-  if (!self) return;
+  if (!self || (self->flags & flag_no_measure_on_demand)) return;
   // Nothing below the layout's depth limit is laid out: an element deeper than that is measured as
   // far as its ancestor at the limit (found by following parents, which asks for no styles).
   html::element* start = self;
@@ -73,9 +78,11 @@ void element_class::ensure_measured(html::element* self, html::view* v, html::el
     if (!start) return;
   }
   // The element and each containing block without a size, innermost first, up to the first one
-  // that has a size (made current when its layout is stale).
+  // that has a size (made current when its layout is stale) or that is kept from on-demand
+  // measuring (left as it is).
   std::vector<tool::handle<html::element>> unsized;
   for (html::element* e = start; e;) {
+    if (e != self && (e->flags & flag_no_measure_on_demand)) break;
     if (sized(e)) {
       refresh(e, v);
       break;

@@ -14,7 +14,8 @@ TEST(PagePicture, Cards) { EXPECT_TRUE(gool_test::picture_matches("page_cards"))
 TEST(PagePicture, Layers) { EXPECT_TRUE(gool_test::picture_matches("page_layers")); }
 
 // Shapes, roman, letter, decimal and index markers (each list numbered from 1, a value attribute
-// restarting the count), and tree lines in solid, dotted and dashed styles.
+// restarting the count), and tree lines in solid, dotted and dashed styles, an item holding a
+// nested list joined at its first line.
 TEST(PagePicture, Markers) { EXPECT_TRUE(gool_test::picture_matches("page_markers")); }
 
 // Outlines drawn after their container's content: cut by a clipping container, whole in a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "html/layout/positioned_list.h"
 #include "html/layout/table_classes.h"
@@ -181,6 +182,60 @@ TEST_F(TablePainting, ARowLevelCaretIsDrawnAtTheRowsCornerInTheOutlinePass) {
   sel.selection.kind = 1;
   b->paint_content(pg.view(), &g, {100, 200}, true);
   EXPECT_TRUE(sel.boxes.empty());
+}
+
+int calls_starting(const std::vector<std::string>& calls, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
+  return n;
+}
+
+TEST(TableOutlines, TheRowGroupsPassHonoursItsFlags) {
+  constexpr const char* group = "fill_rect ff0000ff";  // the group's blue outline
+  constexpr const char* cell = "fill_rect ffff0000";   // the cell's red one
+  struct row {
+    const char* transform;
+    bool descend, own, with_transform;
+    bool group_drawn, cell_drawn;
+  } rows[] = {
+      {"none", true, true, true, true, true},
+      {"none", true, false, false, false, true},
+      {"none", false, true, false, true, false},
+      {"none", false, false, true, false, false},
+      // Under the group's own transform only when asked: scale(0) leaves nothing to draw.
+      {"scale(0)", true, true, true, false, false},
+      {"scale(0)", true, true, false, true, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.transform) + (r.descend ? " descend" : "") + (r.own ? " own" : "") +
+                 (r.with_transform ? " transformed" : ""));
+    table_page pg("td { height: 20px; width: 50px; outline: 1px solid #ff0000 }",
+                  std::string("<table><tbody id=b style='outline: 1px solid #0000ff; transform: ") + r.transform +
+                      "'><tr><td></td></tr></tbody></table>");
+    html::current_view_scope scope(pg.view());
+    gool_test::recording_graphics g(300, 300);
+    pg.find("b")->paint_outlines(pg.view(), &g, {10, 10}, r.descend, r.own, r.with_transform);
+    EXPECT_EQ(calls_starting(g.calls, group) > 0, r.group_drawn);
+    EXPECT_EQ(calls_starting(g.calls, cell) > 0, r.cell_drawn);
+  }
+}
+
+TEST(TableOutlines, TheDocumentsPassDrawsTheGroupAndItsCellsOnce) {
+  for (const char* overflow : {"visible", "hidden"}) {
+    SCOPED_TRACE(overflow);
+    table_page pg("td { height: 20px; width: 50px } #c { outline: 1px solid #ff0000 }",
+                  std::string("<table><tbody id=b style='outline: 1px solid #0000ff; overflow: ") + overflow +
+                      "'><tr><td id=c></td></tr></tbody></table>");
+    html::current_view_scope scope(pg.view());
+    gool_test::recording_graphics alone(300, 300), whole(300, 300);
+    html::element* c = pg.find("c");
+    c->draw_outline(pg.view(), &alone, {0, 0});
+    const int cell_rects = calls_starting(alone.calls, "fill_rect ffff0000");
+    ASSERT_GT(cell_rects, 0);
+    pg.doc()->paint(pg.view(), &whole, {0, 0}, true);
+    EXPECT_GT(calls_starting(whole.calls, "fill_rect ff0000ff"), 0) << "the group's own outline";
+    EXPECT_EQ(calls_starting(whole.calls, "fill_rect ffff0000"), cell_rects) << "the cell's outline once";
+  }
 }
 
 TEST(TableHitTesting, RowAndColumnExtentsAndTheRowOrColumnUnderACoordinate) {

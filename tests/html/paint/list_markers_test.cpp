@@ -11,6 +11,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
 #include "html/paint/list_markers.h"
+#include "tests/html/layout/text_block_fixture.h"
 #include "tests/html/paint/decor_fixture.h"
 #include "tool/string.h"
 
@@ -190,6 +191,52 @@ TEST(TreeLines, StylesAndDrawingOrder) {
   EXPECT_EQ(r.calls[0], "fill_rect ffff0000 10 0 10 19");
   EXPECT_EQ(r.calls[1].substr(0, 21), "fill_rect ffff0000 10");
   EXPECT_EQ(r.calls[1].substr(r.calls[1].size() - 5, 3), "20 ");
+}
+
+// A page whose text is laid out by the arithmetic analysis (10-pixel glyphs), laid out whole.
+struct text_list_page {
+  layout_test::text_page pg;
+  html::current_view_scope scope;
+  explicit text_list_page(const std::string& body)
+      : pg("<html><head><style>html, body { margin: 0; padding: 0 } </style></head><body>" + body + "</body></html>"),
+        scope(pg.view()) {
+    pg.view()->client_size = {400, 300};
+    pg.doc()->layout_at_size(pg.view(), {400, 300});
+  }
+};
+
+TEST(Markers, AnItemHoldingANestedListIsMarkedAtItsFirstLine) {
+  // The same first line with and without a nested list after it: the marker lands at the same
+  // height (for tree lines, the horizontal line; the vertical one follows the item's height).
+  struct row {
+    const char* type;
+    int compared;  // the call compared, or -1 for all
+  } rows[] = {{"tree-line", 1}, {"disc", -1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    const std::string item = std::string("<ul style='margin: 0; padding: 0 0 0 20px'><li id=a style='font-size: 16px; "
+                                         "color: #ff0000; list-style-type: ") + r.type + "'>first";
+    const std::string after = "</li><li>next</li></ul>";
+    text_list_page flat(item + after);
+    text_list_page nested(item + "<ul style='margin: 0; padding: 0 0 0 20px'><li>one<li>two<li>three</ul>" + after);
+    const int32_t flat_height = flat.pg.find("a")->size().y;
+    ASSERT_GT(flat_height, 0);
+    ASSERT_GT(nested.pg.find("a")->size().y, 2 * flat_height);
+    dash_recorder f(400, 300), n(400, 300);
+    {
+      html::current_view_scope scope(flat.pg.view());
+      flat.pg.find("a")->draw_marker(flat.pg.view(), &f, {20, 0});
+    }
+    nested.pg.find("a")->draw_marker(nested.pg.view(), &n, {20, 0});
+    ASSERT_FALSE(f.calls.empty());
+    if (r.compared < 0) {
+      EXPECT_EQ(n.calls, f.calls);
+    } else {
+      ASSERT_GT(n.calls.size(), size_t(r.compared));
+      ASSERT_GT(f.calls.size(), size_t(r.compared));
+      EXPECT_EQ(n.calls[size_t(r.compared)], f.calls[size_t(r.compared)]);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gool/affine.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
+#include "html/dom/measure_flag.h"
 #include "tests/gool/recording_graphics.h"
 #include "tests/html/layout/layout_fixture.h"
 
@@ -204,6 +205,41 @@ TEST(OnDemandMeasure, AnElementIsMeasuredAfterItsContainer) {
   EXPECT_EQ(pg.find("c")->ldata->width, 200);
   EXPECT_EQ(e->ldata->width, 200);
   EXPECT_EQ(e->ldata->height, 30);
+}
+
+TEST(OnDemandMeasure, FlaggedElementsAreLeftAndNotMeasuredThrough) {
+  layout_test::page pg("<html><body><div id=c style='width: 200px'><div id=e style='height: 30px'></div></div>"
+                       "</body></html>");
+  pg.lay_out();
+  html::current_view_scope scope(pg.view());
+  html::element* c = pg.find("c");
+  html::element* e = pg.find("e");
+  e->flags |= html::flag_no_measure_on_demand;
+  e->ensure_measured(pg.view());
+  EXPECT_EQ(c->ldata->width, 0);
+  EXPECT_EQ(e->ldata->width, 0);
+
+  // A flagged container is not measured on its child's behalf.
+  e->flags &= ~uint32_t(html::flag_no_measure_on_demand);
+  c->flags |= html::flag_no_measure_on_demand;
+  e->ensure_measured(pg.view());
+  EXPECT_EQ(c->ldata->width, 0);
+}
+
+TEST(OnDemandMeasure, APopupIsPlacedBeforeItIsLaidOut) {
+  layout_test::page pg("<html><body><div id=p style='width: 80px; height: 20px'></div></body></html>");
+  pg.lay_out();
+  html::current_view_scope scope(pg.view());
+  pg.view()->client_size = {400, 300};
+  html::element* p = pg.find("p");
+  p->state |= html::state_popup;
+  p->set_position({30, 40});
+  ASSERT_EQ(p->ldata->width, 0);
+  // Laid out where the view places popups, at its own size and at the position asked for.
+  p->ensure_measured(pg.view());
+  EXPECT_EQ(p->ldata->width, 80);
+  EXPECT_EQ(p->ldata->height, 20);
+  EXPECT_EQ(p->position(), (point{30, 40}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gool/bitmap.h"
+#include "html/css/style.h"
 #include "html/dom/layout_data.h"
 #include "html/paint/scrollbar_parts.h"
 #include "tests/html/paint/decor_fixture.h"
@@ -57,6 +59,19 @@ TEST(ScrollbarPart, UnsetBoxSizingFollowsTheAxisOverflow) {
   gool_test::recording_graphics g(100, 100);
   html::draw_scrollbar_part(own, s.view(), &g, {10, 10, 29, 29}, s.e);
   EXPECT_EQ(g.calls, (strings{"fill_rect ff0000ff 12 12 29 27", "fill_rect ffff0000 10 10 11 29"}));
+}
+
+TEST(ScrollbarPart, TheForegroundImageIsPlacedInThePart) {
+  // The part's style is not the scrolled element's: a centred glyph is centred in the part, not
+  // in the element's box (50 x 50 here).
+  styled s("width: 50px; height: 50px; foreground-repeat: no-repeat; foreground-position: 50% 50%");
+  tool::handle<html::style> part = html::style::make_private(s.e->computed_);
+  tool::handle<gool::bitmap> glyph(new gool::bitmap({6, 4}, true));
+  part->foreground.image.base = glyph.ptr();
+  gool_test::recording_graphics g(100, 100);
+  html::draw_scrollbar_part(*part, s.view(), &g, {10, 10, 26, 26}, s.e);
+  // (17 - 6) / 2 and (17 - 4) / 2, truncated.
+  EXPECT_EQ(g.calls, (strings{"render_image 15 16 20 19 from 0 0 5 3 255"}));
 }
 
 TEST(ScrollbarPart, EmptyRectanglePaintsNothing) {

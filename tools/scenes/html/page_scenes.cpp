@@ -51,8 +51,9 @@ const page_scene pages[] = {
      "stripes behind it blurred under its pale tint"},
     {"markers.html",
      "list markers: disc, circle, square and a big red square; I. to IV.; a., ab. (value 28), ac.; "
-     "1. 2.; i. ii.; index numbers without a point; a tree of items joined by solid and dotted "
-     "lines, and a flat tree of dashed red lines"},
+     "1. 2.; i. ii.; index numbers without a point; a tree of items joined by solid lines whose "
+     "first item holds a nested tree (its line meets its own first line), a flat tree of dotted "
+     "lines and one of dashed red lines"},
     {"outlines.html",
      "outlines of boxes inside a clipping frame (cut at its edges) and a visible frame (whole): "
      "solid red with an offset, dashed blue with a larger offset and dotted green; a blue glow, "
