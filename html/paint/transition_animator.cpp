@@ -151,6 +151,11 @@ bool transition_changes(const transition_def* def, const style& o, const style& 
       if (a && b && a->differs(*b) && a->is_compatible(*b)) return true;
       continue;
     }
+    if (p.is(id, p.text_shadow) || p.is(id, p.box_shadow)) {
+      // By content: the getter's form of a shadow leaves its colour out.
+      if (!shadow_def::list_equals(shadows_of(o, id), shadows_of(n, id))) return true;
+      continue;
+    }
     if (!(getter(o, id) == getter(n, id))) return true;
   }
   return false;

@@ -141,9 +141,7 @@ TEST(Transitions, ASecondChangeRunsFromThePreviousStyle) {
 // Hover in, then out after 120 ms of 300: the reversal runs 120 ms from the current value back to
 // the start with the mirrored easing, p = 1 - E(1 - x).
 TEST(Transitions, AHoverOutReversesOverTheTimeRun) {
-  page p(
-      "#b { color: rgb(255,0,0); transition: color 300ms ease-in } #b:hover "
-      "{ color: rgb(0,0,255) }");
+  page p("#b { color: rgb(255,0,0); transition: color 300ms ease-in } #b:hover { color: rgb(0,0,255) }");
   html::ease::timing_function e;
   e.fn = html::ease::curve(u"ease-in");
   ASSERT_TRUE(e.fn);
@@ -205,10 +203,8 @@ TEST(Transitions, AThirdValueRunsFromTheCurrentOne) {
 // start.
 TEST(Transitions, TheUnchangedTrackRunsAgainAfterARetarget) {
   page p(
-      "#b { color: rgb(255,0,0); width: 100px; transition: color 300ms "
-      "linear, width 300ms linear }"
-      "#b.one { color: rgb(0,0,255); width: 200px } #b.two { color: "
-      "rgb(0,128,0); width: 200px }");
+      "#b { color: rgb(255,0,0); width: 100px; transition: color 300ms linear, width 300ms linear }"
+      "#b.one { color: rgb(0,0,255); width: 200px } #b.two { color: rgb(0,128,0); width: 200px }");
   p.set_class(u"one");
   p.tick(1240);
   EXPECT_EQ(p.get("width"), tool::value::make_length(180000, html::length_value::px));
@@ -223,10 +219,8 @@ TEST(Transitions, TheUnchangedTrackRunsAgainAfterARetarget) {
 // "display" never starts a transition; run beside another property it keeps the element shown.
 TEST(Transitions, DisplayAloneStartsNothingButStaysShownDuringARun) {
   page p(
-      "#b { display: block; color: rgb(255,0,0); transition: display 300ms "
-      "linear, color 300ms linear }"
-      "#b.gone { display: none } #b.fade { display: none; color: "
-      "rgb(0,0,255) }");
+      "#b { display: block; color: rgb(255,0,0); transition: display 300ms linear, color 300ms linear }"
+      "#b.gone { display: none } #b.fade { display: none; color: rgb(0,0,255) }");
   p.set_class(u"gone");
   EXPECT_FALSE(p.view->has_animations());
   EXPECT_EQ(html::enum_value(p.used().display), html::display_none);
@@ -247,10 +241,9 @@ TEST(Transitions, DisplayAloneStartsNothingButStaysShownDuringARun) {
 // nothing and the new list shows at once, also while another track runs.
 TEST(Transitions, TransformListsInterpolateOrJump) {
   page p(
-      "#b { color: rgb(255,0,0); transform: translate(0px, 0px); "
-      "transition: transform 300ms linear, color 300ms linear }"
-      "#b.move { transform: translate(100px, 20px) } #b.turn { transform: "
-      "rotate(90deg) }"
+      "#b { color: rgb(255,0,0); transform: translate(0px, 0px);"
+      " transition: transform 300ms linear, color 300ms linear }"
+      "#b.move { transform: translate(100px, 20px) } #b.turn { transform: rotate(90deg) }"
       "#b.turn-red { transform: rotate(90deg); color: rgb(0,0,255) }");
   p.set_class(u"move");
   ASSERT_TRUE(p.animator());
@@ -299,8 +292,7 @@ void two_images(html::document* d) {
 // pictures, and so does the element.
 TEST(Transitions, ABackgroundImageCrossFades) {
   page p(
-      "#b { width: 10px; height: 10px; background-image: url(a.png); "
-      "transition: background-image 300ms linear }"
+      "#b { width: 10px; height: 10px; background-image: url(a.png); transition: background-image 300ms linear }"
       "#b.on { background-image: url(b.png) }",
       "<div id=b></div>", two_images);
   gool::image* a = p.used().background.image.rec->img.ptr();
@@ -323,20 +315,16 @@ TEST(Transitions, ABackgroundImageCrossFades) {
 // transition_changes between the computed styles of sibling elements, by what the definition lists.
 TEST(Transitions, WhichChangesCount) {
   page p(
-      "div { transition: display 1s, visibility 1s, transform 1s, "
-      "background-gradient 1s, color 1s }"
-      "#s0 { } #s1 { display: none; visibility: hidden } #s2 { transform: "
-      "translate(1px, 2px) }"
+      "div { transition: display 1s, visibility 1s, transform 1s, background-gradient 1s, color 1s, box-shadow 1s }"
+      "#s0 { } #s1 { display: none; visibility: hidden } #s2 { transform: translate(1px, 2px) }"
       "#s3 { transform: translate(5px, 2px) } #s4 { transform: rotate(10deg) }"
-      "#s5 { background: linear-gradient(top, red, blue) } #s6 { background: "
-      "linear-gradient(top, red, green) }"
-      "#s7 { background: linear-gradient(top, red, green, blue) } #s8 { color: "
-      "rgb(1,2,3) }",
-      "<div id=s0></div><div id=s1></div><div id=s2></div><div "
-      "id=s3></div><div id=s4></div>"
-      "<div id=s5></div><div id=s6></div><div id=s7></div><div id=s8></div>");
+      "#s5 { background: linear-gradient(top, red, blue) } #s6 { background: linear-gradient(top, red, green) }"
+      "#s7 { background: linear-gradient(top, red, green, blue) } #s8 { color: rgb(1,2,3) }"
+      "#s9 { box-shadow: 1px 1px red } #s10 { box-shadow: 1px 1px blue }",
+      "<div id=s0></div><div id=s1></div><div id=s2></div><div id=s3></div><div id=s4></div>"
+      "<div id=s5></div><div id=s6></div><div id=s7></div><div id=s8></div><div id=s9></div><div id=s10></div>");
   auto style_of = [&](int i) -> const html::style& {
-    std::u16string id = u"s" + std::u16string(1, char16_t(u'0' + i));
+    std::u16string id = u"s" + (i < 10 ? std::u16string(1, char16_t(u'0' + i)) : std::u16string(u"10"));
     html::element* e = p.doc->element_by_id(tool::wchars(id.data(), id.size()));
     return *e->used_style_now();
   };
@@ -356,11 +344,54 @@ TEST(Transitions, WhichChangesCount) {
       {5, 7, false, "gradients with other stop counts"},
       {0, 5, false, "a gradient on one side only"},
       {0, 8, true, "another colour"},
+      {9, 10, true, "a shadow of another colour"},
   };
   const html::transition_def* def = style_of(0).transitions;
   ASSERT_TRUE(def);
   for (const row& r : rows)
     EXPECT_EQ(html::transition_changes(def, style_of(r.from), style_of(r.to)), r.counts) << r.why;
+}
+
+}  // namespace
+
+namespace {
+
+// Shadow lists and gradients run on copies of their own: the computed styles keep their values,
+// and each step's used style differs from the last one.
+TEST(Transitions, ShadowsAndGradientsInterpolate) {
+  page p(
+      "#b { width: 10px; height: 10px; background: linear-gradient(top, rgb(255,0,0), rgb(0,0,255));"
+      " transition: box-shadow 300ms linear, background-gradient 300ms linear }"
+      "#b.on { box-shadow: 10px 20px rgb(0,0,255); background: linear-gradient(top, rgb(0,0,255), rgb(255,0,0)) }");
+  p.set_class(u"on");
+  ASSERT_TRUE(p.animator());
+  p.tick(1150);
+  const html::style& s = p.used();
+  ASSERT_TRUE(s.box_shadow);
+  // Faded in from the neutral list: the same offsets in transparent white.
+  EXPECT_EQ(s.box_shadow->x.number(), 10000);
+  EXPECT_EQ(s.box_shadow->y.number(), 20000);
+  EXPECT_EQ(hex(s.box_shadow->color.to_pixel(p.box)), hex(mix(0x00FFFFFFu, blue, 0.5)));
+  ASSERT_TRUE(s.background_gradient && s.background_gradient->stops.size() == 2);
+  EXPECT_EQ(hex(s.background_gradient->stops[0].color.to_pixel(p.box)), hex(mix(red, blue, 0.5)));
+  EXPECT_NE(s.background_gradient.ptr(), p.box->computed_->background_gradient.ptr());
+  EXPECT_EQ(hex(p.box->computed_->background_gradient->stops[0].color.to_pixel(p.box)), hex(blue));
+  p.tick(1300);
+  EXPECT_EQ(hex(p.used().box_shadow->color.to_pixel(p.box)), hex(blue));
+  EXPECT_EQ(hex(p.used().background_gradient->stops[0].color.to_pixel(p.box)), hex(blue));
+}
+
+// A retarget works through the definition the animator started with: a property only the later
+// style lists changes at once.
+TEST(Transitions, ALaterDefinitionIsNotTakenUp) {
+  page p(colour_sheet +
+         "#b.wide { color: rgb(0,128,0); width: 50px; transition: color 300ms linear, width 300ms linear }");
+  p.set_class(u"blue");
+  p.tick(1120);
+  p.set_class(u"wide");
+  p.tick(1150);
+  EXPECT_EQ(p.get("width"), tool::value::make_length(50000, html::length_value::px));
+  EXPECT_NE(hex(p.color()), hex(green));
 }
 
 }  // namespace
@@ -377,8 +408,9 @@ std::string chain(html::element* e) {
 
 // The first styling starts a keyframe animation (loaded or not), and nothing else.
 TEST(StyleChangeHook, FirstStylingStartsOnlyAKeyframeAnimation) {
-  page p("@keyframes grow { from { width: 10px } to { width: 20px } }"
-         "#b { animation: grow 1s linear; color: rgb(255,0,0); transition: color 300ms linear }");
+  page p(
+      "@keyframes grow { from { width: 10px } to { width: 20px } }"
+      "#b { animation: grow 1s linear; color: rgb(255,0,0); transition: color 300ms linear }");
   EXPECT_EQ(chain(p.box), "animate");
   EXPECT_EQ(p.view->started, "animate");
 }
@@ -408,8 +440,9 @@ TEST(StyleChangeHook, ChangesAnimateOnlyWhenAllowed) {
 // A content effect takes a repaint-level change instead of the transitions; a change that needs
 // layout starts neither.
 TEST(StyleChangeHook, AContentEffectTakesARepaintLevelChange) {
-  page p("#b { width: 40px; height: 20px; background-color: red; transition: blend 300ms linear }"
-         "#b.blue { background-color: blue } #b.wide { width: 60px }");
+  page p(
+      "#b { width: 40px; height: 20px; background-color: red; transition: blend 300ms linear }"
+      "#b.blue { background-color: blue } #b.wide { width: 60px }");
   p.set_class(u"wide");
   p.set_class(u"");
   EXPECT_EQ(p.view->started, "");
