@@ -47,7 +47,8 @@ struct keyframes_page {
   tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
   html::element* box = nullptr;
 
-  explicit keyframes_page(const std::string& sheet, uint32_t clock = 1000) {
+  // `through_hook`: the style-change hook starts the animation when the first styling names one.
+  explicit keyframes_page(const std::string& sheet, uint32_t clock = 1000, bool through_hook = false) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     html::css_property_names::register_all();
     doc->attach_view(view);
@@ -57,15 +58,21 @@ struct keyframes_page {
                          "</style></head><body><div id=box></div></body></html>";
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
-    // The first styling would start the animation through the style-change hook; these tests
-    // start it themselves.
-    view->animations_disabled = true;
+    // Unless the hook is wanted, the first styling starts nothing: the test starts the animator.
+    view->set_clock(clock);
+    view->animations_disabled = !through_hook;
     html::parse_html(view, in, doc, nullptr, nullptr);
     view->flush_updates_now();
     doc->layout_at_size(view, {400, 300});
     view->animations_disabled = false;
     box = doc->element_by_id(tool::wchars(u"box"));
-    view->set_clock(clock);
+    doc->load_state = 1;  // loaded: later style changes animate
+    if (through_hook) animator = keyframe_animator_of(box);
+  }
+  static css_std_animate_animator* keyframe_animator_of(html::element* e) {
+    for (html::animation* a = e->rare().animations.ptr(); a; a = a->next.ptr())
+      if (auto* k = dynamic_cast<css_std_animate_animator*>(a)) return k;
+    return nullptr;
   }
 
   // Starts a keyframe animator on #box as the style-change hook would: true when it runs.
@@ -383,25 +390,33 @@ TEST(KeyframesAnimator, TracksForTheFirstKeyframesLonghands) {
   EXPECT_EQ(page.value("height"), "9.000px");  // only the second keyframe declares it: no track
 }
 
-TEST(KeyframesAnimator, StyleChangesStartAndStop) {
+TEST(KeyframesAnimator, TheStyleChangeHookStartsAndStops) {
+  // The first styling of a page whose style names the animation starts it.
+  {
+    keyframes_page page(std::string(three_frames) + "#box { animation: grow 1000ms linear }", 1000, true);
+    ASSERT_TRUE(page.animator);
+    run_rows(page, {{1250, "50.000px"}, {1750, "150.000px"}, {2016, "end"}});
+  }
+  // Later class changes: a zero duration names no animation; a style that comes to name one
+  // starts it; other keyframes or timings leave the running one alone; a style that names none
+  // stops it.
   keyframes_page page(std::string(three_frames) +
+                      "@keyframes other { from { width: 500px } to { width: 600px } }\n"
                       "#box.run { animation: grow 1000ms linear }\n"
-                      "#box.other { animation: grow 4000ms ease-in 3 reverse }\n"
+                      "#box.other { animation: other 4000ms ease-in 3 reverse }\n"
                       "#box.instant { animation: grow 0ms }");
   html::current_view_scope scope(page.view);
   auto restyle = [&page](const char16_t* cls) {
-    tool::handle<html::style> old = page.box->computed_;
-    page.set_class(cls);
-    return css_std_animate_animator::update(page.view, page.box, page.box->computed_, old);
+    page.box->attributes.set(html::attribute_names::a_class, tool::wstring(cls));
+    page.box->restyle_now(page.view);
+    return keyframes_page::keyframe_animator_of(page.box);
   };
-  EXPECT_FALSE(restyle(u"instant"));  // a zero duration names no animation
-  EXPECT_FALSE(page.box->rare().animations);
+  EXPECT_FALSE(restyle(u"instant"));
   page.animator = restyle(u"run");
   ASSERT_TRUE(page.animator);
-  EXPECT_FALSE(restyle(u"other"));  // the running one goes on with its own timing
+  EXPECT_EQ(restyle(u"other"), page.animator.ptr());
   run_rows(page, {{1250, "50.000px"}, {1500, "100.000px"}});
   EXPECT_FALSE(restyle(u""));
-  EXPECT_FALSE(page.running());
   EXPECT_EQ(page.value("width"), "7.000px");
   EXPECT_EQ(page.events(), (strings{"start animate", "end animate"}));
 }
