@@ -184,7 +184,10 @@ tool::value property_ctx::interpolate(property_ctx& t, html::view* v, html::elem
     const auto &a = t.from_transforms->items, &b = t.to_transforms->items;
     for (size_t i = 0; i < items.size() && i < a.size() && i < b.size(); ++i)
       if (items[i]->kind() == a[i]->kind() && a[i]->kind() == b[i]->kind()) items[i]->interpolate(v, e, *a[i], *b[i], p);
-    t.done = transforms::equals(*t.current_transforms, t.to_transforms.ptr());
+    // Done on reaching the end list, and in any case once the time has run out: a matrix item
+    // keeps its entries, so a list holding one may never reach its end and would run for ever.
+    bool time_out = t.done && int64_t(t.elapsed) >= int64_t(std::max(t.duration, 0)) + std::max(t.delay, 0);
+    t.done = time_out || transforms::equals(*t.current_transforms, t.to_transforms.ptr());
     return t.current;
   }
   if (is_length_like(s) || is_length_like(f)) return lerp_lengths(t, v, e, p);

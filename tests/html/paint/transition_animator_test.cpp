@@ -451,3 +451,29 @@ TEST(StyleChangeHook, AContentEffectTakesARepaintLevelChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix keeps its entries, so its list never reaches the end list: the track still ends with
+// its time and the element shows the new matrix.
+TEST(Transitions, AMatrixTransformEndsWithItsTime) {
+  page p("#b { transform: matrix(1, 0, 0, 1, 0, 0); transition: transform 300ms linear }"
+         "#b.on { transform: matrix(1, 0, 0, 1, 50, 0) }");
+  p.set_class(u"on");
+  ASSERT_TRUE(p.animator());
+  p.tick(1300);
+  EXPECT_FALSE(p.view->has_animations());
+  tool::wstring text;
+  p.used().transform_list->items[0]->to_string(text);
+  EXPECT_EQ(text, tool::wstring(u"matrix(1,0,0,1,50,0)"));
+}
+
+// "min-height" without a length of its own runs from the element's height.
+TEST(Transitions, ASizeLimitWithoutALengthRunsFromTheSize) {
+  page p("#b { height: 50px; transition: min-height 300ms linear } #b.on { min-height: 150px }");
+  p.set_class(u"on");
+  p.tick(1150);
+  EXPECT_EQ(p.get("min-height"), tool::value::make_length(100000, html::length_value::px));
+}
+
+}  // namespace
