@@ -78,6 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
   view->updates.clear();
-  view->parsed_documents.clear();
   return 0;
 }

@@ -61,7 +61,6 @@ bool element_class::is_accessible_object(html::element*, html::view*) const { re
 uint32_t element_class::accessible_state(html::element*, html::view*) const { return 0; }
 html::element* element_class::accessible_hit_test(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
 bool element_class::accessible_do_default(html::element*, html::view*) const { return false; }
-tool::wstring element_class::aria_live(html::element*) const { return tool::wstring(); }
 
 // ---- Extension points: layout.
 

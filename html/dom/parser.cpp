@@ -545,7 +545,7 @@ parse_result parse_html(html::view* v, html::istream& in, html::document* d, htm
     *start_mark = p.start_mark;
     *end_mark = p.end_mark;
   }
-  if (v) v->document_parsed(d);
+  if (v) v->notify_parsed(d);
   if (result.rooted)
     result.nodes.push(tool::handle<html::node>(d));
   else

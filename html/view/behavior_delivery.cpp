@@ -125,10 +125,7 @@ bool wants_size_notices(html::view* v, html::element* e, int flags) {
 
 int aria_live(html::element* e) {
   if (!e) return 0;
-  static const int32_t live = attribute_name_to_id(tool::chars("aria-live"));
-  static const int32_t fallback = attribute_name_to_id(tool::chars("-aria-live"));
-  tool::wstring text;
-  if (!e->attributes.get_to(live, text) && !e->attributes.get_to(fallback, text)) return 0;
+  tool::wstring text = e->aria_live();
   if (text == tool::wstring(u"assertive")) return 2;
   if (text == tool::wstring(u"polite")) return 1;
   return 0;

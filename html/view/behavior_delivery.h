@@ -39,8 +39,8 @@ void notify_size(html::view* v, html::element* e);
 // Whether a behaviour of the element (resolved for the view) subscribes to size changes.
 bool wants_size_notices(html::view* v, html::element* e, int flags);
 
-// The live-region politeness: the "aria-live" attribute, else "-aria-live": 2 "assertive",
-// 1 "polite", else 0.
+// The live-region politeness of the element's "-aria-live" value (html::element::aria_live):
+// 2 "assertive", 1 "polite", else 0.
 int aria_live(html::element* e);
 
 // The element's value: its behaviours first, then an input's "value" text (empty when absent),

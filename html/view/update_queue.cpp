@@ -8,6 +8,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
+#include "html/layout/flow_sizing.h"
 #include "html/layout/layout_factory.h"
 #include "html/view/style_reset.h"
 #include "html/view/view.h"
@@ -208,6 +209,12 @@ void update_queue::relayout_pass(html::view* v) {
     if (p && box_bounds_change(e)) {
       if (displayed && enum_value(s->visibility) == visibility_visible) ensure_measured(v, e);
       v->refresh_element(e, whole_element);
+      continue;
+    }
+    // A flow layout other than the default and vertical ones sizes its children itself: the
+    // element's relayout parent is measured, which lays the element out with it.
+    if (has_flow_above_default(e, v) && !has_vertical_flow(e, v)) {
+      ensure_measured(v, p ? p : e.ptr());
       continue;
     }
     if (displayed && enum_value(s->visibility) != visibility_none) {

@@ -1,5 +1,5 @@
-// html::view: the queues the document model fills (updates, children-changed notices,
-// invalidations, the pending style pass, closures), deferred changes, the removal step of an
+// html::view: what the document model tells the view (updates, children changes, repaints, the
+// pending style pass, closures), deferred changes, the removal step of an
 // element, named values, and the routing of html::debug_printf.
 #include "html/view/view.h"
 
@@ -36,14 +36,12 @@ view::~view() {
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
 
-void view::children_changed(html::element* e, int kind) {
-  ++tree_generation;
-  if (e) children_notices.push(children_notice{tool::handle<html::element>(e), kind});
-}
+// The base view has no mutation listeners: only walks over the tree learn of the change.
+void view::children_changed(html::element*, int) { ++tree_generation; }
 
 void view::refresh_area(html::element* e, const gool::geom::rect_t<int>& area) {
   if (!shows(e)) return;
-  refreshes.push(refresh_entry{tool::handle<html::element>(e), area});
+  refresh_element(e, area);
 }
 
 void view::set_focus_async(html::element* e) {

@@ -114,10 +114,11 @@ class view : public tool::resource,
   // request_update through a view that may be null: without one, a detached element only has its
   // layout and style caches reset.
   static void update(html::view* v, html::element* e, uint32_t kind);
-  // Tells the mutation listeners that the element's children changed (kind 1, 2 or 3).
-  void children_changed(html::element* e, int kind);
-  // Invalidates part of an element's painted area; {0, 0, -1, -1} is the whole area. Nothing for
-  // an element that this view does not show.
+  // The element's children changed (kind 1 added, 2 removed, 3 two elements exchanged places):
+  // walks over the tree see a new generation. A view with mutation listeners tells them too.
+  virtual void children_changed(html::element* e, int kind);
+  // Invalidates part of an element's painted area at once (refresh_element); {0, 0, -1, -1} is
+  // the whole area. Nothing for an element that this view does not show.
   void refresh_area(html::element* e, const gool::geom::rect_t<int>& area);
   // The deferred-change stack: a batch of child and attribute changes of one element. Change
   // flags: 1 children inserted, 2 a child removed, 4 an attribute set or removed, 8 a batch of
@@ -588,13 +589,10 @@ class view : public tool::resource,
   void count_pending(html::request* rq);
   // Starts a network request through the pump's client.
   virtual void open_internet_client(html::pump* p, html::request* rq);
-  // The view's pump: the way of completed requests and other threads' closures onto the UI
-  // thread; null until the view makes one.
   // The archive of a zip request's bytes under its prefix (the URL before its last '#', else the
   // URL, with '/'): the request's data becomes the inner item named after the '#', else the first
   // of the index pages, and its final URL that item's. Null when the bytes hold no such page.
   static tool::handle<tool::cabinet> open_cabinet(html::request* rq, tool::string& prefix);
-  std::unique_ptr<html::pump> request_pump;
   tool::handle<html::view_callback> host_callback;
   // Requests counted as pending on a document, until they are done.
   struct counted_request {
@@ -654,10 +652,11 @@ class view : public tool::resource,
   // means the element's own; an element in no document and no document given answers false.
   bool parse_html_into(html::istream& in, html::document* d, tool::handle<html::element>& e, int mode,
                        int index);
-  // The element's content was replaced (kind 3) or nodes were inserted into it (kind 1).
+  // The element's content was replaced (kind 3) or nodes were inserted into it (kind 1): a
+  // content-changed notice with the kind as its reasons (notify_content_changed).
   virtual void content_changed(html::element* e, uint32_t kind);
-  // A document has been parsed.
-  virtual void document_parsed(html::document* d);
+  // A document has been parsed: sends it "parsed" (196) with its URL as the data.
+  virtual void notify_parsed(html::document* d);
 
   // ---- Diagnostics: the view's output of html::debug_printf (view_diagnostics.h routes it).
   // Records the message in `messages` and hands it to `diagnostics`.
@@ -713,29 +712,13 @@ class view : public tool::resource,
   bool close_started = false;
 
   // ---- State
-  struct update_entry {
-    tool::handle<html::element> element;
-    uint32_t kind = 0;
-  };
-  struct children_notice {
-    tool::handle<html::element> element;
-    int kind = 0;
-  };
-  struct refresh_entry {
-    tool::handle<html::element> element;
-    gool::geom::rect_t<int> area;
-  };
   struct message {
     int subsystem = 0;
     int severity = 0;
     tool::wstring text;
   };
 
-  tool::array<children_notice> children_notices;
-  tool::array<refresh_entry> refreshes;
   tool::array<message> messages;
-  tool::array<update_entry> content_notices;
-  tool::array<tool::handle<html::document>> parsed_documents;
   bool closed = false;  // the view is closing: posted notices do nothing
 
   tool::handle<html::element> hover_element;

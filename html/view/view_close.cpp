@@ -36,12 +36,8 @@ void view::close() {
   unload_document(true);
 
   updates.clear();
-  children_notices.clear();
-  refreshes.clear();
   deferred_changes.clear();
   pending_restyle_root = nullptr;
-  content_notices.clear();
-  parsed_documents.clear();
   tool::array<tool::handle<html::posted_event>> events;
   tool::array<tool::handle<view_closure>> closures;
   {

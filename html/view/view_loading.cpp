@@ -61,7 +61,8 @@ constexpr uint32_t flag_view_root = 0x4;
 constexpr uint32_t tag_html_document = 65;
 constexpr uint32_t tag_svg_document = 122;
 
-bool is_closing(const html::view* v) { return v->closed; }
+// Closing from the first step of close on: the requests close stops may not load a document.
+bool is_closing(const html::view* v) { return v->close_started || v->closed; }
 
 // Restores a saved value when the scope ends.
 template <typename T>
@@ -121,6 +122,7 @@ bool view::load_html_stream(html::istream& in) {
   tool::handle<html::view> self(this);
   tool::handle<html::element> old_document = root_element;
 
+  if (is_closing(this)) return false;  // nothing of the old document is asked or unloaded
   if (!unload_document(false)) return false;
   // A handler that loaded another document or closed the view while the old one was leaving
   // wins: this load stops. A load made by a handler of that leaving document goes on.
@@ -220,15 +222,19 @@ bool view::unload_document(bool forced) {
   notify_before_unload(d);
   if (gone()) return leave();
 
-  (request_pump ? request_pump.get() : static_cast<html::pump*>(this))->stop_requests(!forced);
+  stop_requests(!forced);
   kill_all_timers();
   deliver_queues(false);
   if (gone()) return leave();
+  tool::array<tool::handle<view_closure>> dropped;
   {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
     posted_events.clear();
-    posted_closures.clear();
+    dropped.swap(posted_closures);
   }
+  // Callers waiting for a closure that will not run learn it now, not at their time limit.
+  for (tool::handle<view_closure>& c : dropped) c->drop();
+  dropped.clear();
   hover_element = nullptr;
   focus_element = nullptr;
   capture_element = nullptr;
@@ -351,11 +357,15 @@ int view::add_request_consumer(html::element* e, html::request* rq) {
 void view::request_consumer_added(html::element*, html::request*) {}
 
 void view::content_changed(html::element* e, uint32_t kind) {
-  if (e) content_notices.push(update_entry{tool::handle<html::element>(e), kind});
+  if (e) notify_content_changed(e, kind);
 }
 
-void view::document_parsed(html::document* d) {
-  if (d) parsed_documents.push(tool::handle<html::document>(d));
+void view::notify_parsed(html::document* d) {
+  if (!d) return;
+  tool::handle<html::document> hold(d);
+  html::event_behavior parsed(d, d, DOCUMENT_PARSED, 0);
+  parsed.set_data(tool::value(tool::wstring(d->url().source.view())));
+  send_event(parsed);
 }
 
 bool view::parse_html_into(html::istream& in, html::document* d, tool::handle<html::element>& target, int mode,

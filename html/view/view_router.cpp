@@ -223,8 +223,7 @@ bool view::load_data(html::request* rq) {
   }
 
   // 2. The pump.
-  html::pump* p = request_pump ? request_pump.get() : static_cast<html::pump*>(this);
-  if (!rq->get_pump()) p->add_request(rq);
+  if (!rq->get_pump()) add_request(rq);
 
   // 3-4. The host.
   if (host_callback) {
@@ -251,7 +250,7 @@ bool view::load_data(html::request* rq) {
   tool::url u(rq->url.view());
   if (!u.host.is_empty() && (u.port > 0 || u.default_port > 0)) {
     count_pending(rq);
-    open_internet_client(p, rq);
+    open_internet_client(this, rq);
     return false;
   }
 

@@ -47,9 +47,19 @@ struct counting_class : html::element_class {
   }
 };
 
+// A view that counts the repaints asked for.
+class counting_view : public html::view {
+ public:
+  int refreshes = 0;
+  void refresh_element(html::element* e, const gool::geom::rect_t<int>& area) override {
+    ++refreshes;
+    html::view::refresh_element(e, area);
+  }
+};
+
 // A document shown by a view at 96 pixels per inch, its body built from an outline.
 struct shown_page {
-  tool::handle<html::view> view{new html::view()};
+  tool::handle<counting_view> view{new counting_view()};
   tool::handle<html::document> doc{new html::document("http://site/page.html", html::tag::t_html)};
   tool::handle<element> body;
   explicit shown_page(const char* markup) : body(tree(markup)) {
@@ -272,9 +282,9 @@ TEST(RuntimeStyle, MapIsTheLastSourceAndBeatsTheStyleAttribute) {
 
   EXPECT_FALSE(a->set_runtime_style_property(p.view, "no-such-property", tool::value(1)));
   EXPECT_FALSE(a->rare().runtime_style_map);  // refused before a map is made
-  p.view->refreshes.clear();
+  p.view->refreshes = 0;
   ASSERT_TRUE(a->set_runtime_style_property(p.view, "color", tool::value::make_color(lime)));
-  EXPECT_EQ(p.view->refreshes.size(), 1u);
+  EXPECT_EQ(p.view->refreshes, 1);
   EXPECT_EQ(p.view->queued_kind(a), html::update_repaint);
   a->reset_style();
   const html::style& s = p.style("a");

@@ -37,15 +37,31 @@ inline tool::handle<html::style> restyle(html::element* e) {
   return s;
 }
 
+// A view that notes the children changes and the repaints it is told of.
+class noting_view : public html::view {
+ public:
+  struct children_change {
+    eh element;
+    int kind = 0;
+  };
+  tool::array<children_change> children_changes;
+  tool::array<eh> refreshed;
+  void children_changed(html::element* e, int kind) override {
+    html::view::children_changed(e, kind);
+    if (e) children_changes.push(children_change{eh(e), kind});
+  }
+  void refresh_element(html::element* e, const gool::geom::rect_t<int>&) override { refreshed.push(eh(e)); }
+};
+
 // A document shown by a view.
 struct shown_document {
-  tool::handle<html::view> view{new html::view()};
+  tool::handle<noting_view> view{new noting_view()};
   tool::handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
   shown_document() { doc->attach_view(view); }
   void clear_queues() {
     view->updates.clear();
-    view->children_notices.clear();
-    view->refreshes.clear();
+    view->children_changes.clear();
+    view->refreshed.clear();
     view->pending_restyle_root = nullptr;
   }
 };

@@ -227,9 +227,9 @@ TEST(Element, SetVariablesStoresChangesAndRelayoutsForLengths) {
   sd.clear_queues();
   EXPECT_TRUE(e->set_variables(sd.view, plain));
   EXPECT_EQ(sd.view->queued_kind(e), html::update_repaint);
-  EXPECT_EQ(sd.view->refreshes.size(), 1u);
+  EXPECT_EQ(sd.view->refreshed.size(), 1u);
   EXPECT_FALSE(e->set_variables(sd.view, plain)) << "an equal value changes nothing";
-  EXPECT_EQ(sd.view->refreshes.size(), 1u);
+  EXPECT_EQ(sd.view->refreshed.size(), 1u);
 
   tool::value sized;
   sized.set_item(tool::value(u"gap"), tool::value::make_length(5000, html::length_value::px));

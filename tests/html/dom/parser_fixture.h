@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -39,6 +40,17 @@ class loader_view : public html::view {
     return true;
   }
   bool evaluate_media(html::document*, tool::wchars) override { return media_ok; }
+  // The repaints asked for and the documents announced as parsed.
+  int refreshes = 0;
+  void refresh_element(html::element* e, const gool::geom::rect_t<int>& area) override {
+    ++refreshes;
+    html::view::refresh_element(e, area);
+  }
+  std::vector<tool::handle<html::document>> parsed_documents;
+  void notify_parsed(html::document* d) override {
+    parsed_documents.push_back(tool::handle<html::document>(d));
+    html::view::notify_parsed(d);
+  }
 
   // The diagnostics printed so far, one per line.
   std::string printed() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/dom/svg_document.h"
+#include "html/view/event_classes.h"
 #include "parser_fixture.h"
 
 namespace {
@@ -376,9 +377,12 @@ TEST(Parser, ParseIntoModes) {
     ASSERT_TRUE(h) << c.mode;
     EXPECT_EQ(std::string(html::tag::name_of(h->tag_id()).c_str()), c.handle) << c.mode;
     html::element* root = c.mode >= 3 ? f.div() : f.e.ptr();
-    ASSERT_FALSE(f.p.view->content_notices.is_empty());
-    EXPECT_EQ(f.p.view->content_notices.last().element.ptr(), root) << c.mode;
-    EXPECT_EQ(f.p.view->content_notices.last().kind, c.kind) << c.mode;
+    // One content-changed notice of the root, the kind as its reasons.
+    const html::posted_event* notice = nullptr;
+    for (const auto& evt : f.p.view->posted_events)
+      if (evt->code() == html::CONTENT_CHANGED && evt->target.ptr() == root) notice = evt;
+    ASSERT_NE(notice, nullptr) << c.mode;
+    EXPECT_EQ(notice->reason(), c.kind) << c.mode;
     EXPECT_EQ(f.p.view->queued_kind(root), uint32_t(html::update_relayout)) << c.mode;
   }
   // the handle of mode 1 is the first element child, of mode 5 the first inserted

@@ -43,7 +43,7 @@ TEST_P(TreeNotices, ViewReceives) {
   }
   run(r.what, list, sd.view);
   int kind = 0;
-  for (auto& n : sd.view->children_notices)
+  for (auto& n : sd.view->children_changes)
     if (n.element.ptr() == list) kind = n.kind;
   EXPECT_EQ(kind, r.children_kind);
   EXPECT_EQ(sd.view->queued_kind(list), r.update_kind);
@@ -54,8 +54,8 @@ TEST_P(TreeNotices, ViewReceives) {
     sd.view->end_deferred_changes();
     EXPECT_TRUE(sd.view->deferred_changes.is_empty());
     EXPECT_EQ(sd.view->queued_kind(list), html::update_relayout);
-    ASSERT_FALSE(sd.view->children_notices.is_empty());
-    EXPECT_EQ(sd.view->children_notices.last().element.ptr(), list);
+    ASSERT_FALSE(sd.view->children_changes.is_empty());
+    EXPECT_EQ(sd.view->children_changes.last().element.ptr(), list);
   }
 }
 
@@ -80,9 +80,9 @@ TEST(Tree, AppendMovesANodeAndTellsItsOldParent) {
   EXPECT_EQ(moved->parent(), b);
   EXPECT_EQ(a->child_count(), 0);
   EXPECT_EQ(sd.view->queued_kind(a), html::update_relayout);
-  ASSERT_GE(sd.view->children_notices.size(), 1u);
-  EXPECT_EQ(sd.view->children_notices[0].element.ptr(), a);
-  EXPECT_EQ(sd.view->children_notices[0].kind, html::children_removed);
+  ASSERT_GE(sd.view->children_changes.size(), 1u);
+  EXPECT_EQ(sd.view->children_changes[0].element.ptr(), a);
+  EXPECT_EQ(sd.view->children_changes[0].kind, html::children_removed);
 }
 
 TEST(Tree, ElementIndexesAreRecomputedOnceAfterAChange) {
@@ -111,7 +111,7 @@ TEST(Tree, InsertAtOwnIndexChangesNothingAndMovingForwardLandsBeforeTheTarget) {
   for (eh& i : items) add(list, i);
   sd.clear_queues();
   EXPECT_TRUE(list->insert(1, items[1], sd.view));
-  EXPECT_TRUE(sd.view->children_notices.is_empty());
+  EXPECT_TRUE(sd.view->children_changes.is_empty());
   EXPECT_EQ(sd.view->queued_kind(list), 0u);
 
   list->insert(2, items[0], nullptr);  // a moves before c

@@ -23,13 +23,18 @@ namespace {
 using rect = gool::geom::rect_t<int>;
 using point = gool::geom::point_t<int>;
 
-// Counts the size hooks the view hears.
+// Counts the size hooks and the repaints the view hears.
 class recording_view : public html::view {
  public:
   int size_hooks = 0;
   int resized = 0;
   void element_size_changed(html::element*) override { ++size_hooks; }
   void element_resized(html::element*) override { ++resized; }
+  int refreshes = 0;
+  void refresh_element(html::element* e, const rect& area) override {
+    ++refreshes;
+    html::view::refresh_element(e, area);
+  }
 };
 
 struct shown_page {
@@ -171,7 +176,7 @@ TEST(ElementBoxes, DeferredLayoutOfALargeDocument) {
   ASSERT_EQ(pg.view->posted_events.size(), 1u);
   EXPECT_EQ(pg.view->posted_events[0]->code_word, 149u);
   EXPECT_EQ(pg.view->posted_events[0]->target.ptr(), d);
-  EXPECT_FALSE(pg.view->refreshes.is_empty());
+  EXPECT_GT(pg.view->refreshes, 0);
   // Without the deferrable bit nothing waits.
   html::element* plain = pg.find("d");
   plain->flags &= ~html::flag_deferrable;

@@ -100,7 +100,7 @@ TEST(ScrollbarRelayout, ManagedDirectionsAndDroppedBars) {
   e->relayout_with_scrollbars(pg.view());
   ASSERT_NE(e->ldata->vbar, nullptr);
   // The view refreshes an element whose bars changed.
-  EXPECT_FALSE(pg.view()->refreshes.is_empty());
+  EXPECT_GT(pg.p.view->refreshes, 0);
 }
 
 // A bar's hook runs when that bar appears, goes or changes the room it takes, after the content

@@ -30,8 +30,19 @@ handle<gool::animated_image> frames(std::vector<int32_t> delays) {
   return a;
 }
 
+// An offscreen view that counts the repaints asked for.
+class counting_view : public html::offscreen_view {
+ public:
+  counting_view() : offscreen_view(nullptr, {300, 200}, {96, 96}) {}
+  int refreshes = 0;
+  void refresh_element(html::element* e, const gool::geom::rect_t<int>& area) override {
+    ++refreshes;
+    offscreen_view::refresh_element(e, area);
+  }
+};
+
 struct image_page {
-  handle<html::offscreen_view> view{new html::offscreen_view(nullptr, {300, 200}, {96, 96})};
+  handle<counting_view> view{new counting_view()};
   handle<html::document> doc{new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html)};
 
   image_page() {
@@ -69,13 +80,13 @@ TEST(ImageAnimators, FrameDelaysAndASingleFrame) {
   ASSERT_TRUE(p.view->start_animation(a, anim, nullptr, nullptr));
   EXPECT_EQ(anim->image.ptr(), gif.ptr());
   EXPECT_EQ(anim->due_time, 1050);  // frame 0 shows for its delay
-  p.view->refreshes.clear();
+  p.view->refreshes = 0;
   p.view->animation_tick(1050);
   p.view->animation_tick(1120);
   p.view->animation_tick(1170);
   EXPECT_EQ(p.ticks(), (std::vector<std::string>{"1050 70", "1120 50", "1170 70"}));
   EXPECT_EQ(gif->state_for(a).index, 1);
-  EXPECT_EQ(p.view->refreshes.size(), 3u);  // each frame repaints the element
+  EXPECT_EQ(p.view->refreshes, 3);  // each frame repaints the element
 
   // One frame: the animator waits 100000 ms between steps.
   html::element* b = p.find(u"b");

@@ -55,7 +55,7 @@ class recording_animation : public html::animation {
   std::function<void(html::view*, html::element*)> on_step, on_stop;
 };
 
-// An offscreen view that notes every queued event it delivers.
+// An offscreen view that notes every queued event it delivers and counts the repaints asked for.
 class delivering_view : public html::offscreen_view {
  public:
   delivering_view() : offscreen_view(nullptr, {300, 200}, {96, 96}) {}
@@ -64,6 +64,11 @@ class delivering_view : public html::offscreen_view {
     offscreen_view::deliver_posted_event(evt);
   }
   tool::array<tool::handle<html::posted_event>> delivered;
+  int refreshes = 0;
+  void refresh_element(html::element* e, const gool::geom::rect_t<int>& area) override {
+    ++refreshes;
+    offscreen_view::refresh_element(e, area);
+  }
 };
 
 struct animation_page {
@@ -320,13 +325,13 @@ TEST(AnimationEngine, StoppingOneRestoresTheSharedStyleStoppingAllDoesNot) {
   EXPECT_FALSE(a->state & html::state_animating);
   EXPECT_EQ(p.entries_of(a), 1u);  // the first entry went; the tick drops the other
 
-  p.view->refreshes.clear();
+  p.view->refreshes = 0;
   p.view->pending_restyle_root = nullptr;
   p.view->stop_all_animations();
   EXPECT_EQ(b->used_.ptr(), private_b.ptr());
   EXPECT_FALSE(b->state & html::state_animating);
   EXPECT_EQ(p.view->pending_restyle_root.ptr(), nullptr);
-  EXPECT_EQ(p.view->refreshes.size(), 2u);  // a's stale entry and b
+  EXPECT_EQ(p.view->refreshes, 2);  // a's stale entry and b
   EXPECT_FALSE(p.view->has_animations());
   // An end event is queued unique and reasons do not count for queuing: each one replaced the
   // oldest start of its element still waiting.

@@ -5,6 +5,7 @@
 // through the behaviours before the attributes and the element's own value.
 #include <gtest/gtest.h>
 
+#include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
 #include "html/view/behavior_delivery.h"
@@ -121,20 +122,34 @@ TEST(BehaviorDelivery, ExchangeEventsKeepTheDragOverState) {
 
 TEST(BehaviorDelivery, LiveRegionsAndCurrentElementsAreAnnounced) {
   noting_page p;
+  // The politeness is the "aria-live" attribute, else the "-aria-live" style property.
   struct row {
     const char* attribute;
     const char* value;
+    const char* style_value;
     size_t events;
     uint32_t reason;
   };
-  const row rows[] = {{"aria-live", "assertive", 1, 2}, {"aria-live", "polite", 1, 1},
-                      {"-aria-live", "assertive", 1, 2}, {"aria-live", "off", 0, 0}, {nullptr, nullptr, 0, 0}};
+  const row rows[] = {{"aria-live", "assertive", nullptr, 1, 2}, {"aria-live", "polite", nullptr, 1, 1},
+                      {nullptr, nullptr, "assertive", 1, 2},     {nullptr, nullptr, "polite", 1, 1},
+                      {"aria-live", "off", "assertive", 0, 0},   {"-aria-live", "assertive", nullptr, 0, 0},
+                      {"aria-live", "Assertive", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+  tool::handle<html::style> plain_style = p.a->used_;
   for (const row& r : rows) {
     p.w->posted_events.clear();
     p.a->attributes.remove(html::attribute_name_to_id(tool::chars("aria-live")));
     p.a->attributes.remove(html::attribute_name_to_id(tool::chars("-aria-live")));
     if (r.attribute)
       p.a->attributes.set(html::attribute_name_to_id(tool::chars(r.attribute)), tool::wstring(tool::chars(r.value)));
+    p.a->used_ = plain_style;
+    if (r.style_value) {
+      tool::handle<html::style> s(new html::style());
+      s->is_private = true;
+      s->custom_properties.set(uint32_t(html::attribute_name_to_id(tool::chars("-aria-live"))),
+                               tool::value(tool::wstring(tool::chars(r.style_value))));
+      p.a->used_ = s;
+    }
+    EXPECT_EQ(html::aria_live(p.a), int(r.reason)) << (r.value ? r.value : "none");
     for (int i = 0; i < 2; ++i) {
       html::event_behavior changed(p.a, p.a, html::CONTENT_CHANGED, 0);
       html::deliver_behavior_event(p.w, p.a, changed);
@@ -145,6 +160,7 @@ TEST(BehaviorDelivery, LiveRegionsAndCurrentElementsAreAnnounced) {
       EXPECT_EQ(p.w->posted_events[0]->reason(), r.reason);
     }
   }
+  p.a->used_ = plain_style;
   log().clear();
   html::event_behavior became(p.a, p.a, 29, 0);
   html::deliver_behavior_event(p.w, p.a, became);

@@ -25,13 +25,21 @@ using strings = std::vector<std::string>;
 
 TEST(DocumentLoading, NoticesInOrder) {
   loading_window w;
+  std::u16string parsed_data;
+  w.log->act = [&](html::event_behavior& evt) {
+    if (evt.code() == html::DOCUMENT_PARSED && evt.target.ptr() == evt.source()) {
+      tool::wstring t = evt.data().to_string();
+      parsed_data.assign(t.view().start, t.view().length);
+    }
+  };
   ASSERT_TRUE(w.load("<p id=one>1</p>", "file:///load/one.htm"));
-  EXPECT_EQ(w.notices(), (strings{"192/0", "195/0", "21/1", "152/1"}));
+  EXPECT_EQ(w.notices(), (strings{"192/0", "196/0", "195/0", "21/1", "152/1"}));
+  EXPECT_EQ(parsed_data, u"file:///load/one.htm");  // "parsed" carries the document's URL
   html::element* old_root = w.v->root_element.ptr();
   EXPECT_TRUE(old_root->state & 0x40000000u);  // ready
 
   ASSERT_TRUE(w.load("<p id=two>2</p>", "file:///load/two.htm"));
-  EXPECT_EQ(w.notices(), (strings{"193/2", "198/0", "194/0", "192/0", "195/1", "21/3", "152/1"}));
+  EXPECT_EQ(w.notices(), (strings{"193/2", "198/0", "194/0", "192/0", "196/0", "195/1", "21/3", "152/1"}));
   EXPECT_EQ(url_of(w.v), "file:///load/two.htm");
   EXPECT_NE(w.by_id(u"two"), nullptr);
   EXPECT_TRUE(w.v->current_document()->loaded);

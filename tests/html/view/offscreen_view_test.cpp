@@ -137,8 +137,10 @@ TEST(OffscreenView, RunningAnimationsAreSteppedBeforeThePaint) {
     v->running = running;
     offscreen_page page({200, 100}, 96, boxes, v);
     page.doc->retype(recording_document::instance());
-    // The parse's updates first: their first repaint tells the animations the window is shown.
-    page.view->flush_updates_now();
+    // A first paint: its repaints tell the animations the window is shown.
+    v->running = false;
+    ASSERT_TRUE(page.view->paint());
+    v->running = running;
     recording_document::log.clear();
     ASSERT_TRUE(page.view->paint());
     strings want;

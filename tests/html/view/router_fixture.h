@@ -1,6 +1,5 @@
 // What the router and loading tests share: a temporary folder with files and zip archives made by
-// the test, a pump that queues its closures until the test runs them, a recording host, and a
-// request whose completion callbacks are counted.
+// the test, a recording host, and a request whose completion callbacks are counted.
 #pragma once
 
 #include <stdlib.h>
@@ -9,15 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "html/view/view.h"
 #include "html/view/view_callback.h"
-#include "tool/async/pump.h"
 #include "tool/async/request.h"
 
 namespace router_test {
@@ -100,38 +96,6 @@ inline std::string make_zip(const std::vector<std::pair<std::string, std::string
   put16(out, 0);
   return out;
 }
-
-// A pump whose closures wait until the test runs them, delivering through the view's final
-// handling of a request. Records the status of every delivery.
-class queued_pump : public html::pump {
- public:
-  explicit queued_pump(html::view* v) : view(v) {}
-  ~queued_pump() override { detach_requests(); }
-  void post(std::function<bool()> fn, bool) override {
-    std::lock_guard<std::mutex> g(m);
-    queued.push_back(std::move(fn));
-  }
-  bool deliver(tool::handle<html::request>& r) override {
-    delivered.push_back(r->status);
-    bool taken = view->on_request_done(r);
-    r = nullptr;
-    return taken;
-  }
-  // Runs what is queued now; answers how many ran.
-  size_t run() {
-    std::vector<std::function<bool()>> now;
-    {
-      std::lock_guard<std::mutex> g(m);
-      now.swap(queued);
-    }
-    for (auto& f : now) f();
-    return now.size();
-  }
-  html::view* view;
-  std::mutex m;
-  std::vector<std::function<bool()>> queued;
-  std::vector<int32_t> delivered;
-};
 
 // A host whose load-data answer is set by the test: 0 lets the engine load, 1 supplies
 // `bytes`, 2 completes later, 3 discards. Records the URLs it was asked for and the requests it

@@ -1,8 +1,10 @@
 // The update queue on a parsed, styled and laid-out page: one entry per element at its highest
 // level; entries queued during a flush wait for the next one and none is lost; relayout stops at
 // a listed ancestor, a popup, a box that does not follow its content, or lists the document; list
-// markers only clear their owner's flag; relayout passes are bounded; scroll requests run after
-// them; the pending restyle root; 100,000 nested elements reset and restyled.
+// markers only clear their owner's flag; relayout passes are bounded; a flow layout other than
+// block or vertical is measured through its parent; scroll requests run after them; many changes
+// merge instead of piling up; the pending restyle root; 100,000 nested elements reset and
+// restyled.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/dom/state_bits.h"
+#include "html/view/event_classes.h"
 #include "html/view/update_queue.h"
 #include "tests/html/view/test_window.h"
 #include "tool/utf8.h"
@@ -265,6 +268,55 @@ TEST(UpdateQueue, APopupIsPlacedAgainAndALayoutThatKeepsInvalidatingStopsAfterTe
   EXPECT_NE(p.window->idle_pending, 0u);
   p.window->flush_updates_now();
   EXPECT_EQ(p.window->count("place pop"), 20u);
+}
+
+TEST(UpdateQueue, AFlowOtherThanBlockOrVerticalIsMeasuredThroughItsParent) {
+  const struct {
+    const char* flow;
+    bool through_parent;
+  } rows[] = {{"horizontal", true}, {"stack", true}, {"vertical", false}, {nullptr, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flow ? r.flow : "none");
+    std::string flow = r.flow ? std::string(" style='flow: ") + r.flow + "'" : std::string();
+    queue_page p("<html><body><div id=outer><div id=row" + flow + "><p>a</p><p>b</p></div></div></body></html>");
+    html::element* outer = p.find("outer");
+    ASSERT_TRUE(outer->is_laid_out(p.window));
+    outer->ldata->invalidate_sizes();
+    p.window->updates.relayout_list.push(tool::handle<html::element>(p.find("row")));
+    p.window->flush_updates_now();
+    // Through the parent: the parent is measured again and the element is not repainted alone.
+    EXPECT_EQ(outer->is_laid_out(p.window), r.through_parent);
+    EXPECT_EQ(p.window->count("refresh row"), r.through_parent ? 0u : 1u);
+    EXPECT_TRUE(p.window->updates.relayout_list.is_empty());
+  }
+}
+
+// Changes report to the view at once or merge into what is queued: nothing piles up per change.
+TEST(UpdateQueue, ManyChangesLeaveOneEntryAndOneNoticePerElement) {
+  queue_page p;
+  html::element* plain = p.find("plain");
+  for (int i = 0; i < 1000; ++i) {
+    tool::handle<html::element> child(new html::element(html::tag::t_div));
+    plain->append(child, p.window);
+    child->detach(false, p.window);
+    p.window->content_changed(plain, i % 2 ? 1 : 2);
+    p.window->refresh_area(plain, {0, 0, -1, -1});
+  }
+  ASSERT_EQ(p.window->updates.entries.size(), 1u);
+  EXPECT_EQ(p.window->queued_kind(plain), html::update_relayout);
+  EXPECT_EQ(p.window->count("refresh plain"), 1000u);  // each repaint went to the window at once
+  size_t notices = 0;
+  for (const auto& evt : p.window->posted_events)
+    if (evt->code() == html::CONTENT_CHANGED) {
+      ++notices;
+      EXPECT_EQ(evt->target.ptr(), plain);
+      EXPECT_EQ(evt->reason(), 3u);  // the kinds ORed
+    }
+  EXPECT_EQ(notices, 1u);
+  p.window->flush_updates_now();
+  p.window->run_idle();
+  EXPECT_TRUE(p.window->updates.entries.is_empty());
+  EXPECT_TRUE(p.window->posted_events.is_empty());
 }
 
 TEST(UpdateQueue, ScrollRequestsRunAfterTheRelayoutPasses) {

@@ -1,10 +1,12 @@
 // Closing a view: a main window closes every view it owns (unowned ones too), each exactly once,
 // and leaves the registry empty with no platform timer armed; an ordinary view leaves its unowned
-// views open; owned views that want it are swept; the pump's pending requests complete as failed.
+// views open; owned views that want it are swept; the pump's pending requests complete as failed
+// and a stopped page loads nothing; closures an unload empties are dropped.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "tests/html/view/loading_window.h"
 #include "tests/html/view/test_window.h"
 #include "tool/async/request.h"
 
@@ -110,6 +112,57 @@ TEST(ViewClose, DropsTheViewStateAndFailsPendingRequests) {
   EXPECT_TRUE(p.window->hover_element.is_null());
   EXPECT_TRUE(p.window->posted_events.is_empty());
   EXPECT_EQ(p.window->variables.find(tool::string("custom").view()), nullptr);
+}
+
+// A page transfer still in flight when the view closes completes as failed, loads nothing and
+// asks nothing of the document the close unloads.
+TEST(ViewClose, AStoppedPageLoadsNothingWhileTheViewCloses) {
+  loading_test::loading_window w;
+  ASSERT_TRUE(w.load("<p id=old>old</p>", "file:///close/old.htm"));
+  w.notices();
+  for (bool partial : {false, true}) {
+    SCOPED_TRACE(partial);
+    tool::handle<html::request> page(new html::request(tool::chars("http://127.0.0.1:1/page.htm"), html::DATA_HTML));
+    if (partial) page->append_data(tool::bytes(reinterpret_cast<const tool::byte*>("<p id=new>"), 10));
+    w.v->add_request(page);
+  }
+  loading_test::strings seen;
+  w.log->act = [&](html::event_behavior& evt) { seen.push_back(std::to_string(evt.code())); };
+  w.v->close();
+  for (const std::string& code : seen) {
+    EXPECT_NE(code, "193");  // no close request: the close unloads unasked
+    EXPECT_NE(code, "192");  // no new document
+  }
+  EXPECT_EQ(w.v->pending_count(), 0u);
+  EXPECT_TRUE(w.v->root_element.is_null());
+}
+
+// A closure that posts its successor each time it runs, counting runs and drops.
+class chain_closure : public html::view_closure {
+ public:
+  chain_closure(html::view* v, int* ran, int* dropped) : view_closure(nullptr), v(v), ran(ran), dropped(dropped) {}
+  bool run() override {
+    ++*ran;
+    v->post_closure(new chain_closure(v, ran, dropped), false);
+    return true;
+  }
+  void drop() override { ++*dropped; }
+  html::view* v;
+  int* ran;
+  int* dropped;
+};
+
+// The unload empties the closure queue after its deliveries: what it empties is dropped, so a
+// caller waiting for it returns at once instead of at its time limit.
+TEST(ViewClose, ClosuresTheUnloadEmptiesAreDropped) {
+  loading_test::loading_window w;
+  ASSERT_TRUE(w.load("<p>x</p>", "file:///close/chain.htm"));
+  int ran = 0, dropped = 0;
+  w.v->post_closure(new chain_closure(w.v, &ran, &dropped), false);
+  ASSERT_TRUE(w.v->unload_document(false));
+  EXPECT_TRUE(w.v->posted_closures.is_empty());
+  EXPECT_GT(ran, 0);
+  EXPECT_EQ(dropped, 1);  // every closure posted either ran or was dropped
 }
 
 TEST(ViewClose, WeakHandlesKeepWorkingAfterCloseUntilTheLastReferenceGoes) {

@@ -20,7 +20,6 @@
 namespace {
 
 using router_test::counted;
-using router_test::queued_pump;
 using router_test::recording_host;
 using router_test::temp_folder;
 
@@ -227,8 +226,6 @@ TEST(Router, MountZipTakesOnlyZipDocumentsAndSheets) {
 TEST(Router, HostAnswers) {
   tool::handle<html::view> v = new_view();
   ASSERT_TRUE(load_page(v, "<p>x</p>", "file:///host/index.htm"));
-  auto* pump = new queued_pump(v);
-  v->request_pump.reset(pump);
   tool::handle<recording_host> host(new recording_host());
   v->host_callback = host.ptr();
 
@@ -248,10 +245,12 @@ TEST(Router, HostAnswers) {
   EXPECT_FALSE(v->request_data(later.rq, false));
   EXPECT_FALSE(later.rq->is_done());
   EXPECT_EQ(v->current_document()->pending_resources, 1);
-  EXPECT_EQ(pump->pending_count(), 1u);
+  EXPECT_EQ(v->pending_count(), 1u);  // the view is the request's pump
   later.rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>("zz"), 2));
   later.rq->done(200);
-  EXPECT_EQ(pump->run(), 1u);
+  EXPECT_EQ(*later.notices, 0);  // delivered on the view's queue, not by the completing call
+  EXPECT_FALSE(v->posted_closures.is_empty());
+  v->deliver_queues(false);
   EXPECT_EQ(*later.notices, 1);
   EXPECT_EQ(v->current_document()->pending_resources, 0);
 
@@ -321,8 +320,6 @@ TEST(Router, CountPendingMarksTheElementAndCountsByType) {
 TEST(Router, UnloadStopsPendingRequests) {
   tool::handle<html::view> v = new_view();
   ASSERT_TRUE(load_page(v, "<p>x</p>", "file:///stop/index.htm"));
-  auto* pump = new queued_pump(v);
-  v->request_pump.reset(pump);
   tool::handle<recording_host> host(new recording_host());
   host->answer = 2;
   v->host_callback = host.ptr();
@@ -331,20 +328,21 @@ TEST(Router, UnloadStopsPendingRequests) {
   host->answer = 0;
 
   ASSERT_TRUE(v->unload_document(false));
-  EXPECT_EQ(pump->delivered, (std::vector<int32_t>{0}));
   EXPECT_EQ(flying.rq->status, 0);
   EXPECT_EQ(flying.rq->succeeded, 0);
   EXPECT_EQ(*flying.notices, 1);
-  EXPECT_TRUE(pump->is_open());  // a load that is not forced reopens the pump
+  EXPECT_TRUE(v->is_open());  // a load that is not forced reopens the pump
+  EXPECT_EQ(v->pending_count(), 0u);
 
   flying.rq->done(200);  // the late answer
-  EXPECT_EQ(pump->run(), 0u);
+  EXPECT_TRUE(v->posted_closures.is_empty());
+  v->deliver_queues(false);
   EXPECT_EQ(*flying.notices, 1);
 
   // A forced unload leaves the pump closed.
   ASSERT_TRUE(load_page(v, "<p>y</p>", "file:///stop/index.htm"));
   ASSERT_TRUE(v->unload_document(true));
-  EXPECT_FALSE(pump->is_open());
+  EXPECT_FALSE(v->is_open());
 }
 
 // From a document that came from the network, local files, the executable's folder and archives
