@@ -421,6 +421,35 @@ TEST(KeyframesAnimator, TheStyleChangeHookStartsAndStops) {
   EXPECT_EQ(page.events(), (strings{"start animate", "end animate"}));
 }
 
+TEST(KeyframesAnimator, ListsThatCannotInterpolate) {
+  // Transforms of different structures hold the first keyframe's list; shadow lists of different
+  // shapes and gradients of different kinds write nothing, so the computed values show.
+  keyframes_page page(
+      "@keyframes k {"
+      " from { transform: rotate(30deg); box-shadow: 1px 1px red, 2px 2px blue;"
+      "        background: linear-gradient(top, red, blue) }"
+      " to { transform: translate(10px); box-shadow: 3px 3px green; background: radial-gradient(red, blue) } }\n"
+      "#box { animation: k 100ms linear; box-shadow: 5px 5px black; background: linear-gradient(top, white, black) }");
+  ASSERT_TRUE(page.start());
+  for (uint32_t t : {1050u, 1090u}) {
+    page.tick(t);
+    EXPECT_EQ(page.value("width"), "7.000px");  // restyled first
+    const html::style& used = *page.box->current_style();
+    ASSERT_TRUE(used.transform_list);
+    auto* rotation = dynamic_cast<html::x_rotation*>(used.transform_list->items[0].ptr());
+    ASSERT_TRUE(rotation);
+    EXPECT_NEAR(rotation->angle, 3.14159265 / 6, 1e-5);
+    const html::style& computed = *page.box->computed_;
+    ASSERT_TRUE(computed.box_shadow);
+    ASSERT_TRUE(computed.background_gradient);
+    EXPECT_TRUE(html::shadow_def::list_equals(used.box_shadow, computed.box_shadow));
+    EXPECT_EQ(used.background_gradient, computed.background_gradient);
+  }
+  page.tick(1100);
+  page.tick(1116);
+  EXPECT_FALSE(page.running());
+}
+
 TEST(KeyframesAnimator, ValuesOfEachKind) {
   keyframes_page page(
       "@keyframes k {"
