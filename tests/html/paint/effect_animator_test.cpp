@@ -405,6 +405,29 @@ TEST(EffectAnimatorWorker, RunsTheUpdateBetweenThePictures) {
   EXPECT_TRUE(fx->uses_given_effect());
 }
 
+TEST(EffectAnimatorWorker, TheSecondPictureKeepsTheOldSize) {
+  effect_page page("width:40px; height:20px; background-color:red");
+  int runs = 0;
+  html::current_view_scope scope(page.view);
+  html::create_effect_animator_worker(
+      page.box, page.view,
+      [&runs](html::view*, html::element* e) {
+        ++runs;
+        e->attributes.set(html::attribute_names::a_style,
+                          tool::wstring(tool::wchars(u"width:20px; height:20px; background-color:blue")));
+        return true;
+      },
+      blend_effect(), 0);
+  EXPECT_EQ(runs, 1);
+  html::effect_animator* fx = page.running();
+  ASSERT_NE(fx, nullptr);
+  ASSERT_TRUE(fx->after);
+  // The update made the box 20 px wide; the second picture still shows it 40 px wide.
+  EXPECT_EQ(fx->width, 40);
+  EXPECT_EQ(fx->after->pixels()[5 * 40 + 5], blue);
+  EXPECT_EQ(fx->after->pixels()[5 * 40 + 30], blue);
+}
+
 TEST(EffectAnimatorWorker, TheUpdateRunsExactlyOnceWhenNoEffectPlays) {
   struct row {
     const char* what;
