@@ -346,6 +346,8 @@ bool render_frames(gool::application* app, const std::string& path, const option
     page_loader::loaded_page loaded = page_loader::parse_page(view, path, page);
     html::document* doc = loaded.doc;
     doc->style_descendants(view);
+    // Loaded, as a view marks a document it has loaded: style changes may animate from now on.
+    doc->load_state = 1;
     doc->layout_at_size(view, {opts.width, opts.height});
     if (opts.scroll) html::element_scroll::set_scroll_pos(view, doc, {opts.scroll_x, opts.scroll_y}, false);
 

@@ -43,14 +43,15 @@ rect unite(rect a, rect b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// A surface over the bitmap from the view's graphics application: one that stays in the backend
-// of the surface being painted when there is one, else one that writes into the bitmap's pixels.
+// A surface over the bitmap from the view's graphics application: one that writes into the
+// bitmap's own pixels, so that any later surface draws the picture (a surface kept in the backend
+// of the surface being painted leaves its drawing with that surface only); else, when the backend
+// has none, one over the surface being painted.
 tool::handle<gool::graphics> picture_surface(html::view* v, gool::bitmap* b) {
   gool::application* app = v ? v->graphics_app : nullptr;
   if (!app || !b) return nullptr;
-  tool::handle<gool::graphics> g;
-  if (v->current_graphics) g = app->create_bitmap_graphics(v->current_graphics, b, 0);
-  if (!g) g = app->create_bitmap_bits_graphics(b, 0, true);
+  tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(b, 0, true);
+  if (!g && v->current_graphics) g = app->create_bitmap_graphics(v->current_graphics, b, 0);
   return g;
 }
 
