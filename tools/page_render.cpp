@@ -26,6 +26,7 @@
 #include "html/layout/element_scrollbars.h"
 #include "html/layout/view_selection.h"
 #include "html/view/offscreen_view.h"
+#include "tool/function_value.h"
 #include "tool/utf8.h"
 #include "tools/page_loader.h"
 
@@ -98,13 +99,35 @@ std::string narrow(tool::wchars w) {
   return std::string(s.c_str(), s.length());
 }
 
-// The property's value in the style as text: keywords by name, "-" when not set.
+// A value as text: keywords by name, lists and calls item by item (the value's own text form
+// leaves the arguments of calls inside lists out), anything else in its own text form.
+std::string text_of(const tool::value& v, int depth = 0) {
+  if (const html::keyword_table* table = html::table_of(v)) return narrow(html::enum_to_name(v.get_int(), *table));
+  if (depth < 8 && v.is_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i)
+      out += (i ? ", " : "") + text_of(v.get_item(i), depth + 1);
+    return out + "]";
+  }
+  if (depth < 8 && v.is_function()) {
+    tool::function_value* f = v.get_map();
+    std::string out = narrow(f->name.view()) + "(";
+    for (size_t i = 0; i < f->params.size(); ++i) {
+      if (i) out += ", ";
+      const tool::value& key = f->params.key_at(i);
+      if (!key.is_undefined()) out += text_of(key, depth + 1) + ": ";
+      out += text_of(f->params.value_at(i), depth + 1);
+    }
+    return out + ")";
+  }
+  return narrow(v.to_string().view());
+}
+
+// The property's value in the style as text, "-" when not set.
 std::string value_text(const html::style& s, int32_t id) {
   tool::value v;
   html::property_getter(s, v, id);
-  if (v.is_undefined()) return "-";
-  if (const html::keyword_table* table = html::table_of(v)) return narrow(html::enum_to_name(v.get_int(), *table));
-  return narrow(v.to_string().view());
+  return v.is_undefined() ? "-" : text_of(v);
 }
 
 // Switches the class word on the element: removed when present, appended when absent.
@@ -370,6 +393,9 @@ bool render_frames(gool::application* app, const std::string& path, const option
         }
         clock = std::max(clock, tg.at_ms);
         view->set_clock(clock);
+        // The running animations reach the toggle's time first, as a window's timer would have
+        // stepped them: a change then starts from where they are.
+        if (view->has_animations()) view->on_animation_timer();
         for (html::element* e : matched) {
           toggle_class(e, tg.class_name);
           view->schedule_element_update(e);

@@ -74,8 +74,9 @@ struct result {
 bool render(gool::application* app, const std::string& path, const options& opts, result& out);
 
 // Renders the frames of opts: the clock starts at 0 when the page is loaded; before the frame at
-// time t the toggles due by t run in time order (the clock set to each toggle's time, the class
-// switched, the styles resolved and the updates flushed), then the clock is set to t and the page
+// time t the toggles due by t run in time order (the clock set to each toggle's time, the running
+// animations stepped, the class switched, the styles resolved and the updates flushed), then the
+// clock is set to t and the page
 // painted, which steps the running animations. Each picture goes to `on_frame` (false stops the
 // run with an error). `values` gets, per frame, a line "@<ms>" and under it one line per animating
 // element in document order: its debug name, the names of its animations, then "name: value" for
