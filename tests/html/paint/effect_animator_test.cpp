@@ -17,6 +17,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
+#include "html/dom/layout_data.h"
 #include "html/dom/parser.h"
 #include "html/paint/effect_animator.h"
 #include "html/view/offscreen_view.h"
@@ -405,7 +406,9 @@ TEST(EffectAnimatorWorker, RunsTheUpdateBetweenThePictures) {
   EXPECT_TRUE(fx->uses_given_effect());
 }
 
-TEST(EffectAnimatorWorker, TheSecondPictureKeepsTheOldSize) {
+TEST(EffectAnimatorWorker, TheSecondPictureShowsTheCommittedUpdate) {
+  // The update makes the box narrower; the relayout that asks for is committed before the second
+  // picture, which covers the rectangle of the first.
   effect_page page("width:40px; height:20px; background-color:red");
   int runs = 0;
   html::current_view_scope scope(page.view);
@@ -422,10 +425,11 @@ TEST(EffectAnimatorWorker, TheSecondPictureKeepsTheOldSize) {
   html::effect_animator* fx = page.running();
   ASSERT_NE(fx, nullptr);
   ASSERT_TRUE(fx->after);
-  // The update made the box 20 px wide; the second picture still shows it 40 px wide.
   EXPECT_EQ(fx->width, 40);
+  EXPECT_EQ(fx->before->pixels()[5 * 40 + 30], red);
   EXPECT_EQ(fx->after->pixels()[5 * 40 + 5], blue);
-  EXPECT_EQ(fx->after->pixels()[5 * 40 + 30], blue);
+  EXPECT_EQ(fx->after->pixels()[5 * 40 + 30], 0u);
+  EXPECT_EQ(page.box->ldata->width, 20);
 }
 
 TEST(EffectAnimatorWorker, TheUpdateRunsExactlyOnceWhenNoEffectPlays) {
