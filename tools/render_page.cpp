@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  if ((update || expect) && !opts.frames) {
-    std::fprintf(stderr, "render_page: --update and --expect go with --frames\n%s", usage);
+  if ((update || expect || !opts.toggles.empty()) && !opts.frames) {
+    std::fprintf(stderr, "render_page: --toggle, --update and --expect go with --frames\n%s", usage);
     return 2;
   }
   if (!page_render::parse_size(positional[1], positional[2], opts, error)) {
