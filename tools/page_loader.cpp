@@ -72,6 +72,7 @@ loaded_page parse_page(html::view* view, const std::string& path, const std::str
   view->root_element = out.doc.ptr();
   html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(text.data()), text.size()), url);
   html::parse_html(view, in, out.doc, nullptr, nullptr);
+  out.doc->load_state = 1;  // loaded, as the view marks the documents it loads: style changes may animate
   return out;
 }
 

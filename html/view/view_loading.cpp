@@ -190,6 +190,7 @@ bool view::load_html_stream(html::istream& in) {
     queue_event(complete, false);
   }
   d->loaded = true;
+  d->load_state = 1;  // from now on style changes may start transitions
   if (client_size.x > 0 && client_size.y > 0) invalidate_rect({0, 0, client_size.x - 1, client_size.y - 1});
   if (ready_batch) end_deferred_changes();
   return true;

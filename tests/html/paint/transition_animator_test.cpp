@@ -477,3 +477,22 @@ TEST(Transitions, ASizeLimitWithoutALengthRunsFromTheSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document the view loads itself counts as loaded: its style changes transition.
+TEST(StyleChangeHook, ADocumentTheViewLoadedTransitions) {
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  tool::handle<recording_view> view(new recording_view());
+  view->set_clock(1000);
+  std::string markup = "<html><head><style>" + colour_sheet + "</style></head><body><div id=b></div></body></html>";
+  ASSERT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                              tool::chars("file:///t/index.htm")));
+  auto* doc = static_cast<html::document*>(view->root_element.ptr());
+  html::element* box = doc->element_by_id(tool::wchars(u"b"));
+  box->attributes.set(html::attribute_names::a_class, tool::wstring(u"blue"));
+  box->restyle_now(view);
+  EXPECT_EQ(view->started, "style");
+}
+
+}  // namespace
