@@ -496,3 +496,25 @@ TEST(StyleChangeHook, ADocumentTheViewLoadedTransitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The change class picks what is updated: a repaint queues nothing, a size change the element, and
+// an element that stops being rendered has its container updated in its place.
+TEST(StyleChangeHook, TheChangeClassPicksTheUpdate) {
+  struct row {
+    const char16_t* cls;
+    uint32_t box, parent;
+  };
+  const row rows[] = {{u"blue", 0, 0}, {u"wide", 3, 0}, {u"gone", 0, 4}};
+  for (const row& r : rows) {
+    page p("#b { width: 10px; height: 10px; color: red } #b.blue { color: blue } #b.wide { width: 20px }"
+           "#b.gone { display: none }");
+    p.set_class(r.cls);
+    tool::string name(tool::wchars(r.cls));
+    EXPECT_EQ(p.view->queued_kind(p.box), r.box) << name.c_str();
+    EXPECT_EQ(p.view->queued_kind(p.box->parent()), r.parent) << name.c_str();
+  }
+}
+
+}  // namespace
