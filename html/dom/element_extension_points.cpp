@@ -110,7 +110,6 @@ html::view* element_class::hosting_view(html::element*, html::view*) const { ret
 // ---- Extension points: resource request hooks.
 
 void element_class::request_done(html::element*, html::view*, html::request*) const {}
-bool element_class::route_request(html::element*, html::view*, html::request*) const { return false; }
 
 // ---- Extension points: style scripts.
 

@@ -26,6 +26,7 @@ class image;
 namespace html {
 
 class element;
+class request;
 class view;
 struct method_params;
 
@@ -69,8 +70,13 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
                               const tool::value* /*argv*/, tool::value& /*result*/) {
     return false;
   }
-  virtual bool on_data_arrived(html::view*, html::element*) { return false; }
+  // A completed request of the element (DATA_ARRIVED group); true takes it.
+  virtual bool on_data_arrived(html::view*, html::element*, html::request*) { return false; }
+  // A request of the element or of an element below it, before it is loaded (DATA_ARRIVED group).
+  virtual bool on_data_request(html::view*, html::element*, html::request*) { return false; }
   virtual bool on_size(html::view*, html::element*) { return false; }
+  // A notification of the element through the view's notify_behaviors; every behaviour hears it.
+  virtual void on_notify(html::view*, html::element*) {}
   // Reacts to attribute id 30 ("value") only: its text becomes the value.
   virtual void on_attribute_change(html::view* v, html::element* e, int attribute_id);
 

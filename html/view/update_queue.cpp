@@ -206,7 +206,8 @@ void update_queue::relayout_pass(html::view* v) {
       continue;
     }
     bool displayed = s && enum_value(s->display) != display_none;
-    if (p && box_bounds_change(e)) {
+    // A box fixed by its style (out of flow, anchored by two insets) is measured where it stands.
+    if (e->is_anchored_by_insets(v)) {
       if (displayed && enum_value(s->visibility) == visibility_visible) ensure_measured(v, e);
       v->refresh_element(e, whole_element);
       continue;

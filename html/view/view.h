@@ -573,6 +573,16 @@ class view : public tool::resource,
   uint32_t in_layout = 0;                   // set while a load makes its document
   bool viewport_units_used = false;
 
+  // ---- Behaviour hooks (view_behavior_hooks.cpp): each walks the element's behaviour chain
+  // first to last, holding each behaviour while it is called.
+  // A completed request to the behaviours subscribed to DATA_ARRIVED; true at the first that
+  // takes it.
+  virtual bool offer_data_to_behaviors(html::element* e, html::request* rq);
+  // A request before it is loaded, to the same behaviours; true at the first that answers true.
+  virtual bool offer_data_request_to_behaviors(html::element* e, html::request* rq);
+  // Tells every behaviour of the chain, subscribed or not.
+  virtual void notify_behaviors(html::element* e);
+
   // ---- The resource router (view_router.cpp)
   // Offers the request to the DATA_ARRIVED behaviours of the requesting element (else the
   // document) and its ancestors, root first, then runs the router; when synchronous and not yet

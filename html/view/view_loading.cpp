@@ -224,6 +224,7 @@ bool view::unload_document(bool forced) {
   if (gone()) return leave();
 
   stop_requests(!forced);
+  stop_all_animations();  // the leaving document's animations end; their end events go below
   kill_all_timers();
   deliver_queues(false);
   if (gone()) return leave();

@@ -9,6 +9,7 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
 #include "html/view/behavior_delivery.h"
+#include "tool/async/request.h"
 #include "tests/html/view/test_window.h"
 
 namespace {
@@ -71,6 +72,56 @@ TEST(BehaviorDelivery, RemovingTheElementEndsTheWalkOnlyWhenHandled) {
     EXPECT_EQ(html::deliver_behavior_event(p.window, p.a, b), handled);
     EXPECT_EQ(log().size(), handled ? 1u : 2u) << handled;
   }
+}
+
+// A behaviour that also notes the view's data hooks and notifications.
+class data_behavior : public recording_behavior {
+ public:
+  using recording_behavior::recording_behavior;
+  bool on_data_arrived(html::view*, html::element* e, html::request*) override {
+    log().push_back(label + " arrived " + name_of(e));
+    return answer;
+  }
+  bool on_data_request(html::view*, html::element* e, html::request*) override {
+    log().push_back(label + " request " + name_of(e));
+    return answer;
+  }
+  void on_notify(html::view*, html::element* e) override { log().push_back(label + " notify " + name_of(e)); }
+};
+
+TEST(BehaviorDelivery, DataHooksAskSubscribersUntilOneTakesItAndNotificationsReachAll) {
+  shown_page p;
+  html::element* a = p.add(p.doc, "a");
+  tool::handle<data_behavior> deaf(new data_behavior("deaf", true)), no(new data_behavior("no")),
+      yes(new data_behavior("yes", true)), late(new data_behavior("late", true));
+  deaf->subscriptions = html::HANDLE_MOUSE;
+  for (data_behavior* b : {late.ptr(), yes.ptr(), no.ptr(), deaf.ptr()}) a->attach_behavior(p.window, b);
+  log().clear();
+  tool::handle<html::request> rq(new html::request(tool::chars("res:x.png"), html::DATA_IMAGE));
+  EXPECT_TRUE(p.window->offer_data_to_behaviors(a, rq));
+  EXPECT_TRUE(p.window->offer_data_request_to_behaviors(a, rq));
+  p.window->notify_behaviors(a);
+  EXPECT_EQ(log(), (strings{"no arrived a", "yes arrived a", "no request a", "yes request a", "deaf notify a",
+                            "no notify a", "yes notify a", "late notify a"}));
+  yes->answer = late->answer = false;
+  log().clear();
+  EXPECT_FALSE(p.window->offer_data_to_behaviors(a, rq));
+  EXPECT_EQ(log(), (strings{"no arrived a", "yes arrived a", "late arrived a"}));
+}
+
+// request_data offers the request to the behaviours of the requesting element and its ancestors,
+// root first; one that answers true stops nothing.
+TEST(BehaviorDelivery, ARequestIsOfferedRootFirstBeforeItIsLoaded) {
+  shown_page p;
+  html::element* a = p.add(p.doc, "a");
+  html::element* b = p.add(a, "b");
+  tool::handle<data_behavior> top(new data_behavior("top", true)), own(new data_behavior("own"));
+  p.doc->attach_behavior(p.window, top);
+  b->attach_behavior(p.window, own);
+  log().clear();
+  tool::handle<html::request> rq(new html::request(tool::chars("res:x.png"), html::DATA_IMAGE));
+  p.window->request_data(rq, false, b);
+  EXPECT_EQ(log(), (strings{"top request root", "own request b"}));
 }
 
 // A window that records the element repaints and accessibility announcements asked for.

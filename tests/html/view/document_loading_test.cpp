@@ -1,7 +1,8 @@
 // Loading and unloading documents: the document notices in order as a window-level handler sees
 // them, a refused close request, handlers that load again or close the view in the middle of a
-// load, SVG documents, loading from URLs, markup and view setup, reload, and the unload notices
-// sent to an element and its parent. Pages from the network are in the network tests.
+// load, SVG documents, loading from URLs, markup and view setup, reload, the unload notices sent
+// to an element and its parent, and the animations an unload stops. Pages from the network are in
+// the network tests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "html/dom/document.h"
 #include "html/dom/svg_document.h"
+#include "html/paint/animation.h"
 #include "html/view/ctl.h"
 #include "html/view/event.h"
 #include "html/view/window_params.h"
@@ -43,6 +45,27 @@ TEST(DocumentLoading, NoticesInOrder) {
   EXPECT_EQ(url_of(w.v), "file:///load/two.htm");
   EXPECT_NE(w.by_id(u"two"), nullptr);
   EXPECT_TRUE(w.v->current_document()->loaded);
+}
+
+// An animation that runs until stopped and notes the stop.
+class endless_animation : public html::animation {
+ public:
+  bool stopped = false;
+  int32_t start(html::view*, html::element*, const html::style*, const html::style*) override { return 16; }
+  int32_t step(html::view*, html::element*, int32_t) override { return 16; }
+  void stop(html::view*, html::element*) override { stopped = true; }
+};
+
+TEST(DocumentLoading, UnloadingStopsTheDocumentsAnimations) {
+  loading_window w;
+  ASSERT_TRUE(w.load("<p id=moving>m</p>", "file:///load/moving.htm"));
+  tool::handle<endless_animation> a(new endless_animation());
+  ASSERT_TRUE(w.v->start_animation(w.by_id(u"moving"), a, nullptr, nullptr));
+  ASSERT_TRUE(w.v->has_animations());
+  ASSERT_TRUE(w.v->unload_document(false));
+  EXPECT_TRUE(a->stopped);
+  EXPECT_FALSE(w.v->has_animations());
+  EXPECT_TRUE(w.v->posted_events.is_empty());  // the end event went out with the queues
 }
 
 TEST(DocumentLoading, RefusedCloseRequestKeepsTheOldDocument) {

@@ -291,6 +291,25 @@ TEST(UpdateQueue, AFlowOtherThanBlockOrVerticalIsMeasuredThroughItsParent) {
   }
 }
 
+TEST(UpdateQueue, ABoxAnchoredByItsInsetsIsMeasuredWhereItStandsOnlyWhenVisible) {
+  const struct {
+    const char* visibility;
+    bool measured;
+  } rows[] = {{"visible", true}, {"hidden", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.visibility);
+    queue_page p(std::string("<html><body><div style='position: relative; width: 200px; height: 100px'>"
+                             "<div id=abs style='position: absolute; left: 5px; top: 5px; width: 50px; visibility: ") +
+                 r.visibility + "'>a</div></div></body></html>");
+    html::element* abs = p.find("abs");
+    abs->ldata->invalidate_sizes();
+    p.window->updates.relayout_list.push(tool::handle<html::element>(abs));
+    p.window->flush_updates_now();
+    EXPECT_EQ(abs->is_laid_out(p.window), r.measured);
+    EXPECT_EQ(p.window->count("refresh abs"), 1u);
+  }
+}
+
 // Changes report to the view at once or merge into what is queued: nothing piles up per change.
 TEST(UpdateQueue, ManyChangesLeaveOneEntryAndOneNoticePerElement) {
   queue_page p;
