@@ -136,12 +136,21 @@ int32_t effect_animator::start(html::view* v, html::element* e, const html::styl
 
 namespace {
 
+// Pictures being painted on this thread. A paint styles what it draws, and a style change met
+// there starts no effect of its own: the capture's relayout would pull the layout out from under
+// the paint that walks it.
+thread_local int pictures_painting = 0;
+
 // Paints one picture of the element (whole) or of its content into the bitmap, the rectangle's
 // top-left corner at the bitmap's origin; false when the view gives no surface.
 bool paint_picture(html::view* v, html::element* e, gool::bitmap* b, point p, point origin, const rect* bounds,
                    bool whole) {
   tool::handle<gool::graphics> g = picture_surface(v, b);
   if (!g) return false;
+  struct painting_scope {
+    painting_scope() { ++pictures_painting; }
+    ~painting_scope() { --pictures_painting; }
+  } painting;
   g->set_offset({-p.x, -p.y});
   if (bounds) g->bounds = *bounds;
   g->begin_paint();
@@ -360,6 +369,8 @@ bool effect_style_change(html::view* v, html::element* e, const html::style* new
     if (!running->reverse(v, e, new_style)) v->stop_animation(e, running);
     return true;
   }
+  // Inside another element's picture the element shows its new style at once.
+  if (pictures_painting > 0) return false;
   tool::handle<effect_animator> animator(new effect_animator());
   animator->direction = effect_animator::forward;
   v->start_animation(e, animator, new_style, old_style);

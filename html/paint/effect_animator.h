@@ -129,6 +129,8 @@ void create_effect_animator_worker(html::element* e, html::view* v, effect_updat
 // change from the used style (the old style when the used one is the new style already) only
 // needs repainting, the running effect animator is reversed (stopped when it cannot be) or a new
 // one started. True when the effect took the change: the hook then starts no transition for it.
+// No new effect starts while another element's picture is being painted on the thread (the change
+// then shows at once).
 bool effect_style_change(html::view* v, html::element* e, const html::style* new_style,
                          const html::style* old_style);
 

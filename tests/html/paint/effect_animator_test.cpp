@@ -370,6 +370,56 @@ TEST(EffectAnimator, StyleChangesThatStartNoEffect) {
   }
 }
 
+// A class switched on a whole page restyles the outer element first: its capture paints the
+// children, whose own changes restyle them inside that paint. A child's effect must not lay the
+// page out again there (the paint walks the parent's children); it shows its new style instead.
+TEST(EffectAnimator, AChangeRestyledInsideAnotherCaptureStartsNoEffect) {
+  tool::handle<surface_app> app(new surface_app());
+  tool::handle<html::offscreen_view> view(new html::offscreen_view(nullptr, {100, 60}, {96, 96}));
+  tool::handle<html::document> doc(new html::document(tool::chars("file:///t/index.htm"), html::tag::t_html));
+  view->graphics_app = app;
+  view->set_clock(1000);
+  doc->attach_view(view);
+  view->root_element = doc.ptr();
+  html::current_view_scope scope(view);
+  const std::string markup =
+      "<html><head><style>div { height: 10px } .on { transition: slide-left 300ms linear; background-color: blue }"
+      " .gone.on { display: none }</style></head><body><div id=box><div class=gone></div><div></div></div>"
+      "</body></html>";
+  html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                   tool::chars("file:///t/index.htm"));
+  html::parse_html(view, in, doc, nullptr, nullptr);
+  view->update_layout_now(false);
+  doc->layout_at_size(view, {100, 60});
+  doc->load_state = 1;  // loaded: style changes may animate
+  html::element* box = doc->element_by_id(tool::wchars(u"box"));
+  ASSERT_NE(box, nullptr);
+  html::element* gone = box->first_element_child();
+  html::element* kept = gone->next_element_sibling();
+  for (html::element* e : {box, gone, kept}) {
+    tool::wstring cls = e->attributes.get(html::attribute_names::a_class);
+    cls += cls.length() ? u" on" : u"on";
+    e->attributes.set(html::attribute_names::a_class, cls);
+    view->schedule_element_update(e);
+  }
+  view->do_idle_now();
+  view->update_layout_now(false);
+
+  auto effect_of = [](html::element* e) -> html::effect_animator* {
+    for (html::animation* a = e->rare().animations.ptr(); a; a = a->next.ptr())
+      if (a->interface_of(html::effect_animator::tag())) return static_cast<html::effect_animator*>(a);
+    return nullptr;
+  };
+  html::effect_animator* outer = effect_of(box);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->capture, 1);
+  EXPECT_TRUE(outer->before && outer->after);
+  EXPECT_EQ(effect_of(gone), nullptr);
+  EXPECT_EQ(effect_of(kept), nullptr);
+  EXPECT_EQ(html::enum_value(gone->used_style_now()->display), html::display_none);
+  EXPECT_TRUE(view->paint());
+}
+
 // ---- The worker
 
 struct counted_update {
