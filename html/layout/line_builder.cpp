@@ -330,9 +330,12 @@ bool text_flow::build_line(html::view* v, html::element* block, bool trim, int32
       last_text_code = code;
     }
     glyph_run r;
-    r.style = span_style(v, s, e);
+    // Only a marked span's style is kept on its run; other runs read their element's used style
+    // when painted, so a change that only repaints (a colour) is seen without a relayout.
+    html::style* run_style = span_style(v, s, e);
+    if (s.marks) r.style = run_style;
     r.node = s.node;
-    r.font = span_font(v, s, r.style.ptr());
+    r.font = span_font(v, s, run_style);
     r.x = s.is_rtl() ? pen + w : pen;
     r.first_glyph = g0;
     r.glyph_count = std::max(0, g1 - g0);

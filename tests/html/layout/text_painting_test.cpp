@@ -117,6 +117,21 @@ TEST(TextPainter, ColoursOverrideAndDirection) {
   EXPECT_EQ(pg.paint("r"), (strings{"glyphs 'ab' 99,8 ff000000", "glyphs 'cd' 79,8 ff000000"}));
 }
 
+TEST(TextPainter, AColourChangeRepaintsWithoutRelayout) {
+  // A colour is a repaint-level change: the laid-out runs stay, and the next paint shows the new
+  // colour of the block and of an inline child.
+  paint_page pg("<style>p.on, p.on span { color: red }</style>" +
+                block("p", "", "ab<span style='color:blue'>cd</span>"));
+  pg.size("p", 100, 10);
+  EXPECT_EQ(pg.paint("p"), (strings{"glyphs 'ab' 0,8 ff000000", "glyphs 'cd' 20,8 ff0000ff"}));
+  const void* runs = pg.flow("p")->runs.head();
+  html::element* p = pg.find("p");
+  p->attributes.set(html::attribute_names::a_class, tool::wstring(u"on"));
+  p->restyle_now(pg.view());
+  ASSERT_EQ(pg.flow("p")->runs.head(), runs);
+  EXPECT_EQ(pg.paint("p"), (strings{"glyphs 'ab' 0,8 ffff0000", "glyphs 'cd' 20,8 ff0000ff"}));
+}
+
 TEST(TextPainter, BaselinesByVerticalAlign) {
   paint_page pg(block("p", "", "ab<span id=s>cd</span>"));
   pg.size("p", 100, 10);
