@@ -17,6 +17,7 @@
 #include "html/layout/positioned_list.h"
 #include "html/layout/table_classes.h"
 #include "html/paint/element_transform.h"
+#include "html/paint/layer_bounds.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -154,6 +155,8 @@ void block_table_body_class::paint_outlines(html::element* self, html::view* v, 
                                             bool descend, bool own, bool with_transform) const {
   layout_data* d = data_of(self);
   if (!d || !g) return;
+  // A layered group drew its rows' and cells' outlines inside its layer.
+  if (own && paints_in_layer(v, used(self, v))) descend = false;
   auto outlines = [&] {
     if (own && has_outline(v, self)) self->draw_outline(v, g, at);
     if (!descend) return;
@@ -170,7 +173,8 @@ void block_table_body_class::paint_outlines(html::element* self, html::view* v, 
       if (has_outline(v, row)) row->draw_outline(v, g, add(origin, row->position()));
       for (table::cell_slot& slot : rec.cells) {
         html::element* cell = slot.element.ptr();
-        if (table::is_real(cell) && painted_in_flow(v, cell))
+        // A fully transparent cell was not painted, nor anything in it.
+        if (table::is_real(cell) && painted_in_flow(v, cell) && (used(cell, v).opacity_value() & 0xFF) != 0)
           cell->paint_outlines(v, g, add(origin, cell->position()), !clips(v, cell), true, true);
       }
       row_selection caret;

@@ -2,9 +2,7 @@
 // of the nearest clipping container, and the walk over the children whose outlines that container
 // collects (in flow, shown, not clipping themselves), under each element's own transform.
 #include <algorithm>
-#include <cmath>
 
-#include "gool/affine.h"
 #include "gool/graphics.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
@@ -78,21 +76,10 @@ void element_class::paint_outlines(html::element* self, html::view* v, gool::gra
   if (!s) return;
   // A layered element drew its subtree's outlines inside its layer.
   if (own && paints_in_layer(v, *s)) descend = false;
-  if (with_transform && s->transform_list) {
-    gool::affine m;
-    if (!element_world_transform(self, v, at, m)) {
-      outlines_at(self, v, g, at, descend, own, *s);
-      return;
-    }
-    const int depth = g->save();
-    if (std::fabs(m.determinant()) > 1e-7f) {
-      g->transform_by(m);
-      outlines_at(self, v, g, at, descend, own, *s);
-    }
-    g->restore_to(depth);
-    return;
-  }
-  outlines_at(self, v, g, at, descend, own, *s);
+  if (with_transform)
+    draw_under_element_transform(self, v, g, at, [&] { outlines_at(self, v, g, at, descend, own, *s); });
+  else
+    outlines_at(self, v, g, at, descend, own, *s);
 }
 
 void element_class::draw_outline(html::element* self, html::view* v, gool::graphics* g, point at) const {

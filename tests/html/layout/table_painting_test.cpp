@@ -190,15 +190,27 @@ int calls_starting(const std::vector<std::string>& calls, const std::string& pre
   return n;
 }
 
+// Rectangles filled in a colour (RRGGBB) of any alpha.
+int fills_of(const std::vector<std::string>& calls, const std::string& rgb) {
+  int n = 0;
+  for (const std::string& c : calls) n += c.rfind("fill_rect ", 0) == 0 && c.compare(12, 6, rgb) == 0;
+  return n;
+}
+
 TEST(TableOutlines, TheRowGroupsPassHonoursItsFlags) {
-  constexpr const char* group = "fill_rect ff0000ff";  // the group's blue outline
-  constexpr const char* cell = "fill_rect ffff0000";   // the cell's red one
+  // The outlines' colours whatever their alpha (a layered group's own outline is drawn outside its
+  // layer, at its opacity).
+  constexpr const char* group = "0000ff";  // the group's blue outline
+  constexpr const char* cell = "ff0000";   // the cell's red one
   struct row {
-    const char* transform;
+    const char* transform;  // or another declaration of the group
     bool descend, own, with_transform;
     bool group_drawn, cell_drawn;
   } rows[] = {
       {"none", true, true, true, true, true},
+      // A layered group drew what is inside it in its layer: its own outline only.
+      {"none; opacity: 0.5", true, true, true, true, false},
+      {"none; opacity: 0.5", true, false, false, false, true},
       {"none", true, false, false, false, true},
       {"none", false, true, false, true, false},
       {"none", false, false, true, false, false},
@@ -215,9 +227,24 @@ TEST(TableOutlines, TheRowGroupsPassHonoursItsFlags) {
     html::current_view_scope scope(pg.view());
     gool_test::recording_graphics g(300, 300);
     pg.find("b")->paint_outlines(pg.view(), &g, {10, 10}, r.descend, r.own, r.with_transform);
-    EXPECT_EQ(calls_starting(g.calls, group) > 0, r.group_drawn);
-    EXPECT_EQ(calls_starting(g.calls, cell) > 0, r.cell_drawn);
+    EXPECT_EQ(fills_of(g.calls, group) > 0, r.group_drawn);
+    EXPECT_EQ(fills_of(g.calls, cell) > 0, r.cell_drawn);
   }
+}
+
+TEST(TableOutlines, AFullyTransparentCellHasNoOutline) {
+  table_page pg("td { height: 20px; width: 50px; outline: 1px solid #ff0000 }",
+                "<table><tbody id=b><tr><td style='opacity: 0'></td><td></td></tr></tbody></table>");
+  html::current_view_scope scope(pg.view());
+  gool_test::recording_graphics one(300, 300), pass(300, 300);
+  html::element* shown = nullptr;
+  for (const html::table::row& r : html::block_table_body_class::data_of(pg.find("b"))->grid.rows)
+    shown = r.cells.size() > 1 ? r.cells[1].element.ptr() : nullptr;
+  ASSERT_NE(shown, nullptr);
+  shown->draw_outline(pg.view(), &one, shown->position());
+  pg.find("b")->paint_outlines(pg.view(), &pass, {0, 0}, true, false, false);
+  // Only the shown cell's outline: nothing at all for the transparent one.
+  EXPECT_EQ(pass.calls, one.calls);
 }
 
 TEST(TableOutlines, TheDocumentsPassDrawsTheGroupAndItsCellsOnce) {
