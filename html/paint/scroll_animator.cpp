@@ -77,7 +77,7 @@ int32_t scroll_animator::step(html::view* v, html::element* e, int32_t now) {
 void scroll_animator::stop(html::view* v, html::element* e) {
   send_scroll(v, e, command_stop, e->scroll_position().y, true);
   e->flags &= ~flag_animated_scroll;
-  v->check_hover();
+  v->recheck_mouse(false);
 }
 
 int32_t scroll_animator::glide_step(html::view* v, html::element* e, int32_t now) {

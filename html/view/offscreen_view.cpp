@@ -51,36 +51,25 @@ bool offscreen_view::paint(html::element* what) {
   service_overdue_timers();
   tool::handle<html::element> root = root_element;
   if (!root || (what && !shows(what))) return false;
-  tool::handle<html::element> painted(what ? what : root.ptr());
   tool::handle<gool::graphics> g = make_surface();
   if (!g) return false;
 
-  // For the paint: this view is the thread's view and resolution provider, and the surface knows
-  // the tree it paints; each is put back on the way out.
+  // For the paint this view is the thread's view and the bitmap's surface its drawing surface;
+  // both are put back on the way out.
   struct paint_scope {
     offscreen_view& v;
     current_view_scope current;
-    gool::resolution_provider* provider;
-    gool::graphics* graphics;
-    paint_scope(offscreen_view& view, gool::graphics* g)
-        : v(view), current(&view), provider(gool::set_current_resolution_provider(&view)),
-          graphics(view.current_graphics) {
-      view.current_graphics = g;
-    }
+    paint_scope(offscreen_view& view, gool::graphics* g) : v(view), current(&view) { view.surface = g; }
     ~paint_scope() {
-      v.current_graphics = graphics;
+      v.surface = nullptr;
       v.release_paint_graphics();
-      gool::set_current_resolution_provider(provider);
     }
   } scope(*this, g.ptr());
   g->begin_paint();
-  g->painted_root = root.ptr();
 
   // Running animations are stepped first: what they change is laid out and painted now.
   if (has_animations()) on_animation_timer();
-  flush_updates_now();
-  root->layout_at_size(this, client_size);
-  painted->paint(this, g.ptr(), painted->view_position(this), true);
+  view::paint(what, true);
   return true;
 }
 

@@ -37,6 +37,9 @@ class offscreen_view : public view {
   // the client size, and the element's paint runs at its position in view coordinates. False when
   // there is no root or no surface for the client size.
   bool paint(html::element* what = nullptr);
+  using view::paint;
+  // The surface over the bitmap while a paint runs.
+  gool::graphics* drawing_surface() override { return surface; }
   // What the last paint drew: a bitmap of the client size, or null before the first paint.
   gool::bitmap* picture() const { return target.ptr(); }
   // The colour the bitmap is cleared to before each paint.
@@ -111,7 +114,10 @@ class offscreen_view : public view {
   void animation_stepped(uint32_t now, html::element* e, html::animation* a, int32_t answer) override;
   // The hover checks asked for.
   int hover_checks = 0;
-  void check_hover() override { ++hover_checks; }
+  void recheck_mouse(bool force) override {
+    ++hover_checks;
+    view::recheck_mouse(force);
+  }
 
  private:
   // The surface over the bitmap for one paint, the bitmap made (anew when the size changed);
@@ -119,6 +125,7 @@ class offscreen_view : public view {
   tool::handle<gool::graphics> make_surface();
 
   tool::handle<gool::bitmap> target;
+  gool::graphics* surface = nullptr;
   bool manual_clock = false;
   uint32_t clock_ms = 0;
 };

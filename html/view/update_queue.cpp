@@ -266,7 +266,7 @@ void update_queue::flush(html::view* v) {
   }
 
   if (processed != 0) {
-    v->check_hover();
+    v->recheck_mouse(true);
     processed = 0;
   }
   v->after_update();

@@ -31,6 +31,7 @@
 
 namespace gool {
 class application;
+class cursor;
 class element_style;
 class font;
 class graphics;
@@ -53,6 +54,7 @@ class view_selection;
 class pump;
 class view_callback;
 struct window_params;
+struct touch_contact;
 
 }  // namespace html
 namespace tool::eval {
@@ -410,8 +412,6 @@ class view : public tool::resource,
   virtual void on_visibility_changed(bool visible);
   // The update-queue pass: flushes the queue (also at the end of an animation tick).
   virtual void process_updates();
-  // Re-evaluates the element under the last mouse position (the event view does it).
-  virtual void check_hover() {}
   // Told of every step of a tick with the answer the animation gave.
   virtual void animation_stepped(uint32_t /*now*/, html::element*, html::animation*, int32_t /*answer*/) {}
   // Queues an ANIMATION behaviour event for the element with the animation's name as data;
@@ -571,7 +571,9 @@ class view : public tool::resource,
   html::document* current_document() const;
   tool::handle<html::request> doc_request;  // the request of the document being loaded
   uint32_t in_layout = 0;                   // set while a load makes its document
+  // A length in viewport units was resolved since the document was loaded: a new size restyles.
   bool viewport_units_used = false;
+  void mark_size_dependent() override { viewport_units_used = true; }
 
   // ---- Behaviour hooks (view_behavior_hooks.cpp): each walks the element's behaviour chain
   // first to last, holding each behaviour while it is called.
@@ -640,6 +642,62 @@ class view : public tool::resource,
   // The pointer position in view coordinates, as the window reports it.
   virtual gool::geom::point_t<int> cursor_position() { return last_mouse_point; }
   gool::geom::point_t<int> last_mouse_point{0, 0};
+
+  // ---- Mouse input (view_mouse.cpp), hit testing and capture (view_hit.cpp), touchpad contacts
+  // (view_touch.cpp), the paint and size entries (view_paint_entry.cpp)
+  // The mouse state machine: target and hover pairs, press, click, triple click, drag request,
+  // ticks, idle and the cursor. Also driven by the view's mouse timers and recheck_mouse.
+  virtual bool on_mouse(uint32_t code, uint32_t buttons, uint32_t key_state, gool::geom::point_t<int> pt);
+  // Hit-tests the last point again so that hover and cursor follow layout changes; unless
+  // `force`, not after a move or a check.
+  virtual void recheck_mouse(bool force);
+  // The element a mouse event for the hit element goes to: above a smooth-scrolling ancestor, the
+  // nearest enabled element over the topmost disabled one; null for none.
+  html::element* mouse_target(html::element* e);
+  // Touchpad contacts came down (252) or the last one left (253); takes the list over (the
+  // caller's handle is empty on return). Always true.
+  bool on_touchpad_contacts(tool::array<html::touch_contact>& contacts, uint32_t modifiers);
+  // The element under a view point: popups newest first, airborne elements, then the capture or
+  // the document.
+  virtual html::element* element_at(gool::geom::point_t<int> pt);
+  // The element under the pointer for checks, ticks and idle: the base view hit-tests the last
+  // point.
+  virtual html::element* element_under_cursor();
+  virtual void set_capture(html::element* e);
+  void set_capture_strict(html::element* e);
+  // The capture, or null when it is no longer shown in this view (then it is cleared).
+  html::element* get_capture();
+  // Clears the capture when the element holds it; answers the capture otherwise.
+  html::element* release_capture_of(html::element* e);
+  virtual void set_input_root(html::element* e);
+  // The input root, or null when it is no longer shown in this view (then it is cleared).
+  html::element* get_input_root();
+  // The window's side of mouse input: shows the cursor; whether a screen point is over the window
+  // (the leave check); the double-click time in milliseconds.
+  virtual void set_cursor(gool::cursor* /*c*/) {}
+  virtual bool is_screen_point_over(gool::geom::point_t<int> /*screen_pt*/) { return true; }
+  virtual uint32_t double_click_time() { return 400; }
+  // Paints the element (the document when null) on the window's drawing surface; with
+  // `paint_airborne`, the airborne elements after it.
+  virtual void paint(html::element* e, bool paint_airborne);
+  // The window's current drawing surface; a view without a window has none.
+  virtual gool::graphics* drawing_surface() { return nullptr; }
+  // The client area got a new size.
+  virtual void on_size(gool::geom::point_t<int> size);
+  // Refreshes the window's child windows and frame after a size change.
+  virtual void refresh_window_frame() {}
+  tool::weak_handle<html::element> pressed_element;  // got a press with the main button alone
+  gool::geom::point_t<int> mouse_down_point{0, 0};
+  uint32_t last_mouse_buttons = 0;
+  uint32_t last_mouse_kind = 0;
+  uint32_t last_dclick_time = 0;  // 0 after a triple click
+  uint32_t drag_request_sent = 0;
+  uint32_t mouse_inside = 255;       // 1 inside; 0, 255 and -1 not
+  int32_t touch_active = 255;        // 1 while touch contacts are down; 0, 255 and -1 not set
+  uint32_t focus_taken_on_press = 0;
+  bool capture_strict = false;
+  bool drag_in_progress = false;     // the window runs its own drag loop
+  bool in_size_move = false;         // the window is being moved or sized
   // Installs font bytes under a family, process-wide (the graphics application's memory fonts).
   virtual bool install_font(tool::wchars family, int weight, bool italic, tool::bytes data);
   // A system metric of length keywords 18-22 (10 until windows exist).

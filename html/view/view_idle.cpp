@@ -127,7 +127,7 @@ update_scope::~update_scope() {
     view_->updates.depth = 0;
     if (!no_flush_) {
       view_->flush_updates_now();
-      if (view_->updates.behaviors_attached && element_) view_->check_hover();
+      if (view_->updates.behaviors_attached && element_) view_->recheck_mouse(true);
       view_->updates.behaviors_attached = false;
     }
   }

@@ -152,6 +152,5 @@ bool view::send_event(html::event_behavior& evt) {
   return evt.is_handled();
 }
 
-bool view::on_mouse_raw(uint32_t, uint32_t, uint32_t, gool::geom::point_t<int>) { return false; }
 
 }  // namespace html

@@ -40,7 +40,7 @@ bool view::scroll_element_to(gool::geom::point_t<int> pt, html::element* e, int 
   if (!e->is_laid_out(this)) e->relayout_in_place(this);
   e->set_scroll_position(this, pt, false);
   refresh_element(e, whole_element);
-  check_hover();
+  recheck_mouse(false);
   update_element_window(e);
   return true;
 }

@@ -108,7 +108,6 @@ bool view::on_timer(uint64_t system_id) {
   return true;
 }
 
-bool view::on_mouse_timer(uint64_t, uint32_t) { return false; }
 
 int view::fire_timers() {
   tool::array<uint64_t> ids;
