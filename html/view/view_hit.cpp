@@ -22,7 +22,7 @@ html::element* view::element_at(gool::geom::point_t<int> pt) {
   html::element* capture = get_capture();
   if (!capture) return d->element_at(this, relative_to(this, d, pt), false);
   // The capture answers for itself where nothing inside it lies under the point.
-  if (html::element* hit = capture->element_at(this, relative_to(this, capture, pt), false)) return hit;
+  if (html::element* hit = capture->element_at(this, relative_to(this, capture, pt), true)) return hit;
   return capture;
 }
 

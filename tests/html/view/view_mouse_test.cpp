@@ -3,12 +3,15 @@
 // the cursor the window is handed, and touchpad contacts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gool/cursor.h"
 #include "html/css/style.h"
 #include "html/css/tag_default_styles.h"
+#include "html/dom/block.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -43,16 +46,29 @@ std::string id_of(html::element* e) {
   return out.empty() ? "?" : out;
 }
 
-// Records the mouse events its element receives as "<id> <code word>"; answers per code.
-class mouse_recorder : public html::ctl {
- public:
+// What a recorded element answers, by code, and an action run at each event it receives.
+struct recorder {
   std::vector<uint32_t> handled_codes;
   std::function<void(html::element*, html::event_mouse&)> on_event;
-  tool::chars name() const override { return tool::chars("mouse-recorder"); }
-  bool on_mouse(html::view*, html::element* e, html::event_mouse& evt) override {
-    events().push_back(id_of(e) + " " + hex(evt.code_word & 0xFFFF));
-    if (on_event) on_event(e, evt);
-    for (uint32_t c : handled_codes)
+};
+std::map<std::string, recorder>& recorders() {
+  static std::map<std::string, recorder> all;
+  return all;
+}
+
+// A block whose element records the mouse events it receives as "<id> <code word>".
+class recording_block : public html::block_class {
+ public:
+  static const recording_block& instance() {
+    static const recording_block cls;
+    return cls;
+  }
+  bool on_mouse(html::element* self, html::view*, html::event_mouse& evt) const override {
+    std::string id = id_of(self);
+    events().push_back(id + " " + hex(evt.code_word & 0xFFFF));
+    recorder& r = recorders()[id];
+    if (r.on_event) r.on_event(self, evt);
+    for (uint32_t c : r.handled_codes)
       if (c == evt.code()) return true;
     return false;
   }
@@ -93,8 +109,6 @@ constexpr point at_a{10, 75}, at_b{10, 10}, at_b1{10, 110}, at_b2{10, 160}, at_i
 
 struct mouse_page {
   tool::handle<mouse_window> view{new mouse_window()};
-  tool::handle<mouse_recorder> recorder{new mouse_recorder()};
-  std::vector<tool::handle<mouse_recorder>> recorders;
 
   mouse_page() {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
@@ -102,11 +116,9 @@ struct mouse_page {
     std::string m = page_markup;
     EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
                                 tool::chars("file:///t/mouse.htm")));
-    for (const char* id : {"a", "b", "p", "b1", "b2", "q", "dis", "inner"}) {
-      tool::handle<mouse_recorder> r(new mouse_recorder());
-      el(id)->attach_behavior(view, r);
-      recorders.push_back(r);
-    }
+    recorders().clear();
+    layout();
+    for (const char* id : {"a", "b", "p", "b1", "b2", "q", "dis", "inner"}) el(id)->retype(recording_block::instance());
     layout();
     events().clear();
   }
@@ -120,12 +132,7 @@ struct mouse_page {
     for (char c : s) w += char16_t(c);
     return view->current_document()->element_by_id(w.view());
   }
-  mouse_recorder* rec(const char* id) {
-    const char* ids[] = {"a", "b", "p", "b1", "b2", "q", "dis", "inner"};
-    for (size_t i = 0; i < 8; ++i)
-      if (std::string(ids[i]) == id) return recorders[i].ptr();
-    return nullptr;
-  }
+  recorder* rec(const char* id) { return &recorders()[id]; }
   bool raw(uint32_t code, point pt, uint32_t buttons = 0, uint32_t state = 0) {
     return view->on_mouse_raw(code, buttons, state, pt);
   }
