@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/reference_run.h"
 #include "bench/alternating_ratio.h"
 #include "bench/animation_bench_page.h"
 #include "gool/bitmap.h"
@@ -164,19 +165,7 @@ void BM_Frames(benchmark::State& state) {
   }
 }
 
-// The reference figures (ms per frame) by row name; '#' starts a comment line.
-std::map<std::string, double> reference() {
-  std::map<std::string, double> out;
-  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/animation_reference.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    double value = 0;
-    if (fields >> name >> value && value > 0) out[name] = value;
-  }
-  return out;
-}
+std::map<std::string, double> reference() { return bench_reference::read("animation_reference.txt"); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/reference_run.h"
 #include "html/css/css_parser.h"
 #include "html/css/style_bag.h"
 #include "html/dom/document.h"
@@ -59,19 +60,7 @@ std::string generate_sheet(size_t target) {
   return s;
 }
 
-// The reference figures by name ("MB/s", "rules/s"); lines starting with '#' are comments.
-std::map<std::string, double> reference_run() {
-  std::map<std::string, double> out;
-  std::ifstream in(std::string(LX_SOURCE_DIR) + "/bench/css_sheet_reference.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    double value = 0;
-    if (fields >> name >> value && value > 0) out[name] = value;
-  }
-  return out;
-}
+std::map<std::string, double> reference_run() { return bench_reference::read("css_sheet_reference.txt"); }
 
 // Processor time of the process: steadier than wall time on a machine shared with builds.
 double cpu_seconds() {
