@@ -36,6 +36,7 @@ constexpr uint64_t state_not_focusable = state_bit(34);
 constexpr uint64_t state_selected = state_bit(35);
 // Hovering near the top, bottom, left and right edge (each also sets state_hover).
 constexpr uint64_t state_hover_edges = state_bit(36) | state_bit(37) | state_bit(38) | state_bit(39);
+constexpr uint64_t state_owns_focus = state_bit(56);  // the focus is at or inside the element
 constexpr uint64_t state_content_editable = state_bit(58);
 constexpr uint64_t state_node = state_bit(59);
 constexpr uint64_t state_no_tab_index = state_bit(60);

@@ -44,13 +44,6 @@ void view::refresh_area(html::element* e, const gool::geom::rect_t<int>& area) {
   refresh_element(e, area);
 }
 
-void view::set_focus_async(html::element* e) {
-  tool::handle<html::element> target(e);
-  post_closure(new view_closure([this, target] { set_focus_element(target, 0); }), false);
-}
-
-void view::set_focus_element(html::element* e, int) { focus_element = e; }
-
 void view::element_removing(html::element* e, bool force) {
   if (!e) return;
   ++tree_generation;

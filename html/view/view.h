@@ -272,11 +272,42 @@ class view : public tool::resource,
   // requested position.
   virtual void position_popup_element(html::element* e);
 
-  // ---- Focus
-  // Gives the focus to the element once the current dispatch ends.
+  // ---- Focus (view_focus.cpp). Causes: 0 program, 1 mouse, 2 TAB, 3 Shift+TAB, 4 access key.
+  // Gives the focus to the element once the current dispatch ends (cause 0).
   void set_focus_async(html::element* e);
-  // Gives the focus to the element now.
-  virtual void set_focus_element(html::element* e, int cause);
+  // Moves the focus; a request made while a change runs is posted and runs after it.
+  virtual bool set_focus_element(html::element* e, int cause, bool force = false);
+  // The focus change itself: the request event, the redirect, FOCUS_OUT and FOCUS_IN through the
+  // common ancestor, LOST_FOCUS and GOT_FOCUS, then the input-method wish told to the window.
+  virtual bool do_set_focus(html::element* e, int cause, bool force);
+  // Navigation: 0 next, 1 previous, 2 and 8 first, 3 and 9 last.
+  virtual bool focus_next(int kind);
+  // The element navigation of the kind picks from `from` (the focus when null); `wrapped` is set
+  // when it went round the end.
+  html::element* focus_candidate(int kind, html::element* from, bool& wrapped);
+  // The element a "for" attribute (searched in "at") names instead of the element, else itself.
+  html::element* focus_redirect(html::element* e);
+  // The focus-change hook: closes the popups anchored to the element unless the focus is inside.
+  virtual void close_popups_unless_focused(html::element* e, bool skip);
+  // The window was activated or deactivated: the focus goes and comes back.
+  virtual bool on_window_activate(bool active);
+  // Told to the window: whether the focus wants an input method, and a change of "editable".
+  virtual void set_input_method_wish(html::element* /*focus*/, bool /*wanted*/) {}
+  virtual void focus_editable_changed(html::element* /*focus*/, bool /*editable*/) {}
+  tool::weak_handle<html::element> last_focus;
+  uint32_t focus_changing = 0;
+  uint32_t focus_busy = 0;
+
+  // ---- Keys (view_keys.cpp)
+  using event_handler::on_key;
+  // The window's key entry: code KEY_DOWN, KEY_UP or KEY_CHAR, a virtual-key code (a UTF-16 unit
+  // for KEY_CHAR) and the keyboard state. True when handled.
+  virtual bool on_key(uint32_t code, uint32_t key_code, uint32_t key_state);
+  // Keys nobody handled: TAB navigation, default and cancel buttons, access keys.
+  virtual bool on_unhandled_key(uint32_t code, uint32_t key_code, uint32_t key_state);
+  // The "accesskey" word of a key and keyboard state; empty when the key has none.
+  static tool::wstring access_key_name(uint32_t key_code, uint32_t key_state);
+  bool alt_key_handled = false;
 
   // ---- Floats and layout in progress (view_floats.cpp)
   // The float root, filled from the element (its nearest layout ancestor that holds floats)

@@ -14,6 +14,7 @@
 #include "html/view/ctl.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_dispatcher.h"
+#include "html/view/focus_dispatcher.h"
 #include "html/dom/document.h"
 #include "html/view/view.h"
 
@@ -362,6 +363,51 @@ bool event_dispatcher::send_behavior_event(html::element* target, html::event_be
   return through_input_root(*this, target, evt, [&](html::element* t) {
     return send_behavior_phases(t, evt, correct_target && evt.bubbles());
   });
+}
+
+}  // namespace html
+
+namespace html {
+
+namespace {
+struct focus_ops {
+  static constexpr uint32_t group = HANDLE_FOCUS;
+  static bool handler(html::event_handler* h, html::view* v, html::element* e, event_focus& evt) {
+    return h->on_focus(v, e, evt);
+  }
+  static bool element(html::element* e, html::view* v, event_focus& evt) { return e->on_focus(v, evt); }
+};
+}  // namespace
+
+focus_dispatcher::focus_dispatcher(html::view* v) : view(v) {}
+focus_dispatcher::~focus_dispatcher() = default;
+
+bool focus_dispatcher::send(html::element* e, html::event_focus& evt) {
+  event_dispatcher d(view);
+  element_handle held(e);
+  bool handled = through_input_root(d, e, evt, [&](html::element* t) {
+    if (!t) return false;  // a focus event always has an element
+    return element_phases<focus_ops>(d, t, evt, true);
+  });
+  if (d.first_handler && !first_handler) first_handler = d.first_handler;
+  return handled;
+}
+
+bool focus_dispatcher::sink(html::element* e, html::element* stop, html::event_focus& evt) {
+  if (!view || !e) return false;
+  return element_pass<focus_ops>(view, e, stop, evt, true, true, false, nullptr, &first_handler);
+}
+
+bool focus_dispatcher::bubble(html::element* e, html::element* stop, html::event_focus& evt) {
+  if (!view || !e) return false;
+  return element_pass<focus_ops>(view, e, stop, evt, false, true, false, nullptr, &first_handler);
+}
+
+bool focus_dispatcher::offer_window_handlers(html::event_focus& evt) {
+  if (!view) return false;
+  html::view* v = view;
+  walk_chain(v, HANDLE_FOCUS, evt, [&](html::ctl* c) { return c->on_focus(v, evt.target, evt); });
+  return evt.is_handled();
 }
 
 }  // namespace html
