@@ -69,11 +69,15 @@ html::element* key_receiver(html::view* v, html::element* target) {
   for (int depth = 0; depth < 32; ++depth) {
     html::element* found = nullptr;
     for (html::element* c = element_walker::next_in_order(e, e); c;) {
+      if (c->is_focusable(v)) {
+        c = element_walker::next_skipping_children(c, e);
+        continue;
+      }
       if (c->state & state_current) {
         found = c;
         break;
       }
-      c = c->is_focusable(v) ? element_walker::next_skipping_children(c, e) : element_walker::next_in_order(c, e);
+      c = element_walker::next_in_order(c, e);
     }
     if (!found) break;
     e = found;

@@ -44,14 +44,18 @@ struct focus_page : shown_page {
     e->attributes.set(4, tool::wstring(tool::chars(id)));
     if (tab) e->attributes.set(an::a_tabindex, tool::wstring(tab));
     parent->append(e, window);
+    recorders.push_back(e);
     return e;
   }
   html::element* focus() { return window->focus_element.ptr(); }
   // Styles and lays the page out: focusability asks for visibility.
+  // Layout re-types the elements it lays out; the recorders get their class back after it.
   void lay() {
     window->flush_updates_now();
     doc->layout_at_size(window, {400, 300});
+    for (eh& e : recorders) e->retype(focus_class::instance());
   }
+  std::vector<eh> recorders;
   // The log entries of one element's focus events, codes only.
   strings focus_log_of(const char* id) {
     strings out;
@@ -142,7 +146,7 @@ TEST(Focus, ForAttributeRedirectsWithinTheAtAncestor) {
   html::element* form = p.add(p.doc, "form");
   form->attributes.set(an::a_role, tool::wstring(u"group"));
   html::element* label = p.add(form, "label");
-  label->attributes.set(an::a_for, tool::wstring(u"#field"));
+  label->attributes.set(an::a_for, tool::wstring(u"[tabindex]"));
   label->attributes.set(an::a_at, tool::wstring(u"[role='group']"));
   html::element* field = p.add_focusable(form, "field");
   p.lay();
@@ -150,8 +154,8 @@ TEST(Focus, ForAttributeRedirectsWithinTheAtAncestor) {
   EXPECT_EQ(p.focus(), field);
   html::element* other = p.add(p.doc, "other");
   other->attributes.set(an::a_for, tool::wstring(u"#nothing"));
-  p.window->set_focus_element(other, 1);  // not found, not focusable: the focus stays
-  EXPECT_EQ(p.focus(), field);
+  p.window->set_focus_element(other, 1);  // not found and not focusable: up to the document
+  EXPECT_EQ(p.focus(), p.doc.ptr());
 }
 
 TEST(Focus, AHandlerMovingTheFocusMidChangeIsPostedAndRunsAfter) {
@@ -259,6 +263,7 @@ TEST(Focus, InputRootConfinesNavigationAndGetsOutsideEventsFirst) {
   html::element* out1 = p.add_focusable(p.doc, "out1");
   html::element* root = p.add(p.doc, "dlg");
   root->retype(focus_class::instance());
+  p.recorders.push_back(root);
   html::element* in1 = p.add_focusable(root, "in1");
   html::element* in2 = p.add_focusable(root, "in2");
   p.add_focusable(p.doc, "out2");
