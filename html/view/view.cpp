@@ -51,8 +51,9 @@ void view::element_removing(html::element* e, bool force) {
   if ((e->state & (state_popup | state_owns_popup)) || force) {
     close_for_element(e, force);
     if (capture_element.ptr() == e) capture_element = nullptr;
-    // A focus inside the leaving subtree is dropped: keys must never reach an element no view shows.
-    if (focus_element && focus_element->is_inside(e, true)) focus_element = nullptr;
+    // A focus below the leaving element is dropped (the element's own focus moves to its parent
+    // when its view state is reset): keys must never reach an element no view shows.
+    if (focus_element && focus_element.ptr() != e && focus_element->is_inside(e, false)) focus_element = nullptr;
   }
   if (e->rare().positioned_ctx) refresh_area(e, whole_area);  // the layout drops it from its list
   if (e->state & state_hover) send_mouse_leave(e);
