@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "html/css/element_state.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
 #include "tests/html/view/test_window.h"
@@ -122,6 +123,7 @@ TEST(ElementStates, AStateASelectorTestsRestylesTheRestyleRoot) {
 
 TEST(ElementStates, DisablingMovesTheFocusOutAndTellsTheSubtree) {
   state_page p;
+  p.list->attributes.set(html::attribute_names::a_tabindex, tool::wstring(u"0"));  // takes the focus
   p.window->focus_element = p.c;
   p.window->record_view = false;
   ASSERT_TRUE(html::set_state(p.b, p.window, disabled));
@@ -205,6 +207,7 @@ TEST(ElementStates, ADetachedElementKeepsItsBitsIntoTheDocument) {
 
 TEST(ElementStates, FocusThroughTheSetterMovesTheFocus) {
   state_page p;
+  p.a->attributes.set(html::attribute_names::a_tabindex, tool::wstring(u"0"));  // takes the focus
   EXPECT_TRUE(html::set_states(p.a, html::state_focus | html::state_visited, p.window));
   EXPECT_EQ(p.window->focus_element.ptr(), p.a);
   EXPECT_FALSE(p.a->state & html::state_focus);  // never set as a plain bit here
