@@ -210,9 +210,14 @@ TEST(ElementStates, FocusThroughTheSetterMovesTheFocus) {
   p.a->attributes.set(html::attribute_names::a_tabindex, tool::wstring(u"0"));  // takes the focus
   EXPECT_TRUE(html::set_states(p.a, html::state_focus | html::state_visited, p.window));
   EXPECT_EQ(p.window->focus_element.ptr(), p.a);
-  EXPECT_FALSE(p.a->state & html::state_focus);  // never set as a plain bit here
+  EXPECT_TRUE(p.a->state & html::state_focus);  // set by the focus change
   EXPECT_TRUE(p.a->state & html::state_visited);
   EXPECT_FALSE(html::set_states(p.a, 0, p.window));
+  // An element that cannot take the focus never gets the bit as a plain bit: the focus goes
+  // to its nearest focusable ancestor instead.
+  html::set_states(p.b, html::state_focus, p.window);
+  EXPECT_FALSE(p.b->state & html::state_focus);
+  EXPECT_NE(p.window->focus_element.ptr(), p.b);
 }
 
 // A behaviour that takes "checked" requests over, noting the element it sits on.

@@ -11,7 +11,9 @@ namespace {
 
 using namespace view_test;
 namespace an = html::attribute_names;
-const int32_t accesskey = html::attribute_name_to_id(tool::chars("accesskey"));
+// Interned on first use: a name interned while the program starts would take an id that
+// tests of the name tables expect a new process to hand out.
+int32_t accesskey_id() { return html::attribute_name_to_id(tool::chars("accesskey")); }
 
 std::string narrow(const tool::wstring& w) {
   std::string out;
@@ -144,11 +146,11 @@ TEST(Keys, TabMovesTheFocusUnlessControlOrAltIsHeld) {
 
 TEST(Keys, EnterWithoutDefaultButtonFallsToAccessKeysWhichActivateAndFocus) {
   key_page p;
-  html::element* ret = p.add_with(p.doc, "ret", accesskey, u"X !RETURN");
+  html::element* ret = p.add_with(p.doc, "ret", accesskey_id(), u"X !RETURN");
   ret->attributes.set(an::a_tabindex, tool::wstring(u"0"));
   html::element* off = p.add_with(p.doc, "off", 0, nullptr);
   off->state |= html::state_disabled;
-  p.add_with(p.doc, "self-off", accesskey, u"!W")->state |= html::state_disabled;
+  p.add_with(p.doc, "self-off", accesskey_id(), u"!W")->state |= html::state_disabled;
   p.lay();
   log().clear();
   EXPECT_TRUE(p.key(html::KEY_DOWN, 13, 0));
@@ -180,7 +182,7 @@ TEST(Keys, EnterAndEscapeCallTheButtonsClickMethod) {
     key_page p;
     html::element* button = p.add_with(p.doc, "button", an::a_tabindex, u"0");
     button->attributes.set(an::a_role, tool::wstring(tool::chars(r.role)));
-    html::element* decoy = p.add_with(p.doc, "decoy", accesskey, r.key == 13 ? u"!RETURN" : u"!ESCAPE");
+    html::element* decoy = p.add_with(p.doc, "decoy", accesskey_id(), r.key == 13 ? u"!RETURN" : u"!ESCAPE");
     p.lay();
     log().clear();
     // The click method nobody takes focuses the focusable button; the access key is not looked at.
