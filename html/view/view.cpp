@@ -48,9 +48,15 @@ void view::element_removing(html::element* e, bool force) {
   if (!e) return;
   ++tree_generation;
   tool::handle<html::element> hold(e);
+  // A capture or input root leaving with the subtree confines nothing any more: input must reach
+  // elements the view shows.
+  if (capture_element && capture_element->is_inside(e, true)) {
+    capture_element = nullptr;
+    capture_strict = false;
+  }
+  if (input_root && input_root->is_inside(e, true)) input_root = nullptr;
   if ((e->state & (state_popup | state_owns_popup)) || force) {
     close_for_element(e, force);
-    if (capture_element.ptr() == e) capture_element = nullptr;
     // A focus below the leaving element is dropped (the element's own focus moves to its parent
     // when its view state is reset): keys must never reach an element no view shows.
     if (focus_element && focus_element.ptr() != e && focus_element->is_inside(e, false)) focus_element = nullptr;

@@ -14,6 +14,19 @@ gool::geom::point_t<int> relative_to(html::view* v, html::element* e, gool::geom
   return {pt.x - at.x, pt.y - at.y};
 }
 
+// Whether the element is in a tree this view shows: owned by the view, and its chain of parents
+// reaches a document without passing a subtree that was taken out (which keeps its view while held).
+bool shown_here(html::view* v, html::element* e) {
+  if (!v->owns(e)) return false;
+  html::element* at = e;
+  while (at->is_connected()) {
+    html::element* up = at->parent();
+    if (!up) break;
+    at = up;
+  }
+  return at->is_document();
+}
+
 }  // namespace
 
 html::element* view::element_at(gool::geom::point_t<int> pt) {
@@ -29,6 +42,7 @@ html::element* view::element_at(gool::geom::point_t<int> pt) {
 html::element* view::element_under_cursor() { return element_at(last_mouse_point); }
 
 void view::set_capture(html::element* e) {
+  if (e && !shown_here(this, e)) e = nullptr;  // an element the view does not show captures nothing
   capture_element = e;
   capture_strict = false;
   if (!e) recheck_mouse(false);
@@ -41,7 +55,7 @@ void view::set_capture_strict(html::element* e) {
 
 html::element* view::get_capture() {
   html::element* c = capture_element.ptr();
-  if (c && !owns(c)) {
+  if (c && !shown_here(this, c)) {
     capture_element = nullptr;
     capture_strict = false;
     return nullptr;
@@ -59,7 +73,7 @@ html::element* view::release_capture_of(html::element* e) {
 
 void view::set_input_root(html::element* e) {
   set_capture(nullptr);
-  if (e && e->is_document()) e = nullptr;
+  if (e && (e->is_document() || !shown_here(this, e))) e = nullptr;
   if (e) update_element_window(e);
   input_root = e;
   html::element* f = focus_element.ptr();
@@ -69,7 +83,7 @@ void view::set_input_root(html::element* e) {
 
 html::element* view::get_input_root() {
   html::element* r = input_root.ptr();
-  if (r && !owns(r)) {
+  if (r && !shown_here(this, r)) {
     input_root = nullptr;
     return nullptr;
   }

@@ -342,6 +342,33 @@ TEST(ViewMouse, InputRoot) {
   EXPECT_EQ(p.view->get_input_root(), nullptr);
 }
 
+// The dispatch passes read the fields directly: a capture or input root inside a removed subtree
+// is cleared as it leaves, and an element the view does not show is never stored.
+TEST(ViewMouse, CaptureAndInputRootLeaveWithTheirSubtree) {
+  mouse_page p;
+  tool::handle<html::element> held(p.el("p"));
+  p.view->set_capture(p.el("b1"));
+  p.view->set_input_root(p.el("b2"));
+  p.view->set_capture(p.el("b1"));
+  ASSERT_EQ(p.view->capture_element.ptr(), p.el("b1"));
+  ASSERT_EQ(p.view->input_root.ptr(), p.el("b2"));
+  held->detach(false, p.view);
+  EXPECT_EQ(p.view->capture_element.ptr(), nullptr);
+  EXPECT_EQ(p.view->input_root.ptr(), nullptr);
+  p.view->set_capture(held);
+  EXPECT_EQ(p.view->capture_element.ptr(), nullptr);
+  p.view->set_input_root(held->child(0)->is_element() ? static_cast<html::element*>(held->child(0)) : held.ptr());
+  EXPECT_EQ(p.view->input_root.ptr(), nullptr);
+  // Removing an unrelated element leaves them alone.
+  p.view->set_capture(p.el("a"));
+  p.view->set_input_root(p.el("q"));
+  p.view->set_capture(p.el("a"));
+  tool::handle<html::element> other(p.el("r"));
+  other->detach(false, p.view);
+  EXPECT_EQ(p.view->capture_element.ptr(), p.el("a"));
+  EXPECT_EQ(p.view->input_root.ptr(), p.el("q"));
+}
+
 TEST(ViewMouse, TimersOnTheManualClock) {
   mouse_page p;
   // A pointer that never moved: no idle, no leave check.

@@ -1,0 +1,421 @@
+// Fuzz target: a stream of window input driven into a view that shows one of a few small laid-out
+// documents, while behaviours on every element act on what they receive: they remove and re-insert
+// elements, move the focus, take or release the capture, set the input root, restyle elements and
+// queue or send events during dispatch. After every call the capture and the input root must be
+// null or elements the view shows (a violation aborts); nothing may crash, leak, hang or trip a
+// sanitizer.
+//
+// Input: byte 0 picks the document (by its value modulo the number of documents); then operations
+// follow, each an opcode byte (modulo the number of operations) and its argument bytes; missing
+// bytes read as 0. Points are two bytes, x = 2b - 8 and y = 2b - 8 (the view is 400 × 300).
+// Elements are bytes taken modulo (elements + 1); the extra value is "none".
+//   0 move x y buttons       1 press x y buttons      2 release x y buttons    3 double click x y
+//   4 wheel x y delta        5 raw mouse code x y buttons state (code from a table, else the byte)
+//   6 far move dx dy (two little-endian i16 each, times 4, from the last point) with button 1
+//   7 key kind code state    8 touchpad contacts count modifiers
+//   9 clock advance lo hi (ms)   10 a view timer fires (index into the armed timers)
+//   11 arm a rule: element group code action a1 a2 uses
+//   12 act now: action a1 a2      13 focus: kind element   14 window activate flag
+//   15 relayout, paint or resize: kind w h   16 idle passes   17 leave-check answer flag
+// LX_VIEW_INPUT_LIST=1 prints the element table (index, id, view position) of the chosen document.
+// Rules: a behaviour on the element, offered an event of the group (0 any, 1 mouse, 2 key, 3 focus,
+// 4 behaviour, 5 other) whose code matches (255 any), performs the action `uses` times.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_page.h"
+#include "gool/d2d/application.h"
+#include "html/css/tag_default_styles.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/view/ctl.h"
+#include "html/view/event.h"
+#include "html/view/event_classes.h"
+#include "html/view/offscreen_view.h"
+#include "html/view/touch_contact.h"
+
+namespace {
+
+using point = gool::geom::point_t<int>;
+
+constexpr int view_width = 400, view_height = 300;
+constexpr size_t max_elements = 64;
+constexpr size_t max_rules = 16;
+constexpr int max_ops = 3000;
+constexpr int max_depth = 3;  // nested actions a behaviour may start from inside a dispatch
+
+const char* const fixed_documents[] = {
+    // Nested blocks: hover pairs, clicks on common ancestors, a disabled subtree, an inline span.
+    "<html><body style='margin:0'>"
+    "<div id=a style='height:100px'><div id=b tabindex=0 style='height:50px; cursor:pointer'></div></div>"
+    "<div id=p style='height:100px'><div id=b1 tabindex=2 style='height:50px'></div>"
+    "<div id=b2 tabindex=1 style='height:50px'></div></div>"
+    "<div id=q style='height:50px'><div id=dis disabled style='height:50px'>"
+    "<div id=inner tabindex=0 style='height:50px'></div></div></div>"
+    "<div id=r style='height:20px'><span id=s tabindex=0>text</span></div>"
+    "</body></html>",
+    // Buttons, roles, access keys, focus redirects and a hidden focusable element.
+    "<html><body><form id=f>"
+    "<button id=ok role='default-button' accesskey='!O'>OK</button>"
+    "<button id=cancel role='cancel-button' accesskey='^C'>Cancel</button>"
+    "<label id=lab for=name accesskey='!N'>Name</label><input id=name type=text tabindex=3>"
+    "<div id=neg tabindex=-1>neg</div><div id=hid style='visibility:hidden' tabindex=0>h</div>"
+    "<div id=cap role='window-caption' style='height:30px'>caption</div>"
+    "<select id=sel><option>1</option><option>2</option></select>"
+    "</form></body></html>",
+    // Scroll containers, an absolutely placed box and an inline element.
+    "<html><body style='margin:0'>"
+    "<div id=sc tabindex=0 style='height:120px; overflow:auto'>"
+    "<div id=i1 style='height:200px'>one</div><div id=i2 style='height:200px'>two</div>"
+    "<div id=sc2 style='height:80px; overflow:scroll'><div id=j1 style='height:300px; width:900px'>x</div></div>"
+    "</div>"
+    "<div id=abs style='position:absolute; left:50px; top:50px; width:60px; height:60px'>abs</div>"
+    "<span id=inl style='display:inline'>inline <b id=bold>bold</b></span>"
+    "</body></html>",
+};
+constexpr int fixed_count = int(sizeof(fixed_documents) / sizeof(fixed_documents[0]));
+constexpr int document_count = fixed_count + 1;  // the last one is made: 30 nested blocks
+
+std::string deep_document() {
+  std::string m = "<html><body style='margin:0'>";
+  for (int i = 0; i < 30; ++i)
+    m += "<div tabindex=" + std::to_string(i % 3 - 1) + " style='padding:3px; min-height:4px'>";
+  m += "deep";
+  for (int i = 0; i < 30; ++i) m += "</div>";
+  return m + "</body></html>";
+}
+
+struct reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  bool done() const { return at >= size; }
+  uint8_t u8() { return at < size ? data[at++] : 0; }
+  int16_t i16() {
+    uint16_t lo = u8(), hi = u8();
+    return int16_t(lo | (hi << 8));
+  }
+  point pt() {
+    int x = u8() * 2 - 8;
+    int y = u8() * 2 - 8;
+    return {x, y};
+  }
+};
+
+// The window stand-in: prints nothing, loads nothing, and answers the leave check as the input says.
+class input_view : public html::offscreen_view {
+ public:
+  using offscreen_view::offscreen_view;
+  bool pointer_over = true;
+  void debug_output(int, int, tool::wchars) override {}
+  bool load_data(html::request*) override { return false; }
+  void animation_stepped(uint32_t, html::element*, html::animation*, int32_t) override {}
+  bool is_screen_point_over(point) override { return pointer_over; }
+};
+
+struct rule {
+  uint8_t element = 0, group = 0, code = 0, action = 0, a1 = 0, a2 = 0, uses = 0;
+};
+
+struct session;
+
+// The behaviour on every element: runs the armed rules of its element.
+class actor : public html::ctl {
+ public:
+  actor(session* s, size_t i) : owner(s), index(i) {}
+  tool::chars name() const override { return tool::chars("fuzz-actor"); }
+  bool on_mouse(html::view*, html::element*, html::event_mouse& e) override { return offer(1, e); }
+  bool on_key(html::view*, html::element*, html::event_key& e) override { return offer(2, e); }
+  bool on_focus(html::view*, html::element*, html::event_focus& e) override { return offer(3, e); }
+  bool on_behavior_event(html::view*, html::element*, html::event_behavior& e) override { return offer(4, e); }
+  bool on_gesture(html::view*, html::element*, html::event_gesture& e) override { return offer(5, e); }
+  bool on_exchange(html::view*, html::element*, html::event_exchange& e) override { return offer(5, e); }
+  bool on_scroll(html::view*, html::element*, html::event_scroll& e) override { return offer(5, e); }
+  bool on_command(html::view*, html::element*, html::event_command& e) override { return offer(5, e); }
+  bool offer(uint8_t group, html::event& e);
+  session* owner;
+  size_t index;
+};
+
+void fail(const char* what) {
+  std::fprintf(stderr, "view_input: %s\n", what);
+  std::abort();
+}
+
+struct session {
+  tool::handle<input_view> view;
+  std::vector<tool::handle<html::element>> elements;  // index 0 is the document
+  std::vector<rule> rules;
+  int depth = 0;
+
+  html::element* pick(uint8_t b) {
+    size_t i = b % (elements.size() + 1);
+    return i < elements.size() ? elements[i].ptr() : nullptr;
+  }
+
+  // Shown by the view: in the view's document, not in a subtree taken out of it.
+  bool shown(html::element* e) {
+    html::document* d = view->current_document();
+    return d && view->owns(e) && (e == d || e->is_inside(d, false));
+  }
+  // The capture and the input root are null or shown by the view, after every call.
+  void check() {
+    html::element* c = view->capture_element.ptr();
+    if (c && !shown(c)) fail("the capture is an element the view does not show");
+    html::element* r = view->input_root.ptr();
+    if (r && !shown(r)) fail("the input root is an element the view does not show");
+  }
+
+  void act(uint8_t action, uint8_t a1, uint8_t a2) {
+    if (depth >= max_depth) return;
+    ++depth;
+    tool::handle<input_view> v = view;
+    html::element* e = pick(a1);
+    html::element* other = pick(a2);
+    switch (action % 16) {
+      case 0:  // remove
+        if (e && !e->is_document() && e->parent() && !(e->parent()->is_document() && a2 & 1)) e->detach(false, v);
+        break;
+      case 1:  // re-insert under another element, at an index or at the end
+        if (e && other && !e->is_document() && !e->parent() && !other->is_inside(e, true) && other->document()) {
+          tool::handle<html::element> held(e);
+          if (a2 & 1)
+            other->insert(int(a2 >> 1) % (other->child_count() + 1), e, v);
+          else
+            other->append(e, v);
+        }
+        break;
+      case 2: v->set_focus_element(e, a2 % 5, a2 & 0x80); break;
+      case 3: v->set_focus_async(e); break;
+      case 4: v->set_capture(e); break;
+      case 5: v->set_capture_strict(e); break;
+      case 6: v->set_input_root(e); break;
+      case 7: v->set_capture(nullptr); break;
+      case 8: {  // queue a behaviour event
+        static const uint32_t codes[] = {html::CLOSE_POPUP, html::CLOSE_POPUPS_INSIDE, html::ACTIVATE_CHILD,
+                                         html::BUTTON_CLICK, html::CUSTOM, html::VISUAL_STATUS_CHANGED,
+                                         html::POPUP_DISMISSED, html::CONTEXT_MENU_REQUEST};
+        html::event_behavior evt(other, e, codes[a2 % 8], a2 >> 3);
+        v->queue_event(evt, a2 & 0x40);
+        break;
+      }
+      case 9: {  // send a behaviour event now
+        html::event_behavior evt(other, e, a2 & 1 ? html::ACTIVATE_CHILD : html::CLOSE_POPUPS_INSIDE, 0);
+        v->send_event(evt);
+        break;
+      }
+      case 10: v->focus_next(a2 % 10); break;
+      case 11: {  // restyle: hidden, inline, none, scrolling or plain
+        static const char16_t* const styles[] = {u"display:none", u"display:inline", u"visibility:hidden",
+                                                 u"overflow:auto; height:40px", u""};
+        if (e) {
+          e->attributes.set(html::attribute_names::a_style, tool::wstring(styles[a2 % 5]));
+          v->schedule_element_update(e);
+        }
+        break;
+      }
+      case 12:  // disable or enable
+        if (e) {
+          if (a2 & 1)
+            e->state |= html::state_disabled;
+          else
+            e->state &= ~html::state_disabled;
+        }
+        break;
+      case 13: v->recheck_mouse(a2 & 1); break;
+      case 14: v->on_mouse_raw(html::MOUSE_MOVE, 0, 0, {a1 * 2 - 8, a2 * 2 - 8}); break;
+      case 15: v->do_idle_now(); break;
+    }
+    --depth;
+  }
+
+  void run(reader& in);
+};
+
+bool actor::offer(uint8_t group, html::event& e) {
+  bool answer = false;
+  for (rule& r : owner->rules) {
+    if (r.uses == 0 || r.element % (owner->elements.size() + 1) != index) continue;
+    if (r.group != 0 && r.group != group) continue;
+    if (r.code != 255 && r.code != (e.code() & 0xFF)) continue;
+    --r.uses;
+    if (r.a2 & 0x80) answer = true;
+    owner->act(r.action, r.a1, r.a2);
+  }
+  return answer;
+}
+
+html::element* fixture(session& s, int which) {
+  std::string markup = which < fixed_count ? std::string(fixed_documents[which]) : deep_document();
+  if (!s.view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                         tool::chars("file:///fuzz/input.htm")))
+    return nullptr;
+  html::document* d = s.view->current_document();
+  if (!d) return nullptr;
+  s.view->flush_updates_now();
+  d->layout_at_size(s.view, {view_width, view_height});
+  return d;
+}
+
+void session::run(reader& in) {
+  static const uint32_t raw_codes[] = {html::MOUSE_ENTER, html::MOUSE_LEAVE, html::MOUSE_MOVE, html::MOUSE_UP,
+                                       html::MOUSE_DOWN, html::MOUSE_DCLICK, html::MOUSE_WHEEL, html::MOUSE_TICK,
+                                       html::MOUSE_IDLE, html::MOUSE_TCLICK, 252, 253, html::MOUSE_DRAG_REQUEST,
+                                       html::MOUSE_CLICK, html::MOUSE_HIT_TEST, html::MOUSE_CHECK, 0x10002};
+  static const uint32_t keys[] = {9, 13, 27, 32, 37, 38, 39, 40, 33, 34, 35, 36, 0x12, 'O', 'C', 'N', 'A', 46, 8, 116};
+  tool::handle<input_view> v = view;
+  point last{0, 0};
+  for (int n = 0; n < max_ops && !in.done(); ++n) {
+    uint8_t op = in.u8() % 18;
+    switch (op) {
+      case 0: case 1: case 2: {
+        point p = in.pt();
+        uint32_t buttons = in.u8() & 7;
+        v->on_mouse_raw(op == 0 ? html::MOUSE_MOVE : op == 1 ? html::MOUSE_DOWN : html::MOUSE_UP, buttons, 0, p);
+        last = p;
+        break;
+      }
+      case 3: {
+        point p = in.pt();
+        v->on_mouse_raw(html::MOUSE_DCLICK, 1, 0, p);
+        last = p;
+        break;
+      }
+      case 4: {
+        point p = in.pt();
+        int32_t delta = int8_t(in.u8()) * 120;
+        v->on_mouse_raw(html::MOUSE_WHEEL, uint32_t(delta) << 16, 0, p);
+        break;
+      }
+      case 5: {
+        uint8_t c = in.u8();
+        constexpr size_t code_count = sizeof(raw_codes) / sizeof(raw_codes[0]);
+        uint32_t code = c < code_count * 8 ? raw_codes[c % code_count] : c;
+        point p = in.pt();
+        uint32_t buttons = in.u8();
+        uint32_t state = in.u8();
+        v->on_mouse_raw(code, buttons, state, p);
+        last = p;
+        break;
+      }
+      case 6: {
+        int dx = in.i16() * 4, dy = in.i16() * 4;
+        point p{last.x + dx, last.y + dy};
+        v->on_mouse_raw(html::MOUSE_MOVE, 1, 0, p);
+        last = p;
+        break;
+      }
+      case 7: {
+        uint8_t kind = in.u8() % 5;
+        uint8_t k = in.u8();
+        uint32_t key = k < 200 ? keys[k % (sizeof(keys) / sizeof(keys[0]))] : k;
+        uint32_t state = in.u8() & 0x47;
+        v->on_key(kind, key, state);
+        break;
+      }
+      case 8: {
+        tool::array<html::touch_contact> contacts;
+        uint8_t count = in.u8() % 4;
+        for (uint8_t i = 0; i < count; ++i) contacts.push(html::touch_contact{i, 10 * i, 10 * i});
+        v->on_touchpad_contacts(contacts, in.u8() & 7);
+        break;
+      }
+      case 9: {
+        uint32_t ms = in.u8() | (uint32_t(in.u8() & 7) << 8);
+        v->advance(ms);
+        break;
+      }
+      case 10: {
+        uint8_t i = in.u8();
+        if (!v->platform_timers.empty()) v->on_timer(v->platform_timers[i % v->platform_timers.size()].system_id);
+        else v->on_timer(i);
+        break;
+      }
+      case 11: {
+        rule r;
+        r.element = in.u8();
+        r.group = in.u8() % 6;
+        r.code = in.u8();
+        r.action = in.u8();
+        r.a1 = in.u8();
+        r.a2 = in.u8();
+        r.uses = in.u8() % 5 + 1;
+        if (rules.size() == max_rules) rules.erase(rules.begin());
+        rules.push_back(r);
+        break;
+      }
+      case 12: {
+        uint8_t action = in.u8(), a1 = in.u8(), a2 = in.u8();
+        act(action, a1, a2);
+        break;
+      }
+      case 13: {
+        uint8_t kind = in.u8();
+        html::element* e = pick(in.u8());
+        if (kind & 0x80) v->set_focus_element(e, kind % 5);
+        else v->focus_next(kind % 10);
+        break;
+      }
+      case 14: v->on_window_activate(in.u8() & 1); break;
+      case 15: {
+        uint8_t kind = in.u8() % 3;
+        int w = in.u8() * 2, h = in.u8() * 2;
+        if (kind == 0) {
+          v->flush_updates_now();
+          if (html::document* d = v->current_document()) d->layout_at_size(v, {view_width, view_height});
+        } else if (kind == 1) {
+          v->paint();
+        } else {
+          v->set_client_size({w, h});
+          v->on_size({w, h});
+        }
+        break;
+      }
+      case 16: v->run_idle(8); break;
+      case 17: v->pointer_over = in.u8() & 1; break;
+    }
+    check();
+  }
+  v->run_idle(8);
+  check();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  reader in{data, size};
+  session s;
+  s.view = new input_view(app.ptr(), {view_width, view_height}, {96, 96});
+  html::current_view_scope scope(s.view);
+  s.view->set_clock(10000);
+  html::element* root = fixture(s, in.u8() % document_count);
+  if (root) {
+    std::vector<html::element*> found;
+    fuzz_page::collect_elements(root, found, max_elements);
+    for (html::element* e : found) s.elements.emplace_back(e);
+    for (size_t i = 0; i < s.elements.size(); ++i) s.elements[i]->attach_behavior(s.view, new actor(&s, i));
+    // LX_VIEW_INPUT_LIST prints the element table, for writing seeds by hand.
+    if (std::getenv("LX_VIEW_INPUT_LIST"))
+      for (size_t i = 0; i < s.elements.size(); ++i) {
+        html::element* e = s.elements[i].ptr();
+        gool::geom::point_t<int> at = e->view_position(s.view);
+        std::string id;
+        for (char16_t c : e->attributes.get(html::attribute_names::a_id).view()) id += char(c);
+        std::fprintf(stderr, "%zu %s at %d,%d\n", i, id.c_str(), at.x, at.y);
+      }
+    s.run(in);
+  }
+  s.view->close();
+  s.rules.clear();
+  s.elements.clear();
+  return 0;
+}
