@@ -31,7 +31,9 @@
 
 namespace gool {
 class application;
+class bitmap;
 class cursor;
+class image;
 class element_style;
 class font;
 class graphics;
@@ -62,6 +64,9 @@ class conduit;
 }
 namespace tool {
 class cabinet;
+}
+namespace html::clipboard {
+class data;
 }
 namespace html::tflow {
 class text_flow;
@@ -728,6 +733,40 @@ class view : public tool::resource,
   uint32_t focus_taken_on_press = 0;
   bool capture_strict = false;
   bool drag_in_progress = false;     // the window runs its own drag loop
+
+  // ---- Drag and drop: the window's drop-target calls (view_drop.cpp) and drag sources
+  // (view_drag.cpp). `effect` points to the drag mode the window offers; the drop target's handlers
+  // may change it. Each answers whether the view accepted or handled.
+  virtual bool on_drag_enter(uint32_t* effect, html::clipboard::data* data, gool::geom::point_t<int> pt,
+                             html::element* source);
+  virtual bool on_drag_over(uint32_t* effect, html::clipboard::data* data, gool::geom::point_t<int> pt,
+                            html::element* source);
+  virtual bool on_drop(uint32_t* effect, html::clipboard::data* data, gool::geom::point_t<int> pt,
+                       html::element* source);
+  virtual bool on_drag_leave(html::element* source);
+  virtual bool on_drag_cancel(html::element* source);
+  // One exchange code (X_DRAG_ENTER, X_DRAG_LEAVE, X_DRAG, X_DROP, X_DRAG_CANCEL) for the element
+  // under the point.
+  bool on_exchange_input(uint32_t code, uint32_t* effect, html::clipboard::data* data, html::element* under,
+                         gool::geom::point_t<int> pt, html::element* source);
+  // The element on the path to `e` that accepts a drop there; null when none does or one refused.
+  tool::handle<html::element> drop_target_for(html::element* e, html::event_exchange& query);
+  tool::weak_handle<html::element> drop_target;
+  // Renders the element into a bitmap (in the drag-source state) and starts the window's drag with
+  // it and the last press's offset; false for an element with an empty rectangle.
+  virtual bool start_drag(html::element* e, html::clipboard::data* data, uint32_t modes);
+  virtual bool start_drag_with_image(gool::image* img, gool::geom::point_t<int> pt, html::clipboard::data* data,
+                                     uint32_t modes);
+  // The window's drag loop: data, allowed modes (the chosen one written back), source element,
+  // drag image (or null) and its hot spot. A view without a window drags nothing.
+  virtual bool do_drag(html::clipboard::data* /*data*/, uint32_t& /*modes*/, html::element* /*source*/,
+                       gool::image* /*img*/, gool::geom::point_t<int> /*hot_spot*/) {
+    return false;
+  }
+  // The images of a running drag for move, copy and no drop: the base view uses the one image.
+  virtual void make_drag_images(gool::image* img, gool::geom::point_t<int>& hot_spot,
+                                tool::handle<gool::image>& move, tool::handle<gool::image>& copy,
+                                tool::handle<gool::image>& no_drop);
   bool in_size_move = false;         // the window is being moved or sized
   // Installs font bytes under a family, process-wide (the graphics application's memory fonts).
   virtual bool install_font(tool::wchars family, int weight, bool italic, tool::bytes data);

@@ -1,0 +1,45 @@
+// Drag sources rendered on the default backend: the bitmap and press offset the window's drag loop
+// is handed, and the drag image of a bordered block against its reference picture.
+#include "tests/gool/picture_check.h"
+#include "tools/scenes/html/drag_page.h"
+
+namespace {
+
+const char* const page =
+    "<html><head><style>"
+    "html, body { margin: 0; padding: 0 }"
+    "#d { margin: 30px 40px; width: 30px; height: 10px; border: 5px solid #3060c0; background: #f0c040 }"
+    "#t { font: 12px sans-serif }"
+    "</style></head><body><div id=d></div><div id=t>ab <span id=s>drag me</span> cd</div></body></html>";
+
+TEST(DragSource, TheWindowGetsABitmapOfTheBorderBoxAndThePressOffset) {
+  scenes::drag_capture c = scenes::drag_element(page, u"d", {52, 37});
+  ASSERT_TRUE(c.started);
+  ASSERT_EQ(c.calls, 1);
+  ASSERT_TRUE(c.image);
+  // Inclusive edges: the border box of 30 + 2 × 5 by 10 + 2 × 5 pixels.
+  EXPECT_EQ(c.image->size().x, 40);
+  EXPECT_EQ(c.image->size().y, 20);
+  // The press at (52, 37) from the border box's corner at (40, 30).
+  EXPECT_EQ(c.hot_spot.x, 12);
+  EXPECT_EQ(c.hot_spot.y, 7);
+  EXPECT_EQ(c.modes, 3u);
+  // The drag-source state was cleared again before the drag loop ran.
+  EXPECT_FALSE(c.state_during_drag);
+}
+
+TEST(DragSource, AnInlineElementPaintsItsBlockWithinItsContentBounds) {
+  scenes::drag_capture c = scenes::drag_element(page, u"s", {60, 55});
+  ASSERT_TRUE(c.started);
+  ASSERT_TRUE(c.image);
+  // One line of text: narrower than its block (400 wide), a line high.
+  EXPECT_GT(c.image->size().x, 10);
+  EXPECT_LT(c.image->size().x, 120);
+  EXPECT_GT(c.image->size().y, 5);
+  EXPECT_LT(c.image->size().y, 30);
+}
+
+// The 40 × 20 block with its 5-pixel blue border, green inside: painted in the drag-source state.
+TEST(DragSource, DragImagePicture) { EXPECT_TRUE(gool_test::picture_matches("drag_image")); }
+
+}  // namespace
