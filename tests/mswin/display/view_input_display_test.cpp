@@ -1,0 +1,155 @@
+// The input seam on a real X server (run through scripts/with-display): XTest presses, wheel turns
+// and keys on a GTK window reach the view's entries with the button words, wheel words, client
+// points, virtual-key codes and characters the view reads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "html/view/offscreen_view.h"
+#include "mswin/view_input.h"
+#include "pal/window/event_loop.h"
+#include "pal/window/focus.h"
+#include "pal/window/gtk_widgets.h"
+#include "pal/window/input.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/monitors.h"
+#include "pal/window/window.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
+
+// Xlib's macros (None, Bool, Status) come last, after every header they would break.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+using strings = std::vector<std::string>;
+using point = gool::geom::point_t<int>;
+
+class input_view : public html::offscreen_view {
+ public:
+  input_view() : offscreen_view(nullptr, {200, 150}, {96, 96}) {}
+  strings calls;
+  bool on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, point pt) override {
+    char b[96];
+    snprintf(b, sizeof b, "mouse %u %x %x %d,%d", code, buttons, key_state, pt.x, pt.y);
+    calls.push_back(b);
+    return false;
+  }
+  bool on_key(uint32_t kind, uint32_t code, uint32_t key_state) override {
+    char b[64];
+    snprintf(b, sizeof b, "key %u %x %x", kind, code, key_state);
+    calls.push_back(b);
+    return false;
+  }
+};
+
+input_view* the_view = nullptr;
+
+intptr_t view_procedure(pal::window_handle w, uint32_t code, uintptr_t wp, intptr_t lp) {
+  bool handled = false;
+  if (the_view && mswin::dispatch_view_input(the_view, w, code, wp, lp, handled)) return 0;
+  return pal::default_window_procedure(w, code, wp, lp);
+}
+
+class seam_on_display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
+    pal::window_class cls;
+    cls.name = u"view-input-display";
+    cls.style = pal::CS_DBLCLKS;
+    cls.procedure = view_procedure;
+    pal::register_class(cls);
+    view = new input_view();
+    the_view = view;
+    pal::create_window_params p;
+    p.class_name = cls.name;
+    p.x = 300, p.y = 300, p.width = 200, p.height = 150, p.style = pal::WS_OVERLAPPEDWINDOW;
+    window = pal::create_window(p);
+    pal::show_window(window, pal::SW_SHOW);
+    ASSERT_TRUE(pump_until([&] {
+      GtkWidget* g = pal::gtk_widget_of(window);
+      return g && gtk_widget_get_mapped(g) && gtk_window_has_toplevel_focus(GTK_WINDOW(g));
+    }));
+  }
+  void TearDown() override {
+    pal::destroy_window(window);
+    pump_until([] { return false; }, 50);
+    the_view = nullptr;
+  }
+  static bool pump_until(const std::function<bool()>& done, int ms = 2000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pal::message m;
+      while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+      pal::wait_for_events(10);
+    }
+    return true;
+  }
+  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+  bool heard(const std::string& prefix) {
+    for (const std::string& c : view->calls)
+      if (c.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  // The calls starting with the prefix.
+  strings only(const std::string& prefix) {
+    strings out;
+    for (const std::string& c : view->calls)
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+  }
+
+  tool::handle<input_view> view;
+  pal::window_handle window = 0;
+};
+
+TEST_F(seam_on_display, PressesAndWheelTurnsReachTheView) {
+  pal::window_rect b;
+  ASSERT_TRUE(pal::window_bounds(window, b));
+  XTestFakeMotionEvent(xdisplay(), -1, 10, 10, CurrentTime);
+  XSync(xdisplay(), False);
+  pump_until([] { return false; }, 30);
+  XTestFakeMotionEvent(xdisplay(), -1, b.left + 40, b.top + 30, CurrentTime);
+  XSync(xdisplay(), False);
+  ASSERT_TRUE(pump_until([&] { return heard("mouse 2 "); }));
+  view->calls.clear();
+  for (unsigned button : {1u, 3u, 4u}) {  // left, right, the wheel turned up
+    XTestFakeButtonEvent(xdisplay(), button, True, CurrentTime);
+    XTestFakeButtonEvent(xdisplay(), button, False, CurrentTime);
+  }
+  XSync(xdisplay(), False);
+  ASSERT_TRUE(pump_until([&] { return heard("mouse 6 "); }));
+  EXPECT_EQ(only("mouse 4 "), (strings{"mouse 4 1 0 40,30", "mouse 4 2 0 40,30"}));
+  EXPECT_EQ(only("mouse 3 "), (strings{"mouse 3 1 0 40,30", "mouse 3 2 0 40,30"}));
+  EXPECT_EQ(only("mouse 6 "), (strings{"mouse 6 78 0 40,30"}));
+  // The double-click time the window answers the view with is GTK's setting.
+  g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 250, nullptr);
+  EXPECT_EQ(pal::double_click_time(), 250u);
+}
+
+TEST_F(seam_on_display, KeysReachTheViewAsVirtualKeysAndCharacters) {
+  // One key at a time, each handled before the next: the key state word is read as its message
+  // is handled.
+  auto key = [&](unsigned long keysym, bool press, size_t calls_after) {
+    XTestFakeKeyEvent(xdisplay(), XKeysymToKeycode(xdisplay(), keysym), press, CurrentTime);
+    XSync(xdisplay(), False);
+    return pump_until([&] { return view->calls.size() >= calls_after; });
+  };
+  ASSERT_TRUE(key(XK_a, true, 2));
+  ASSERT_TRUE(key(XK_a, false, 3));
+  ASSERT_TRUE(key(XK_Shift_L, true, 4));
+  ASSERT_TRUE(key(XK_Left, true, 5));
+  ASSERT_TRUE(key(XK_Left, false, 6));
+  ASSERT_TRUE(key(XK_Shift_L, false, 7));
+  EXPECT_EQ(view->calls, (strings{"key 0 41 0", "key 2 61 0", "key 1 41 0", "key 0 10 2", "key 0 25 22",
+                                  "key 1 25 22", "key 1 10 0"}));
+}
+
+}  // namespace
