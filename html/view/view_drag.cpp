@@ -38,6 +38,15 @@ rect unite(rect a, rect b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// Whether the element is shown in the view, every link above it included (an element inside a
+// removed subtree keeps its links below the removed element).
+bool shown(html::view* v, html::element* e) {
+  if (!e || !v->owns(e)) return false;
+  for (html::element* at = e; at && !at->is_document(); at = at->parent())
+    if (!at->is_connected()) return false;
+  return true;
+}
+
 // The nearest ancestor laid out as a block: the container an inline element is painted with.
 html::element* block_container(html::view* v, html::element* e) {
   for (html::element* at = e->parent(); at; at = at->parent())
@@ -95,7 +104,7 @@ struct cursor_suspension {
 }  // namespace
 
 bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t modes) {
-  if (!e || !owns(e)) return false;
+  if (!shown(this, e)) return false;
   tool::handle<html::view> hold(this);
   tool::handle<html::element> source(e);
   tool::handle<html::clipboard::data> held_data(data);
@@ -134,7 +143,7 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
     }
   }
 
-  if (owns(e)) {
+  if (shown(this, e)) {
     html::clear_state(e, this, state_drag_source);
     update_layout_now(false);
   } else {

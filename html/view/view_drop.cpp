@@ -15,6 +15,15 @@ namespace {
 using point = gool::geom::point_t<int>;
 using element_handle = tool::handle<html::element>;
 
+// Whether the element is shown in the view: its own link and every link above it still in the
+// tree (an element inside a removed subtree keeps its links below the removed element).
+bool shown(html::view* v, html::element* e) {
+  if (!e || !v->owns(e)) return false;
+  for (html::element* at = e; at && !at->is_document(); at = at->parent())
+    if (!at->is_connected()) return false;
+  return true;
+}
+
 // Whether `e` is `a` or lies below it through event parents.
 bool within(html::view* v, html::element* e, html::element* a) {
   for (; e; e = html::view::event_parent(e, v))
@@ -24,7 +33,7 @@ bool within(html::view* v, html::element* e, html::element* a) {
 
 // The nearest common ancestor of two elements shown in the view, an element counting as its own.
 html::element* common_ancestor(html::view* v, html::element* a, html::element* b) {
-  if (!a || !b || !v->owns(a) || !v->owns(b)) return nullptr;
+  if (!shown(v, a) || !shown(v, b)) return nullptr;
   for (html::element* at = a; at; at = html::view::event_parent(at, v))
     if (within(v, b, at)) return at;
   return nullptr;
@@ -33,7 +42,7 @@ html::element* common_ancestor(html::view* v, html::element* a, html::element* b
 }  // namespace
 
 element_handle view::drop_target_for(html::element* e, html::event_exchange& query) {
-  if (!e || !owns(e)) return nullptr;
+  if (!shown(this, e)) return nullptr;
   element_handle first;
   query.target = e;
   query.code_word = SINKING | X_WILL_ACCEPT_DROP;
@@ -41,7 +50,7 @@ element_handle view::drop_target_for(html::element* e, html::event_exchange& que
   query.code_word = (query.code_word & EVENT_REFUSED) | X_WILL_ACCEPT_DROP;
   send_exchange_bubbling(e, nullptr, query, &first);
   if (query.code_word & EVENT_REFUSED) return nullptr;
-  if (first && !owns(first)) return nullptr;
+  if (first && !shown(this, first)) return nullptr;
   return first;
 }
 
@@ -71,7 +80,7 @@ bool view::on_exchange_input(uint32_t code, uint32_t* effect, html::clipboard::d
   if (code == X_DRAG_LEAVE) {
     element_handle old(drop_target.ptr());
     drop_target = nullptr;
-    if (old && owns(old)) {
+    if (shown(this, old)) {
       html::event_exchange evt(old, SINKING | X_DRAG_LEAVE, mode, data, pt, source);
       send_exchange_sinking(old, nullptr, evt);
       evt.code_word &= ~SINKING;
@@ -85,7 +94,7 @@ bool view::on_exchange_input(uint32_t code, uint32_t* effect, html::clipboard::d
   if (t != old) {
     element_handle common(common_ancestor(this, under, hover_element));
     html::event_exchange evt(t, X_DRAG, mode, data, pt, source);
-    if (old && owns(old)) {
+    if (shown(this, old)) {
       evt.code_word = SINKING | X_DRAG_LEAVE;
       send_exchange_sinking(old, common, evt);
       evt.code_word = X_DRAG_LEAVE;
@@ -100,7 +109,10 @@ bool view::on_exchange_input(uint32_t code, uint32_t* effect, html::clipboard::d
     drop_target = t.ptr();
   }
   element_handle target(drop_target.ptr());
-  if (!target) return false;
+  if (!shown(this, target)) {
+    drop_target = nullptr;
+    return false;
+  }
   html::event_exchange evt(target, code, mode, data, pt, source);
   bool handled = send_exchange_phases(target, evt);
   // What the drop target's handlers chose is the effect the window reports back.

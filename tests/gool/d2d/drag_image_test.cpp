@@ -39,6 +39,14 @@ TEST(DragSource, AnInlineElementPaintsItsBlockWithinItsContentBounds) {
   EXPECT_LT(c.image->size().y, 30);
 }
 
+TEST(DragSource, AnElementTooLargeForABitmapStartsNoDrag) {
+  const char* huge =
+      "<html><body style='margin:0'><div id=h style='width:60000px; height:60000px; background:red'></div></body></html>";
+  scenes::drag_capture c = scenes::drag_element(huge, u"h", {5, 5});
+  EXPECT_FALSE(c.started);
+  EXPECT_EQ(c.calls, 0);
+}
+
 // The 40 × 20 block with its 5-pixel blue border, green inside: painted in the drag-source state.
 TEST(DragSource, DragImagePicture) { EXPECT_TRUE(gool_test::picture_matches("drag_image")); }
 

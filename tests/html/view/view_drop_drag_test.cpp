@@ -3,6 +3,7 @@
 // five drag calls and the effect handed back; and the drag sources' calls into the window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ std::map<std::string, answer>& answers() {
   static std::map<std::string, answer> all;
   return all;
 }
+// An action run at each exchange event an element receives, by id.
+using action = std::function<void(html::view*, html::element*, html::event_exchange&)>;
+std::map<std::string, action>& actions() {
+  static std::map<std::string, action> all;
+  return all;
+}
 
 // A block that records "<id> <code word>" for each exchange event, answers from the table, and
 // then hands the event to its behaviours (which set and clear drag-over).
@@ -66,6 +73,7 @@ class exchange_block : public html::block_class {
     std::string id = id_of(self);
     events().push_back(id + " " + hex(evt.code_word & 0xFFFF));
     answer& a = answers()[id];
+    if (actions().count(id)) actions()[id](v, self, evt);
     bool taken = false;
     for (uint32_t c : a.takes) taken = taken || c == evt.code();
     for (uint32_t c : a.refuses)
@@ -127,8 +135,10 @@ struct drop_page {
     view->current_document()->layout_at_size(view, {400, 300});
     data->set_item(new html::clipboard::text_item(u"dragged"));
     answers().clear();
+    actions().clear();
     events().clear();
   }
+  ~drop_page() { actions().clear(); }
   html::element* el(const char* id) {
     tool::wstring w;
     for (const char* c = id; *c; ++c) w += char16_t(*c);
@@ -280,6 +290,27 @@ TEST(ViewDrop, ARemovedDropTargetIsNotSentTo) {
   EXPECT_FALSE(p.view->on_drag_leave(nullptr));
   EXPECT_FALSE(p.view->on_drag_over(&effect, p.data, at_a, nullptr));
   for (const std::string& e : p.take()) EXPECT_NE(e.substr(0, 3), "a1 ") << e;
+}
+
+TEST(ViewDrop, HandlersRemovingElementsMidDragLeaveNothingDangling) {
+  drop_page p;
+  tool::handle<html::element> a(p.el("a")), a1(p.el("a1"));
+  answers()["a1"] = {{7, 0, 2}, {}, 0};
+  uint32_t effect = 2;
+  p.view->on_drag_enter(&effect, p.data, at_a1, nullptr);
+  // The drop target takes itself and its parent out of the document while the drag passes it.
+  actions()["a1"] = [&](html::view* v, html::element* self, html::event_exchange& evt) {
+    if (evt.code() == 2 && v->owns(self)) a->detach(false, v);
+  };
+  EXPECT_TRUE(p.view->on_drag_over(&effect, p.data, at_a1, nullptr));
+  // a1 lives on (a script may hold it) in a subtree the view no longer shows.
+  p.take();
+  EXPECT_FALSE(p.view->on_drop(&effect, p.data, at_b1, nullptr));
+  EXPECT_FALSE(p.view->on_drag_leave(nullptr));
+  EXPECT_EQ(p.view->drop_target.ptr(), nullptr);
+  strings seen = p.take();
+  EXPECT_FALSE(seen.empty());  // b and b1 were asked
+  for (const std::string& e : seen) EXPECT_NE(e.substr(0, 2), "a1") << e;
 }
 
 TEST(ViewDrag, StartDragWithImageHandsTheRootAndSuspendsCursorUpdates) {
