@@ -371,12 +371,6 @@ int element_class::set_height(html::element* self, html::view* v, int height) co
   return result;
 }
 
-// The deferred-layout timer fires once: the layout runs and the timer stops.
-bool element_class::on_timer(html::element* self, html::view* v, uint32_t id, uint32_t kind) const {
-  if (id == deferred_layout_timer && kind == deferred_layout_timer_kind) self->finish_deferred_layout(v);
-  return false;
-}
-
 bool element_class::finish_deferred_layout(html::element* self, html::view* v) const {
   self->flags &= ~flag_deferred_pending;
   html::layout_data* d = own_data(self);

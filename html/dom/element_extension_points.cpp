@@ -123,35 +123,11 @@ bool element_class::run_css_script(html::element* self, tool::value& out, tool::
   return !out.is_undefined();
 }
 
-// ---- Extension points: events.
+// ---- Extension points: events (the default handlers are element_default_*.cpp and
+// element_edit_commands.cpp).
 
-bool element_class::on_exchange(html::element*, html::view*, html::event_exchange&) const { return false; }
-bool element_class::on_gesture(html::element*, html::view*, html::event_gesture&) const { return false; }
-bool element_class::on_behavior_event(html::element*, html::view*, html::event_behavior&) const { return false; }
-bool element_class::on_command(html::element*, html::view*, html::event_command&) const { return false; }
 bool element_class::on_method_call(html::element*, html::view*, html::method_params&) const { return false; }
-// The element's own answers to focus changes: FOCUS_IN and FOCUS_OUT set and clear owns-focus on
-// every element of their passes; GOT_FOCUS gives the focus element its focus state, with
-// tab-focus when the keyboard moved it. None of them counts as handled.
-bool element_class::on_focus(html::element* self, html::view* v, html::event_focus& evt) const {
-  if (!v || evt.is_sinking()) return false;
-  switch (evt.type() & 0xFFF) {
-    case FOCUS_IN: html::set_state(self, v, state_owns_focus); break;
-    case FOCUS_OUT: html::clear_state(self, v, state_owns_focus); break;
-    case GOT_FOCUS:
-      if (self == evt.target.ptr() && v->focus_element.ptr() == self)
-        html::set_focus_state(self, v, evt.cause == 2 || evt.cause == 3);
-      break;
-    default: break;
-  }
-  return false;
-}
-bool element_class::on_key(html::element*, html::view*, html::event_key&) const { return false; }
-bool element_class::on_mouse(html::element*, html::view*, html::event_mouse&) const { return false; }
-bool element_class::on_scroll(html::element*, html::view*, html::event_scroll&) const { return false; }
 bool element_class::on_event_route(html::element*, html::view*, html::event&) const { return false; }
-// Queued internal events come here directly, outside the dispatch phases.
-bool element_class::on_internal_event(html::element*, html::view*, html::event_behavior&) const { return false; }
 tool::string element_class::event_name(html::element*, uint32_t) const { return tool::string(); }
 
 // ---- Extension points: element values and holders.

@@ -100,7 +100,9 @@ bool offer_to_behaviors(html::element* e, Offer offer) {
 
 }  // namespace
 
-bool set_state(html::element* e, html::view* v, uint64_t bits) {
+namespace {
+
+bool set_state_in(html::element* e, html::view* v, uint64_t bits, bool shown) {
   if (!e) return false;
   tool::handle<html::element> hold(e);
   refresh_from_provider(e);
@@ -127,7 +129,7 @@ bool set_state(html::element* e, html::view* v, uint64_t bits) {
 
   tool::handle<html::style> hold_style(e->used_);
   e->state = element_state::set(e->state, bits);
-  if (!e->document() || !v) {
+  if (!v || (!shown && !e->document())) {
     e->flags |= flag_state_initialized;
     return false;
   }
@@ -141,9 +143,9 @@ bool set_state(html::element* e, html::view* v, uint64_t bits) {
   return true;
 }
 
-bool clear_state(html::element* e, html::view* v, uint64_t bits) {
+bool clear_state_in(html::element* e, html::view* v, uint64_t bits, bool shown) {
   if (!e) return false;
-  if (!e->document() || !v) {
+  if (!v || (!shown && !e->document())) {
     clear_with_complement(e, bits);
     e->flags |= flag_state_initialized;
     return false;
@@ -169,6 +171,13 @@ bool clear_state(html::element* e, html::view* v, uint64_t bits) {
   if (bits & disabled_bit) broadcast_disabled_change(e, v, false);
   return true;
 }
+
+}  // namespace
+
+bool set_state(html::element* e, html::view* v, uint64_t bits) { return set_state_in(e, v, bits, false); }
+bool clear_state(html::element* e, html::view* v, uint64_t bits) { return clear_state_in(e, v, bits, false); }
+bool set_shown_state(html::element* e, html::view* v, uint64_t bits) { return set_state_in(e, v, bits, true); }
+bool clear_shown_state(html::element* e, html::view* v, uint64_t bits) { return clear_state_in(e, v, bits, true); }
 
 bool set_focus_state(html::element* e, html::view* v, bool by_keyboard) {
   if (!e) return false;

@@ -17,6 +17,10 @@ class view;
 bool set_state(html::element* e, html::view* v, uint64_t bits);
 // Clears state bits (expanded and collapsed complement each other): false for a detached element.
 bool clear_state(html::element* e, html::view* v, uint64_t bits);
+// set_state and clear_state for an element the caller has found shown in the view: they skip the
+// walk up to the document, so that a handler run for every element of a deep path stays linear.
+bool set_shown_state(html::element* e, html::view* v, uint64_t bits);
+bool clear_shown_state(html::element* e, html::view* v, uint64_t bits);
 // Sets "focus", and "tab-focus" too when the keyboard moved the focus.
 bool set_focus_state(html::element* e, html::view* v, bool by_keyboard);
 // Clears "active", "focus" and "tab-focus"; a detached element keeps its word and answers false.
