@@ -219,7 +219,8 @@ bool element_class::on_mouse(html::element* self, html::view* v, html::event_mou
       if (evt.target.ptr() == self) clear_bits(self, v, state_drag_over);
       break;
     case MOUSE_UP | HANDLED:
-      if (evt.button_word == 1) clear_bits(self, v, state_pressed);
+      // Active goes too: a release that a behaviour took below must not leave the element active.
+      if (evt.button_word == 1) clear_bits(self, v, state_active | state_pressed);
       break;
     case MOUSE_DOWN | HANDLED:
       if (evt.button_word == 1) set_bits(self, v, state_pressed);

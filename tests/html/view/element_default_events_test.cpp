@@ -140,6 +140,25 @@ TEST(ElementDefaultEvents, PopupCodesCloseAndDismissalClearsOwnsPopup) {
   EXPECT_FALSE(plain->state & html::state_owns_popup);
 }
 
+TEST(ElementDefaultEvents, APopupClosesOnCloseRequestAndClosesItsOwnPopupsOnPress) {
+  page p;
+  html::element* plain = p.el("plain");
+  html::event_behavior not_popup(plain, plain, html::CLOSE_POPUP, 0);
+  p.view->send_event(not_popup);
+  EXPECT_TRUE(p.view->closed.empty());
+  plain->state |= html::state_popup;
+  html::event_behavior close(plain, plain, html::CLOSE_POPUP, 0);
+  EXPECT_TRUE(p.view->send_event(close));
+  // The popup goes down with the popups of its anchor (for a popup shown by hand, its parent).
+  ASSERT_NE(plain->popup_owner(p.view), nullptr);
+  EXPECT_EQ(p.view->closed, strings{id_of(plain->popup_owner(p.view))});
+  p.view->closed.clear();
+  html::event_mouse press(plain, at_plain, 1, 0);
+  press.code_word = html::MOUSE_DOWN;
+  p.view->dispatch_mouse(plain, press);
+  EXPECT_EQ(p.view->closed, strings{"plain"});
+}
+
 TEST(ElementDefaultEvents, InternalFocusEventFocusesOnlyAFocusableElement) {
   page p;
   html::internal_event_behavior on_child(p.el("child"), p.el("child"), 2, 0);

@@ -40,6 +40,39 @@ TEST(ElementDefaultMouse, PressAndReleaseSetAndClearActiveAndPressed) {
   EXPECT_EQ(plain->state & (html::state_active | pressed), 0u);
 }
 
+// A release that a behaviour below takes reaches the ancestors handled: they stop being pressed
+// and active all the same (active would otherwise stay until the pointer leaves).
+TEST(ElementDefaultMouse, AReleaseTakenBelowLeavesNoAncestorActive) {
+  page p;
+  recorder* r = p.record("child");
+  r->answer = true;
+  r->takes = {html::MOUSE_UP};
+  point at_child{10, 305};
+  p.raw(html::MOUSE_MOVE, at_child);
+  p.raw(html::MOUSE_DOWN, at_child, 1);
+  ASSERT_EQ(p.view->hover_element.ptr(), p.el("child"));
+  EXPECT_EQ(p.el("plain")->state & (html::state_active | pressed), html::state_active | pressed);
+  EXPECT_TRUE(p.raw(html::MOUSE_UP, at_child, 1));
+  for (const char* id : {"child", "plain"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(p.el(id)->state & (html::state_active | pressed), 0u);
+  }
+}
+
+TEST(ElementDefaultMouse, DragOverFollowsDragEnterAndLeaveOnTheTargetOnly) {
+  page p;
+  html::element* child = p.el("child");
+  html::event_mouse enter(child, at_plain, 0, 0);
+  enter.code_word = html::DRAG_ENTER;
+  p.view->dispatch_mouse(child, enter);
+  EXPECT_TRUE(child->state & 0x100000);
+  EXPECT_FALSE(p.el("plain")->state & 0x100000);
+  html::event_mouse leave(child, at_plain, 0, 0);
+  leave.code_word = html::DRAG_LEAVE;
+  p.view->dispatch_mouse(child, leave);
+  EXPECT_FALSE(child->state & 0x100000);
+}
+
 TEST(ElementDefaultMouse, PressAndReleaseOutsideTheCaptureToggleThePointerOutsideBits) {
   page p;
   html::element* plain = p.el("plain");
