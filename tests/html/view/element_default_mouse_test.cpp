@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "html/css/style.h"
+#include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "tests/html/view/element_default_fixture.h"
 
@@ -120,6 +121,21 @@ TEST(ElementDefaultMouse, TheStyleCursorReachesTheWindow) {
   ASSERT_NE(wanted, nullptr);
   EXPECT_NE(wanted, gool::cursor::stock(0));
   EXPECT_EQ(p.view->cursors.back(), wanted);
+}
+
+TEST(ElementDefaultMouse, TheForegroundImageHasItsOwnCursor) {
+  page p("<html><body style='margin:0'><div id=icon style='height:200px; cursor:text; "
+         "foreground-image-cursor:pointer'></div></body></html>");
+  html::element* icon = p.el("icon");
+  html::style* s = icon->used_style(p.view, nullptr, 1);
+  ASSERT_NE(s->cursor.ptr(), nullptr);
+  ASSERT_NE(s->foreground_image_cursor.ptr(), nullptr);
+  ASSERT_NE(s->cursor.ptr(), s->foreground_image_cursor.ptr());
+  icon->ldata->content_image = {0, 0, 9, 9};  // where a paint placed the image
+  p.raw(html::MOUSE_MOVE, {5, 5});
+  EXPECT_EQ(p.view->cursors.back(), s->foreground_image_cursor.ptr());
+  p.raw(html::MOUSE_MOVE, {100, 150});
+  EXPECT_EQ(p.view->cursors.back(), s->cursor.ptr());
 }
 
 TEST(ElementDefaultMouse, WheelTable) {
