@@ -17,7 +17,8 @@
 //   11 arm a rule: element group code action a1 a2 uses
 //   12 act now: action a1 a2      13 focus: kind element   14 window activate flag
 //   15 relayout, paint or resize: kind w h   16 idle passes   17 leave-check answer flag
-// LX_VIEW_INPUT_LIST=1 prints the element table (index, id, view position) of the chosen document.
+// LX_VIEW_INPUT_LIST=1 prints the element table (index, id, view position) of the chosen document
+// and every action taken.
 // Rules: a behaviour on the element, offered an event of the group (0 any, 1 mouse, 2 key, 3 focus,
 // 4 behaviour, 5 other) whose code matches (255 any), performs the action `uses` times.
 #include <cstddef>
@@ -126,10 +127,11 @@ struct rule {
 
 struct session;
 
-// The behaviour on every element: runs the armed rules of its element.
+// Runs the armed rules: as a behaviour of one element (index), or as a window-level handler
+// (index -1), which runs the rules of the event's target in every pass it sees.
 class actor : public html::ctl {
  public:
-  actor(session* s, size_t i) : owner(s), index(i) {}
+  actor(session* s, ptrdiff_t i) : owner(s), index(i) {}
   tool::chars name() const override { return tool::chars("fuzz-actor"); }
   bool on_mouse(html::view*, html::element*, html::event_mouse& e) override { return offer(1, e); }
   bool on_key(html::view*, html::element*, html::event_key& e) override { return offer(2, e); }
@@ -141,7 +143,7 @@ class actor : public html::ctl {
   bool on_command(html::view*, html::element*, html::event_command& e) override { return offer(5, e); }
   bool offer(uint8_t group, html::event& e);
   session* owner;
-  size_t index;
+  ptrdiff_t index;
 };
 
 void fail(const char* what) {
@@ -154,6 +156,7 @@ struct session {
   std::vector<tool::handle<html::element>> elements;  // index 0 is the document
   std::vector<rule> rules;
   int depth = 0;
+  bool trace = false;  // LX_VIEW_INPUT_LIST also prints the actions taken
 
   html::element* pick(uint8_t b) {
     size_t i = b % (elements.size() + 1);
@@ -175,6 +178,7 @@ struct session {
 
   void act(uint8_t action, uint8_t a1, uint8_t a2) {
     if (depth >= max_depth) return;
+    if (trace) std::fprintf(stderr, "action %d on %d, %d (depth %d)\n", action % 16, a1, a2, depth);
     ++depth;
     tool::handle<input_view> v = view;
     html::element* e = pick(a1);
@@ -241,8 +245,14 @@ struct session {
 
 bool actor::offer(uint8_t group, html::event& e) {
   bool answer = false;
+  size_t at = size_t(index);
+  if (index < 0) {
+    html::element* target = e.target.ptr();
+    for (at = 0; at < owner->elements.size() && owner->elements[at].ptr() != target; ++at) {}
+    if (at == owner->elements.size()) return false;
+  }
   for (rule& r : owner->rules) {
-    if (r.uses == 0 || r.element % (owner->elements.size() + 1) != index) continue;
+    if (r.uses == 0 || r.element % (owner->elements.size() + 1) != at) continue;
     if (r.group != 0 && r.group != group) continue;
     if (r.code != 255 && r.code != (e.code() & 0xFF)) continue;
     --r.uses;
@@ -402,9 +412,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<html::element*> found;
     fuzz_page::collect_elements(root, found, max_elements);
     for (html::element* e : found) s.elements.emplace_back(e);
-    for (size_t i = 0; i < s.elements.size(); ++i) s.elements[i]->attach_behavior(s.view, new actor(&s, i));
+    for (size_t i = 0; i < s.elements.size(); ++i)
+      s.elements[i]->attach_behavior(s.view, new actor(&s, ptrdiff_t(i)));
+    s.view->attach_window_handler(new actor(&s, -1));
     // LX_VIEW_INPUT_LIST prints the element table, for writing seeds by hand.
-    if (std::getenv("LX_VIEW_INPUT_LIST"))
+    s.trace = std::getenv("LX_VIEW_INPUT_LIST") != nullptr;
+    if (s.trace)
       for (size_t i = 0; i < s.elements.size(); ++i) {
         html::element* e = s.elements[i].ptr();
         gool::geom::point_t<int> at = e->view_position(s.view);
@@ -415,6 +428,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.run(in);
   }
   s.view->close();
+  s.view->window_handlers = nullptr;
   s.rules.clear();
   s.elements.clear();
   return 0;

@@ -3,6 +3,7 @@
 // click, the triple click and the drag request, runs the tick, idle and leave timers, and hands
 // the cursor to the window.
 #include <cstdint>
+#include <vector>
 
 #include "gool/cursor.h"
 #include "gool/scale_size.h"
@@ -62,12 +63,21 @@ bool within(html::view* v, html::element* e, html::element* a) {
   return false;
 }
 
-// The nearest common ancestor of two elements, an element counting as its own ancestor.
+// The nearest common ancestor of two elements, an element counting as its own ancestor. Both
+// paths are collected once and compared from the top, so deep trees cost their depth, not its
+// square (every hover change asks).
 html::element* common_ancestor(html::view* v, html::element* a, html::element* b) {
   if (!a || !b) return nullptr;
-  for (html::element* at = a; at; at = html::view::event_parent(at, v))
-    if (within(v, b, at)) return at;
-  return nullptr;
+  if (a == b) return a;
+  thread_local std::vector<html::element*> up_a, up_b;
+  up_a.clear();
+  up_b.clear();
+  for (html::element* at = a; at; at = html::view::event_parent(at, v)) up_a.push_back(at);
+  for (html::element* at = b; at; at = html::view::event_parent(at, v)) up_b.push_back(at);
+  html::element* common = nullptr;
+  for (size_t i = up_a.size(), j = up_b.size(); i > 0 && j > 0 && up_a[i - 1] == up_b[j - 1]; --i, --j)
+    common = up_a[i - 1];
+  return common;
 }
 
 // The drag-request and triple-click distance: 3 device-independent pixels at the view's resolution.
