@@ -17,6 +17,11 @@
 //   11 arm a rule: element group code action a1 a2 uses
 //   12 act now: action a1 a2      13 focus: kind element   14 window activate flag
 //   15 relayout, paint or resize: kind w h   16 idle passes   17 leave-check answer flag
+//   18 drop-target call: kind (enter, over, drop, leave, cancel) x y source effect (text data)
+// Actions (a1 the element, a2 a second element or a parameter): 0 remove, 1 re-insert under a2,
+// 2 focus, 3 focus later, 4 capture, 5 strict capture, 6 input root, 7 release the capture, 8 queue
+// a behaviour event, 9 send one now, 10 focus navigation, 11 restyle, 12 disable or enable, 13
+// hover re-check, 14 a nested move, 15 an idle pass, 16 start a drag; a2 & 0x80 answers handled.
 // LX_VIEW_INPUT_LIST=1 prints the element table (index, id, view position) of the chosen document
 // and every action taken.
 // Rules: a behaviour on the element, offered an event of the group (0 any, 1 mouse, 2 key, 3 focus,
@@ -36,6 +41,7 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
+#include "html/view/clipboard_data.h"
 #include "html/view/ctl.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
@@ -50,6 +56,7 @@ constexpr int view_width = 400, view_height = 300;
 constexpr size_t max_elements = 64;
 constexpr size_t max_rules = 16;
 constexpr int max_ops = 3000;
+constexpr int action_count = 17;
 constexpr int max_depth = 3;  // nested actions a behaviour may start from inside a dispatch
 
 const char* const fixed_documents[] = {
@@ -178,12 +185,12 @@ struct session {
 
   void act(uint8_t action, uint8_t a1, uint8_t a2) {
     if (depth >= max_depth) return;
-    if (trace) std::fprintf(stderr, "action %d on %d, %d (depth %d)\n", action % 16, a1, a2, depth);
+    if (trace) std::fprintf(stderr, "action %d on %d, %d (depth %d)\n", action % action_count, a1, a2, depth);
     ++depth;
     tool::handle<input_view> v = view;
     html::element* e = pick(a1);
     html::element* other = pick(a2);
-    switch (action % 16) {
+    switch (action % action_count) {
       case 0:  // remove
         if (e && !e->is_document() && e->parent() && !(e->parent()->is_document() && a2 & 1)) e->detach(false, v);
         break;
@@ -236,6 +243,13 @@ struct session {
       case 13: v->recheck_mouse(a2 & 1); break;
       case 14: v->on_mouse_raw(html::MOUSE_MOVE, 0, 0, {a1 * 2 - 8, a2 * 2 - 8}); break;
       case 15: v->do_idle_now(); break;
+      case 16:  // start a drag of the element (the window's drag loop takes nothing)
+        if (e) {
+          tool::handle<html::clipboard::data> data(new html::clipboard::data());
+          data->set_item(new html::clipboard::text_item(tool::wchars(u"dragged")));
+          v->start_drag(e, data, a2 & 7);
+        }
+        break;
     }
     --depth;
   }
@@ -283,7 +297,7 @@ void session::run(reader& in) {
   tool::handle<input_view> v = view;
   point last{0, 0};
   for (int n = 0; n < max_ops && !in.done(); ++n) {
-    uint8_t op = in.u8() % 18;
+    uint8_t op = in.u8() % 19;
     switch (op) {
       case 0: case 1: case 2: {
         point p = in.pt();
@@ -390,6 +404,20 @@ void session::run(reader& in) {
       }
       case 16: v->run_idle(8); break;
       case 17: v->pointer_over = in.u8() & 1; break;
+      case 18: {
+        uint8_t kind = in.u8() % 5;
+        point p = in.pt();
+        html::element* source = pick(in.u8());
+        uint32_t effect = in.u8() & 7;
+        tool::handle<html::clipboard::data> data(new html::clipboard::data());
+        data->set_item(new html::clipboard::text_item(tool::wchars(u"dropped")));
+        if (kind == 0) v->on_drag_enter(&effect, data, p, source);
+        else if (kind == 1) v->on_drag_over(&effect, data, p, source);
+        else if (kind == 2) v->on_drop(&effect, data, p, source);
+        else if (kind == 3) v->on_drag_leave(source);
+        else v->on_drag_cancel(source);
+        break;
+      }
     }
     check();
   }
