@@ -1,8 +1,11 @@
-// The window's input seam: mouse, wheel, key, timer, size, activation and capture messages of a
-// view's window turned into the view's entries, with the button words, wheel words and key state
+// The window's input seam: mouse, wheel, key, touch, timer, size, activation and capture messages
+// of a view's window turned into the view's entries, with the button words, wheel words and key state
 // words the view reads.
 #include "mswin/view_input.h"
 
+#include <vector>
+
+#include "html/view/touch_contact.h"
 #include "html/view/view.h"
 #include "pal/window/focus.h"
 #include "pal/window/input.h"
@@ -130,6 +133,15 @@ bool dispatch_view_input(html::view* v, pal::window_handle window, uint32_t mess
   }
   switch (message) {
     case pal::WM_TIMER: handled = v->on_timer(uint64_t(wparam)); return true;
+    case pal::WM_INPUT: {
+      // A frame of touch contacts: the fingers down now, none when the last one left.
+      std::vector<pal::touch_point> frame;
+      if (!pal::touch_frame(lparam, frame)) return true;
+      tool::array<html::touch_contact> contacts;
+      for (const pal::touch_point& p : frame) contacts.push(html::touch_contact{p.id, p.x, p.y});
+      v->on_touchpad_contacts(contacts, key_state_now());
+      return true;
+    }
     case pal::WM_SIZE: {
       if (wparam == uintptr_t(pal::SIZE_MINIMIZED)) {
         v->on_size({0, 0});

@@ -1,6 +1,6 @@
 // The window's input seam to its view: mouse, wheel and key messages turned into the view's input
-// calls (code, button word, key state word, client point), the key state words, and the timer,
-// size, activation and capture messages handed on as the view's entries.
+// calls (code, button word, key state word, client point), the key state words, touch contact
+// frames, and the timer, size, activation and capture messages handed on as the view's entries.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,7 @@ struct key_call {
 // The key call of a key or character message; false for any other message.
 bool key_call_of(uint32_t message, uintptr_t wparam, intptr_t lparam, key_call& out);
 
-// Hands the input, timer, size, activation and capture messages of the view's window to the view:
+// Hands the input, touch, timer, size, activation and capture messages of the view's window to the view:
 // true when the message was one of them, `handled` then telling what the view answered.
 bool dispatch_view_input(html::view* v, pal::window_handle window, uint32_t message, uintptr_t wparam,
                          intptr_t lparam, bool& handled);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "pal/display.h"
 #include "pal/window/focus.h"
@@ -61,7 +63,8 @@ class gtk_driver final : public window_detail::window_driver {
     gtk_widget_add_events(entry.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                           GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                           GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
-                                          GDK_LEAVE_NOTIFY_MASK);
+                                          GDK_LEAVE_NOTIFY_MASK | GDK_TOUCH_MASK |
+                                          GDK_TOUCHPAD_GESTURE_MASK);
     g_object_set_data(G_OBJECT(entry.area), "lx-window", reinterpret_cast<gpointer>(w.handle));
     g_signal_connect(entry.area, "draw", G_CALLBACK(on_draw), this);
     g_signal_connect(entry.area, "destroy", G_CALLBACK(on_area_destroyed), this);
@@ -69,6 +72,8 @@ class gtk_driver final : public window_detail::window_driver {
     g_signal_connect(entry.area, "button-release-event", G_CALLBACK(on_button), this);
     g_signal_connect(entry.area, "motion-notify-event", G_CALLBACK(on_motion), this);
     g_signal_connect(entry.area, "scroll-event", G_CALLBACK(on_scroll), this);
+    g_signal_connect(entry.area, "touch-event", G_CALLBACK(on_touch), this);
+    g_signal_connect(entry.area, "event", G_CALLBACK(on_touchpad_gesture), this);
     g_signal_connect(entry.area, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
     entry.child = w.parent != 0;
     entry.layered = w.ex_style & WS_EX_LAYERED;
@@ -491,6 +496,60 @@ class gtk_driver final : public window_detail::window_driver {
     return TRUE;
   }
 
+  // Touch screen fingers: each sequence is one contact from its begin to its end; every change hands
+  // the fingers still down to the translation.
+  static gboolean on_touch(GtkWidget* widget, GdkEventTouch* e, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    const int x = int(e->x * self->scale), y = int(e->y * self->scale);
+    switch (e->type) {
+      case GDK_TOUCH_BEGIN: self->touches.push_back({e->sequence, {self->next_touch_id++, x, y}}); break;
+      case GDK_TOUCH_UPDATE:
+        for (auto& t : self->touches)
+          if (t.first == e->sequence) t.second.x = x, t.second.y = y;
+        break;
+      case GDK_TOUCH_END:
+      case GDK_TOUCH_CANCEL:
+        std::erase_if(self->touches, [&](const auto& t) { return t.first == e->sequence; });
+        break;
+      default: return FALSE;
+    }
+    touch_event t;
+    t.window = handle_of(widget);
+    for (const auto& f : self->touches) t.contacts.push_back(f.second);
+    t.modifiers = modifiers_of(e->state);
+    t.time = e->time;
+    t.device = input_device_touch;
+    translate_touch(t);
+    return TRUE;
+  }
+
+  // Touchpad gestures: the fingers of a swipe or pinch are down from its begin to its end, each
+  // reported at the gesture's point.
+  static gboolean on_touchpad_gesture(GtkWidget* widget, GdkEvent* e, gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    int phase, fingers;
+    double ex, ey;
+    uint32_t time;
+    guint state;
+    if (e->type == GDK_TOUCHPAD_SWIPE) {
+      phase = e->touchpad_swipe.phase, fingers = int(e->touchpad_swipe.n_fingers);
+      ex = e->touchpad_swipe.x, ey = e->touchpad_swipe.y, time = e->touchpad_swipe.time, state = e->touchpad_swipe.state;
+    } else if (e->type == GDK_TOUCHPAD_PINCH) {
+      phase = e->touchpad_pinch.phase, fingers = int(e->touchpad_pinch.n_fingers);
+      ex = e->touchpad_pinch.x, ey = e->touchpad_pinch.y, time = e->touchpad_pinch.time, state = e->touchpad_pinch.state;
+    } else {
+      return FALSE;
+    }
+    touch_event t;
+    t.window = handle_of(widget);
+    if (phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN || phase == GDK_TOUCHPAD_GESTURE_PHASE_UPDATE)
+      for (int i = 0; i < fingers; ++i) t.contacts.push_back({i, int(ex * self->scale), int(ey * self->scale)});
+    t.modifiers = modifiers_of(state);
+    t.time = time;
+    translate_touch(t);
+    return TRUE;
+  }
+
   // Sends a message to every top-level (the list is copied: procedures may destroy windows).
   static void tell_top_levels(uint32_t code, uintptr_t wparam, intptr_t lparam) {
     for (window_handle w : top_level_windows()) send_message(w, code, wparam, lparam);
@@ -571,6 +630,8 @@ class gtk_driver final : public window_detail::window_driver {
   std::mutex cache_lock;
   std::vector<monitor_info> cached_monitors;
   std::string committed;  // what the input method committed for the key being translated
+  std::vector<std::pair<GdkEventSequence*, touch_point>> touches;  // touch-screen fingers down
+  int next_touch_id = 1;
   int scale = 1;
 
   friend GtkWidget* pal::gtk_widget_of(window_handle);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 
 #include "pal/window/focus.h"
 #include "pal/window/message_queue.h"
@@ -30,6 +31,13 @@ struct input_state {
     window_handle window = 0;
   } last_press;
   double wheel_rest_x = 0, wheel_rest_y = 0;
+  // The newest touch frames by handle (handles count up from 1; the oldest is dropped past 64).
+  struct frame {
+    intptr_t handle = 0;
+    std::vector<touch_point> contacts;
+  };
+  std::deque<frame> touch_frames;
+  intptr_t next_touch_frame = 1;
 };
 
 input_state& input() {
@@ -305,6 +313,28 @@ void translate_key(const key_event& e) {
   if (c) queue(target, WM_CHAR, uintptr_t(c), intptr_t(char_lparam), e.time, input_device_keyboard);
 }
 
+void translate_touch(const touch_event& e) {
+  if (!on_main_thread() || !is_window(e.window)) return;
+  for (window_handle p = e.window; p; p = parent_window(p))
+    if (!is_window_enabled(p)) return;
+  input_state& in = input();
+  intptr_t handle = in.next_touch_frame++;
+  in.touch_frames.push_back({handle, e.contacts});
+  while (in.touch_frames.size() > 64) in.touch_frames.pop_front();
+  queue(e.window, WM_INPUT, 0, handle, e.time, e.device);
+}
+
+bool touch_frame(intptr_t handle, std::vector<touch_point>& out) {
+  out.clear();
+  if (!on_main_thread()) return false;
+  for (const auto& f : input().touch_frames)
+    if (f.handle == handle) {
+      out = f.contacts;
+      return true;
+    }
+  return false;
+}
+
 int16_t key_state(int vk) {
   uint8_t k = input().keys[vk & 0xFF].load(std::memory_order_relaxed);
   return int16_t(((k & 0x80) ? 0x8000 : 0) | (k & 1));
@@ -317,6 +347,7 @@ void reset_input_state() {
   for (auto& k : in.keys) k.store(0, std::memory_order_relaxed);
   in.last_press = {};
   in.wheel_rest_x = in.wheel_rest_y = 0;
+  in.touch_frames.clear();
 }
 
 uint32_t double_click_time() { return window_detail::driver().double_click_time(); }

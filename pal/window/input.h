@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pal/window/window.h"
 
@@ -43,6 +44,21 @@ struct key_event {
   std::string text;  // UTF-8 the input method committed for this key
 };
 
+// One finger on a touch screen or touchpad: its identifier and position (client pixels of the
+// window for a touch screen; the pad's own units for a touchpad).
+struct touch_point {
+  int id = 0;
+  int x = 0, y = 0;
+  friend bool operator==(const touch_point&, const touch_point&) = default;
+};
+
+// The fingers down after a touch change; an empty list when the last one left.
+struct touch_event {
+  window_handle window = 0;
+  std::vector<touch_point> contacts;
+  uint32_t modifiers = 0, time = 0, device = input_device_touchpad;
+};
+
 // Queues the messages of a pointer event: WM_SETCURSOR (sent) before each WM_MOUSEMOVE, button
 // messages with double clicks by the layer's rule for CS_DBLCLKS classes, wheel messages in 120ths.
 // A press activates an inactive top-level (WA_CLICKACTIVE). With capture every message goes to the
@@ -51,6 +67,12 @@ void translate_pointer(const pointer_event& event);
 // Queues WM_KEYDOWN/UP (WM_SYSKEYDOWN/UP while Alt is down without Ctrl, and for F10), then the
 // characters: the committed text as WM_CHAR per UTF-16 unit, else 8, 9, 13, 27 or Ctrl+letter.
 void translate_key(const key_event& event);
+
+// Queues WM_INPUT for the window (wParam 0, lParam a frame handle) carrying the contacts, standing
+// in for a raw input report of a precision touchpad. The newest 64 frames can be read back.
+void translate_touch(const touch_event& event);
+// The contacts of a WM_INPUT frame handle; false for a handle that is unknown or too old.
+bool touch_frame(intptr_t handle, std::vector<touch_point>& out);
 
 // The virtual key of a key event, 0 when there is none; `extended` tells bit 24 of lParam.
 int virtual_key(const key_event& event, bool& extended);

@@ -1,7 +1,8 @@
 // The input seam from the window layer to a view, headless: pointer and key records as the GTK
 // driver hands them go through the layer's translation and the window procedure into the view's
 // entries, whose arguments (button words, wheel words in 120ths, key state bits, virtual-key codes,
-// UTF-16 character units) are recorded; timer, size, activation and capture messages likewise.
+// UTF-16 character units) are recorded; touch frames, timer, size, activation and capture messages
+// likewise.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -271,6 +272,50 @@ TEST_F(view_input, PressesOfARightToLeftWindowAreMirrored) {
   move.kind = P::motion, move.window = window, move.x = 30, move.y = 40;
   // Moves keep their point; presses count x from the right edge.
   EXPECT_EQ(feed({move, button(P::press, 1, 30, 40)}), (strings{"mouse 2 0 0 30,40", "mouse 4 1 0 171,40"}));
+}
+
+TEST_F(view_input, TouchFramesComingAndGoing) {
+  P move;
+  move.kind = P::motion, move.window = window, move.x = 30, move.y = 40;
+  feed({move});
+  auto touch = [&](std::vector<pal::touch_point> contacts) {
+    pal::touch_event t;
+    t.window = window;
+    t.contacts = std::move(contacts);
+    pal::translate_touch(t);
+    pump();
+  };
+  view->calls.clear();
+  touch({{1, 500, 600}, {2, 700, 600}});
+  touch({{1, 510, 600}, {2, 720, 600}});  // fingers moving: nothing new
+  touch({});
+  touch({});  // still none down: nothing
+  touch({{3, 10, 10}});
+  strings got;
+  for (const std::string& c : view->calls)
+    if (c.rfind("mouse", 0) == 0) got.push_back(c);
+  // Down and up at the last mouse point, with the touch bit.
+  EXPECT_EQ(got, (strings{"mouse 252 0 40 30,40", "mouse 253 0 40 30,40", "mouse 252 0 40 30,40"}));
+}
+
+TEST_F(view_input, OnlyTheNewestSixtyFourTouchFramesAreKept) {
+  std::vector<intptr_t> handles;
+  for (int i = 0; i < 65; ++i) {
+    pal::touch_event t;
+    t.window = window;
+    t.contacts = {{i, i, 2 * i}};
+    pal::translate_touch(t);
+  }
+  pal::message m;
+  while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE))
+    if (m.code == pal::WM_INPUT) handles.push_back(m.lparam);
+  ASSERT_EQ(handles.size(), 65u);
+  std::vector<pal::touch_point> frame;
+  EXPECT_FALSE(pal::touch_frame(handles[0], frame));
+  ASSERT_TRUE(pal::touch_frame(handles[64], frame));
+  EXPECT_EQ(frame, (std::vector<pal::touch_point>{{64, 64, 128}}));
+  EXPECT_FALSE(pal::touch_frame(0, frame));
+  EXPECT_TRUE(frame.empty());
 }
 
 TEST_F(view_input, TimerSizeActivationAndCapture) {

@@ -152,4 +152,28 @@ TEST_F(seam_on_display, KeysReachTheViewAsVirtualKeysAndCharacters) {
                                   "key 1 25 22", "key 1 10 0"}));
 }
 
+TEST_F(seam_on_display, TouchScreenFingersReachTheViewAsContactFrames) {
+  GtkWidget* top = pal::gtk_widget_of(window);
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(top));
+  GdkWindow* gw = gtk_widget_get_window(area);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  // GDK's touch events as a touch screen gives them: one finger down, moving, up.
+  auto send = [&](GdkEventType type, double x, double y) {
+    GdkEvent* e = gdk_event_new(type);
+    e->touch.window = GDK_WINDOW(g_object_ref(gw));
+    e->touch.sequence = reinterpret_cast<GdkEventSequence*>(GINT_TO_POINTER(7));
+    e->touch.x = x, e->touch.y = y;
+    e->touch.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(e, pointer);
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  };
+  view->last_mouse_point = {12, 34};
+  send(GDK_TOUCH_BEGIN, 20, 30);
+  send(GDK_TOUCH_UPDATE, 25, 30);
+  send(GDK_TOUCH_END, 25, 30);
+  ASSERT_TRUE(pump_until([&] { return heard("mouse 253 "); }));
+  EXPECT_EQ(only("mouse 25"), (strings{"mouse 252 0 40 12,34", "mouse 253 0 40 12,34"}));
+}
+
 }  // namespace
