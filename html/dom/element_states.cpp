@@ -152,7 +152,7 @@ bool clear_state_in(html::element* e, html::view* v, uint64_t bits, bool shown) 
   }
   tool::handle<html::element> hold(e);
   refresh_from_provider(e);
-  if ((bits & state_owns_popup) && v->popup_root_for(e)) bits &= ~state_owns_popup;
+  if ((bits & state_owns_popup) && v->popup_element_of(e)) bits &= ~state_owns_popup;
   if (!(e->state & bits & settable)) return true;
   uint64_t test_set = restyle_test_set(bits);
   if ((e->state & state_popup) && (bits & state_popup)) {

@@ -79,8 +79,6 @@ gool::geom::point_t<int> view::positioned_position(html::element* e) { return e 
 void view::element_leaving(html::element*) {}
 void view::element_added(html::element*) {}
 void view::element_removed(html::element*) {}
-html::element* view::popup_root_for(html::element*) { return nullptr; }
-bool view::close_for_element(html::element*, bool) { return false; }
 void view::send_mouse_leave(html::element*) {}
 
 bool view::variable(tool::chars name, tool::value& out) const {

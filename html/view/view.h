@@ -19,6 +19,7 @@
 #include "html/view/event_classes.h"
 #include "html/view/event_handler.h"
 #include "html/view/iwindow.h"
+#include "html/view/popup.h"
 #include "html/view/update_queue.h"
 #include "html/view/view_diagnostics.h"
 #include "tool/async/pump.h"
@@ -454,9 +455,20 @@ class view : public tool::resource,
   // `coalesce` queues it unique.
   void queue_animation_event(html::element* e, html::animation* a, uint32_t reason, bool coalesce);
 
-  // Scrolls the element to the point: mode 2 at once, 3 animated when the view allows smooth
-  // scrolling (a running scroll animator is retargeted), 0 as the element's scroll manner says.
-  virtual bool scroll_element_to(gool::geom::point_t<int> pt, html::element* e, int mode);
+  // ---- Scrolling into view (view_scroll.cpp, view_ensure_visible.cpp)
+  // Scrolls the container to the point. Modes: 0 as the container's scroll manner says, 1 and 2 at
+  // once, 3 and 4 animated when the view allows smooth scrolling (a running scroll animator is
+  // retargeted). With `close_popups`, the popups shown for or anchored inside the container close
+  // first. `extra` goes to the container with the position.
+  virtual bool scroll_to(gool::geom::point_t<int> pt, html::element* e, int mode, bool close_popups = false,
+                         int extra = 0);
+  // Scrolls the element into view, after the pending updates when the update queue holds work
+  // (then answers true at once); `how` above 2 asks for an animated scroll.
+  virtual bool scroll_to_view(html::element* e, bool alignment, int how);
+  // Makes the target rectangle (view coordinates) visible in the container and then, in turn, in
+  // each enclosing scroll container, unless a container is absolutely positioned or in a popup.
+  // False when an enclosing container was wanted and none was found.
+  virtual bool ensure_visible(html::element* container, gool::geom::rect_t<int> target, bool align_top, int mode);
   bool smooth_scrolling = true;
 
   tool::array<tool::handle<html::element>> animating_elements;
@@ -479,10 +491,47 @@ class view : public tool::resource,
   virtual void element_leaving(html::element* e);
   virtual void element_added(html::element* e);
   virtual void element_removed(html::element* e);
-  // The root of the newest popup window shown for the element; the plain view shows none.
+  // For an element shown as the root of a popup window, the element that window was opened for
+  // (its anchor); null otherwise.
   virtual html::element* popup_root_for(html::element* e);
-  // Closes the popups anchored inside the element; the plain view holds none.
+  // Closes the popups anchored inside the element and, for a popup element, its own popup window.
   virtual bool close_for_element(html::element* e, bool force);
+
+  // ---- Popups (view_popups.cpp): the popup windows this view shows, oldest first. Popup kinds are
+  // window types 2 and 1. `popup_lock` guards the list; it is re-entrant, as nested closing needs.
+  tool::array<tool::handle<html::popup>> child_popups;
+  std::recursive_mutex popup_lock;
+  // The anchor of the newest popup whose root is the element; null when none.
+  html::element* popup_anchor_of(html::element* root);
+  // The root of the newest popup whose root's owner is the element; null when none.
+  html::element* popup_element_of(html::element* owner);
+  // The popup window (of any type) whose root is the element, newest first; not counted.
+  virtual html::popup* popup_window_of(html::element* root);
+  // Closes the popups anchored inside the element (itself included), each after its own popups,
+  // keeping those whose root contains the element. No focus is restored.
+  void close_popups_of(html::element* e);
+  // Closes every popup whose root does not contain the element (moving and copying roots stay).
+  virtual void close_popups_unless(html::element* e);
+  // Closes the popup showing the element after the popups opened from inside it. With
+  // `restore_focus`, its anchor gets the focus after the current dispatch; without, the popup
+  // forgets its return-focus element. A hovered element inside it hears MOUSE_LEAVE and the hover
+  // moves to the anchor; the element hears POPUP_DISMISSING at once.
+  virtual void close_popup(html::element* e, bool restore_focus);
+  // Closes the popups anchored inside the element, then the element's own popup (restoring the
+  // focus). Always true.
+  virtual bool hide_popups_of(html::element* e);
+  // The popup's window is going away: the view lets go of it. False when it is not in the list.
+  virtual bool close_popup_view(html::popup* p);
+  // Closes every popup of the document; always true.
+  virtual bool close_all_popups();
+  // Queues one request to close every popup: a request already waiting is not queued again.
+  virtual void post_close_all_popups();
+  tool::handle<html::view_closure> close_all_popups_request;  // the one queued request, made once
+  // Whether the element is the anchor of a popup this view shows.
+  bool owns_popup_window(html::element* e);
+  // A press while popups are open: CLOSE_POPUPS_INSIDE goes at once to the nearest element above
+  // the one under the point (through owners and parents) that owns a popup, else to the topmost.
+  void close_popups_outside(gool::geom::point_t<int> pt);
   // Stops the element's animations (the animation view runs them).
   virtual void stop_animations(html::element* e);
   // The synthetic mouse-leave of a removed hovered element (the event view sends it).

@@ -60,6 +60,11 @@ void view::close() {
   element_in_measurement = nullptr;
   element_in_layout = nullptr;
   current_selection = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(popup_lock);
+    child_popups.clear();  // their roots and anchors go with the document
+  }
+  close_all_popups_request = nullptr;
   variables.clear();
   shadow_cache_.reset();
   animating_elements.clear();

@@ -21,6 +21,7 @@
 #include "html/view/first_match.h"
 #include "html/view/focus_dispatcher.h"
 #include "html/view/update_scope.h"
+#include "html/view/popup.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -124,12 +125,18 @@ bool view::do_set_focus(html::element* requested, int cause, bool force) {
     if (fd.send(e, req)) {
       if (req.code_word & EVENT_REFUSED) return true;
       if (fd.first_handler && owns(fd.first_handler)) e = fd.first_handler;
+      focus_taken_on_press = 1;
     }
   }
-  e = focus_redirect(e);
+  if (html::element* redirected = focus_redirect(e); redirected != e.ptr()) {
+    e = redirected;
+    focus_taken_on_press = 1;
+  }
   if (e && !e->is_document()) {
     while (e && !e->is_focusable(this)) {
-      html::element* anchor = (e->state & state_popup) ? e->popup_owner(this) : nullptr;
+      // A popup that its window shows hands the focus to its anchor.
+      html::popup* shown = (e->state & state_popup) ? popup_window_of(e) : nullptr;
+      html::element* anchor = shown ? shown->anchor() : nullptr;
       e = anchor ? anchor : e->parent();
     }
   }

@@ -1,13 +1,21 @@
 // The view's hit testing and the pointer's confinement: the element under a view point, the mouse
 // capture and the input root. A capture or input root that this view no longer shows confines
 // nothing and is cleared when read.
+#include <mutex>
+
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/state_bits.h"
+#include "html/layout/element_extents.h"
+#include "html/view/popup.h"
 #include "html/view/view.h"
 
 namespace html {
 
 namespace {
+
+// A root being dragged (moving or copying) takes no hits.
+constexpr uint64_t state_moving_or_copying = state_bit(22) | state_bit(23);
 
 gool::geom::point_t<int> relative_to(html::view* v, html::element* e, gool::geom::point_t<int> pt) {
   gool::geom::point_t<int> at = e->view_position(v);
@@ -32,6 +40,26 @@ bool shown_here(html::view* v, html::element* e) {
 html::element* view::element_at(gool::geom::point_t<int> pt) {
   html::document* d = current_document();
   if (!d) return nullptr;
+  // Popups, newest first: a popup whose root is gone leaves the list; a root being dragged or no
+  // longer shown here is passed over.
+  {
+    std::lock_guard<std::recursive_mutex> lock(popup_lock);
+    for (size_t i = child_popups.size(); i-- > 0;) {
+      if (i >= child_popups.size()) continue;
+      tool::handle<html::popup> p(child_popups[i]);
+      tool::handle<html::element> root(p->root());
+      if (!root) {
+        child_popups.remove(i);
+        continue;
+      }
+      if ((root->state & state_moving_or_copying) || !owns(root)) continue;
+      gool::geom::point_t<int> at = root->view_position(this);
+      gool::geom::rect_t<int> box = html::hit_box(this, root, 0);
+      gool::geom::point_t<int> rel{pt.x - at.x, pt.y - at.y};
+      if (!box.contains(rel)) continue;
+      if (html::element* hit = root->element_at(this, rel, true)) return hit;
+    }
+  }
   html::element* capture = get_capture();
   if (!capture) return d->element_at(this, relative_to(this, d, pt), false);
   // The capture answers for itself where nothing inside it lies under the point.
@@ -72,13 +100,16 @@ html::element* view::release_capture_of(html::element* e) {
 }
 
 void view::set_input_root(html::element* e) {
+  tool::handle<html::view> hold(this);
+  tool::handle<html::element> root(e);
   set_capture(nullptr);
-  if (e && (e->is_document() || !shown_here(this, e))) e = nullptr;
-  if (e) update_element_window(e);
-  input_root = e;
+  // An element this view does not show confines nothing; the document counts as none.
+  if (root && (root->is_document() || !shown_here(this, root))) root = nullptr;
+  update_element_window(root);
+  input_root = root;
   html::element* f = focus_element.ptr();
-  // A focus outside the new root moves into it (navigation cause 8).
-  if (f && e && !f->is_inside(e, false)) set_focus_element(e, 8);
+  // A focus outside the new root moves to the root's first element in navigation order.
+  if (f && root && !f->is_inside(root, false)) focus_next(8);
 }
 
 html::element* view::get_input_root() {

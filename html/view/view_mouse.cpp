@@ -111,6 +111,21 @@ bool view::on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, poi
   return result;
 }
 
+void view::close_popups_outside(point pt) {
+  html::element* at = element_at(pt);
+  if (!at) at = current_document();
+  // The nearest element that owns a popup, else the topmost one, through owners and parents.
+  html::element* owner = at;
+  for (html::element* e = at; e; e = event_parent(e, this)) {
+    owner = e;
+    if (owns_popup_window(e)) break;
+  }
+  if (!owner) return;
+  tool::handle<html::element> hold(owner);
+  html::event_behavior evt(owner, owner, CLOSE_POPUPS_INSIDE, 0);
+  send_event(evt);
+}
+
 html::element* view::mouse_target(html::element* e) {
   if (closed || !e) return nullptr;
   html::element* start = e;
@@ -311,6 +326,7 @@ bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t key_state, point p
       drag_request_sent = 0;
       tool::handle<html::element> old_focus = focus_element;
       focus_taken_on_press = 0;
+      if (!child_popups.is_empty()) close_popups_outside(pt);
       uint32_t now = ms_clock();
       if (now - last_dclick_time < double_click_time() && distance(old_down, pt) <= drag_distance(this)) {
         last_dclick_time = 0;

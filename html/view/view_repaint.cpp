@@ -22,7 +22,7 @@ rect unite(const rect& a, const rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-bool has_own_window(html::element* e, html::view* v) { return v->popup_root_for(e) == e; }
+bool has_own_window(html::element* e, html::view* v) { return v->popup_window_of(e) != nullptr; }
 
 // Displayed and visible, or a popup.
 bool visible(html::view* v, html::element* e) { return e->is_visible(v) || (e->state & state_popup); }

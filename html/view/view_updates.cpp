@@ -97,16 +97,6 @@ void view::flush_updates_now() {
   process_updates();
 }
 
-bool view::scroll_to_view_now(html::element* e, bool, int) {
-  if (!e || e->rare().positioned_ctx || (e->state & state_popup)) return true;
-  html::element* container = e->scroll_container(this, false);
-  if (!container) container = e->document();
-  if (!container || container == e || !container->is_displayed(this)) return false;
-  tool::handle<html::element> hold(container);
-  container->scroll_child_into_view(this, e);
-  return true;
-}
-
 void view::position_popup_element(html::element* e) {
   if (!e) return;
   tool::handle<html::element> hold(e);

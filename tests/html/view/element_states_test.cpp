@@ -8,6 +8,7 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
+#include "html/view/popup.h"
 #include "tests/html/view/test_window.h"
 
 namespace {
@@ -148,11 +149,9 @@ TEST(ElementStates, DisablingMovesTheFocusOutAndTellsTheSubtree) {
   EXPECT_EQ(reason, 0u);
 }
 
-// A window that shows a popup for one element and records closing it.
+// A window that records closing a popup.
 struct popup_window : test_window {
-  html::element* shown_for = nullptr;
   int closes = 0;
-  html::element* popup_root_for(html::element* e) override { return e == shown_for ? e : nullptr; }
   bool close_for_element(html::element*, bool) override {
     ++closes;
     return true;
@@ -169,12 +168,15 @@ TEST(ElementStates, PopupBitsFollowThePopupWindow) {
   EXPECT_TRUE(html::clear_state(p.a, w, html::state_popup));
   EXPECT_EQ(w->closes, 1);
   EXPECT_EQ(p.a->state & (html::state_popup | checked | disabled), html::state_popup | checked);
-  // "owns-popup" stays while the element's popup is shown.
-  w->shown_for = p.b;
+  // "owns-popup" stays while a popup whose root the element owns is shown.
+  tool::handle<html::popup> shown(new html::popup());
+  shown->set_root(p.c);
+  shown->set_anchor(p.b);
+  w->child_popups.push(shown);
   p.b->state = html::state_owns_popup;
   EXPECT_TRUE(html::clear_state(p.b, w, html::state_owns_popup));
   EXPECT_TRUE(p.b->state & html::state_owns_popup);
-  w->shown_for = nullptr;
+  w->child_popups.clear();
   EXPECT_TRUE(html::clear_state(p.b, w, html::state_owns_popup));
   EXPECT_FALSE(p.b->state & html::state_owns_popup);
 }

@@ -45,13 +45,13 @@ struct scroll_page {
 
 TEST(ViewScrollTo, ModeZeroGlidesAndASecondRequestRetargets) {
   scroll_page p;
-  EXPECT_TRUE(p.view->scroll_element_to({0, 50}, p.scroller, 0));
+  EXPECT_TRUE(p.view->scroll_to({0, 50}, p.scroller, 0));
   html::scroll_animator* g = p.glide();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->kind, html::scroll_animator::glide);
   EXPECT_EQ(g->target, (gool::geom::point_t<int>{0, 50}));
   EXPECT_EQ(p.scroller->scroll_position().y, 0);  // nothing moved yet
-  EXPECT_TRUE(p.view->scroll_element_to({0, 80}, p.scroller, 3));
+  EXPECT_TRUE(p.view->scroll_to({0, 80}, p.scroller, 3));
   EXPECT_EQ(p.glide(), g);  // the same animator, a new target
   EXPECT_EQ(g->target, (gool::geom::point_t<int>{0, 80}));
   EXPECT_EQ(p.view->animating_elements.size(), 1u);
@@ -59,15 +59,15 @@ TEST(ViewScrollTo, ModeZeroGlidesAndASecondRequestRetargets) {
 
 TEST(ViewScrollTo, ImmediateScrollsStopTheGlide) {
   scroll_page p;
-  ASSERT_TRUE(p.view->scroll_element_to({0, 50}, p.scroller, 3));
+  ASSERT_TRUE(p.view->scroll_to({0, 50}, p.scroller, 3));
   ASSERT_NE(p.glide(), nullptr);
-  EXPECT_TRUE(p.view->scroll_element_to({0, 40}, p.scroller, 2));
+  EXPECT_TRUE(p.view->scroll_to({0, 40}, p.scroller, 2));
   EXPECT_EQ(p.glide(), nullptr);
   EXPECT_FALSE(p.view->has_animations());
   EXPECT_EQ(p.scroller->scroll_position().y, 40);
   // The position already there: nothing to do.
   int checks = p.view->hover_checks;
-  EXPECT_TRUE(p.view->scroll_element_to({0, 40}, p.scroller, 2));
+  EXPECT_TRUE(p.view->scroll_to({0, 40}, p.scroller, 2));
   EXPECT_EQ(p.view->hover_checks, checks);
 }
 
@@ -90,7 +90,7 @@ TEST(ViewScrollTo, AnimationNeedsTheMannerAndTheViewsPermission) {
   for (const row& r : rows) {
     scroll_page p(r.manner);
     p.view->smooth_scrolling = r.smooth;
-    EXPECT_TRUE(p.view->scroll_element_to({0, 30}, p.scroller, r.mode));
+    EXPECT_TRUE(p.view->scroll_to({0, 30}, p.scroller, r.mode));
     EXPECT_EQ(p.glide() != nullptr, r.glides) << r.manner << " smooth " << r.smooth << " mode " << r.mode;
     EXPECT_EQ(p.scroller->scroll_position().y, r.glides ? 0 : 30) << r.manner << " mode " << r.mode;
   }
@@ -99,7 +99,7 @@ TEST(ViewScrollTo, AnimationNeedsTheMannerAndTheViewsPermission) {
 TEST(ViewScrollTo, AMinimisedWindowScrollsAtOnce) {
   scroll_page p;
   p.view->minimized = true;
-  EXPECT_TRUE(p.view->scroll_element_to({0, 30}, p.scroller, 3));
+  EXPECT_TRUE(p.view->scroll_to({0, 30}, p.scroller, 3));
   EXPECT_EQ(p.glide(), nullptr);
   EXPECT_EQ(p.scroller->scroll_position().y, 30);
 }

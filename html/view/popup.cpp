@@ -1,0 +1,24 @@
+// html::popup: the fields of a popup window and the close of a popup that has no native window.
+#include "html/view/popup.h"
+
+#include "html/dom/element.h"
+#include "html/view/view.h"
+
+namespace html {
+
+popup::popup() { window_type = WINDOW_TYPE_POPUP; }
+popup::~popup() = default;
+
+void popup::set_root(html::element* e) { root_ = e; }
+html::element* popup::root() const { return root_.ptr(); }
+void popup::set_anchor(html::element* e) { anchor_ = e; }
+html::element* popup::anchor() const { return anchor_.ptr(); }
+void popup::set_return_focus(html::element* e) { return_focus_ = e; }
+html::element* popup::return_focus() const { return return_focus_.ptr(); }
+
+void popup::close_window(html::view* owner) {
+  tool::handle<html::popup> hold(this);
+  if (owner) owner->close_popup_view(this);
+}
+
+}  // namespace html

@@ -1,0 +1,46 @@
+// html::popup: the window of a popup that shows an element of a view's document. Type 2 when made;
+// it holds the root element it shows and the anchor it was opened for, and remembers weakly the
+// element that gets the focus back when it closes. The platform popup derives from it and closes
+// its native window; a popup without one (headless, tests) closes through its owner view at once.
+#pragma once
+
+#include <cstdint>
+
+#include "html/dom/dom_types.h"
+#include "html/view/iwindow.h"
+#include "tool/resource.h"
+#include "tool/weak.h"
+
+namespace html {
+
+class view;
+
+class popup : public tool::resource, public iwindow {
+ public:
+  popup();
+  ~popup() override;
+
+  tool::chars type_name() const override { return tool::chars("html::popup"); }
+
+  void set_root(html::element* e);
+  html::element* root() const;
+  void set_anchor(html::element* e);
+  html::element* anchor() const;
+  void set_return_focus(html::element* e);
+  // Null once the element is gone.
+  html::element* return_focus() const;
+
+  // Closes the window. The platform popup destroys its native window, whose destruction runs the
+  // owner's close_popup_view; without a native window that happens here and now.
+  virtual void close_window(html::view* owner);
+
+  // 1 ordinary popup, 2 attached, 3 detached, 4 detached topmost window.
+  int32_t popup_kind = 1;
+
+ private:
+  tool::handle<html::element> root_;
+  tool::handle<html::element> anchor_;
+  tool::weak_handle<html::element> return_focus_;
+};
+
+}  // namespace html
