@@ -11,6 +11,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
 #include "html/paint/scroll_animator.h"
 #include "html/view/offscreen_view.h"
 #include "html/view/popup.h"
@@ -47,11 +48,12 @@ struct page {
 };
 
 // A 100 × 100 viewport over a column: a at 0-49, b at 50-249 (taller than the viewport), c at
-// 250-279, d at 280-309; the content is 310 high.
+// 250-279, d at 280-309, e at 310-509 (taller too), then room below.
 const char* column =
     "<div id=s style='overflow:auto; width:100px; height:100px'>"
     "<div id=a style='height:50px'></div><div id=b style='height:200px'></div>"
-    "<div id=c style='height:30px'></div><div id=d style='height:30px'></div></div>";
+    "<div id=c style='height:30px'></div><div id=d style='height:30px'></div>"
+    "<div id=e style='height:200px'></div><div style='height:300px'></div></div>";
 
 TEST(ViewEnsureVisible, VerticalRules) {
   struct row {
@@ -65,12 +67,12 @@ TEST(ViewEnsureVisible, VerticalRules) {
       {"visible: no scroll", 0, "a", false, 0},
       {"below: its bottom edge shows at the bottom", 0, "c", false, 180},
       {"above: its top edge shows at the top", 200, "a", false, 0},
-      {"align to top", 0, "c", true, 210},
+      {"align to top", 0, "c", true, 250},
       {"align to top, already at the top", 250, "c", true, 250},
       {"taller and overlapping: unchanged", 100, "b", false, 100},
       {"taller and overlapping, align to top: unchanged", 100, "b", true, 100},
-      {"taller and apart: aligned to its top", 0, "d", false, 180},
-      {"align to top past the end: clamped", 0, "d", true, 210},
+      {"taller and apart below: aligned by its top", 0, "e", false, 310},
+      {"taller and apart above: aligned by its top", 400, "b", false, 50},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -82,21 +84,7 @@ TEST(ViewEnsureVisible, VerticalRules) {
   }
 }
 
-TEST(ViewEnsureVisible, TallerTargetApartIsAlignedToTop) {
-  page p(column);
-  p.scroll("s", {0, 210});  // b (50-249) shows 210-249: overlapping, so nothing moves
-  p.view->ensure_visible(p.el("s"), p.el("b")->border_box(p.view, 4), false, 2);
-  EXPECT_EQ(p.pos("s").y, 210);
-  // A target taller than the viewport that does not overlap it is aligned by its top.
-  gool::geom::rect_t<int> far = p.el("a")->border_box(p.view, 4);  // 0-49 relative to 210
-  far.bottom = far.top + 149;                                      // 150 high: taller than 100
-  far.top -= 200;
-  far.bottom -= 200;
-  p.view->ensure_visible(p.el("s"), far, false, 2);
-  EXPECT_EQ(p.pos("s").y, 10);
-}
-
-// A 100-wide viewport over a row of three 80-wide cells, and a 200-wide one.
+// A 100-wide viewport over a 440-wide row.
 const char* row_page(const char* dir) {
   static std::string m;
   m = std::string("<div id=h style='overflow:auto; width:100px; height:60px; direction:") + dir +
@@ -107,7 +95,7 @@ const char* row_page(const char* dir) {
 }
 
 TEST(ViewEnsureVisible, HorizontalRules) {
-  // Left to right: a narrow target right of the viewport shows its right edge at the right.
+  // A narrow target right of the viewport shows its right edge at the right.
   {
     page p(row_page("ltr"));
     gool::geom::rect_t<int> n = p.el("n")->border_box(p.view, 4);
@@ -115,27 +103,33 @@ TEST(ViewEnsureVisible, HorizontalRules) {
     p.view->ensure_visible(p.el("h"), n, false, 2);
     EXPECT_EQ(p.pos("h").x, n.right - v.right);
   }
-  // A target wider than the viewport and apart from it: ltr aligns its left edge, rtl its right.
-  for (const char* dir : {"ltr", "rtl"}) {
-    SCOPED_TRACE(dir);
-    page p(row_page(dir));
-    p.scroll("h", {0, 0});
-    gool::geom::rect_t<int> v = p.el("h")->content_box(p.view, 4);
-    gool::geom::rect_t<int> w = v;  // a 200-wide target 150 right of the viewport
-    w.left = v.right + 150;
-    w.right = w.left + 199;
-    point before = p.pos("h");
-    p.view->ensure_visible(p.el("h"), w, false, 2);
-    int expected = std::string(dir) == "rtl" ? w.right - v.right : w.left - v.left;
-    EXPECT_EQ(p.pos("h").x, std::min(before.x + expected, 340));
-  }
+  // A target wider than the viewport and apart from it is aligned by its right edge when it lies
+  // to the right and by its left edge when it lies to the left, in either direction; one that
+  // overlaps the viewport leaves it where it is.
+  struct row {
+    int start;
+    int left;  // relative to the viewport's left edge; the target is 200 wide
+    int expected;
+  };
+  for (const char* dir : {"ltr", "rtl"})
+    for (row r : {row{0, 120, 220}, row{300, -250, 50}, row{100, -50, 100}}) {
+      SCOPED_TRACE(std::string(dir) + " " + std::to_string(r.left));
+      page p(row_page(dir));
+      p.scroll("h", {r.start, 0});
+      ASSERT_EQ(p.pos("h").x, r.start);
+      gool::geom::rect_t<int> v = p.el("h")->content_box(p.view, 4);
+      gool::geom::rect_t<int> w{v.left + r.left, v.top, v.left + r.left + 199, v.top + 9};
+      p.view->ensure_visible(p.el("h"), w, false, 2);
+      EXPECT_EQ(p.pos("h").x, r.expected);
+    }
 }
 
 const char* nested =
     "<div id=outer style='overflow:auto; width:200px; height:100px'>"
     "<div style='height:300px'></div>"
     "<div id=inner style='overflow:auto; width:150px; height:100px'>"
-    "<div style='height:300px'></div><div id=t style='height:20px'></div></div></div>";
+    "<div style='height:300px'></div><div id=t style='height:20px'></div><div style='height:100px'></div>"
+    "</div><div style='height:200px'></div></div>";
 
 TEST(ViewEnsureVisible, NestedContainersBothScroll) {
   page p(nested);
@@ -156,7 +150,7 @@ TEST(ViewEnsureVisible, DeferredWhileUpdatesArePending) {
   EXPECT_TRUE(p.view->scroll_to_view(p.el("d"), false, 2));
   EXPECT_EQ(p.pos("s").y, 0);
   p.view->flush_updates_now();
-  EXPECT_EQ(p.pos("s").y, 210);
+  EXPECT_EQ(p.pos("s").y, 210);  // d (280-309) shows at the bottom
 }
 
 TEST(ViewEnsureVisible, AnimatedOrImmediate) {

@@ -67,16 +67,18 @@ TEST(ViewPopups, ClosingAnAnchorClosesTheSubmenuFirst) {
   // POPUP_DISMISSING (19) reaches the submenu before the menu, each bubbling to the document.
   strings dismissing = popup_page::heard(html::POPUP_DISMISSING);
   ASSERT_FALSE(dismissing.empty());
-  EXPECT_EQ(dismissing.front(), "subitem behavior 13");
+  EXPECT_EQ(dismissing.front(), "sub behavior 13");
   auto first_menu = std::find(dismissing.begin(), dismissing.end(), "menu behavior 13");
   auto first_sub = std::find(dismissing.begin(), dismissing.end(), "sub behavior 13");
   EXPECT_LT(first_sub, first_menu);
-  // The window's closing: the popup state goes and POPUP_DISMISSED goes to each anchor.
+  // The window's closing: the popup state goes and POPUP_DISMISSED goes to each anchor, the
+  // submenu's first (as the view's own handler sees their targets).
   EXPECT_FALSE(p.menu->state & html::state_popup);
   EXPECT_FALSE(p.sub->state & html::state_popup);
-  strings dismissed = popup_page::heard(html::POPUP_DISMISSED);
-  EXPECT_NE(std::find(dismissed.begin(), dismissed.end(), "item behavior 9"), dismissed.end());
-  EXPECT_NE(std::find(dismissed.begin(), dismissed.end(), "btn behavior 9"), dismissed.end());
+  strings dismissed;
+  for (auto& e : log())
+    if (e.rfind("view ", 0) == 0 && e.substr(e.rfind(' ') + 1) == "9") dismissed.push_back(e);
+  EXPECT_EQ(dismissed, (strings{"view item 9", "view btn 9"}));
 }
 
 TEST(ViewPopups, LookupsAndKeepingThePopupsThatContainAnElement) {
@@ -96,10 +98,11 @@ TEST(ViewPopups, LookupsAndKeepingThePopupsThatContainAnElement) {
   // Inside the submenu: both popups that contain the element stay, the others close.
   p.window->close_popups_unless(p.subitem);
   EXPECT_EQ(p.shown(), (strings{"menu", "sub"}));
-  // A root being moved stays open too.
-  p.sub->state |= html::state_bit(22);
-  p.window->close_popups_unless(p.other);
-  EXPECT_EQ(p.shown(), (strings{"sub"}));
+  // A root being moved stays open; the popups opened from inside a closing one close with it.
+  p.show(p.tip, p.other);
+  p.tip->state |= html::state_bit(22);
+  p.window->close_popups_unless(p.btn);
+  EXPECT_EQ(p.shown(), (strings{"tip"}));
 }
 
 TEST(ViewPopups, ClosingUnderTheMouseLeavesTheHoverOnTheAnchor) {
@@ -207,6 +210,7 @@ TEST(ViewPopups, APressSendsCloseToTheNearestPopupOwner) {
       tool::handle<html::popup> p(new html::popup());
       p->set_root(menu);
       p->set_anchor(btn);
+      menu->state |= html::state_popup;
       w->child_popups.push(p);
     }
     log().clear();
