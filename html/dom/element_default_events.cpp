@@ -23,11 +23,8 @@ constexpr uint32_t deferred_layout_timer = 5, element_timer_kind = 1;
 
 bool is_none(const tool::string& s) { return s == tool::string("none"); }
 
-// The popups anchored inside the element close: a popup element's own anchor takes it down.
-void close_popup_element(html::view* v, html::element* popup) {
-  html::element* anchor = popup->popup_owner(v);
-  v->close_for_element(anchor ? anchor : popup, false);
-}
+// The popup closes after the popups opened from inside it; the focus goes back to its anchor.
+void close_popup_element(html::view* v, html::element* popup) { v->hide_popups_of(popup); }
 
 }  // namespace
 
@@ -95,7 +92,7 @@ bool element_class::on_behavior_event(html::element* self, html::view* v, html::
     clear_state(self, v, state_owns_popup);
   if (delivered) return true;
   if (word == CLOSE_POPUPS_INSIDE && evt.target) {
-    v->close_for_element(evt.target, false);
+    v->close_popups_of(evt.target);
     return true;
   }
   return menu_found;

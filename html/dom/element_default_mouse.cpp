@@ -131,7 +131,7 @@ bool on_wheel(html::element* self, html::view* v, html::event_mouse& evt) {
       self->on_scroll(v, pos);
     }
   }
-  if (v->scroll_element_to(to, self, kind)) return true;
+  if (v->scroll_to(to, self, kind)) return true;
   return element_scrolling::chain_scroll(self, v, kind);
 }
 
@@ -208,7 +208,7 @@ bool element_class::on_mouse(html::element* self, html::view* v, html::event_mou
     case MOUSE_DCLICK:
       if (evt.button_word == 1) {
         set_bits(self, v, state_active | state_pressed);
-        if (self->state & state_popup) v->close_for_element(self, false);
+        if (self->state & state_popup) v->close_popups_of(self);
       }
       break;
     case MOUSE_WHEEL: return on_wheel(self, v, evt);

@@ -90,7 +90,7 @@ bool element_class::on_scroll(html::element* self, html::view* v, html::event_sc
   point to = g.scroll;
   (vertical ? to.y : to.x) = position;
   if (to == g.scroll) return false;
-  return v->scroll_element_to(to, self, animated ? 3 : 2);
+  return v->scroll_to(to, self, animated ? 3 : 2);
 }
 
 bool element_class::on_gesture(html::element* self, html::view* v, html::event_gesture& evt) const {
@@ -119,7 +119,7 @@ bool element_class::on_gesture(html::element* self, html::view* v, html::event_g
       }
       {
         point at = self->scroll_position();
-        v->scroll_element_to({clamp_i32(int64_t(at.x) + evt.delta_x), clamp_i32(int64_t(at.y) + evt.delta_y)}, self, 2);
+        v->scroll_to({clamp_i32(int64_t(at.x) + evt.delta_x), clamp_i32(int64_t(at.y) + evt.delta_y)}, self, 2);
       }
       return true;
     default: return false;

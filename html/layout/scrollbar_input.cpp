@@ -30,7 +30,7 @@ bool scroll_by(html::scrollbar* bar, html::view* v, html::element* e, int64_t de
     to.y = clamp_i32(int64_t(to.y) + delta);
   else
     to.x = clamp_i32(int64_t(to.x) + delta);
-  v->scroll_element_to(to, e, 2);
+  v->scroll_to(to, e, 2);
   return e->scroll_position() != before;
 }
 
@@ -61,7 +61,7 @@ bool drag_slider(html::scrollbar* bar, html::view* v, html::element* e, int64_t 
   point to = e->scroll_position();
   point before = to;
   (bar->vertical ? to.y : to.x) = clamp_i32(pos);
-  v->scroll_element_to(to, e, 2);
+  v->scroll_to(to, e, 2);
   return e->scroll_position() != before;
 }
 

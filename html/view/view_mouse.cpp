@@ -114,11 +114,14 @@ bool view::on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, poi
 void view::close_popups_outside(point pt) {
   html::element* at = element_at(pt);
   if (!at) at = current_document();
-  // The nearest element that owns a popup, else the topmost one, through owners and parents.
+  // The nearest element shown in a popup window of its own, else the topmost one, through owners
+  // and parents: a press inside a popup closes only the popups opened from inside it, a press
+  // outside every popup closes them all.
   html::element* owner = at;
   for (html::element* e = at; e; e = event_parent(e, this)) {
     owner = e;
-    if (owns_popup_window(e)) break;
+    html::popup* p = popup_window_of(e);
+    if (p && p->is_popup_window()) break;
   }
   if (!owner) return;
   tool::handle<html::element> hold(owner);

@@ -8,6 +8,7 @@
 #include "html/dom/state_bits.h"
 #include "html/layout/scrollbar.h"
 #include "html/layout/scrollbar_input.h"
+#include "html/view/popup.h"
 #include "tests/html/view/element_default_fixture.h"
 
 namespace {
@@ -120,17 +121,24 @@ TEST(ElementDefaultEvents, PopupCodesCloseAndDismissalClearsOwnsPopup) {
   page p;
   html::element* plain = p.el("plain");
   // 185 closes the popups anchored inside the target, unless a behaviour handled it.
+  auto open_popup = [&] {
+    tool::handle<html::popup> shown(new html::popup());
+    shown->set_root(p.el("anim"));
+    shown->set_anchor(plain);
+    p.view->child_popups.push(shown);
+  };
+  open_popup();
   html::event_behavior close_inside(plain, plain, html::CLOSE_POPUPS_INSIDE, 0);
   EXPECT_TRUE(p.view->send_event(close_inside));
-  ASSERT_FALSE(p.view->closed.empty());
-  EXPECT_EQ(p.view->closed.front(), "plain");
-  p.view->closed.clear();
+  EXPECT_TRUE(p.view->child_popups.is_empty());
+  open_popup();
   recorder* r = p.record("plain");
   r->answer = true;
   r->takes = {html::CLOSE_POPUPS_INSIDE};
   html::event_behavior taken(plain, plain, html::CLOSE_POPUPS_INSIDE, 0);
   EXPECT_TRUE(p.view->send_event(taken));
-  EXPECT_TRUE(p.view->closed.empty());
+  EXPECT_EQ(p.view->child_popups.size(), 1u);
+  p.view->child_popups.clear();
 
   // POPUP_DISMISSED clears owns-popup whatever the behaviour answered.
   r->takes = {html::POPUP_DISMISSED};

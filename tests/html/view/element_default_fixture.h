@@ -36,9 +36,9 @@ class handler_window : public html::offscreen_view {
   strings closed;   // elements whose popups were asked to close
   std::vector<gool::cursor*> cursors;
 
-  bool scroll_element_to(point pt, html::element* e, int mode) override {
+  bool scroll_to(point pt, html::element* e, int mode, bool close_popups, int extra) override {
     scrolls.push_back(id_of(e) + " " + std::to_string(mode) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
-    return offscreen_view::scroll_element_to(pt, e, mode);
+    return offscreen_view::scroll_to(pt, e, mode, close_popups, extra);
   }
   bool close_for_element(html::element* e, bool force) override {
     closed.push_back(id_of(e));

@@ -5,6 +5,8 @@
 
 #include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
+#include "html/view/ctl.h"
+#include "html/view/event_classes.h"
 #include "html/view/popup.h"
 #include "tests/html/view/test_window.h"
 
@@ -12,6 +14,14 @@ namespace {
 
 using namespace view_test;
 namespace an = html::attribute_names;
+
+// A window-level handler that answers every focus request.
+class take_request : public html::ctl {
+ public:
+  bool on_focus(html::view*, html::element*, html::event_focus& evt) override {
+    return (evt.code_word & 0xFFF) == html::FOCUS_REQUEST;
+  }
+};
 
 // out, then dlg holding in1 and in2; all but dlg take the focus.
 struct root_page : shown_page {
@@ -57,13 +67,12 @@ TEST(InputRoot, RedirectedOrTakenRequestsMarkTheFocusAsTaken) {
   EXPECT_EQ(p.window->focus_taken_on_press, 1u);  // redirected by "for"
   // A handler that answers the request takes it over.
   p.window->focus_taken_on_press = 0;
-  recording::on_offer = [&](html::element* e, html::event& evt) {
-    if (e == p.in1 && (evt.code_word & 0xFFF) == html::FOCUS_REQUEST) evt.set_handled();
-  };
-  recording::answers["in1"] = true;
-  p.in1->retype(recording_element::instance());
+  tool::handle<take_request> taker(new take_request());
+  taker->subscriptions = html::HANDLE_FOCUS;
+  p.window->attach_window_handler(taker);
   p.window->set_focus_element(p.in1, 1);
   EXPECT_EQ(p.window->focus_taken_on_press, 1u);
+  p.window->detach_window_handler(taker);
 }
 
 TEST(InputRoot, APopupThatCannotTakeTheFocusHandsItToItsAnchor) {

@@ -182,9 +182,9 @@ TEST(ViewPopups, HitTestingDropsARootlessPopup) {
   EXPECT_EQ(p.shown(), (strings{"menu", "sub", "tip"}));
 }
 
-// A press while popups are open sends CLOSE_POPUPS_INSIDE (185) at once to the nearest popup owner
-// above the element pressed, else to the topmost element; without popups nothing is sent.
-TEST(ViewPopups, APressSendsCloseToTheNearestPopupOwner) {
+// A press while popups are open sends CLOSE_POPUPS_INSIDE (185) at once to the popup the element
+// pressed lies in, else to the topmost element; without popups nothing is sent.
+TEST(ViewPopups, APressSendsCloseToThePopupItLiesIn) {
   if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   tool::handle<test_window> w(new test_window());
   std::string m =
@@ -202,7 +202,7 @@ TEST(ViewPopups, APressSendsCloseToTheNearestPopupOwner) {
     bool popups;
     const char* expected;
   };
-  for (const row& r : {row{{5, 30}, true, "view btn b9"}, row{{5, 90}, true, "view html b9"},
+  for (const row& r : {row{{5, 30}, true, "view menu"}, row{{5, 90}, true, "view html"},
                        row{{5, 30}, false, nullptr}}) {
     SCOPED_TRACE(r.expected ? r.expected : "none");
     w->child_popups.clear();
@@ -215,9 +215,13 @@ TEST(ViewPopups, APressSendsCloseToTheNearestPopupOwner) {
     }
     log().clear();
     w->on_mouse_raw(html::MOUSE_DOWN, 1, 0, r.at);
+    // The view's own handler sees the bubbling pass (a default handler may mark it handled).
     strings sent;
-    for (auto& e : log())
-      if (e.size() > 3 && e.substr(e.size() - 3) == " b9") sent.push_back(e);
+    for (auto& e : log()) {
+      uint32_t word = uint32_t(std::stoul(e.substr(e.rfind(' ') + 1), nullptr, 16));
+      if (e.rfind("view ", 0) == 0 && (word & 0xFFF) == html::CLOSE_POPUPS_INSIDE && !(word & html::SINKING))
+        sent.push_back(e.substr(0, e.rfind(' ')));
+    }
     if (r.expected)
       EXPECT_EQ(sent, (strings{r.expected}));
     else
