@@ -151,20 +151,39 @@ TEST(ElementDefaultEvents, PopupCodesCloseAndDismissalClearsOwnsPopup) {
 TEST(ElementDefaultEvents, APopupClosesOnCloseRequestAndClosesItsOwnPopupsOnPress) {
   page p;
   html::element* plain = p.el("plain");
+  // plain is shown as a popup of anim; wide is a popup opened from plain's child.
+  auto open_popups = [&] {
+    p.view->child_popups.clear();
+    for (auto [root, anchor] : {std::pair{"plain", "anim"}, std::pair{"wide", "child"}}) {
+      tool::handle<html::popup> shown(new html::popup());
+      shown->set_root(p.el(root));
+      shown->set_anchor(p.el(anchor));
+      p.view->child_popups.push(shown);
+    }
+  };
+  auto roots = [&] {
+    strings out;
+    for (auto& w : p.view->child_popups) out.push_back(id_of(w->root()));
+    return out;
+  };
+  open_popups();
   html::event_behavior not_popup(plain, plain, html::CLOSE_POPUP, 0);
   p.view->send_event(not_popup);
-  EXPECT_TRUE(p.view->closed.empty());
+  EXPECT_EQ(roots(), (strings{"plain", "wide"}));
   plain->state |= html::state_popup;
   html::event_behavior close(plain, plain, html::CLOSE_POPUP, 0);
   EXPECT_TRUE(p.view->send_event(close));
-  // The popup goes down with the popups of its anchor (for a popup shown by hand, its parent).
-  ASSERT_NE(plain->popup_owner(p.view), nullptr);
-  EXPECT_EQ(p.view->closed, strings{id_of(plain->popup_owner(p.view))});
-  p.view->closed.clear();
+  // The popup goes down after the popups opened from inside it.
+  EXPECT_TRUE(roots().empty());
+  // A press on a popup closes only the popups opened from inside it.
+  open_popups();
+  plain->state |= html::state_popup;
   html::event_mouse press(plain, at_plain, 1, 0);
   press.code_word = html::MOUSE_DOWN;
   p.view->dispatch_mouse(plain, press);
-  EXPECT_EQ(p.view->closed, strings{"plain"});
+  EXPECT_EQ(roots(), (strings{"plain"}));
+  p.view->child_popups.clear();
+  p.view->do_idle_now();  // the focus request the close posted holds the view
 }
 
 TEST(ElementDefaultEvents, InternalFocusEventFocusesOnlyAFocusableElement) {
