@@ -76,7 +76,9 @@ int block_class::height_pass(html::view* v, html::element* self, int h) {
   html::element* previous = nullptr;
   for (html::element* c : parts) {
     const html::style& cs = used(c, v);
-    html::layout_data& cd = *c->ldata;
+    // Held: measuring the child may restyle it and give it new layout data.
+    tool::handle<html::layout_data> held(c->ldata);
+    html::layout_data& cd = *held;
     int32_t gap = 0, gap_flex = 0;
     gap_between(v, self, previous, c, gap, gap_flex);
     springs.add(gap, not_set, gap_flex);
