@@ -21,7 +21,8 @@
 // Actions (a1 the element, a2 a second element or a parameter): 0 remove, 1 re-insert under a2,
 // 2 focus, 3 focus later, 4 capture, 5 strict capture, 6 input root, 7 release the capture, 8 queue
 // a behaviour event, 9 send one now, 10 focus navigation, 11 restyle, 12 disable or enable, 13
-// hover re-check, 14 a nested move, 15 an idle pass, 16 start a drag; a2 & 0x80 answers handled.
+// hover re-check, 14 a nested move, 15 an idle pass, 16 start a drag, 17 register a popup showing
+// a1 anchored at a2, 18 close popups (one, all, or all later); a2 & 0x80 answers handled.
 // LX_VIEW_INPUT_LIST=1 prints the element table (index, id, view position) of the chosen document
 // and every action taken.
 // Rules: a behaviour on the element, offered an event of the group (0 any, 1 mouse, 2 key, 3 focus,
@@ -46,6 +47,7 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/offscreen_view.h"
+#include "html/view/popup.h"
 #include "html/view/touch_contact.h"
 
 namespace {
@@ -56,7 +58,7 @@ constexpr int view_width = 400, view_height = 300;
 constexpr size_t max_elements = 64;
 constexpr size_t max_rules = 16;
 constexpr int max_ops = 3000;
-constexpr int action_count = 17;
+constexpr int action_count = 19;
 constexpr int max_depth = 3;  // nested actions a behaviour may start from inside a dispatch
 
 const char* const fixed_documents[] = {
@@ -249,6 +251,20 @@ struct session {
           data->set_item(new html::clipboard::text_item(tool::wchars(u"dragged")));
           v->start_drag(e, data, a2 & 7);
         }
+        break;
+      case 17:  // a popup registered by hand, as the window layer would after showing it
+        if (e && other && e != other && v->child_popups.size() < 8) {
+          tool::handle<html::popup> shown(new html::popup());
+          shown->set_root(e);
+          shown->set_anchor(other);
+          shown->popup_kind = 1 + (a2 & 1);
+          v->child_popups.push(shown);
+        }
+        break;
+      case 18:
+        if (a2 % 3 == 0 && e) v->close_popup(e, a2 & 4);
+        else if (a2 % 3 == 1) v->close_all_popups();
+        else v->post_close_all_popups();
         break;
     }
     --depth;
