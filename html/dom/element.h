@@ -13,6 +13,7 @@
 #include "html/css/prop_array.h"
 #include "html/dom/attribute_list.h"
 #include "html/dom/box_limits.h"
+#include "html/dom/deferred_action.h"
 #include "html/dom/element_interfaces.h"
 #include "html/dom/element_slots.h"
 #include "html/dom/node.h"
@@ -69,6 +70,7 @@ enum layout_flag : uint32_t {
   layout_flag_shade_laid_out = 0x40,
   layout_flag_width_percent_base = 0x100,   // its width is the base of a percentage
   layout_flag_height_percent_base = 0x200,  // its height is the base of a percentage
+  layout_flag_pending_update = 0x1000,      // deferred actions wait in its chain (view_deferred.cpp)
 };
 
 // The element's operation table: the node slots as elements answer them, then the element's own.
@@ -159,6 +161,10 @@ class element : public node,
   R N(LX_SLOT_TAIL P) { return ops()->N(this LX_SLOT_ARGS A); }
   LX_ELEMENT_SLOTS(LX_FORWARD_ELEMENT_SLOT)
 #undef LX_FORWARD_ELEMENT_SLOT
+
+  // Tells every element of the subtree once that the drawing surface changed, children before
+  // their parent (rendered children, then document children); answers the element's own hook.
+  bool notify_subtree_post_order(html::view* v);
 
   // Measures the element on demand with no container named.
   void ensure_measured(html::view* v) { ensure_measured(v, nullptr); }
@@ -322,6 +328,7 @@ class element : public node,
     tool::handle<html::css_content> generated;     // ::before, ::after, ::marker, ::shade
     tool::handle<tool::resource> style_set_holder;
     tool::weak_handle<html::element> popup_owner_;
+    tool::handle<html::deferred_action> deferred_actions;  // first of the pending actions, oldest first
   };
   // The rare fields for reading: empty ones while the element has none.
   const rare_fields& rare() const { return rare_ ? *rare_ : no_rare_fields(); }

@@ -348,4 +348,6 @@
   X(bool, length_variable, (, uint32_t name, html::length_value& out), (, name, out))             \
   X(bool, behavior_is_editable, (, html::view* v), (, v))                                         \
   X(void, purge_caches, (), ())                                                                   \
-  X(void, notify_nodes, (, const html::node_notice& op, uintptr_t a, uintptr_t b), (, op, a, b))
+  X(void, notify_nodes, (, const html::node_notice& op, uintptr_t a, uintptr_t b), (, op, a, b)) \
+  /* the drawing surface was dropped (a device error): caches of the old one go */              \
+  X(bool, on_surface_changed, (, html::view* v), (, v))

@@ -24,8 +24,12 @@ class iwindow {
 
   // Whether the window is a child window (type 4).
   bool is_child_window() const { return window_type == WINDOW_TYPE_CHILD; }
-  // Whether the window is one of the two popup kinds.
-  bool is_popup_window() const { return window_type == WINDOW_TYPE_POPUP || window_type == 1; }
+  // Whether the window is a popup: a popup, a tool window or the second popup kind, asked in
+  // that order; a derived window may answer each test otherwise.
+  bool is_popup_window() { return is_popup_kind() || is_tool_kind() || is_second_popup_kind(); }
+  virtual bool is_popup_kind() { return window_type == WINDOW_TYPE_POPUP; }
+  virtual bool is_tool_kind() { return window_type == WINDOW_TYPE_TOOL; }
+  virtual bool is_second_popup_kind() { return window_type == 1; }
   // 0 none, 1 to 5 the blur-behind modes of the media variables.
   int32_t blur_behind_mode() const { return blur_behind; }
 

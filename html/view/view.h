@@ -33,6 +33,7 @@
 namespace gool {
 class application;
 class bitmap;
+class path;
 class cursor;
 class image;
 class element_style;
@@ -58,6 +59,8 @@ class pump;
 class view_callback;
 struct window_params;
 struct touch_contact;
+struct window_attributes;
+class deferred_action;
 
 }  // namespace html
 namespace tool::eval {
@@ -854,6 +857,114 @@ class view : public tool::resource,
   html::view_diagnostics diagnostics;
   // The newest messages the view was given, at most `kept_messages`.
   static constexpr size_t kept_messages = 200;
+
+  // ---- Deferred element actions (view_deferred.cpp). An element's actions wait in its chain
+  // (layout_flag_pending_update set) and the element once in `deferred_elements`, until the
+  // pending-updates step runs them: the animation timer, an outermost update scope, or an unload.
+  // Appends the action to the element's chain and lists the element; false (nothing queued) for
+  // a closed view or an element this view does not show.
+  bool queue_deferred_action(html::element* e, html::deferred_action* a);
+  // Whether the animation timer has queued work to run: deferred actions or queued updates.
+  virtual bool has_pending_updates();
+  // Runs the deferred actions of every listed element, including those the actions queue; an
+  // element no longer shown by this view has its chain dropped unrun.
+  void process_pending_updates();
+  // Runs the element's actions in order, each announced by a behaviour event (160) named after it;
+  // then clears the element's flag and refreshes it.
+  void run_deferred_element(html::element* e);
+  tool::array<tool::handle<html::element>> deferred_elements;
+
+  // ---- The window the view shows its document in (view_window_attributes.cpp). The base view
+  // keeps what a window would be told; the platform window acts on it.
+  // Reads the root's "window-frame"/"custom-frame", "window-resizable"/"resizeable",
+  // "window-blurbehind", "window-width" and "window-height"; nothing without a root.
+  void read_window_attributes(html::window_attributes& out);
+  // Applies the root's window attributes, the icon and the caption (popup, tool, frame and dialog
+  // windows only), in one window update scope.
+  virtual void apply_window_attributes(html::element* root);
+  // The window's state changed: popups close, the root's "window-state" follows and the hover is
+  // left (hidden, minimized) or checked again.
+  virtual void on_window_state_changed();
+  // 0 no window, 1 shown, 2 minimized, 3 maximized, 4 not visible, 5 full screen.
+  virtual int32_t window_state();
+  // Removes the "window-frame" window handler and, for a kind other than 0, attaches a new one.
+  virtual void set_frame_kind(int32_t kind);
+  virtual void set_resizable(uint8_t on) { resizable = on; }
+  bool is_resizable() const { return resizable != 255 && resizable != 0; }
+  virtual void set_minimizable(bool /*on*/) {}
+  virtual bool is_minimizable() { return false; }
+  virtual void set_maximizable(bool /*on*/) {}
+  virtual bool is_maximizable() { return false; }
+  // False when the mode is the stored one; otherwise stores it and refreshes the media.
+  virtual bool set_blur_behind(int32_t mode);
+  bool is_tool_window() const { return window_type == WINDOW_TYPE_TOOL; }
+  bool is_layered() const { return layered != 255 && layered != 0; }
+  // The work area of the monitor nearest the rectangle's centre ({0, 0, -1, -1}: the window's
+  // own); the base view answers its client area.
+  virtual gool::geom::rect_t<int> monitor_work_area(const gool::geom::rect_t<int>& near);
+  // Where the window is on the screen and its outer size; the base view is its client area at
+  // its screen origin.
+  virtual gool::geom::point_t<int> window_position() { return screen_origin(); }
+  virtual gool::geom::point_t<int> window_size() { return client_size; }
+  gool::geom::rect_t<int> window_rect();
+  gool::geom::rect_t<int> client_rect_on_screen();
+  // Moves and sizes the window; the base view only records that code placed it.
+  virtual void move_to(const gool::geom::rect_t<int>& /*r*/, bool /*adjust*/) { explicitly_placed = true; }
+  // Moves and shrinks the rectangle into its monitor's work area: true when it was inside.
+  bool fit_rect_to_monitor(gool::geom::rect_t<int>& r);
+  // Loads the icon from the URL (relative to the document) and hands the decoded image to set_icon.
+  virtual void set_icon_url(tool::chars url);
+  virtual void set_icon(gool::image* /*icon*/) {}
+  virtual void set_caption(tool::wchars /*text*/) {}
+  // The window frame changed: media refreshed and the view sized again.
+  virtual void refresh_frame();
+  virtual void on_enter_size_move() { in_size_move = true; }
+  virtual void on_exit_size_move() { in_size_move = false; }
+  // Activation repaints the whole window; false.
+  virtual bool on_activate(bool active);
+  virtual void on_move() { reposition_child_windows(); }
+  virtual void reposition_child_windows() {}
+  // The screen resolution changed: the new pixels per inch, every element told, media refreshed.
+  virtual void on_resolution_changed(int x, int y);
+  // Lays the document out at the client size.
+  void relayout_at_client_size();
+  virtual double aspect_ratio();
+  virtual gool::geom::rect_t<int> frame_margins() { return {0, 0, 0, 0}; }
+  void grow_by_frame(gool::geom::rect_t<int>& r);
+  // The window's paint of an area: the animation step while animations run, the overdue timers,
+  // then the whole client area of a layered window or the area of any other.
+  bool paint_window(gool::geom::rect_t<int> area);
+  // Paints an area of the client (view coordinates) on the window's surface.
+  virtual bool paint_area(const gool::geom::rect_t<int>& area);
+  // The application outlives the destructor of a view that held its last reference.
+  void final_release() override;
+  int32_t frame_kind = 0;
+  uint8_t layered = 255;
+  bool explicitly_placed = false;
+
+  // ---- Defaults of the view's services (view_defaults.cpp); windows and the script view
+  // override them.
+  virtual tool::handle<gool::path> create_path();
+  void set_host_callback(html::view_callback* cb);
+  uint8_t user_byte = 0;
+  // One step of a modal loop: the base view has none to run.
+  virtual bool do_event() { modal_step = 0; return false; }
+  uint8_t modal_step = 0;
+  virtual tool::wstring caption() { return tool::wstring(); }
+  virtual tool::value open_file_dialog() { return tool::value(); }
+  virtual tool::string view_name() { return tool::string("{unknown}"); }
+  virtual gool::geom::point_t<int> scroll_pos() { return {0, 0}; }
+  virtual uint32_t timer_clock() { return ms_clock(); }
+  // The element shows as a popup and the owner's document is this view's.
+  virtual bool is_popup_of(html::view* owner, html::element* e);
+  virtual bool toggle_touch_keyboard(bool show);
+  html::element* element_under_cursor(gool::geom::point_t<int> pt);
+  // Tells the host of a graphics failure, else the parent view; nothing without either.
+  virtual void report_graphics_failure(int code);
+  virtual void make_drag_images(gool::image* img, tool::handle<gool::image>& a, tool::handle<gool::image>& b,
+                                tool::handle<gool::image>& c);
+  // A 16-bit diagnostic to the narrow output, as UTF-8.
+  virtual void debug_print_w(int subsystem, int severity, tool::wchars text);
 
   // ---- Cross-thread calls and request delivery (view_delivery.cpp)
   // Runs the closure on the UI thread. Called there, it runs at once and its answer is the

@@ -37,6 +37,7 @@ void view::close() {
 
   updates.clear();
   deferred_changes.clear();
+  process_pending_updates();  // closed: what is still queued is dropped unrun
   pending_restyle_root = nullptr;
   tool::array<tool::handle<html::posted_event>> events;
   tool::array<tool::handle<view_closure>> closures;

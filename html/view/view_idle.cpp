@@ -126,6 +126,7 @@ update_scope::~update_scope() {
   if (saved_depth_ == 0 || force_) {
     view_->updates.depth = 0;
     if (!no_flush_) {
+      view_->process_pending_updates();
       view_->flush_updates_now();
       if (view_->updates.behaviors_attached && element_) view_->recheck_mouse(true);
       view_->updates.behaviors_attached = false;

@@ -170,6 +170,9 @@ bool view::load_html_stream(html::istream& in) {
   if (parse_batch) end_deferred_changes();
   if (root_element.ptr() != d.ptr()) return false;
   if (is_closing(this)) return abandon();
+  apply_window_attributes(d);  // the window's frame, size, icon and caption
+  if (root_element.ptr() != d.ptr()) return false;
+  if (is_closing(this)) return abandon();
   bool ready_batch = begin_deferred_changes(d);
   d->layout_at_size(this, client_size);
 
@@ -224,6 +227,8 @@ bool view::unload_document(bool forced) {
   if (gone()) return leave();
 
   stop_requests(!forced);
+  process_pending_updates();  // the leaving document's deferred actions run while it is here
+  if (gone()) return leave();
   stop_all_animations();  // the leaving document's animations end; their end events go below
   kill_all_timers();
   deliver_queues(false);

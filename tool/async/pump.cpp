@@ -100,16 +100,19 @@ void pump::stop_requests(bool reopen) {
       if (!r) continue;
       r->owner = nullptr;
       // A request whose last reference is being dropped is left to its destructor.
-      if (r->ref_count() > 0 && !tri_is_set(r->consumed) && !r->is_done()) stopped.push(tool::handle<request>(r));
+      if (r->ref_count() > 0 && !tri_is_set(r->consumed) && !r->is_done()) {
+        // Completed under the lock, so a transfer finishing now finds it done and leaves it.
+        r->status = 0;
+        r->succeeded = 0;
+        r->done_flag.exchange(1, std::memory_order_acq_rel);
+        stopped.push(tool::handle<request>(r));
+      }
     }
     pending.clear();
     old = std::move(net);
     net = nullptr;
   }
   for (tool::handle<request>& r : stopped) {
-    r->status = 0;
-    r->succeeded = 0;
-    r->done_flag.exchange(1, std::memory_order_acq_rel);
     tool::handle<request> h = r;
     deliver(h);
   }

@@ -54,10 +54,13 @@ void request::add_progress_callback(std::function<bool(request*, size_t, size_t)
 }
 
 void request::finish(int32_t s, bool success) {
+  critical_section::lock guard(request_pump_lock());
+  // A request is finished once: a late completion (the transfer ending after an unload completed
+  // the request) changes neither its status nor its data's verdict, and delivers nothing again.
+  if (is_done()) return;
   status = s;
   succeeded = success ? 1 : 0;
   done_flag.exchange(1, std::memory_order_acq_rel);
-  critical_section::lock guard(request_pump_lock());
   if (!owner) return;
   handle<request> self(this);
   owner->post(

@@ -2,6 +2,8 @@
 // unbound and released without one nested call per level.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dom_fixture.h"
 
 using namespace dom_test;
@@ -53,6 +55,60 @@ TEST(DeepTree, InADocumentMovedUnboundAndRemoved) {
   EXPECT_TRUE(chain->detach(true, sd.view));
   EXPECT_EQ(sd.doc->element_by_id(tool::wchars(u"leaf")), nullptr);
   chain = nullptr;
+}
+
+// Records the order in which elements hear that the drawing surface changed.
+class surface_listener : public html::element_class {
+ public:
+  static const surface_listener& instance() {
+    static const surface_listener cls;
+    return cls;
+  }
+  static inline std::vector<html::element*> heard;
+  bool on_surface_changed(html::element* self, html::view*) const override {
+    heard.push_back(self);
+    return self->parent() == nullptr;  // the root's answer is the walk's
+  }
+};
+
+TEST(DeepTree, SurfaceNoticeReachesEveryElementChildrenFirst) {
+  eh root = make("div");
+  root->retype(surface_listener::instance());
+  html::element* at = root;
+  for (int i = 1; i < depth; ++i) {
+    at = add(at, make("div"));
+    at->retype(surface_listener::instance());
+  }
+  // A node of another kind is passed over.
+  at->append(text(u"bottom"), nullptr);
+  surface_listener::heard.clear();
+  EXPECT_TRUE(root->notify_subtree_post_order(nullptr));
+  ASSERT_EQ(surface_listener::heard.size(), size_t(depth));
+  EXPECT_EQ(surface_listener::heard.front(), at);
+  EXPECT_EQ(surface_listener::heard.back(), root.ptr());
+  for (size_t i = 0; i + 1 < surface_listener::heard.size(); ++i)
+    ASSERT_EQ(surface_listener::heard[i]->parent(), surface_listener::heard[i + 1]) << i;
+  surface_listener::heard.clear();
+  root = nullptr;
+}
+
+// Siblings each once, in order, before their parent; a wide element (more than seven children)
+// as well as a narrow one.
+TEST(DeepTree, SurfaceNoticeVisitsSiblingsOnceBeforeTheirParent) {
+  for (int width : {3, 12}) {
+    eh root = make("div");
+    root->retype(surface_listener::instance());
+    std::vector<html::element*> kids;
+    for (int i = 0; i < width; ++i) {
+      kids.push_back(add(root, make("p")));
+      kids.back()->retype(surface_listener::instance());
+    }
+    surface_listener::heard.clear();
+    root->notify_subtree_post_order(nullptr);
+    kids.push_back(root.ptr());
+    EXPECT_EQ(surface_listener::heard, kids) << width;
+  }
+  surface_listener::heard.clear();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "html/view/ctl.h"
 #include "html/view/event_classes.h"
 #include "html/view/method_params.h"
+#include "gool/image.h"
 #include "html/view/offscreen_view.h"
 
 namespace view_test {
@@ -149,6 +150,46 @@ class test_window : public html::offscreen_view {
     window_calls.push_back("request_animation_timer");
     offscreen_view::request_animation_timer(delay_ms);
   }
+  // The window's side of window attributes and state: the work area and window state the test
+  // sets, and each request recorded as "<operation> <arguments>".
+  gool::geom::rect_t<int> work_area{0, 0, 1919, 1039};
+  gool::geom::point_t<int> position{100, 50};
+  int32_t state = 1;
+  int32_t icon_width = -1;  // the width of the last icon set; -1 before any
+  std::string caption_text;
+  void set_frame_kind(int32_t kind) override {
+    window_calls.push_back("set_frame_kind " + std::to_string(kind));
+    offscreen_view::set_frame_kind(kind);
+  }
+  void set_resizable(uint8_t on) override {
+    window_calls.push_back("set_resizable " + std::to_string(on));
+    offscreen_view::set_resizable(on);
+  }
+  void set_minimizable(bool on) override { window_calls.push_back("set_minimizable " + std::to_string(on)); }
+  void set_maximizable(bool on) override { window_calls.push_back("set_maximizable " + std::to_string(on)); }
+  bool set_blur_behind(int32_t mode) override {
+    window_calls.push_back("set_blur_behind " + std::to_string(mode));
+    return offscreen_view::set_blur_behind(mode);
+  }
+  gool::geom::rect_t<int> monitor_work_area(const gool::geom::rect_t<int>&) override { return work_area; }
+  gool::geom::point_t<int> window_position() override { return position; }
+  void move_to(const gool::geom::rect_t<int>& r, bool adjust) override {
+    window_calls.push_back("move_to " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                           std::to_string(r.right) + " " + std::to_string(r.bottom) + (adjust ? " adjust" : ""));
+    offscreen_view::move_to(r, adjust);
+  }
+  void set_icon(gool::image* icon) override;
+  void set_caption(tool::wchars text) override {
+    caption_text = std::string(tool::string(text).c_str());
+    window_calls.push_back("set_caption " + caption_text);
+  }
+  int32_t window_state() override { return state; }
+  bool paint_area(const gool::geom::rect_t<int>& r) override {
+    window_calls.push_back("paint_area " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                           std::to_string(r.right) + " " + std::to_string(r.bottom));
+    return true;
+  }
+
   tool::handle<html::ctl> host_attach_behavior(html::element*, tool::chars name) override {
     window_calls.push_back("host_attach_behavior " + std::string(name.start, name.length));
     auto found = host_behaviors.find(std::string(name.start, name.length));
@@ -169,6 +210,11 @@ class test_window : public html::offscreen_view {
     return note(e, evt) || base;
   }
 };
+
+inline void test_window::set_icon(gool::image* icon) {
+  icon_width = icon ? icon->size().x : 0;
+  window_calls.push_back("set_icon " + std::to_string(icon_width));
+}
 
 // A document shown by a test window, its elements of the recording class. `add` appends an
 // element with an id under a parent.

@@ -39,6 +39,30 @@ TEST_F(RequestTest, SuccessFollowsTheStatusRange) {
   EXPECT_EQ(q->status, 200);
 }
 
+// A request is finished once: the transfer ending after the pump stopped it (an unload) leaves
+// status 0 and delivers nothing more, on a thread of its own as in a real transfer.
+TEST_F(RequestTest, LateCompletionOfAStoppedRequestChangesNothing) {
+  test::test_pump p;
+  handle<request> q = new request("http://a/", html::DATA_RAW);
+  p.add_request(q);
+  p.stop_requests(true);
+  ASSERT_TRUE(q->is_done());
+  EXPECT_EQ(p.deliveries, 1);
+  std::thread late([q] { q->done(200); });
+  late.join();
+  EXPECT_EQ(q->status, 0);
+  EXPECT_EQ(q->succeeded, 0);
+  while (tool::async::dispatch::current(true)->pump()) {
+  }
+  EXPECT_EQ(p.deliveries, 1);
+
+  handle<request> r = new request("http://a/", html::DATA_RAW);
+  r->complete(-1);
+  r->done(200);
+  EXPECT_EQ(r->status, -1);
+  EXPECT_EQ(r->succeeded, 0);
+}
+
 TEST_F(RequestTest, CompletedWithoutPumpPostsNothing) {
   handle<request> q = new request("http://a/", html::DATA_RAW);
   bool called = false;

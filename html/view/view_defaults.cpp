@@ -1,0 +1,65 @@
+// The defaults of the view's smaller services, for print views and views without a real window;
+// the platform window and the script view override most of them.
+#include "gool/application.h"
+#include "gool/image.h"
+#include "gool/path.h"
+#include "html/dom/element.h"
+#include "html/dom/state_bits.h"
+#include "html/view/view.h"
+#include "html/view/view_callback.h"
+#include "tool/utf8.h"
+
+namespace html {
+
+namespace {
+// The notification of a graphics failure to the host.
+constexpr uint32_t notify_graphics_failure = 7;
+}  // namespace
+
+tool::handle<gool::path> view::create_path() {
+  if (!graphics_app) return nullptr;
+  return graphics_app->create_path();
+}
+
+void view::set_host_callback(html::view_callback* cb) {
+  if (host_callback.ptr() == cb) return;
+  host_callback = cb;
+}
+
+bool view::is_popup_of(html::view* owner, html::element* e) {
+  if (!owner || !e || !(e->state & state_popup)) return false;
+  return owner->root_element && owner->root_element.ptr() == root_element.ptr();
+}
+
+bool view::toggle_touch_keyboard(bool show) {
+  tool::handle<html::view_callback> cb = host_callback;
+  return cb ? cb->toggle_touch_keyboard(this, show) : false;
+}
+
+html::element* view::element_under_cursor(gool::geom::point_t<int> pt) { return element_at(pt); }
+
+void view::report_graphics_failure(int code) {
+  if (tool::handle<html::view_callback> cb = host_callback) {
+    cb->on_notification(this, notify_graphics_failure, code);
+    return;
+  }
+  if (html::view* p = parent_view()) {
+    tool::handle<html::view> hold(p);
+    p->report_graphics_failure(code);
+  }
+}
+
+void view::make_drag_images(gool::image* img, tool::handle<gool::image>& a, tool::handle<gool::image>& b,
+                            tool::handle<gool::image>& c) {
+  a = img;
+  b = img;
+  c = img;
+}
+
+void view::debug_print_w(int subsystem, int severity, tool::wchars text) {
+  tool::string utf8 = tool::to_utf8(text);
+  current_view_scope scope(this);
+  html::debug_printf(subsystem, severity, "%s", utf8.c_str());
+}
+
+}  // namespace html

@@ -1,0 +1,208 @@
+// The view's window: the root's window attributes read and applied in order (read from the test
+// window's recorder), sizes kept in range, the icon from a "data:" URL, fitting a rectangle to the
+// work area, the "window-state" reflection with its hover handling, and the paint wrapper.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "html/dom/attribute_names.h"
+#include "html/dom/text.h"
+#include "html/dom/state_bits.h"
+#include "html/view/event.h"
+#include "html/view/window_attributes.h"
+#include "tests/html/view/test_window.h"
+
+namespace {
+
+using namespace view_test;
+
+int32_t attr(const char* name) { return html::attribute_name_to_id(tool::chars(name)); }
+
+void set(html::element* e, const char* name, const char* value) {
+  e->attributes.set(attr(name), tool::wstring(tool::chars(value)));
+}
+
+struct row {
+  std::vector<std::pair<const char*, const char*>> attributes;
+  int32_t frame_kind;
+  uint8_t resizable;
+  int32_t blur;
+};
+
+TEST(ViewWindowAttributes, RecordReadFromTheRoot) {
+  const row rows[] = {
+      {{}, INT32_MIN, 255, INT32_MIN},
+      {{{"window-frame", "extended"}, {"custom-frame", "solid"}}, 4, 255, INT32_MIN},
+      {{{"window-frame", "default"}}, 0, 255, INT32_MIN},
+      {{{"window-frame", "transparent"}}, 1, 255, INT32_MIN},
+      {{{"window-frame", "solid-with-shadow"}}, 3, 255, INT32_MIN},
+      {{{"window-frame", "Transparent"}}, 0, 255, INT32_MIN},  // exact case
+      {{{"window-frame", "solid "}}, 0, 255, INT32_MIN},       // exact length
+      {{{"custom-frame", "glassy"}}, 2, 255, INT32_MIN},
+      {{{"custom-frame", ""}}, 1, 255, INT32_MIN},
+      {{{"custom-frame", "none"}}, 0, 255, INT32_MIN},
+      {{{"custom-frame", "false"}}, 0, 255, INT32_MIN},
+      {{{"custom-frame", "sparkly"}}, 1, 255, INT32_MIN},
+      {{{"window-resizable", "no"}}, INT32_MIN, 0, INT32_MIN},
+      {{{"resizeable", "off"}}, INT32_MIN, 0, INT32_MIN},
+      {{{"window-resizable", "yes"}, {"resizeable", "no"}}, INT32_MIN, 1, INT32_MIN},
+      {{{"window-resizable", ""}}, INT32_MIN, 1, INT32_MIN},
+      {{{"window-blurbehind", "dark"}}, INT32_MIN, 255, 2},
+      {{{"window-blurbehind", "none"}}, INT32_MIN, 255, 0},
+      {{{"window-blurbehind", "ultra-light"}}, INT32_MIN, 255, 4},
+      {{{"window-blurbehind", "misty"}}, INT32_MIN, 255, 5},
+  };
+  for (const row& r : rows) {
+    shown_page p;
+    std::string label;
+    for (auto& [n, v] : r.attributes) {
+      set(p.doc, n, v);
+      label += std::string(n) + "=" + v + " ";
+    }
+    html::window_attributes a;
+    p.window->read_window_attributes(a);
+    EXPECT_EQ(a.frame_kind, r.frame_kind) << label;
+    EXPECT_EQ(a.resizable, r.resizable) << label;
+    EXPECT_EQ(a.blur_behind, r.blur) << label;
+    EXPECT_FALSE(a.width.is_set()) << label;
+  }
+}
+
+TEST(ViewWindowAttributes, AppliedInOrderOnAFrameWindow) {
+  shown_page p;
+  p.window->window_type = html::WINDOW_TYPE_FRAME;
+  set(p.doc, "window-frame", "extended");
+  set(p.doc, "window-resizable", "no");
+  set(p.doc, "window-blurbehind", "dark");
+  set(p.doc, "window-width", "50%");
+  set(p.doc, "window-height", "400px");
+  html::element* head = p.add(p.doc, "head", html::tag::t_head);
+  html::element* title = p.add(head, "title", html::tag::t_title);
+  title->append(tool::handle<html::node>(new html::text(tool::wchars(u"Caption"))), p.window);
+  p.window->window_calls.clear();
+
+  p.window->apply_window_attributes(p.doc);
+  strings calls;
+  for (const std::string& c : p.window->window_calls)
+    if (c != "screen_origin" && c.rfind("is_window", 0) != 0 && c.rfind("host_attach", 0) != 0) calls.push_back(c);
+  // 50% of the 1920-pixel work area by 400, at the window's position (100, 50).
+  EXPECT_EQ(calls, (strings{"set_frame_kind 4", "set_resizable 0", "set_minimizable 0", "set_maximizable 0",
+                            "set_blur_behind 2", "move_to 100 50 1059 449", "set_caption Caption"}));
+  EXPECT_FALSE(p.window->explicitly_placed);  // the size from attributes is no placement by code
+  EXPECT_EQ(p.window->frame_kind, 4);
+  EXPECT_FALSE(p.window->is_resizable());
+  EXPECT_FALSE(p.window->set_blur_behind(2));  // the same mode again changes nothing
+}
+
+TEST(ViewWindowAttributes, OnlyPopupToolFrameAndDialogWindowsTakePart) {
+  for (int32_t type : {0, 1, html::WINDOW_TYPE_POPUP, html::WINDOW_TYPE_TOOL, html::WINDOW_TYPE_CHILD,
+                       html::WINDOW_TYPE_FRAME, html::WINDOW_TYPE_DIALOG, html::WINDOW_TYPE_PRINT}) {
+    shown_page p;
+    p.window->window_type = type;
+    set(p.doc, "window-frame", "solid");
+    p.window->window_calls.clear();
+    p.window->apply_window_attributes(p.doc);
+    bool applied = false;
+    for (const std::string& c : p.window->window_calls) applied |= c == "set_frame_kind 2";
+    bool expected = type == 2 || type == 3 || type == 5 || type == 6;
+    EXPECT_EQ(applied, expected) << type;
+  }
+}
+
+TEST(ViewWindowAttributes, SizesKeepToTheLargestWindowAndOnlyTogether) {
+  struct size_row {
+    const char* width;
+    const char* height;
+    const char* move;  // the expected move, "" for none
+  } rows[] = {
+      {"3000000000px", "200px", "move_to 100 50 65634 249"},
+      {"0px", "-5px", "move_to 100 50 100 50"},  // at least one pixel each way
+      {"300px", nullptr, ""},                     // width without height is ignored
+      {"100%", "100%", "move_to 100 50 2019 1089"},
+  };
+  for (const size_row& r : rows) {
+    shown_page p;
+    p.window->window_type = html::WINDOW_TYPE_FRAME;
+    set(p.doc, "window-width", r.width);
+    if (r.height) set(p.doc, "window-height", r.height);
+    p.window->window_calls.clear();
+    p.window->apply_window_attributes(p.doc);
+    std::string moved;
+    for (const std::string& c : p.window->window_calls)
+      if (c.rfind("move_to", 0) == 0) moved = c;
+    EXPECT_EQ(moved, r.move) << r.width;
+  }
+}
+
+TEST(ViewWindowAttributes, FitRectToMonitor) {
+  shown_page p;
+  p.window->work_area = {0, 0, 1919, 1039};
+  struct fit_row {
+    gool::geom::rect_t<int> in, out;
+    bool inside;
+  } rows[] = {
+      {{10, 10, 109, 109}, {10, 10, 109, 109}, true},
+      {{1900, 1000, 1999, 1099}, {1820, 940, 1919, 1039}, false},  // shifted back in
+      {{-50, -50, 2999, 2999}, {0, 0, 1919, 1039}, false},         // larger: the work area's size
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 1919, 1039}, false},
+      {{INT_MAX - 10, 5, INT_MAX, 14}, {1909, 5, 1919, 14}, false},
+  };
+  for (const fit_row& r : rows) {
+    gool::geom::rect_t<int> x = r.in;
+    EXPECT_EQ(p.window->fit_rect_to_monitor(x), r.inside) << r.in.left;
+    EXPECT_EQ(x, r.out) << r.in.left;
+  }
+}
+
+TEST(ViewWindowAttributes, IconFromADataUrlReachesSetIcon) {
+  shown_page p;
+  p.window->window_type = html::WINDOW_TYPE_DIALOG;
+  // A 1 x 1 GIF.
+  set(p.doc, "window-icon", "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+  p.window->apply_window_attributes(p.doc);
+  EXPECT_EQ(p.window->icon_width, 1);
+
+  shown_page q;  // bytes no reader takes set no icon
+  q.window->window_type = html::WINDOW_TYPE_DIALOG;
+  set(q.doc, "window-icon", "data:image/gif;base64,AAAAAAAAAAAA");
+  q.window->apply_window_attributes(q.doc);
+  EXPECT_EQ(q.window->icon_width, -1);
+}
+
+TEST(ViewWindowAttributes, WindowStateIsReflectedAndHoverLeftWhenHidden) {
+  struct state_row {
+    int32_t state;
+    const char* text;
+    bool leaves;
+  } rows[] = {{0, "hidden", true},    {1, "shown", false},  {2, "minimized", true},
+              {3, "maximized", false}, {4, "hidden", true}, {5, "full-screen", false}};
+  for (const state_row& r : rows) {
+    shown_page p;
+    html::element* a = p.add(p.doc, "a");
+    p.window->hover_element = a;
+    a->state |= html::state_hover;
+    p.window->state = r.state;
+    int checks = p.window->hover_checks;
+    p.window->on_window_state_changed();
+    EXPECT_EQ(std::string(tool::string(p.doc->attributes.get(attr("window-state")).view()).c_str()), r.text);
+    bool left = false;
+    for (const std::string& s : log()) left |= s == "a mouse 1";
+    EXPECT_EQ(left, r.leaves) << r.state;
+    EXPECT_EQ(p.window->hover_checks > checks, !r.leaves) << r.state;
+  }
+}
+
+TEST(ViewWindowAttributes, PaintWrapperPaintsTheWholeClientOfALayeredWindow) {
+  shown_page p;
+  p.window->window_calls.clear();
+  EXPECT_TRUE(p.window->paint_window({5, 6, 7, 8}));
+  p.window->layered = 1;
+  EXPECT_TRUE(p.window->paint_window({5, 6, 7, 8}));
+  strings paints;
+  for (const std::string& c : p.window->window_calls)
+    if (c.rfind("paint_area", 0) == 0) paints.push_back(c);
+  EXPECT_EQ(paints, (strings{"paint_area 5 6 7 8", "paint_area 0 0 399 299"}));
+}
+
+}  // namespace
