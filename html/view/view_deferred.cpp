@@ -31,8 +31,8 @@ void drop_chain(html::element* e) {
 }  // namespace
 
 bool view::queue_deferred_action(html::element* e, html::deferred_action* a) {
+  tool::handle<html::deferred_action> hold(a);  // a refused action is released here
   if (!e || !a || closed || close_started || !shows(e)) return false;
-  tool::handle<html::deferred_action> hold(a);
   html::element::rare_fields& r = e->rare_for_write();
   if (!r.deferred_actions) {
     r.deferred_actions = a;

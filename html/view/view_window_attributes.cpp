@@ -18,6 +18,7 @@
 #include "html/view/event.h"
 #include "html/view/view.h"
 #include "html/view/window_attributes.h"
+#include "html/view/window_frame_ctl.h"
 #include "tool/async/internet.h"
 #include "tool/async/request.h"
 
@@ -190,8 +191,8 @@ void view::set_frame_kind(int32_t kind) {
   frame_kind = kind;
   detach_window_handler_by_name(tool::chars("window-frame"));
   if (kind == 0) return;
-  if (tool::handle<html::ctl> b = create_behavior(root_element.ptr(), tool::chars("window-frame")))
-    attach_window_handler(b);
+  tool::handle<html::ctl> frame(new html::behavior::window_frame_ctl());
+  attach_window_handler(frame);
 }
 
 bool view::set_blur_behind(int32_t mode) {

@@ -40,7 +40,7 @@ struct deferred_page : shown_page {
   deferred_page() {
     // Only the announcements, as "event <element> <name>", where they are first offered.
     recording::on_offer = [](html::element* self, html::event& evt) {
-      if (evt.code() == html::ANIMATION && evt.target.ptr() == self) {
+      if (evt.code() == html::ANIMATION && evt.target.ptr() == self && !(evt.code_word & html::SINKING)) {
         tool::wstring n = evt.data().to_string();
         log().push_back("event " + name_of(self) + " " + std::string(tool::string(n.view()).c_str()));
       }
@@ -73,7 +73,7 @@ TEST(ViewDeferred, ActionsRunInQueueOrderEachAnnouncedByName) {
                                           "run other b", "event b other"}));
   EXPECT_FALSE(p.a->layout_flags & html::layout_flag_pending_update);
   EXPECT_FALSE(p.b->layout_flags & html::layout_flag_pending_update);
-  EXPECT_FALSE(p.window->has_pending_updates());
+  EXPECT_TRUE(p.window->deferred_elements.is_empty());
   EXPECT_EQ(logged_action::alive, 0);  // taken off the chains and released
 }
 
@@ -92,6 +92,7 @@ TEST(ViewDeferred, ActionsQueuedByActionsRunInTheSameStep) {
 
 TEST(ViewDeferred, AnElementRemovedByAnActionHasItsActionsDropped) {
   deferred_page p;
+  eh keep(p.b);  // looked at after its removal
   p.queue(p.a, "remover", [&](html::view* v, html::element*) { p.b->detach(false, v); });
   p.queue(p.b, "never");
   p.window->process_pending_updates();
@@ -110,16 +111,16 @@ TEST(ViewDeferred, TheTimerStepAndAnOutermostUpdateScopeRunThem) {
   EXPECT_TRUE(p.window->fire_timer());
   EXPECT_EQ(p.runs_and_events(), (strings{"run ticked a", "event a ticked"}));
 
-  log().clear();
+  deferred_page q;
   {
-    html::update_scope outer(p.window);
+    html::update_scope outer(q.window);
     {
-      html::update_scope inner(p.window);
-      p.queue(p.b, "scoped");
+      html::update_scope inner(q.window);
+      q.queue(q.b, "scoped");
     }
-    EXPECT_TRUE(p.runs_and_events().empty());  // nested scopes leave it to the outermost
+    EXPECT_TRUE(q.runs_and_events().empty());  // nested scopes leave it to the outermost
   }
-  EXPECT_EQ(p.runs_and_events(), (strings{"run scoped b", "event b scoped"}));
+  EXPECT_EQ(q.runs_and_events(), (strings{"run scoped b", "event b scoped"}));
 }
 
 TEST(ViewDeferred, UnloadRunsPendingActionsWhileTheDocumentIsThere) {

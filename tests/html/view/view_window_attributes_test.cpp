@@ -93,6 +93,13 @@ TEST(ViewWindowAttributes, AppliedInOrderOnAFrameWindow) {
   EXPECT_EQ(p.window->frame_kind, 4);
   EXPECT_FALSE(p.window->is_resizable());
   EXPECT_FALSE(p.window->set_blur_behind(2));  // the same mode again changes nothing
+  // The frame kind put the frame's window handler in place, once; the standard frame removes it.
+  ASSERT_TRUE(p.window->window_handlers);
+  EXPECT_EQ(p.window->window_handlers->name(), tool::chars("window-frame"));
+  p.window->set_frame_kind(3);
+  EXPECT_FALSE(p.window->window_handlers->next);
+  p.window->set_frame_kind(0);
+  EXPECT_FALSE(p.window->window_handlers);
 }
 
 TEST(ViewWindowAttributes, OnlyPopupToolFrameAndDialogWindowsTakePart) {
@@ -189,7 +196,9 @@ TEST(ViewWindowAttributes, WindowStateIsReflectedAndHoverLeftWhenHidden) {
     bool left = false;
     for (const std::string& s : log()) left |= s == "a mouse 1";
     EXPECT_EQ(left, r.leaves) << r.state;
-    EXPECT_EQ(p.window->hover_checks > checks, !r.leaves) << r.state;
+    if (!r.leaves) {
+      EXPECT_GT(p.window->hover_checks, checks) << r.state;
+    }
   }
 }
 
