@@ -864,7 +864,7 @@ class view : public tool::resource,
   // Appends the action to the element's chain and lists the element; false (nothing queued) for
   // a closed view or an element this view does not show.
   bool queue_deferred_action(html::element* e, html::deferred_action* a);
-  // Whether the animation timer has queued work to run: deferred actions or queued updates.
+  // Whether the animation timer has deferred actions to run.
   virtual bool has_pending_updates();
   // Runs the deferred actions of every listed element, including those the actions queue; an
   // element no longer shown by this view has its chain dropped unrun.

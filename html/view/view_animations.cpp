@@ -205,11 +205,8 @@ int view::animation_tick(uint32_t now) {
 
 void view::on_animation_timer() {
   tool::handle<html::view> hold_view(this);
-  // The updates queued for this step run first, shown or not: they change the document.
-  if (has_pending_updates()) {
-    process_pending_updates();
-    if (!updates.is_empty()) flush_updates_now();
-  }
+  // The deferred element actions queued for this step run first, shown or not.
+  if (has_pending_updates()) process_pending_updates();
   bool visible = is_window_visible();
   if (window_visible == 255 ? visible : bool(window_visible) != visible) {
     window_visible = visible ? 1 : 0;

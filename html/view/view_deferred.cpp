@@ -49,7 +49,7 @@ bool view::queue_deferred_action(html::element* e, html::deferred_action* a) {
   return true;
 }
 
-bool view::has_pending_updates() { return !deferred_elements.is_empty() || !updates.is_empty(); }
+bool view::has_pending_updates() { return !deferred_elements.is_empty(); }
 
 void view::process_pending_updates() {
   tool::handle<html::view> hold(this);

@@ -73,7 +73,7 @@ TEST(ViewDeferred, ActionsRunInQueueOrderEachAnnouncedByName) {
                                           "run other b", "event b other"}));
   EXPECT_FALSE(p.a->layout_flags & html::layout_flag_pending_update);
   EXPECT_FALSE(p.b->layout_flags & html::layout_flag_pending_update);
-  EXPECT_TRUE(p.window->deferred_elements.is_empty());
+  EXPECT_FALSE(p.window->has_pending_updates());
   EXPECT_EQ(logged_action::alive, 0);  // taken off the chains and released
 }
 
