@@ -961,8 +961,6 @@ class view : public tool::resource,
   html::element* element_under_cursor(gool::geom::point_t<int> pt);
   // Tells the host of a graphics failure, else the parent view; nothing without either.
   virtual void report_graphics_failure(int code);
-  virtual void make_drag_images(gool::image* img, tool::handle<gool::image>& a, tool::handle<gool::image>& b,
-                                tool::handle<gool::image>& c);
   // A 16-bit diagnostic to the narrow output, as UTF-8.
   virtual void debug_print_w(int subsystem, int severity, tool::wchars text);
 

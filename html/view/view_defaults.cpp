@@ -49,13 +49,6 @@ void view::report_graphics_failure(int code) {
   }
 }
 
-void view::make_drag_images(gool::image* img, tool::handle<gool::image>& a, tool::handle<gool::image>& b,
-                            tool::handle<gool::image>& c) {
-  a = img;
-  b = img;
-  c = img;
-}
-
 void view::debug_print_w(int subsystem, int severity, tool::wchars text) {
   tool::string utf8 = tool::to_utf8(text);
   current_view_scope scope(this);

@@ -27,12 +27,6 @@ class recording_host : public html::view_callback {
   bool toggle_touch_keyboard(html::view*, bool) override { return keyboard; }
 };
 
-// A stand-in image for the drag images.
-class plain_image : public gool::image {
- public:
-  tool::handle<gool::bitmap> to_bitmap(const void*, gool::geom::point_t<int>) override { return nullptr; }
-};
-
 TEST(ViewDefaults, EachDefaultAsGiven) {
   struct row {
     const char* name;
@@ -97,12 +91,6 @@ TEST(ViewDefaults, EachDefaultAsGiven) {
       {"window_state minimized", [](test_window& v) {
          v.minimized = true;
          return v.html::view::window_state() == 2;
-       }},
-      {"make_drag_images", [](test_window& v) {
-         tool::handle<gool::image> img(new plain_image());
-         tool::handle<gool::image> a, b, c;
-         v.make_drag_images(img, a, b, c);
-         return a == img && b == img && c == img;
        }},
       {"is_popup_of", [](test_window& v) {
          tool::handle<test_window> owner(new test_window());
