@@ -1007,6 +1007,30 @@ class view : public tool::resource,
   virtual bool wants_sweep_close() { return false; }
   bool close_started = false;
 
+  // ---- Showing popups (view_show_popup.cpp; placement in popup_placement.h)
+  // Shows the element in a popup window anchored to `anchor` (null for none). Modes 1 and 2 keep
+  // the window on the work area (1 also leaves other popups open and the anchor unmarked), 3 is an
+  // airborne element's window. The placement word and the point (view coordinates) say where;
+  // kind 1 is an ordinary popup, 2 to 4 airborne windows. A shown popup is only placed again.
+  // False when the anchor lies inside the popup or no window shows it; then the element is left
+  // as it was.
+  virtual bool show_popup(html::element* popup, html::element* anchor, int mode, uint32_t placement,
+                          gool::geom::point_t<int> pt, int kind);
+  // The window's side: a popup window (type `mode`) for the element that asks `place` for its
+  // rectangle, at once and whenever it positions itself, and joins the child popup list; null when
+  // none can be made, as in a view without a window.
+  virtual html::popup* create_popup_window(html::element* popup, html::element* anchor, int mode,
+                                           std::function<gool::geom::rect_t<int>()> place, int kind);
+
+  // ---- Window sizing and transparency (view_sizing.cpp, window_update_scope.h)
+  // Sizing modes 1 and 2 let on_sizing constrain a rectangle the user drags.
+  virtual int sizing_mode() { return 1; }
+  // Constrains the window rectangle dragged by the edge (a keypad code): the aspect ratio, else the
+  // root's minimum and maximum sizes. True when it applied a rule.
+  virtual bool on_sizing(int edge, gool::geom::rect_t<int>& r);
+  // Switches the window to per-pixel transparency or back; the base view records it.
+  virtual void set_layered(bool on) { layered = on ? 1 : 0; }
+
   // ---- State
   struct message {
     int subsystem = 0;

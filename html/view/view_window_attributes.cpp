@@ -19,6 +19,7 @@
 #include "html/view/view.h"
 #include "html/view/window_attributes.h"
 #include "html/view/window_frame_ctl.h"
+#include "html/view/window_update_scope.h"
 #include "tool/async/internet.h"
 #include "tool/async/request.h"
 
@@ -117,7 +118,8 @@ void view::apply_window_attributes(html::element* root) {
     return;
   tool::handle<html::view> hold(this);
   tool::handle<html::element> keep(root);
-  ++update_nesting;  // one window update for every step below
+  // One window update for every step below: its end decides the window's transparency.
+  html::window_update_scope scope(this);
   html::window_attributes attrs;
   read_window_attributes(attrs);
   if (attrs.frame_kind != INT32_MIN) set_frame_kind(attrs.frame_kind);
@@ -152,7 +154,6 @@ void view::apply_window_attributes(html::element* root) {
     return e->tag_id() == tag::t_title && p && p->tag_id() == tag::t_head;
   });
   if (title) set_caption(title->text().view());
-  --update_nesting;
 }
 
 void view::on_window_state_changed() {

@@ -18,6 +18,7 @@
 #include "html/view/method_params.h"
 #include "gool/image.h"
 #include "html/view/offscreen_view.h"
+#include "html/view/popup.h"
 
 namespace view_test {
 
@@ -172,6 +173,24 @@ class test_window : public html::offscreen_view {
     return offscreen_view::set_blur_behind(mode);
   }
   gool::geom::rect_t<int> monitor_work_area(const gool::geom::rect_t<int>&) override { return work_area; }
+  // Popup windows: each made joins the child popup list and calls its placement at once; the
+  // rectangles it got are kept in order. `refuse_popups` makes none.
+  bool refuse_popups = false;
+  std::vector<gool::geom::rect_t<int>> popup_rects;
+  html::popup* create_popup_window(html::element* e, html::element* anchor, int mode,
+                                   std::function<gool::geom::rect_t<int>()> place, int) override {
+    window_calls.push_back("create_popup_window " + name_of(e));
+    if (refuse_popups) return nullptr;
+    tool::handle<html::popup> p(new html::popup());
+    p->window_type = mode;
+    p->set_root(e);
+    p->set_anchor(anchor);
+    p->set_return_focus(focus_element);
+    child_popups.push(p);
+    popup_rects.push_back(place());
+    return p;
+  }
+  void reposition_child_windows() override { window_calls.push_back("reposition_child_windows"); }
   gool::geom::point_t<int> window_position() override { return position; }
   void move_to(const gool::geom::rect_t<int>& r, bool adjust) override {
     window_calls.push_back("move_to " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
