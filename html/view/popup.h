@@ -34,6 +34,10 @@ class popup : public tool::resource, public iwindow {
   // owner's close_popup_view; without a native window that happens here and now.
   virtual void close_window(html::view* owner);
 
+  // Whether the view's popup operations count this window: window type 2 or the second popup
+  // kind 1 (a tool window is not one of them).
+  bool of_popup_kind() { return is_popup_kind() || is_second_popup_kind(); }
+
   // 1 ordinary popup, 2 attached, 3 detached, 4 detached topmost window.
   int32_t popup_kind = 1;
 

@@ -121,7 +121,7 @@ void view::close_popups_outside(point pt) {
   for (html::element* e = at; e; e = event_parent(e, this)) {
     owner = e;
     html::popup* p = popup_window_of(e);
-    if (p && p->is_popup_window()) break;
+    if (p && p->of_popup_kind()) break;
   }
   if (!owner) return;
   tool::handle<html::element> hold(owner);

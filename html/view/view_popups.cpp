@@ -41,7 +41,7 @@ html::element* view::popup_anchor_of(html::element* root) {
   if (!root) return nullptr;
   for (size_t i = child_popups.size(); i-- > 0;) {
     html::popup* p = child_popups[i];
-    if (p->is_popup_window() && p->root() == root) return p->anchor();
+    if (p->of_popup_kind() && p->root() == root) return p->anchor();
   }
   return nullptr;
 }
@@ -51,7 +51,7 @@ html::element* view::popup_element_of(html::element* owner) {
   for (size_t i = child_popups.size(); i-- > 0;) {
     html::popup* p = child_popups[i];
     html::element* root = p->root();
-    if (p->is_popup_window() && root && root->owner_or_parent() == owner) return root;
+    if (p->of_popup_kind() && root && root->owner_or_parent() == owner) return root;
   }
   return nullptr;
 }
@@ -59,7 +59,7 @@ html::element* view::popup_element_of(html::element* owner) {
 bool view::owns_popup_window(html::element* e) {
   if (!e) return false;
   for (const tool::handle<html::popup>& p : child_popups)
-    if (p->is_popup_window() && p->anchor() == e) return true;
+    if (p->of_popup_kind() && p->anchor() == e) return true;
   return false;
 }
 
@@ -81,7 +81,7 @@ bool view::close_for_element(html::element* e, bool) {
   tool::handle<html::element> hold(e);
   size_t before = child_popups.size();
   close_popups_of(e);
-  if (html::popup* p = popup_window_of(e); p && p->is_popup_window()) close_popup(e, false);
+  if (html::popup* p = popup_window_of(e); p && p->of_popup_kind()) close_popup(e, false);
   return child_popups.size() != before;
 }
 
@@ -90,7 +90,7 @@ void view::close_popups_of(html::element* e) {
   tool::handle<html::element> hold(e);
   std::lock_guard<std::recursive_mutex> lock(popup_lock);
   for (const tool::handle<html::popup>& p : newest_first(child_popups)) {
-    if (!p->is_popup_window() || !still_listed(child_popups, p)) continue;
+    if (!p->of_popup_kind() || !still_listed(child_popups, p)) continue;
     tool::handle<html::element> root(p->root());
     if (!root || e->is_inside(root, true)) continue;
     html::element* anchor = p->anchor();
@@ -104,7 +104,7 @@ void view::close_popups_unless(html::element* e) {
   tool::handle<html::element> hold(e);
   std::lock_guard<std::recursive_mutex> lock(popup_lock);
   for (const tool::handle<html::popup>& p : newest_first(child_popups)) {
-    if (!p->is_popup_window() || !still_listed(child_popups, p)) continue;
+    if (!p->of_popup_kind() || !still_listed(child_popups, p)) continue;
     tool::handle<html::element> root(p->root());
     if (!root || (root->state & state_moving_or_copying)) continue;
     if (e && e->is_inside(root, true)) continue;
@@ -149,7 +149,7 @@ bool view::hide_popups_of(html::element* e) {
   tool::handle<html::element> hold(e);
   close_popups_of(e);
   if (e->state & state_popup)
-    if (html::popup* p = popup_window_of(e); p && p->is_popup_window()) close_popup(e, true);
+    if (html::popup* p = popup_window_of(e); p && p->of_popup_kind()) close_popup(e, true);
   return true;
 }
 
@@ -161,7 +161,7 @@ bool view::close_all_popups() {
   // Popups shown without an anchor are anchored inside nothing: they close too.
   std::lock_guard<std::recursive_mutex> lock(popup_lock);
   for (const tool::handle<html::popup>& p : newest_first(child_popups))
-    if (p->is_popup_window() && still_listed(child_popups, p) && p->root()) close_popup(p->root(), false);
+    if (p->of_popup_kind() && still_listed(child_popups, p) && p->root()) close_popup(p->root(), false);
   return true;
 }
 

@@ -34,7 +34,7 @@ bool view::scroll_to(gool::geom::point_t<int> pt, html::element* e, int mode, bo
     tool::array<tool::handle<html::popup>> shown;
     for (size_t i = child_popups.size(); i-- > 0;) shown.push(child_popups[i]);
     for (const tool::handle<html::popup>& p : shown) {
-      if (!p->is_popup_window()) continue;
+      if (!p->of_popup_kind()) continue;
       html::element* root = p->root();
       html::element* anchor = p->anchor();
       if (root && (root->is_inside(e, true) || (anchor && anchor->is_inside(e, true)))) close_popup(root, false);

@@ -284,8 +284,8 @@ bool view::paint_area(const gool::geom::rect_t<int>&) {
 }
 
 void view::final_release() {
-  // The application outlives the destructor even when this view held its last reference.
-  tool::handle<gool::application> app(graphics_app);
+  // The view only borrows its graphics application (its holders may be gone or may never have
+  // counted it), so it neither holds nor releases it here.
   before_delete();
   delete this;
 }
