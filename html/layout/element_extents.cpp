@@ -14,6 +14,7 @@
 #include "html/dom/tags.h"
 #include "html/layout/layout_pixels.h"
 #include "html/view/view.h"
+#include "gool/rect_ops.h"
 
 namespace html {
 
@@ -39,12 +40,6 @@ rect shift(rect r, int64_t dx, int64_t dy) {
   return {clamp32(r.left + dx), clamp32(r.top + dy), clamp32(r.right + dx), clamp32(r.bottom + dy)};
 }
 // The union of two rectangles; an empty one adds nothing.
-rect unite(rect a, rect b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 int32_t px_w(html::view* v, html::element* e, const length_value& l) {
   return layout_px::zero_if_unset(layout_px::width(v, e, l));
 }
@@ -101,7 +96,7 @@ rect with_shadows(html::view* v, html::element* e, const html::style& s, rect r,
     int64_t blur = std::max(0, px_w(v, e, sh->blur)), spread = px_w(v, e, sh->spread);
     if (blur + spread <= 0) continue;
     int64_t x = px_w(v, e, sh->x), y = px_h(v, e, sh->y);
-    r = unite(r, grow(border, blur + x, blur + y, blur + x, blur + y));
+    r = gool::geom::united(r, grow(border, blur + x, blur + y, blur + x, blur + y));
   }
   return r;
 }
@@ -125,12 +120,12 @@ rect hit_box(html::view* v, html::element* e, int kind) {
   } else if (has_outline(s)) {
     r = outline_box(v, e, s, border, 1);
     r = shift(r, px_w(v, e, s.outline_shift_x), px_h(v, e, s.outline_shift_y));
-    r = unite(r, border);
+    r = gool::geom::united(r, border);
   }
   // The ::marker and ::shade parts, placed at the content box origin.
   point origin = content_origin_in(e, border);
   for (html::element* part : {e->marker_element(), e->shade_element()})
-    if (part && own_data(part)) r = unite(r, shift(hit_box(v, part, 1), origin.x, origin.y));
+    if (part && own_data(part)) r = gool::geom::united(r, shift(hit_box(v, part, 1), origin.x, origin.y));
   return r;
 }
 
@@ -152,7 +147,7 @@ rect ink_box(html::view* v, html::element* e, int kind) {
   }
   rect r = with_shadows(v, e, s, with_outline(v, e, s, start), border);
   html::layout_data* d = own_data(e);
-  if (d && (enum_value(s.background.clip) == 2 || enum_value(s.foreground.clip) == 2)) r = unite(r, margin_box_of(e, border));
+  if (d && (enum_value(s.background.clip) == 2 || enum_value(s.foreground.clip) == 2)) r = gool::geom::united(r, margin_box_of(e, border));
   if (d && enum_value(s.display) == display_list_item && e->layout_parent(v)) {
     // Room for an outside marker on the start side.
     html::element* p = e->layout_parent(v);
@@ -171,8 +166,8 @@ rect ink_box(html::view* v, html::element* e, int kind) {
   }
   point origin = content_origin_in(e, border);
   for (html::element* part : {e->marker_element(), e->shade_element()})
-    if (part && own_data(part)) r = unite(r, shift(part->border_box(v, 1), origin.x, origin.y));
-  r = unite(r, start);
+    if (part && own_data(part)) r = gool::geom::united(r, shift(part->border_box(v, 1), origin.x, origin.y));
+  r = gool::geom::united(r, start);
   if (has_transforms(e, v) && !r.empty()) {
     gool::affine m;
     if (e->transform_matrix(v, m)) {
@@ -218,7 +213,7 @@ rect box_by_keyword(html::view* v, html::element* e) {
 rect shadow_box(html::view* v, html::element* e, int kind) {
   const html::style& s = used(e, v);
   rect border = e->border_box(v, kind);
-  return unite(with_shadows(v, e, s, with_outline(v, e, s, border), border), border);
+  return gool::geom::united(with_shadows(v, e, s, with_outline(v, e, s, border), border), border);
 }
 
 rect shadow_outsets(html::view* v, html::element* e) {
@@ -348,7 +343,7 @@ bool hit_content_image(html::view* v, html::element* e, point pt) {
   int64_t cx = (int64_t(img.left) + img.right) / 2, cy = (int64_t(img.top) + img.bottom) / 2;
   rect square{clamp32(cx - side / 2), clamp32(cy - side / 2), clamp32(cx - side / 2 + side - 1),
               clamp32(cy - side / 2 + side - 1)};
-  return unite(img, square).contains(pt);
+  return gool::geom::united(img, square).contains(pt);
 }
 
 }  // namespace html

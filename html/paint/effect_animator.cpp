@@ -15,6 +15,7 @@
 #include "html/layout/element_extents.h"
 #include "html/layout/layout_factory.h"
 #include "html/view/view.h"
+#include "gool/rect_ops.h"
 
 namespace html {
 
@@ -28,20 +29,6 @@ constexpr const char* effect_names[] = {
     "slide-over-top", "slide-over-bottom", "slide-over-left", "slide-over-right", "remove-top",  "remove-bottom",
     "remove-left",    "remove-right",      "scroll-top",      "scroll-bottom",    "scroll-left", "scroll-right",
 };
-
-int32_t sat(int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); }
-
-rect moved(rect r, point p) {
-  return {sat(int64_t(r.left) + p.x), sat(int64_t(r.top) + p.y), sat(int64_t(r.right) + p.x),
-          sat(int64_t(r.bottom) + p.y)};
-}
-
-// The smallest rectangle holding both; an empty one adds nothing.
-rect unite(rect a, rect b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 // A surface over the bitmap from the view's graphics application: one that writes into the
 // bitmap's own pixels, so that any later surface draws the picture (a surface kept in the backend
@@ -156,7 +143,7 @@ bool paint_picture(html::view* v, html::element* e, gool::bitmap* b, point p, po
   g->begin_paint();
   gool::graphics* was = v->current_graphics;
   v->current_graphics = g.ptr();
-  const point at{sat(int64_t(p.x) - origin.x), sat(int64_t(p.y) - origin.y)};
+  const point at{gool::geom::saturate_i32(int64_t(p.x) - origin.x), gool::geom::saturate_i32(int64_t(p.y) - origin.y)};
   if (whole)
     e->paint(v, g.ptr(), at, false);
   else
@@ -177,13 +164,13 @@ void effect_animator::drop_pictures() {
 void effect_animator::capture_whole(html::view* v, html::element* e) {
   capture = 0;
   const point p = e->view_position(v);
-  const rect r1 = moved(html::ink_box(v, e, 0), p);
+  const rect r1 = gool::geom::moved_saturated(html::ink_box(v, e, 0), p);
   if (r1.empty()) return;
   show_old_style(v, e);
-  const rect r2 = moved(html::ink_box(v, e, 0), p);
-  const rect r = unite(r1, r2);
-  origin_x = sat(int64_t(r.left) - p.x);
-  origin_y = sat(int64_t(r.top) - p.y);
+  const rect r2 = gool::geom::moved_saturated(html::ink_box(v, e, 0), p);
+  const rect r = gool::geom::united(r1, r2);
+  origin_x = gool::geom::saturate_i32(int64_t(r.left) - p.x);
+  origin_y = gool::geom::saturate_i32(int64_t(r.top) - p.y);
   const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
   width = int32_t(std::min<int64_t>(w, INT32_MAX));
   height = int32_t(std::min<int64_t>(h, INT32_MAX));
@@ -207,12 +194,12 @@ void effect_animator::capture_whole(html::view* v, html::element* e) {
 void effect_animator::capture_content(html::view* v, html::element* e) {
   capture = 1;
   const point p = e->view_position(v);
-  const rect r1 = moved(e->content_box(v, 0), p);
+  const rect r1 = gool::geom::moved_saturated(e->content_box(v, 0), p);
   show_old_style(v, e);
-  const rect r2 = moved(e->content_box(v, 0), p);
-  const rect r = unite(r1, r2);
-  origin_x = sat(int64_t(r.left) - p.x);
-  origin_y = sat(int64_t(r.top) - p.y);
+  const rect r2 = gool::geom::moved_saturated(e->content_box(v, 0), p);
+  const rect r = gool::geom::united(r1, r2);
+  origin_x = gool::geom::saturate_i32(int64_t(r.left) - p.x);
+  origin_y = gool::geom::saturate_i32(int64_t(r.top) - p.y);
   const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
   width = int32_t(std::clamp<int64_t>(w, 0, INT32_MAX));
   height = int32_t(std::clamp<int64_t>(h, 0, INT32_MAX));
@@ -250,7 +237,7 @@ bool effect_animator::show_new_style(html::view* v, html::element* e) {
 
 void effect_animator::refresh(html::view* v, html::element* e) {
   if (!v || width < 1 || height < 1) return;
-  v->refresh_area(e, {origin_x, origin_y, sat(int64_t(origin_x) + width - 1), sat(int64_t(origin_y) + height - 1)});
+  v->refresh_area(e, {origin_x, origin_y, gool::geom::saturate_i32(int64_t(origin_x) + width - 1), gool::geom::saturate_i32(int64_t(origin_y) + height - 1)});
 }
 
 int32_t effect_animator::step(html::view* v, html::element* e, int32_t t) {

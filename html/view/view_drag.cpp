@@ -15,6 +15,7 @@
 #include "html/dom/node.h"
 #include "html/view/clipboard_data.h"
 #include "html/view/view.h"
+#include "gool/rect_ops.h"
 
 namespace html {
 
@@ -24,19 +25,6 @@ using point = gool::geom::point_t<int>;
 using rect = gool::geom::rect_t<int>;
 
 constexpr uint64_t state_drag_source = 0x1000000;
-
-int32_t sat(int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); }
-
-rect moved(rect r, point p) {
-  return {sat(int64_t(r.left) + p.x), sat(int64_t(r.top) + p.y), sat(int64_t(r.right) + p.x),
-          sat(int64_t(r.bottom) + p.y)};
-}
-
-rect unite(rect a, rect b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 // Whether the element is shown in the view, every link above it included (an element inside a
 // removed subtree keeps its links below the removed element).
@@ -84,7 +72,7 @@ rect content_range_box(html::view* v, html::element* e, html::element* block) {
   if (!block->caret_rect(v, first_text->start_position(), first) ||
       !block->caret_rect(v, last_text->end_position(), last))
     return {};
-  rect r = unite(first, last);
+  rect r = gool::geom::united(first, last);
   if (first.top != last.top) {
     rect content = block->content_box(v, 0);
     r.left = std::min(r.left, content.left);
@@ -117,10 +105,10 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
   tool::handle<html::element> painted(e);
   rect r;
   if (e->is_block_box(this)) {
-    r = moved(e->border_box(this, 0), e->view_position(this));
+    r = gool::geom::moved_saturated(e->border_box(this, 0), e->view_position(this));
   } else if (html::element* block = block_container(this, e)) {
     painted = block;
-    r = moved(content_range_box(this, e, block), block->view_position(this));
+    r = gool::geom::moved_saturated(content_range_box(this, e, block), block->view_position(this));
   }
 
   tool::handle<gool::bitmap> picture;
@@ -153,7 +141,7 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
 
   cursor_suspension suspended(this);
   uint32_t allowed = modes;
-  point offset{sat(int64_t(mouse_down_point.x) - r.left), sat(int64_t(mouse_down_point.y) - r.top)};
+  point offset{gool::geom::saturate_i32(int64_t(mouse_down_point.x) - r.left), gool::geom::saturate_i32(int64_t(mouse_down_point.y) - r.top)};
   return do_drag(data, allowed, source, picture, offset);
 }
 
