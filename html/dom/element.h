@@ -298,6 +298,11 @@ class element : public node,
   // ---- Behaviours (element_behaviors.cpp): the element's chain of html::ctl through counted
   // `next` links, the head held in the rare fields.
   html::ctl* first_behavior() const;
+  // Window-part roles for the frame's hit test: true when this element or a DOM ancestor has the
+  // "role" ("window-caption" unless given); false at the first element one of whose behaviours
+  // takes mouse input, and at the root.
+  bool has_role_up();
+  bool has_role_up(tool::wchars role);
   // Links the behaviour into the chain (at the head; an auxiliary one second, after a head that is
   // not) and tells it it is attached; one that answers false is unlinked again and the element
   // reports the refusal on the debug output. True when it stays.

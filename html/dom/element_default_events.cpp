@@ -82,7 +82,8 @@ bool element_class::on_behavior_event(html::element* self, html::view* v, html::
       }
     }
   }
-  if (evt.type() == CLOSE_POPUP && evt.target.ptr() == self && (self->state & state_popup)) {
+  // A handler that marked the request handled on its way does not keep the popup open.
+  if (evt.code() == CLOSE_POPUP && !evt.is_sinking() && evt.target.ptr() == self && (self->state & state_popup)) {
     close_popup_element(v, self);
     return true;
   }

@@ -103,7 +103,10 @@ bool element_class::on_gesture(html::element* self, html::view* v, html::event_g
       uint32_t flags = 0;
       if (element_scrolling::can_scroll_y(self, v)) flags |= pan_vertical;
       if (element_scrolling::can_scroll_x(self, v)) flags |= pan_horizontal;
-      if (!flags) return false;
+      if (!flags) {
+        evt.flags = 0;
+        return false;
+      }
       evt.flags = flags | pan_with_gutter_and_inertia;
       return true;
     }
@@ -114,7 +117,7 @@ bool element_class::on_gesture(html::element* self, html::view* v, html::event_g
     case GESTURE_PAN:
       if (evt.flags & gesture_state_begin) return true;
       if (evt.flags & gesture_state_end) {
-        v->release_capture_of(self);
+        v->set_capture(nullptr);
         return true;
       }
       {

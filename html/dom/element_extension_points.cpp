@@ -93,7 +93,6 @@ bool element_class::layout_box_query(html::element*, html::view*) const { return
 html::element* element_class::element_at_in_view(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
 html::element* element_class::frame_ancestor(html::element*, html::view*, bool) const { return nullptr; }
 html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool) const { return nullptr; }
-void element_class::scroll_child_into_view(html::element*, html::view*, html::element*) const {}
 
 // ---- Extension points: painting (the pipeline is html/paint/element_paint.cpp, the default
 // painters html/paint/element_decoration.cpp, the outline pass html/paint/outline_pass.cpp).

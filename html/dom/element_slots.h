@@ -337,7 +337,8 @@
   X(html::element*, scroll_container, (, html::view* v, bool include_self), (, v, include_self))  \
   X(html::element*, frame_ancestor, (, html::view* v, bool include_self), (, v, include_self))    \
   X(html::view*, frame_ancestor_view, (, html::view* v, bool include_self), (, v, include_self))  \
-  X(void, scroll_child_into_view, (, html::view* v, html::element* child), (, v, child))          \
+  X(bool, scroll_child_into_view, (, html::view* v, html::element* child, bool align_top, int how), \
+    (, v, child, align_top, how))                                                                 \
   X(bool, fits_in_ancestors, (, html::view* v), (, v))                                            \
   X(bool, set_value, (, html::view* v, const tool::value& val, int flag), (, v, val, flag))       \
   X(bool, get_value, (, html::view* v, tool::value& out, int flag), (, v, out, flag))             \

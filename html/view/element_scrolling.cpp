@@ -98,13 +98,15 @@ int32_t step(html::element* e, html::view* v, const tool::value& setting, bool v
       int64_t start = page ? (forward ? int64_t(current) + vp - 1 : int64_t(current) - vp + 1) : current;
       int idx = item_at(e, v, vertical, clamp_i32(start));
       if (forward) {
+        // The step operations look at the next item, the page operations at the item itself; at the
+        // last item both answer the pixel after it.
         for (int round = 0; round < 2 && idx >= 0 && idx < n; ++round, ++idx) {
-          int candidate = page ? idx : idx + 1;
-          if (candidate < n) {
-            if (its[size_t(candidate)].first > current && height(candidate) < vp) return its[size_t(candidate)].first;
-          } else if (height(n - 1) < vp) {
-            return clamp_i32(int64_t(its[size_t(n - 1)].last) + 1);
+          if (idx == n - 1) {
+            if (height(n - 1) < vp) return clamp_i32(int64_t(its[size_t(n - 1)].last) + 1);
+            continue;
           }
+          int candidate = page ? idx : idx + 1;
+          if (its[size_t(candidate)].first > current && height(candidate) < vp) return its[size_t(candidate)].first;
         }
       } else {
         for (int candidate = idx; candidate >= 0 && candidate > idx - 2; --candidate)

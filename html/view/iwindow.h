@@ -11,6 +11,8 @@
 
 namespace html {
 
+class element;
+
 inline constexpr int32_t WINDOW_TYPE_POPUP = 2;
 inline constexpr int32_t WINDOW_TYPE_TOOL = 3;
 inline constexpr int32_t WINDOW_TYPE_CHILD = 4;
@@ -30,6 +32,16 @@ class iwindow {
   virtual bool is_popup_kind() { return window_type == WINDOW_TYPE_POPUP; }
   virtual bool is_tool_kind() { return window_type == WINDOW_TYPE_TOOL; }
   virtual bool is_second_popup_kind() { return window_type == 1; }
+  // The element a popup window shows, the element it was opened for and the element that gets the
+  // focus back when it closes. A popup keeps them; any other window keeps none (a view answers its
+  // document as the root).
+  virtual void set_root(html::element*) {}
+  virtual html::element* root() const { return nullptr; }
+  virtual void set_anchor(html::element*) {}
+  virtual html::element* anchor() const { return nullptr; }
+  virtual void set_return_focus(html::element*) {}
+  virtual html::element* return_focus() const { return nullptr; }
+
   // 0 none, 1 to 5 the blur-behind modes of the media variables.
   int32_t blur_behind_mode() const { return blur_behind; }
 

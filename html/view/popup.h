@@ -22,13 +22,13 @@ class popup : public tool::resource, public iwindow {
 
   tool::chars type_name() const override { return tool::chars("html::popup"); }
 
-  void set_root(html::element* e);
-  html::element* root() const;
-  void set_anchor(html::element* e);
-  html::element* anchor() const;
-  void set_return_focus(html::element* e);
+  void set_root(html::element* e) override;
+  html::element* root() const override;
+  void set_anchor(html::element* e) override;
+  html::element* anchor() const override;
+  void set_return_focus(html::element* e) override;
   // Null once the element is gone.
-  html::element* return_focus() const;
+  html::element* return_focus() const override;
 
   // Closes the window. The platform popup destroys its native window, whose destruction runs the
   // owner's close_popup_view; without a native window that happens here and now.

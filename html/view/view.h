@@ -657,6 +657,8 @@ class view : public tool::resource,
   virtual bool on_request_done(html::request* rq);
   // The view's document (its root element) or null.
   html::document* current_document() const;
+  // As a window, a view shows its document; it keeps no anchor or return focus.
+  html::element* root() const override;
   tool::handle<html::request> doc_request;  // the request of the document being loaded
   uint32_t in_layout = 0;                   // set while a load makes its document
   // A length in viewport units was resolved since the document was loaded: a new size restyles.

@@ -329,7 +329,7 @@ template <typename Send, typename E>
 bool through_input_root(event_dispatcher& d, html::element* target, E& evt, Send send) {
   html::view* v = d.view;
   tool::handle<html::view> hold(v);
-  html::element* root = v ? v->input_root.ptr() : nullptr;
+  html::element* root = v ? v->get_input_root() : nullptr;
   if (root && evt.bubbles() && !(target && target->is_inside(root, true))) {
     element_handle held_root(root);
     if (send(held_root.ptr())) return true;

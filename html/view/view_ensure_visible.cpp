@@ -67,6 +67,28 @@ int64_t follow(int64_t pos, int32_t v0, int32_t v1, int32_t r0, int32_t r1, bool
 
 int64_t extent(int32_t lo, int32_t hi) { return int64_t(hi) - lo; }
 
+// The nearest ancestor that scrolls on an axis (containers that only clip are passed by), stopping
+// at a popup element or the top.
+html::element* scrollable_ancestor(html::view* v, html::element* e) {
+  html::element* at = e->scroll_container(v, false);
+  while (at && at != e && at->parent() && !(at->state & state_popup)) {
+    const html::style* s = at->used_style(v, nullptr, 1);
+    if (s && (scrolls(s->overflow_x) || scrolls(s->overflow_y))) break;
+    html::element* next = at->scroll_container(v, false);
+    if (next == at) break;
+    e = at;
+    at = next;
+  }
+  return at;
+}
+
+// True when the element or one of its owners is a popup element, so it shows in a popup window.
+bool in_popup(html::element* e) {
+  for (; e; e = e->owner_or_parent())
+    if (e->state & state_popup) return true;
+  return false;
+}
+
 rect intersect(const rect& a, const rect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -90,11 +112,19 @@ bool view::scroll_to_view(html::element* e, bool alignment, int how) {
 bool view::scroll_to_view_now(html::element* e, bool alignment, int how) {
   if (!e || e->rare().positioned_ctx || (e->state & state_popup)) return true;
   tool::handle<html::element> hold(e);
-  html::element* container = e->scroll_container(this, false);
+  html::element* container = scrollable_ancestor(this, e);
   if (!container) container = e->document();
   if (!container || container == e || !container->is_displayed(this)) return false;
   tool::handle<html::element> hold_container(container);
-  return ensure_visible(container, e->border_box(this, 4), alignment, how);
+  return container->scroll_child_into_view(this, e, alignment, how);
+}
+
+// A container brings a descendant into view by its border box; a layout with its own idea of the
+// target's rectangle overrides this.
+bool element_class::scroll_child_into_view(html::element* self, html::view* v, html::element* child, bool align_top,
+                                           int how) const {
+  if (!v || !child) return false;
+  return v->ensure_visible(self, child->border_box(v, 4), align_top, how);
 }
 
 bool view::ensure_visible(html::element* container, rect target, bool align_top, int mode) {
@@ -131,8 +161,8 @@ bool view::ensure_visible(html::element* container, rect target, bool align_top,
       pos = {clamp_to(x, rx), clamp_to(y, ry)};
     }
     if (pos != old_pos) scroll_to(pos, c, mode, false, 0);
-    if ((s && enum_value(s->position) == position_absolute) || (c->state & state_popup)) return true;
-    html::element* outer = c->scroll_container(this, false);
+    if ((s && enum_value(s->position) == position_absolute) || in_popup(c)) return true;
+    html::element* outer = scrollable_ancestor(this, c);
     if (!outer || outer == c) return false;  // the top: nothing encloses it
     // What stays visible of the target after this container's scroll.
     target = shift(target, int64_t(old_pos.x) - pos.x, int64_t(old_pos.y) - pos.y);

@@ -37,7 +37,7 @@ view_closure* focus_request(html::view* v, html::element* e, int cause, bool for
   tool::handle<html::view> view(v);
   element_handle target(e);
   return new view_closure([view, target, cause, force] {
-    if (!view->closed || !target) view->set_focus_element(target, cause, force);
+    view->set_focus_element(target, cause, force);
   });
 }
 
@@ -175,7 +175,7 @@ bool view::do_set_focus(html::element* requested, int cause, bool force) {
     in.code_word &= ~SINKING;
     fd.bubble(e, common, in);
     html::element* now = focus_element.ptr();
-    if (now && owns(now) && last_focus.ptr() != now && !(now->state & state_popup)) scroll_to_view_now(now, false, 0);
+    if (now && owns(now) && last_focus.ptr() != now && !(now->state & state_popup)) scroll_to_view(now, false, 0);
     last_focus = focus_element;
     if (!(in.code_word & EVENT_REFUSED)) wants_ime = in.wants_input_method != 0;
     close_popups_unless_focused(focus_element, true);
@@ -199,8 +199,7 @@ bool view::do_set_focus(html::element* requested, int cause, bool force) {
 html::element* view::focus_candidate(int kind, html::element* from, bool& wrapped) {
   wrapped = false;
   if (!from) from = (focus_element && owns(focus_element)) ? focus_element.ptr() : last_focus.ptr();
-  html::element* root = input_root.ptr();
-  if (root && !owns(root)) root = nullptr;
+  html::element* root = get_input_root();
   if (!root) root = current_document();
   if (!root) return nullptr;
 

@@ -168,7 +168,7 @@ bool view::on_unhandled_key(uint32_t code, uint32_t key_code, uint32_t key_state
   html::method_params click(METHOD_CLICK);
   if (!call_behavior_method(e, click)) {
     set_focus_element(e, 4, false);
-    if (focus_element.ptr() != e.ptr()) scroll_to_view_now(e, true, 0);
+    if (focus_element.ptr() != e.ptr()) scroll_to_view(e, true, 0);
   }
   return true;
 }

@@ -85,6 +85,8 @@ html::document* view::current_document() const {
   return r && r->is_document() ? static_cast<html::document*>(r) : nullptr;
 }
 
+html::element* view::root() const { return current_document(); }
+
 bool view::load_url(tool::chars url) {
   tool::handle<html::request> rq(new html::request(url, DATA_HTML));
   bool served;

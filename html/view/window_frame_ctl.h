@@ -1,15 +1,12 @@
 // html::behavior::window_frame_ctl: the window-level handler a custom frame attaches. It answers
 // the document's hit-test probe (MOUSE_HIT_TEST) with the window part under the point: the caption
 // (2) over an element that has, or lies inside one that has, the role "window-caption", else the
-// client area (1).
+// client area (1); a control inside the caption that takes mouse input stays client area.
 #pragma once
 
 #include "html/view/ctl.h"
 
 namespace html {
-
-// Whether the element or one of its ancestors has the "role" attribute equal to the text.
-bool has_role_up(html::element* e, tool::wchars role);
 
 namespace behavior {
 

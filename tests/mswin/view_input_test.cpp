@@ -19,17 +19,14 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/html/view/event_log.h"
 
 namespace {
 
 using strings = std::vector<std::string>;
 using point = gool::geom::point_t<int>;
 
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "%x", v);
-  return b;
-}
+using test_log::hex;
 
 // A view that records the calls its window makes.
 class input_view : public html::offscreen_view {

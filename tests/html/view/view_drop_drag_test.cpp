@@ -20,29 +20,15 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/offscreen_view.h"
+#include "tests/html/view/event_log.h"
 
 namespace {
 
-using strings = std::vector<std::string>;
+using test_log::events;
+using test_log::hex;
+using test_log::id_of;
+using test_log::strings;
 using point = gool::geom::point_t<int>;
-
-strings& events() {
-  static strings log;
-  return log;
-}
-
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "%x", v);
-  return b;
-}
-
-std::string id_of(html::element* e) {
-  if (!e) return "null";
-  std::string out;
-  for (char16_t c : e->attributes.get(4)) out += char(c);
-  return out.empty() ? "?" : out;
-}
 
 // How a recorded element answers exchange events: true for the codes it takes, the refusal for
 // the codes it refuses, and a drag mode it writes into events it takes.

@@ -20,31 +20,16 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/offscreen_view.h"
+#include "tests/html/view/event_log.h"
 #include "html/view/touch_contact.h"
 
 namespace {
 
-using strings = std::vector<std::string>;
+using test_log::events;
+using test_log::hex;
+using test_log::id_of;
+using test_log::strings;
 using point = gool::geom::point_t<int>;
-
-strings& events() {
-  static strings log;
-  return log;
-}
-
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "%x", v);
-  return b;
-}
-
-std::string id_of(html::element* e) {
-  if (!e) return "null";
-  tool::wstring id = e->attributes.get(4);
-  std::string out;
-  for (char16_t c : id) out += char(c);
-  return out.empty() ? "?" : out;
-}
 
 // What a recorded element answers, by code, and an action run at each event it receives.
 struct recorder {

@@ -65,15 +65,34 @@ TEST(WindowFrame, HitTestAnswersCaptionOrClient) {
   EXPECT_EQ(hit_test(w, {10, 10}), 0);
 }
 
+// A behaviour of the given event groups, as a control inside a caption has.
+class grouped_ctl : public html::ctl {
+ public:
+  explicit grouped_ctl(uint32_t groups) { subscriptions = groups; }
+  tool::chars name() const override { return tool::chars("grouped"); }
+};
+
 TEST(WindowFrame, RoleUpTheChain) {
-  tool::handle<html::element> outer(new html::element(html::tag::t_div)), inner(new html::element(html::tag::t_div));
+  tool::handle<html::element> outer(new html::element(html::tag::t_div)), inner(new html::element(html::tag::t_div)),
+      button(new html::element(html::tag::t_div));
   outer->append(inner, nullptr);
+  inner->append(button, nullptr);
   outer->attributes.set(html::attribute_names::a_role, tool::wstring(u"window-caption"));
-  EXPECT_TRUE(html::has_role_up(inner, u"window-caption"));
-  EXPECT_TRUE(html::has_role_up(outer, u"window-caption"));
-  EXPECT_FALSE(html::has_role_up(inner, u"window-caption-x"));
-  EXPECT_FALSE(html::has_role_up(inner, u"window"));
-  EXPECT_FALSE(html::has_role_up(nullptr, u"window-caption"));
+  EXPECT_TRUE(inner->has_role_up());
+  EXPECT_TRUE(outer->has_role_up(u"window-caption"));
+  EXPECT_FALSE(inner->has_role_up(u"window-caption-x"));
+  EXPECT_FALSE(inner->has_role_up(u"window"));
+
+  // A behaviour taking mouse input makes its element (and what lies inside it) client area; one
+  // taking other groups only does not.
+  button->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_KEY));
+  EXPECT_TRUE(button->has_role_up());
+  button->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
+  EXPECT_FALSE(button->has_role_up());
+  EXPECT_TRUE(inner->has_role_up());
+  // The caption's own role is read before its behaviours.
+  outer->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
+  EXPECT_TRUE(outer->has_role_up());
 }
 
 TEST(WindowFrame, OpaqueBackgroundTable) {
