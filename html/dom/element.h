@@ -334,6 +334,9 @@ class element : public node,
     tool::handle<tool::resource> style_set_holder;
     tool::weak_handle<html::element> popup_owner_;
     tool::handle<html::deferred_action> deferred_actions;  // first of the pending actions, oldest first
+    // The closure that relayouts the element with its scroll bars, kept so that posting it again
+    // (the same object) while it waits in the view's queue adds nothing (element_style_change.cpp).
+    tool::handle<tool::resource> scrollbar_relayout;
   };
   // The rare fields for reading: empty ones while the element has none.
   const rare_fields& rare() const { return rare_ ? *rare_ : no_rare_fields(); }
