@@ -52,6 +52,7 @@ class document_class : public block_vertical_class {
   tool::wstring accessible_name(html::element* self) const override;
   void reset_layout(html::element* self, html::view* v) const override;
   html::view* hosting_view(html::element* self, html::view* v) const override;
+  void request_done(html::element* self, html::view* v, html::request* rq) const override;
 
 #define LX_DECLARE_DOCUMENT_SLOT(R, N, P, A) virtual R N(html::document* self LX_SLOT_ARGS P) const;
   LX_DOCUMENT_SLOTS(LX_DECLARE_DOCUMENT_SLOT)
@@ -98,6 +99,10 @@ class document : public element {
   size_t conduit_pool_size() const;
   // The function value equal to f held once in the document's pool (f itself when new).
   tool::function_value* intern_function(tool::function_value* f);
+  // A request the view counted as pending on a document settled: its entry leaves the view's
+  // list and that document's pending_requests goes down (unset reads 0); the last one tells the
+  // loaded document complete. False when the view did not count the request.
+  static bool settle_request(html::view* v, html::request* rq);
 
   // ---- Fields
   tool::url url_;
@@ -136,7 +141,7 @@ class document : public element {
   tool::handle<html::request> load_request;
   uint8_t debug = 0;
   int32_t pending_sheets = INT32_MIN;
-  int32_t pending_resources = INT32_MIN;
+  int32_t pending_requests = INT32_MIN;
   bool loaded = false;
   bool reloading = false;
 

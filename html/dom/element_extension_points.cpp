@@ -109,10 +109,6 @@ void element_class::each_image(html::element*, html::view*, const html::image_vi
 bool element_class::load_popup(html::element*, html::view*, tool::wchars, tool::handle<html::element>&) const { return false; }
 html::view* element_class::hosting_view(html::element*, html::view*) const { return nullptr; }
 
-// ---- Extension points: resource request hooks.
-
-void element_class::request_done(html::element*, html::view*, html::request*) const {}
-
 // ---- Extension points: style scripts.
 
 // Evaluates the conduit for the element; undefined (no document, no view, already running) fails.

@@ -146,8 +146,12 @@ bool element_class::is_visible_or_popup(node* self, html::view* v) const {
 html::document* element_class::owner_document(html::element* self) const { return self->document(); }
 
 html::element* element_class::popup_owner(html::element* self, html::view* v) const {
-  if ((self->state & state_popup) && v)
-    if (html::element* root = v->popup_root_for(self)) return root;
+  if (self->state & state_popup) {
+    // A popup answers its window's root while that window is shown, else its parent.
+    if (v)
+      if (html::element* root = v->popup_root_for(self)) return root;
+    return self->parent();
+  }
   html::element* o = self->rare().popup_owner_.ptr();
   if (o && o->is_connected()) return o;
   return self->parent();

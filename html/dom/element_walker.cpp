@@ -42,6 +42,109 @@ html::element* element_walker::prev_skipping_children(html::element* e, html::el
   return e ? climb(e, root, false) : nullptr;
 }
 
+namespace {
+
+// Whether e is root or lies below it by the layout parent links.
+bool in_layout_subtree(html::element* e, html::element* root) {
+  for (html::element* at = e; at; at = at->owner_or_parent())
+    if (at == root) return true;
+  return false;
+}
+
+html::element* next_after_subtree(html::element* e, html::element* root) {
+  if (e == root) return nullptr;
+  if (html::element* n = e->next_visited()) return n;
+  for (;;) {
+    e = e->owner_or_parent();
+    if (!e || e == root) return nullptr;
+    if (html::element* n = e->next_visited()) return n;
+  }
+}
+
+}  // namespace
+
+html::element* layout_next_after(tool::handle<html::element> e, tool::handle<html::element> root) {
+  if (!e || !root || !in_layout_subtree(e, root)) return nullptr;
+  return next_after_subtree(e, root);
+}
+
+html::element* layout_next(tool::handle<html::element> e, tool::handle<html::element> root) {
+  if (!e || !root || !in_layout_subtree(e, root)) return nullptr;
+  if (html::element* c = e->first_visited()) return c;
+  return next_after_subtree(e, root);
+}
+
+element_child_iterator::element_child_iterator(html::element* r, html::element* c) : root(r), current(c) {}
+
+element_child_iterator::~element_child_iterator() {
+  current = nullptr;
+  root = nullptr;
+}
+
+bool element_child_iterator::next(html::element*& out) {
+  tool::handle<html::element> c;
+  // The element answered last (or the start element) must still be one of root's children.
+  bool lost = current && (!root || current->parent() != root.ptr());
+  if (state == start) {
+    if (current && !lost) {
+      state = walking;
+      out = current;
+      return true;
+    }
+    if (!lost && root) c = root->first_element_child();
+  } else if (state == walking) {
+    if (current && !lost) c = current->next_element_sibling();
+  } else {
+    state = start;
+    return false;
+  }
+  current = c;
+  if (!c) {
+    state = start;
+    return false;
+  }
+  state = walking;
+  out = c;
+  return true;
+}
+
+layout_descendant_iterator::layout_descendant_iterator(html::element* r, html::element* c) : root(r), current(c) {}
+
+layout_descendant_iterator::~layout_descendant_iterator() {
+  current = nullptr;
+  root = nullptr;
+}
+
+bool layout_descendant_iterator::next(html::element*& out) {
+  if (state == start) {
+    if (current)
+      current = layout_next(current, root);
+    else
+      current = root ? root->first_visited() : nullptr;
+  } else if (state == walking) {
+    if (!current) {
+      state = start;
+      return false;
+    }
+    if (skip_children) {
+      skip_children = false;
+      current = layout_next_after(current, root);
+    } else {
+      current = layout_next(current, root);
+    }
+  } else {
+    state = start;
+    return false;
+  }
+  if (!current) {
+    state = start;
+    return false;
+  }
+  state = walking;
+  out = current;
+  return true;
+}
+
 element_walker::element_walker(html::view* v, html::element* r, predicate a, predicate s)
     : view(v), root(r), accept(std::move(a)), skip(std::move(s)) {}
 

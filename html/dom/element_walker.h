@@ -1,3 +1,8 @@
+// html::element_child_iterator hands out the element children of one element in document order,
+// html::layout_descendant_iterator all element descendants of a root in layout order (generated
+// parts included), optionally passing over the subtree of the element just answered. Each step of
+// both first checks that the element answered last still lies below the root; once it does not (a
+// caller moved it elsewhere) the walk ends.
 // html::element_walker: a resumable walk over the elements of a subtree (the root itself never
 // yielded), in document order or mirrored (a parent before its children, the children last to
 // first), filtered by an accept test (a rejected element's subtree is still walked) and a skip test
@@ -6,6 +11,7 @@
 // walk stay alive until the walk moves on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "tool/handle.h"
@@ -14,6 +20,41 @@ namespace html {
 
 class element;
 class view;
+
+// Layout order: e's first layout child, else layout_next_after; the next element after e's
+// subtree inside root, or null (also once e no longer lies below root).
+html::element* layout_next(tool::handle<html::element> e, tool::handle<html::element> root);
+html::element* layout_next_after(tool::handle<html::element> e, tool::handle<html::element> root);
+
+class element_child_iterator {
+ public:
+  // current, when given, is the first child answered.
+  explicit element_child_iterator(html::element* root, html::element* current = nullptr);
+  ~element_child_iterator();
+  // True with the next element child; false at the end, and the next call starts over.
+  bool next(html::element*& out);
+
+  enum iterator_state { start = 0, walking = 469 };
+  int32_t state = start;
+  tool::handle<html::element> root;
+  tool::handle<html::element> current;
+};
+
+class layout_descendant_iterator {
+ public:
+  // current, when given, is passed over: the walk begins after it.
+  explicit layout_descendant_iterator(html::element* root, html::element* current = nullptr);
+  ~layout_descendant_iterator();
+  // True with the next descendant in layout order; false at the end, and the next call starts
+  // over with the root's first layout child.
+  bool next(html::element*& out);
+
+  enum iterator_state { start = 0, walking = 348 };
+  int32_t state = start;
+  tool::handle<html::element> root;
+  tool::handle<html::element> current;
+  bool skip_children = false;  // the next step passes over current's subtree; the step clears it
+};
 
 class element_walker {
  public:

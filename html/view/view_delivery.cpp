@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
@@ -45,11 +46,15 @@ bool wait_for(tool::function_functor* f) {
   }
 }
 
-// Records the view as a consumer of the request on every way out of deliver.
+// Records the view as a consumer of the request on every way out of deliver, and settles a
+// request counted as pending that no document took.
 struct delivery_end {
   html::view* v;
   html::request* rq;
-  ~delivery_end() { v->add_request_consumer(nullptr, rq); }
+  ~delivery_end() {
+    v->add_request_consumer(nullptr, rq);
+    html::document::settle_request(v, rq);  // counted and taken by no document: settled here
+  }
 };
 
 }  // namespace

@@ -189,7 +189,7 @@ bool view::load_html_stream(html::istream& in) {
     html::event_behavior changed(nullptr, nullptr, CONTENT_CHANGED, had_document ? 3 : 1);
     queue_event(changed, false);
   }
-  if (d->pending_resources == INT32_MIN || d->pending_resources == INT32_MIN + 1 || d->pending_resources == 0) {
+  if (d->pending_requests == INT32_MIN || d->pending_requests == INT32_MIN + 1 || d->pending_requests == 0) {
     html::event_behavior complete(d, d, DOCUMENT_COMPLETE, 1);
     complete.set_data(tool::value(tool::wstring(url.view())));
     queue_event(complete, false);
@@ -321,26 +321,11 @@ bool view::on_request_done(html::request* rq) {
   rq->done_flag.exchange(1, std::memory_order_acq_rel);
   add_request_consumer(nullptr, rq);
 
-  // A request counted as pending on a document arrived: the document's counts go down, and the
-  // last resource makes it complete.
+  // A request counted as pending on a document arrived: its element is no longer busy. The count
+  // goes down when the document takes the request, else when its delivery ends.
   for (size_t i = 0; i < counted_requests.size(); ++i) {
     if (counted_requests[i].request.ptr() != rq) continue;
-    tool::handle<html::element> de(counted_requests[i].document.ptr());
-    counted_requests.remove(i);
     if (html::element* e = rq->destination.ptr()) clear_state(e, this, state_busy | state_incomplete);
-    if (!de || !de->is_document()) break;
-    auto* d = static_cast<html::document*>(de.ptr());
-    auto drop = [](int32_t& n) {
-      if (n != INT32_MIN && n != INT32_MIN + 1 && n > 0) --n;
-    };
-    if (rq->data_type == DATA_STYLE) drop(d->pending_sheets);
-    int32_t before = d->pending_resources;
-    drop(d->pending_resources);
-    if (before == 1 && d->pending_resources == 0 && d->loaded && d->view() == this) {
-      html::event_behavior complete(d, d, DOCUMENT_COMPLETE, 1);
-      complete.set_data(tool::value(tool::wstring(d->url().to_string().view())));
-      queue_event(complete, false);
-    }
     break;
   }
 

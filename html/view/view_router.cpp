@@ -161,13 +161,11 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
   rq->target_view = this;
   if (requester && !rq->destination.ptr()) rq->destination = requester;
 
-  // The element hooks of the requesting element (else the document) and its ancestors see the
-  // request first, root first; what they answer is not used here.
-  html::element* from = rq->destination.ptr();
-  if (!from) from = root_element.ptr();
-  tool::array<tool::handle<html::element>> chain;
-  for (html::element* e = from; e; e = e->parent()) chain.push(tool::handle<html::element>(e));
-  for (size_t i = chain.size(); i-- > 0;) chain[i]->route_request(this, rq);
+  // The requesting element (else the document) routes the request, its ancestors first; what it
+  // answers is not used here.
+  tool::handle<html::element> from = rq->destination.ptr();
+  if (!from) from = root_element;
+  if (from) from->route_request(this, rq);
 
   if (rq->is_done()) return true;
   bool answered = load_data(rq);
@@ -369,11 +367,11 @@ void view::count_pending(html::request* rq) {
   switch (rq->data_type) {
     case DATA_STYLE:
       bump(d->pending_sheets);
-      bump(d->pending_resources);
+      bump(d->pending_requests);
       break;
     case DATA_IMAGE:
     case DATA_CURSOR:
-    case DATA_SCRIPT: bump(d->pending_resources); break;
+    case DATA_SCRIPT: bump(d->pending_requests); break;
     default: return;
   }
   counted_requests.push(counted_request{tool::weak_handle<html::request>(rq), tool::weak_handle<html::element>(d)});

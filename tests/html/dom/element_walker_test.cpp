@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/dom/element_walker.h"
+#include "html/dom/state_bits.h"
 #include "tests/html/dom/dom_fixture.h"
 
 namespace {
@@ -122,6 +123,123 @@ TEST(SubtreeIterator, SkipInsideYielded) {
                                             [](void*, html::element* e) { return id_of(e) == "A"; }};
   html::subtree_iterator skipping(t.root, c_children, nullptr, false);
   EXPECT_EQ(ids(skipping), (strings{"C1"}));
+}
+
+}  // namespace
+
+namespace {
+
+strings children_of(html::element_child_iterator& it, int limit = 20) {
+  strings out;
+  html::element* e = nullptr;
+  while (limit-- > 0 && it.next(e)) out.push_back(id_of(e));
+  return out;
+}
+
+strings descendants_of(html::layout_descendant_iterator& it, int limit = 20) {
+  strings out;
+  html::element* e = nullptr;
+  while (limit-- > 0 && it.next(e)) out.push_back(id_of(e));
+  return out;
+}
+
+TEST(ElementChildIterator, StartElementRestartAndAChildMovedAway) {
+  tree t;
+  html::element_child_iterator all(t.root);
+  EXPECT_EQ(children_of(all), (strings{"A", "B", "C"}));
+  EXPECT_EQ(children_of(all), (strings{"A", "B", "C"}));  // after false it starts over
+
+  html::element_child_iterator from_b(t.root, t.b);
+  EXPECT_EQ(children_of(from_b), (strings{"B", "C"}));
+
+  html::element_child_iterator leaf(t.b);
+  html::element* e = nullptr;
+  EXPECT_FALSE(leaf.next(e));
+
+  // The answered child moves under another parent: the walk ends instead of going on over its
+  // new siblings.
+  html::element_child_iterator moving(t.root);
+  ASSERT_TRUE(moving.next(e));
+  EXPECT_EQ(id_of(e), "A");
+  eh a = t.a;
+  a->detach(false, nullptr);
+  add(t.c, a);
+  EXPECT_FALSE(moving.next(e));
+  EXPECT_EQ(children_of(moving), (strings{"B", "C"}));
+  html::element_child_iterator stray(t.root, t.a1);  // a start element that is no child of root
+  EXPECT_FALSE(stray.next(e));
+}
+
+TEST(LayoutDescendantIterator, PreOrderSkipChildrenAndRestart) {
+  tree t;
+  html::layout_descendant_iterator all(t.root);
+  EXPECT_EQ(descendants_of(all), (strings{"A", "A1", "A2", "A21", "B", "C", "C1"}));
+  EXPECT_EQ(descendants_of(all), (strings{"A", "A1", "A2", "A21", "B", "C", "C1"}));
+
+  html::layout_descendant_iterator after_a(t.root, t.a);  // never the start element itself
+  EXPECT_EQ(descendants_of(after_a), (strings{"A1", "A2", "A21", "B", "C", "C1"}));
+  html::layout_descendant_iterator after_a21(t.root, t.a21);
+  EXPECT_EQ(descendants_of(after_a21), (strings{"B", "C", "C1"}));
+
+  html::layout_descendant_iterator skipping(t.root);
+  html::element* e = nullptr;
+  strings seen;
+  while (skipping.next(e)) {
+    seen.push_back(id_of(e));
+    if (id_of(e) == "A2" || id_of(e) == "C") skipping.skip_children = true;
+  }
+  EXPECT_EQ(seen, (strings{"A", "A1", "A2", "B", "C"}));
+
+  html::layout_descendant_iterator below_a(t.a);  // the walk never climbs past its root
+  EXPECT_EQ(descendants_of(below_a), (strings{"A1", "A2", "A21"}));
+
+  EXPECT_EQ(html::layout_next(t.a21, t.root), t.b.ptr());
+  EXPECT_EQ(html::layout_next_after(t.a, t.root), t.b.ptr());
+  EXPECT_EQ(html::layout_next_after(t.root, t.root), nullptr);
+  EXPECT_EQ(html::layout_next_after(t.c1, t.root), nullptr);
+  EXPECT_EQ(html::layout_next(t.b, t.a), nullptr);  // B is not below A
+}
+
+TEST(LayoutDescendantIterator, AnElementMovedOutOfTheRootEndsTheWalk) {
+  tree t;
+  eh elsewhere = with_id(nullptr, u"X");
+  eh x1 = with_id(elsewhere, u"X1");
+  html::layout_descendant_iterator w(t.a);
+  html::element* e = nullptr;
+  ASSERT_TRUE(w.next(e));
+  EXPECT_EQ(id_of(e), "A1");
+  // A list re-parents the answered element: the walk does not go on over X1 or up past A.
+  html::element* a1 = t.a1;
+  a1->detach(false, nullptr);
+  elsewhere->insert(0, a1, nullptr);
+  EXPECT_FALSE(w.next(e));
+  EXPECT_EQ(descendants_of(w), (strings{"A2", "A21"}));  // a fresh start
+}
+
+TEST(PopupOwner, PopupStateOwnerAndParent) {
+  shown_document sd;
+  eh body = add(sd.doc, make("body"));
+  eh anchor = add(body, make("button"));
+  eh holder = add(body, make("div"));
+  eh popup = add(holder, make("menu"));
+  struct row {
+    const char* what;
+    bool popup_state, owner_set, owner_connected;
+    html::element* answer;
+  };
+  const row rows[] = {
+      {"plain element", false, false, true, holder},
+      {"held owner", false, true, true, anchor},
+      {"owner gone from the tree", false, true, false, holder},
+      {"popup state, no popup window shown", true, true, true, holder},
+  };
+  for (const row& r : rows) {
+    popup->state = r.popup_state ? html::state_popup : 0;
+    popup->rare_for_write().popup_owner_ = r.owner_set ? anchor.ptr() : nullptr;
+    if (!r.owner_connected) anchor->detach(false, nullptr);
+    EXPECT_EQ(popup->popup_owner(sd.view), r.answer) << r.what;
+    if (!r.owner_connected) add(body, anchor);
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(DocumentLoading, NetworkDocuments) {
 
   router_test::counted slow(base + "/slow.png", html::DATA_IMAGE);
   EXPECT_FALSE(w.v->request_data(slow.rq, false));
-  EXPECT_EQ(w.v->current_document()->pending_resources, 1);
+  EXPECT_EQ(w.v->current_document()->pending_requests, 1);
   ASSERT_TRUE(w.load("<p>local</p>", "file:///net/local.htm"));
   EXPECT_EQ(slow.rq->status, 0);
   EXPECT_EQ(*slow.notices, 1);

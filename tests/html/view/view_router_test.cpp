@@ -244,7 +244,7 @@ TEST(Router, HostAnswers) {
   counted later("res:two.png", html::DATA_IMAGE);
   EXPECT_FALSE(v->request_data(later.rq, false));
   EXPECT_FALSE(later.rq->is_done());
-  EXPECT_EQ(v->current_document()->pending_resources, 1);
+  EXPECT_EQ(v->current_document()->pending_requests, 1);
   EXPECT_EQ(v->pending_count(), 1u);  // the view is the request's pump
   later.rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>("zz"), 2));
   later.rq->done(200);
@@ -252,7 +252,7 @@ TEST(Router, HostAnswers) {
   EXPECT_FALSE(v->posted_closures.is_empty());
   v->deliver_queues(false);
   EXPECT_EQ(*later.notices, 1);
-  EXPECT_EQ(v->current_document()->pending_resources, 0);
+  EXPECT_EQ(v->current_document()->pending_requests, 0);
 
   // 3: discarded; the engine does not load it either.
   host->answer = 3;
@@ -305,7 +305,7 @@ TEST(Router, CountPendingMarksTheElementAndCountsByType) {
     v->count_pending(rq);
     held.push_back(rq);
     EXPECT_EQ(d->pending_sheets, r.sheets);
-    EXPECT_EQ(d->pending_resources, r.resources);
+    EXPECT_EQ(d->pending_requests, r.resources);
   }
   tool::handle<html::request> own(new html::request(tool::chars("res:y"), html::DATA_IMAGE));
   own->destination = p;
