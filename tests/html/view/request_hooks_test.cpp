@@ -8,6 +8,7 @@
 #include "html/dom/state_bits.h"
 #include "html/view/event.h"
 #include "tool/async/request.h"
+#include "tool/utf8.h"
 #include "tests/html/view/test_window.h"
 
 namespace {
@@ -162,7 +163,8 @@ TEST(RequestHooks, PendingRequestsCountDownToOneDocumentComplete) {
   ASSERT_EQ(complete_events(p.window), 1u);
   for (const tool::handle<html::posted_event>& e : p.window->posted_events) {
     if (e->code_word == html::DOCUMENT_COMPLETE) {
-      EXPECT_EQ(e->data().to_string(), tool::wstring(u"file:///t/index.htm"));
+      tool::string url = tool::to_utf8(e->data().to_string().view());
+      EXPECT_EQ(url, p.doc->url().to_string());
     }
   }
 
