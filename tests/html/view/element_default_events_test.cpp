@@ -171,8 +171,9 @@ TEST(ElementDefaultEvents, APopupClosesOnCloseRequestAndClosesItsOwnPopupsOnPres
   p.view->send_event(not_popup);
   EXPECT_EQ(roots(), (strings{"plain", "wide"}));
   plain->state |= html::state_popup;
-  html::event_behavior close(plain, plain, html::CLOSE_POPUP, 0);
-  EXPECT_TRUE(p.view->send_event(close));
+  // Marked handled on its way, the request still closes the popup.
+  html::event_behavior close(plain, plain, html::CLOSE_POPUP | html::HANDLED, 0);
+  EXPECT_TRUE(plain->on_behavior_event(p.view, close));
   // The popup goes down after the popups opened from inside it.
   EXPECT_TRUE(roots().empty());
   // A press on a popup closes only the popups opened from inside it.

@@ -93,6 +93,7 @@ TEST(ElementDefaultScroll, StepOperationsOverItems) {
       {"short", "step_up at an item's start to the one before", es::step_up, 80, 40},
       {"short", "page_down to the item at the viewport's end", es::page_down, 0, 80},
       {"short", "page_up to the item a viewport back", es::page_up, 139, 40},
+      {"short", "page_down from the last item to the pixel after it", es::page_down, 139, 240},
       {"tall", "step_down falls back to a tenth", es::step_down, 0, 10},
       {"tall", "step_up falls back to a tenth", es::step_up, 160, 150},
       {"tall", "page_down falls back to a viewport", es::page_down, 0, 100},
@@ -146,6 +147,7 @@ TEST(ElementDefaultScroll, PanGestures) {
   EXPECT_TRUE(outer->on_gesture(p.view, pan));
   EXPECT_EQ(p.view->scrolls, strings{"outer 2 0,30"});
   pan.flags = 4;
+  p.view->set_capture(p.el("plain"));  // the end releases the capture whoever holds it
   EXPECT_TRUE(outer->on_gesture(p.view, pan));
   EXPECT_EQ(p.view->capture_element.ptr(), nullptr);
   html::event_gesture zoom(outer, html::GESTURE_ZOOM, {10, 10});

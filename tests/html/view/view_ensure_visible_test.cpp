@@ -144,6 +144,18 @@ TEST(ViewEnsureVisible, NestedContainersBothScroll) {
   EXPECT_LE(t.bottom, v.bottom);
 }
 
+TEST(ViewEnsureVisible, ABoxThatOnlyClipsIsPassedBy) {
+  // t (200-299) overflows the clipping box c (200-249); the scroller s shows all of t, not only the
+  // part c leaves visible.
+  page p("<div id=s style='overflow:auto; width:100px; height:100px'><div style='height:200px'></div>"
+         "<div id=c style='overflow:hidden; height:50px'><div id=t style='height:100px'></div></div>"
+         "<div style='height:300px'></div></div>");
+  EXPECT_FALSE(p.view->scroll_to_view(p.el("t"), false, 2));
+  p.layout();
+  EXPECT_EQ(p.pos("c").y, 0);
+  EXPECT_EQ(p.pos("s").y, 200);
+}
+
 TEST(ViewEnsureVisible, DeferredWhileUpdatesArePending) {
   page p(column);
   p.view->request_update(p.el("a"), html::update_repaint);
