@@ -11,7 +11,7 @@
 #include "html/layout/scrollbar_input.h"
 #include "html/view/behavior_delivery.h"
 #include "html/view/event_classes.h"
-#include "html/view/first_match.h"
+#include "html/css/selector_queries.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -70,7 +70,7 @@ bool element_class::on_behavior_event(html::element* self, html::view* v, html::
       if (s->context_menu_selector.length()) {
         html::element* root = self->owner_document();
         tool::wstring selector(s->context_menu_selector.view());
-        if (root) menu = first_match(root, selector.view());
+        if (root) menu = select_first(v, root, selector.view(), false, false);
       } else {
         tool::wstring url(s->context_menu_url.view());
         self->load_popup(v, url.view(), menu);

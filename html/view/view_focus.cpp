@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "html/css/css_parser.h"
 #include "html/css/style.h"
-#include "html/css/style_def.h"
+#include "html/css/selector_queries.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -18,7 +17,6 @@
 #include "html/dom/element_walker.h"
 #include "html/dom/state_bits.h"
 #include "html/view/event_classes.h"
-#include "html/view/first_match.h"
 #include "html/view/focus_dispatcher.h"
 #include "html/view/update_scope.h"
 #include "html/view/popup.h"
@@ -53,18 +51,6 @@ html::element* common_ancestor(html::view* v, html::element* a, html::element* b
 
 bool is_editable(html::view* v, html::element* e) { return e && e->behavior_is_editable(v); }
 
-// The nearest element at or above `e` (event parents) that the selector matches.
-html::element* closest_match(html::view* v, html::element* e, tool::wchars selector) {
-  tool::wstring text(selector);
-  text += u" {}";
-  html::css_parser p(text.view(), tool::string(), 1);
-  tool::array<tool::handle<html::style_def>> rules;
-  if (!p.parse_selector_list(nullptr, rules) || rules.is_empty()) return nullptr;
-  for (html::element* at = e; at; at = html::view::event_parent(at, v))
-    for (const tool::handle<html::style_def>& rule : rules)
-      if (html::style_def::match(rule, at, nullptr, false)) return at;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -92,13 +78,9 @@ html::element* view::focus_redirect(html::element* e) {
   tool::wstring wanted, at;
   if (!e->attributes.get_to(attribute_names::a_for, wanted) || wanted.is_empty()) return e;
   e->attributes.get_to(attribute_names::a_at, at);
-  html::element* scope = nullptr;
-  if (!at.is_empty())
-    scope = closest_match(this, e, at.view());
-  else
-    scope = current_document();
-  if (!scope) return e;
-  html::element* found = first_match(scope, wanted.view());
+  html::element* from = at.is_empty() ? current_document() : e;
+  if (!from) return e;
+  html::element* found = find_by_selectors(this, from, wanted.view(), at.view());
   return found ? found : e;
 }
 
@@ -278,7 +260,7 @@ bool view::on_window_activate(bool active) {
     element_handle e(last_focus.ptr());
     if (e && !owns(e)) e = nullptr;
     // A dialog without a remembered focus gives it to its default button.
-    if (!e && window_type == WINDOW_TYPE_DIALOG) e = first_match(current_document(), u"[role='default-button']");
+    if (!e && window_type == WINDOW_TYPE_DIALOG) e = select_first(this, current_document(), u"[role='default-button']", false, false);
     if (e)
       set_focus_element(e, 0, false);
     else

@@ -8,7 +8,7 @@
 #include "html/dom/state_bits.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_dispatcher.h"
-#include "html/view/first_match.h"
+#include "html/css/selector_queries.h"
 #include "html/view/method_params.h"
 #include "html/view/update_scope.h"
 #include "html/view/view.h"
@@ -144,7 +144,7 @@ bool view::on_unhandled_key(uint32_t code, uint32_t key_code, uint32_t key_state
   }
   if (key_code == 13 || key_code == 27) {
     tool::handle<html::element> button(
-        first_match(doc, key_code == 13 ? u"[role='default-button']" : u"[role='cancel-button']"));
+        select_first(this, doc, key_code == 13 ? u"[role='default-button']" : u"[role='cancel-button']", false, false));
     if (button) {
       html::method_params click(METHOD_CLICK);
       return call_behavior_method(button, click);
@@ -158,7 +158,7 @@ bool view::on_unhandled_key(uint32_t code, uint32_t key_code, uint32_t key_state
     selector += tool::wstring(c);
   }
   selector += u"']:not(:disabled)";
-  tool::handle<html::element> e(first_match(doc, selector.view()));
+  tool::handle<html::element> e(select_first(this, doc, selector.view(), false, false));
   if (!e) return false;
   if (e->owner_or_parent()) {
     html::event_behavior activate(e, e, ACTIVATE_CHILD, 0);
