@@ -61,28 +61,25 @@ tool::wstring key_name(uint32_t key) {
 }
 
 // The element that takes keys for the key target: the nearest focusable element at or above it,
-// then its "current" descendants (not entering focusable ones), at most 32 steps down.
+// then, pass by pass, the first "current" descendant of the one found (an element is accepted
+// before its focusability keeps the walk out of its children); null after 32 passes.
 html::element* key_receiver(html::view* v, html::element* target) {
   html::element* e = target;
   while (e && !e->is_document() && !e->is_focusable(v)) e = e->owner_or_parent();
   if (!e) return nullptr;
-  for (int depth = 0; depth < 32; ++depth) {
+  for (int pass = 0; pass < 32; ++pass) {
     html::element* found = nullptr;
     for (html::element* c = element_walker::next_in_order(e, e); c;) {
-      if (c->is_focusable(v)) {
-        c = element_walker::next_skipping_children(c, e);
-        continue;
-      }
       if (c->state & state_current) {
         found = c;
         break;
       }
-      c = element_walker::next_in_order(c, e);
+      c = c->is_focusable(v) ? element_walker::next_skipping_children(c, e) : element_walker::next_in_order(c, e);
     }
-    if (!found) break;
+    if (!found) return v->enabled_target(e);
     e = found;
   }
-  return v->enabled_target(e);
+  return nullptr;
 }
 
 }  // namespace

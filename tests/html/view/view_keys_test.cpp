@@ -96,7 +96,8 @@ TEST(Keys, ControlCharactersAreNeverDispatchedAndKeysReachTheCurrentItem) {
   html::element* two = p.add_with(group, "two", 0, nullptr);
   html::element* inner = p.add_with(p.doc, "other", an::a_tabindex, u"0");
   html::element* nested = p.add_with(inner, "nested", an::a_tabindex, u"0");
-  nested->state |= html::state_current;  // behind a focusable element: never reached from other
+  html::element* deep = p.add_with(nested, "deep", 0, nullptr);
+  deep->state |= html::state_current;  // inside a focusable element: never reached from other
   two->state |= html::state_current;
   p.lay();
   p.window->set_focus_element(list, 0);
@@ -111,6 +112,22 @@ TEST(Keys, ControlCharactersAreNeverDispatchedAndKeysReachTheCurrentItem) {
   log().clear();
   p.key(html::KEY_DOWN, 'X', 0);
   EXPECT_EQ(p.entries("key"), (strings{"key other 0"}));
+  // A focusable element that is itself current is found; the walk only keeps out of its children.
+  nested->state |= html::state_current;
+  log().clear();
+  p.key(html::KEY_DOWN, 'X', 0);
+  EXPECT_EQ(p.entries("key"), (strings{"key deep 0"}));
+  // Current items nested deeper than 32 passes give nothing: the key goes to the key target.
+  html::element* at = p.add_with(p.doc, "chain", an::a_tabindex, u"0");
+  for (int i = 0; i < 40; ++i) {
+    at = p.add_with(at, "link", 0, nullptr);
+    at->state |= html::state_current;
+  }
+  p.lay();
+  p.window->set_focus_element(p.window->current_document()->element_by_id(u"chain"), 0);
+  log().clear();
+  p.key(html::KEY_DOWN, 'X', 0);
+  EXPECT_EQ(p.entries("key"), (strings{"key chain 0"}));
 }
 
 TEST(Keys, AHandledAltCombinationMakesItsCharacterHandled) {
