@@ -1,6 +1,7 @@
 // The document's side of resource requests: images, style sheets and cursors that complete on it
 // are handed to their arrival steps once, and every request the view counted as pending on the
-// document lowers its pending count once; the last one makes the loaded document complete.
+// document lowers its pending count once (a style sheet's its count of pending sheets as well);
+// the last one makes the loaded document complete.
 #include "html/dom/document.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
@@ -24,9 +25,13 @@ bool document::settle_request(html::view* v, html::request* rq) {
   if (!de || !de->is_document()) return true;
   auto* d = static_cast<html::document*>(de.ptr());
   // 0x80000000 and 0x80000001 read as 0: an unset count has nothing to lower.
-  int32_t& n = d->pending_requests;
-  if (n == INT32_MIN || n == INT32_MIN + 1 || n <= 0) return true;
-  if (--n == 0 && d->loaded && d->view() == v && !v->closed) {
+  auto lower = [](int32_t& n) {
+    if (n == INT32_MIN || n == INT32_MIN + 1 || n <= 0) return false;
+    --n;
+    return true;
+  };
+  if (rq->data_type == DATA_STYLE) lower(d->pending_sheets);
+  if (lower(d->pending_requests) && d->pending_requests == 0 && d->loaded && d->view() == v && !v->closed) {
     html::event_behavior complete(d, d, DOCUMENT_COMPLETE, 1);
     complete.set_data(tool::value(tool::wstring(d->url().to_string().view())));
     v->queue_event(complete, false);

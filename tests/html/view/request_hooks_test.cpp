@@ -147,6 +147,7 @@ TEST(RequestHooks, PendingRequestsCountDownToOneDocumentComplete) {
                                        request("file:///t/c.cur", html::DATA_CURSOR)};
   for (auto& rq : rqs) p.window->count_pending(rq);  // as the loader does
   EXPECT_EQ(p.doc->pending_requests, 3);
+  EXPECT_EQ(p.doc->pending_sheets, 1);
 
   // A request of the document's kinds that was never counted lowers nothing.
   p.b->request_done(p.window, request("file:///t/stray.png", html::DATA_IMAGE));
@@ -160,6 +161,7 @@ TEST(RequestHooks, PendingRequestsCountDownToOneDocumentComplete) {
     p.b->request_done(p.window, rq);  // only once
     EXPECT_EQ(p.doc->pending_requests, expected);
   }
+  EXPECT_EQ(p.doc->pending_sheets, 0);
   ASSERT_EQ(complete_events(p.window), 1u);
   for (const tool::handle<html::posted_event>& e : p.window->posted_events) {
     if (e->code_word == html::DOCUMENT_COMPLETE) {
