@@ -19,6 +19,7 @@
 #include "gool/image.h"
 #include "html/view/offscreen_view.h"
 #include "html/view/popup.h"
+#include "tests/html/view/event_log.h"
 
 namespace view_test {
 
@@ -31,11 +32,7 @@ inline strings& log() {
   return entries;
 }
 
-inline std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "%x", v);
-  return b;
-}
+using test_log::hex;
 
 // An element's "id" attribute, else its tag name.
 inline std::string name_of(html::element* e) {
