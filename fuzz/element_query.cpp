@@ -39,19 +39,15 @@ bool is_self_or_ancestor(html::element* a, html::element* e) { return a == e || 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* bytes = reinterpret_cast<const char*>(data);
-  const void* nul = size ? std::memchr(bytes, 0, size) : nullptr;
-  size_t selector_size = nul ? size_t(static_cast<const char*>(nul) - bytes) : size;
-  const char* page = nul ? bytes + selector_size + 1 : default_page;
-  size_t page_size = nul ? size - selector_size - 1 : sizeof default_page - 1;
+  fuzz_page::selector_and_page in = fuzz_page::split_selector_and_page(data, size, default_page, sizeof default_page - 1);
 
   tool::handle<fuzz_page::quiet_view> v(new fuzz_page::quiet_view);
   html::current_view_scope scope(v);
-  tool::handle<html::document> d = fuzz_page::parse(v, page, page_size);
+  tool::handle<html::document> d = fuzz_page::parse(v, in.page, in.page_size);
   std::vector<html::element*> elements;
   fuzz_page::collect_elements(d, elements, max_elements);
 
-  tool::wstring text(tool::chars(bytes, selector_size));
+  tool::wstring text(tool::chars(in.selector, in.selector_size));
   tool::wchars sel = text.view();
   for (html::element* e : elements) {
     tool::array<tool::handle<html::element>> all;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "html/dom/document.h"
@@ -21,6 +22,23 @@ class quiet_view : public html::view {
   void debug_output(int, int, tool::wchars) override {}
   bool load_data(html::request*) override { return false; }  // no network: external sheets fail
 };
+
+// An input of a selector text, a NUL and a page; without the NUL, all of it is the selector and the
+// page is the default one.
+struct selector_and_page {
+  const char* selector;
+  size_t selector_size;
+  const char* page;
+  size_t page_size;
+};
+inline selector_and_page split_selector_and_page(const uint8_t* data, size_t size, const char* default_page,
+                                                 size_t default_size) {
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const void* nul = size ? std::memchr(bytes, 0, size) : nullptr;
+  size_t selector_size = nul ? size_t(static_cast<const char*>(nul) - bytes) : size;
+  if (!nul) return {bytes, selector_size, default_page, default_size};
+  return {bytes, selector_size, bytes + selector_size + 1, size - selector_size - 1};
+}
 
 // A document at the fuzz URL, attached to the view and made its root, holding the parsed bytes.
 inline tool::handle<html::document> parse(html::view* v, const void* bytes, size_t size) {
