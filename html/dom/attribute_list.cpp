@@ -16,10 +16,7 @@ using attribute_names::normalized;
 
 constexpr int32_t class_id = attribute_names::a_class;
 
-bool is_false_word(const tool::wstring& v) {
-  tool::wchars s = v;
-  return s == tool::wchars(u"false") || s == tool::wchars(u"no") || s == tool::wchars(u"off");
-}
+bool is_false_word(const tool::wstring& v) { return !attribute_is_true(v.view()); }
 
 bool is_at_name(uint32_t id) {
   if (normalized(int32_t(id)) >= 0 && normalized(int32_t(id)) < int32_t(attribute_names::fixed_count))
@@ -49,6 +46,10 @@ bool attribute_list::differs(const attribute_list& other) const {
 tool::string attribute_list::get_narrow(int32_t id) const { return tool::to_utf8(get(id).view()); }
 
 int32_t attribute_name_id(tool::chars name) { return attribute_name_to_id(name); }
+
+bool attribute_is_true(tool::wchars s) {
+  return !(s == tool::wchars(u"false") || s == tool::wchars(u"no") || s == tool::wchars(u"off"));
+}
 
 const attribute_entry& attribute_list::item(ptrdiff_t index) const {
   static const attribute_entry empty_entry;

@@ -17,6 +17,9 @@ struct length_value;
 
 // The id of an attribute name given as 8-bit text (added when new).
 int32_t attribute_name_id(tool::chars name);
+// The boolean reading of an attribute value: false exactly for "false", "no" and "off" (whole
+// text, case-sensitive), true for everything else, the empty text included.
+bool attribute_is_true(tool::wchars text);
 
 }  // namespace html
 namespace gool {

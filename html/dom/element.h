@@ -73,6 +73,13 @@ enum layout_flag : uint32_t {
   layout_flag_pending_update = 0x1000,      // deferred actions wait in its chain (view_deferred.cpp)
 };
 
+// One entry of a setting list: an attribute-name id (or a style property id) and its value.
+struct id_value {
+  uint32_t id = 0;
+  tool::value value;
+};
+using setting_list = tool::array<id_value>;
+
 // The element's operation table: the node slots as elements answer them, then the element's own.
 class element_class : public node_class {
  public:
@@ -312,6 +319,33 @@ class element : public node,
   // Offers a method call to the behaviours with METHOD_CALL in their mask, in chain order: true at
   // the first that takes it. A click (method 0) nobody takes focuses a focusable element.
   bool dispatch_to_behaviors(html::view* v, html::method_params& p);
+
+  // ---- Attribute changes (element_attribute_changes.cpp). Each mutator changes the list; for a
+  // connected element it then runs the hook, refreshes generated content showing the attribute,
+  // restyles when a rule or the built-in presentation depends on it and tells the behaviours.
+  // False when the list did not change, true for a detached element, else the hook's answer.
+  // With a view, set_attribute and remove_attribute let an open deferred-change batch of the
+  // element collect the restyle; the _in_view forms never defer.
+  bool set_attribute(int id, const tool::wstring& value, html::view* v = nullptr);
+  bool set_attribute_in_view(html::view* v, int id, const tool::wstring& value);
+  bool remove_attribute(int id, html::view* v = nullptr);
+  bool remove_attribute_in_view(html::view* v, int id);
+  // Updates the generated content that shows the attribute (::before, ::after, ::marker, or the
+  // element's own attr() content) and queues the element at update level 3 when any was updated.
+  void refresh_generated_content(int id, html::view* v = nullptr);
+  // True when the style's "content" is attr() of exactly this attribute name.
+  bool content_uses_attribute(int id, const html::style* s) const;
+  // Tells each behaviour of the chain, first to last, that the attribute changed.
+  void notify_attribute_change(html::view* v, int id);
+  // Makes the attributes equal to the list's ("id" left alone unless include_id); true when any
+  // single change answered true.
+  bool assign_attributes(const html::attribute_list& list, html::view* v, bool include_id);
+  // Applies "value", "html" and state-name settings in one step; false when none applies.
+  bool apply_value_and_states(const html::setting_list& list, html::view* v);
+  // Sets runtime style properties through edit_runtime_style; "zoom" restyles the subtree heavily.
+  // Nothing without a document shown in a view.
+  void set_runtime_style(uint32_t property_id, const tool::value& value);
+  void set_runtime_styles(const html::setting_list& list);
 
   // ---- Holders (element_holders.cpp): the source line and the sequential id, first one wins.
   void add_line_number(int32_t line);

@@ -14,11 +14,6 @@
 
 namespace html {
 
-// ---- Extension points: attribute changes.
-
-void element_class::on_attribute_set(html::element*, html::view*, int, tool::wchars) const {}
-void element_class::on_attribute_removed(html::element*, html::view*, int) const {}
-
 // ---- Extension points: caret stepping over elements.
 
 html::bookmark element_class::first_caret_stop(html::element*, html::view*) const { return html::bookmark(); }

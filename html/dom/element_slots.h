@@ -97,8 +97,8 @@
   X(void, emit_start_tag, (, html::ostream& out, unsigned flags), (, out, flags))                 \
   X(void, emit_end_tag, (, html::ostream& out, unsigned flags), (, out, flags))                   \
   X(void, emit_children, (, html::ostream& out, unsigned flags), (, out, flags))                  \
-  X(void, on_attribute_set, (, html::view* v, int attribute_id, tool::wchars value), (, v, attribute_id, value)) \
-  X(void, on_attribute_removed, (, html::view* v, int attribute_id), (, v, attribute_id))         \
+  X(bool, on_attribute_set, (, html::view* v, int attribute_id, tool::wchars value), (, v, attribute_id, value)) \
+  X(bool, on_attribute_removed, (, html::view* v, int attribute_id, tool::wchars old_value), (, v, attribute_id, old_value)) \
   X(void, lang_changed, (, html::view* v), (, v))                                                 \
   X(void, theme_changed, (, html::view* v), (, v))                                                \
   /* state chains, focus, style provider and style operations, cascade steps */                   \

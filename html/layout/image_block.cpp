@@ -237,23 +237,21 @@ void block_image_class::unbind(node* self, html::view* v) const {
   block_class::unbind(self, v);
 }
 
-void block_image_class::on_attribute_set(html::element* self, html::view* v, int attribute_id,
+bool block_image_class::on_attribute_set(html::element* self, html::view* v, int attribute_id,
                                          tool::wchars value) const {
-  if (attribute_id != attribute_names::a_src) {
-    block_class::on_attribute_set(self, v, attribute_id, value);
-    return;
-  }
+  if (attribute_id != attribute_names::a_src) return block_class::on_attribute_set(self, v, attribute_id, value);
   drop_picture(self, data_of(self));
   if (v) load_image(v, self);
+  return true;
 }
 
-void block_image_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id) const {
-  if (attribute_id != attribute_names::a_src) {
-    block_class::on_attribute_removed(self, v, attribute_id);
-    return;
-  }
+bool block_image_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id,
+                                             tool::wchars old_value) const {
+  if (attribute_id != attribute_names::a_src)
+    return block_class::on_attribute_removed(self, v, attribute_id, old_value);
   drop_picture(self, data_of(self));
   self->state &= ~(state_busy | state_incomplete);
+  return true;
 }
 
 bool block_image_class::set_value(html::element* self, html::view* v, const tool::value& val, int) const {

@@ -32,8 +32,8 @@ class block_image_class : public block_class {
   // The "alt" text.
   tool::wstring text(node* self) const override;
   void unbind(node* self, html::view* v) const override;
-  void on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
-  void on_attribute_removed(html::element* self, html::view* v, int attribute_id) const override;
+  bool on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
+  bool on_attribute_removed(html::element* self, html::view* v, int attribute_id, tool::wchars old_value) const override;
   int layout_kind(html::element* self) const override;
   // The automatic width and height from the picture's aspect ratio.
   int behavior_auto_width(html::element* self, html::view* v) const override;

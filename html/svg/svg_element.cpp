@@ -128,15 +128,16 @@ void attribute_changed(html::element* e, html::view* v) {
 }
 }  // namespace
 
-void block_svg_element_class::on_attribute_set(html::element* self, html::view* v, int attribute_id,
+bool block_svg_element_class::on_attribute_set(html::element* self, html::view* v, int attribute_id,
                                                tool::wchars value) const {
   attribute_changed(self, v);
-  block_class::on_attribute_set(self, v, attribute_id, value);
+  return block_class::on_attribute_set(self, v, attribute_id, value);
 }
 
-void block_svg_element_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id) const {
+bool block_svg_element_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id,
+                                                   tool::wchars old_value) const {
   attribute_changed(self, v);
-  block_class::on_attribute_removed(self, v, attribute_id);
+  return block_class::on_attribute_removed(self, v, attribute_id, old_value);
 }
 
 // ---- Geometry.

@@ -52,8 +52,8 @@ class block_svg_element_class : public block_class {
   tool::chars type_name(node* self) const override;
   int layout_kind(html::element* self) const override;
   void unbind(node* self, html::view* v) const override;
-  void on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
-  void on_attribute_removed(html::element* self, html::view* v, int attribute_id) const override;
+  bool on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
+  bool on_attribute_removed(html::element* self, html::view* v, int attribute_id, tool::wchars old_value) const override;
   bool transform_point(html::element* self, html::view* v, gool::geom::point_t<int>& pt) const override;
   bool untransform_point(html::element* self, html::view* v, gool::geom::point_t<int>& pt) const override;
   html::element* element_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool flag) const override;

@@ -276,14 +276,15 @@ html::layout_data* block_svg_class::morph(html::view* v, html::element* e) {
   return e->ldata.ptr();
 }
 
-void block_svg_class::on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const {
+bool block_svg_class::on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const {
   if (svg_root_data* d = svg_root_data_of(self)) d->dirty = 1;
-  block_class::on_attribute_set(self, v, attribute_id, value);
+  return block_class::on_attribute_set(self, v, attribute_id, value);
 }
 
-void block_svg_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id) const {
+bool block_svg_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id,
+                                           tool::wchars old_value) const {
   if (svg_root_data* d = svg_root_data_of(self)) d->dirty = 1;
-  block_class::on_attribute_removed(self, v, attribute_id);
+  return block_class::on_attribute_removed(self, v, attribute_id, old_value);
 }
 
 int block_svg_class::behavior_auto_width(html::element* self, html::view* v) const {

@@ -72,8 +72,8 @@ class block_svg_class : public block_class {
   tool::chars type_name(node* self) const override;
   int layout_kind(html::element* self) const override;
   bool is_svg_root(html::element* self) const override;
-  void on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
-  void on_attribute_removed(html::element* self, html::view* v, int attribute_id) const override;
+  bool on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const override;
+  bool on_attribute_removed(html::element* self, html::view* v, int attribute_id, tool::wchars old_value) const override;
   int behavior_auto_width(html::element* self, html::view* v) const override;
   int behavior_auto_height(html::element* self, html::view* v) const override;
   int layout_width(html::element* self, html::view* v, int width) const override;

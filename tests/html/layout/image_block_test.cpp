@@ -167,7 +167,7 @@ TEST(ImageBlock, OneLoadPerSourceAndRecord) {
   html::block_image_class::load_image(p.view, i);
   EXPECT_EQ(p.view->loads, 1);
   i->attributes.remove(html::attribute_names::a_src);
-  i->on_attribute_removed(p.view, html::attribute_names::a_src);
+  i->on_attribute_removed(p.view, html::attribute_names::a_src, u"pic.png");
   EXPECT_EQ(i->foreground_image(p.view), nullptr);
   EXPECT_EQ(i->state & (html::state_busy | html::state_incomplete), 0u);
 }

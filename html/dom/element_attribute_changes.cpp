@@ -1,0 +1,258 @@
+// Attribute changes of a live element: the four mutators and their chain (hook, generated
+// content, restyle, behaviours), the base hooks that keep the id map, state bits and language
+// and theme caches in step, and the bulk operations built on them.
+#include <vector>
+
+#include "html/css/element_state.h"
+#include "html/css/style.h"
+#include "html/css/property_registry.h"
+#include "html/css/style_prop_list.h"
+#include "html/css/style_script.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/element_states.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/view/ctl.h"
+#include "html/view/event_classes.h"
+#include "html/view/update_queue.h"
+#include "html/view/view.h"
+#include "html/view/view_markup.h"
+#include "tool/function_value.h"
+#include "tool/utf8.h"
+
+namespace html {
+
+namespace {
+
+using namespace attribute_names;
+
+constexpr gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
+constexpr uint32_t change_attribute = 4;     // deferred-change flag: an attribute set or removed
+
+// Attribute ids -1 and -2 read as 0 ("UNKNOWN") for the hooks and the style test.
+int normalized_id(int id) { return uint32_t(id) >= 0xFFFFFFFEu ? 0 : id; }
+
+enum class mutator { set, set_in_view, remove, remove_in_view };
+
+// Steps 3 to 7 of a change of a connected element: the hook, generated content, the restyle
+// when style depends on the attribute, and the behaviours' notice. `text` is the new value of a
+// set, the old value of a removal.
+bool after_change(html::element* e, mutator kind, int id, tool::wchars text, html::view* given) {
+  tool::handle<html::element> hold(e);
+  id = normalized_id(id);
+  bool removal = kind == mutator::remove || kind == mutator::remove_in_view;
+  bool in_view = kind == mutator::set_in_view || kind == mutator::remove_in_view;
+  html::view* own = e->view();
+  html::view* hook_view = given ? given : own;
+  bool answer = removal ? e->on_attribute_removed(hook_view, id, text) : e->on_attribute_set(hook_view, id, text);
+
+  html::view* known = given;
+  bool heavy = false;
+  if (e->attribute_affects_style(id, heavy)) {
+    html::view* v = given ? given : own;
+    if (!v) return answer;  // neither passed nor shown: the behaviours are not told
+    known = v;
+    // An open batch of the element collects the change; the _in_view forms never defer.
+    bool now = !given || in_view || given->defer_change(e, change_attribute);
+    if (now) {
+      tool::handle<html::element> container(e->block_container(true));
+      if (container) v->refresh_area(container, whole_area);
+      if (heavy)
+        e->restyle_heavy(v, false);
+      else if (kind == mutator::remove_in_view)
+        e->restyle_now(v);
+      else
+        e->restyle(v);
+      if (container) v->request_update(container, heavy ? update_relayout : update_repaint);
+      // A following sibling's rules may test this element ("+"): restyle it once it is styled.
+      html::element* next = e->next_element_sibling();
+      if (next && next->current_style() != html::style::shared_empty()) next->restyle(v);
+    }
+  }
+  if (known) e->notify_attribute_change(known, id);
+  return answer;
+}
+
+// Tells every behaviour of the element's chain, first to last; each is held while it is called
+// and its next link is read after the call, so that a behaviour may detach itself.
+template <typename Call>
+void tell_behaviors(html::element* e, Call call) {
+  for (tool::handle<html::ctl> b(e->first_behavior()); b;) {
+    call(b.ptr());
+    b = b->next;
+  }
+}
+
+// The id map entry of the value is dropped unless it gives this element: a later duplicate must
+// not take the id from the first element in document order, which the next lookup walks to.
+void drop_id_entry(html::element* self, tool::wchars value, bool only_when_self) {
+  html::document* d = self->document();
+  if (!d || value.empty()) return;
+  tool::weak_handle<html::element>* slot = d->ids.find(value);
+  if (!slot) return;
+  if ((slot->ptr() == self) == only_when_self) slot->clear();
+}
+
+void set_state_bit(html::element* e, uint64_t bit, bool on) {
+  if (on)
+    e->state |= bit;
+  else
+    e->state &= ~bit;
+}
+
+}  // namespace
+
+// ---- The mutators
+
+bool element::set_attribute(int id, const tool::wstring& value, html::view* v) {
+  if (!attributes.set(id, value)) return false;
+  if (!is_connected()) return true;
+  return after_change(this, mutator::set, id, value.view(), v);
+}
+
+bool element::set_attribute_in_view(html::view* v, int id, const tool::wstring& value) {
+  if (!attributes.set(id, value)) return false;
+  if (!is_connected()) return true;
+  return after_change(this, mutator::set_in_view, id, value.view(), v);
+}
+
+bool element::remove_attribute(int id, html::view* v) {
+  tool::wstring old = attributes.get(id);
+  if (!attributes.remove(id)) return false;
+  if (!is_connected()) return true;
+  return after_change(this, mutator::remove, id, old.view(), v);
+}
+
+bool element::remove_attribute_in_view(html::view* v, int id) {
+  tool::wstring old = attributes.get(id);
+  if (!attributes.remove(id)) return false;
+  if (!is_connected()) return true;
+  return after_change(this, mutator::remove_in_view, id, old.view(), v);
+}
+
+// ---- The base hooks
+
+bool element_class::on_attribute_set(html::element* self, html::view* v, int attribute_id, tool::wchars value) const {
+  switch (normalized_id(attribute_id)) {
+    case a_id:
+      drop_id_entry(self, value, false);
+      return true;
+    case a_href:
+      set_state_bit(self, state_link, !self->attributes.get(a_href).is_empty());
+      return true;
+    case a_disabled:
+      set_state_bit(self, state_disabled, attribute_is_true(value));
+      return true;
+    case a_readonly:
+      set_state_bit(self, state_readonly, attribute_is_true(value));
+      return true;
+    case a_lang:
+      if (v) {
+        self->restyle_heavy(v, false);
+        self->lang_changed(v);
+      }
+      return true;
+    case a_theme:
+      if (v) {
+        self->restyle_heavy(v, false);
+        self->theme_changed(v);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool element_class::on_attribute_removed(html::element* self, html::view* v, int attribute_id,
+                                         tool::wchars old_value) const {
+  switch (normalized_id(attribute_id)) {
+    case a_id:
+      drop_id_entry(self, old_value, true);
+      return true;
+    case a_href:
+      self->state &= ~state_link;
+      return true;
+    case a_disabled:
+      self->state &= ~state_disabled;
+      return true;
+    case a_readonly:
+      self->state &= ~state_readonly;
+      return true;
+    case a_lang:
+    case a_theme:
+      return on_attribute_set(self, v, attribute_id, old_value);
+    default:
+      return false;
+  }
+}
+
+// ---- Steps of the chain
+
+bool element::content_uses_attribute(int id, const html::style* s) const {
+  if (!s || !s->content.is_function()) return false;
+  tool::function_value* f = s->content.get_map();
+  if (!f || !(f->name.view() == tool::wchars(u"attr")) || f->params.size() != 1) return false;
+  const tool::value& arg = f->params.value_at(0);
+  if (!arg.is_string()) return false;
+  tool::string name = attribute_id_to_name(normalized_id(id));
+  return arg.get_string().view() == tool::from_utf8(name.view()).view();
+}
+
+void element::notify_attribute_change(html::view* v, int id) {
+  tool::handle<html::element> hold(this);
+  tell_behaviors(this, [&](html::ctl* b) { b->on_attribute_change(v, this, id); });
+}
+
+// ---- Bulk operations
+
+bool element::assign_attributes(const html::attribute_list& list, html::view* v, bool include_id) {
+  tool::handle<html::element> hold(this);
+  bool any = false;
+  for (size_t k = attributes.size(); k-- > 0;) {
+    if (k >= attributes.size()) continue;  // a hook removed more than one
+    int id = int(attributes.item(ptrdiff_t(k)).name);
+    if (normalized_id(id) == a_id && !include_id) continue;
+    if (!list.has(id)) any = remove_attribute(id, v) || any;
+  }
+  for (size_t k = list.size(); k-- > 0;) {
+    const attribute_entry& a = list.item(ptrdiff_t(k));
+    if (normalized_id(int(a.name)) == a_id && !include_id) continue;
+    any = set_attribute(int(a.name), a.value, v) || any;
+  }
+  return any;
+}
+
+// ---- Runtime style
+
+void element::set_runtime_style(uint32_t property_id, const tool::value& value) {
+  html::document* d = document();
+  html::view* v = d ? d->view() : nullptr;
+  if (!v) return;
+  uint32_t zoom = uint32_t(css_property_id("zoom"));
+  edit_runtime_style(v, d, [this, v, property_id, zoom, &value](style_prop_map* map) {
+    // A new zoom changes every length below: the subtree's styles and layout go first.
+    if (property_id == zoom) restyle_heavy(v, false);
+    return map->set(property_id, value);
+  }, false);
+}
+
+void element::set_runtime_styles(const html::setting_list& list) {
+  html::document* d = document();
+  html::view* v = d ? d->view() : nullptr;
+  if (!v) return;
+  uint32_t zoom = uint32_t(css_property_id("zoom"));
+  bool zoomed = false;
+  edit_runtime_style(v, d, [&list, &zoomed, zoom](style_prop_map* map) {
+    bool changed = false;
+    for (size_t k = list.size(); k-- > 0;) {
+      changed = map->set(list[k].id, list[k].value) || changed;
+      zoomed = zoomed || list[k].id == zoom;
+    }
+    return changed;
+  }, false);
+  if (zoomed) restyle_heavy(v, false);
+}
+
+}  // namespace html
