@@ -138,8 +138,9 @@ TEST(AttributeChanges, TheChainPerMutator) {
       {"id", false, "t", false, via::none, a_id, "t2", "answer=1 refresh=t2 queued=t2:1 next=restyled told=attr t2 id"},
       {"class is heavy", false, "t", false, via::passed, a_class, "c",
        "answer=0 refresh=t queued=t:4 next=restyled told=attr t class"},
+      // The hook writes the state bit; no rule tests the attribute itself.
       {"disabled", false, "t", false, via::in_view, a_disabled, "",
-       "answer=1 refresh=t queued=t:4 next=restyled told=attr t disabled"},
+       "answer=1 refresh=- queued=- next=- told=attr t disabled"},
   };
   for (const change_row& r : rows) {
     change_page p(r.title_rule);
