@@ -238,7 +238,6 @@ TEST(AttributeChanges, RemovingInViewRestylesAtOnce) {
   for (bool in_view : {false, true}) {
     change_page p;
     html::element* t = p.find("t");
-    t->attributes.set(a_value, w("1"));
     // "id" restyles lightly: queued by remove_attribute, done now by remove_attribute_in_view.
     ASSERT_TRUE(in_view ? t->remove_attribute_in_view(p.view, a_id) : t->remove_attribute(a_id, p.view));
     EXPECT_EQ(change_page::styled(t), in_view);
