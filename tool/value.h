@@ -143,6 +143,13 @@ class value {
   // text; after trimming an int, a float, true/null/false, an ISO date or time, a number with a
   // unit; else the untrimmed text as a string (blanks only stay a string).
   static value parse_auto(wchars text);
+  // Typed readings of a whole text, each falling back to the text as a string: a string as it
+  // is; an int when the text is a base-10 integer within the i32 range; a float when it is a
+  // number; an int, else a float (an integer outside i32 reads as a float).
+  static value parse_string(wchars text);
+  static value parse_integer(wchars text);
+  static value parse_float(wchars text);
+  static value parse_numeric(wchars text);
   // Adds an item to a value built token by token: undefined becomes the item, a single value a
   // two-item array (units 0) of itself and the item, an array gets the item appended (a shared
   // array is copied first, so other holders keep theirs).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tool/date_time.h"
+#include "tool/mul_div.h"
 #include "tool/units.h"
 #include "tool/value.h"
 
@@ -48,12 +49,7 @@ bool whole_number(wchars t, double& out) {
 }
 
 // Thousandths of x, truncated and held within int32.
-int32_t thousandths(double x) {
-  double v = std::trunc(x * 1000);
-  if (v >= double(INT32_MAX)) return INT32_MAX;
-  if (v <= double(INT32_MIN)) return INT32_MIN;
-  return int32_t(v);
-}
+int32_t thousandths(double x) { return trunc_i32(x * 1000); }
 
 struct length_suffix {
   const char16_t* text;
@@ -112,6 +108,28 @@ value value::parse_auto(wchars text) {
     return make_date(ticks, parts);
   value with_unit = parse_number_with_unit(t);
   if (!with_unit.is_undefined()) return with_unit;
+  return value(text);
+}
+
+value value::parse_string(wchars text) { return value(text); }
+
+value value::parse_integer(wchars text) {
+  int32_t n = 0;
+  if (whole_integer(text, n)) return value(n);
+  return value(text);
+}
+
+value value::parse_float(wchars text) {
+  double d = 0;
+  if (whole_number(text, d)) return value(d);
+  return value(text);
+}
+
+value value::parse_numeric(wchars text) {
+  int32_t n = 0;
+  if (whole_integer(text, n)) return value(n);
+  double d = 0;
+  if (whole_number(text, d)) return value(d);
   return value(text);
 }
 

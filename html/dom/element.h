@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "gool/color_name_resolver.h"
@@ -30,6 +31,7 @@ class pixels;
 class ctl;
 class airborn_ctx;
 class scrollbar;
+class view_selection;
 
 // Element flag bits.
 enum element_flag : uint32_t {
@@ -303,19 +305,45 @@ class element : public node,
   void collapsed_margin_bottom(html::view* v, int32_t& margin, int32_t& flex);
 
   // ---- Behaviours (element_behaviors.cpp): the element's chain of html::ctl through counted
-  // `next` links, the head held in the rare fields.
+  // `next` links, the head held in the rare fields. Every walk holds the behaviour it calls and
+  // reads its next link after the call, so a behaviour may detach itself or others meanwhile.
   html::ctl* first_behavior() const;
   // Window-part roles for the frame's hit test: true when this element or a DOM ancestor has the
   // "role" ("window-caption" unless given); false at the first element one of whose behaviours
   // takes mouse input, and at the root.
   bool has_role_up();
   bool has_role_up(tool::wchars role);
-  // Links the behaviour into the chain (at the head; an auxiliary one second, after a head that is
-  // not) and tells it it is attached; one that answers false is unlinked again and the element
-  // reports the refusal on the debug output. True when it stays.
+  // Appends the behaviour at the end of the chain and tells it it is attached (the answer is not
+  // looked at); false, and no call, when it is already in the chain.
   bool attach_behavior(html::view* v, html::ctl* b);
-  // Unlinks the behaviour, telling it it is detached; false when it is not in the chain.
+  // Links a behaviour made by name: at the head, or second behind a head that does not follow
+  // first when it follows first itself (is_auxiliary); one whose attached answers false is
+  // detached again and, on a visible element, reported on the debug output. True when it stays.
+  bool insert_behavior(html::view* v, html::ctl* b);
+  // Creates the behaviour by name through the view and inserts it; false when none was made or
+  // it refused.
+  bool attach_behavior_by_name(html::view* v, tool::chars name);
+  // Tells the behaviour it is detached, then unlinks it; false when it is not in the chain.
   bool detach_behavior(html::view* v, html::ctl* b);
+  // Detaches the first behaviour of the name whose keep_on_detach answers false.
+  bool detach_behavior_by_name(html::view* v, tool::chars name);
+  // Empties the chain, then tells each former member it is detached, first to last.
+  void detach_all_behaviors(html::view* v);
+  // The first behaviour of that name (exact bytes), or null.
+  html::ctl* find_behavior(tool::chars name) const;
+  // Appends the names of the chain, first to last, without empty names and names that begin
+  // with a blank (internal behaviours).
+  void behavior_names(tool::array<tool::string>& out) const;
+  // Calls the function for each behaviour, first to last, until it answers true; answers that.
+  bool for_each_behavior(const std::function<bool(html::ctl*)>& fn);
+  // The caret rectangle of the first behaviour that answers one.
+  bool ask_behaviors(html::view* v, gool::geom::rect_t<int>& out);
+  // The selection of the first behaviour that has one, in this chain, then up the ancestors.
+  html::view_selection* selection_provider();
+  // Brings the chain in line with the "behavior" names of the new computed style, after a change
+  // from `previous`, and tells the view. False when the style-change processing ends here (the
+  // element is being unbound or has no parent).
+  bool update_behaviors_from_style(html::view* v, const html::style* previous, const html::style* now);
   // Offers a method call to the behaviours with METHOD_CALL in their mask, in chain order: true at
   // the first that takes it. A click (method 0) nobody takes focuses a focusable element.
   bool dispatch_to_behaviors(html::view* v, html::method_params& p);
@@ -347,13 +375,29 @@ class element : public node,
   void set_runtime_style(uint32_t property_id, const tool::value& value);
   void set_runtime_styles(const html::setting_list& list);
 
-  // ---- Holders (element_holders.cpp): the source line and the sequential id, first one wins.
+  // ---- Values (element_values.cpp)
+  // The "value" attribute typed by the "as" attribute; false when there is no "value" attribute.
+  bool typed_value_attribute(tool::value& out) const;
+
+  // ---- Holders (element_holders.cpp): the source line, the sequential id and pending values,
+  // first one wins.
   void add_line_number(int32_t line);
   // The line of the first line holder; 0x80000000 when there is none.
   int32_t line_number() const;
   void add_sequential_id(tool::chars id);
   // The id of the first sequential-id holder; empty when there is none.
   tool::string sequential_id() const;
+  // Keeps a copy of a value set before the element could take it.
+  void add_pending_value(const tool::value& val);
+  // Removes every value holder, from the last to the first.
+  void remove_value_holders();
+  // When a value holder waits: takes the first one's value, removes them all and sets the value
+  // through set_value (view, value, true).
+  void deliver_pending_value(html::view* v);
+
+  // Applies the operation once to each element child: first those the layout-order visit
+  // offers, then the rest of the child array. The answers do not stop the walk.
+  void for_each_child_once(const std::function<void(html::element*)>& op);
 
   // ---- Fields few elements set (positioning, run-time styles, animations, behaviours, generated
   // content, style sets, popups): kept in a block of their own, made on the first write, so that

@@ -10,7 +10,9 @@ namespace html {
 
 html::ctl* element::first_behavior() const { return rare().behaviors.ptr(); }
 
-bool element::attach_behavior(html::view* v, html::ctl* b) {
+bool element::attach_behavior(html::view* v, html::ctl* b) { return insert_behavior(v, b); }
+
+bool element::insert_behavior(html::view* v, html::ctl* b) {
   if (!b) return false;
   tool::handle<html::ctl> hold(b);
   tool::handle<html::ctl>& head = rare_for_write().behaviors;

@@ -1,11 +1,13 @@
-// Side records an element keeps in its holder list: the source line it was parsed from and a
-// sequential id (the order key of a style sheet element). The list is searched by type tag.
+// Side records an element keeps in its holder list: the source line it was parsed from, a
+// sequential id (the order key of a style sheet element) and a value set before the element
+// could take it. The list is searched by type tag.
 #pragma once
 
 #include <cstdint>
 
 #include "tool/resource.h"
 #include "tool/string.h"
+#include "tool/value.h"
 
 namespace html {
 
@@ -27,6 +29,17 @@ class sequential_id_holder : public tool::resource {
   tool::chars type_name() const override { return tool::chars("sequential_id_holder"); }
 
   tool::string id;
+};
+
+// A value set on an element that was not connected; delivered when the element is next styled.
+class value_holder : public tool::resource {
+ public:
+  explicit value_holder(const tool::value& v) : value(v) {}
+  static const void* tag();
+  const void* type_tag() const override { return tag(); }
+  tool::chars type_name() const override { return tool::chars("value_holder"); }
+
+  tool::value value;
 };
 
 // The line an element reads as when it has no line holder.

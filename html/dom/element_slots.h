@@ -325,7 +325,7 @@
   X(bool, on_key, (, html::view* v, html::event_key& evt), (, v, evt))                            \
   X(bool, on_mouse, (, html::view* v, html::event_mouse& evt), (, v, evt))                        \
   X(bool, on_scroll, (, html::view* v, html::event_scroll& evt), (, v, evt))                      \
-  X(bool, on_event_route, (, html::view* v, html::event& evt), (, v, evt))                        \
+  X(bool, on_event_route, (, html::view* v, html::event_behavior& evt), (, v, evt))               \
   X(bool, on_internal_event, (, html::view* v, html::event_behavior& evt), (, v, evt))            \
   X(bool, on_timer, (, html::view* v, uint32_t id, uint32_t kind), (, v, id, kind))               \
   X(bool, layout_box_query, (, html::view* v), (, v))                                             \
@@ -342,8 +342,8 @@
   X(bool, fits_in_ancestors, (, html::view* v), (, v))                                            \
   X(bool, set_value, (, html::view* v, const tool::value& val, int flag), (, v, val, flag))       \
   X(bool, get_value, (, html::view* v, tool::value& out, int flag), (, v, out, flag))             \
-  X(bool, set_value_default, (, html::view* v, const tool::value& val, int flag), (, v, val, flag)) \
-  X(bool, get_value_default, (, tool::value& out, const tool::value& val, int flag), (, out, val, flag)) \
+  X(bool, set_value_default, (, html::view* v, const tool::value& val, bool only_if_attribute), (, v, val, only_if_attribute)) \
+  X(bool, get_value_default, (, tool::value& out, bool only_if_attribute), (, out, only_if_attribute)) \
   X(bool, css_variable, (, uint32_t name, tool::value& out), (, name, out))                       \
   X(bool, color_variable, (, uint32_t name, uint64_t& out), (, name, out))                       \
   X(bool, length_variable, (, uint32_t name, html::length_value& out), (, name, out))             \

@@ -185,7 +185,7 @@ bool get_element_value(html::view* v, html::element* e, tool::value& out, int fl
     return true;
   }
   if (typed_value_attribute(e, out)) return true;
-  return e->get_value_default(out, tool::value(), flags);
+  return e->get_value_default(out, flags != 0);
 }
 
 bool set_element_value(html::view* v, html::element* e, const tool::value& val, int flags) {
@@ -198,7 +198,7 @@ bool set_element_value(html::view* v, html::element* e, const tool::value& val, 
     if (c->set_value(v, e, val)) return true;
     c = next;
   }
-  return e->set_value_default(v, val, flags);
+  return e->set_value_default(v, val, flags != 0);
 }
 
 }  // namespace html

@@ -28,6 +28,7 @@ namespace html {
 class element;
 class request;
 class view;
+class view_selection;
 struct method_params;
 
 // The asset interface name under which a behaviour hands itself out.
@@ -51,12 +52,27 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual tool::chars name() const { return tool::chars(); }
   // Host behaviours answer true: by name they go second in a chain whose head answers false.
   virtual bool is_auxiliary() const { return false; }
+  // True keeps the behaviour when a behaviour of its name is detached by name.
+  virtual bool keep_on_detach() const { return false; }
 
   // ---- Chain membership
   // Joining an element's chain (or the view's window-level chain, with the document root as the
   // element). An element behaviour answering false is detached again.
   virtual bool attached(html::view*, html::element*) { return true; }
   virtual void detached(html::view*, html::element*) {}
+  // The chain changed after a style change ("behavior" names, display or rendering).
+  virtual void on_behaviors_changed(html::view*, html::element*) {}
+  // The element's "lang" ("theme") attribute was set or removed.
+  virtual void on_lang_changed(html::view*, html::element*) {}
+  virtual void on_theme_changed(html::view*, html::element*) {}
+
+  // ---- Queries the element's chain asks, first to last
+  // The caret rectangle in the element's coordinates; editors answer theirs.
+  virtual bool get_caret_rect(html::view*, html::element*, gool::geom::rect_t<int>&) { return false; }
+  // Whether the behaviour edits the element's content; editors answer true unless read-only.
+  virtual bool edits_content(html::element*) { return false; }
+  // The behaviour's selection; editors answer theirs.
+  virtual html::view_selection* get_selection() { return nullptr; }
 
   // ---- Operations the element and the view call
   virtual bool on_timer(html::view*, html::element*, uint32_t /*id*/) { return false; }

@@ -674,6 +674,19 @@ class view : public tool::resource,
   virtual bool offer_data_request_to_behaviors(html::element* e, html::request* rq);
   // Tells every behaviour of the chain, subscribed or not.
   virtual void notify_behaviors(html::element* e);
+  // The element's chain was brought in line with its style ("behavior" text before and after):
+  // each behaviour of the chain is told, first to last.
+  virtual void behaviors_changed(html::element* e, tool::chars previous, tool::chars now);
+  // The used style of the element names script bindings ("prototype", "aspect"); the plain view
+  // binds nothing.
+  virtual void bind_style(html::element* /*e*/, const html::style* /*previous*/) {}
+  // A property of the element's script object as text; the plain view has none.
+  virtual bool element_property(html::element* /*e*/, tool::wchars /*name*/, tool::wstring& /*out*/) {
+    return false;
+  }
+  // The cursor of an element's style changed: the view's cursor needs an update.
+  virtual void mark_cursor_update() { cursor_update_pending = true; }
+  bool cursor_update_pending = false;
 
   // ---- The resource router (view_router.cpp)
   // Offers the request to the DATA_ARRIVED behaviours of the requesting element (else the

@@ -1,5 +1,6 @@
 // The view's hooks into an element's behaviour chain: requests before they are loaded and after
-// they completed go to the behaviours subscribed to DATA_ARRIVED, notifications to every one.
+// they completed go to the behaviours subscribed to DATA_ARRIVED, notifications and chain
+// changes to every one.
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
 #include "html/view/event.h"
@@ -42,6 +43,13 @@ void view::notify_behaviors(html::element* e) {
     c->on_notify(this, e);
     return false;
   });
+}
+
+void view::behaviors_changed(html::element* e, tool::chars, tool::chars) {
+  if (!e) return;
+  tool::handle<html::view> self(this);
+  tool::handle<html::element> hold(e);
+  for (tool::handle<html::ctl> c = e->rare().behaviors; c; c = c->next) c->on_behaviors_changed(this, e);
 }
 
 }  // namespace html
