@@ -117,22 +117,6 @@ bool element_class::run_css_script(html::element* self, tool::value& out, tool::
 // element_edit_commands.cpp).
 
 bool element_class::on_method_call(html::element*, html::view*, html::method_params&) const { return false; }
-bool element_class::on_event_route(html::element*, html::view*, html::event_behavior&) const { return false; }
 tool::string element_class::event_name(html::element*, uint32_t) const { return tool::string(); }
-
-// ---- Extension points: element values and holders.
-
-bool element_class::set_value(html::element* self, html::view* v, const tool::value& val, int flag) const {
-  return set_element_value(v, self, val, flag);
-}
-bool element_class::get_value(html::element* self, html::view* v, tool::value& out, int flag) const {
-  return get_element_value(v, self, out, flag);
-}
-bool element_class::set_value_default(html::element*, html::view*, const tool::value&, bool) const { return false; }
-bool element_class::get_value_default(html::element*, tool::value&, bool) const { return false; }
-
-// ---- Extension points: behaviours.
-
-bool element_class::behavior_is_editable(html::element*, html::view*) const { return false; }
 
 }  // namespace html

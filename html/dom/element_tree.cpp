@@ -515,7 +515,7 @@ void element_class::unbind(node* self, html::view* v) const {
       }
       continue;
     }
-    // Extension point: the element's behaviours are detached here (behaviours).
+    e->detach_all_behaviors(v);
     tool::handle<html::layout_data> ld(e->ldata);
     ld->let_go(e);
     ld->invalidate_sizes();

@@ -131,45 +131,6 @@ int aria_live(html::element* e) {
   return 0;
 }
 
-namespace {
-
-bool whole_integer(tool::wchars t) {
-  size_t i = 0;
-  if (i < t.length && (t.start[i] == u'-' || t.start[i] == u'+')) ++i;
-  if (i == t.length) return false;
-  for (; i < t.length; ++i)
-    if (t.start[i] < u'0' || t.start[i] > u'9') return false;
-  return true;
-}
-
-// The "value" attribute typed by the "as" attribute: a string without one (or "string"), a
-// number when "integer", "float" or "numeric" can read one, else automatic typing; a text that
-// types as nothing stays a string.
-bool typed_value_attribute(html::element* e, tool::value& out) {
-  tool::wstring text;
-  if (!e->attributes.get_to(attribute_names::a_value, text)) return false;
-  tool::wstring as = e->attributes.get(attribute_names::a_as);
-  tool::value v;
-  if (as.is_empty() || as == tool::wstring(u"string")) {
-    v = tool::value(text);
-  } else {
-    tool::value auto_typed = tool::value::parse_auto(text.view());
-    bool number = auto_typed.is_int() || auto_typed.is_float();
-    if (as == tool::wstring(u"integer"))
-      v = whole_integer(text.view()) && auto_typed.is_int() ? auto_typed : tool::value();
-    else if (as == tool::wstring(u"float"))
-      v = number ? tool::value(auto_typed.get_double(0)) : tool::value();
-    else if (as == tool::wstring(u"numeric"))
-      v = number ? auto_typed : tool::value();
-    else
-      v = auto_typed;
-  }
-  out = v.is_undefined() ? tool::value(text) : v;
-  return true;
-}
-
-}  // namespace
-
 bool get_element_value(html::view* v, html::element* e, tool::value& out, int flags) {
   if (!e) return false;
   tool::handle<html::element> hold(e);
@@ -184,7 +145,7 @@ bool get_element_value(html::view* v, html::element* e, tool::value& out, int fl
     out = tool::value(e->attributes.get(attribute_names::a_value));
     return true;
   }
-  if (typed_value_attribute(e, out)) return true;
+  if (e->typed_value_attribute(out)) return true;
   return e->get_value_default(out, flags != 0);
 }
 

@@ -88,8 +88,8 @@ TEST(BackgroundLayer, BehavioursThenScriptThenOwnPainters) {
   EXPECT_EQ(plain.paint(), (strings{"background 5,6", "borders"}));
 
   background_page behaved;
-  behaved.e->attach_behavior(behaved.view, new painting_behavior(true));
-  behaved.e->attach_behavior(behaved.view, new painting_behavior(false));  // the new head
+  behaved.e->insert_behavior(behaved.view, new painting_behavior(true));
+  behaved.e->insert_behavior(behaved.view, new painting_behavior(false));  // the new head
   EXPECT_EQ(behaved.paint(), (strings{"behavior declines", "behavior paints"}));
 
   background_page scripted;

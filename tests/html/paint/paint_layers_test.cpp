@@ -173,7 +173,7 @@ TEST(PaintLayers, ABehavioursBackgroundTakesTheBackgroundMarkerAndEarlyBordersOn
     page p(markup);
     html::element* a = p.find(u"a");
     a->flags |= html::flag_paint_background_handler;
-    if (r.behaviour) a->attach_behavior(p.view, new noting_behavior("head", "b"));
+    if (r.behaviour) a->insert_behavior(p.view, new noting_behavior("head", "b"));
     const strings calls = p.paint(u"a", {40, 10});
     EXPECT_EQ(has(calls, red), r.background);
     EXPECT_EQ(has(calls, "rectangle"), r.marker);
@@ -192,7 +192,7 @@ TEST(PaintLayers, AScriptForegroundLeavesTheOutlineHooks) {
          "width: 5px; height: 5px'></div></div>");
   html::element* a = p.find(u"a");
   a->flags |= html::flag_paint_foreground_handler | html::flag_paint_outline_handler;
-  a->attach_behavior(p.view, new noting_behavior("head", ""));
+  a->insert_behavior(p.view, new noting_behavior("head", ""));
 
   strings shown = p.paint(u"a");
   EXPECT_TRUE(has(shown, magenta));
@@ -213,8 +213,8 @@ TEST(PaintLayers, OnlyTheFirstBehaviourIsAskedToPaintTheWholeElement) {
   page p("<div id=a style='background: red'></div>");
   html::element* a = p.find(u"a");
   a->flags |= html::flag_whole_paint;
-  a->attach_behavior(p.view, new noting_behavior("tail", "w"));
-  a->attach_behavior(p.view, new noting_behavior("head", ""));  // the new head declines
+  a->insert_behavior(p.view, new noting_behavior("tail", "w"));
+  a->insert_behavior(p.view, new noting_behavior("head", ""));  // the new head declines
   strings calls = p.paint(u"a");
   EXPECT_TRUE(has(calls, red));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tail draw"), 0);
@@ -475,8 +475,8 @@ TEST(PaintLayers, ElementImagesComeFromTheAnimationThenTheBehaviours) {
   EXPECT_EQ(a->foreground_image(p.view), nullptr) << "the style's image is left to the layer painter";
   tool::handle<image_behavior> declines(new image_behavior()), shows(new image_behavior());
   shows->front = new plain_image();
-  a->attach_behavior(p.view, shows);
-  a->attach_behavior(p.view, declines);  // the new head has no image
+  a->insert_behavior(p.view, shows);
+  a->insert_behavior(p.view, declines);  // the new head has no image
   EXPECT_EQ(a->foreground_image(p.view), shows->front.ptr());
   EXPECT_EQ(a->background_image(p.view), nullptr) << "behaviours have no background image";
   tool::handle<image_animation> anim(new image_animation());

@@ -24,8 +24,8 @@ struct delivery_page : shown_page {
   tool::handle<recording_behavior> second{new recording_behavior("second")};
   delivery_page() {
     a = add(doc, "a");
-    a->attach_behavior(window, second);
-    a->attach_behavior(window, first);  // the chain: first, second
+    a->insert_behavior(window, second);
+    a->insert_behavior(window, first);  // the chain: first, second
     log().clear();
   }
 };
@@ -95,7 +95,7 @@ TEST(BehaviorDelivery, DataHooksAskSubscribersUntilOneTakesItAndNotificationsRea
   tool::handle<data_behavior> deaf(new data_behavior("deaf", true)), no(new data_behavior("no")),
       yes(new data_behavior("yes", true)), late(new data_behavior("late", true));
   deaf->subscriptions = html::HANDLE_MOUSE;
-  for (data_behavior* b : {late.ptr(), yes.ptr(), no.ptr(), deaf.ptr()}) a->attach_behavior(p.window, b);
+  for (data_behavior* b : {late.ptr(), yes.ptr(), no.ptr(), deaf.ptr()}) a->insert_behavior(p.window, b);
   log().clear();
   tool::handle<html::request> rq(new html::request(tool::chars("res:x.png"), html::DATA_IMAGE));
   EXPECT_TRUE(p.window->offer_data_to_behaviors(a, rq));
@@ -116,8 +116,8 @@ TEST(BehaviorDelivery, ARequestIsOfferedRootFirstBeforeItIsLoaded) {
   html::element* a = p.add(p.doc, "a");
   html::element* b = p.add(a, "b");
   tool::handle<data_behavior> top(new data_behavior("top", true)), own(new data_behavior("own"));
-  p.doc->attach_behavior(p.window, top);
-  b->attach_behavior(p.window, own);
+  p.doc->insert_behavior(p.window, top);
+  b->insert_behavior(p.window, own);
   log().clear();
   tool::handle<html::request> rq(new html::request(tool::chars("res:x.png"), html::DATA_IMAGE));
   p.window->request_data(rq, false, b);
@@ -245,8 +245,8 @@ TEST(BehaviorDelivery, TimersStopAtTheFirstTrueSizesReachEveryone) {
   shown_page p;
   html::element* a = p.add(p.doc, "a");
   tool::handle<hook_behavior> x(new hook_behavior("x", true)), y(new hook_behavior("y", true));
-  a->attach_behavior(p.window, y);
-  a->attach_behavior(p.window, x);
+  a->insert_behavior(p.window, y);
+  a->insert_behavior(p.window, x);
   log().clear();
   EXPECT_TRUE(html::deliver_timer(p.window, a, 7, 0));
   EXPECT_EQ(log(), (strings{"x timer 7"}));
@@ -292,18 +292,22 @@ TEST(ElementValue, BehavioursFirstThenInputTextThenTypedAttribute) {
   }
   // A behaviour answers before the attribute; a declining one leaves it to the next.
   tool::handle<hook_behavior> no(new hook_behavior("no", false)), yes(new hook_behavior("yes", true));
-  div->attach_behavior(p.window, yes);
-  div->attach_behavior(p.window, no);
+  div->insert_behavior(p.window, yes);
+  div->insert_behavior(p.window, no);
   tool::value out;
   ASSERT_TRUE(div->get_value(p.window, out, 0));
   EXPECT_EQ(out.get_int(0), 42);
   log().clear();
   EXPECT_TRUE(div->set_value(p.window, tool::value(3), 0));
   EXPECT_EQ(log(), (strings{"no set 3", "yes set 3"}));
-  // Without behaviours and attribute the element's own value answers (none in the base).
+  // Without behaviours and attribute the element's own value answers: its text, unless only the
+  // attribute may answer.
   html::element* plain = p.add(p.doc, "plain");
-  EXPECT_FALSE(plain->get_value(p.window, out, 0));
-  EXPECT_FALSE(plain->set_value(p.window, tool::value(1), 0));
+  EXPECT_TRUE(plain->get_value(p.window, out, 0));
+  EXPECT_TRUE(out.is_string());
+  EXPECT_FALSE(plain->get_value(p.window, out, 1));
+  EXPECT_FALSE(plain->set_value(p.window, tool::value(1), 1));
+  EXPECT_TRUE(plain->set_value(p.window, tool::value(1), 0));
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ TEST(Behavior, BaseMaskChainOrderAndRefusal) {
     bool is_auxiliary() const override { return true; }
   };
   tool::handle<auxiliary> aux(new auxiliary("aux"));
-  EXPECT_TRUE(e->attach_behavior(page.window, first));
-  EXPECT_TRUE(e->attach_behavior(page.window, second));  // a new head
-  EXPECT_TRUE(e->attach_behavior(page.window, aux));     // second, after a plain head
+  EXPECT_TRUE(e->insert_behavior(page.window, first));
+  EXPECT_TRUE(e->insert_behavior(page.window, second));  // a new head
+  EXPECT_TRUE(e->insert_behavior(page.window, aux));     // second, after a plain head
   std::vector<std::string> order;
   for (html::ctl* b = e->first_behavior(); b; b = b->next) order.push_back(std::string(b->name().start));
   EXPECT_EQ(order, (strings{"second", "aux", "first"}));
@@ -64,7 +64,7 @@ TEST(Behavior, BaseMaskChainOrderAndRefusal) {
   tool::handle<recording_behavior> picky(new recording_behavior("picky"));
   picky->accept_attach = false;
   log().clear();
-  EXPECT_FALSE(e->attach_behavior(page.window, picky));
+  EXPECT_FALSE(e->insert_behavior(page.window, picky));
   EXPECT_EQ(log(), (strings{"picky attached e", "picky detached e"}));
   EXPECT_EQ(e->first_behavior(), second.ptr());
   ASSERT_EQ(page.window->messages.size(), 1u);
@@ -90,9 +90,9 @@ TEST(Behavior, MethodCallsAndScriptCalls) {
   deaf->subscriptions &= ~html::HANDLE_METHOD_CALL;
   tool::handle<recording_behavior> taker(new recording_behavior("taker", true));
   tool::handle<recording_behavior> later(new recording_behavior("later", true));
-  e->attach_behavior(page.window, later);
-  e->attach_behavior(page.window, taker);
-  e->attach_behavior(page.window, deaf);
+  e->insert_behavior(page.window, later);
+  e->insert_behavior(page.window, taker);
+  e->insert_behavior(page.window, deaf);
   log().clear();
   html::method_params click(html::METHOD_CLICK);
   EXPECT_TRUE(page.window->call_behavior_method(e, click));

@@ -132,7 +132,7 @@ struct page {
   }
   recorder* record(const char* id) {
     auto* r = new recorder(log, id);
-    EXPECT_TRUE(el(id)->attach_behavior(view, r));
+    EXPECT_TRUE(el(id)->insert_behavior(view, r));
     return r;
   }
   bool raw(uint32_t code, point pt, uint32_t buttons = 0, uint32_t state = 0) {

@@ -242,7 +242,7 @@ class taking_behavior : public recording_behavior {
 TEST(ElementStates, BehavioursOfTheElementAndItsAncestorsTakeCheckedFirst) {
   state_page p;
   tool::handle<taking_behavior> taker(new taking_behavior(true));
-  p.list->attach_behavior(p.window, taker);
+  p.list->insert_behavior(p.window, taker);
   log().clear();
   EXPECT_TRUE(html::set_states(p.c, checked, p.window));
   EXPECT_EQ(log(), (strings{"set list c"}));  // c and b have none; list's takes it

@@ -50,9 +50,9 @@ struct request_page : shown_page {
   request_page() {
     a = add(doc, "a");
     b = add(a, "b", html::tag::t_img);
-    doc->attach_behavior(window, top);
-    a->attach_behavior(window, mid);
-    b->attach_behavior(window, own);
+    doc->insert_behavior(window, top);
+    a->insert_behavior(window, mid);
+    b->insert_behavior(window, own);
     log().clear();
   }
 };
@@ -74,7 +74,7 @@ TEST(RequestHooks, RoutingIsOfferedRootFirstAndAnswersTheRequester) {
   eh lone(new html::element(html::tag::t_div));
   lone->attributes.set(4, tool::wstring(u"lone"));
   tool::handle<data_behavior> solo(new data_behavior("solo", true));
-  lone->attach_behavior(p.window, solo);
+  lone->insert_behavior(p.window, solo);
   log().clear();
   tool::handle<html::request> rq = request("res:x.png", html::DATA_IMAGE);
   EXPECT_TRUE(lone->route_request(p.window, rq));
@@ -115,7 +115,7 @@ TEST(RequestHooks, HtmlDataBecomesTheRequestersContentOnce) {
     }
   };
   tool::handle<consuming> eater(new consuming("eater", true));
-  p.a->attach_behavior(p.window, eater);
+  p.a->insert_behavior(p.window, eater);
   p.a->request_done(p.window, taken);
   EXPECT_EQ(p.a->child(0), one);
 }
@@ -196,7 +196,7 @@ TEST(RequestHooks, HundredThousandNestedElementsRouteAndCompleteFromTheDeepest) 
     at = e;
   }
   tool::handle<data_behavior> deep(new data_behavior("deep", true));
-  at->attach_behavior(p.window, deep);
+  at->insert_behavior(p.window, deep);
   log().clear();
   tool::handle<html::request> rq = request("file:///t/deep.png", html::DATA_IMAGE);
   EXPECT_TRUE(at->route_request(p.window, rq));

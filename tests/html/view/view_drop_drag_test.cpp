@@ -224,7 +224,7 @@ TEST(ViewDrop, DragOverStateSetOnEnterAndClearedOnLeave) {
   drop_page p;
   answers()["b1"] = {{7}, {}, 0};
   html::element* b1 = p.el("b1");
-  b1->attach_behavior(p.view, new enter_taker());
+  b1->insert_behavior(p.view, new enter_taker());
   uint32_t effect = 2;
   p.view->on_drag_enter(&effect, p.data, at_b1, nullptr);
   EXPECT_TRUE(b1->state & 0x100000);

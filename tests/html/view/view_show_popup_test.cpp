@@ -49,7 +49,7 @@ struct popup_page {
     menu = el("menu");
     item = el("item");
     tip = el("tip");
-    for (html::element* e : {menu, tip}) e->attach_behavior(window, new view_test::recording_behavior("rec"));
+    for (html::element* e : {menu, tip}) e->insert_behavior(window, new view_test::recording_behavior("rec"));
     view_test::log().clear();
   }
   html::element* el(const char* id) {

@@ -85,13 +85,13 @@ TEST(WindowFrame, RoleUpTheChain) {
 
   // A behaviour taking mouse input makes its element (and what lies inside it) client area; one
   // taking other groups only does not.
-  button->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_KEY));
+  button->insert_behavior(nullptr, new grouped_ctl(html::HANDLE_KEY));
   EXPECT_TRUE(button->has_role_up());
-  button->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
+  button->insert_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
   EXPECT_FALSE(button->has_role_up());
   EXPECT_TRUE(inner->has_role_up());
   // The caption's own role is read before its behaviours.
-  outer->attach_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
+  outer->insert_behavior(nullptr, new grouped_ctl(html::HANDLE_MOUSE));
   EXPECT_TRUE(outer->has_role_up());
 }
 
