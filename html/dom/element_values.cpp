@@ -53,8 +53,7 @@ bool element_class::set_value_default(html::element* self, html::view* v, const 
                                       bool only_if_attribute) const {
   int tag_id = self->tag_id();
   if (tag_id == tag::t_input || tag_id == tag::t_option) {
-    self->attributes.set(attribute_names::a_value, val.to_string());
-    if (v) v->request_update(self, 1);
+    self->set_attribute(attribute_names::a_value, val.to_string(), v);
     return true;
   }
   if (only_if_attribute) return false;
