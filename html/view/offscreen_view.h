@@ -96,7 +96,7 @@ class offscreen_view : public view {
   int whole_refreshes = 0;
   std::vector<gool::geom::rect_t<int>> invalidated;
   void refresh() override { ++whole_refreshes; }
-  void invalidate_rect(const gool::geom::rect_t<int>& r) override { invalidated.push_back(r); }
+  void invalidate(const gool::geom::rect_t<int>& r) override { invalidated.push_back(r); }
   bool full_repaint = false;
   bool always_full_repaint() override { return full_repaint; }
 

@@ -16,6 +16,11 @@ html::element* popup::anchor() const { return anchor_.ptr(); }
 void popup::set_return_focus(html::element* e) { return_focus_ = e; }
 html::element* popup::return_focus() const { return return_focus_.ptr(); }
 
+void popup::reposition() {
+  tool::handle<html::popup> hold(this);
+  if (place) placed_rect = place();
+}
+
 void popup::close_window(html::view* owner) {
   tool::handle<html::popup> hold(this);
   if (owner) owner->close_popup_view(this);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "html/dom/dom_types.h"
 #include "html/view/iwindow.h"
@@ -14,6 +16,7 @@
 namespace html {
 
 class view;
+struct popup_placement;
 
 class popup : public tool::resource, public iwindow {
  public:
@@ -40,6 +43,15 @@ class popup : public tool::resource, public iwindow {
 
   // 1 ordinary popup, 2 attached, 3 detached, 4 detached topmost window.
   int32_t popup_kind = 1;
+
+  // The placement the window asks for its screen rectangle, and the request it reads: a caller
+  // that moves the popup changes the request and asks for a reposition.
+  std::function<gool::geom::rect_t<int>()> place;
+  std::shared_ptr<html::popup_placement> placement;
+  // Asks the placement again; the platform popup moves its native window to the answer.
+  virtual void reposition();
+  // The rectangle the placement gave last; empty before the first.
+  gool::geom::rect_t<int> placed_rect{0, 0, -1, -1};
 
  private:
   tool::handle<html::element> root_;

@@ -32,6 +32,7 @@ view::~view() {
   drop_proxy();       // weak handles read null from the start of the destruction
   detach_requests();  // no completion may post into a view being destroyed
   kill_all_timers();
+  drop_airborne();  // the elements may outlive the view: none keeps a context it owned
 }
 
 bool view::shows(html::element* e) { return e && e->is_connected() && e->view() == this; }
@@ -74,7 +75,7 @@ void view::element_removing(html::element* e, bool force) {
 }
 
 bool view::hit_filter(html::element*, gool::geom::point_t<int>) { return true; }
-gool::geom::point_t<int> view::positioned_position(html::element* e) { return e ? e->position() : gool::geom::point_t<int>(); }
+
 
 void view::element_leaving(html::element*) {}
 void view::element_added(html::element*) {}

@@ -16,6 +16,7 @@
 #include "html/css/length_context.h"
 #include "html/dom/dom_types.h"
 #include "html/layout/float_span.h"
+#include "html/view/airborne_ctx.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_handler.h"
 #include "html/view/iwindow.h"
@@ -254,8 +255,10 @@ class view : public tool::resource,
   // Windows whose every repaint is a whole repaint answer true.
   virtual bool always_full_repaint() { return false; }
   // Invalidates the whole window, or a rectangle of it in view coordinates.
-  virtual void refresh() {}
-  virtual void invalidate_rect(const gool::geom::rect_t<int>& /*r*/) {}
+  virtual void refresh();
+  // An empty rectangle stands for the whole client area; the window's invalidate receives it.
+  virtual void invalidate_rect(const gool::geom::rect_t<int>& r);
+  virtual void invalidate(const gool::geom::rect_t<int>& /*r*/) {}
   // Whether the window is shown: visible and not minimised.
   virtual bool is_shown() { return is_window_visible() && !is_window_minimized(); }
   // Paints the window at once.
@@ -481,7 +484,10 @@ class view : public tool::resource,
   bool animations_disabled = false;
   bool stopping_all_animations = false;
   // The window that shows the view; null without one.
-  virtual void* window_handle() { return nullptr; }
+  virtual void* window_handle() { return stored_handle; }
+  // Stores a window handle and registers the view under it; null unregisters a stored one.
+  void set_window_handle(void* h);
+  void* stored_handle = nullptr;
   // Whether that window is visible, and whether it is minimised; a view without a window is
   // neither.
   virtual bool is_window_visible() { return false; }
@@ -1045,6 +1051,52 @@ class view : public tool::resource,
   virtual bool on_sizing(int edge, gool::geom::rect_t<int>& r);
   // Switches the window to per-pixel transparency or back; the base view records it.
   virtual void set_layered(bool on) { layered = on ? 1 : 0; }
+
+  // ---- Context menus, gestures and composition (view_context_menu.cpp, view_gesture.cpp,
+  // view_ime.cpp)
+  // The context-menu request at a view point; both coordinates negative for the menu key, which
+  // then gets the point the menu opened at. True when a menu was shown.
+  virtual bool on_context_menu(gool::geom::point_t<int>& pt);
+  // The element the menu key opens a menu for: the innermost :current item under the first
+  // focusable element from `start` (the focus when null); null when there is none.
+  html::element* context_menu_target(html::element* start);
+  using event_handler::on_gesture;
+  // A gesture is starting at the point: fixes its target and answers the flags it wants.
+  virtual bool on_gesture_request(gool::geom::point_t<int> pt, uint32_t& flags);
+  // A step of the gesture (code, GESTURE_STATE_* flags, point, argument) for the target.
+  virtual bool on_gesture(uint32_t code, uint32_t state, gool::geom::point_t<int> pt, double argument);
+  tool::weak_handle<html::element> gesture_target;
+  gool::geom::point_t<int> gesture_point{0, 0};
+  double gesture_argument = 0;
+  uint32_t gesture_time = 0;
+  // Input-method text: kind 0 composing, 1 committed; the text is not copied.
+  virtual bool on_ime_text(int kind, tool::wchars text, int32_t clause_start, int32_t clause_end, int32_t caret);
+
+  // ---- Airborne elements (view_airborne.cpp): elements out of the flow, in the order of their
+  // latest take-off, each with its context.
+  struct airborne_entry {
+    tool::handle<html::element> element;
+    tool::handle<html::airborne_ctx> ctx;
+  };
+  tool::array<airborne_entry> airborne;
+  // Takes the element off (again) at the point (view coordinates; in/out), with the size when
+  // given, in mode 1 (inside the view), 2 (attached window), 3 (detached) or 4 (detached topmost),
+  // the point designating the keypad position `anchor_point` of its border box (0: its content
+  // origin).
+  virtual void take_off(html::element* e, gool::geom::point_t<int>& pt, const gool::geom::point_t<int>* size,
+                        int mode, int anchor_point);
+  // Returns the element to the flow.
+  virtual void land(html::element* e);
+  // An element taken off inside the view that leaves its window's root or overlaps another shown
+  // popup needs a window of its own.
+  bool needs_own_window(html::element* e);
+  // Where the airborne element stands in view coordinates; `cached_index` (0x80000000 not looked
+  // up, -1 absent) saves the search of the list.
+  gool::geom::point_t<int> airborne_position(html::element* e, int32_t& cached_index);
+  // The context of an element airborne in this view; null otherwise.
+  html::airborne_ctx* airborne_context(html::element* e);
+  // Drops every airborne element's context (the view closes).
+  void drop_airborne();
 
   // ---- State
   struct message {

@@ -66,6 +66,8 @@ void view::close() {
     child_popups.clear();  // their roots and anchors go with the document
   }
   close_all_popups_request = nullptr;
+  drop_airborne();
+  gesture_target = nullptr;
   variables.clear();
   shadow_cache_.reset();
   animating_elements.clear();

@@ -3,6 +3,7 @@
 // and a focus that was inside the popup goes back to the element remembered for it.
 #include <mutex>
 
+#include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
@@ -36,6 +37,24 @@ bool view::close_popup_view(html::popup* p) {
     e->restyle(this);
   }
   child_popups.remove(size_t(at));
+
+  // A popup element kept outside the tree (a tooltip) lives in its document's list of popups
+  // (else the root's): it leaves the list and the view with its window.
+  if (e) {
+    html::element* holder = e->document();
+    if (!holder) holder = root_element.ptr();
+    if (holder && holder->is_document()) {
+      html::element_list& loose = static_cast<html::document*>(holder)->popups;
+      for (size_t i = 0; i < loose.size(); ++i)
+        if (loose[i].ptr() == e.ptr()) {
+          e->set_parent(nullptr);
+          e->set_owner(nullptr);
+          loose.remove(i);
+          e->unbind(this);
+          break;
+        }
+    }
+  }
 
   if (html::element* target = anchor ? anchor.ptr() : e.ptr()) {
     html::event_behavior dismissed(e ? e.ptr() : target, target, POPUP_DISMISSED, 0);

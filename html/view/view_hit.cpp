@@ -60,6 +60,19 @@ html::element* view::element_at(gool::geom::point_t<int> pt) {
       if (html::element* hit = root->element_at(this, rel, true)) return hit;
     }
   }
+  // Airborne elements, newest first: the first whose hit box holds the point answers, even with
+  // nothing inside it there.
+  for (size_t i = airborne.size(); i-- > 0;) {
+    airborne_entry a = airborne[i];
+    if (!a.element || !a.ctx || a.ctx->hidden || a.element->rare().positioned_ctx != a.ctx.ptr()) continue;
+    bool disabled = false;
+    for (html::element* up = a.element; up && !disabled; up = up->parent()) disabled = (up->state & state_disabled) != 0;
+    if (disabled) continue;
+    int32_t index = int32_t(i);
+    gool::geom::point_t<int> at = airborne_position(a.element, index);
+    gool::geom::point_t<int> rel{pt.x - at.x, pt.y - at.y};
+    if (html::hit_box(this, a.element, 0).contains(rel)) return a.element->element_at(this, rel, true);
+  }
   html::element* capture = get_capture();
   if (!capture) return d->element_at(this, relative_to(this, d, pt), false);
   // The capture answers for itself where nothing inside it lies under the point.

@@ -9,8 +9,7 @@
 
 namespace html {
 
-void view::paint(html::element* e, bool /*paint_airborne*/) {
-  // The airborne walk joins here once out-of-flow windows exist; none are kept by this view.
+void view::paint(html::element* e, bool paint_airborne) {
   if (first_paint == 255 || first_paint == 0) {
     first_paint = 1;
     animation_switch(true);
@@ -44,6 +43,20 @@ void view::paint(html::element* e, bool /*paint_airborne*/) {
   flush_updates_now();
   d->layout_at_size(this, client_size);
   painted->paint(this, g, painted->view_position(this), true);
+  if (!paint_airborne) return;
+  // The airborne elements, in take-off order; one that another view shows now leaves the list.
+  for (size_t i = 0; i < airborne.size();) {
+    airborne_entry a = airborne[i];
+    if (!a.element || a.element->view() != this) {
+      if (a.element && a.element->rare().positioned_ctx == a.ctx.ptr()) a.element->rare_for_write().positioned_ctx = nullptr;
+      airborne.remove(i);
+      continue;
+    }
+    ++i;
+    if (!a.ctx || a.element->rare().positioned_ctx != a.ctx.ptr() || a.ctx->hidden) continue;
+    int32_t index = int32_t(i - 1);
+    a.element->paint(this, g, airborne_position(a.element, index), true);
+  }
 }
 
 void view::on_size(gool::geom::point_t<int> size) {

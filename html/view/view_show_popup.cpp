@@ -1,6 +1,7 @@
 // Showing an element in a popup window: the checks, the closing of unrelated popups, the popup
 // state set on the element and undone when no window shows it, and the placement closure the
 // window calls for its rectangle.
+#include <memory>
 #include <mutex>
 
 #include "html/css/style.h"
@@ -41,18 +42,18 @@ bool view::show_popup(html::element* popup, html::element* anchor, int mode, uin
   bool shown = (popup->state & state_popup) != 0;
   if (mode != 1 && anchor && kind < 2 && !shown) close_popups_unless(anchor);
 
-  popup_placement request;
-  request.owner = this;
-  request.host = host;
-  request.shown = shown;
-  request.kind = kind;
-  request.placement = placement;
-  request.mode = mode;
-  request.point = pt;
+  auto request = std::make_shared<popup_placement>();
+  request->owner = this;
+  request->host = host;
+  request->shown = shown;
+  request->kind = kind;
+  request->placement = placement;
+  request->mode = mode;
+  request->point = pt;
 
   if (shown) {
     popup->reset_layout(this);
-    place_popup(request, popup, anchor);
+    place_popup(*request, popup, anchor);
     host->reposition_child_windows();
     return true;
   }
@@ -65,9 +66,9 @@ bool view::show_popup(html::element* popup, html::element* anchor, int mode, uin
 
   // The window calls this at once and whenever it positions itself; only the first call is a first
   // placement.
-  auto place = [request, hold_popup, hold_anchor]() mutable {
-    gool::geom::rect_t<int> r = place_popup(request, hold_popup, hold_anchor);
-    request.shown = true;
+  auto place = [request, hold_popup, hold_anchor]() {
+    gool::geom::rect_t<int> r = place_popup(*request, hold_popup, hold_anchor);
+    request->shown = true;
     return r;
   };
   html::popup* window = host->create_popup_window(popup, anchor, mode, place, kind);
@@ -78,6 +79,9 @@ bool view::show_popup(html::element* popup, html::element* anchor, int mode, uin
     return false;
   }
   window->popup_kind = kind;
+  // The popup keeps the request, so that a later move changes it and asks for a reposition.
+  if (!window->place) window->place = place;
+  window->placement = request;
   if (mode != 1 && anchor) set_state(anchor, this, state_owns_popup);
   update_element_window(anchor ? anchor : popup);
   return true;

@@ -243,6 +243,25 @@ void view::refresh_frame() {
   on_size(client_size);
 }
 
+void view::refresh() { invalidate_rect({0, 0, client_size.x - 1, client_size.y - 1}); }
+
+void view::invalidate_rect(const gool::geom::rect_t<int>& r) {
+  if (r.right < r.left || r.bottom < r.top)
+    invalidate({0, 0, client_size.x - 1, client_size.y - 1});
+  else
+    invalidate(r);
+}
+
+void view::set_window_handle(void* h) {
+  if (h) {
+    stored_handle = h;
+    register_window(uint64_t(reinterpret_cast<uintptr_t>(h)));
+  } else if (stored_handle) {
+    stored_handle = nullptr;
+    unregister_window();
+  }
+}
+
 bool view::on_activate(bool) {
   refresh();
   return false;

@@ -219,6 +219,7 @@ class test_window : public html::offscreen_view {
   bool on_mouse(html::view*, html::element* e, html::event_mouse& evt) override { return note(e, evt); }
   bool on_key(html::view*, html::element* e, html::event_key& evt) override { return note(e, evt); }
   bool on_command(html::view*, html::element* e, html::event_command& evt) override { return note(e, evt); }
+  using offscreen_view::on_gesture;
   bool on_gesture(html::view*, html::element* e, html::event_gesture& evt) override { return note(e, evt); }
   bool on_exchange(html::view*, html::element* e, html::event_exchange& evt) override { return note(e, evt); }
   bool on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) override {

@@ -164,4 +164,25 @@ TEST(ViewShowPopup, PointPlacementAndNoAnchor) {
   EXPECT_EQ(p.heard(), (strings{"rec tip 7"}));
 }
 
+TEST(ViewShowPopup, ClosingAnOutOfTreePopupTakesItOffItsDocumentsList) {
+  popup_page p;
+  html::document* d = p.window->current_document();
+  tool::handle<html::element> tip(new html::element(html::tag::t_div));
+  tip->set_parent(d);
+  d->add_popup(tip);
+  ASSERT_TRUE(p.window->show_popup(tip, p.anchor, 2, 2, {0, 0}, 1));
+  ASSERT_EQ(p.window->child_popups.size(), 1u);
+  tool::handle<html::popup> w(p.window->child_popups[0]);
+  EXPECT_TRUE(p.window->close_popup_view(w));
+  EXPECT_TRUE(d->popups.is_empty());
+  EXPECT_EQ(tip->parent(), nullptr);
+  EXPECT_FALSE(tip->state & html::state_popup);
+
+  // An element shown from the tree stays where it is.
+  ASSERT_TRUE(p.window->show_popup(p.menu, p.anchor, 2, 2, {0, 0}, 1));
+  html::element* parent = p.menu->parent();
+  EXPECT_TRUE(p.window->close_popup_view(p.window->child_popups[0]));
+  EXPECT_EQ(p.menu->parent(), parent);
+}
+
 }  // namespace

@@ -215,3 +215,32 @@ TEST(ViewWindowAttributes, PaintWrapperPaintsTheWholeClientOfALayeredWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewWindowInterface, EmptyInvalidationRepaintsTheWholeClientArea) {
+  shown_page p;
+  p.window->invalidated.clear();
+  const gool::geom::rect_t<int> rows[] = {{0, 0, -1, -1}, {10, 10, 9, 20}, {10, 10, 20, 9}};
+  for (const auto& r : rows) p.window->invalidate_rect(r);
+  p.window->invalidate_rect({5, 6, 7, 8});
+  ASSERT_EQ(p.window->invalidated.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.window->invalidated[size_t(i)], (gool::geom::rect_t<int>{0, 0, 399, 299}));
+  EXPECT_EQ(p.window->invalidated[3], (gool::geom::rect_t<int>{5, 6, 7, 8}));
+}
+
+TEST(ViewWindowInterface, SettingTheWindowHandleRegistersTheView) {
+  tool::handle<html::view> v(new html::view());
+  int token = 0;
+  uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(&token));
+  v->set_window_handle(&token);
+  EXPECT_EQ(v->window_handle(), &token);
+  EXPECT_EQ(html::view::from_hwnd(key), v.ptr());
+  v->set_window_handle(nullptr);
+  EXPECT_EQ(v->window_handle(), nullptr);
+  EXPECT_EQ(html::view::from_hwnd(key), nullptr);
+  v->set_window_handle(nullptr);  // nothing stored: nothing to unregister
+  EXPECT_EQ(html::view::from_hwnd(key), nullptr);
+}
+
+}  // namespace
