@@ -21,10 +21,6 @@ html::bookmark element_class::last_caret_stop(html::element*, html::view*) const
 html::bookmark element_class::position_at_point(html::element*, html::view*, gool::geom::point_t<int>) const { return html::bookmark(); }
 bool element_class::move_caret(html::element*, html::view*, html::bookmark&, int) const { return false; }
 
-// ---- Extension points: block classes of the document model.
-
-html::element* element_class::layout_root(html::element*, html::view*) const { return nullptr; }
-
 // ---- Extension points: the view parses markup into the element (behaviours first).
 
 bool element_class::set_inner_html(html::element*, html::view*, tool::bytes) const { return false; }
@@ -41,11 +37,6 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
 
 // ---- Extension points: attribute styles.
 
-
-// ---- Extension points: style change processing.
-
-void element_class::restyle_heavy(html::element*, html::view*, bool) const {}
-void element_class::apply_style_bindings(html::element*, html::view*) const {}
 
 // ---- Extension points: accessibility.
 

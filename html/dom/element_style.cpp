@@ -1,6 +1,7 @@
 // The element's style operations: the used style through its provider, resetting styles and the
 // view's hold on an element (hover, focus, capture), the subtree reset of a removed element,
-// restyling, layout resets, visiting in layout order, language and theme changes.
+// restyling, layout resets, visiting in layout order, language and theme changes. What follows a
+// new computed style is element_style_change.cpp.
 #include <algorithm>
 #include <vector>
 
@@ -11,9 +12,6 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
-#include "html/layout/element_extents.h"
-#include "html/paint/keyframes_animator.h"
-#include "html/paint/style_animations.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -46,83 +44,6 @@ void element_class::reset_style(html::element* self) const {
   if (self->flags & flag_styling) return;
   self->used_ = html::style::shared_empty();
   self->computed_ = html::style::shared_empty();
-}
-
-namespace {
-
-bool is_empty_style(const html::style* s) { return !s || s == html::style::shared_empty(); }
-
-bool rendered(const html::style* s) {
-  return !is_empty_style(s) && enum_value(s->display) != display_none && enum_value(s->visibility) != visibility_none;
-}
-
-// The document counts as loaded once its view has loaded it: not 0 (left its view), -1 or 255.
-bool loaded(const html::document* d) { return d && d->load_state != 0 && d->load_state != -1 && d->load_state != 255; }
-
-// Runs update_animations with the element marked as the one whose animations are starting.
-void start_animations(html::element* self, html::view* v, html::document* d, const html::style* from, int k) {
-  html::element* was = html::set_element_under_animation_start(self);
-  html::update_animations(self, v, d, from, k);
-  html::set_element_under_animation_start(was);
-}
-
-}  // namespace
-
-void element_class::on_style_changed(html::element* self, html::view* v, html::document* d) const {
-  html::style* now = self->computed_.ptr();
-  if (is_empty_style(now)) return;
-  tool::handle<html::element> hold(self);
-  // The previous computed style P and the last displayed style D as they were on entry.
-  tool::handle<html::style> previous = self->previous_computed_;
-  tool::handle<html::style> displayed = self->last_displayed_;
-  // The new style becomes the one the next change compares with; the last displayed style
-  // follows it while the element is not rendered.
-  self->previous_computed_ = now;
-  if (is_empty_style(self->last_displayed_.ptr()) || !rendered(now)) self->last_displayed_ = now;
-  // Extension point: the owner's transform and letter-spacing marks, the behaviours (which may
-  // end the processing) and the positioned-descendant registration follow the new style here.
-
-  if (!d) d = self->document();
-  bool may_animate = v && !v->animations_disabled && !(self->flags & flag_behavior_update);
-  if (is_empty_style(previous.ptr())) {
-    // First styling: only a keyframe animation starts, from the (empty) last displayed style.
-    if (is_empty_style(displayed.ptr()) && may_animate && has_animation(now) &&
-        html::element_under_animation_start() != self)
-      start_animations(self, v, d, displayed.ptr(), 4);
-  } else {
-    const html::style* used = self->current_style();
-    int k = html::style::change_class(*used, *previous);
-    // Transitions run from the previous computed style. The last displayed style stays the
-    // first style of an element that stays rendered: from it a hover-out would not transition
-    // and a second change would start from a stale value. While the element was not rendered
-    // the two are the same style.
-    if (loaded(d) && may_animate && !is_empty_style(self->last_displayed_.ptr()))
-      start_animations(self, v, d, previous.ptr(), k);
-    if (k != 0 && v) {
-      html::element* target = self;
-      if (rendered(previous.ptr()) && !rendered(self->current_style()))
-        if (html::element* owner = self->owner_or_parent()) target = owner;
-      if (k == 1 || k == 2) self->repaint_box(v);
-      if (k >= 2) v->request_update(target, uint32_t(k));
-      // Extension point: the view's visibility notice when being visible changed between P and
-      // the used style.
-    }
-  }
-  // Extension point: generated content, the scrollbar relayout after an overflow change, the
-  // style bindings, a pending value, the unstyled queue entry, the ready state and the cursor
-  // follow here.
-}
-
-gool::geom::rect_t<int> element_class::repaint_box(html::element* self, html::view* v) const {
-  if (!v) return gool::geom::rect_t<int>();
-  // The layout root's area; an element without one refreshes its own.
-  html::element* root = self->layout_root(v);
-  if (!root) root = self;
-  gool::geom::rect_t<int> hit = hit_box(v, root, 0), ink = ink_box(v, root, 0);
-  gool::geom::rect_t<int> area{std::min(hit.left, ink.left), std::min(hit.top, ink.top), std::max(hit.right, ink.right),
-                               std::max(hit.bottom, ink.bottom)};
-  v->refresh_area(root, area);
-  return area;
 }
 
 void element_class::restyle(html::element* self, html::view* v) const {

@@ -37,16 +37,6 @@ bool has_transform(html::view* v, html::element* e) {
   return s && s->transform_list;
 }
 
-// The element that stands for the whole of `e`: the nearest laid-out element at or above it with
-// a size, a popup or the top.
-html::element* whole_area_element(html::view* v, html::element* e) {
-  for (html::element* x = e; x; x = x->parent()) {
-    if (!x->parent() || (x->state & state_popup)) return x;
-    if (x->ldata && x->border_box_width(v) > 0 && x->border_box_height(v) > 0) return x;
-  }
-  return e;
-}
-
 }  // namespace
 
 void view::refresh_element(html::element* e, const rect& area) {
@@ -58,7 +48,7 @@ void view::refresh_element(html::element* e, const rect& area) {
   tool::handle<html::element> target(e);
   rect r = area;
   if (r.empty()) {
-    target = whole_area_element(this, e);
+    target = e->layout_root(this);
     r = unite(html::hit_box(this, target, 4), html::ink_box(this, target, 4));
   } else {
     gool::geom::point_t<int> at = target->view_position(this);
