@@ -112,7 +112,7 @@ void positioned_list::layout(html::view* v, html::element* owner) {
     }
     html::element* c = current_container(v, e);
     if (c != owner) {
-      list->remove_at(i);
+      list->remove(e.ptr());  // by element: a style computed above may have shrunk the list
       if (own_data(c)) add(v, c, e);
       continue;
     }
@@ -143,7 +143,7 @@ void positioned_list::paint(html::view* v, gool::graphics* g, point origin, html
     bool inside = !left_subtree(e, owner);
     html::element* c = inside ? current_container(v, e) : nullptr;
     if (!inside || c != owner) {
-      list->remove_at(i);
+      list->remove(e.ptr());  // by element: a style computed above may have shrunk the list
       if (inside && own_data(c)) add(v, c, e);
       continue;
     }
@@ -155,7 +155,7 @@ void positioned_list::paint(html::view* v, gool::graphics* g, point origin, html
     }
     int32_t position = enum_value(s.position);
     if (position == position_static) {  // no longer positioned
-      list->remove_at(i);
+      list->remove(e.ptr());  // by element: a style computed above may have shrunk the list
       continue;
     }
     point at{origin.x + list->entries[i].x, origin.y + list->entries[i].y};
@@ -189,14 +189,16 @@ html::element* positioned_list::element_at(html::view* v, point content_pt, poin
     if (positioned_z_index(e, v) < 0 || !e->is_visible(v) || e->rare().positioned_ctx) continue;
     int32_t position = enum_value(used(e, v).position);
     point pt;
-    const entry& en = list->entries[i];
+    int k = list->index_of(e);  // computing its style may have moved it or dropped it
+    if (k < 0) continue;
+    const entry& en = list->entries[k];
     if ((position == position_popup && owner == root) ||
         (position == position_fixed && owner == static_cast<html::element*>(e->document()))) {
       pt = {box_pt.x - en.x, box_pt.y - en.y};
     } else if (position == position_absolute || position == position_relative) {
       pt = {content_pt.x - en.x, content_pt.y - en.y};
     } else {
-      list->remove_at(i);
+      list->remove(e.ptr());  // by element: a style computed above may have shrunk the list
       continue;
     }
     if (html::element* hit = e->element_at(v, pt, true)) return hit;

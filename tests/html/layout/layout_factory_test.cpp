@@ -225,6 +225,7 @@ TEST(Factory, EditableBlocksGetACaretTextNode) {
 TEST(Factory, LayoutNodesAdoptGeneratedParts) {
   page pg("<div id=c><p id=a>x</p></div>");
   html::element* c = pg.find("c");
+  c->style(pg.view(), nullptr, 1);  // styled first: a style without parts would drop them
   html::css_content* gc = c->css_content();
   gc->before = new html::element(uint32_t(html::tag::t_before));
   gc->after = new html::element(uint32_t(html::tag::t_after));
