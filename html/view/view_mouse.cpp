@@ -16,6 +16,7 @@
 #include "html/view/ctl.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
+#include "html/view/hover_leave.h"
 #include "html/view/update_scope.h"
 #include "html/view/view.h"
 
@@ -249,12 +250,7 @@ bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t key_state, point p
     evt.target = target ? target.ptr() : static_cast<html::element*>(doc.ptr());
     uint32_t saved_word = evt.code_word;
     if (old && owns(old)) {
-      evt.code_word = MOUSE_LEAVE | SINKING;
-      send_sinking(old, common, evt);
-      evt.code_word = MOUSE_LEAVE;
-      send_bubbling(old, common, evt);
-      for (html::element* at = old; at && at != common; at = event_parent(at, this))
-        clear_state(at, this, state_hover | state_hover_edges);
+      send_leave_pair(this, old, common, evt);
     }
     if (code != MOUSE_LEAVE && target) {
       evt.code_word = MOUSE_ENTER | SINKING;

@@ -10,6 +10,7 @@
 #include "html/dom/state_bits.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
+#include "html/view/hover_leave.h"
 #include "html/view/popup.h"
 #include "html/view/view.h"
 
@@ -130,12 +131,7 @@ void view::close_popup(html::element* e, bool restore_focus) {
       html::element* stop = anchor ? anchor.ptr() : event_parent(e, this);
       html::event_mouse evt(old, {0, 0}, 0, 0);
       hover_element = anchor;
-      evt.code_word = MOUSE_LEAVE | SINKING;
-      send_sinking(old, stop, evt);
-      evt.code_word = MOUSE_LEAVE;
-      send_bubbling(old, stop, evt);
-      for (html::element* at = old; at && at != stop; at = event_parent(at, this))
-        clear_state(at, this, state_hover | state_hover_edges);
+      send_leave_pair(this, old, stop, evt);
     }
   }
   html::event_behavior dismissing(e, e, POPUP_DISMISSING, 0);
