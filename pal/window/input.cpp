@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "pal/window/focus.h"
+#include "pal/window/gesture_recognizer.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
@@ -322,6 +323,8 @@ void translate_touch(const touch_event& e) {
   in.touch_frames.push_back({handle, e.contacts});
   while (in.touch_frames.size() > 64) in.touch_frames.pop_front();
   queue(e.window, WM_INPUT, 0, handle, e.time, e.device);
+  // Touch-screen fingers also make gestures.
+  if (e.device == input_device_touch) window_detail::recognise_gestures(e);
 }
 
 bool touch_frame(intptr_t handle, std::vector<touch_point>& out) {

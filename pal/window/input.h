@@ -69,7 +69,8 @@ void translate_pointer(const pointer_event& event);
 void translate_key(const key_event& event);
 
 // Queues WM_INPUT for the window (wParam 0, lParam a frame handle) carrying the contacts, standing
-// in for a raw input report of a precision touchpad. The newest 64 frames can be read back.
+// in for a raw input report of a precision touchpad. The newest 64 frames can be read back. Frames
+// of a touch screen (input_device_touch) also feed the gesture recogniser (gestures.h).
 void translate_touch(const touch_event& event);
 // The contacts of a WM_INPUT frame handle; false for a handle that is unknown or too old.
 bool touch_frame(intptr_t handle, std::vector<touch_point>& out);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "pal/window/focus.h"
+#include "pal/window/gestures.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -354,6 +355,7 @@ intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t
       return 1;
     }
     case WM_PAINT: validate_rect(window, nullptr); return 0;
+    case WM_GESTURE: close_gesture_info_handle(lparam); return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const window_position*>(lparam);
       if (!pos) return 0;
