@@ -104,6 +104,26 @@ bool unregister_class(const std::u16string& name) {
   return s.classes.erase(name) > 0;
 }
 
+uint32_t class_style(window_handle window) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  return w ? w->cls.style : 0;
+}
+
+uint32_t set_class_style(window_handle window, uint32_t style) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return 0;
+  uint32_t previous = w->cls.style;
+  const std::u16string name = w->cls.name;
+  if (auto cls = s.classes.find(name); cls != s.classes.end()) cls->second.style = style;
+  for (auto& [handle, record] : s.windows)
+    if (record.cls.name == name) record.cls.style = style;
+  return previous;
+}
+
 uint32_t register_message(const std::u16string& name) {
   if (name.empty()) return 0;
   auto& s = state();

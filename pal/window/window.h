@@ -54,6 +54,10 @@ struct create_struct {
 // Registers a class; false for an empty name, a missing procedure or a name already registered.
 bool register_class(const window_class& cls);
 bool unregister_class(const std::u16string& name);
+// The CS_* style of a window's class; setting it changes the class and every window of the class
+// and answers the previous style. 0 for a dead handle.
+uint32_t class_style(window_handle window);
+uint32_t set_class_style(window_handle window, uint32_t style);
 
 // The process-private number of a message name (the same for the same name), from 0xC000; 0 when
 // the name is empty or the range is used up.

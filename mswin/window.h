@@ -1,0 +1,241 @@
+// mswin::window: the view bound to one pal window, the platform window of every document. The core
+// (geometry, invalidation, timers and the idle wake-up, resolution and metrics, icon, style bits,
+// custom frames) is in window_core*.cpp; construction, setup, detach, focus, painting, size limits
+// and the destruction order in window.cpp; the operations the message dispatcher calls for state,
+// focus, cursor and capture in window_state*.cpp; the dispatcher itself in window_proc*.cpp.
+// Every operation runs on the window's thread unless its comment says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "gool/geom.h"
+#include "html/view/view.h"
+#include "html/view/window_params.h"
+#include "pal/window/paint.h"
+#include "pal/window/window.h"
+#include "tool/handle.h"
+
+namespace gool {
+class cursor;
+class image;
+class bitmap;
+}  // namespace gool
+
+namespace mswin {
+
+class window_controls;
+
+// The child window class every engine document window uses.
+inline constexpr const char16_t* child_class_name = u"B-GLADE-CHILD";
+// Registers the class and the three messages once per process; true when the class exists.
+bool register_child_class();
+// The numbers of the registered messages (0 before register_child_class).
+uint32_t whois_message();
+uint32_t idle_message();
+uint32_t tray_callback_message();
+// The reply of an engine window to "VelkinWhois".
+inline constexpr intptr_t whois_reply = 175;
+// The timer that wakes the idle pass.
+inline constexpr uintptr_t idle_timer_id = uintptr_t(-84);
+// The pending idle requests from which the wake-up is a posted message instead of the timer.
+inline constexpr uint32_t idle_post_threshold = 100;
+// A track-size component that is not set, and the marker that inherits the system's value.
+inline constexpr int32_t track_not_set = int32_t(0x80000000u);
+inline constexpr int32_t track_inherit = int32_t(0x80000001u);
+// The largest track size a window accepts.
+inline constexpr int32_t track_size_limit = 32767;
+
+// The window procedure of the child class, and the dispatcher it calls: the result with the
+// handled flag (cleared first). Frame, dialog and host windows call the dispatcher themselves.
+intptr_t child_window_proc(pal::window_handle window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+intptr_t handle_window_message(pal::window_handle window, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                               bool* handled);
+// The timer procedure of the window's platform timers: the idle timer runs the idle pass, any other
+// id goes to the view's timer entry; a window without a view loses the timer.
+void timer_proc(pal::window_handle window, uint32_t message, uintptr_t id, uint32_t time);
+
+// Conversions between screen points and window coordinates: client coordinates when `client` (a
+// standard frame, kind 0), else relative to the window rectangle. A minimized or hidden window
+// counts from its normal placement; a right-to-left window mirrors x.
+int mirror_x(pal::window_handle window, int x);
+gool::geom::point_t<int> screen_to_window(pal::window_handle window, gool::geom::point_t<int> pt, bool client);
+gool::geom::point_t<int> window_to_screen(pal::window_handle window, gool::geom::point_t<int> pt, bool client);
+
+// The element an engine window of this thread shows at its root (a popup's element for a popup
+// window); null for a window of another thread or one that is not the engine's.
+html::element* element_of_window(pal::window_handle window);
+
+class window : public html::view {
+ public:
+  explicit window(const html::window_params& params);
+  // Releases, in order: the host object, the root element, the window controls (detached first),
+  // the icon, the cursor and the parent background; then the view.
+  ~window() override;
+
+  tool::chars type_name() const override { return tool::chars("mswin::window"); }
+
+  // The window's handle (0 when none is bound).
+  pal::window_handle hwnd() { return pal::window_handle(reinterpret_cast<uintptr_t>(window_handle())); }
+  // The window of a handle's view when that view is an engine window; null otherwise.
+  static window* from_handle(pal::window_handle h);
+
+  // ---- Attaching (window.cpp)
+  // Binds the view to the window: double clicks for the class, the child flag, then the handle.
+  virtual void on_attach(pal::window_handle h);
+  // Lets go of the host object, then unbinds the handle.
+  virtual void on_detach();
+  // Applies the creation parameters: the view's state (direction, owner, flags, type, debug mode,
+  // layered), the media variables, then the first document. False when no document was loaded.
+  virtual bool setup(const html::window_params& params);
+  // The window goes away: the idle timer stops, a tray icon is removed and the view closes.
+  virtual void detach();
+  // Asks the platform to make the window the active one (to the foreground when `front`).
+  virtual bool activate(bool front);
+
+  // ---- Geometry (window_core.cpp)
+  gool::geom::point_t<int> window_position() override;
+  gool::geom::point_t<int> window_size() override;
+  // The cached client size, re-read from the window when a component is below 1.
+  gool::geom::point_t<int> current_client_size();
+  gool::geom::point_t<int> screen_origin() override;
+  void refresh() override;
+  void invalidate(const gool::geom::rect_t<int>& r) override;
+  void update_now() override;
+  bool is_window_visible() override;
+  bool is_window_minimized() override;
+  void move_to(const gool::geom::rect_t<int>& r, bool adjust) override;
+  // The borders the style adds around the client area (left, top, right, bottom thicknesses).
+  gool::geom::rect_t<int> frame_margins() override;
+  gool::geom::point_t<int> cursor_position() override;
+  html::element* element_under_cursor() override;
+  bool is_screen_point_over(gool::geom::point_t<int> screen_pt) override;
+  // The view's size handling: the cached client size follows.
+  void on_size(gool::geom::point_t<int> size) override;
+  // The resolution moved (WM_DPICHANGED): the view's resolution change, then the window moves to
+  // the suggested rectangle as it is.
+  virtual void on_dpi_changed(gool::geom::point_t<int> dpi, const gool::geom::rect_t<int>& suggested);
+
+  // ---- Closing (window_core.cpp)
+  // Posts WM_CLOSE with the window as wParam (the engine's own close); a child window is not
+  // closed. False without a document or window.
+  virtual bool request_close();
+  virtual bool destroy_window();
+  // Closing from inside a message: the close-pending flag is set and the window procedure
+  // destroys the window once the message is done.
+  void close_window() override;
+
+  // ---- Timers and the idle wake-up (window_core.cpp)
+  void arm_platform_timer(uint64_t system_id, uint32_t period_ms, uint64_t handle) override;
+  // Starts the 10 ms idle timer below 100 pending requests, else posts "VelkinIdle"; from another
+  // thread it always posts.
+  void schedule_idle() override;
+
+  // ---- Resolution and metrics (window_core.cpp)
+  gool::geom::point_t<int> pixels_per_inch() override;
+  // Metric kinds 18 to 27 in device pixels (10 for any other kind).
+  int system_metric(int keyword_code) override;
+  // A platform metric (SM_* index) at the window's resolution.
+  virtual int device_metric(int index);
+
+  // ---- Style switches, icon and frames (window_core.cpp, window_controls.cpp)
+  // Switches a style bit inside a window update scope; switching on adds WS_CLIPCHILDREN unless
+  // layered; the style is written only when it changed.
+  void set_style_bit(bool on, uint32_t bit);
+  void set_resizable(uint8_t on) override;
+  // The stored answer, else the root's "resizeable", then "window-resizable" (default: a frame
+  // window is, others are not); the answer is stored. Hides the view's field reader.
+  bool is_resizable();
+  void set_minimizable(bool on) override;
+  bool is_minimizable() override;
+  void set_maximizable(bool on) override;
+  bool is_maximizable() override;
+  void set_icon(gool::image* icon) override;
+  gool::image* icon() { return window_icon.ptr(); }
+  // Replaces the window controls for the kind (0 removes them). False without a document.
+  virtual bool change_frame_kind(int32_t kind);
+  void set_frame_kind(int32_t kind) override { change_frame_kind(kind); }
+  int32_t current_frame_kind();
+  // The composition effects of a frame kind; there is no compositor to ask here: false.
+  virtual bool apply_frame_effects(int32_t requested_kind, int32_t kind_in_force);
+  // Drops what the window made for its surface (the layered style changed): repaint.
+  virtual void reset_graphics();
+
+  // ---- Size limits, aspect ratio, sizing (window.cpp)
+  bool on_sizing(int edge, gool::geom::rect_t<int>& r) override;
+  double aspect_ratio() override { return aspect; }
+  void set_aspect_ratio(double ratio) { aspect = ratio; }
+  // False when not set; else the size with 0 for the inherit marker.
+  bool min_track_size(gool::geom::point_t<int>& out) const;
+  bool max_track_size(gool::geom::point_t<int>& out) const;
+  // A component below 1 (other than the inherit marker) leaves the size unset; larger ones clamp
+  // to 32,767. Always true.
+  bool set_min_track_size(gool::geom::point_t<int> size);
+  bool set_max_track_size(gool::geom::point_t<int> size);
+  // Where the window answers the script notices the platform raises: moving (the rectangle may
+  // change; true when it did), a tray-icon click, enabling.
+  virtual bool on_moving(gool::geom::rect_t<int>& r);
+  virtual bool on_tray_icon(gool::geom::point_t<int> pt, int button, int argument);
+  virtual void enable(bool on);
+
+  // ---- Focus (window.cpp)
+  bool set_focus_element(html::element* e, int cause, bool force = false) override;
+  bool do_set_focus(html::element* e, int cause, bool force) override;
+
+  // ---- Painting (window.cpp)
+  // WM_PAINT: begins painting, paints the update rectangle unless the view is closing, ends it.
+  virtual void on_paint();
+  // Paints an area (client coordinates, inclusive) of the paint the window began; the backends
+  // draw on their surfaces. The plain window paints the view's area.
+  virtual bool paint_dc(pal::paint_info& paint, gool::geom::rect_t<int> area);
+  // WM_PRINTCLIENT: paints the area into the device context; the plain window has none.
+  virtual bool print_client(uintptr_t dc, const gool::geom::rect_t<int>& area);
+  // WM_NCCALCSIZE: frame kind 4 reports an empty non-client area (handled, 0).
+  virtual intptr_t on_nc_calc_size(uintptr_t wparam, intptr_t lparam, bool& handled);
+  // The backend's side: drops the surface, answers the surface's target code and the name.
+  virtual void reset_surface() {}
+  virtual int32_t target_code() { return 0; }
+  virtual tool::chars backend_name() { return tool::chars("{unknown}"); }
+  // Stores the transparency wish; the backends drop their surface.
+  virtual void set_transparent(bool on) { transparent = on ? 1 : 0; }
+  // The first layered paint showed something: the window's state is brought up to date.
+  virtual void update_state() { refresh(); }
+
+  // ---- Dispatcher entries (window_proc*.cpp, window_state*.cpp)
+  // WM_NCHITTEST of a custom frame: the document answers; handled tells whether it did.
+  virtual intptr_t on_nc_hit_test(intptr_t lparam, bool& handled);
+  // 0 no window, 1 shown, 2 minimized, 3 maximized, 4 not visible, 5 full screen.
+  int32_t window_state() override;
+  // WM_WINDOWPOSCHANGED: the show command now in force is compared with the last one seen.
+  virtual void track_show_state();
+  virtual void on_set_focus(pal::window_handle other);
+  virtual void on_kill_focus(pal::window_handle other);
+  // Nothing while the non-client-move guard is set.
+  void set_cursor(gool::cursor* c) override;
+  void set_capture(html::element* e) override;
+
+  // ---- Window-core fields (their unset states are set by the constructor)
+  gool::geom::point_t<int> cached_client{0, 0};  // 0 or less: read on the next ask
+  uint8_t transparent_frame = 255;
+  uint8_t child = 0;  // the window had WS_CHILD when attached
+  uint8_t transparent = 255;
+  tool::handle<window_controls> controls;
+  tool::handle<gool::image> window_icon;
+  uint8_t nc_move_guard = 0;     // set: the cursor and capture setters do nothing
+  uint8_t click_focus = 255;     // set while a press gives the window the system focus
+  uint8_t touch_hover = 255;     // set (not 0, not 255): mouse calls carry the touch bit
+  tool::handle<gool::cursor> current_cursor;
+  bool wake_timer = false;       // the 10 ms idle timer runs
+  bool close_pending = false;    // destroy the window when the current message is done (view_lock)
+  bool painting = false;         // a paint of this window runs
+  bool has_tray_icon = false;
+  int32_t shown_command = 255;   // the last show command seen
+  uint32_t last_message_time = 0;
+  gool::geom::point_t<int> min_track{track_not_set, track_not_set};
+  gool::geom::point_t<int> max_track{track_not_set, track_not_set};
+  double aspect = std::numeric_limits<double>::infinity();  // not set
+  tool::handle<tool::resource> host_object;          // what the host attached to the view
+  tool::handle<gool::bitmap> parent_background;      // the parent's pixels behind a child window
+};
+
+}  // namespace mswin
