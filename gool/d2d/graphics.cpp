@@ -65,6 +65,16 @@ void graphics::set_target(pg::render_target* t) {
   current = t;
 }
 
+bool graphics::begin_draw() {
+  if (!own) return false;
+  own->begin_draw();
+  return true;
+}
+
+int32_t graphics::end_draw() {
+  return own && own->end_draw() ? pg::draw_ok : pg::draw_failed;
+}
+
 gool::application* graphics::application() {
   mswin::application* app = mswin::application::instance();
   return app && app->is_class(d2d::application::class_token()) ? app : nullptr;

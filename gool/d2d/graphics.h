@@ -63,8 +63,15 @@ class graphics : public gool::graphics, public text_renderer {
   // Makes the target current for drawing until redirected back (layers with filters).
   void redirect(pal::gfx2d::render_target* t) { current = t; }
 
-  // 3 for this surface; the other surfaces answer their own code.
+  // 3 for this surface; the other surfaces answer their own code (a window surface its target
+  // code: 3 on the hardware, 2 in software).
   virtual int backend_kind() const { return 3; }
+  // Starts drawing on the target (BeginDraw); false when there is no target to draw into.
+  virtual bool begin_draw();
+  // Ends drawing (EndDraw): pal::gfx2d::draw_ok, or draw_recreate_target or draw_failed.
+  virtual int32_t end_draw();
+  // Replaces the clip box (the window code sets it to the area it paints).
+  void set_clip_box(rect r) { clip = r; }
   void outline_ellipse(pointf center, pointf radii, argb color, int width);
   void reset_caches();
   gool::application* application() override;

@@ -25,6 +25,12 @@ class path_geometry;
 struct glyph_run;
 enum class measuring_mode : uint8_t;
 
+// What the end of drawing answers: done, the device was lost and the target must be made again,
+// or another failure.
+inline constexpr int32_t draw_ok = 0;
+inline constexpr int32_t draw_recreate_target = int32_t(0x8899000Cu);
+inline constexpr int32_t draw_failed = int32_t(0x80004005u);
+
 enum class antialias_mode : uint8_t { per_primitive = 0, aliased = 1 };
 enum class text_antialias_mode : uint8_t { normal = 0, cleartype = 1, grayscale = 2, aliased = 3 };
 

@@ -114,11 +114,35 @@ bool end_paint(window_handle window, paint_info& paint) {
     if (!w || !w->painting) return false;
     w->painting = false;
     if (area.empty() || !w->back_buffer) return true;
+  }
+  present_back_buffer(window, area);
+  return true;
+}
+
+cairo_surface_t* back_buffer(window_handle window) {
+  if (!on_main_thread()) return nullptr;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w || w->bounds.empty()) return nullptr;
+  fit_surface(w->back_buffer, w->bounds.width(), w->bounds.height());
+  return cairo_surface_reference(w->back_buffer);
+}
+
+bool present_back_buffer(window_handle window, const window_rect& area) {
+  auto& s = state();
+  window_rect cut;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w || !w->back_buffer) return false;
     int fw = cairo_image_surface_get_width(w->back_buffer), fh = cairo_image_surface_get_height(w->back_buffer);
+    cut = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, fw), std::min(area.bottom, fh)};
+    if (cut.empty()) return true;
     fit_surface(w->frame, fw, fh);
     cairo_surface_flush(w->back_buffer);
     cairo_t* cr = cairo_create(w->frame);
-    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_rectangle(cr, cut.left, cut.top, cut.width(), cut.height());
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, w->back_buffer, 0, 0);
@@ -126,7 +150,7 @@ bool end_paint(window_handle window, paint_info& paint) {
     cairo_destroy(cr);
     cairo_surface_flush(w->frame);
   }
-  driver().presented(window, area);
+  driver().presented(window, cut);
   return true;
 }
 

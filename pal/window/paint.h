@@ -35,6 +35,13 @@ bool end_paint(window_handle window, paint_info& paint);
 // Sends WM_PAINT at once when the window has an update region.
 bool update_window(window_handle window);
 
+// The window's back buffer, made or fitted to the client size, with a reference the caller
+// releases (cairo_surface_destroy); null for a dead handle, an empty client area or another thread.
+cairo_surface_t* back_buffer(window_handle window);
+// Presents an area of the back buffer (client coordinates, cut to the buffer) as end_paint does;
+// false for a dead handle or a window without a back buffer.
+bool present_back_buffer(window_handle window, const window_rect& area);
+
 // Presents a per-pixel-alpha picture as the whole window at a screen position (the window takes
 // the picture's size). False for a dead handle or a picture that does not hold width x height.
 bool update_layered_window(window_handle window, const pixel_image& picture, int screen_x, int screen_y);

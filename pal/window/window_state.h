@@ -33,6 +33,9 @@ struct window_record {
   cairo_surface_t* back_buffer = nullptr;  // client size; made by the first paint
   cairo_surface_t* frame = nullptr;        // the last presented frame
   bool painting = false;
+  // Test faults of the window's drawing surfaces (window_target.h), each taken by its next use.
+  int32_t end_draw_fault = 0;
+  bool blank_layered_read = false;
 };
 
 struct timer_record {
