@@ -410,4 +410,13 @@ cursor_value current_cursor() {
   return s.cursor;
 }
 
+void set_cursor(const cursor_value& cursor) {
+  {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    s.cursor = cursor;
+  }
+  driver().cursor_changed(cursor);
+}
+
 }  // namespace pal

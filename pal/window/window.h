@@ -108,8 +108,10 @@ bool client_rect(window_handle window, window_rect& out);
 intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam,
                                   intptr_t lparam);
 
-// The cursor the last WM_SETCURSOR made current.
+// The cursor the last WM_SETCURSOR (or set_cursor) made current.
 cursor_value current_cursor();
+// Shows the cursor while the pointer is over the application's windows (SetCursor).
+void set_cursor(const cursor_value& cursor);
 
 // True on the process's main thread, the only one that may own windows.
 bool on_main_thread();

@@ -19,6 +19,15 @@ struct window_position {
   uint32_t flags = 0;
 };
 
+// WM_GETMINMAXINFO's lParam points to this record: the smallest and largest outer sizes the user
+// may drag the window to (the procedure lowers or raises them; 0 components mean no limit).
+struct min_max_info {
+  struct size {
+    int x = 0, y = 0;
+  };
+  size min_track, max_track;
+};
+
 struct window_placement {
   int show_command = 0;  // SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   window_rect normal;    // the restored bounds
