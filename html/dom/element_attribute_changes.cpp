@@ -6,11 +6,13 @@
 #include "html/css/element_state.h"
 #include "html/css/style.h"
 #include "html/css/property_registry.h"
+#include "html/css/style_def.h"
 #include "html/css/style_prop_list.h"
 #include "html/css/style_script.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/element_generated.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
@@ -47,6 +49,8 @@ bool after_change(html::element* e, mutator kind, int id, tool::wchars text, htm
   html::view* own = e->view();
   html::view* hook_view = given ? given : own;
   bool answer = removal ? e->on_attribute_removed(hook_view, id, text) : e->on_attribute_set(hook_view, id, text);
+  // Generated content showing the attribute: a plain set uses the element's own view.
+  e->refresh_generated_content(id, kind == mutator::set ? nullptr : given);
 
   html::view* known = given;
   bool heavy = false;
@@ -200,6 +204,35 @@ bool element::content_uses_attribute(int id, const html::style* s) const {
   return arg.get_string().view() == tool::from_utf8(name.view()).view();
 }
 
+void element::refresh_generated_content(int id, html::view* v) {
+  tool::handle<html::element> hold(this);
+  html::css_content* holder = css_content();
+  if (!v) v = view();
+  if (!v) return;
+  const html::style* used = current_style();
+  uint32_t wanted = used ? used->pseudo_flags : 0;
+  bool updated = false;
+  struct part {
+    uint32_t flag;
+    tool::handle<html::element> html::css_content::*slot;
+  } parts[] = {{pseudo_before, &html::css_content::before},
+               {pseudo_after, &html::css_content::after},
+               {pseudo_marker, &html::css_content::marker}};
+  for (const part& p : parts) {
+    if (!(wanted & p.flag)) continue;
+    tool::handle<html::element> g = holder->*p.slot;
+    // A part not styled yet takes its content when it is.
+    if (!g || g->current_style() == html::style::shared_empty()) continue;
+    html::update_generated_content(g.ptr(), v, g->current_style());
+    updated = true;
+  }
+  if (content_uses_attribute(id, used)) {
+    html::update_generated_content(this, v, used);
+    updated = true;
+  }
+  if (updated) v->request_update(this, update_remeasure);
+}
+
 void element::notify_attribute_change(html::view* v, int id) {
   tool::handle<html::element> hold(this);
   tell_behaviors(this, [&](html::ctl* b) { b->on_attribute_change(v, this, id); });
@@ -222,6 +255,96 @@ bool element::assign_attributes(const html::attribute_list& list, html::view* v,
     any = set_attribute(int(a.name), a.value, v) || any;
   }
   return any;
+}
+
+// ---- Value and states from a settings list
+
+namespace {
+
+constexpr uint32_t change_value_and_states = 8;  // deferred-change flag of apply_value_and_states
+constexpr uint32_t current_state_set = 29;       // behaviour event: "current" set without the view
+constexpr uint32_t flag_states_set_directly = 2;
+
+}  // namespace
+
+bool element::apply_value_and_states(const html::setting_list& list, html::view* v) {
+  tool::handle<html::element> self(this);
+  bool have_value = false;
+  tool::value value;
+  tool::wstring markup;
+  uint64_t to_set = 0, to_clear = 0;
+  // Last to first: the first "value" of the list is met last and wins.
+  for (size_t k = list.size(); k-- > 0;) {
+    const id_value& entry = list[k];
+    tool::string name = attribute_id_to_name(int32_t(entry.id));
+    uint64_t bit = 0;
+    if (name.view() == tool::chars("value")) {
+      value = entry.value;
+      have_value = true;
+    } else if (name.view() == tool::chars("html")) {
+      markup += entry.value.to_string();
+    } else if (state_name_to_bit(name.view(), bit)) {
+      if (entry.value.is_undefined() || entry.value.get_bool())
+        to_set |= bit;
+      else if (bit == state_expanded)
+        to_set |= state_collapsed;
+      else
+        to_clear |= bit;
+    }
+  }
+  if (!have_value && markup.is_empty() && !to_set && !to_clear) return false;
+
+  html::view* own = view();
+  auto set_value_or_keep = [&](html::view* with) {
+    if (state & state_focus) return;
+    if (with && is_connected())
+      set_value(with, value, false);
+    else
+      add_pending_value(value);
+  };
+  auto replace_content = [&](html::view* with) {
+    if (!with) return;
+    layout_flags = (layout_flags & ~3u) | 1u;
+    tool::handle<html::element> e(this);
+    set_element_html_w(with, e, markup.view(), 0, tool::chars());
+  };
+
+  if (v && v->defer_change(this, change_value_and_states)) {
+    if (to_set) set_state(this, v, to_set);
+    if (to_clear) clear_state(this, v, to_clear);
+    if (have_value)
+      set_value_or_keep(v);
+    else if (!markup.is_empty())
+      replace_content(v);
+    return true;
+  }
+
+  if (to_set) {
+    if ((to_set & state_current) && !(state & state_current))
+      if (html::view* to = v ? v : own) {
+        html::event_behavior evt(this, this, current_state_set, 0);
+        to->queue_event(evt, true);
+      }
+    state = element_state::set(state, to_set);
+    flags |= flag_states_set_directly;
+  }
+  if (to_clear) {
+    uint64_t had = state;
+    state &= ~(to_clear & element_state::settable_mask);
+    uint64_t pair = state_expanded | state_collapsed;
+    if ((to_clear & pair) != pair) {
+      if (to_clear & had & state_expanded)
+        state |= state_collapsed;
+      else if (to_clear & had & state_collapsed)
+        state |= state_expanded;
+    }
+    flags |= flag_states_set_directly;
+  }
+  if (have_value)
+    set_value_or_keep(v);
+  else if (!markup.is_empty())
+    replace_content(v ? v : own);
+  return true;
 }
 
 // ---- Runtime style

@@ -172,10 +172,10 @@ tool::wstring content_text(html::view* v, html::element* e, const tool::value& c
     default: {
       html::element* at = e->pseudo_kind() ? e->parent() : e;
       if (at && kind == content_fn::parent_prop) at = at->parent();
-      // Extension point: the view's element-property hook answers the property of `at` here
-      // (view hooks); unanswered, the text is the function's own form.
-      (void)at;
-      (void)v;
+      // The view answers the property of the element's script object; unanswered, the text is
+      // the function's own form.
+      tool::wstring out;
+      if (at && v && v->element_property(at, name.view(), out)) return out;
       return fn->to_string();
     }
   }

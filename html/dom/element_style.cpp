@@ -12,6 +12,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
+#include "html/view/ctl.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -119,22 +120,35 @@ void element_class::layout_changed_in(html::element* self, html::view* v) const 
 }
 
 namespace {
-// Clears a cache in the element and every element below it, with a work list.
-void clear_down(html::element* self, tool::wstring html::element::*cache) {
-  std::vector<html::element*> work{self};
+// Empties a cache of the element and of every element below it, in pre-order with a work list;
+// with a view, each element's behaviours are told, first to last, before its children.
+void clear_down(html::element* self, html::view* v, tool::wstring html::element::*cache,
+                void (html::ctl::*told)(html::view*, html::element*)) {
+  if (!v) v = self->view();
+  std::vector<tool::handle<html::element>> work{tool::handle<html::element>(self)};
   while (!work.empty()) {
-    html::element* e = work.back();
+    tool::handle<html::element> e = std::move(work.back());
     work.pop_back();
-    (e->*cache).clear();
+    (e.ptr()->*cache).clear();
+    if (v)
+      for (tool::handle<html::ctl> b(e->first_behavior()); b;) {
+        (b.ptr()->*told)(v, e.ptr());
+        b = b->next;
+      }
+    size_t from = work.size();
     for (int i = 0, n = e->child_count(); i < n; ++i)
-      if (html::element* c = as_element(e->child(i))) work.push_back(c);
+      if (html::element* c = as_element(e->child(i))) work.push_back(tool::handle<html::element>(c));
+    std::reverse(work.begin() + std::ptrdiff_t(from), work.end());
   }
 }
 }  // namespace
 
-// Extension point for both: each element's behaviours are told as well (behaviours).
-void element_class::lang_changed(html::element* self, html::view*) const { clear_down(self, &html::element::lang_cache); }
-void element_class::theme_changed(html::element* self, html::view*) const { clear_down(self, &html::element::theme_cache); }
+void element_class::lang_changed(html::element* self, html::view* v) const {
+  clear_down(self, v, &html::element::lang_cache, &html::ctl::on_lang_changed);
+}
+void element_class::theme_changed(html::element* self, html::view* v) const {
+  clear_down(self, v, &html::element::theme_cache, &html::ctl::on_theme_changed);
+}
 
 // ---- Visiting
 

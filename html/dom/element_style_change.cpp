@@ -110,8 +110,9 @@ void element_class::on_style_changed(html::element* self, html::view* v, html::d
     }
   }
 
-  // Extension point: the behaviour chain follows the new style here, and ends the processing for
-  // an element being unbound or without a parent (behaviours).
+  // The behaviour chain follows the new style; an element being unbound or without a parent
+  // ends the processing here.
+  if (!self->update_behaviors_from_style(v, previous.ptr(), now)) return;
 
   // A static element, or one whose stacking order changed, leaves its container's list; the
   // container's next layout lists it again where it belongs.
@@ -153,12 +154,14 @@ void element_class::on_style_changed(html::element* self, html::view* v, html::d
        enum_value(now->overflow_y) != enum_value(previous->overflow_y)))
     post_scrollbar_relayout(self, v);
 
-  // Extension point: the view's style-binding hook and the delivery of a pending value follow
-  // here (behaviours and values).
+  if (v) v->bind_style(self, previous.ptr());
+  // A value set before the element could take it reaches its behaviours now.
+  if (v) self->deliver_pending_value(v);
 
   if (v && is_empty_style(self->current_style())) v->request_update(self, update_resolve_style);
   if (!self->is_document()) self->state |= state_ready;
-  // Extension point: a changed cursor marks the view's cursor for an update (view hooks).
+  const html::style* used = self->current_style();
+  if (v && used && used->cursor.ptr() != previous->cursor.ptr()) v->mark_cursor_update();
 }
 
 gool::geom::rect_t<int> element_class::repaint_box(html::element* self, html::view* v) const {
@@ -254,9 +257,10 @@ void element_class::apply_style_bindings(html::element* self, html::view* v) con
     work.pop_back();
     // Every element of the walk is in the root's document: found once, not climbed to per element.
     const html::style* s = d ? e->used_style(v, d, 0) : e->current_style();
-    // Extension point: a style naming a prototype or an aspect is handed to the view's
-    // style-binding hook here (view hooks).
-    (void)s;
+    if (v && s && (!s->prototype_name.is_empty() || s->aspects)) {
+      const html::style* before = e->previous_computed_.ptr();
+      v->bind_style(e.ptr(), before ? before : html::style::shared_empty());
+    }
     size_t from = work.size();
     list_below(e, seen, work);
     work.erase(std::remove_if(work.begin() + ptrdiff_t(from), work.end(),

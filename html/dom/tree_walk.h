@@ -11,6 +11,14 @@ namespace html {
 
 inline element* as_element(node* n) { return n && n->is_element() ? static_cast<element*>(n) : nullptr; }
 
+// A counted handle of the element's child at the index; null for a null node, a node that is not
+// an element, or an index outside the child list.
+inline tool::handle<node> child_handle_at(node* n, int index) {
+  element* e = as_element(n);
+  if (!e || index < 0 || index >= e->child_count()) return tool::handle<node>();
+  return tool::handle<node>(e->child(index));
+}
+
 // Calls fn for each item from the last to the first; fn answers true to stop. Answers whether
 // fn stopped the walk.
 template <typename T, typename F>

@@ -128,8 +128,12 @@ update_scope::~update_scope() {
     if (!no_flush_) {
       view_->process_pending_updates();
       view_->flush_updates_now();
-      if (view_->updates.behaviors_attached && element_) view_->recheck_mouse(true);
+      // New behaviours or a changed cursor style: the element under the mouse is asked again,
+      // which sets the cursor the styles now give.
+      bool recheck = (view_->updates.behaviors_attached && element_) || view_->cursor_update_pending;
       view_->updates.behaviors_attached = false;
+      view_->cursor_update_pending = false;
+      if (recheck) view_->recheck_mouse(true);
     }
   }
 }

@@ -11,6 +11,8 @@
 #include "html/css/selector_queries.h"
 #include "html/layout/caret_box.h"
 #include "html/layout/caret_metrics.h"
+#include "html/dom/text.h"
+#include "html/dom/tree_walk.h"
 #include "html/view/view.h"
 #include "tests/html/css/selector_fixture.h"
 #include "tests/html/dom/dom_fixture.h"
@@ -70,6 +72,20 @@ TEST(SelectorQueries, WalksBelowTheRootInDocumentOrder) {
     return label(e) == "l2";
   });
   EXPECT_EQ(seen, (strings{"l1", "l2"}));
+}
+
+TEST(ChildHandle, OnlyElementsAndIndexesInsideTheList) {
+  eh top = tree("div#top(p#p1 span#s1)");
+  EXPECT_EQ(label(html::as_element(html::child_handle_at(top, 1).ptr())), "s1");
+  EXPECT_FALSE(html::child_handle_at(top, 2));
+  EXPECT_FALSE(html::child_handle_at(top, -1));
+  EXPECT_FALSE(html::child_handle_at(nullptr, 0));
+  tool::handle<html::text> t(new html::text(tool::wchars(u"x")));
+  EXPECT_FALSE(html::child_handle_at(t, 0));
+  // The handle keeps the child alive after it leaves the tree.
+  tool::handle<html::node> kept = html::child_handle_at(top, 0);
+  top->remove_child(kept.ptr());
+  EXPECT_EQ(label(html::as_element(kept.ptr())), "p1");
 }
 
 TEST(SelectorQueries, SubDocumentsAreEnteredOnlyWhenAsked) {

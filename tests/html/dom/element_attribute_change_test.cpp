@@ -15,6 +15,9 @@
 #include "html/dom/istream.h"
 #include "html/dom/parser.h"
 #include "html/dom/state_bits.h"
+#include "html/dom/text.h"
+#include "html/view/ctl.h"
+#include "html/view/event_classes.h"
 #include "html/view/view.h"
 #include "html/view/update_queue.h"
 #include "tests/html/view/test_window.h"
@@ -268,6 +271,157 @@ TEST(AttributeChanges, AssignAttributesLeavesIdUnlessAsked) {
   EXPECT_FALSE(n->assign_attributes(none, p.view, false));
   EXPECT_EQ(n->attributes.get(a_id), w("n"));
   EXPECT_FALSE(n->attributes.has(a_title));
+}
+
+// The text of the ::after part of an element, "-" without one.
+std::string after_text(html::element* e) {
+  html::css_content* c = e->generated_content();
+  if (!c || !c->after) return "-";
+  html::css_content* g = c->after->generated_content();
+  if (!g || !g->text) return "(none)";
+  return std::string(tool::to_utf8(g->text->chars()).c_str());
+}
+
+TEST(AttributeChanges, GeneratedContentShowingTheAttributeFollowsIt) {
+  change_page p;
+  html::element* n = p.find("n");
+  ASSERT_EQ(after_text(n), "old");
+  // No rule tests "title": no restyle, yet ::after shows the new title and the element is
+  // queued at level 3, with no view passed (the element's own is used).
+  EXPECT_FALSE(n->set_attribute(a_title, w("new")));
+  EXPECT_EQ(after_text(n), "new");
+  EXPECT_EQ(p.trace(false, n), "answer=0 refresh=- queued=n:3 next=- told=-");
+  p.settle();
+  EXPECT_FALSE(n->remove_attribute(a_title, p.view));  // no hook knows "title"
+  EXPECT_EQ(after_text(n), "");
+  EXPECT_EQ(p.trace(false, n), "answer=0 refresh=- queued=n:3 next=- told=attr n title");
+  // An element without generated parts queues nothing for the same change.
+  p.settle();
+  html::element* t = p.find("t");
+  t->set_attribute(a_title, w("x"));
+  EXPECT_EQ(p.trace(false, t), "answer=0 refresh=- queued=- next=- told=-");
+}
+
+// A settings list of name/value pairs, in the order given.
+html::setting_list settings(std::initializer_list<std::pair<const char*, tool::value>> entries) {
+  html::setting_list list;
+  for (const auto& [name, value] : entries)
+    list.push(html::id_value{uint32_t(html::attribute_name_to_id(tool::chars(name))), value});
+  return list;
+}
+
+// Records the values a behaviour is given.
+class value_recorder : public html::ctl {
+ public:
+  explicit value_recorder(strings& out) : log(out) {}
+  strings& log;
+  bool set_value(html::view*, html::element* e, const tool::value& v) override {
+    log.push_back("value " + name_of(e) + " " + tool::to_utf8(v.to_string().view()).c_str());
+    return true;
+  }
+};
+
+TEST(AttributeChanges, ApplyValueAndStates) {
+  using html::state_collapsed, html::state_expanded, html::state_checked, html::state_current;
+  struct row {
+    const char* what;
+    bool with_view, detached;
+    uint64_t before;
+    html::setting_list list;
+    bool answer;
+    uint64_t after;  // of the bits below
+    const char* told;
+  };
+  const uint64_t watched = state_collapsed | state_expanded | state_checked | state_current;
+  tool::value yes(true), no(false), none;
+  const row rows[] = {
+      {"nothing applicable", true, false, 0, settings({{"title", yes}}), false, 0, "-"},
+      {"expanded false collapses, view", true, false, state_expanded, settings({{"expanded", no}}), true,
+       state_collapsed, "-"},
+      {"expanded false collapses, direct", false, false, state_expanded, settings({{"expanded", no}}), true,
+       state_collapsed, "-"},
+      {"collapsed cleared expands, direct", false, false, state_collapsed, settings({{"collapsed", no}}), true,
+       state_expanded, "-"},
+      {"undefined sets", false, false, 0, settings({{"checked", none}}), true, state_checked, "-"},
+      {"false clears", true, false, state_checked, settings({{"checked", no}}), true, 0, "-"},
+      {"the first value wins", true, false, 0, settings({{"value", tool::value(1)}, {"value", tool::value(2)}}),
+       true, 0, "value t 1"},
+      {"detached keeps it pending", true, true, 0, settings({{"value", tool::value(7)}}), true, 0, "-"},
+      {"no view keeps it pending", false, false, 0, settings({{"value", tool::value(7)}}), true, 0, "-"},
+  };
+  for (const row& r : rows) {
+    change_page p;
+    tool::handle<html::element> e(r.detached ? new html::element(html::tag::t_div) : p.find("t"));
+    e->attach_behavior(p.view, new value_recorder(p.told));
+    p.told.clear();
+    e->state = (e->state & ~watched) | r.before;
+    EXPECT_EQ(e->apply_value_and_states(r.list, r.with_view ? p.view.ptr() : nullptr), r.answer) << r.what;
+    EXPECT_EQ(e->state & watched, r.after) << r.what;
+    EXPECT_EQ(join(p.told), r.told) << r.what;
+    // A value kept pending reaches the behaviour when it is delivered.
+    bool pending = std::string(r.what).find("pending") != std::string::npos;
+    p.told.clear();
+    e->deliver_pending_value(p.view);
+    EXPECT_EQ(p.told.size(), pending ? 1u : 0u) << r.what;
+  }
+}
+
+TEST(AttributeChanges, DirectCurrentStatePostsOneEvent) {
+  change_page p;
+  html::element* t = p.find("t");
+  t->state &= ~html::state_current;
+  size_t before = p.view->posted_events.size();
+  ASSERT_TRUE(t->apply_value_and_states(settings({{"current", tool::value(true)}}), nullptr));
+  EXPECT_TRUE(t->state & html::state_current);
+  ASSERT_EQ(p.view->posted_events.size(), before + 1);
+  EXPECT_EQ(p.view->posted_events.last()->code(), 29u);
+  // Already current: no second event.
+  t->apply_value_and_states(settings({{"current", tool::value(true)}}), nullptr);
+  EXPECT_EQ(p.view->posted_events.size(), before + 1);
+  // The html key replaces the content.
+  ASSERT_TRUE(t->apply_value_and_states(settings({{"html", tool::value(tool::wstring(u"<b id=bb>new</b>"))}}), p.view));
+  ASSERT_NE(p.find("bb"), nullptr);
+  EXPECT_EQ(p.find("bb")->parent(), t);
+}
+
+TEST(AttributeChanges, LanguageChangesTellBehavioursInPreOrder) {
+  change_page p;
+  html::element* outer = p.find("outer");
+  // The chain's notice on attributes is not what this test looks at.
+  struct lang_recorder : html::ctl {
+    explicit lang_recorder(strings& out) : log(out) {}
+    strings& log;
+    void on_lang_changed(html::view*, html::element* e) override { log.push_back("lang " + name_of(e)); }
+    void on_theme_changed(html::view*, html::element* e) override { log.push_back("theme " + name_of(e)); }
+  };
+  strings heard;
+  for (const char* id : {"outer", "l1", "l2", "l3"}) p.find(id)->attach_behavior(p.view, new lang_recorder(heard));
+  for (const char* id : {"l1", "l2", "l3"}) EXPECT_FALSE(p.find(id)->lang().is_empty());
+  outer->set_attribute(a_lang, w("fr"));
+  EXPECT_EQ(join(heard), "lang outer,lang l1,lang l2,lang l3");
+  heard.clear();
+  outer->set_attribute(a_theme, w("dark"));
+  EXPECT_EQ(join(heard), "theme outer,theme l1,theme l2,theme l3");
+  // Without a view known, only the caches are emptied.
+  heard.clear();
+  tool::handle<html::element> loose(new html::element(html::tag::t_div));
+  loose->attach_behavior(p.view, new lang_recorder(heard));
+  loose->lang_changed(nullptr);
+  EXPECT_EQ(join(heard), "-");
+}
+
+TEST(AttributeChanges, LanguageChangeOnAHundredThousandLevels) {
+  change_page p;
+  html::element* outer = p.find("outer");
+  html::element* at = outer;
+  for (int i = 0; i < 100000; ++i) {
+    tool::handle<html::element> c(new html::element(html::tag::t_div));
+    at->append(c, nullptr);
+    at = c.ptr();
+  }
+  at->lang_cache = w("en");
+  outer->lang_changed(p.view);
+  EXPECT_TRUE(at->lang_cache.is_empty());
 }
 
 TEST(AttributeChanges, RuntimeStylesNeedAShownDocument) {

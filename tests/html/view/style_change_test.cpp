@@ -19,7 +19,10 @@
 #include "html/dom/text.h"
 #include "html/dom/tree_walk.h"
 #include "html/layout/positioned_list.h"
+#include "html/view/ctl.h"
+#include "html/view/ctl_factory.h"
 #include "html/view/update_queue.h"
+#include "html/view/update_scope.h"
 #include "tests/html/view/test_window.h"
 #include "tool/function_value.h"
 #include "tool/utf8.h"
@@ -40,6 +43,20 @@ struct change_window : test_window {
   void notify_visual_status(html::element* e, uint8_t reason) override {
     calls.push_back("visual " + name_of(e) + " " + std::to_string(reason));
     test_window::notify_visual_status(e, reason);
+  }
+  // The script view's hooks: style bindings and cursor marks recorded, "size" answered.
+  strings hooks;
+  void bind_style(html::element* e, const html::style* previous) override {
+    if (name_of(e) == "b") hooks.push_back("bind " + name_of(e) + (previous == html::style::shared_empty() ? " first" : ""));
+  }
+  void mark_cursor_update() override {
+    hooks.push_back("cursor");  // only element b changes its cursor in these tests
+    test_window::mark_cursor_update();
+  }
+  bool element_property(html::element* e, tool::wchars name, tool::wstring& out) override {
+    if (!(name == tool::wchars(u"size"))) return false;
+    out = tool::from_utf8(tool::chars(("P:" + name_of(e)).c_str()));
+    return true;
   }
   size_t count(const std::string& prefix) const {
     size_t n = 0;
@@ -328,6 +345,87 @@ TEST(ContentText, ValuesAndFunctionsAsTabled) {
   EXPECT_FALSE(form.is_empty());
   EXPECT_EQ(html::content_text(p.window, c, call(u"attr", {tool::value(int32_t(1))})),
             call(u"attr", {tool::value(int32_t(1))}).get_map()->to_string());
+}
+
+TEST(ContentText, PropertiesComeFromTheView) {
+  change_page p;
+  html::element* c = p.find("c");
+  tool::handle<html::element> after(new html::element(html::tag::t_after));
+  after->set_parent(c);
+  after->set_owner(c);
+  auto text = [&](html::element* e, const char16_t* fn, const char16_t* name) {
+    return std::string(tool::string(html::content_text(p.window, e, call(fn, {tool::value(name)}))).c_str());
+  };
+  EXPECT_EQ(text(c, u"prop", u"size"), "P:c");
+  EXPECT_EQ(text(after, u"prop", u"size"), "P:c");  // a generated part asks for its parent's
+  EXPECT_EQ(text(c, u"parent-prop", u"size"), "P:body");
+  EXPECT_EQ(text(after, u"parent-prop", u"size"), "P:body");
+}
+
+TEST(StyleChange, BindingsAndCursorHooks) {
+  change_page p(
+      "<html><head><style>#b.p { prototype: Foo } #b.h { cursor: pointer } #b.h2 { cursor: pointer; color: red }"
+      "</style></head><body><div id=a>a</div><div id=b>b</div></body></html>");
+  // Every new style is handed to the binding hook with the previous computed style.
+  p.window->hooks.clear();
+  p.set_class("b", u"p");
+  EXPECT_EQ(p.window->hooks, (strings{"bind b"}));
+  // Re-applying bindings over the tree reaches only styles that name a prototype or an aspect.
+  p.window->hooks.clear();
+  p.doc->apply_style_bindings(p.window);
+  EXPECT_EQ(p.window->hooks, (strings{"bind b"}));
+  // A new cursor marks the view's cursor; a change that keeps it does not.
+  p.window->hooks.clear();
+  p.set_class("b", u"h");
+  EXPECT_EQ(p.window->hooks, (strings{"bind b", "cursor"}));
+  p.window->hooks.clear();
+  p.set_class("b", u"h2");
+  EXPECT_EQ(p.window->hooks, (strings{"bind b"}));
+  // The end of an update scope takes the mark.
+  EXPECT_TRUE(p.window->cursor_update_pending);
+  { html::update_scope scope(p.window); }
+  EXPECT_FALSE(p.window->cursor_update_pending);
+}
+
+// A behaviour that records the values it is given.
+struct value_behavior : html::ctl {
+  static inline strings* log = nullptr;
+  tool::chars name() const override { return tool::chars("valrec"); }
+  bool set_value(html::view*, html::element* e, const tool::value& v) override {
+    if (log) log->push_back("value " + name_of(e) + " " + std::string(tool::string(v.to_string()).c_str()));
+    return true;
+  }
+};
+struct value_factory : html::ctl_factory {
+  value_factory() : ctl_factory(tool::chars("valrec")) {}
+  tool::handle<html::ctl> create(html::element*) override { return new value_behavior(); }
+};
+
+TEST(StyleChange, AValueSetBeforeInsertionReachesTheStyledBehaviour) {
+  html::ctl_factory::clear_all();
+  html::ctl_factory::register_factory(new value_factory());
+  strings heard;
+  value_behavior::log = &heard;
+  {
+    change_page p("<html><head><style>.v { behavior: valrec }</style></head><body><div id=a>a</div></body></html>");
+    tool::handle<html::element> e(new html::element(html::tag::t_div));
+    e->attributes.set(html::attribute_names::a_id, tool::wstring(u"late"));
+    e->attributes.set(html::attribute_names::a_class, tool::wstring(u"v"));
+    html::setting_list list;
+    list.push(html::id_value{uint32_t(html::attribute_names::a_value), tool::value(int32_t(42))});
+    ASSERT_TRUE(e->apply_value_and_states(list, p.window));
+    EXPECT_TRUE(heard.empty());
+    p.find("a")->parent()->append(e, p.window);
+    p.window->flush_updates_now();
+    p.doc->layout_at_size(p.window, p.window->client_size);
+    ASSERT_NE(e->find_behavior(tool::chars("valrec")), nullptr);
+    EXPECT_EQ(heard, (strings{"value late 42"}));
+    // Delivered once: a later style change finds no holder.
+    p.set_class("late", u"v w");
+    EXPECT_EQ(heard.size(), 1u);
+  }
+  value_behavior::log = nullptr;
+  html::ctl_factory::clear_all();
 }
 
 // ---- The subtree walks

@@ -244,6 +244,7 @@ struct shown_page {
     window->root_element = doc.ptr();
     doc->retype(recording_document::instance());
     doc->attributes.set(4, tool::wstring(u"root"));
+    doc->ensure_style(window, doc, false, false);
     log().clear();
     recording::answers.clear();
     recording::on_offer = nullptr;
@@ -258,6 +259,9 @@ struct shown_page {
     e->retype(recording_element::instance());
     e->attributes.set(4, tool::wstring(tool::chars(id)));
     parent->append(e, window);
+    // Styled at once: the first styling brings the behaviour chain in line with the style's
+    // (empty) names, which would detach what a test attaches by object before it.
+    e->ensure_style(window, doc, false, false);
     return e;
   }
 };
