@@ -3,6 +3,7 @@
 
 #include "gool/d2d/bitmap_graphics.h"
 #include "gool/d2d/path.h"
+#include "gool/d2d/window.h"
 #include "html/layout/text_layout_block.h"
 
 namespace d2d {
@@ -49,6 +50,19 @@ void application::shutdown() {
 bool application::is_ready() const { return factory && fonts && image_decoder(); }
 
 tool::handle<gool::path> application::create_path() { return new d2d::path(); }
+
+bool application::create_window(tool::handle<html::view>& out, const html::window_params& params) {
+  out = new d2d::window(params);
+  return true;
+}
+
+bool application::create_dx_window(tool::handle<html::view>& out, const html::window_params& params,
+                                   void* swap_chain) {
+  auto* host = static_cast<cairo_surface_t*>(swap_chain);
+  if (!host || cairo_surface_get_type(host) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  out = new d2d::dx_window(params, host);
+  return true;
+}
 
 tool::handle<gool::text_layout> application::create_text_layout(tool::wchars text) {
   return html::text_layout_block::create_detached(text);

@@ -39,6 +39,11 @@ class application : public mswin::application {
   bool supports_printing() const override { return has_factory1(); }
   bool is_gdiplus() const override { return false; }
   bool reserved_query() const override { return true; }
+  // A d2d::window for the parameters, not yet bound to a platform window.
+  bool create_window(tool::handle<html::view>& out, const html::window_params& params) override;
+  // A d2d::dx_window drawing into the host's surface (an image surface); false without one.
+  bool create_dx_window(tool::handle<html::view>& out, const html::window_params& params,
+                        void* swap_chain) override;
 
   // The device, made on first request: the hardware kind while the backend code is 3, else the
   // software kind (and the code becomes 2).

@@ -310,6 +310,8 @@ class gtk_driver final : public window_detail::window_driver {
     return d;
   }
 
+  void flush() override { gdk_display_flush(gdk_display_get_default()); }
+
  private:
   struct widgets_of {
     GtkWidget* top = nullptr;   // the GtkWindow of a top-level

@@ -161,6 +161,10 @@ bool update_window(window_handle window) {
   return true;
 }
 
+void flush_display() {
+  if (on_main_thread()) driver().flush();
+}
+
 bool update_layered_window(window_handle window, const pixel_image& picture, int screen_x, int screen_y) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.pixels.size() != size_t(picture.width) * size_t(picture.height) || picture.width > 32767 ||

@@ -42,6 +42,9 @@ cairo_surface_t* back_buffer(window_handle window);
 // false for a dead handle or a window without a back buffer.
 bool present_back_buffer(window_handle window, const window_rect& area);
 
+// Sends the presented frames on to the display (the compositor's flush); nothing headless.
+void flush_display();
+
 // Presents a per-pixel-alpha picture as the whole window at a screen position (the window takes
 // the picture's size). False for a dead handle or a picture that does not hold width x height.
 bool update_layered_window(window_handle window, const pixel_image& picture, int screen_x, int screen_y);

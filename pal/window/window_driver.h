@@ -49,6 +49,8 @@ class window_driver {
   virtual bool screen_pixels(const window_rect& area, pixel_image& out) = 0;
   virtual uint32_t double_click_time() = 0;
   virtual int double_click_distance() = 0;
+  // Sends what was presented on to the display; nothing to send for a driver without one.
+  virtual void flush() {}
 };
 
 // The driver in place, chosen on first use on the main thread: headless when LX_HEADLESS=1 or when
