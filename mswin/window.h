@@ -110,6 +110,8 @@ class window : public html::view {
   gool::geom::point_t<int> cursor_position() override;
   html::element* element_under_cursor() override;
   bool is_screen_point_over(gool::geom::point_t<int> screen_pt) override;
+  // The work area of the monitor nearest the rectangle's centre (an inverted one: the window's).
+  gool::geom::rect_t<int> monitor_work_area(const gool::geom::rect_t<int>& near) override;
   // The view's size handling: the cached client size follows.
   void on_size(gool::geom::point_t<int> size) override;
   // The resolution moved (WM_DPICHANGED): the view's resolution change, then the window moves to

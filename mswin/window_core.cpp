@@ -7,7 +7,9 @@
 
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "mswin/screens.h"
 #include "mswin/window.h"
+#include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/monitors.h"
@@ -47,8 +49,8 @@ int mirror_x(pal::window_handle window, int x) {
   if (!(uint32_t(pal::window_long(window, pal::GWL_EXSTYLE)) & pal::WS_EX_LAYOUTRTL)) return x;
   pal::window_rect client;
   if (!pal::client_rect(window, client)) return x;
-  // The client rectangle's right edge as an inclusive coordinate, mirrored about the area.
-  return (client.right - 1) - x - client.left + 1;
+  // As the mouse input mirrors its points, so that both agree.
+  return client.right - x - client.left + 1;
 }
 
 point screen_to_window(pal::window_handle window, point pt, bool client) {
@@ -198,6 +200,11 @@ gool::geom::rect_t<int> window::frame_margins() {
   return {e.left, e.top, e.right, e.bottom};
 }
 
+gool::geom::rect_t<int> window::monitor_work_area(const gool::geom::rect_t<int>& near) {
+  pal::window_handle h = hwnd();
+  return h ? mswin::monitor_work_area(h, near) : html::view::monitor_work_area(near);
+}
+
 void window::on_dpi_changed(gool::geom::point_t<int> dpi, const gool::geom::rect_t<int>& suggested) {
   on_resolution_changed(dpi.x, dpi.y);
   move_to(suggested, false);
@@ -205,12 +212,23 @@ void window::on_dpi_changed(gool::geom::point_t<int> dpi, const gool::geom::rect
 
 // ---- The cursor
 
-gool::geom::point_t<int> window::cursor_position() { return last_mouse_point; }
+// The pointer the layer last saw, in window coordinates; the last mouse message's point before any.
+gool::geom::point_t<int> window::cursor_position() {
+  pal::window_handle h = hwnd();
+  int x = 0, y = 0;
+  if (!h || !pal::cursor_position(x, y)) return last_mouse_point;
+  return screen_to_window(h, {x, y}, current_frame_kind() == 0);
+}
 
 html::element* window::element_under_cursor() {
   pal::window_handle h = hwnd();
-  if (!h || !current_document()) return nullptr;
-  return html::view::element_under_cursor();
+  if (!h) return nullptr;
+  int x = 0, y = 0;
+  pal::window_handle under = pal::cursor_position(x, y);
+  if (!under) return html::view::element_under_cursor();
+  html::element* root = under == h ? static_cast<html::element*>(current_document()) : element_of_window(under);
+  if (!root || !owns(root)) return nullptr;
+  return element_at(screen_to_window(h, {x, y}, current_frame_kind() == 0));
 }
 
 bool window::is_screen_point_over(gool::geom::point_t<int> screen_pt) {
@@ -218,8 +236,8 @@ bool window::is_screen_point_over(gool::geom::point_t<int> screen_pt) {
   if (!h) return false;
   pal::window_rect client;
   if (!pal::client_rect(h, client)) return false;
-  point p = screen_to_window(h, screen_pt, true);
-  return client.contains(p.x, p.y);
+  int x = screen_pt.x, y = screen_pt.y;
+  return pal::screen_to_client(h, x, y) && client.contains(x, y);
 }
 
 // ---- Closing

@@ -55,8 +55,6 @@ bool window::is_maximizable() {
   return h && (uint32_t(pal::window_long(h, pal::GWL_STYLE)) & pal::WS_MAXIMIZEBOX);
 }
 
-void window::set_icon(gool::image* icon) { window_icon = icon; }
-
 int32_t window::current_frame_kind() { return controls ? controls->kind : 0; }
 
 bool window::change_frame_kind(int32_t kind) {

@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -169,6 +170,38 @@ class gtk_driver final : public window_detail::window_driver {
     auto it = widgets.find(w);
     if (it != widgets.end() && it->second.top)
       gtk_window_set_title(GTK_WINDOW(it->second.top), to_utf8(caption).c_str());
+  }
+
+  void icons_changed(window_handle w, const pixel_image& small, const pixel_image& big) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end() || !it->second.top) return;
+    GList* list = nullptr;
+    for (const pixel_image* picture : {&small, &big})
+      if (GdkPixbuf* pixbuf = pixbuf_of(*picture)) list = g_list_append(list, pixbuf);
+    gtk_window_set_icon_list(GTK_WINDOW(it->second.top), list);
+    g_list_free_full(list, g_object_unref);
+  }
+
+  // A picture of premultiplied B, G, R, A words as a pixbuf of straight R, G, B, A bytes; null for
+  // an empty picture.
+  static GdkPixbuf* pixbuf_of(const pixel_image& picture) {
+    if (picture.pixels.empty()) return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width, picture.height);
+    if (!pixbuf) return nullptr;
+    guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        uint32_t p = picture.at(x, y);
+        uint32_t a = p >> 24;
+        auto straight = [a](uint32_t c) { return guchar(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+        guchar* out = rows + size_t(y) * size_t(stride) + size_t(x) * 4;
+        out[0] = straight((p >> 16) & 0xFF);
+        out[1] = straight((p >> 8) & 0xFF);
+        out[2] = straight(p & 0xFF);
+        out[3] = guchar(a);
+      }
+    return pixbuf;
   }
 
   void presented(window_handle w, const window_rect& area) override {

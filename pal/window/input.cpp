@@ -32,6 +32,9 @@ struct input_state {
     window_handle window = 0;
   } last_press;
   double wheel_rest_x = 0, wheel_rest_y = 0;
+  // Where the last pointer event put the pointer (screen) and the window it was over.
+  int pointer_x = 0, pointer_y = 0;
+  window_handle pointer_window = 0;
   // The newest touch frames by handle (handles count up from 1; the oldest is dropped past 64).
   struct frame {
     intptr_t handle = 0;
@@ -197,6 +200,7 @@ void translate_pointer(const pointer_event& e) {
   int cx = sx, cy = sy;
   screen_to_client(target, cx, cy);
   input_state& in = input();
+  in.pointer_x = sx, in.pointer_y = sy, in.pointer_window = e.window;
 
   switch (e.kind) {
     case pointer_event::motion: {
@@ -349,6 +353,8 @@ void reset_input_state() {
   input_state& in = input();
   for (auto& k : in.keys) k.store(0, std::memory_order_relaxed);
   in.last_press = {};
+  in.pointer_x = in.pointer_y = 0;
+  in.pointer_window = 0;
   in.wheel_rest_x = in.wheel_rest_y = 0;
   in.touch_frames.clear();
 }
@@ -359,6 +365,12 @@ uint32_t current_input_device() {
   auto& s = window_detail::state();
   std::lock_guard guard(s.lock);
   return s.current_device;
+}
+
+window_handle cursor_position(int& x, int& y) {
+  input_state& in = input();
+  x = in.pointer_x, y = in.pointer_y;
+  return is_window(in.pointer_window) ? in.pointer_window : 0;
 }
 
 }  // namespace pal

@@ -82,7 +82,10 @@ int virtual_key(const key_event& event, bool& extended);
 // mouse buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1 and VK_XBUTTON2.
 int16_t key_state(int virtual_key);
 int16_t async_key_state(int virtual_key);
-// Forgets every pressed key and button, toggle, click and wheel remainder.
+// The pointer's screen position as the last pointer event told it, standing in for GetCursorPos,
+// and the window it was over (0 when none or gone); (0, 0) before any event. Main thread only.
+window_handle cursor_position(int& x, int& y);
+// Forgets every pressed key and button, toggle, click and wheel remainder, and the pointer.
 void reset_input_state();
 
 // The time between the two presses of a double click, in milliseconds.

@@ -2,6 +2,8 @@
 // rule that no message reaches a dead handle are kept here.
 #include "pal/window/window.h"
 
+#include "pal/window/icons.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "pal/window/focus.h"
 #include "pal/window/gestures.h"
+#include "pal/window/icons.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -375,6 +378,7 @@ intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t
       return 1;
     }
     case WM_PAINT: validate_rect(window, nullptr); return 0;
+    case WM_SETICON: return set_window_icon(window, wparam, reinterpret_cast<const pixel_image*>(lparam)) ? 1 : 0;
     case WM_GESTURE: close_gesture_info_handle(lparam); return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const window_position*>(lparam);

@@ -103,8 +103,8 @@ bool client_rect(window_handle window, window_rect& out);
 // What the default procedure does: WM_CLOSE destroys the window, WM_NCHITTEST answers HTCLIENT
 // inside the window (lParam a screen point) and HTNOWHERE outside, WM_SETCURSOR over the client
 // area of the window itself makes the class cursor current, WM_PAINT validates the update region,
-// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_ACTIVATE gives the window the focus;
-// everything else answers 0.
+// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_ACTIVATE gives the window the focus, WM_SETICON
+// sets an icon (icons.h); everything else answers 0.
 intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam,
                                   intptr_t lparam);
 

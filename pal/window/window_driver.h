@@ -34,6 +34,8 @@ class window_driver {
   virtual void shown(window_handle w, shown_state state, bool activate) = 0;
   virtual void restyled(const native_window& w) = 0;
   virtual void caption_changed(window_handle w, const std::u16string& caption) = 0;
+  // The window's icons changed (an empty picture: none of that kind).
+  virtual void icons_changed(window_handle /*w*/, const pixel_image& /*small*/, const pixel_image& /*big*/) {}
   // The window's presented frame changed inside `area` (client coordinates, device pixels).
   virtual void presented(window_handle w, const window_rect& area) = 0;
   virtual void cursor_changed(const cursor_value& cursor) = 0;

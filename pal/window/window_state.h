@@ -36,6 +36,7 @@ struct window_record {
   // Test faults of the window's drawing surfaces (window_target.h), each taken by its next use.
   int32_t end_draw_fault = 0;
   bool blank_layered_read = false;
+  pixel_image icons[2];  // ICON_SMALL, ICON_BIG; empty: none
 };
 
 struct timer_record {
