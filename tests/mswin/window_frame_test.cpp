@@ -134,4 +134,14 @@ TEST_F(engine_window, StyleSwitches) {
   EXPECT_EQ(style_of(layered->hwnd()), pal::WS_CAPTION | pal::WS_MINIMIZEBOX);
 }
 
+TEST_F(engine_window, ADocumentAsksForItsFrame) {
+  recording_window* w = make(html::WINDOW_TYPE_FRAME, pal::WS_OVERLAPPEDWINDOW,
+                             "<html window-frame='transparent'><body>x</body></html>");
+  pal::window_handle h = w->hwnd();
+  EXPECT_EQ(w->current_frame_kind(), 1);
+  EXPECT_EQ(w->frame_kind, 1);
+  EXPECT_EQ(uint32_t(pal::window_long(h, pal::GWL_STYLE)) & (pal::WS_CAPTION | pal::WS_POPUP), pal::WS_POPUP);
+  EXPECT_TRUE(uint32_t(pal::window_long(h, pal::GWL_EXSTYLE)) & pal::WS_EX_LAYERED);
+}
+
 }  // namespace
