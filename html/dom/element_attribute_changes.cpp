@@ -221,9 +221,11 @@ void element::refresh_generated_content(int id, html::view* v) {
   for (const part& p : parts) {
     if (!(wanted & p.flag)) continue;
     tool::handle<html::element> g = holder->*p.slot;
-    // A part not styled yet takes its content when it is.
-    if (!g || g->current_style() == html::style::shared_empty()) continue;
-    html::update_generated_content(g.ptr(), v, g->current_style());
+    if (!g) continue;
+    // The part's own style, computed when it has none yet.
+    html::document* d = document();
+    const html::style* own = d ? g->used_style(v, d, 0) : g->current_style();
+    html::update_generated_content(g.ptr(), v, own);
     updated = true;
   }
   if (content_uses_attribute(id, used)) {

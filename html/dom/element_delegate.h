@@ -1,6 +1,8 @@
-// html::element_delegate: an element operation bound to its element (held), a view and the
-// operation's further arguments, posted to the view as a closure. An element keeps its delegate
-// and posts that same object, so the view's unique posting coalesces repeated requests.
+// html::element_delegate: an element operation bound to its element, a view and the operation's
+// further arguments, posted to the view as a closure. An element keeps its delegate and posts that
+// same object, so the view's unique posting coalesces repeated requests. The delegate refers to
+// its element weakly (a kept delegate holding its element would keep both alive for good) and
+// holds it only while the operation runs; a gone element makes the call answer false.
 #pragma once
 
 #include <tuple>
@@ -23,11 +25,12 @@ class element_delegate : public view_closure {
     return true;
   }
   bool call() {
-    if (!target) return false;
-    return std::apply([this](Bound... args) { return (target.ptr()->*op)(in_view, args...); }, bound);
+    tool::handle<html::element> e(target.ptr());
+    if (!e) return false;
+    return std::apply([this, &e](Bound... args) { return (e.ptr()->*op)(in_view, args...); }, bound);
   }
 
-  tool::handle<html::element> target;
+  tool::weak_handle<html::element> target;
   html::view* in_view;
   std::tuple<Bound...> bound;
   operation op;

@@ -12,6 +12,7 @@
 #include "html/dom/text.h"
 #include "html/paint/list_markers.h"
 #include "html/view/view.h"
+#include "html/view/view_markup.h"
 #include "tool/function_value.h"
 
 namespace html {
@@ -48,8 +49,7 @@ namespace {
 
 // A new engine-generated element of the pseudo tag, its parent and owner the element.
 tool::handle<html::element> create_part(html::element* e, uint32_t tag_id) {
-  tool::handle<html::element> p(new html::element(tag_id));
-  p->flags |= flag_generated;
+  tool::handle<html::element> p = html::create_anonymous_element(tag_id);
   p->set_parent(e);
   p->set_owner(e);
   return p;

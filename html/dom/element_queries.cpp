@@ -148,6 +148,7 @@ html::document* element_class::owner_document(html::element* self) const { retur
 html::element* element_class::popup_owner(html::element* self, html::view* v) const {
   if (self->state & state_popup) {
     // A popup answers its window's root while that window is shown, else its parent.
+    if (!v) v = self->view();
     if (v)
       if (html::element* root = v->popup_root_for(self)) return root;
     return self->parent();

@@ -10,6 +10,7 @@
 #include "html/css/style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/element_delegate.h"
 #include "html/dom/element_generated.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
@@ -57,32 +58,17 @@ void leave_positioned_list(html::element* self) {
     self->rare_for_write().positioned_in.clear();
 }
 
-// The closure an element keeps and posts to relayout itself with its scroll bars: posting the same
-// object again while it waits in the view's queue adds nothing.
-class scrollbar_relayout : public view_closure {
- public:
-  scrollbar_relayout(html::element* e, html::view* v) : view_closure(nullptr) {
-    element = e;
-    view = v;
-  }
-  bool run() override {
-    tool::handle<html::element> e(element.ptr());
-    tool::handle<html::view> v(view.ptr());
-    if (e && v && !v->closed) e->relayout_with_scrollbars_true(v);
-    return true;
-  }
-  tool::weak_handle<html::element> element;
-  tool::weak_handle<html::view> view;
-};
-
+// The element keeps the delegate that relayouts it with its scroll bars and posts that same
+// object: posting it again while it waits in the view's queue adds nothing.
 void post_scrollbar_relayout(html::element* self, html::view* v) {
+  using relayout = html::element_delegate<>;
   tool::handle<tool::resource>& kept = self->rare_for_write().scrollbar_relayout;
-  auto* closure = static_cast<scrollbar_relayout*>(kept.ptr());
-  if (!closure || closure->view.ptr() != v) {
-    closure = new scrollbar_relayout(self, v);
-    kept = closure;
+  auto* delegate = static_cast<relayout*>(kept.ptr());
+  if (!delegate || delegate->in_view != v) {
+    delegate = new relayout(self, &html::element::relayout_with_scrollbars_true, v);
+    kept = delegate;
   }
-  v->post_closure(closure, true);
+  v->post_closure(delegate, true);
 }
 
 }  // namespace
@@ -113,6 +99,9 @@ void element_class::on_style_changed(html::element* self, html::view* v, html::d
   // The behaviour chain follows the new style; an element being unbound or without a parent
   // ends the processing here.
   if (!self->update_behaviors_from_style(v, previous.ptr(), now)) return;
+  // A behaviour that reset the style had it computed again, and a changed style was processed by
+  // that nested run: this one, with the replaced style, stops here so nothing runs twice.
+  if (self->previous_computed_.ptr() != now) return;
 
   // A static element, or one whose stacking order changed, leaves its container's list; the
   // container's next layout lists it again where it belongs.
