@@ -261,8 +261,8 @@ bool window::paint_now(html::element* e, bool keep) {
     pg::render_target* t = g->target();
     if (!t) return false;
     paint_scope scope(painting, painting_surface, g);
-    g->begin_draw();
     g->set_clip_box({0, 0, size.x - 1, size.y - 1});
+    g->begin_draw();
     if (!root->is_laid_out(this)) root->ensure_measured(this);
     t->push_axis_aligned_clip({0, 0, float(size.x), float(size.y)}, pg::antialias_mode::aliased);
     if (!keep) clear_surface(g, {0, 0, 0, first_layered_paint == 1 ? 0.f : 0.01f}, false);
@@ -296,16 +296,15 @@ bool window::paint_into(graphics* g, rect_t<int> area) {
   update_layout_now(false);
   pg::render_target* t = g->target();
   if (!t) return false;
+  g->set_clip_box(area.empty() ? rect_t<int>{0, 0, client_size.x - 1, client_size.y - 1} : area);
   g->begin_draw();
   const point_t<int> offset = g->origin_offset();
   t->set_transform(pg::matrix_3x2f::translation(float(offset.x), float(offset.y)));
   const int depth = g->save();
   if (area.empty()) {
-    g->set_clip_box({0, 0, client_size.x - 1, client_size.y - 1});
     clear_surface(g, {1, 1, 1, 0}, true);
     paint(nullptr, true);
   } else {
-    g->set_clip_box(area);
     t->push_axis_aligned_clip(device_box(area), pg::antialias_mode::aliased);
     clear_surface(g, {1, 1, 1, 0}, true);
     paint(nullptr, true);

@@ -43,14 +43,16 @@ void window_graphics::resize(point size) {
   clip = rect(0, 0, size.x - 1, size.y - 1);
 }
 
-bool window_graphics::begin_draw() { return target_of_window && target_of_window->begin(); }
+pal::window_rect window_graphics::device_clip() const {
+  // The clip box is in surface coordinates; the origin offset moved it by minus the offset.
+  return {clip.left + offset.x, clip.top + offset.y, clip.right + 1 + offset.x, clip.bottom + 1 + offset.y};
+}
+
+bool window_graphics::begin_draw() { return target_of_window && target_of_window->begin(device_clip()); }
 
 int32_t window_graphics::end_draw() {
   if (!target_of_window) return pg::draw_failed;
-  // The clip box is in surface coordinates; the origin offset moved it by minus the offset.
-  const pal::window_rect shown{clip.left + offset.x, clip.top + offset.y, clip.right + 1 + offset.x,
-                               clip.bottom + 1 + offset.y};
-  return target_of_window->end(shown);
+  return target_of_window->end(device_clip());
 }
 
 tool::handle<layered_window_graphics_hdc> layered_window_graphics_hdc::create(pal::window_handle window,

@@ -30,10 +30,13 @@ class window_graphics : public graphics {
   // A changed size with both sides above 0 resizes the target; the clip box becomes
   // {0, 0, w - 1, h - 1} in every case.
   void resize(point size) override;
-  // Binds the target to the back buffer.
+  // Binds the target to the back buffer to draw the clip box's area, which starts as shown unless
+  // it is the whole client area: set the clip box first.
   bool begin_draw() override;
   // Ends drawing and shows the clip box's area (device pixels) of the back buffer.
   int32_t end_draw() override;
+  // The clip box in device pixels, exclusive edges.
+  pal::window_rect device_clip() const;
 
   pal::window_handle window() const { return handle; }
   pal::window_target* window_target() const { return target_of_window; }

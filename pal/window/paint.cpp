@@ -2,6 +2,7 @@
 #include "pal/window/paint.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "pal/window/messages.h"
@@ -33,6 +34,27 @@ void fit_surface(cairo_surface_t*& surface, int w, int h) {
     cairo_surface_destroy(surface);
   }
   surface = fresh;
+}
+
+// Makes the back buffer w x h and, when it holds an older frame, brings the area (client
+// coordinates) up to what is presented; a paint of the whole buffer needs nothing brought.
+void prepare_back_buffer_locked(window_detail::window_record& w, const window_rect& area) {
+  const int bw = w.bounds.width(), bh = w.bounds.height();
+  fit_surface(w.back_buffer, bw, bh);
+  if (!w.back_buffer_stale || area.empty()) return;
+  if (area.left <= 0 && area.top <= 0 && area.right >= bw && area.bottom >= bh) return;
+  cairo_t* cr = cairo_create(w.back_buffer);
+  cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (w.frame) {
+    cairo_surface_flush(w.frame);
+    cairo_set_source_surface(cr, w.frame, 0, 0);
+  } else {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  }
+  cairo_paint(cr);
+  cairo_destroy(cr);
 }
 
 void read_surface(cairo_surface_t* surface, pixel_image& out) {
@@ -86,11 +108,12 @@ bool begin_paint(window_handle window, paint_info& out) {
   std::lock_guard guard(s.lock);
   auto* w = find_locked(s, window);
   if (!w || w->painting) return false;
-  fit_surface(w->back_buffer, w->bounds.width(), w->bounds.height());
+  prepare_back_buffer_locked(*w, w->update);
   out.rect = w->update;
   w->update = {};
   s.needs_paint.erase(window);
   w->painting = true;
+  w->presented_while_painting = false;
   out.context = cairo_create(w->back_buffer);
   cairo_rectangle(out.context, out.rect.left, out.rect.top, out.rect.width(), out.rect.height());
   cairo_clip(out.context);
@@ -113,19 +136,20 @@ bool end_paint(window_handle window, paint_info& paint) {
     auto* w = find_locked(s, window);
     if (!w || !w->painting) return false;
     w->painting = false;
-    if (area.empty() || !w->back_buffer) return true;
+    // What a window target drew during the paint is presented already (perhaps swapped in).
+    if (area.empty() || !w->back_buffer || w->presented_while_painting) return true;
   }
   present_back_buffer(window, area);
   return true;
 }
 
-cairo_surface_t* back_buffer(window_handle window) {
+cairo_surface_t* back_buffer(window_handle window, const window_rect& area) {
   if (!on_main_thread()) return nullptr;
   auto& s = state();
   std::lock_guard guard(s.lock);
   auto* w = find_locked(s, window);
   if (!w || w->bounds.empty()) return nullptr;
-  fit_surface(w->back_buffer, w->bounds.width(), w->bounds.height());
+  prepare_back_buffer_locked(*w, area);
   return cairo_surface_reference(w->back_buffer);
 }
 
@@ -139,15 +163,24 @@ bool present_back_buffer(window_handle window, const window_rect& area) {
     int fw = cairo_image_surface_get_width(w->back_buffer), fh = cairo_image_surface_get_height(w->back_buffer);
     cut = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, fw), std::min(area.bottom, fh)};
     if (cut.empty()) return true;
-    fit_surface(w->frame, fw, fh);
+    if (w->painting) w->presented_while_painting = true;
     cairo_surface_flush(w->back_buffer);
-    cairo_t* cr = cairo_create(w->frame);
-    cairo_rectangle(cr, cut.left, cut.top, cut.width(), cut.height());
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, w->back_buffer, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    const bool whole = cut.left == 0 && cut.top == 0 && cut.right == fw && cut.bottom == fh;
+    if (whole && (!w->frame || (cairo_image_surface_get_width(w->frame) == fw &&
+                                cairo_image_surface_get_height(w->frame) == fh))) {
+      // The whole buffer is the new frame; the old frame becomes the buffer to paint next.
+      std::swap(w->frame, w->back_buffer);
+      w->back_buffer_stale = true;
+    } else {
+      fit_surface(w->frame, fw, fh);
+      cairo_t* cr = cairo_create(w->frame);
+      cairo_rectangle(cr, cut.left, cut.top, cut.width(), cut.height());
+      cairo_clip(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(cr, w->back_buffer, 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+    }
     cairo_surface_flush(w->frame);
   }
   driver().presented(window, cut);

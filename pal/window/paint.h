@@ -28,18 +28,23 @@ struct paint_info {
 };
 
 // Starts painting: answers the update rectangle and the targets, and validates the update region.
+// The update rectangle starts as presented, except that a paint of the whole client area starts
+// from unspecified pixels (it is expected to paint them all).
 // False for a dead handle or while the window is already painting.
 bool begin_paint(window_handle window, paint_info& out);
-// Ends painting and presents the painted area. False when begin_paint did not start it.
+// Ends painting and presents the painted area, unless a window target presented during the paint.
+// False when begin_paint did not start it.
 bool end_paint(window_handle window, paint_info& paint);
 // Sends WM_PAINT at once when the window has an update region.
 bool update_window(window_handle window);
 
 // The window's back buffer, made or fitted to the client size, with a reference the caller
 // releases (cairo_surface_destroy); null for a dead handle, an empty client area or another thread.
-cairo_surface_t* back_buffer(window_handle window);
+// The area to be drawn (client coordinates) holds what is presented there, as in begin_paint.
+cairo_surface_t* back_buffer(window_handle window, const window_rect& area);
 // Presents an area of the back buffer (client coordinates, cut to the buffer) as end_paint does;
-// false for a dead handle or a window without a back buffer.
+// false for a dead handle or a window without a back buffer. A present of the whole buffer swaps
+// the buffer and the frame instead of copying.
 bool present_back_buffer(window_handle window, const window_rect& area);
 
 // Sends the presented frames on to the display (the compositor's flush); nothing headless.

@@ -32,6 +32,11 @@ struct window_record {
   window_rect normal;  // the restored bounds (placement)
   cairo_surface_t* back_buffer = nullptr;  // client size; made by the first paint
   cairo_surface_t* frame = nullptr;        // the last presented frame
+  // The back buffer holds an older frame than the presented one: a present of the whole buffer
+  // swaps the two instead of copying.
+  bool back_buffer_stale = false;
+  // A window target presented during the current begin_paint/end_paint: end_paint adds nothing.
+  bool presented_while_painting = false;
   bool painting = false;
   // Test faults of the window's drawing surfaces (window_target.h), each taken by its next use.
   int32_t end_draw_fault = 0;

@@ -28,8 +28,8 @@ void window_target::resize(int width, int height) {
   ++resizes;
 }
 
-bool window_target::begin() {
-  cairo_surface_t* buffer = back_buffer(handle);
+bool window_target::begin(const window_rect& area) {
+  cairo_surface_t* buffer = back_buffer(handle, area);
   if (!buffer) {
     detach();
     return false;

@@ -29,8 +29,10 @@ class window_target : public gfx2d::render_target {
   void resize(int width, int height);
   int resize_count() const { return resizes; }
 
-  // Binds to the back buffer; false for a dead handle, an empty client area or an empty target.
-  bool begin();
+  // Binds to the back buffer to draw the area (client coordinates), which starts as presented
+  // unless it is the whole client area; false for a dead handle, an empty client area or an
+  // empty target.
+  bool begin(const window_rect& area);
   // Ends drawing and presents the area (client coordinates): draw_ok; a failure injected for the
   // window (nothing presented); draw_failed when drawing failed or begin did not bind.
   int32_t end(const window_rect& area);

@@ -58,6 +58,35 @@ TEST_F(paint, OnlyTheUpdateAreaIsPaintedAndPresented) {
   ASSERT_TRUE(end_paint(w, p));
 }
 
+TEST_F(paint, APartialPaintStartsFromWhatIsPresented) {
+  // Whole paints swap the back buffer and the frame; the partial paints after them still start
+  // from the frame on the screen, not from the older one the buffer held.
+  window_handle w = make(0, 0, 40, 30);
+  for (float g : {0.f, 1.f}) {
+    SCOPED_TRACE(g);
+    invalidate_rect(w, nullptr);
+    paint_with(w, 1, g, 0, 1);  // red, then yellow
+    const uint32_t whole = g == 0 ? 0xFFFF0000u : 0xFFFFFF00u;
+    window_rect r{10, 5, 20, 15};
+    invalidate_rect(w, &r);
+    paint_with(w, 0, 0, 1, 0.5f);  // half-transparent blue over what is shown
+    pixel_image frame;
+    ASSERT_TRUE(window_frame(w, frame));
+    EXPECT_EQ(frame.at(0, 0), whole);
+    const uint32_t mixed = frame.at(12, 7);
+    EXPECT_EQ(mixed >> 24, 0xFFu);
+    EXPECT_NEAR(int((mixed >> 16) & 0xFF), 0x80, 2);
+    // Nothing drawn in a partial paint leaves the frame as it was.
+    window_rect corner{30, 20, 40, 30};
+    invalidate_rect(w, &corner);
+    paint_info p;
+    ASSERT_TRUE(begin_paint(w, p));
+    ASSERT_TRUE(end_paint(w, p));
+    ASSERT_TRUE(window_frame(w, frame));
+    EXPECT_EQ(frame.at(35, 25), whole);
+  }
+}
+
 TEST_F(paint, FramesFollowTheSizeAndChildrenComposeOverParents) {
   window_handle parent = make(0, 0, 20, 20);
   window_handle child = make(5, 5, 10, 10, parent);

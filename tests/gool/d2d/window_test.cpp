@@ -154,6 +154,23 @@ TEST_F(d2d_window, an_empty_area_paints_the_whole_client_area) {
   EXPECT_EQ(name_of(w), "direct2d");
 }
 
+TEST_F(d2d_window, paint_messages_show_the_document_each_time) {
+  // The surface shows what it drew during the paint; the end of the paint adds nothing to it.
+  test_window* w = make(red_page);
+  for (int i = 0; i < 3; ++i) {
+    blank_frame(w->hwnd());
+    pal::invalidate_rect(w->hwnd(), nullptr);
+    pal::update_window(w->hwnd());
+    EXPECT_EQ(frame_at(w->hwnd(), 50, 30), red);
+    pal::window_rect part{10, 10, 20, 20};
+    pal::invalidate_rect(w->hwnd(), &part);
+    pal::update_window(w->hwnd());
+    EXPECT_EQ(frame_at(w->hwnd(), 50, 30), red);
+    EXPECT_EQ(frame_at(w->hwnd(), 15, 15), red);
+  }
+  EXPECT_EQ(w->draws, 6);
+}
+
 TEST_F(d2d_window, hidden_or_minimised_windows_do_not_paint) {
   test_window* w = make(red_page);
   for (int command : {pal::SW_HIDE, pal::SW_MINIMIZE}) {
