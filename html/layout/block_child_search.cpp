@@ -9,7 +9,8 @@
 namespace html {
 
 bool in_normal_flow(html::view* v, html::element* child) {
-  if (!child || (child->state & state_popup)) return false;
+  // A popup's or airborne element's box is not where the flow placed it.
+  if (!child || (child->state & state_popup) || child->rare().positioned_ctx) return false;
   const html::style& s = *child->style(v, nullptr, 1);
   return child->is_displayed(v) && s.float_value() == float_none && enum_value(s.position) == position_static;
 }

@@ -1,6 +1,7 @@
 // The search over a block's layout children stacked top to bottom: the first child whose hit box
 // reaches a given y, by bisection, and the tests that make a child take part in painting and hit
-// testing of the normal flow (displayed, not floated, not positioned, not in a popup window).
+// testing of the normal flow (displayed, not floated, not positioned, not in a popup window, not
+// airborne).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace html {
 using layout_list = tool::array<tool::handle<html::element>>;
 
 // True for a child of the normal flow: displayed, not floated, not positioned, not shown in a
-// popup window of its own.
+// popup window of its own and not taken out of the flow by the view (airborne).
 bool in_normal_flow(html::view* v, html::element* child);
 
 struct child_search {

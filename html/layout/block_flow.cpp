@@ -143,7 +143,8 @@ int block_class::layout_width(html::element* self, html::view* v, int width) con
       if ((cd = own_data(c))) cd->height = 0;
       continue;
     }
-    if ((c->state & state_popup) && c->parent()) continue;
+    // Shown in a popup window, or taken out of the flow by the view: no room in the flow.
+    if (((c->state & state_popup) && c->parent()) || c->rare().positioned_ctx) continue;
 
     vflex += c->vertical_flex_units(v);
     int32_t gap = 0, gap_flex = 0;

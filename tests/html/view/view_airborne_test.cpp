@@ -2,7 +2,8 @@
 // from the right or bottom, tiny sizes defaulted, script values kept in range), the context modes
 // and positions, the window an element gets when it leaves the view or overlaps a popup (and loses
 // when it comes back), the parent's update on the first take-off only, landing, and the cached
-// index of airborne_position.
+// index of airborne_position; painted and hit at the airborne place only, and at the old place
+// again once landed.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/view/popup.h"
+#include "tests/gool/recording_graphics.h"
 #include "tests/html/view/test_window.h"
 
 namespace {
@@ -213,6 +215,76 @@ TEST(ViewAirborne, ClosingTheViewDropsTheContexts) {
   p.window->close();
   EXPECT_EQ(keep->rare().positioned_ctx, nullptr);
   EXPECT_TRUE(p.window->airborne.is_empty());
+}
+
+// A test window drawing on a recording surface, cleared before each paint.
+class surface_window : public view_test::test_window {
+ public:
+  gool_test::recording_graphics surface{400, 300};
+  gool::graphics* drawing_surface() override { return &surface; }
+  void paint_now(bool airborne = true) {
+    surface.pixels.assign(surface.pixels.size(), 0);
+    paint(nullptr, airborne);
+  }
+  bool red_at(int x, int y) const { return surface.pixel(x, y) == 0xFFFF0000u; }
+};
+
+TEST(ViewAirborne, PaintedAndHitWhereItFliesNotWhereItStood) {
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  tool::handle<surface_window> w(new surface_window());
+  std::string m =
+      "<html><body style='margin:0'><div id=holder style='width:200px; height:100px'>"
+      "<div id=flyer style='width:40px; height:20px; background:#ff0000'></div>"
+      "<div id=after style='height:5px'></div></div></body></html>";
+  ASSERT_TRUE(w->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
+                           tool::chars("file:///t/fly.htm")));
+  w->record_view = false;
+  html::document* d = w->current_document();
+  html::element* holder = d->element_by_id(tool::wchars(u"holder"));
+  html::element* flyer = d->element_by_id(tool::wchars(u"flyer"));
+  html::element* after = d->element_by_id(tool::wchars(u"after"));
+  ASSERT_TRUE(holder && flyer && after);
+  w->paint_now();
+  ASSERT_TRUE(w->red_at(5, 5));
+  EXPECT_EQ(w->element_at({5, 5}), flyer);
+  EXPECT_EQ(after->position().y, 20);
+
+  point pt{200, 150};
+  w->take_off(flyer, pt, nullptr, 1, 0);
+  ASSERT_EQ(w->child_popups.size(), 0u);  // drawn by the view itself
+  w->paint_now();
+  EXPECT_TRUE(w->red_at(210, 160));
+  EXPECT_TRUE(w->red_at(239, 169));
+  EXPECT_FALSE(w->red_at(240, 160));
+  EXPECT_FALSE(w->red_at(5, 5)) << "painted at its old place as well";
+  EXPECT_EQ(w->element_at({210, 160}), flyer);
+  // The flow closed the gap; the old place hits what is there now.
+  EXPECT_EQ(after->position().y, 0);
+  EXPECT_EQ(w->element_at({5, 2}), after);
+  EXPECT_EQ(w->element_at({5, 10}), holder) << "hit at its old place";
+
+  // The document's paint alone leaves it out.
+  w->paint_now(false);
+  EXPECT_FALSE(w->red_at(210, 160));
+  EXPECT_FALSE(w->red_at(5, 5));
+
+  // A hidden airborne element is neither painted nor hit; a disabled one is not hit.
+  w->airborne_context(flyer)->hidden = true;
+  w->paint_now();
+  EXPECT_FALSE(w->red_at(210, 160));
+  EXPECT_NE(w->element_at({210, 160}), flyer);
+  w->airborne_context(flyer)->hidden = false;
+  holder->state |= html::state_disabled;
+  EXPECT_NE(w->element_at({210, 160}), flyer);
+  holder->state &= ~html::state_disabled;
+
+  w->land(flyer);
+  w->paint_now();
+  EXPECT_TRUE(w->red_at(5, 5));
+  EXPECT_FALSE(w->red_at(210, 160));
+  EXPECT_EQ(w->element_at({5, 5}), flyer);
+  EXPECT_NE(w->element_at({210, 160}), flyer);
+  EXPECT_EQ(after->position().y, 20);
 }
 
 }  // namespace

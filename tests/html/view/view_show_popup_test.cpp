@@ -185,4 +185,54 @@ TEST(ViewShowPopup, ClosingAnOutOfTreePopupTakesItOffItsDocumentsList) {
   EXPECT_EQ(p.menu->parent(), parent);
 }
 
+TEST(ViewShowPopup, ATooltipLiesOverItsAnchorsTextAndTheShadowWidensTheWindow) {
+  popup_page p;
+  // Content 40 × 20 inside 1px borders and 2px paddings; a shadow blurred 5px all round.
+  p.tip->attributes.set(html::attribute_name_to_id(tool::chars("style")),
+                        tool::wstring(u"width:40px; height:20px; padding:2px; border:1px solid red; "
+                                      u"box-shadow:0 0 5px black"));
+  p.tip->attributes.set(html::attribute_name_to_id(tool::chars("role")), tool::wstring(u"overflow-tooltip"));
+  p.window->flush_updates_now();
+  // The anchor's content box (view (100, 0)-(199, 29)) grown by the tip's 3px of border and
+  // padding, at the screen origin (1000, 500): the tip's border box starts at (1097, 497).
+  ASSERT_TRUE(p.window->show_popup(p.tip, p.anchor, 2, 7, {0, 0}, 1));
+  ASSERT_EQ(p.window->popup_rects.size(), 1u);
+  EXPECT_EQ(p.window->popup_rects[0], (rect{1097 - 5, 497 - 5, 1142 + 5, 522 + 5}));
+  EXPECT_EQ(p.tip->position(), (gool::geom::point_t<int>{97, -3}));
+}
+
+TEST(ViewShowPopup, ClosingSendsTheAnchorMouseLeaveOnlyWhenThePointerIsElsewhere) {
+  struct row {
+    gool::geom::point_t<int> mouse;
+    bool leaves;
+  };
+  for (const row& r : {row{{150, 10}, false}, row{{350, 250}, true}}) {
+    popup_page p;
+    p.anchor->insert_behavior(p.window, new view_test::recording_behavior("anc"));
+    ASSERT_TRUE(p.window->show_popup(p.menu, p.anchor, 2, 2, {0, 0}, 1));
+    p.anchor->state |= html::state_hover;
+    p.window->last_mouse_point = r.mouse;
+    view_test::log().clear();
+    ASSERT_TRUE(p.window->close_popup_view(p.window->child_popups[0]));
+    strings leaves;
+    for (const std::string& e : view_test::log())
+      if (e == "anc anchor " + view_test::hex(html::MOUSE_LEAVE) ||
+          e == "anc anchor " + view_test::hex(html::MOUSE_LEAVE | html::SINKING))
+        leaves.push_back(e);
+    EXPECT_EQ(leaves.size(), r.leaves ? 2u : 0u) << r.mouse.x;
+    EXPECT_FALSE(p.anchor->state & html::state_owns_popup) << r.mouse.x;
+  }
+}
+
+TEST(ViewShowPopup, ShowingAShownPopupAgainClosesNoOtherPopup) {
+  popup_page p;
+  ASSERT_TRUE(p.window->show_popup(p.menu, p.anchor, 2, 2, {0, 0}, 1));
+  ASSERT_TRUE(p.window->show_popup(p.tip, p.anchor, 1, 8, {0, 0}, 1));  // mode 1 closes nothing
+  ASSERT_EQ(p.window->child_popups.size(), 2u);
+  // Placed again for another anchor: the menu stays open.
+  ASSERT_TRUE(p.window->show_popup(p.tip, p.second, 2, 2, {0, 0}, 1));
+  EXPECT_EQ(p.window->child_popups.size(), 2u);
+  EXPECT_TRUE(p.menu->state & html::state_popup);
+}
+
 }  // namespace

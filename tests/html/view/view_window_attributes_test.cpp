@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "html/dom/attribute_names.h"
@@ -241,6 +242,78 @@ TEST(ViewWindowInterface, SettingTheWindowHandleRegistersTheView) {
   EXPECT_EQ(html::view::from_hwnd(key), nullptr);
   v->set_window_handle(nullptr);  // nothing stored: nothing to unregister
   EXPECT_EQ(html::view::from_hwnd(key), nullptr);
+}
+
+// A test window that counts the media refreshes it runs.
+class media_window : public test_window {
+ public:
+  int media_changes = 0;
+  bool on_media_change() override {
+    ++media_changes;
+    return test_window::on_media_change();
+  }
+};
+
+TEST(ViewWindowInterface, WindowHooksAsGiven) {
+  using rect = gool::geom::rect_t<int>;
+  struct hook_row {
+    const char* name;
+    std::function<bool(media_window&)> holds;
+  };
+  const hook_row rows[] = {
+      {"resolution: stored, then the media refreshed",
+       [](media_window& v) {
+         v.on_resolution_changed(120, 144);
+         return v.pixels_per_inch() == gool::geom::point_t<int>{120, 144} && v.media_changes == 1;
+       }},
+      {"refresh_frame: media refreshed and the view sized again",
+       [](media_window& v) {
+         int refreshes = v.whole_refreshes;
+         v.refresh_frame();
+         return v.media_changes == 1 && v.whole_refreshes == refreshes + 1;
+       }},
+      {"activation repaints the whole window and answers false",
+       [](media_window& v) {
+         int refreshes = v.whole_refreshes;
+         return !v.on_activate(true) && v.whole_refreshes == refreshes + 1;
+       }},
+      {"size-move byte",
+       [](media_window& v) {
+         v.on_enter_size_move();
+         bool in = v.in_size_move;
+         v.on_exit_size_move();
+         return in && !v.in_size_move;
+       }},
+      {"window_rect: position and outer size, inclusive",
+       [](media_window& v) { return v.window_rect() == rect{100, 50, 499, 349}; }},
+      {"client_rect_on_screen: client origin and size, inclusive",
+       [](media_window& v) {
+         v.origin = {10, 20};
+         return v.client_rect_on_screen() == rect{10, 20, 409, 319};
+       }},
+      {"is_layered: set and not 0",
+       [](media_window& v) {
+         bool unset = v.is_layered();
+         v.layered = 0;
+         bool off = v.is_layered();
+         v.layered = 1;
+         return !unset && !off && v.is_layered();
+       }},
+      {"blur-behind stored once per mode",
+       [](media_window& v) {
+         bool first = v.set_blur_behind(3);
+         bool again = v.set_blur_behind(3);
+         return first && !again && v.blur_behind_mode() == 3 && v.media_changes == 1;
+       }},
+  };
+  for (const hook_row& r : rows) {
+    tool::handle<media_window> w(new media_window());
+    tool::handle<html::document> doc(new html::document(tool::chars("file:///t/hooks.htm"), html::tag::t_html));
+    doc->attach_view(w);
+    w->root_element = doc.ptr();
+    EXPECT_TRUE(r.holds(*w)) << r.name;
+    w->root_element = nullptr;
+  }
 }
 
 }  // namespace
