@@ -266,6 +266,17 @@ TEST_F(d2d_window, backdrop_colours_at_an_empty_corner) {
   }
 }
 
+TEST_F(d2d_window, a_child_over_a_see_through_root_shows_its_parent) {
+  test_window* top = make(red_page);
+  test_window* child = make(bare_page, html::WINDOW_TYPE_CHILD, {10, 10, 59, 39}, top->hwnd());
+  ASSERT_TRUE(top->paint_rect(whole));
+  ASSERT_TRUE(child->paint_rect(whole));
+  pal::pixel_image picture;
+  ASSERT_TRUE(pal::compose_window(top->hwnd(), picture));
+  EXPECT_EQ(picture.at(12, 12), red);          // the parent, composed under the child
+  EXPECT_EQ(picture.at(35, 35), 0xFF0000FFu);  // the child's own drawing
+}
+
 TEST_F(d2d_window, transparency_and_layering_drop_the_surface) {
   test_window* w = make(red_page);
   ASSERT_TRUE(w->paint_rect(whole));
