@@ -278,6 +278,15 @@ TEST(ViewAirborne, PaintedAndHitWhereItFliesNotWhereItStood) {
   EXPECT_NE(w->element_at({210, 160}), flyer);
   holder->state &= ~html::state_disabled;
 
+  // A requested size is the size it is painted at.
+  point size{60, 30};
+  w->take_off(flyer, pt, &size, 1, 0);
+  w->paint_now();
+  EXPECT_TRUE(w->red_at(259, 179));
+  EXPECT_FALSE(w->red_at(260, 179));
+  EXPECT_FALSE(w->red_at(259, 180));
+  EXPECT_EQ(flyer->size(), size);
+
   w->land(flyer);
   w->paint_now();
   EXPECT_TRUE(w->red_at(5, 5));
