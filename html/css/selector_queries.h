@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "html/dom/element_visitor_context.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/slice.h"
@@ -18,18 +19,18 @@ class view;
 
 // A compiled query: the selector list (each entry a selector's rightmost compound), its scope and
 // the two walk options.
-class selector_context {
+class selector_context : public element_visitor_context {
  public:
   selector_context(html::element* root, tool::wchars selector_text, bool visible_only, bool include_subdocuments);
-  ~selector_context();
+  ~selector_context() override;
   selector_context(const selector_context&) = delete;
   selector_context& operator=(const selector_context&) = delete;
 
   // The visibility test when asked for, then whether any selector matches the element (scoped,
   // generated elements standing for their owners).
-  bool accept(html::view* v, html::element* e) const;
+  bool accept(html::view* v, html::element* e) const override;
   // True for a document element when sub-documents are not walked.
-  bool skip_subtree(html::view* v, html::element* e) const;
+  bool skip_subtree(html::view* v, html::element* e) const override;
 
   tool::array<tool::handle<html::style_def>> selectors;
   tool::handle<html::element> scope;

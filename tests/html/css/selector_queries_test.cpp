@@ -11,6 +11,7 @@
 #include "html/css/selector_queries.h"
 #include "html/layout/caret_box.h"
 #include "html/layout/caret_metrics.h"
+#include "html/dom/context.h"
 #include "html/dom/text.h"
 #include "html/dom/tree_walk.h"
 #include "html/view/view.h"
@@ -86,6 +87,30 @@ TEST(ChildHandle, OnlyElementsAndIndexesInsideTheList) {
   tool::handle<html::node> kept = html::child_handle_at(top, 0);
   top->remove_child(kept.ptr());
   EXPECT_EQ(label(html::as_element(kept.ptr())), "p1");
+}
+
+TEST(QueryContexts, DocumentContextAndTheVisitorQuestions) {
+  tool::handle<html::view> v(new html::view());
+  tool::handle<html::document> doc(new html::document(tool::chars("file:///t/d.htm"), html::tag::t_html));
+  doc->attach_view(v);
+  eh top = tree("div#top(p#p1)");
+  doc->append(top, nullptr);
+  html::document_context shown(by_id(top, "p1"));
+  EXPECT_EQ(shown.root(), doc.ptr());
+  EXPECT_EQ(shown.view(), v.ptr());
+  html::document_context loose(tree("p").ptr());
+  EXPECT_EQ(loose.root(), nullptr);
+  EXPECT_EQ(loose.view(), nullptr);
+  html::document_context none(nullptr);
+  EXPECT_EQ(none.view(), nullptr);
+
+  // A compiled query answers the walk's two questions through the visitor interface.
+  html::selector_context query(top, tool::wchars(u"p"), false, false);
+  const html::element_visitor_context& asked = query;
+  EXPECT_TRUE(asked.accept(nullptr, by_id(top, "p1")));
+  EXPECT_FALSE(asked.accept(nullptr, top));
+  EXPECT_TRUE(asked.skip_subtree(nullptr, doc));
+  EXPECT_FALSE(asked.skip_subtree(nullptr, top));
 }
 
 TEST(SelectorQueries, SubDocumentsAreEnteredOnlyWhenAsked) {
