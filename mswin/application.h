@@ -1,14 +1,16 @@
 // mswin::application: the base of the backend applications and the process's application
-// singleton. instance() makes it on first call under the application lock, choosing the backend
-// from the process-wide backend code (3 at start; the "velkin-gfx=..." command-line switches
-// change it; "ux-theming" clears the theming flag). The base keeps the class identity, the
-// 32-bucket memory-font table and shutdown, which first runs the registered shutdown steps.
+// singleton. instance() makes it on first call under the application lock: it reads the
+// command-line switches (mswin/switches.h) and chooses the backend by the backend code. Making it
+// builds the global name tables, registers the built-in behaviour factories, then the window
+// classes, then "windowed", and makes the image decoder. The base answers the system fonts from
+// the desktop's UI font and fallback fonts from the installed font set, and shuts down in order.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 
 #include "gool/application.h"
+#include "mswin/switches.h"
 #include "tool/array.h"
 #include "tool/critical_section.h"
 #include "tool/hash_table.h"
@@ -22,28 +24,24 @@ class image_decoder;
 
 namespace mswin {
 
-// The process-wide backend code: 1 GDI+, 2 Direct2D in software, 3 Direct2D on the hardware,
-// 4 and 5 software rasterisers served by GDI+.
-int32_t backend_code();
-void set_backend_code(int32_t code);
-// The code a command-line switch selects ("velkin-gfx=gdi" 1, "velkin-gfx=d2d-warp" 2,
-// "velkin-gfx=d2d" 3, "velkin-gfx=skia" 4, "velkin-gfx=skia-opengl" 5, leading '-' or '/'
-// allowed); 0 for any other argument.
-int32_t backend_switch(tool::chars argument);
-// The switches the application reads in place of the process's command line when it is made
-// after this call (the backend switches and "ux-theming", which clears the theming flag).
-void set_switches(tool::slice<tool::string> switches);
 // Tests: the Direct2D application cannot be made while set.
 void refuse_d2d_application(bool refuse);
 
 class application : public gool::application {
  public:
-  application() = default;
+  application();
 
   // The process's application, made on first call; null when no backend can be made here.
   static application* instance();
   // The re-entrant application lock, which also guards every font operation.
   static tool::critical_section& lock();
+
+  // The built-in behaviour factories, registered once per process in their fixed order (the
+  // constructor adds "windowed" after the window classes). A factory of the same name registered
+  // earlier is replaced in its place.
+  static void register_behaviors();
+  // The built-in behaviour names in registration order, "windowed" last (62 names).
+  static tool::slice<const char*> builtin_behavior_names();
 
   static const void* class_token();
   const void* class_id() const override { return class_token(); }
@@ -52,8 +50,19 @@ class application : public gool::application {
     return token == nullptr || token == class_token();
   }
   tool::chars type_name() const override { return "application"; }
-  // Forgets the singleton (when it is this object) under the application lock.
+  // Forgets the singleton (when it is this object), then runs the shutdown steps (the styles and
+  // the tag lists), releases the backend's font objects and drops the bitmaps' device copies.
   void shutdown() override;
+
+  // The desktop's font for "system", "system-caption", "system-menu" and "system-status" (exact
+  // names; any other name, the empty one included, is the message font): the name becomes its
+  // family, the size is |pixel height| × 96 / the vertical pixels per inch. False when the
+  // desktop names no font.
+  bool system_font(tool::wstring& name, int& size, int& weight, bool& italic) override;
+  // The installed proportional families that cover the code point (at most 64), those made for
+  // the language first; false when none does or no font set can be read.
+  bool fallback_fonts(tool::wchars language, uint32_t code_point,
+                      tool::array<tool::wstring>& out);
 
   // The platform image decoder, made on the first call and kept; null when it cannot be made.
   tool::resource* imaging_factory() override;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "pal/text/font_set.h"
+
 namespace pal {
 
 namespace {
@@ -67,6 +69,18 @@ headless_display& headless() {
 std::atomic<display_driver*> installed{nullptr};
 
 }  // namespace
+
+ui_font_info display_driver::ui_font(ui_font_kind) {
+  static const std::string family = [] {
+    tool::handle<text::font_set> fonts = text::font_set::system();
+    return fonts ? fonts->best_family("sans-serif") : std::string();
+  }();
+  ui_font_info f;
+  f.family = family;
+  const int ppi = resolution().y > 0 ? resolution().y : 96;
+  f.pixel_height = (12 * ppi + 48) / 96;
+  return f;
+}
 
 display_driver& display() {
   display_driver* d = installed.load(std::memory_order_acquire);

@@ -1,9 +1,10 @@
 // pal::display: the display service standing in for the screen's device capabilities and the
-// desktop colour scheme (GetDeviceCaps LOGPIXELSX/Y, GetSysColor). A driver answers; the headless
+// desktop colour scheme and fonts (GetDeviceCaps LOGPIXELSX/Y, GetSysColor, the non-client fonts). A driver answers; the headless
 // driver is in place until the window layer installs its own.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pal {
 
@@ -49,6 +50,18 @@ struct display_resolution {
   int x = 0, y = 0;
 };
 
+// The fonts the desktop draws its own text with.
+enum ui_font_kind : int { ui_font_message = 0, ui_font_caption, ui_font_menu, ui_font_status };
+
+// A desktop font: its family, its height in device pixels at the screen's resolution, its CSS
+// weight and slant. An empty family means the desktop names none.
+struct ui_font_info {
+  std::string family;
+  int pixel_height = 0;
+  int weight = 400;
+  bool italic = false;
+};
+
 class display_driver {
  public:
   virtual ~display_driver() = default;
@@ -56,6 +69,9 @@ class display_driver {
   virtual display_resolution resolution() = 0;
   // The desktop colour of an index as 0x00BBGGRR; 0 for an unknown index.
   virtual uint32_t sys_color(int index) = 0;
+  // The desktop's font of a kind; by default fontconfig's match for "sans-serif", 12 pixels at
+  // 96 pixels per inch (scaled by the resolution), regular and upright, for every kind.
+  virtual ui_font_info ui_font(ui_font_kind kind);
 };
 
 // The driver in place: the headless one unless another was installed.

@@ -65,7 +65,6 @@ class application : public mswin::application {
   bool find_fallback_font(tool::handle<gool::font>& out, tool::wchars family_list,
                           gool::font* base, tool::wchars language, int script_class,
                           uint32_t code_point) override;
-  bool system_font(tool::wstring& kind, int& size, int& weight, bool& italic) override;
   // Installed families, then the memory families, each once; true.
   bool enum_font_families(const std::function<bool(tool::wchars)>& names,
                           const std::function<void(uint32_t, uint32_t)>& ranges) override;

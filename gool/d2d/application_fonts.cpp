@@ -80,16 +80,4 @@ bool application::enum_font_families(const std::function<bool(tool::wchars)>& na
   return true;
 }
 
-bool application::system_font(tool::wstring& kind, int& size, int& weight, bool& italic) {
-  guard g(lock());
-  font_tables* t = font_side();
-  if (!t || kind.length() != 0) return false;
-  // The message font: fontconfig's match for "sans-serif", 12 px at 96 ppi, regular, upright.
-  kind = t->default_family;
-  size = 12;
-  weight = 400;
-  italic = false;
-  return kind.length() != 0;
-}
-
 }  // namespace d2d

@@ -43,8 +43,6 @@ class application : public mswin::application {
   bool find_fallback_font(tool::handle<gool::font>& out, tool::wchars family_list,
                           gool::font* base, tool::wchars language, int script_class,
                           uint32_t code_point) override;
-  // The message font (kind ""): fontconfig's match for "sans-serif", 12 px, regular, upright.
-  bool system_font(tool::wstring& kind, int& size, int& weight, bool& italic) override;
   // Gathers, analyses and shapes a paragraph (text_analysis.cpp).
   bool analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
                          html::tflow::text_flow& flow, tool::slice<html::node*> nodes) override;

@@ -55,15 +55,4 @@ bool application::find_fallback_font(tool::handle<gool::font>& out, tool::wchars
                                  code_point);
 }
 
-bool application::system_font(tool::wstring& kind, int& size, int& weight, bool& italic) {
-  if (kind.length() != 0) return false;
-  const std::string family = pal::gdiplus::best_family("sans-serif");
-  if (family.empty()) return false;
-  kind = tool::wstring(family.c_str());
-  size = 12;
-  weight = 400;
-  italic = false;
-  return true;
-}
-
 }  // namespace gdi

@@ -1,6 +1,8 @@
 // The system's font families over fontconfig, with every answer cached.
 #include "pal/text/font_set.h"
 
+#include <algorithm>
+
 #include <fontconfig/fontconfig.h>
 
 namespace pal::text {
@@ -165,6 +167,42 @@ std::string font_set::family_with_char(uint32_t ch, const std::string& lang) {
   if (fs) FcFontSetDestroy(fs);
   with_char[key] = fam;
   return fam;
+}
+
+std::vector<std::string> font_set::families_with_char(uint32_t ch, const std::string& lang,
+                                                      size_t limit) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  auto key = std::make_tuple(ch, lang, limit);
+  auto it = all_with_char.find(key);
+  if (it != all_with_char.end()) return it->second;
+  pattern_ptr pat(FcPatternCreate());
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, ch);
+  FcPatternAddCharSet(pat.p, FC_CHARSET, cs);
+  FcCharSetDestroy(cs);
+  if (!lang.empty()) FcPatternAddString(pat.p, FC_LANG, u8(lang));
+  FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
+  FcDefaultSubstitute(pat.p);
+  FcResult r = FcResultNoMatch;
+  std::vector<std::string> out;
+  ++queries_;
+  FcFontSet* fs = FcFontSort(coll->config(), pat.p, FcFalse, nullptr, &r);
+  for (int i = 0; fs && i < fs->nfont && out.size() < limit; ++i) {
+    FcCharSet* fcs = nullptr;
+    if (FcPatternGetCharSet(fs->fonts[i], FC_CHARSET, 0, &fcs) != FcResultMatch || !fcs ||
+        !FcCharSetHasChar(fcs, ch))
+      continue;
+    // Monospaced, dual-width and character-cell fonts are left out.
+    int spacing = FC_PROPORTIONAL;
+    if (FcPatternGetInteger(fs->fonts[i], FC_SPACING, 0, &spacing) == FcResultMatch &&
+        spacing != FC_PROPORTIONAL)
+      continue;
+    std::string fam = get_string(fs->fonts[i], FC_FAMILY);
+    if (!fam.empty() && std::find(out.begin(), out.end(), fam) == out.end()) out.push_back(fam);
+  }
+  if (fs) FcFontSetDestroy(fs);
+  all_with_char[key] = out;
+  return out;
 }
 
 const std::vector<std::string>& font_set::families() {

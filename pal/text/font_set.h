@@ -50,6 +50,9 @@ class font_set : public tool::resource_x<font_set> {
   // An installed family covering the character, preferring one made for the language (a BCP 47
   // tag, may be empty); empty when no font has it.
   std::string family_with_char(uint32_t ch, const std::string& lang);
+  // The proportional installed families covering the character, each once, those fontconfig
+  // ranks first for the language (may be empty) first, at most `limit`.
+  std::vector<std::string> families_with_char(uint32_t ch, const std::string& lang, size_t limit);
   // The installed families, each once under its English name (else its first), sorted without
   // case.
   const std::vector<std::string>& families();
@@ -69,6 +72,7 @@ class font_set : public tool::resource_x<font_set> {
   std::map<std::tuple<std::string, int, bool>, face_file> faces;
   std::map<std::tuple<std::string, int, bool>, FcCharSet*> charsets;
   std::map<std::pair<uint32_t, std::string>, std::string> with_char;
+  std::map<std::tuple<uint32_t, std::string, size_t>, std::vector<std::string>> all_with_char;
   std::vector<std::string> family_list;
   bool listed = false;
 };

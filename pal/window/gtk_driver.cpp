@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -682,8 +683,10 @@ class gtk_display final : public display_driver {
   explicit gtk_display(display_driver& fallback) : fallback(fallback) {
     probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // never shown: its style context reads the theme
     refresh();
+    read_font();
     for (const char* name : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
       g_signal_connect_swapped(gtk_settings_get_default(), name, G_CALLBACK(on_theme), this);
+    g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-font-name", G_CALLBACK(on_font), this);
   }
   display_resolution resolution() override {
     int dpi = screen_dpi();
@@ -694,9 +697,49 @@ class gtk_display final : public display_driver {
     if (index < 0 || index >= sys_color_count) return 0;
     return colors[size_t(index)].load(std::memory_order_relaxed);
   }
+  // GTK's one interface font for every kind: the font the main thread read last.
+  ui_font_info ui_font(ui_font_kind kind) override {
+    ui_font_info f;
+    double size = 0;
+    bool absolute = false;
+    {
+      std::lock_guard guard(font_lock);
+      f = font, size = font_size, absolute = font_size_absolute;
+    }
+    if (f.family.empty()) return display_driver::ui_font(kind);
+    f.pixel_height = int(std::lround(absolute ? size : size * resolution().y / 72.0));
+    return f;
+  }
 
  private:
   static void on_theme(gtk_display* self) { self->refresh(); }
+  static void on_font(gtk_display* self) { self->read_font(); }
+
+  // Reads gtk-font-name ("Family Style Size", the size in points unless it says "px"); the
+  // pixels are worked out when asked, at the resolution then.
+  void read_font() {
+    gchar* name = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
+    ui_font_info f;
+    double size = 0;  // points, or pixels when absolute
+    bool absolute = false;
+    if (name) {
+      PangoFontDescription* d = pango_font_description_from_string(name);
+      if (const char* family = pango_font_description_get_family(d)) {
+        f.family = family;
+        f.family = f.family.substr(0, f.family.find(','));
+      }
+      size = double(pango_font_description_get_size(d)) / PANGO_SCALE;
+      absolute = pango_font_description_get_size_is_absolute(d);
+      f.weight = int(pango_font_description_get_weight(d));
+      f.italic = pango_font_description_get_style(d) != PANGO_STYLE_NORMAL;
+      pango_font_description_free(d);
+      g_free(name);
+    }
+    if (size <= 0) f.family.clear();
+    std::lock_guard guard(font_lock);
+    font = f, font_size = size, font_size_absolute = absolute;
+  }
 
   // Reads the theme's colours where it names them; the rest stay the fallback scheme's.
   void refresh() {
@@ -728,6 +771,10 @@ class gtk_display final : public display_driver {
   display_driver& fallback;
   GtkWidget* probe;
   std::array<std::atomic<uint32_t>, sys_color_count> colors{};
+  std::mutex font_lock;
+  ui_font_info font;
+  double font_size = 0;
+  bool font_size_absolute = false;
 };
 
 }  // namespace

@@ -93,9 +93,10 @@ TEST(d2d_application, backend_switches) {
   const struct {
     const char* arg;
     int32_t code;
-  } cases[] = {{"velkin-gfx=gdi", 1},        {"--velkin-gfx=d2d-warp", 2}, {"/velkin-gfx=d2d", 3},
-               {"velkin-gfx=skia", 4},       {"velkin-gfx=skia-opengl", 5},
-               {"velkin-gfx=d2d2", 0},       {"velkin-gfx", 0},           {"", 0}};
+  } cases[] = {{"velkin-gfx=gdi", 1},         {"velkin-gfx=d2d-warp", 2}, {" velkin-gfx=d2d\t", 3},
+               {"velkin-gfx=skia", 4},        {"velkin-gfx=skia-opengl", 5},
+               {"--velkin-gfx=d2d-warp", 0},  {"/velkin-gfx=d2d", 0},     {"VELKIN-GFX=D2D", 0},
+               {"velkin-gfx=d2d2", 0},        {"velkin-gfx", 0},          {"", 0}};
   for (const auto& c : cases)
     EXPECT_EQ(mswin::backend_switch(tool::chars(c.arg, strlen(c.arg))), c.code) << c.arg;
 }

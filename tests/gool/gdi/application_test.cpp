@@ -56,7 +56,7 @@ TEST(gdi_application, start_and_answers) {
 // Direct2D; a Direct2D application that cannot be made falls back to GDI+.
 TEST(gdi_application, backend_choice) {
   code_guard guard;
-  const char* gdi_switches[] = {"velkin-gfx=gdi", "-velkin-gfx=skia", "/velkin-gfx=skia-opengl"};
+  const char* gdi_switches[] = {"velkin-gfx=gdi", "velkin-gfx=skia", "velkin-gfx=skia-opengl"};
   for (const char* arg : gdi_switches) {
     const int32_t code = mswin::backend_switch(tool::chars(arg, std::strlen(arg)));
     ASSERT_NE(code, 0) << arg;

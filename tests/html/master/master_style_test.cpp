@@ -55,7 +55,7 @@ TEST(MasterStyle, TheBuiltInSheetFollowsTheThemingSwitch) {
     EXPECT_EQ(html::master_style_bag(), bag);  // made once
     EXPECT_GT(bag->rules.size(), 0u);
   });
-  in_child({"--ux-theming"}, [] {
+  in_child({"ux-theming"}, [] {
     html::master_style_bag();
     EXPECT_FALSE(gool::theming_flag());
     EXPECT_EQ(master_url(), "velkin:ux-master.css");
@@ -64,7 +64,7 @@ TEST(MasterStyle, TheBuiltInSheetFollowsTheThemingSwitch) {
 }
 
 TEST(MasterStyle, EveryControlSetDerivesFromItsBase) {
-  for (const char* theming : {"", "--ux-theming"}) {
+  for (const char* theming : {"", "ux-theming"}) {
     in_child({theming}, [] {
       html::style_bag* bag = html::master_style_bag();
       const char* sets[] = {"std-edit", "std-number-edit", "std-button", "std-toolbar-button", "std-button-menu",

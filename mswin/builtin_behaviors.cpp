@@ -1,0 +1,68 @@
+// The built-in behaviour factories: one per built-in name, registered in a fixed order; each makes
+// what the maker set for its name makes (html/view/behavior_makers.h), nothing while none is set.
+#include <mutex>
+
+#include "html/dom/name_tables.h"
+#include "html/view/behavior_makers.h"
+#include "html/view/ctl.h"
+#include "html/view/ctl_factory.h"
+#include "mswin/application.h"
+
+namespace mswin {
+
+namespace {
+
+constexpr const char* builtin_names[] = {
+    "clickable", "button", "check", "radio", "switch", "label", "toggle",
+    "frame", "history", "frame-set", "form", "style-bag",
+    "hyperlink", "htmlarea",
+    "textarea", "edit", "password",
+    "select", "select-multiple", "select-checkmarks", "tree", "tree-view", "tree-checkmarks",
+    "dropdown-select", "dropdown-multi-select",
+    "file-icon", "shell-icon", "file-thumbnail",
+    "calendar", "date", "time",
+    "masked-edit", "slider", "progress",
+    "menu-bar", "menu", "popup-menu", "popup-selector",
+    "number", "integer", "decimal",
+    "swipe", "swipe-touch", "scroll-bar", "column-resizer", "expandable-list", "collapsible-list",
+    "virtual-list",
+    "layer", "sticky-scroll", "marquee",
+    "lottie", "richtext", "plaintext", "output", "video", "custom-video",
+    "pager", "page-box", "page-content-box",
+    "reactor",
+    // Registered by the application's constructor after the window classes.
+    "windowed",
+};
+constexpr size_t windowed_index = std::size(builtin_names) - 1;
+static_assert(std::size(builtin_names) == 62);
+
+class builtin_factory : public html::ctl_factory {
+ public:
+  explicit builtin_factory(tool::chars name) : html::ctl_factory(name) {}
+  tool::handle<html::ctl> create(html::element* e) override {
+    html::behavior_maker make = html::find_behavior_maker(name.view());
+    return make ? make(e) : nullptr;
+  }
+};
+
+void register_builtin(const char* name) {
+  html::ctl_factory::register_factory(new builtin_factory(tool::chars(name)));
+}
+
+}  // namespace
+
+void application::register_behaviors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    html::ensure_name_tables();
+    for (size_t i = 0; i < windowed_index; ++i) register_builtin(builtin_names[i]);
+  });
+}
+
+void register_windowed_behavior() { register_builtin(builtin_names[windowed_index]); }
+
+tool::slice<const char*> application::builtin_behavior_names() {
+  return tool::slice<const char*>(builtin_names, std::size(builtin_names));
+}
+
+}  // namespace mswin
