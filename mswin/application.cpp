@@ -8,6 +8,7 @@
 #include "gool/path_image.h"
 #include "gool/process_services.h"
 #include "html/dom/name_tables.h"
+#include "mswin/window.h"
 #include "pal/image_decoder.h"
 
 namespace mswin {
@@ -36,7 +37,8 @@ application::application() {
   // never waits for the names lock while holding its own.
   html::ensure_name_tables();
   register_behaviors();
-  // The window classes register themselves with their windows' first creation.
+  // The child class and its messages; the popup classes come with the popups' own windows.
+  register_child_class();
   register_windowed_behavior();
   image_decoder();
 }

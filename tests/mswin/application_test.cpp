@@ -15,6 +15,7 @@
 #include "html/view/ctl_factory.h"
 #include "html/view/offscreen_view.h"
 #include "mswin/application.h"
+#include "mswin/window.h"
 #include "mswin/window_debug_output.h"
 #include "pal/display.h"
 #include "pal/text/font_set.h"
@@ -130,7 +131,10 @@ tool::handle<html::ctl> make_button(html::element*) { return new html::ctl(); }
 
 TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
   in_child([] {
+    EXPECT_EQ(mswin::idle_message(), 0u);
     ASSERT_TRUE(mswin::application::instance());
+    // The child class and its messages are registered with the application.
+    EXPECT_NE(mswin::idle_message(), 0u);
     static_assert(std::size(expected_names) == 62);
     for (size_t i = 0; i < std::size(expected_names); ++i) {
       tool::handle<html::ctl_factory> f = html::ctl_factory::at(int(i));
