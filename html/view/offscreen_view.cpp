@@ -47,12 +47,19 @@ void offscreen_view::animation_stepped(uint32_t now, html::element* e, html::ani
 }
 
 bool offscreen_view::paint(html::element* what) {
-  // Timers overdue while paints keep coming are fired first (every 16th paint of the thread).
-  service_overdue_timers();
+  // The window's paint: running animations are stepped, then timers overdue while paints keep
+  // coming are fired (every 16th paint of the thread), then the view paints.
+  auto before_paint = [this]() {
+    if (has_animations()) on_animation_timer();
+    service_overdue_timers();
+  };
   tool::handle<html::element> root = root_element;
-  if (!root || (what && !shows(what))) return false;
-  tool::handle<gool::graphics> g = make_surface();
-  if (!g) return false;
+  tool::handle<gool::graphics> g;
+  if (root && (!what || shows(what))) g = make_surface();
+  if (!g) {
+    before_paint();
+    return false;
+  }
 
   // For the paint this view is the thread's view and the bitmap's surface its drawing surface;
   // both are put back on the way out.
@@ -67,8 +74,8 @@ bool offscreen_view::paint(html::element* what) {
   } scope(*this, g.ptr());
   g->begin_paint();
 
-  // Running animations are stepped first: what they change is laid out and painted now.
-  if (has_animations()) on_animation_timer();
+  // What the animations change is laid out and painted now.
+  before_paint();
   view::paint(what, true);
   return true;
 }

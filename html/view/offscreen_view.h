@@ -30,12 +30,12 @@ class offscreen_view : public view {
 
   tool::chars type_name() const override { return tool::chars("html::offscreen_view"); }
 
-  // Paints the given element, or the root element, into the bitmap: overdue timers are serviced
-  // (every 16th paint of the thread), running animations are
-  // stepped (on_animation_timer while has_animations answers true), the queued updates are
-  // flushed, the root is laid out at
+  // Paints the given element, or the root element, into the bitmap: running animations are
+  // stepped (on_animation_timer while has_animations answers true), overdue timers are serviced
+  // (every 16th paint of the thread), the queued updates are flushed, the root is laid out at
   // the client size, and the element's paint runs at its position in view coordinates. False when
-  // there is no root or no surface for the client size.
+  // there is no root or no surface for the client size (the animations and timers are served all
+  // the same).
   bool paint(html::element* what = nullptr);
   using view::paint;
   // The surface over the bitmap while a paint runs.

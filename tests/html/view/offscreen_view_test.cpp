@@ -147,6 +147,11 @@ TEST(OffscreenView, RunningAnimationsAreSteppedBeforeThePaint) {
     if (running) want.push_back("tick");
     want.push_back("paint@0,0 width 200 root current provider");
     EXPECT_EQ(recording_document::log, want);
+    // Nothing to paint on: the animations are stepped all the same.
+    page.view->set_client_size({0, 100});
+    recording_document::log.clear();
+    EXPECT_FALSE(page.view->paint());
+    EXPECT_EQ(recording_document::log, running ? strings{"tick"} : strings{});
   }
 }
 
