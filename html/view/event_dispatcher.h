@@ -31,8 +31,9 @@ class event_dispatcher {
   bool send_behavior_phases(html::element* target, html::event_behavior& evt, bool correct);
 
   tool::handle<html::view> view;
-  // The first element whose event operation answered true; null until one does.
-  html::element* first_handler = nullptr;
+  // The first element whose event operation answered true; null until one does. Held: a handler
+  // may unload the document before the dispatcher's caller reads it.
+  tool::handle<html::element> first_handler;
 };
 
 }  // namespace html

@@ -312,9 +312,9 @@ bool element_phases(event_dispatcher& d, html::element* target, E& evt, bool cor
   walk_chain(v, Ops::group, evt, [&](html::ctl* c) { return Ops::handler(c, v, held, evt); });
   if (held) {
     bool bubbles = evt.bubbles();
-    element_pass<Ops>(v, held, nullptr, evt, true, bubbles, false, &d.first_handler, nullptr);
+    element_pass<Ops>(v, held, nullptr, evt, true, bubbles, false, nullptr, &d.first_handler);
     evt.code_word &= ~SINKING;
-    element_pass<Ops>(v, held, nullptr, evt, false, bubbles, false, &d.first_handler, nullptr);
+    element_pass<Ops>(v, held, nullptr, evt, false, bubbles, false, nullptr, &d.first_handler);
   } else {
     evt.code_word &= ~SINKING;
   }
