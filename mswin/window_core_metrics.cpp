@@ -1,10 +1,13 @@
 // mswin::window's resolution (cached per window, read from the nearest monitor) and its metrics in
-// device pixels: the platform metrics at the window's resolution, with the caption and sizing frame
-// from the decoration the window manager gives, and the kinds 18 to 27 of system-metric lengths.
+// device pixels: the platform metrics at the window's resolution (the theme's scroll-bar and check
+// sizes when the display names them, the caption and sizing frame from the decoration the window
+// manager gives, else the standard table), and the kinds 18 to 27 of system-metric lengths.
 #include <algorithm>
 
+#include "gool/resolution.h"
 #include "mswin/system_metrics.h"
 #include "mswin/window.h"
+#include "pal/display.h"
 #include "pal/window/monitors.h"
 
 namespace mswin {
@@ -36,6 +39,7 @@ int window::device_metric(int index) {
     if (e.top > e.bottom && index == SM_CYCAPTION) return e.top - e.bottom;
     if (e.left > 0 && (index == SM_CXSIZEFRAME || index == SM_CYSIZEFRAME)) return e.left;
   }
+  if (int themed = pal::display().theme_metric(index); themed > 0) return gool::mul_div(themed, ppi > 0 ? ppi : 96, 96);
   return scaled_metric(index, ppi);
 }
 

@@ -72,6 +72,9 @@ class display_driver {
   // The desktop's font of a kind; by default fontconfig's match for "sans-serif", 12 pixels at
   // 96 pixels per inch (scaled by the resolution), regular and upright, for every kind.
   virtual ui_font_info ui_font(ui_font_kind kind);
+  // A size the desktop's theme gives for a platform metric (an SM_* index), in pixels at 96 pixels
+  // per inch; 0 when the driver does not know it (the headless driver knows none).
+  virtual int theme_metric(int /*index*/) { return 0; }
 };
 
 // The driver in place: the headless one unless another was installed.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -676,8 +677,8 @@ class gtk_driver final : public window_detail::window_driver {
 
 gtk_driver* the_driver = nullptr;
 
-// The display service over GTK: the window layer's resolution and the theme's colours where the
-// theme names them (the rest of the scheme stays the headless one's).
+// The display service over GTK: the window layer's resolution, the theme's colours where the theme
+// names them (the rest of the scheme stays the headless one's), and its scroll-bar and check sizes.
 class gtk_display final : public display_driver {
  public:
   explicit gtk_display(display_driver& fallback) : fallback(fallback) {
@@ -710,6 +711,13 @@ class gtk_display final : public display_driver {
     f.pixel_height = int(std::lround(absolute ? size : size * resolution().y / 72.0));
     return f;
   }
+  // The theme's scroll-bar thickness (SM_CXVSCROLL 2, SM_CYHSCROLL 3) and menu check mark size
+  // (SM_CXMENUCHECK 71, SM_CYMENUCHECK 72), read from its style nodes.
+  int theme_metric(int index) override {
+    if (index == 2 || index == 3) return scrollbar_size.load(std::memory_order_relaxed);
+    if (index == 71 || index == 72) return menu_check_size.load(std::memory_order_relaxed);
+    return 0;
+  }
 
  private:
   static void on_theme(gtk_display* self) { self->refresh(); }
@@ -741,6 +749,37 @@ class gtk_display final : public display_driver {
     font = f, font_size = size, font_size_absolute = absolute;
   }
 
+  // The width a chain of style nodes takes: the borders, paddings and margins of every node on
+  // the path from `first` down, and the last node's minimum width.
+  static int node_width(std::initializer_list<const char*> names, size_t first, const char* root_class) {
+    GtkWidgetPath* path = gtk_widget_path_new();
+    int total = 0;
+    size_t at = 0;
+    for (const char* name : names) {
+      gtk_widget_path_append_type(path, G_TYPE_NONE);
+      gtk_widget_path_iter_set_object_name(path, -1, name);
+      if (at == 0 && root_class) gtk_widget_path_iter_add_class(path, -1, root_class);
+      if (at >= first) {
+        GtkStyleContext* style = gtk_style_context_new();
+        gtk_style_context_set_path(style, path);
+        GtkBorder border, padding, margin;
+        gtk_style_context_get_border(style, GTK_STATE_FLAG_NORMAL, &border);
+        gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
+        gtk_style_context_get_margin(style, GTK_STATE_FLAG_NORMAL, &margin);
+        total += border.left + border.right + padding.left + padding.right + margin.left + margin.right;
+        if (at + 1 == names.size()) {
+          int minimum = 0;
+          gtk_style_context_get(style, GTK_STATE_FLAG_NORMAL, "min-width", &minimum, nullptr);
+          total += minimum;
+        }
+        g_object_unref(style);
+      }
+      ++at;
+    }
+    gtk_widget_path_free(path);
+    return std::max(total, 0);
+  }
+
   // Reads the theme's colours where it names them; the rest stay the fallback scheme's.
   void refresh() {
     for (int index = 0; index < sys_color_count; ++index) {
@@ -766,6 +805,9 @@ class gtk_display final : public display_driver {
       }
       colors[size_t(index)].store(value, std::memory_order_relaxed);
     }
+    scrollbar_size.store(node_width({"scrollbar", "contents", "trough", "slider"}, 0, "vertical"),
+                         std::memory_order_relaxed);
+    menu_check_size.store(node_width({"menu", "menuitem", "check"}, 2, nullptr), std::memory_order_relaxed);
   }
 
   display_driver& fallback;
@@ -775,6 +817,7 @@ class gtk_display final : public display_driver {
   ui_font_info font;
   double font_size = 0;
   bool font_size_absolute = false;
+  std::atomic<int> scrollbar_size{0}, menu_check_size{0};
 };
 
 }  // namespace

@@ -211,4 +211,24 @@ TEST_F(engine_window, TheResolutionIsReadOnceFromTheMonitor) {
   pal::set_headless_monitors({});
 }
 
+TEST_F(engine_window, AResolutionChangeTakesTheNewResolutionAndTheSuggestedPlace) {
+  recording_window* w = make(html::WINDOW_TYPE_FRAME, pal::WS_POPUP, "<html/>", {100, 50, 299, 149});
+  w->on_dpi_changed({144, 144}, {10, 20, 309, 169});
+  EXPECT_EQ(w->pixels_per_inch(), (point{144, 144}));
+  pal::window_rect b;
+  ASSERT_TRUE(pal::window_bounds(w->hwnd(), b));
+  EXPECT_EQ(b, (pal::window_rect{10, 20, 310, 170}));  // the rectangle as suggested
+}
+
+TEST_F(engine_window, ActivationMakesTheWindowActive) {
+  recording_window* a = make(html::WINDOW_TYPE_FRAME, pal::WS_POPUP, "<html/>");
+  recording_window* b = make(html::WINDOW_TYPE_FRAME, pal::WS_POPUP, "<html/>");
+  pal::show_window(a->hwnd(), pal::SW_SHOW);
+  pal::show_window(b->hwnd(), pal::SW_SHOW);
+  EXPECT_TRUE(a->activate(true));
+  EXPECT_EQ(pal::active_window(), a->hwnd());
+  EXPECT_TRUE(b->activate(false));
+  EXPECT_EQ(pal::active_window(), b->hwnd());
+}
+
 }  // namespace

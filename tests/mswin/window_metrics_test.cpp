@@ -17,6 +17,8 @@ class test_display : public pal::display_driver {
  public:
   pal::display_resolution resolution() override { return {96, 96}; }
   uint32_t sys_color(int index) override { return index == pal::color_highlight ? highlight : 0x00332211; }
+  int theme_metric(int index) override { return index == mswin::SM_CXVSCROLL ? scrollbar : 0; }
+  int scrollbar = 0;
   uint32_t highlight = 0x00FF8000;  // COLORREF: blue FF, green 80, red 00
 };
 
@@ -104,6 +106,19 @@ TEST_F(engine_window, MetricKindsOfAnUndecoratedWindow) {
   w->resolution = {96, 96};
   EXPECT_EQ(w->system_metric(24), 23);  // maximized: the caption height
   EXPECT_EQ(w->system_metric(27), 8);   // padded border and sizing frame
+}
+
+TEST_F(engine_window, TheThemesSizesWinOverTheTable) {
+  test_display display;
+  display.scrollbar = 12;
+  pal::set_display(&display);
+  recording_window* w = make(html::WINDOW_TYPE_FRAME, pal::WS_POPUP);
+  w->resolution = {96, 96};
+  EXPECT_EQ(w->system_metric(19), 12);  // SM_CXVSCROLL from the theme
+  EXPECT_EQ(w->system_metric(18), 17);  // SM_CYHSCROLL: this theme names none
+  w->resolution = {144, 144};
+  EXPECT_EQ(w->system_metric(19), 18);
+  pal::set_display(nullptr);
 }
 
 }  // namespace

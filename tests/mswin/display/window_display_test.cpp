@@ -1,6 +1,6 @@
-// An engine window's icon on a real X server (run through scripts/with-display): the small and big
-// pictures reach the top-level's GtkWindow as its icon list, with straight colours; clearing them
-// leaves none.
+// An engine window on a real X server (run through scripts/with-display): the small and big icon
+// pictures reach the top-level's GtkWindow as its icon list, with straight colours, and clearing
+// them leaves none; the scroll-bar and check metrics come from the theme.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -8,6 +8,7 @@
 #include "gool/bitmap.h"
 #include "html/view/window_params.h"
 #include "mswin/window.h"
+#include "pal/display.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
@@ -59,6 +60,20 @@ TEST(window_icon_on_display, TheFrameShowsBothPictures) {
 
   w->on_detach();
   pal::destroy_window(h);
+}
+
+TEST(window_metrics_on_display, TheScrollBarAndCheckSizesAreTheThemes) {
+  ASSERT_STREQ(pal::window_driver_name(), "gtk");
+  int scrollbar = pal::display().theme_metric(2);
+  EXPECT_GT(scrollbar, 0);
+  EXPECT_EQ(pal::display().theme_metric(3), scrollbar);
+  EXPECT_GT(pal::display().theme_metric(71), 0);
+  html::window_params p(html::WINDOW_TYPE_FRAME);
+  tool::handle<mswin::window> w(new mswin::window(p));
+  w->resolution = {96, 96};
+  EXPECT_EQ(w->system_metric(19), scrollbar);
+  w->resolution = {192, 192};
+  EXPECT_EQ(w->system_metric(18), 2 * scrollbar);
 }
 
 }  // namespace
