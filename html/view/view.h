@@ -45,6 +45,8 @@ class text_layout;
 
 namespace html {
 
+class forwarded_object;
+
 // Children-changed kinds.
 enum children_change : int { children_added = 1, children_removed = 2, children_exchanged = 3 };
 
@@ -976,6 +978,18 @@ class view : public tool::resource,
   virtual tool::string view_name() { return tool::string("{unknown}"); }
   virtual gool::geom::point_t<int> scroll_pos() { return {0, 0}; }
   virtual uint32_t timer_clock() { return ms_clock(); }
+  // Passes the code, the rectangle and the value on to the object and answers its answer; print
+  // views may answer from their page layout first. False without an object.
+  virtual bool forward_to_object(html::forwarded_object* object, const tool::value& val,
+                                 const gool::geom::rect_t<int>& rc, int code);
+  // The script object of an element and its release: the plain view has no script objects.
+  virtual bool element_script_object(tool::handle<html::element> /*e*/, tool::value& /*out*/) { return false; }
+  virtual void release_element_script_object(tool::handle<html::element> /*e*/) {}
+  // The element's own value operations, with the element held during the call.
+  virtual bool get_element_value(tool::handle<html::element> e, tool::value& out, int flags);
+  virtual bool set_element_value(tool::handle<html::element> e, const tool::value& val, int flags);
+  // The view's media variables.
+  virtual tool::dictionary<tool::string, tool::value>& media_vars_of() { return variables; }
   // The element shows as a popup and the owner's document is this view's.
   virtual bool is_popup_of(html::view* owner, html::element* e);
   virtual bool toggle_touch_keyboard(bool show);

@@ -5,6 +5,7 @@
 #include "gool/path.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/view/forwarded_object.h"
 #include "html/view/view.h"
 #include "html/view/view_callback.h"
 #include "tool/utf8.h"
@@ -24,6 +25,22 @@ tool::handle<gool::path> view::create_path() {
 void view::set_host_callback(html::view_callback* cb) {
   if (host_callback.ptr() == cb) return;
   host_callback = cb;
+}
+
+bool view::forward_to_object(html::forwarded_object* object, const tool::value& val,
+                             const gool::geom::rect_t<int>& rc, int code) {
+  if (!object) return false;
+  tool::handle<html::forwarded_object> hold(object);
+  gool::geom::rect_t<int> copy = rc;
+  return object->on_forwarded(code, copy, val);
+}
+
+bool view::get_element_value(tool::handle<html::element> e, tool::value& out, int flags) {
+  return e && e->get_value(this, out, flags);
+}
+
+bool view::set_element_value(tool::handle<html::element> e, const tool::value& val, int flags) {
+  return e && e->set_value(this, val, flags);
 }
 
 bool view::is_popup_of(html::view* owner, html::element* e) {

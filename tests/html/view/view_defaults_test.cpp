@@ -9,6 +9,7 @@
 #include "gool/bitmap.h"
 #include "gool/image.h"
 #include "html/dom/state_bits.h"
+#include "html/view/forwarded_object.h"
 #include "html/view/view_callback.h"
 #include "tests/html/view/test_window.h"
 
@@ -101,6 +102,40 @@ TEST(ViewDefaults, EachDefaultAsGiven) {
          bool popup = v.is_popup_of(owner, e);
          owner->root_element = nullptr;
          return !plain && popup;
+       }},
+      {"forward_to_object hands the call on and answers its answer", [](test_window& v) {
+         struct taker : html::forwarded_object {
+           std::string got;
+           bool on_forwarded(int code, const gool::geom::rect_t<int>& rc, const tool::value& val) override {
+             got = std::to_string(code) + " " + std::to_string(rc.right) + " " + std::to_string(val.get_int());
+             return code == 7;
+           }
+         };
+         tool::handle<taker> t(new taker());
+         bool yes = v.forward_to_object(t, tool::value(5), {0, 0, 9, 9}, 7);
+         std::string first = t->got;
+         bool no = v.forward_to_object(t, tool::value(6), {0, 0, 3, 3}, 8);
+         return yes && !no && first == "7 9 5" && t->got == "8 3 6" && !v.forward_to_object(nullptr, {}, {}, 7);
+       }},
+      {"element script objects: none", [](test_window& v) {
+         tool::handle<html::element> e(new html::element(html::tag::t_div));
+         tool::value out;
+         bool none = !v.element_script_object(e, out);
+         v.release_element_script_object(e);
+         return none && out.is_undefined() && e->ref_count() == 1;
+       }},
+      {"element values through the element", [](test_window& v) {
+         tool::handle<html::element> e(new html::element(html::tag::t_div));
+         e->attributes.set(30, tool::wstring(u"12"));  // "value"
+         e->attributes.set(122, tool::wstring(u"integer"));  // "as"
+         tool::value out;
+         bool got = v.get_element_value(e, out, 0);
+         return got && out.get_int() == 12 && !v.get_element_value(nullptr, out, 0) &&
+                !v.set_element_value(nullptr, tool::value(1), 0);
+       }},
+      {"media_vars_of is the view's dictionary", [](test_window& v) {
+         v.variables[tool::string("x-test")] = tool::value(3);
+         return &v.media_vars_of() == &v.variables && v.media_vars_of()[tool::string("x-test")].get_int() == 3;
        }},
       {"debug_print_w goes out as UTF-8", [](test_window& v) {
          v.messages.clear();
