@@ -392,18 +392,22 @@ dc_graphics::dc_graphics(cairo_t* dc, rect r) : graphics(true) {
   clip = rect(0, 0, r.width() - 1, r.height() - 1);
 }
 
-tool::handle<dx_surface_graphics> dx_surface_graphics::create(cairo_surface_t* surface) {
-  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-  tool::handle<dx_surface_graphics> g(new dx_surface_graphics());
+bool dx_surface_graphics::bind_surface(cairo_surface_t* surface) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   cairo_t* dc = cairo_create(surface);
   tool::handle<pg::dc_render_target> t = new pg::dc_render_target();
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   const bool bound = t->bind_dc(dc, 0, 0, w, h);
   cairo_destroy(dc);
-  if (!bound) return nullptr;
-  g->set_target(t);
-  g->clip = rect(0, 0, w - 1, h - 1);
-  return g;
+  if (!bound) return false;
+  set_target(t);
+  clip = rect(0, 0, w - 1, h - 1);
+  return true;
+}
+
+tool::handle<dx_surface_graphics> dx_surface_graphics::create(cairo_surface_t* surface) {
+  tool::handle<dx_surface_graphics> g(new dx_surface_graphics());
+  return g->bind_surface(surface) ? g : nullptr;
 }
 
 }  // namespace d2d

@@ -252,8 +252,10 @@ class dx_surface_graphics : public graphics {
   static tool::handle<dx_surface_graphics> create(cairo_surface_t* surface);
   int backend_kind() const override { return 0; }
 
- private:
+ protected:
   dx_surface_graphics() : graphics(true) {}
+  // Draws into the whole image surface; false when it is not one or cannot be bound.
+  bool bind_surface(cairo_surface_t* surface);
 };
 
 }  // namespace d2d

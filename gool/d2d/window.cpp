@@ -155,6 +155,14 @@ bool window::lower_code() {
   }
 }
 
+bool window::recover_from_failed_paint(int32_t result) {
+  refresh_element_tree();
+  surface = nullptr;
+  if (result != pg::draw_recreate_target) return lower_code();
+  dirty_area = no_area;
+  return true;
+}
+
 bool window::paint_layered() {
   pal::window_handle h = hwnd();
   if (!h || !is_shown()) {
@@ -231,13 +239,7 @@ bool window::paint_layered() {
       if (first_layered_paint == 1) dirty_area = no_area;
       break;
     }
-    refresh_element_tree();
-    surface = nullptr;
-    if (result == pg::draw_recreate_target) {
-      dirty_area = no_area;
-    } else if (!lower_code()) {
-      break;
-    }
+    if (!recover_from_failed_paint(result)) break;
   }
   first_layered_paint = 1;
   if (test_failed) refresh();
@@ -270,13 +272,7 @@ bool window::paint_now(html::element* e, bool keep) {
     if (t->pushed() > 0) t->pop_axis_aligned_clip();
     const int32_t result = g->end_draw();
     if (result == pg::draw_ok) break;
-    refresh_element_tree();
-    surface = nullptr;
-    if (result == pg::draw_recreate_target) {
-      dirty_area = no_area;
-    } else if (!lower_code()) {
-      break;
-    }
+    if (!recover_from_failed_paint(result)) break;
   }
   if (!surface) {
     refresh();

@@ -79,6 +79,10 @@ class window : public mswin::window {
   void clear_surface(graphics* g, pal::gfx2d::color_f c, bool keep_alpha);
   // Steps the code down after a failure of a layered or immediate paint: false when it ended.
   bool lower_code();
+  // After a failed layered or immediate paint: the elements are told, the surface dropped, and a
+  // lost target repaints the whole client, another failure steps the code down. False when no
+  // further attempt should be made.
+  bool recover_from_failed_paint(int32_t result);
   // The surface the view draws on during a paint.
   graphics* painting_surface = nullptr;
 };

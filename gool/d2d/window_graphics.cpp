@@ -103,17 +103,8 @@ cairo_t* layered_window_graphics_hdc::interop_dc() {
 }
 
 tool::handle<dx_window_graphics> dx_window_graphics::create(cairo_surface_t* host_surface) {
-  if (!host_surface || cairo_surface_get_type(host_surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
   tool::handle<dx_window_graphics> g(new dx_window_graphics());
-  cairo_t* dc = cairo_create(host_surface);
-  tool::handle<pg::dc_render_target> t = new pg::dc_render_target();
-  const int w = cairo_image_surface_get_width(host_surface), h = cairo_image_surface_get_height(host_surface);
-  const bool bound = t->bind_dc(dc, 0, 0, w, h);
-  cairo_destroy(dc);
-  if (!bound) return nullptr;
-  g->set_target(t);
-  g->clip = rect(0, 0, w - 1, h - 1);
-  return g;
+  return g->bind_surface(host_surface) ? g : nullptr;
 }
 
 offscreen_graphics::offscreen_graphics(graphics* compatible_with, point size) : graphics(true) {

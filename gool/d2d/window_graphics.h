@@ -82,14 +82,13 @@ class layered_window_graphics_hdc : public window_graphics {
 };
 
 // The surface of a window drawing into the host's image surface (the host presents it).
-class dx_window_graphics : public graphics {
+class dx_window_graphics : public dx_surface_graphics {
  public:
   // Transparent; null when the host's surface is not an image surface.
   static tool::handle<dx_window_graphics> create(cairo_surface_t* host_surface);
-  int backend_kind() const override { return 0; }
 
  private:
-  dx_window_graphics() : graphics(true) {}
+  dx_window_graphics() = default;
 };
 
 // A transparent surface over an off-screen target compatible with another surface's, sized in

@@ -28,6 +28,20 @@ std::string get_string(FcPattern* p, const char* object) {
   return reinterpret_cast<const char*>(v);
 }
 
+// A pattern asking for a font covering the character, in the language when one is given, with
+// the configuration's substitutions applied.
+FcPattern* char_pattern(FcConfig* config, uint32_t ch, const std::string& lang) {
+  FcPattern* p = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, ch);
+  FcPatternAddCharSet(p, FC_CHARSET, cs);
+  FcCharSetDestroy(cs);
+  if (!lang.empty()) FcPatternAddString(p, FC_LANG, u8(lang));
+  FcConfigSubstitute(config, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  return p;
+}
+
 // A pattern asking for a family at a CSS weight and slant, normal width.
 FcPattern* face_pattern(const std::string& family, int weight, bool italic) {
   FcPattern* p = FcPatternCreate();
@@ -143,14 +157,7 @@ std::string font_set::family_with_char(uint32_t ch, const std::string& lang) {
   auto key = std::make_pair(ch, lang);
   auto it = with_char.find(key);
   if (it != with_char.end()) return it->second;
-  pattern_ptr pat(FcPatternCreate());
-  FcCharSet* cs = FcCharSetCreate();
-  FcCharSetAddChar(cs, ch);
-  FcPatternAddCharSet(pat.p, FC_CHARSET, cs);
-  FcCharSetDestroy(cs);
-  if (!lang.empty()) FcPatternAddString(pat.p, FC_LANG, u8(lang));
-  FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
-  FcDefaultSubstitute(pat.p);
+  pattern_ptr pat(char_pattern(coll->config(), ch, lang));
   FcResult r = FcResultNoMatch;
   std::string fam;
   // The sorted list puts fonts covering the character first; take the first that really does.
@@ -175,14 +182,7 @@ std::vector<std::string> font_set::families_with_char(uint32_t ch, const std::st
   auto key = std::make_tuple(ch, lang, limit);
   auto it = all_with_char.find(key);
   if (it != all_with_char.end()) return it->second;
-  pattern_ptr pat(FcPatternCreate());
-  FcCharSet* cs = FcCharSetCreate();
-  FcCharSetAddChar(cs, ch);
-  FcPatternAddCharSet(pat.p, FC_CHARSET, cs);
-  FcCharSetDestroy(cs);
-  if (!lang.empty()) FcPatternAddString(pat.p, FC_LANG, u8(lang));
-  FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
-  FcDefaultSubstitute(pat.p);
+  pattern_ptr pat(char_pattern(coll->config(), ch, lang));
   FcResult r = FcResultNoMatch;
   std::vector<std::string> out;
   ++queries_;
