@@ -7,6 +7,7 @@
 
 #include "html/view/touch_contact.h"
 #include "html/view/view.h"
+#include "mswin/window.h"
 #include "pal/window/focus.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
@@ -80,10 +81,7 @@ bool mouse_call_of(pal::window_handle window, uint32_t message, uintptr_t wparam
     }
     default: return false;
   }
-  if (button && (uint32_t(pal::window_long(window, pal::GWL_EXSTYLE)) & pal::WS_EX_LAYOUTRTL)) {
-    pal::window_rect client;
-    if (pal::client_rect(window, client)) out.x = client.right - out.x - client.left + 1;
-  }
+  if (button) out.x = mirror_x(window, out.x);
   return true;
 }
 

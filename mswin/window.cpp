@@ -14,6 +14,7 @@
 #include "mswin/window_controls.h"
 #include "pal/window/focus.h"
 #include "pal/window/message_queue.h"
+#include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 
@@ -63,6 +64,7 @@ bool window::setup(const html::window_params& p) {
   if (p.parent) set_parent_view(p.parent);
   unowned = p.unowned != 0;
   main_window = p.main_window != 0;
+  own_vm = p.own_vm == 1 ? 1 : 0;
   window_type = p.type;
   if (html::view* owner = parent_view())
     debug_mode = owner->debug_mode;
@@ -75,12 +77,12 @@ bool window::setup(const html::window_params& p) {
 
 void window::detach() {
   tool::handle<html::view> hold(this);
-  if (pal::window_handle h = hwnd()) {
-    pal::kill_timer(h, idle_timer_id);
-    wake_timer = false;
-  }
-  has_tray_icon = false;
+  pal::window_handle h = hwnd();
   close();
+  // After closing, so that a wake-up asked for while closing does not keep the timer.
+  if (h && pal::is_window(h)) pal::kill_timer(h, idle_timer_id);
+  wake_timer = false;
+  has_tray_icon = false;
 }
 
 bool window::activate(bool /*front*/) {
@@ -133,7 +135,14 @@ bool window::on_moving(gool::geom::rect_t<int>& /*r*/) { return false; }
 bool window::on_tray_icon(gool::geom::point_t<int> /*pt*/, int /*button*/, int /*argument*/) { return false; }
 
 void window::enable(bool on) {
-  if (pal::window_handle h = hwnd()) pal::enable_window(h, on);
+  pal::window_handle h = hwnd();
+  if (!h) return;
+  pal::enable_window(h, on);
+  // Enabled again: the element that had the focus gets it back.
+  if (on && hwnd() == h) {
+    tool::handle<html::element> e(last_focus.ptr());
+    if (e) set_focus_element(e, 0, false);
+  }
 }
 
 // ---- Focus

@@ -225,7 +225,7 @@ class window : public html::view {
   tool::handle<gool::image> window_icon;
   uint8_t nc_move_guard = 0;     // set: the cursor and capture setters do nothing
   uint8_t click_focus = 255;     // set while a press gives the window the system focus
-  uint8_t touch_hover = 255;     // set (not 0, not 255): mouse calls carry the touch bit
+  uint8_t own_vm = 0;            // the window was made with its own script machine (kept for the script view)
   tool::handle<gool::cursor> current_cursor;
   bool wake_timer = false;       // the 10 ms idle timer runs
   bool close_pending = false;    // destroy the window when the current message is done (view_lock)

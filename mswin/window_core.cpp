@@ -49,8 +49,8 @@ int mirror_x(pal::window_handle window, int x) {
   if (!(uint32_t(pal::window_long(window, pal::GWL_EXSTYLE)) & pal::WS_EX_LAYOUTRTL)) return x;
   pal::window_rect client;
   if (!pal::client_rect(window, client)) return x;
-  // As the mouse input mirrors its points, so that both agree.
-  return client.right - x - client.left + 1;
+  // Mirrored across the client area, [left, right) onto itself (the mouse input uses this too).
+  return client.right - 1 - (x - client.left);
 }
 
 point screen_to_window(pal::window_handle window, point pt, bool client) {

@@ -14,6 +14,7 @@
 #include "mswin/window_proc.h"
 #include "mswin/window_proc_rules.h"
 #include "pal/window/focus.h"
+#include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
@@ -70,7 +71,7 @@ intptr_t create_view(pal::window_handle h, uint32_t message, uintptr_t wparam, i
 
 // The view's mouse entry with the touch bit while a gesture's finger hovers.
 bool mouse_entry(window* w, uint32_t code, uint32_t buttons, uint32_t key_state, point pt) {
-  if (html::tristate_yes(w->touch_hover)) key_state |= key_touch;
+  if (html::tristate_yes(w->touch_active)) key_state |= key_touch;
   return w->on_mouse_raw(code, buttons, key_state, pt);
 }
 
@@ -79,8 +80,15 @@ bool mouse_entry(window* w, uint32_t code, uint32_t buttons, uint32_t key_state,
 bool mouse_message(window* w, pal::window_handle h, uint32_t message, uintptr_t wparam, intptr_t lparam,
                    bool& handled) {
   mouse_call m;
-  if (!mouse_call_of(h, message, wparam, lparam, html::tristate_yes(w->touch_hover), m)) return false;
-  if (m.code != html::MOUSE_WHEEL) w->last_mouse_point = {m.x, m.y};
+  if (!mouse_call_of(h, message, wparam, lparam, html::tristate_yes(w->touch_active), m)) return false;
+  if (m.code == html::MOUSE_WHEEL) {
+    // The wheel's screen point becomes window coordinates: client-relative for a standard frame,
+    // window-relative for a custom one.
+    point pt = screen_to_window(h, {pal::lparam_x(lparam), pal::lparam_y(lparam)}, w->current_frame_kind() == 0);
+    m.x = pt.x, m.y = pt.y;
+  } else {
+    w->last_mouse_point = {m.x, m.y};
+  }
   if (m.code == html::MOUSE_DOWN && pal::focus_window() != h) {
     int32_t state = w->window_state();
     if (state != 2 && state != 4) {
@@ -168,9 +176,8 @@ bool scroll_bar_message(window* w, uint32_t message, uintptr_t wparam) {
 intptr_t tray_callback(window* w, intptr_t lparam, bool& handled) {
   int button = lparam == intptr_t(pal::WM_LBUTTONUP) ? 1 : lparam == intptr_t(pal::WM_RBUTTONUP) ? 2 : 0;
   if (!button) return 0;
-  // The pointer's last position over the window stands for the cursor position.
-  point pt = w->last_mouse_point;
-  pal::client_to_screen(w->hwnd(), pt.x, pt.y);
+  point pt;
+  pal::cursor_position(pt.x, pt.y);
   handled = w->on_tray_icon(pt, button, 255);
   return 0;
 }

@@ -27,7 +27,7 @@ intptr_t on_gesture_notify(window* w, pal::window_handle h, intptr_t lparam, boo
   if (!notify) return 0;
   gool::geom::point_t<int> pt{notify->x, notify->y};
   pal::screen_to_client(h, pt.x, pt.y);
-  w->touch_hover = 1;
+  w->touch_active = 1;
   // The view learns the element under the finger before it is asked about gestures there.
   finger_mouse(w, html::MOUSE_ENTER, pt);
   if (w->hwnd() != h) return 0;

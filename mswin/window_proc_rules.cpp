@@ -3,6 +3,7 @@
 #include "mswin/window_proc_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
@@ -52,11 +53,12 @@ intptr_t fixed_size_hit_test(intptr_t code, bool resizable) {
 
 bool track_size_with_frame(gool::geom::point_t<int> size, const gool::geom::rect_t<int>& margins,
                            gool::geom::point_t<int>& out) {
-  if (size.x < 1 || size.y < 1) return false;
+  // 0 is the inherit marker as the window reads it: the frame alone.
+  if (size.x < 0 || size.y < 0) return false;
   auto grow = [](int client, int before, int after) {
     int64_t sum = int64_t(std::min(client, largest_track_size)) + int64_t(std::max(before, 0)) +
                   int64_t(std::max(after, 0));
-    return int(std::min<int64_t>(sum, largest_track_size));
+    return int(std::min<int64_t>(sum, INT32_MAX));
   };
   out = {grow(size.x, margins.left, margins.right), grow(size.y, margins.top, margins.bottom)};
   return true;

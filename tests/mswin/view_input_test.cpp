@@ -267,8 +267,8 @@ TEST_F(view_input, PressesOfARightToLeftWindowAreMirrored) {
   window = make(0, 0, 200, 100, pal::WS_EX_LAYOUTRTL);
   P move;
   move.kind = P::motion, move.window = window, move.x = 30, move.y = 40;
-  // Moves keep their point; presses count x from the right edge.
-  EXPECT_EQ(feed({move, button(P::press, 1, 30, 40)}), (strings{"mouse 2 0 0 30,40", "mouse 4 1 0 171,40"}));
+  // Moves keep their point; presses count x from the right edge (the last column is 199).
+  EXPECT_EQ(feed({move, button(P::press, 1, 30, 40)}), (strings{"mouse 2 0 0 30,40", "mouse 4 1 0 169,40"}));
 }
 
 TEST_F(view_input, TouchFramesComingAndGoing) {

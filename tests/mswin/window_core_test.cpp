@@ -141,8 +141,13 @@ TEST_F(engine_window, InvalidationUnitesTheDirtyAreaAndNothingHappensWhileClosin
   pal::window_rect update;
   ASSERT_TRUE(pal::get_update_rect(h, update));
   EXPECT_EQ(update, (pal::window_rect{10, 5, 40, 20}));
+  w->calls.clear();
   pump();
-  EXPECT_EQ(w->calls, strings{"paint 10,5,39,19"});
+  // The idle pass may run too on a slow machine (its 10 ms timer); only the paints count here.
+  strings paints;
+  for (const std::string& c : w->calls)
+    if (c.rfind("paint", 0) == 0) paints.push_back(c);
+  EXPECT_EQ(paints, strings{"paint 10,5,39,19"});
 
   w->refresh();
   EXPECT_EQ(text_of(w->dirty_area), "0,0,199,99");

@@ -151,7 +151,9 @@ class probe_window : public mswin::window {
     scope s(*this, "idle");
     return mswin::window::do_idle_now();
   }
-  bool on_tray_icon(point, int button, int argument) override {
+  point tray_point{-1, -1};
+  bool on_tray_icon(point pt, int button, int argument) override {
+    tray_point = pt;
     scope s(*this, "tray " + std::to_string(button) + " " + std::to_string(argument));
     return button == 1;
   }
@@ -401,7 +403,7 @@ TEST_F(window_dispatch, MessageTable) {
       }
     };
     w->calls.clear();
-    w->touch_hover = 255;
+    w->touch_active = 255;
     bool handled = !r.handled;
     intptr_t result = send(h, r.message, uintptr_t(value(r.wparam)), value(r.lparam), handled);
     EXPECT_EQ(w->calls, r.calls) << r.name;
@@ -422,6 +424,46 @@ TEST_F(window_dispatch, WhoisAnswersTheRootAtTheGivenAddress) {
   EXPECT_NE(slot, nullptr);
   EXPECT_EQ(mswin::element_of_window(w->hwnd()), w->root_element.ptr());
   EXPECT_EQ(mswin::element_of_window(plain()), nullptr);
+}
+
+TEST_F(window_dispatch, IdleAndTrayMessagesReachTheView) {
+  probe_window* w = open();
+  pal::window_handle h = w->hwnd();
+  bool handled = false;
+  w->calls.clear();
+  EXPECT_EQ(send(h, mswin::idle_message(), 0, 0, handled), 0);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(w->calls, strings{"idle"});
+
+  // The tray callback answers releases of the left and right buttons at the cursor's position.
+  pal::pointer_event motion;
+  motion.window = h, motion.x = 7, motion.y = 9;
+  pal::translate_pointer(motion);
+  pump();
+  int cx = 0, cy = 0;
+  pal::cursor_position(cx, cy);
+  w->last_mouse_point = {50, 40};  // not where the cursor is
+  struct row {
+    intptr_t lparam;
+    strings calls;
+    bool handled;
+  } rows[] = {
+      {intptr_t(pal::WM_LBUTTONUP), {"tray 1 255"}, true},
+      {intptr_t(pal::WM_RBUTTONUP), {"tray 2 255"}, false},  // the probe handles the left button only
+      {intptr_t(pal::WM_LBUTTONDOWN), {}, false},
+      {intptr_t(pal::WM_MOUSEMOVE), {}, false},
+  };
+  for (const row& r : rows) {
+    w->calls.clear();
+    w->tray_point = {-1, -1};
+    handled = false;
+    send(h, mswin::tray_callback_message(), 0, r.lparam, handled);
+    EXPECT_EQ(w->calls, r.calls) << r.lparam;
+    EXPECT_EQ(handled, r.handled) << r.lparam;
+    if (!r.calls.empty()) {
+      EXPECT_EQ(w->tray_point, (point{cx, cy})) << r.lparam;
+    }
+  }
 }
 
 TEST_F(window_dispatch, MessagesForAWindowWithoutAViewDoNothing) {
@@ -538,9 +580,16 @@ TEST_F(window_dispatch, TrackSizesGrowByTheFrameAndOnlyTheMinimumHandles) {
   info.max_track = {3, 4};
   send(h, pal::WM_GETMINMAXINFO, 0, intptr_t(&info), handled);
   EXPECT_TRUE(handled);
-  EXPECT_EQ(info.min_track.x, 32767);
-  EXPECT_EQ(info.min_track.y, 32767);
+  EXPECT_EQ(info.min_track.x, 32767 + frame.left + frame.right);
+  EXPECT_EQ(info.min_track.y, 32767 + frame.top + frame.bottom);
   EXPECT_EQ(info.max_track.x, 3);
+
+  // An inherited component is the frame alone; the other one still counts.
+  w->set_min_track_size({mswin::track_inherit, 150});
+  send(h, pal::WM_GETMINMAXINFO, 0, intptr_t(&info), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(info.min_track.x, frame.left + frame.right);
+  EXPECT_EQ(info.min_track.y, 150 + frame.top + frame.bottom);
 }
 
 TEST_F(window_dispatch, SizingAndMovingWriteTheViewsRectangleBack) {
@@ -612,17 +661,29 @@ TEST_F(window_dispatch, MouseWordsFollowTouchHoverAndRightToLeft) {
   probe_window* w = open(pal::WS_POPUP, pal::WS_EX_LAYOUTRTL);
   pal::window_handle h = w->hwnd();
   bool handled = false;
-  w->touch_hover = 1;
+  w->touch_active = 1;
   send(h, pal::WM_MOUSEMOVE, 0, lp(10, 20), handled);
   send(h, pal::WM_LBUTTONDOWN, 0, lp(10, 20), handled);
   send(h, pal::WM_LBUTTONUP, 0, lp(10, 20), handled);
   send(h, pal::WM_LBUTTONDBLCLK, 0, lp(10, 20), handled);
-  w->touch_hover = 0;
+  w->touch_active = 0;
   send(h, pal::WM_MOUSEMOVE, 0, lp(10, 20), handled);
-  // Presses, releases and double clicks are mirrored (200 - 10 - 0 + 1), moves are not.
-  EXPECT_EQ(w->calls, (strings{"mouse 2 0x0 0x40 10,20", "mouse 4 0x1 0x40 191,20", "mouse 3 0x1 0x40 191,20",
-                               "mouse 5 0x1 0x40 191,20", "mouse 2 0x0 0x0 10,20"}));
+  // Presses, releases and double clicks are mirrored inside the client area (199 - 10), moves are not.
+  EXPECT_EQ(w->calls, (strings{"mouse 2 0x0 0x40 10,20", "mouse 4 0x1 0x40 189,20", "mouse 3 0x1 0x40 189,20",
+                               "mouse 5 0x1 0x40 189,20", "mouse 2 0x0 0x0 10,20"}));
   EXPECT_EQ(w->last_mouse_point, (point{10, 20}));
+}
+
+TEST_F(window_dispatch, EnablingAgainGivesTheFocusBackToTheRememberedElement) {
+  probe_window* w = open();
+  pal::window_handle h = w->hwnd();
+  tool::handle<html::element> remembered(w->root_element);
+  w->last_focus = remembered;
+  pal::enable_window(h, false);
+  w->calls.clear();
+  w->mswin::window::enable(true);  // the probe's own override only records
+  EXPECT_TRUE(pal::is_window_enabled(h));
+  EXPECT_EQ(w->calls, (strings{"enable 1", "focus_element 0"}));
 }
 
 TEST_F(window_dispatch, WindowStateAndShowStateTracking) {
@@ -696,7 +757,7 @@ TEST_F(window_dispatch, GesturesAreConfiguredAndStepsReachTheView) {
   bool handled = false;
   send(h, pal::WM_GESTURENOTIFY, 0, intptr_t(&notify), handled);
   EXPECT_TRUE(handled);
-  EXPECT_EQ(w->touch_hover, 1);
+  EXPECT_EQ(w->touch_active, 1);
   EXPECT_EQ(pal::gesture_configuration(h),
             (std::vector<pal::gesture_config>{{3, 1, 0}, {4, 0x2, 0x1C}}));
 

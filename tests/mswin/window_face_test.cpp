@@ -69,10 +69,10 @@ TEST_F(engine_window, ConversionsMirrorRightToLeftWindows) {
     point ltr, rtl;
   };
   const row rows[] = {
-      // The mirror is the mouse input's: client right (exclusive) - x - client left + 1.
-      {{100, 50}, {0, 0}, {201, 0}},
-      {{299, 149}, {199, 99}, {2, 99}},
-      {{150, 60}, {50, 10}, {151, 10}},
+      // Mirrored inside the client area: the first column is the last one, both ways.
+      {{100, 50}, {0, 0}, {199, 0}},
+      {{299, 149}, {199, 99}, {0, 99}},
+      {{150, 60}, {50, 10}, {149, 10}},
   };
   for (const row& r : rows) {
     for (bool client : {true, false}) {
@@ -82,7 +82,8 @@ TEST_F(engine_window, ConversionsMirrorRightToLeftWindows) {
       EXPECT_EQ(mswin::window_to_screen(ltr->hwnd(), r.ltr, client), r.screen);
     }
   }
-  EXPECT_EQ(mswin::mirror_x(rtl->hwnd(), 0), 201);
+  EXPECT_EQ(mswin::mirror_x(rtl->hwnd(), 0), 199);
+  EXPECT_EQ(mswin::mirror_x(rtl->hwnd(), 199), 0);
   EXPECT_EQ(mswin::mirror_x(ltr->hwnd(), 0), 0);
 }
 

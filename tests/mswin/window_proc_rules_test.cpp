@@ -90,12 +90,12 @@ TEST(window_proc_rules, TrackSizeWithFrame) {
   } rows[] = {
       {{200, 100}, true, {216, 139}},
       {{1, 1}, true, {17, 40}},
-      {{int32_t(0x80000000u), int32_t(0x80000000u)}, false, {}},  // the inherit marker
-      {{0, 100}, false, {}},                                       // a zero component
+      {{int32_t(0x80000000u), int32_t(0x80000000u)}, false, {}},  // not set
+      {{0, 100}, true, {16, 139}},                                 // an inherited width: the frame alone
       {{200, -5}, false, {}},                                      // a script's negative size
-      {{2000000000, 2000000000}, true, {32767, 32767}},            // clamped, no overflow
-      {{32767, 100}, true, {32767, 139}},
-      {{2147483647, 2147483647}, true, {32767, 32767}},
+      {{2000000000, 2000000000}, true, {32783, 32806}},            // clamped, then the frame added
+      {{32767, 100}, true, {32783, 139}},
+      {{2147483647, 2147483647}, true, {32783, 32806}},
   };
   for (const row& r : rows) {
     point out{-1, -1};
