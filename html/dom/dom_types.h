@@ -50,7 +50,8 @@ using text_buffer = tool::array<char16_t>;
 // Visitors answer true to stop the walk.
 using node_predicate = std::function<bool(node*)>;
 using element_predicate = std::function<bool(element*)>;
-using image_visitor = std::function<void(element*, gool::image*)>;
+// An image of an element with its URL (empty when it has none).
+using image_visitor = std::function<void(tool::chars url, gool::image*)>;
 using node_notice = std::function<void(node*, uintptr_t, uintptr_t)>;
 // An edit of an element's runtime style map; answers whether it changed the map.
 using runtime_style_edit = std::function<bool(style_prop_map*)>;

@@ -395,6 +395,20 @@ class element : public node,
   // through set_value (view, value, true).
   void deliver_pending_value(html::view* v);
 
+  // ---- Relations (tree_relations.cpp): the deepest common element through the parent links (an
+  // element with itself: its parent, or itself for common_ancestor), and through the layout
+  // parents of a view, null unless both are shown in it.
+  static html::element* common_parent(html::element* a, html::element* b);
+  static html::element* common_ancestor(html::element* a, html::element* b);
+  static html::element* common_layout_parent(html::view* v, html::element* a, html::element* b);
+  // Exchanges the places of the two elements; false, nothing changed, for the same element, one
+  // without parent or index, one inside the other, or a row (a TD) with something else.
+  bool swap_with(html::element* other, html::view* v);
+
+  // ---- Content (element_content.cpp): the attribute of the name without its leading "-", else
+  // the computed style's custom property of the full name; false when neither is there.
+  bool attribute_or_style_value(tool::chars name, tool::wstring& out);
+
   // Applies the operation once to each element child: first those the layout-order visit
   // offers, then the rest of the child array. The answers do not stop the walk.
   void for_each_child_once(const std::function<void(html::element*)>& op);

@@ -21,10 +21,6 @@ html::bookmark element_class::last_caret_stop(html::element*, html::view*) const
 html::bookmark element_class::position_at_point(html::element*, html::view*, gool::geom::point_t<int>) const { return html::bookmark(); }
 bool element_class::move_caret(html::element*, html::view*, html::bookmark&, int) const { return false; }
 
-// ---- Extension points: the view parses markup into the element (behaviours first).
-
-bool element_class::set_inner_html(html::element*, html::view*, tool::bytes) const { return false; }
-
 // ---- The HTML writer's element operations.
 
 void element_class::emit_start_tag(html::element* self, html::ostream& out, unsigned) const {
@@ -86,14 +82,6 @@ html::view* element_class::frame_ancestor_view(html::element*, html::view*, bool
 void element_class::paint_content(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>, bool) const {}
 bool element_class::has_own_foreground(html::element*, html::view*) const { return false; }
 void element_class::draw_selection(html::element*, html::view*, gool::graphics*, gool::geom::point_t<int>) const {}
-
-// ---- Extension points: element content and images.
-
-bool element_class::window_position(html::element*, html::view*, gool::geom::point_t<int>&) const { return false; }
-void element_class::image_arrived(html::element*, html::view*, gool::image*) const {}
-void element_class::each_image(html::element*, html::view*, const html::image_visitor&) const {}
-bool element_class::load_popup(html::element*, html::view*, tool::wchars, tool::handle<html::element>&) const { return false; }
-html::view* element_class::hosting_view(html::element*, html::view*) const { return nullptr; }
 
 // ---- Extension points: style scripts.
 

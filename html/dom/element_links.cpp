@@ -1,6 +1,6 @@
 // Element answers to the node's link and position slots (owner, ancestors, start and end
-// positions, clamping), the plain element's answers to tabular queries, its control kind, inner
-// text setter, runtime variables and layout-data reset.
+// positions, clamping), the plain element's answers to tabular queries, runtime variables and
+// layout-data reset.
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -170,28 +170,6 @@ html::element* element_class::column_query_2(html::element*, int) const { return
 html::element* element_class::cell_at(html::element*, int, int) const { return nullptr; }
 
 // ---- Content and variables
-
-int element_class::control_kind(html::element* self) const {
-  // Extension point: the behaviours of the chain answer first (behaviours).
-  tool::wstring v;
-  if ((self->state & state_popup) && self->attributes.get_to(a_role, v) && v.view() == tool::wchars(u"tooltip"))
-    return 33;
-  int t = self->tag_id();
-  if ((t == tag::t_input || t == tag::t_widget) && self->attributes.get_to(a_type, v) && v.view() == tool::wchars(u"hidden"))
-    return 34;
-  return self->script_object ? 1 : 0;
-}
-
-int element_class::control_kind_in(html::element* self, html::view* v) const {
-  self->style(v, nullptr, 1);
-  return self->control_kind();
-}
-
-void element_class::set_inner_text(html::element* self, html::view* v, tool::wchars chars) const {
-  // Extension point: the behaviours of the chain are asked to take the text first (behaviours).
-  if (v) v->refresh_area(self, gool::geom::rect_t<int>{0, 0, -1, -1});
-  self->replace_with_text(chars, v);
-}
 
 bool element_class::css_variable(html::element* self, uint32_t name, tool::value& out) const {
   // Each element answers with its runtime variables, then its used style's, then its parent does.

@@ -639,32 +639,6 @@ void element_class::set_text(node* self, tool::wchars chars, html::view* v) cons
   e->children.push(t);
 }
 
-void element_class::append_text(node* self, text_buffer& out, unsigned flags, html::view* v) const {
-  auto* e = static_cast<html::element*>(self);
-  if (e->is_br()) {
-    out.append(tool::wchars(u"\r\n"));
-    return;
-  }
-  if (flags == 0 && e->is_atomic(v) && (e->child_count() == 0 || e->first_element_child())) {
-    out.append(e->attributes.get(a_value).view());
-    return;
-  }
-  for (int i = 0, n = e->child_count(); i < n; ++i) {
-    node* c = e->child(i);
-    if (!c->is_comment()) c->append_text(out, flags, v);
-  }
-}
-
-tool::wstring element_class::inner_text(html::element* self, html::view* v) const {
-  // Extension point: the behaviours of the chain are asked for the text first (behaviours).
-  int n = self->child_count();
-  if (n == 0) return tool::wstring();
-  if (n == 1 && self->child(0)->is_text()) return tool::wstring(self->child(0)->chars());
-  text_buffer buf;
-  self->append_text(buf, 1, v);
-  return tool::wstring(buf.as_slice());
-}
-
 void element_class::replace_with_text(html::element* self, tool::wchars chars, html::view* v) const {
   drop_children(self);
   tool::handle<node> t(new html::text(chars));

@@ -79,6 +79,13 @@ class node : public tool::dual_resource {
   // The process-wide uid counter's next value, advancing it.
   static int32_t next_uid();
 
+  // The deepest node holding both (tree_relations.cpp); null for a null node or two trees. A node
+  // with itself: common_parent and common_owner answer its parent (owner_or_parent) and map a
+  // non-element answer to its document; common_ancestor answers the node itself.
+  static html::element* common_parent(html::node* a, html::node* b);
+  static html::element* common_owner(html::node* a, html::node* b);
+  static html::node* common_ancestor(html::node* a, html::node* b);
+
  protected:
   const node_class* cls_;
 

@@ -64,52 +64,6 @@ void write_name(tool::chars name, ostream& out) {
     out.write(tool::from_utf8(name).view());
 }
 
-// Raw-text content: as it stands, or in CDATA sections that no reader finds an end tag in and that
-// read back exactly: a section is closed and reopened between the "<" and "/" of every "</", and
-// every "]]>" is written as "]]", a close, ">" outside the sections and a reopen (a reader that looks
-// for "]]>" at the end of all it has collected never sees one inside a section).
-void write_raw(tool::wchars text, ostream& out) {
-  static const char16_t cdata_open[] = u"<![CDATA[";
-  bool plain = true;
-  for (size_t i = 0; i + 1 < text.length && plain; ++i)
-    if (text[i] == u'<' && (text[i + 1] == u'/' || text.sub(i).starts_with(tool::wchars(cdata_open)))) plain = false;
-  if (plain) {
-    out.write(text);
-    return;
-  }
-  out.write_ascii("<![CDATA[");
-  size_t run = 0;
-  for (size_t i = 0; i < text.length; ++i) {
-    if (text[i] == u'<' && i + 1 < text.length && text[i + 1] == u'/') {
-      out.write(text.sub(run, i + 1 - run));
-      out.write_ascii("]]><![CDATA[");
-      run = i + 1;
-    } else if (text[i] == u']' && i + 2 < text.length && text[i + 1] == u']' && text[i + 2] == u'>') {
-      out.write(text.sub(run, i + 2 - run));
-      out.write_ascii("]]>><![CDATA[");
-      run = i + 3;
-      i += 2;
-    }
-  }
-  out.write(text.sub(run));
-  out.write_ascii("]]>");
-}
-
-void write_comment(tool::wchars text, ostream& out) {
-  out.write_ascii("<!--");
-  size_t run = 0;
-  for (size_t i = 0; i + 2 < text.length; ++i) {
-    if (text[i] == u'-' && text[i + 1] == u'-' && text[i + 2] == u'>') {
-      out.write(text.sub(run, i + 2 - run));
-      out.write_ascii("&gt;");
-      run = i + 3;
-      i += 2;
-    }
-  }
-  out.write(text.sub(run));
-  out.write_ascii("-->");
-}
-
 void write_chars(tool::wchars text, ostream& out) {
   if (out.escape)
     out.write_escaped(text);
@@ -254,6 +208,52 @@ class writer {
 };
 
 }  // namespace
+
+// Raw-text content: as it stands, or in CDATA sections that no reader finds an end tag in and that
+// read back exactly: a section is closed and reopened between the "<" and "/" of every "</", and
+// every "]]>" is written as "]]", a close, ">" outside the sections and a reopen (a reader that looks
+// for "]]>" at the end of all it has collected never sees one inside a section).
+void write_raw(tool::wchars text, ostream& out) {
+  static const char16_t cdata_open[] = u"<![CDATA[";
+  bool plain = true;
+  for (size_t i = 0; i + 1 < text.length && plain; ++i)
+    if (text[i] == u'<' && (text[i + 1] == u'/' || text.sub(i).starts_with(tool::wchars(cdata_open)))) plain = false;
+  if (plain) {
+    out.write(text);
+    return;
+  }
+  out.write_ascii("<![CDATA[");
+  size_t run = 0;
+  for (size_t i = 0; i < text.length; ++i) {
+    if (text[i] == u'<' && i + 1 < text.length && text[i + 1] == u'/') {
+      out.write(text.sub(run, i + 1 - run));
+      out.write_ascii("]]><![CDATA[");
+      run = i + 1;
+    } else if (text[i] == u']' && i + 2 < text.length && text[i + 1] == u']' && text[i + 2] == u'>') {
+      out.write(text.sub(run, i + 2 - run));
+      out.write_ascii("]]>><![CDATA[");
+      run = i + 3;
+      i += 2;
+    }
+  }
+  out.write(text.sub(run));
+  out.write_ascii("]]>");
+}
+
+void write_comment(tool::wchars text, ostream& out) {
+  out.write_ascii("<!--");
+  size_t run = 0;
+  for (size_t i = 0; i + 2 < text.length; ++i) {
+    if (text[i] == u'-' && text[i + 1] == u'-' && text[i + 2] == u'>') {
+      out.write(text.sub(run, i + 2 - run));
+      out.write_ascii("&gt;");
+      run = i + 3;
+      i += 2;
+    }
+  }
+  out.write(text.sub(run));
+  out.write_ascii("-->");
+}
 
 bool is_writable_tag_name(tool::chars name) {
   return each_code_point(name, [](char32_t c, bool first) {

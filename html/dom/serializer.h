@@ -39,6 +39,12 @@ void serialize_attributes(const html::attribute_list& list, ostream& out);
 // from the previous cell's (the rows compared by their index in their own parent).
 void cells_to_html(tool::handle<html::element> table, ostream& out, const element_list& cells);
 
+// Raw-text content (script, style ...): as it stands, or in CDATA sections when it holds "</" or
+// "<![CDATA[", so that the raw-text reader takes it back verbatim.
+void write_raw(tool::wchars text, ostream& out);
+// "<!--", the text with each "-->" in it written as "--&gt;", "-->".
+void write_comment(tool::wchars text, ostream& out);
+
 // Whether a name (UTF-8) reads back through the tokenizer as that one tag or attribute name.
 bool is_writable_tag_name(tool::chars name);
 bool is_writable_attribute_name(tool::chars name);

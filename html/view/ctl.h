@@ -86,6 +86,13 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
                               const tool::value* /*argv*/, tool::value& /*result*/) {
     return false;
   }
+  // Content the behaviour keeps itself: true takes the text (the markup) in place of children.
+  virtual bool set_text(html::view*, html::element*, tool::wchars) { return false; }
+  virtual bool set_html(html::view*, html::element*, tool::bytes) { return false; }
+  // The control kind the behaviour gives its element; 1 means none of its own.
+  virtual int control_kind() { return 1; }
+  // An image the element requested has arrived.
+  virtual void image_arrived(html::view*, html::element*, gool::image*) {}
   // A completed request of the element (DATA_ARRIVED group); true takes it.
   virtual bool on_data_arrived(html::view*, html::element*, html::request*) { return false; }
   // A request of the element or of an element below it, before it is loaded (DATA_ARRIVED group).

@@ -1,0 +1,440 @@
+// Ranges written as HTML and as plain text. Both walk the range as the forward range iterator
+// does, with an end test that stays linear in deep trees. The HTML
+// form keeps a stack of the elements it has opened, so that every end tag it writes closes a start
+// tag it wrote and the tags stay balanced whatever the ends are; characters are collected in runs
+// and written as the tree writer writes them (escaped, raw text unescaped or in CDATA sections,
+// comments whole).
+#include "html/dom/range_writer.h"
+
+#include <cwctype>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "html/css/style.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/element.h"
+#include "html/dom/serializer.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
+#include "html/view/view.h"
+
+namespace html {
+
+namespace {
+
+// Synthetic and engine-made elements are written by their content alone, as the tree writer does.
+bool writes_tags(html::element* e) { return !(e->state & state_synthetic) && !(e->flags & flag_generated); }
+
+bool has_end_tag(html::element* e) { return writes_tags(e) && tag::parse_flags_of(e->tag_id()) != tag::parse_empty; }
+
+void start_tag(html::element* e, ostream& out) {
+  if (writes_tags(e)) html::emit_start_tag(e, out);
+}
+
+void end_tag(html::element* e, ostream& out) {
+  if (has_end_tag(e)) html::emit_end_tag(e, out);
+}
+
+// The element and its ancestors below `stop`, outermost first; empty for null, `stop` or a document.
+std::vector<html::element*> chain_below(html::element* e, html::element* stop) {
+  std::vector<html::element*> chain;
+  for (html::element* at = e; at && at != stop && !at->is_document(); at = at->parent()) chain.push_back(at);
+  return std::vector<html::element*>(chain.rbegin(), chain.rend());
+}
+
+int64_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
+int64_t entry(const bookmark& b) { return read_index(b.pos) * 2 + (b.after ? 1 : 0); }
+int64_t index_entry(const html::node* n) { return int64_t(n->node_index()) * 2; }
+
+// The positions of [start, end) as the forward range iterator answers them: the start normalized,
+// then one node step at a time while the position stays live, moves forward and lies before the
+// end (normalized). The order tests look only at the nodes between a position and the end's chain
+// of ancestors, so that a walk down a tree of any depth takes time in proportion to its length.
+class forward_walk {
+ public:
+  forward_walk(const bookmark& start, const bookmark& end) : current_(start), end_(end) {
+    if (current_.is_live()) current_.node->normalize_position(current_);
+    if (end_.is_live()) end_.node->normalize_position(end_);
+    // The end's chain, each node with the end's path entry below it.
+    html::node* below = nullptr;
+    for (html::node* at = end_.node.ptr(); at; below = at, at = at->parent()) {
+      chain_[at] = below ? index_entry(below) : entry(end_);
+      if (!at->parent()) break;
+    }
+  }
+
+  bool next(bookmark& out) {
+    if (done_) return false;
+    if (first_) {
+      first_ = false;
+      last_char_ = 0;
+    } else {
+      const bookmark before = current_;
+      tool::handle<html::node> n = current_.node;
+      n->next_char(current_, last_char_);
+      if (!current_.is_live() || !advanced(before, current_)) return finish();
+    }
+    if (!current_.is_live() || !before_end(current_)) return finish();
+    out = current_;
+    return true;
+  }
+
+  char16_t last_char() const { return last_char_; }
+
+ private:
+  bool finish() {
+    done_ = true;
+    return false;
+  }
+
+  // Whether the step from a to b moved forward in document order: decided locally for a step
+  // inside a node, into a child or out to the parent, by whole paths otherwise.
+  static bool advanced(const bookmark& a, const bookmark& b) {
+    html::node* na = a.node.ptr();
+    html::node* nb = b.node.ptr();
+    if (na == nb) return entry(b) > entry(a);
+    if (nb->parent() == na) return index_entry(nb) >= entry(a);
+    if (na->parent() == nb) return entry(b) > index_entry(na);
+    return b > a;
+  }
+
+  // Whether p orders before the end: compared where p's chain meets the end's. Where a node's
+  // chain meets it is found once per node, from its parent's answer when the parent was asked
+  // before, so that a walk down a deep subtree beside the end's chain stays linear.
+  bool before_end(const bookmark& p) {
+    html::node* n = p.node.ptr();
+    if (n != met_for_) {
+      met_for_ = n;
+      meeting m = meet(n);
+      met_ = m.met;
+      met_below_ = m.below;
+      met_entry_ = m.entry;
+    }
+    if (!met_) return false;
+    html::node* y = met_below_;
+    const int64_t ends = met_entry_;
+    const bool at_end_node = met_ == end_.node.ptr();
+    const int64_t here = y ? index_entry(y) : entry(p);
+    if (here != ends) return here < ends;
+    // Equal entries: the shorter path is the earlier one.
+    if (!y) return !at_end_node;  // p's path is a prefix of the end's (or the end itself)
+    return false;                 // the end's path is a prefix of p's
+  }
+
+  struct meeting {
+    html::node* met = nullptr;    // the first node of the end's chain up from the node; null: none
+    html::node* below = nullptr;  // the node's ancestor (or itself) just below it; null: on the chain
+    int64_t entry = 0;            // the end's path entry at the meeting node
+  };
+
+  meeting meet(html::node* n) {
+    std::vector<html::node*> up;
+    meeting m;
+    for (html::node* x = n; x; x = x->parent()) {
+      if (auto c = chain_.find(x); c != chain_.end()) {
+        m = meeting{x, nullptr, c->second};
+        break;
+      }
+      if (auto f = memo_.find(x); f != memo_.end()) {
+        m = f->second;
+        break;
+      }
+      up.push_back(x);
+      if (!x->parent()) break;  // another tree: no meeting
+    }
+    for (size_t i = up.size(); i-- > 0;) {
+      if (m.met && !m.below) m.below = up[i];
+      memo_[up[i]] = m;
+    }
+    if (auto c = chain_.find(n); c != chain_.end()) return meeting{n, nullptr, c->second};
+    return memo_[n];
+  }
+
+  bookmark current_, end_;
+  std::unordered_map<const html::node*, int64_t> chain_;
+  std::unordered_map<const html::node*, meeting> memo_;
+  // Where the chain of the node last compared meets the end's: the node there, the end's entry
+  // at it, and the node below it on the compared side (null when the node is on the end's chain).
+  const html::node* met_for_ = nullptr;
+  html::node* met_ = nullptr;
+  html::node* met_below_ = nullptr;
+  int64_t met_entry_ = 0;
+  char16_t last_char_ = 0;
+  bool first_ = true;
+  bool done_ = false;
+};
+
+bool ends_in_one_tree(bookmark& start, bookmark& end) {
+  if (!start.is_live() || !end.is_live()) return false;
+  if (end < start) std::swap(start, end);
+  return html::node::common_ancestor(start.node.ptr(), end.node.ptr()) != nullptr;
+}
+
+void write_ascii(ostream& out, const char* s) { out.write_ascii(tool::chars(s)); }
+
+// The HTML form of a range walk.
+class html_range {
+ public:
+  explicit html_range(ostream& out) : out_(out) {}
+
+  // Characters of a text or comment node, collected in runs of one kind.
+  void character(html::node* n, char16_t c) {
+    if (n != kind_of_) {
+      kind_of_ = n;
+      node_kind_ = n->is_comment() ? kind::comment : raw_parent(n) ? kind::raw : kind::plain;
+    }
+    kind k = node_kind_;
+    if (k != kind_) flush();
+    kind_ = k;
+    if (c) run_.push(c);
+  }
+
+  // Writes the collected run: plain text escaped by the stream's flag, raw text as the writer
+  // writes it, a comment whole (also when the range starts or ends inside it).
+  void flush() {
+    tool::wchars run = run_.as_slice();
+    switch (kind_) {
+      case kind::plain:
+        if (run.length) out_.escape ? out_.write_escaped(run) : out_.write(run);
+        break;
+      case kind::raw:
+        if (run.length) html::write_raw(run, out_);
+        break;
+      case kind::comment:
+        html::write_comment(run, out_);
+        break;
+      case kind::none:
+        break;
+    }
+    run_.clear();
+    kind_ = kind::none;
+  }
+
+  void open(html::element* e) {
+    flush();
+    start_tag(e, out_);
+    open_.push_back(e);
+  }
+  // An end tag only for an element this walk opened; the elements opened inside it close first.
+  void close(html::element* e) {
+    flush();
+    for (size_t i = open_.size(); i-- > 0;) {
+      if (open_[i] != e) continue;
+      while (open_.size() > i) close_top();
+      return;
+    }
+  }
+  void close_top() {
+    end_tag(open_.back(), out_);
+    open_.pop_back();
+  }
+  // Closes every open element but `keep_open` (when it is the outermost).
+  void close_all_but(html::element* keep_open) {
+    flush();
+    size_t floor = !open_.empty() && open_.front() == keep_open ? 1 : 0;
+    while (open_.size() > floor) close_top();
+  }
+  void marker(const char* m) {
+    flush();
+    write_ascii(out_, m);
+  }
+
+ private:
+  enum class kind { none, plain, raw, comment };
+  static bool raw_parent(html::node* n) {
+    html::element* p = n->parent();
+    return p && tag::parse_flags_of(p->tag_id()) == tag::parse_raw_text;
+  }
+
+  ostream& out_;
+  std::vector<html::element*> open_;  // held by the tree, which the walk does not change
+  tool::array<char16_t> run_;
+  kind kind_ = kind::none;
+  const html::node* kind_of_ = nullptr;  // the node whose characters came last, and their kind
+  kind node_kind_ = kind::none;
+};
+
+constexpr const char* start_marker = "<!--StartFragment-->";
+constexpr const char* end_marker = "<!--EndFragment-->";
+
+}  // namespace
+
+html::element* element_or_parent(html::node* n) {
+  if (!n) return nullptr;
+  return n->is_element() ? static_cast<html::element*>(n) : n->parent();
+}
+
+void emit_ancestor_start_tags(html::element* e, html::element* stop, ostream& out) {
+  for (html::element* at : chain_below(e, stop)) start_tag(at, out);
+}
+
+void emit_ancestor_end_tags(html::element* e, html::element* stop, ostream& out) {
+  for (html::element* at = e; at && at != stop && !at->is_document(); at = at->parent()) end_tag(at, out);
+}
+
+void range_to_html(ostream& out, const bookmark& a, const bookmark& b, html::element* root) {
+  bookmark start = a, end = b;
+  if (!ends_in_one_tree(start, end)) return;
+  html::node* r = html::node::common_ancestor(start.node.ptr(), end.node.ptr());
+  forward_walk it(start, end);
+  html_range w(out);
+  bookmark p;
+
+  if (!r->is_element()) {
+    if (root) w.marker(start_marker);
+    while (it.next(p)) w.character(p.node.ptr(), it.last_char());
+    if (root) w.marker(end_marker);
+    w.flush();
+    return;
+  }
+
+  auto* re = static_cast<html::element*>(r);
+  const bool keep = root && re->is_inside(root, false);
+  html::node* sn = start.node.ptr();
+  html::element* es = element_or_parent(sn);
+  // Opening: the common ancestor's tag when it is kept, the marker, and the elements the start
+  // lies in below the common ancestor. An element the range starts at is opened by the walk.
+  if (sn->is_at_start(start) && sn == r) {
+    if (root) w.marker(start_marker);
+  } else {
+    if (keep) w.open(re);
+    const bool at_start = sn->is_at_start(start);
+    if (at_start && root) w.marker(start_marker);
+    html::element* first = sn->is_element() && at_start ? es->parent() : es;
+    for (html::element* e : chain_below(first, re)) w.open(e);
+    if (!at_start && root) w.marker(start_marker);
+  }
+
+  while (it.next(p)) {
+    html::node* n = p.node.ptr();
+    char16_t c = it.last_char();
+    if (!n->is_element()) {
+      w.character(n, c);
+      if (n->is_comment() && n->is_at_end(p)) w.flush();
+      continue;
+    }
+    auto* e = static_cast<html::element*>(n);
+    if (n->is_at_start(p))
+      w.open(e);
+    else if (n->is_at_end(p))
+      w.close(e);
+  }
+
+  // Closing: the elements still open inside the common ancestor, the marker, the common ancestor.
+  html::node* en = end.node.ptr();
+  if (en->is_at_end(end)) {
+    w.close_all_but(re);
+    if (root) w.marker(end_marker);
+  } else {
+    if (root) w.marker(end_marker);
+  }
+  w.close_all_but(nullptr);
+}
+
+// ---- Plain text
+
+namespace {
+
+// Characters into the stream with white space collapsed or kept.
+struct plain_text_sink {
+  ostream& out;
+  bool visible = true;
+  bool collapse = true;
+  bool last_space = true;
+  size_t count = 0;
+
+  void write(char16_t c) { out.write(tool::wchars(&c, 1)); }
+  void line_break() { out.write(tool::wchars(u"\r\n")); }
+
+  void put(char16_t c) {
+    ++count;
+    if (!visible) return;
+    if (!collapse) {
+      last_space = false;
+      if (c == u'\n')
+        line_break();
+      else
+        write(c);
+      return;
+    }
+    if (std::iswspace(wint_t(c))) {
+      if (count == 1) {
+        write(c);
+      } else if (!last_space) {
+        write(u' ');
+      }
+      last_space = true;
+      return;
+    }
+    write(c);
+    last_space = false;
+  }
+};
+
+bool collapses(html::element* e, html::view* v) {
+  html::style* s = e ? e->style(v, nullptr, 0) : nullptr;
+  if (!s) return true;
+  int32_t ws = s->white_space;
+  return !is_set(ws) || ws == 0 || ws == 1;
+}
+
+}  // namespace
+
+void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmark& b) {
+  bookmark start = a, end = b;
+  if (!ends_in_one_tree(start, end)) return;
+  const bool saved_escape = out.escape;
+  out.escape = false;
+  plain_text_sink sink{out};
+  sink.collapse = collapses(element_or_parent(start.node.ptr()), v);
+  bool pending_break = false;
+
+  forward_walk it(start, end);
+  bookmark p;
+  while (it.next(p)) {
+    html::node* n = p.node.ptr();
+    char16_t c = it.last_char();
+    if (!n->is_element()) {
+      if (n->is_text() && c) {
+        if (pending_break) sink.line_break();
+        sink.put(c);
+        pending_break = false;
+      }
+      continue;
+    }
+    auto* g = static_cast<html::element*>(n);
+    if (n->is_at_start(p)) {
+      sink.collapse = collapses(g, v);
+      sink.visible = g->is_visible_chain(v, nullptr);
+      sink.last_space = true;
+      if (g->is_br()) sink.line_break();
+      if (g->control_kind_in(v) == 39) {
+        tool::wstring alt = g->attributes.get(attribute_names::a_alt);
+        for (char16_t ch : alt.view()) sink.put(ch);
+      }
+    } else if (n->is_at_end(p)) {
+      if (pending_break) {
+        sink.line_break();
+        pending_break = false;
+      }
+      html::element* parent = g->parent();
+      if (g->is_block_level(v)) {
+        if (parent) sink.collapse = collapses(parent, v);
+        sink.last_space = true;
+        pending_break = sink.visible;
+      }
+      sink.visible = parent ? parent->is_visible_chain(v, nullptr) : true;
+    }
+  }
+  if (pending_break) sink.line_break();
+  if (char16_t c = it.last_char()) sink.put(c);
+  out.escape = saved_escape;
+}
+
+void cells_to_text(html::view* v, ostream& out, tool::handle<html::element> /*table*/, const element_list& cells) {
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (html::element* cell = cells[i].ptr()) range_to_text(v, out, cell->start_position(), cell->end_position());
+}  // the table handle, taken by value, is released here
+
+}  // namespace html
