@@ -118,10 +118,12 @@ int element_class::control_kind_in(html::element* self, html::view* v) const {
 
 // ---- Images
 
+// The images are those of the style in place: an element not styled yet shows none, and asking for
+// its style here would style every element of a document an image arrives for.
 void element_class::image_arrived(html::element* self, html::view* v, gool::image* img) const {
-  if (html::style* s = self->style(v, nullptr, 0))
-    if (v && (layer_holds(s->foreground.image, img) || layer_holds(s->background.image, img)))
-      v->request_update(self, update_repaint);
+  const html::style* s = self->current_style();
+  if (v && (layer_holds(s->foreground.image, img) || layer_holds(s->background.image, img)))
+    v->request_update(self, update_repaint);
   self->for_each_behavior([&](html::ctl* b) {
     b->image_arrived(v, self, img);
     return false;
@@ -129,12 +131,10 @@ void element_class::image_arrived(html::element* self, html::view* v, gool::imag
 }
 
 void element_class::each_image(html::element* self, html::view* v, const html::image_visitor& visit) const {
-  // Each element's own images (foreground, then background), then its element children in order.
+  // Each element's own images (foreground, then background), then its element children in order;
+  // the style's images are those of the style in place, as for image_arrived.
   auto own = [&](html::element* e) {
-    // The style in place; only an element not styled yet is styled for the view (finding its
-    // document walks its ancestors, which would make a deep tree's walk quadratic).
     html::style* s = e->current_style();
-    if (s == html::style::shared_empty() && v) s = e->style(v, nullptr, 0);
     gool::image* fore = e->foreground_image(v);
     tool::chars fore_url;
     if (!fore && s) fore = layer_image(s->foreground.image), fore_url = layer_url(s->foreground.image);
