@@ -1,12 +1,16 @@
 // html::bookmark operations: liveness, index paths and the document order they give, the start
-// and end tests, the normalized copy, stepping, and caret geometry from the position's block.
+// and end tests, the clamped and normalized copies, stepping, and caret geometry from the
+// position's block.
 #include "html/dom/bookmark.h"
 
 #include <vector>
 
+#include "gool/rect_ops.h"
 #include "html/dom/element.h"
+#include "html/layout/caret_box.h"
 #include "html/layout/caret_metrics.h"
 #include "html/layout/text_block.h"
+#include "tool/mul_div.h"
 
 namespace html {
 
@@ -15,18 +19,8 @@ namespace {
 // Indexes read with the two lowest values as 0 (unset and the value one above it).
 int32_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
 
-int32_t twice(int32_t v) { return int32_t(uint32_t(v) * 2u); }
-
-// The index entries of the node's chain below `root`, top first; a node without parent gives its
-// own index only.
-void append_ancestor_indexes(const html::node* n, index_path& out, const html::element* root) {
-  std::vector<int32_t> chain;
-  for (const html::node* at = n; at && at != root; at = at->parent()) {
-    chain.push_back(twice(at->node_index()));
-    if (!at->parent()) break;
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.push(*it);
-}
+// Path entries are computed in 64 bits and saturated: a script may name any index.
+int32_t twice(int32_t v) { return tool::saturate_i32(int64_t(v) * 2); }
 
 // Orders two paths: 1 when a > b, 0 when equal, -1 when a < b.
 int path_order(const index_path& a, const index_path& b) {
@@ -47,6 +41,16 @@ index_path path_of(const bookmark& b) {
 
 }  // namespace
 
+void node::append_ancestor_indexes(index_path& out, const html::element* root) const {
+  // Bottom up into a buffer, then top first into the path: no call per level of the tree.
+  std::vector<int32_t> chain;
+  for (const html::node* at = this; at && at != root; at = at->parent()) {
+    chain.push_back(twice(at->node_index()));
+    if (!at->parent()) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.push(*it);
+}
+
 bool path_greater(const index_path& a, const index_path& b) { return path_order(a, b) > 0; }
 bool path_greater_equal(const index_path& a, const index_path& b) { return path_order(a, b) >= 0; }
 
@@ -58,8 +62,8 @@ bool bookmark::same_as(const bookmark& o) const {
 
 void bookmark::append_path(index_path& out, const html::element* root) const {
   if (!is_live()) return;
-  append_ancestor_indexes(node.ptr(), out, root);
-  out.push(int32_t(uint32_t(twice(read_index(pos))) + (after ? 1u : 0u)));
+  node->append_ancestor_indexes(out, root);
+  out.push(tool::saturate_i32(int64_t(read_index(pos)) * 2 + (after ? 1 : 0)));
 }
 
 void bookmark::path_from(index_path& out, const html::element* root) const {
@@ -109,6 +113,33 @@ bool bookmark::is_same_place(const bookmark& o) const {
 bool bookmark::at_start() const { return is_live() && node->is_element() && node->is_at_start(*this); }
 bool bookmark::at_end() const { return is_live() && node->is_element() && node->is_at_end(*this); }
 
+bool bookmark::at_block_start(html::view* v) const {
+  return at_start() && static_cast<html::element*>(node.ptr())->is_block_level(v);
+}
+bool bookmark::at_block_end(html::view* v) const {
+  return at_end() && static_cast<html::element*>(node.ptr())->is_block_level(v);
+}
+bool bookmark::at_inline_box_start(html::view* v) const { return at_start() && node->is_inline_box(v); }
+
+void bookmark::swap(bookmark& a, bookmark& b) {
+  std::swap(a.node, b.node);
+  std::swap(a.pos, b.pos);
+  std::swap(a.after, b.after);
+}
+
+bookmark bookmark::clamped() const {
+  bookmark copy = *this;
+  if (!node || pos == unset) return copy;
+  const int64_t n = node->is_element() ? static_cast<html::element*>(node.ptr())->child_count()
+                                       : int64_t(node->chars().length);
+  const int64_t i = read_index(pos);
+  // The places of a node with n items: before item i for 0 <= i <= n (i = n is the end in its
+  // folded form) and after item i for i < n; an empty node has before and after item 0.
+  const bool past = i < 0 || i > n || (after && i >= n && !(n == 0 && i == 0));
+  if (past) copy.node->clamp_position(copy);
+  return copy;
+}
+
 bookmark bookmark::normalized() const {
   bookmark copy = *this;
   if (copy.is_live()) copy.node->normalize_position(copy);
@@ -121,6 +152,7 @@ bool bookmark::move(html::view* v, int unit) {
   html::element* c = node->block_container(true);
   if (!c) return false;
   c->ensure_measured(v);
+  *this = clamped();
   return keep->move_position(v, *this, unit, nullptr);
 }
 
@@ -130,6 +162,7 @@ bool bookmark::move_collect(html::view* v, int unit, tool::array<char16_t>& text
   html::element* c = node->block_container(true);
   if (!c) return false;
   c->ensure_measured(v);
+  *this = clamped();
   return keep->move_position(v, *this, unit, &text);
 }
 
@@ -138,9 +171,19 @@ bool bookmark::caret_metrics(html::view* v, html::caret_metrics& out, bool text_
   tool::handle<html::element> c(node->block_container(true));
   if (!c) return false;
   c->ensure_measured(v);
-  if (c->is_text_block()) return text_block::caret_position_at(v, c.ptr(), *this, out);
+  const bookmark at = clamped();
+  if (c->is_text_block()) return text_block::caret_position_at(v, c.ptr(), at, out);
   if (text_block_only) return false;
-  return text_block::base_caret(v, c.ptr(), *this, out);
+  return text_block::base_caret(v, c.ptr(), at, out);
+}
+
+gool::geom::rect_t<int> bookmark::caret_rect(html::view* v) const {
+  html::caret_metrics m;
+  if (!caret_metrics(v, m, false) || !m.element) return {};
+  // From the answering element's coordinates to the view's: its view position less its scroll.
+  const gool::geom::point_t<int> at = m.element->view_position(v), scroll = m.element->scroll_position();
+  return gool::geom::moved_saturated(caret_box(m), {tool::saturate_i32(int64_t(at.x) - scroll.x),
+                                                    tool::saturate_i32(int64_t(at.y) - scroll.y)});
 }
 
 }  // namespace html

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gool/geom.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 
@@ -65,6 +66,16 @@ struct bookmark {
   // Live positions on elements only: before the first child, after the last.
   bool at_start() const;
   bool at_end() const;
+  // As at_start (at_end), for an element the view lays out as a block (display block, list-item,
+  // table or table-cell); at_inline_box_start for an inline box.
+  bool at_block_start(html::view* v) const;
+  bool at_block_end(html::view* v) const;
+  bool at_inline_box_start(html::view* v) const;
+  // Exchanges the nodes, indexes and after flags of two positions.
+  static void swap(bookmark& a, bookmark& b);
+  // A copy whose index, when its node no longer has it (a position kept across an edit), is
+  // clamped to the node by the node's clamp_position; other positions are copied as they are.
+  bookmark clamped() const;
   // A copy with the after form folded into the next place by the node's own rule.
   bookmark normalized() const;
 
@@ -77,6 +88,8 @@ struct bookmark {
   // answers through its flow, any other element with its border box. With `text_block_only`
   // another element answers false.
   bool caret_metrics(html::view* v, html::caret_metrics& out, bool text_block_only) const;
+  // The caret box of the position in view coordinates; the empty rectangle when there is none.
+  gool::geom::rect_t<int> caret_rect(html::view* v) const;
 };
 
 }  // namespace html

@@ -409,6 +409,13 @@ class element : public node,
   // the computed style's custom property of the full name; false when neither is there.
   bool attribute_or_style_value(tool::chars name, tool::wstring& out);
 
+  // Offers every node of the listed subtrees, last list entry first, to the predicate, each node
+  // once (a subtree listed inside another is not walked twice); every entry is walked even after
+  // a true answer. True when the predicate answered true for some node.
+  static bool find_in_subtrees(const element_list& list, const node_predicate& pred);
+  // The URL of the element's document; empty without a document.
+  tool::string base_url();
+
   // Applies the operation once to each element child: first those the layout-order visit
   // offers, then the rest of the child array. The answers do not stop the walk.
   void for_each_child_once(const std::function<void(html::element*)>& op);

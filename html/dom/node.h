@@ -73,6 +73,15 @@ class node : public tool::dual_resource {
   void set_parent(html::element* p);
   void set_owner(html::element* p);
 
+  // Appends the index entries of the chain from the top of the tree (or from below `root`) down
+  // to this node, each index times 2, top first; a node without parent gives its own index only.
+  void append_ancestor_indexes(index_path& out, const html::element* root) const;
+
+  // The node after (before) n's subtree, looking no further than the inside of `stop`: n's own
+  // children are never entered and `stop` is never left. Null when there is none.
+  static html::node* next_after(tool::handle<html::node> n, tool::handle<html::node> stop);
+  static html::node* previous_before(tool::handle<html::node> n, tool::handle<html::node> stop);
+
   // The script wrapper's value word, cached for the script bindings; never read here.
   uint64_t script_object = 0;
 

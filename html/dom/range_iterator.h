@@ -28,13 +28,15 @@ class range_iterator {
 
  private:
   enum class walk : int32_t { start, forward, backward };
-  bool forward_check(bookmark& out);
+  bool forward_check(bookmark& out, const index_path& here);
+  bool forward_step(bookmark& out);
   bool backward_step(bookmark& out);
 
   walk state_ = walk::start;
   bookmark start_, end_;
-  index_path end_path_;
+  index_path start_path_, end_path_;
   bookmark last_;
+  index_path last_path_;  // the path of last_
   bool forward_ = true;
   char16_t last_char_ = 0;
 };

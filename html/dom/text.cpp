@@ -166,9 +166,14 @@ bool text_class::next_char(node* self, bookmark& pos, char16_t& c) const {
   html::text* t = as_text(self);
   int len = t->length();
   if (pos.after) {
-    pos.after = false;
-    pos.pos = pos.pos == bookmark::unset ? 1 : pos.pos + 1;
-    if (pos.pos >= len) pos = self->position_in_parent(true);
+    // In 64 bits: a script may hand in the largest index.
+    const int64_t i = pos.pos == bookmark::unset ? 1 : int64_t(pos.pos) + 1;
+    if (i >= len) {
+      pos = self->position_in_parent(true);
+    } else {
+      pos.after = false;
+      pos.pos = int32_t(i);
+    }
     return true;
   }
   int i = index_of(pos);
@@ -288,9 +293,10 @@ void text_class::clamp_position(node* self, bookmark& pos) const {
     pos.pos = 0;
     pos.after = false;
   }
+  // An empty text has only the place at 0.
   if (pos.pos >= len) {
-    pos.pos = len - 1;
-    pos.after = true;
+    pos.pos = len > 0 ? len - 1 : 0;
+    pos.after = len > 0;
   }
 }
 
