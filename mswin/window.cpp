@@ -121,13 +121,16 @@ bool read_track_size(gool::geom::point_t<int> stored, gool::geom::point_t<int>& 
 bool window::min_track_size(gool::geom::point_t<int>& out) const { return read_track_size(min_track, out); }
 bool window::max_track_size(gool::geom::point_t<int>& out) const { return read_track_size(max_track, out); }
 
+// The window layer asks the window for its limits again (WM_GETMINMAXINFO) and applies them.
 bool window::set_min_track_size(gool::geom::point_t<int> size) {
   min_track = track_size_of(size);
+  if (pal::window_handle h = hwnd()) pal::refresh_size_limits(h);
   return true;
 }
 
 bool window::set_max_track_size(gool::geom::point_t<int> size) {
   max_track = track_size_of(size);
+  if (pal::window_handle h = hwnd()) pal::refresh_size_limits(h);
   return true;
 }
 

@@ -104,14 +104,16 @@ bool mouse_message(window* w, pal::window_handle h, uint32_t message, uintptr_t 
 }
 
 // WM_NCMOUSEMOVE of a custom frame: a move in window coordinates, with the cursor and capture
-// setters held off.
-intptr_t non_client_move(window* w, pal::window_handle h, uintptr_t wparam, intptr_t lparam, bool& handled) {
+// setters held off. wParam is the hit-test code, not a button word: the buttons are the left and
+// right ones held (a move over the caption, HTCAPTION 2, would otherwise report the right button).
+intptr_t non_client_move(window* w, pal::window_handle h, uintptr_t /*hit*/, intptr_t lparam, bool& handled) {
   if (!w->controls) return 0;
   point pt = screen_to_window(h, {pal::lparam_x(lparam), pal::lparam_y(lparam)}, false);
   w->last_mouse_point = pt;
+  uint32_t buttons = (pal::key_state(pal::VK_LBUTTON) < 0 ? 1u : 0u) | (pal::key_state(pal::VK_RBUTTON) < 0 ? 2u : 0u);
   uint8_t saved = w->nc_move_guard;
   w->nc_move_guard = 1;
-  handled = mouse_entry(w, html::MOUSE_MOVE, uint32_t(wparam & 3), key_state_now(), pt);
+  handled = mouse_entry(w, html::MOUSE_MOVE, buttons, key_state_now(), pt);
   w->nc_move_guard = saved;
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
 #include "pal/window/window_state.h"
 
@@ -347,6 +348,48 @@ class gtk_driver final : public window_detail::window_driver {
 
   void flush() override { gdk_display_flush(gdk_display_get_default()); }
 
+  // Limits in logical pixels: a minimum rounds up, a maximum down; a missing component is none.
+  void size_limits_changed(window_handle w, const size_limits& l) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end() || !it->second.top) return;
+    GdkGeometry g{};
+    int mask = 0;
+    if (l.min_width > 0 || l.min_height > 0) {
+      g.min_width = (l.min_width + scale - 1) / scale;
+      g.min_height = (l.min_height + scale - 1) / scale;
+      mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (l.max_width > 0 || l.max_height > 0) {
+      g.max_width = l.max_width > 0 ? std::max(1, l.max_width / scale) : G_MAXSHORT;
+      g.max_height = l.max_height > 0 ? std::max(1, l.max_height / scale) : G_MAXSHORT;
+      mask |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(it->second.top), nullptr, mask ? &g : nullptr, GdkWindowHints(mask));
+  }
+
+  // The window manager moves or sizes the window from here (GDK moves it itself when the window
+  // manager cannot); the drag ends when the button is up, which a poll of the pointer tells, since
+  // the window manager's grab keeps the release from the window.
+  bool begin_drag(window_handle w, int hit, int button, int x, int y, uint32_t time) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end() || !it->second.top || !gtk_widget_get_visible(it->second.top)) return false;
+    GtkWindow* top = GTK_WINDOW(it->second.top);
+    guint32 when = time ? time : GDK_CURRENT_TIME;
+    if (hit == HTCAPTION) {
+      gtk_window_begin_move_drag(top, button, x / scale, y / scale, when);
+    } else {
+      static const GdkWindowEdge edges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
+                                            GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
+                                            GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+                                            GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+      if (hit < HTLEFT || hit > HTBOTTOMRIGHT) return false;
+      gtk_window_begin_resize_drag(top, edges[hit - HTLEFT], button, x / scale, y / scale, when);
+    }
+    drag_button = button;
+    if (!drag_poll) drag_poll = g_timeout_add(15, poll_drag, this);
+    return true;
+  }
+
  private:
   struct widgets_of {
     GtkWidget* top = nullptr;   // the GtkWindow of a top-level
@@ -363,8 +406,12 @@ class gtk_driver final : public window_detail::window_driver {
 
   static void apply_styles(GtkWidget* top, const native_window& w) {
     GtkWindow* win = GTK_WINDOW(top);
-    gtk_window_set_decorated(win, (w.style & WS_CAPTION) == WS_CAPTION);
-    gtk_window_set_resizable(win, (w.style & WS_THICKFRAME) != 0);
+    bool decorated = (w.style & WS_CAPTION) == WS_CAPTION;
+    gtk_window_set_decorated(win, decorated);
+    // A top-level without the platform's frame sizes by its own borders (its non-client answers),
+    // so the window manager must let it be sized.
+    bool self_sized = !decorated && gtk_window_get_window_type(win) == GTK_WINDOW_TOPLEVEL;
+    gtk_window_set_resizable(win, (w.style & WS_THICKFRAME) != 0 || self_sized);
     gtk_window_set_keep_above(win, (w.ex_style & WS_EX_TOPMOST) != 0);
     bool tool = w.ex_style & WS_EX_TOOLWINDOW;
     gtk_window_set_skip_taskbar_hint(win, tool);
@@ -376,7 +423,7 @@ class gtk_driver final : public window_detail::window_driver {
     gtk_window_set_accept_focus(win, !(w.ex_style & WS_EX_NOACTIVATE));
     if (GdkWindow* gw = gtk_widget_get_window(top)) {
       int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
-      if (w.style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
+      if ((w.style & WS_THICKFRAME) || self_sized) functions |= GDK_FUNC_RESIZE;
       if (w.style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
       if (w.style & WS_MAXIMIZEBOX) functions |= GDK_FUNC_MAXIMIZE;
       gdk_window_set_functions(gw, GdkWMFunction(functions));
@@ -407,6 +454,21 @@ class gtk_driver final : public window_detail::window_driver {
     cairo_restore(cr);
     cairo_surface_destroy(frame);
     return FALSE;  // the children draw over it
+  }
+
+  // Ends the drag the window manager runs once its button is up (or the window is gone).
+  static gboolean poll_drag(gpointer self_ptr) {
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    if (dragged_window()) {
+      GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+      GdkModifierType mask = GdkModifierType(0);
+      gdk_device_get_state(gdk_seat_get_pointer(seat), gdk_get_default_root_window(), nullptr, &mask);
+      guint held = guint(GDK_BUTTON1_MASK) << std::clamp(self->drag_button - 1, 0, 4);
+      if (mask & held) return G_SOURCE_CONTINUE;
+      window_detail::end_drag();
+    }
+    self->drag_poll = 0;
+    return G_SOURCE_REMOVE;
   }
 
   static void on_area_destroyed(GtkWidget* widget, gpointer self_ptr) {
@@ -670,6 +732,8 @@ class gtk_driver final : public window_detail::window_driver {
   std::vector<std::pair<GdkEventSequence*, touch_point>> touches;  // touch-screen fingers down
   int next_touch_id = 1;
   int scale = 1;
+  guint drag_poll = 0;  // the timeout watching the button of a drag the window manager runs
+  int drag_button = 1;
 
   friend GtkWidget* pal::gtk_widget_of(window_handle);
   frame_extents last_decorated;

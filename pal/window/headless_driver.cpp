@@ -1,9 +1,11 @@
-// The headless driver: windows exist only in the layer's table and paint into memory; monitors are
-// the ones a test sets (one 1920 x 1080 monitor by default).
+// The headless driver: windows exist only in the layer's table and paint into memory; monitors and
+// the decoration of captioned windows are the ones a test sets (one 1920 x 1080 monitor, no
+// decoration by default). Drags of a window's frame are left to the layer.
 #include <cstdlib>
 #include <mutex>
 
 #include "pal/display.h"
+#include "pal/window/window_constants.h"
 #include "pal/window/window_driver.h"
 
 namespace pal {
@@ -14,6 +16,11 @@ std::mutex monitors_lock;
 std::vector<monitor_info>& set_monitors() {
   static auto* list = new std::vector<monitor_info>;
   return *list;
+}
+
+frame_extents& decoration() {
+  static frame_extents extents;
+  return extents;
 }
 
 int headless_dpi() {
@@ -35,8 +42,12 @@ class headless_driver final : public window_detail::window_driver {
   void cursor_changed(const cursor_value&) override {}
   bool capture(window_handle) override { return true; }
   void activate(window_handle) override {}
-  // No window manager draws decorations around headless windows.
-  frame_extents extents(window_handle) override { return {}; }
+  // No window manager draws decorations around headless windows, unless a test stands one in.
+  frame_extents extents(window_handle w) override {
+    if (parent_window(w) || (uint32_t(window_long(w, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return {};
+    std::lock_guard guard(monitors_lock);
+    return decoration();
+  }
   std::vector<monitor_info> monitors() override {
     std::lock_guard guard(monitors_lock);
     if (!set_monitors().empty()) return set_monitors();
@@ -57,6 +68,11 @@ class headless_driver final : public window_detail::window_driver {
 void set_headless_monitors(std::vector<monitor_info> list) {
   std::lock_guard guard(monitors_lock);
   set_monitors() = std::move(list);
+}
+
+void set_headless_frame_extents(frame_extents extents) {
+  std::lock_guard guard(monitors_lock);
+  decoration() = extents;
 }
 
 namespace window_detail {

@@ -15,6 +15,7 @@
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
 #include "pal/window/window_state.h"
 
@@ -202,13 +203,29 @@ void translate_pointer(const pointer_event& e) {
   input_state& in = input();
   in.pointer_x = sx, in.pointer_y = sy, in.pointer_window = e.window;
 
+  // A drag of the window's frame takes every pointer event until it ends; a button released
+  // meanwhile is up all the same.
+  if (button_codes released; e.kind == pointer_event::release && button_codes_of(e.button, released))
+    set_down(released.vk, false);
+  if (window_detail::drag_pointer(e, sx, sy)) return;
+  // A window drawing its own frame tells what lies under the pointer; the platform's frame lies
+  // outside every other window, whose area is all client.
+  auto hit_test = [&]() -> intptr_t {
+    if (captured || !window_detail::self_framed(target)) return HTCLIENT;
+    return send_message(target, WM_NCHITTEST, 0, point_lparam(sx, sy));
+  };
+
   switch (e.kind) {
     case pointer_event::motion: {
+      intptr_t hit = hit_test();
       if (!captured) {
-        intptr_t hit = send_message(target, WM_NCHITTEST, 0, point_lparam(sx, sy));
+        if (!is_window(target)) return;
         send_message(target, WM_SETCURSOR, uintptr_t(target), intptr_t(make_long(int(hit), int(WM_MOUSEMOVE))));
       }
-      queue(target, WM_MOUSEMOVE, mouse_keys(e.modifiers), point_lparam(cx, cy), e.time, e.device);
+      if (hit != HTCLIENT)
+        queue(target, WM_NCMOUSEMOVE, uintptr_t(hit), point_lparam(sx, sy), e.time, e.device);
+      else
+        queue(target, WM_MOUSEMOVE, mouse_keys(e.modifiers), point_lparam(cx, cy), e.time, e.device);
       return;
     }
     case pointer_event::press:
@@ -216,16 +233,24 @@ void translate_pointer(const pointer_event& e) {
       button_codes b;
       if (!button_codes_of(e.button, b)) return;
       bool press = e.kind == pointer_event::press;
-      set_down(b.vk, press);
-      uintptr_t wparam = mouse_keys(e.modifiers) | (uintptr_t(b.xbutton) << 16);
-      if (!press) {
-        queue(target, b.up, wparam, point_lparam(cx, cy), e.time, e.device);
+      intptr_t hit = HTCLIENT;
+      if (press) {
+        hit = hit_test();
+        if (!is_window(target)) return;
+      } else {
+        set_down(b.vk, false);
+        queue(target, b.up, mouse_keys(e.modifiers) | (uintptr_t(b.xbutton) << 16), point_lparam(cx, cy), e.time,
+              e.device);
         return;
       }
       window_handle top = top_level_window(target);
       if (active_window() != top && !(window_long(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
         set_active_window(top, WA_CLICKACTIVE);
       if (!is_window(target)) return;
+      // A press on the caption or a sizing border of a self-framed window drags it.
+      if (hit != HTCLIENT && window_detail::begin_drag(target, int(hit), e, sx, sy)) return;
+      set_down(b.vk, true);
+      uintptr_t wparam = mouse_keys(e.modifiers) | (uintptr_t(b.xbutton) << 16);
       uint32_t now = e.time ? e.time : message_clock();
       auto& last = in.last_press;
       int distance = window_detail::driver().double_click_distance();
@@ -357,6 +382,7 @@ void reset_input_state() {
   in.pointer_window = 0;
   in.wheel_rest_x = in.wheel_rest_y = 0;
   in.touch_frames.clear();
+  window_detail::forget_drag();
 }
 
 uint32_t double_click_time() { return window_detail::driver().double_click_time(); }

@@ -39,6 +39,9 @@ int screen_dpi();
 // area at 96 ppi, or LX_HEADLESS_DPI). An empty list puts the default back. Ignored by the GTK
 // driver, whose monitors are the display's.
 void set_headless_monitors(std::vector<monitor_info> list);
+// The decoration the headless driver reports around top-levels with WS_CAPTION, standing in for a
+// window manager's (none by default).
+void set_headless_frame_extents(frame_extents extents);
 
 // The decoration a top-level of this style would get (the last decorated window's before one is
 // mapped; 0 without a window manager or for an undecorated style).

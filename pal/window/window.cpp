@@ -180,8 +180,12 @@ window_handle create_window(const create_window_params& params) {
     destroy_window(handle);
     return 0;
   }
-  // As after creation on the desktop: the first size and position, then showing when asked.
+  // As after creation on the desktop: the size limits a top-level asks for, the first size and
+  // position, then showing when asked.
+  if (!described.parent) refresh_size_limits(handle);
+  if (!is_window(handle)) return 0;
   window_rect r = described.bounds;
+  window_bounds(handle, r);
   send_message(handle, WM_SIZE, SIZE_RESTORED, intptr_t(make_long(r.width(), r.height())));
   send_message(handle, WM_MOVE, 0, point_lparam(r.left, r.top));
   if ((params.style & WS_VISIBLE) && is_window(handle)) show_window(handle, SW_SHOW);
@@ -305,6 +309,8 @@ intptr_t set_window_long(window_handle window, int index, intptr_t value) {
   if (change.old_style != change.new_style) {
     driver().restyled(described);
     send_message(window, WM_STYLECHANGED, uintptr_t(intptr_t(index)), reinterpret_cast<intptr_t>(&change));
+    // The decoration, and so the limits' client sizes, may have changed with the style.
+    if (!described.parent) refresh_size_limits(window);
   }
   return previous;
 }

@@ -113,6 +113,16 @@ inline constexpr int HTBOTTOMRIGHT = 17;
 inline constexpr int HTBORDER = 18;
 inline constexpr int HTCLOSE = 20;
 
+// ---- WM_SIZING edges
+inline constexpr int WMSZ_LEFT = 1;
+inline constexpr int WMSZ_RIGHT = 2;
+inline constexpr int WMSZ_TOP = 3;
+inline constexpr int WMSZ_TOPLEFT = 4;
+inline constexpr int WMSZ_TOPRIGHT = 5;
+inline constexpr int WMSZ_BOTTOM = 6;
+inline constexpr int WMSZ_BOTTOMLEFT = 7;
+inline constexpr int WMSZ_BOTTOMRIGHT = 8;
+
 // ---- Mouse key-state bits and buttons
 inline constexpr uint32_t MK_LBUTTON = 0x0001;
 inline constexpr uint32_t MK_RBUTTON = 0x0002;

@@ -11,6 +11,7 @@
 #include "pal/window/monitors.h"
 #include "pal/window/paint.h"
 #include "pal/window/window.h"
+#include "pal/window/window_geometry.h"
 
 namespace pal::window_detail {
 
@@ -53,6 +54,16 @@ class window_driver {
   virtual int double_click_distance() = 0;
   // Sends what was presented on to the display; nothing to send for a driver without one.
   virtual void flush() {}
+  // A top-level's size limits changed (client sizes, device pixels).
+  virtual void size_limits_changed(window_handle /*w*/, const size_limits& /*limits*/) {}
+  // Hands a drag of a top-level to the window manager: `hit` HTCAPTION moves it, HTLEFT ..
+  // HTBOTTOMRIGHT size it on that edge; the pointer is at the screen point with `button` (1 left)
+  // held since `time`. True when the platform runs it: each step then arrives through
+  // native_window_moved and the end through window_detail::end_drag. False: the layer drives it.
+  virtual bool begin_drag(window_handle /*w*/, int /*hit*/, int /*button*/, int /*x*/, int /*y*/,
+                          uint32_t /*time*/) {
+    return false;
+  }
 };
 
 // The driver in place, chosen on first use on the main thread: headless when LX_HEADLESS=1 or when

@@ -8,6 +8,7 @@
 #include "pal/window/focus.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_state.h"
 
 namespace pal {
@@ -131,7 +132,11 @@ bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, in
       int nx = clamp_position(x), ny = clamp_position(y);
       b = {nx, ny, nx + b.width(), ny + b.height()};
     }
-    if (!(flags & SWP_NOSIZE)) b.right = b.left + clamp_size(cx), b.bottom = b.top + clamp_size(cy);
+    if (!(flags & SWP_NOSIZE)) {
+      b.right = b.left + clamp_size(cx), b.bottom = b.top + clamp_size(cy);
+      // A top-level's size stays inside the limits it last answered (not so a maximized one's).
+      if (!w->parent && !w->minimized && !w->maximized) b = window_detail::clamp_to_limits(w->limits, b, 0);
+    }
     c.moved = b.left != w->bounds.left || b.top != w->bounds.top;
     c.sized = b.width() != w->bounds.width() || b.height() != w->bounds.height();
     w->bounds = b;
@@ -208,6 +213,8 @@ bool show_window(window_handle window, int command) {
     fill_position(c, window, *w);
   }
   announce(window, c, activate);
+  // A top-level coming into view is asked for its size limits.
+  if (c.shown && !parent_window(window)) refresh_size_limits(window);
   if (command == SW_HIDE || command == SW_MINIMIZE) {
     if (active_window() == window) set_active_window(0);
   } else if (activate) {
@@ -335,9 +342,12 @@ bool screen_to_client(window_handle window, int& x, int& y) {
   return true;
 }
 
-void native_window_moved(window_handle window, const window_rect& bounds) {
+void native_window_moved(window_handle window, const window_rect& placed) {
   auto& s = state();
   change c;
+  // A step of a drag: the window may change the rectangle, which the driver then places.
+  window_rect bounds = placed;
+  window_detail::drag_step(window, bounds);
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);

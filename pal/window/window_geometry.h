@@ -28,6 +28,13 @@ struct min_max_info {
   size min_track, max_track;
 };
 
+// A top-level's size limits as client sizes: WM_GETMINMAXINFO's outer sizes less the decoration
+// the window manager draws around the client area. 0 components are no limit.
+struct size_limits {
+  int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+  friend bool operator==(const size_limits&, const size_limits&) = default;
+};
+
 struct window_placement {
   int show_command = 0;  // SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   window_rect normal;    // the restored bounds
@@ -65,7 +72,26 @@ bool client_to_screen(window_handle window, int& x, int& y);
 bool screen_to_client(window_handle window, int& x, int& y);
 
 // The platform moved or resized a top-level (a window manager's doing): the same messages as
-// set_window_pos, without asking the platform again.
+// set_window_pos, without asking the platform again. During a drag (below) the window first hears
+// WM_MOVING or WM_SIZING with the new rectangle; one it changes is placed by a corrective move.
 void native_window_moved(window_handle window, const window_rect& bounds);
+
+// Asks a top-level for its size limits (WM_GETMINMAXINFO), hands them to the platform and brings
+// the window's size inside them. The layer asks by itself when a window is shown, when its style
+// changes and when a sizing drag starts; set_window_pos keeps a top-level's size inside the limits
+// last answered. False for a dead handle or a child window.
+bool refresh_size_limits(window_handle window);
+// The limits last answered; all 0 before any or for a child.
+bool get_size_limits(window_handle window, size_limits& out);
+
+// Non-client drags. A top-level without WS_CAPTION draws its own frame, so the layer asks it what
+// lies under the pointer (WM_NCHITTEST) before each press and move: moves over anything but
+// HTCLIENT arrive as WM_NCMOUSEMOVE (wParam the answer, lParam the screen point), and a left press
+// answered HTCAPTION, or HTLEFT .. HTBOTTOMRIGHT, starts a drag moving the window, or sizing it on
+// that edge or corner, between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE with WM_MOVING, or WM_SIZING
+// (wParam the WMSZ_ edge), at each step. The window manager runs the drag where there is one; else
+// the layer moves the window by the pointer's travel until the button is released.
+// The window being dragged, 0 when none.
+window_handle dragged_window();
 
 }  // namespace pal

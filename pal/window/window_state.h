@@ -42,6 +42,7 @@ struct window_record {
   int32_t end_draw_fault = 0;
   bool blank_layered_read = false;
   pixel_image icons[2];  // ICON_SMALL, ICON_BIG; empty: none
+  size_limits limits;    // a top-level's last WM_GETMINMAXINFO answer, as client sizes
 };
 
 struct timer_record {

@@ -738,12 +738,13 @@ TEST_F(window_dispatch, CustomFrameHitTestIsTheDocumentsAnswer) {
   EXPECT_EQ(send(h, pal::WM_NCHITTEST, 0, lp(100 + 150, 50 + 90), handled), pal::HTCLIENT);
   EXPECT_TRUE(handled);
 
-  // Non-client moves of a custom frame reach the view with the guard set.
+  // Non-client moves of a custom frame reach the view with the guard set and the buttons held
+  // (none here), not the hit code's bits.
   w->calls.clear();
   bool guard_seen = false;
   w->on_mouse_hook = [&](uint32_t) { guard_seen = w->nc_move_guard != 0; };
-  send(h, pal::WM_NCMOUSEMOVE, 2, lp(130, 70), handled);
-  EXPECT_EQ(w->calls, strings{"mouse 2 0x2 0x0 30,20"});
+  send(h, pal::WM_NCMOUSEMOVE, pal::HTCAPTION, lp(130, 70), handled);
+  EXPECT_EQ(w->calls, strings{"mouse 2 0x0 0x0 30,20"});
   EXPECT_TRUE(guard_seen);
   EXPECT_EQ(w->nc_move_guard, 0);
 }

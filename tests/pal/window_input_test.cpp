@@ -263,10 +263,10 @@ TEST_F(input, MovesAskForTheCursorCaptureRedirectsDisabledDrops) {
   move.kind = pointer_event::motion, move.window = a, move.x = 10, move.y = 20;
   heard.clear();
   translate_pointer(move);
-  // WM_NCHITTEST, then WM_SETCURSOR with the hit code and the mouse message, before the move.
-  ASSERT_GE(heard.size(), 2u);
-  EXPECT_EQ(heard[0].code, WM_NCHITTEST);
-  EXPECT_EQ(heard[1], (recorded{a, WM_SETCURSOR, uintptr_t(a), intptr_t(0x02000001)}));
+  // WM_SETCURSOR with the client hit code and the mouse message, before the move; a captioned
+  // window's whole area is client, so it is asked no WM_NCHITTEST.
+  ASSERT_GE(heard.size(), 1u);
+  EXPECT_EQ(heard[0], (recorded{a, WM_SETCURSOR, uintptr_t(a), intptr_t(0x02000001)}));
   EXPECT_EQ(current_cursor().theme_name, "pointer");
   EXPECT_EQ(taken(), (std::vector<queued>{{a, WM_MOUSEMOVE, 0, 0x0014000A}}));
 

@@ -156,8 +156,11 @@ TEST_F(state, ActivationAndFocusMessagesInOrder) {
   show_window(a, SW_SHOW);
   EXPECT_EQ(active_window(), a);
   EXPECT_EQ(focus_window(), a);
-  // WM_ACTIVATEAPP to every top-level as the application becomes active, then a's activation and focus.
+  // The size limits of a top-level coming into view; WM_ACTIVATEAPP to every top-level as the
+  // application becomes active, then a's activation and focus.
+  ASSERT_GE(heard.size(), 3u);
   std::vector<recorded> expected{{a, WM_SHOWWINDOW, 1, 0},     {a, WM_WINDOWPOSCHANGED, 0, heard[1].lparam},
+                                 {a, WM_GETMINMAXINFO, 0, heard[2].lparam},
                                  {a, WM_ACTIVATEAPP, 1, 0},    {b, WM_ACTIVATEAPP, 1, 0},
                                  {a, WM_ACTIVATE, WA_ACTIVE, 0}, {a, WM_SETFOCUS, 0, 0}};
   EXPECT_EQ(heard, expected);
@@ -217,7 +220,8 @@ TEST_F(state, StyleChangesAndOwnership) {
   EXPECT_TRUE(is_window_visible(owned));  // WS_VISIBLE at creation shows it
   heard.clear();
   set_window_long(owned, GWL_STYLE, WS_POPUP | WS_CAPTION);
-  ASSERT_EQ(codes_of(owned), (std::vector<uint32_t>{WM_STYLECHANGED}));
+  // The limits are asked for again: the decoration may have changed with the style.
+  ASSERT_EQ(codes_of(owned), (std::vector<uint32_t>{WM_STYLECHANGED, WM_GETMINMAXINFO}));
   // The shown state's bits stay as they are.
   EXPECT_EQ(uint32_t(window_long(owned, GWL_STYLE)), WS_POPUP | WS_CAPTION | WS_VISIBLE);
   // The owned window goes before its owner.

@@ -19,6 +19,7 @@
 
 // Xlib's macros (None, Bool, Status) come last, after every header they would break.
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
@@ -162,7 +163,8 @@ TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
   EXPECT_TRUE(gtk_window_get_decorated(fw));
   EXPECT_TRUE(gtk_window_get_resizable(fw));
   EXPECT_FALSE(gtk_window_get_decorated(bw));
-  EXPECT_FALSE(gtk_window_get_resizable(bw));
+  // Undecorated, it sizes by its own borders: the window manager must let it.
+  EXPECT_TRUE(gtk_window_get_resizable(bw));
   set_window_long(bare, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
   EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(bw));
   EXPECT_FALSE(gtk_window_get_accept_focus(bw));
@@ -176,6 +178,40 @@ TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
   window_rect b;
   window_bounds(bare, b);
   EXPECT_EQ(b.width(), 32767);
+}
+
+TEST_F(on_display, SizeLimitsBecomeTheClientAreasHints) {
+  window_handle w = shown(100, 100, 300, 200);
+  frame_extents e;
+  ASSERT_TRUE(pump_until([&] { return (e = window_frame_extents(w)).top > 0; }));
+  // The procedure answers outer sizes: the decoration comes off before GTK hears of them.
+  hook = [&](window_handle h, uint32_t code, uintptr_t, intptr_t lp, intptr_t&) {
+    if (h != w || code != WM_GETMINMAXINFO) return false;
+    auto* info = reinterpret_cast<min_max_info*>(lp);
+    info->min_track = {250 + e.left + e.right, 150 + e.top + e.bottom};
+    info->max_track = {600 + e.left + e.right, 0};
+    return true;
+  };
+  ASSERT_TRUE(refresh_size_limits(w));
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_of(w)));
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(pump_until([&] {
+    return XGetWMNormalHints(x, xid, &hints, &supplied) && (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+           hints.min_width == 250;
+  }));
+  EXPECT_EQ(hints.min_height, 150);
+  EXPECT_EQ(hints.max_width, 600);
+  EXPECT_GE(hints.max_height, 32767);  // a zero component is no limit
+  // A size inside the limits stays; one below them is raised to the minimum.
+  window_rect b;
+  window_bounds(w, b);
+  EXPECT_EQ(b.width(), 300);
+  set_window_pos(w, 0, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  window_bounds(w, b);
+  EXPECT_EQ(b.width(), 250);
+  EXPECT_EQ(b.height(), 150);
 }
 
 TEST_F(on_display, PresentedPixelsReachTheScreen) {

@@ -1,0 +1,39 @@
+// Non-client drags and size limits of top-levels (internal to pal/window): which windows draw
+// their own frame, the drag a press on such a frame starts, its steps and its end, and a proposed
+// rectangle kept inside a window's size limits. Main thread only.
+#pragma once
+
+#include "pal/window/input.h"
+#include "pal/window/window_geometry.h"
+
+namespace pal::window_detail {
+
+// A window without WS_CAPTION: the platform draws no frame around it, so the window answers
+// WM_NCHITTEST for its own caption and borders.
+bool self_framed(window_handle window);
+
+// A press answered `hit` at the screen point: a left press answered HTCAPTION or HTLEFT ..
+// HTBOTTOMRIGHT on a top-level that is neither minimized nor maximized starts a drag
+// (WM_GETMINMAXINFO, then WM_ENTERSIZEMOVE) and answers true; otherwise nothing happens and the
+// press is the client's.
+bool begin_drag(window_handle window, int hit, const pointer_event& event, int screen_x, int screen_y);
+
+// A pointer event while a drag is under way, which takes every one: a move steps a drag the layer
+// drives, the release of the drag's button ends it. False when there is no drag.
+bool drag_pointer(const pointer_event& event, int screen_x, int screen_y);
+
+// A step the platform made: the window hears WM_MOVING or WM_SIZING with `bounds`, which it may
+// change. False (nothing sent) when the window is not being dragged, or when `bounds` is the
+// platform's echo of the last corrective placement.
+bool drag_step(window_handle window, window_rect& bounds);
+
+// Ends the drag under way: WM_EXITSIZEMOVE to the window when it still lives.
+void end_drag();
+// Forgets the drag under way without a word to the window (the input state is being reset).
+void forget_drag();
+
+// The rectangle with its size inside the limits; the sides the WMSZ_ `edge` names move, the others
+// stay (0: the top-left stays). Sizes are at least 1.
+window_rect clamp_to_limits(const size_limits& limits, const window_rect& r, int edge);
+
+}  // namespace pal::window_detail

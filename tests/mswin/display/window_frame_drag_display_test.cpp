@@ -1,0 +1,180 @@
+// An engine window drawing its own frame on a real X server under a window manager (run through
+// scripts/with-display, which starts openbox): a top-level of the child class whose document asks
+// for the "transparent" frame moves when XTest drags its caption element, and sizes when dragged
+// from its bottom-right corner; the window manager runs both drags and the view hears the
+// size-move notices around the steps.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "html/view/window_params.h"
+#include "mswin/window.h"
+#include "mswin/window_proc.h"
+#include "pal/window/event_loop.h"
+#include "pal/window/gtk_widgets.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/messages.h"
+#include "pal/window/monitors.h"
+#include "pal/window/window.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
+
+// Xlib's macros (None, Bool, Status) come last, after every header they would break.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+using strings = std::vector<std::string>;
+using rect = gool::geom::rect_t<int>;
+
+// The engine window of the test. Its document answers the caption; the 8 pixels at the
+// bottom-right corner answer HTBOTTOMRIGHT, standing in for a document's sizing border.
+class frame_view : public mswin::window {
+ public:
+  explicit frame_view(const html::window_params& p) : mswin::window(p) {}
+  strings calls;
+  void on_enter_size_move() override { calls.push_back("enter_size_move"); }
+  void on_exit_size_move() override { calls.push_back("exit_size_move"); }
+  bool on_moving(rect&) override {
+    calls.push_back("moving");
+    return false;
+  }
+  bool on_sizing(int edge, rect& r) override {
+    calls.push_back("sizing " + std::to_string(edge));
+    return mswin::window::on_sizing(edge, r);
+  }
+  intptr_t on_nc_hit_test(intptr_t lparam, bool& handled) override {
+    intptr_t answer = mswin::window::on_nc_hit_test(lparam, handled);
+    pal::window_rect b;
+    if (answer == pal::HTCLIENT && pal::window_bounds(hwnd(), b) && pal::lparam_x(lparam) >= b.right - 8 &&
+        pal::lparam_y(lparam) >= b.bottom - 8)
+      return pal::HTBOTTOMRIGHT;
+    return answer;
+  }
+};
+
+std::vector<tool::handle<frame_view>>* views = nullptr;
+
+void make_frame_view(tool::handle<html::view>& out, const html::window_params& p) {
+  tool::handle<frame_view> v(new frame_view(p));
+  views->push_back(v);
+  out = v.ptr();
+}
+
+class frame_drag_on_display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
+    ASSERT_TRUE(mswin::register_child_class());
+    views = &made;
+    mswin::set_window_view_maker(make_frame_view);
+  }
+  void TearDown() override {
+    if (window) pal::destroy_window(window);
+    pump_until([] { return false; }, 50);
+    mswin::set_window_view_maker(nullptr);
+    made.clear();
+    views = nullptr;
+  }
+  static bool pump_until(const std::function<bool()>& done, int ms = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pal::message m;
+      while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+      pal::wait_for_events(5);
+    }
+    return true;
+  }
+  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+  static void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(xdisplay(), -1, x, y, CurrentTime);
+    XSync(xdisplay(), False);
+    pump_until([] { return false; }, 40);
+  }
+  static void button(bool down) {
+    XTestFakeButtonEvent(xdisplay(), 1, down, CurrentTime);
+    XSync(xdisplay(), False);
+  }
+  pal::window_rect bounds() const {
+    pal::window_rect b;
+    pal::window_bounds(window, b);
+    return b;
+  }
+  bool heard(const std::string& prefix) const {
+    for (const std::string& c : view->calls)
+      if (c.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  // Presses at the point, drags the pointer by (dx, dy) in steps and releases; true once the
+  // drag the press started has ended.
+  bool drag(int x, int y, int dx, int dy) {
+    move_pointer(x, y);
+    view->calls.clear();
+    button(true);
+    if (!pump_until([&] { return pal::dragged_window() == window; })) return false;
+    pump_until([] { return false; }, 100);  // the window manager takes the pointer
+    for (int step = 1; step <= 5; ++step) move_pointer(x + dx * step / 5, y + dy * step / 5);
+    button(false);
+    return pump_until([&] { return pal::dragged_window() == 0; });
+  }
+
+  std::vector<tool::handle<frame_view>> made;
+  pal::window_handle window = 0;
+  frame_view* view = nullptr;
+};
+
+TEST_F(frame_drag_on_display, TheCaptionMovesAndTheCornerSizesTheWindow) {
+  pal::create_window_params c;
+  c.class_name = mswin::child_class_name;
+  c.style = pal::WS_POPUP;
+  c.x = 200, c.y = 150, c.width = 300, c.height = 200;
+  window = pal::create_window(c);
+  ASSERT_NE(window, 0u);
+  view = dynamic_cast<frame_view*>(mswin::window::from_handle(window));
+  ASSERT_TRUE(view);
+  std::string m =
+      "<html window-frame=\"transparent\"><body style=\"margin:0\"><header role=\"window-caption\" "
+      "style=\"display:block;height:40px;background:navy\">title</header><p>text</p></body></html>";
+  ASSERT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), "about:frame"));
+  ASSERT_EQ(view->current_frame_kind(), 1);
+  ASSERT_NE(uint32_t(pal::window_long(window, pal::GWL_STYLE)) & pal::WS_CAPTION, pal::WS_CAPTION);
+  pal::show_window(window, pal::SW_SHOW);
+  view->update_layout_now(false);
+  ASSERT_TRUE(pump_until([&] {
+    GtkWidget* g = pal::gtk_widget_of(window);
+    return g && gtk_widget_get_mapped(g) && bounds().left == 200 && bounds().top == 150;
+  }));
+
+  // The caption: the window follows the pointer's travel.
+  pal::window_rect before = bounds();
+  ASSERT_TRUE(drag(before.left + 60, before.top + 15, 120, 70));
+  ASSERT_TRUE(pump_until([&] { return bounds().left == before.left + 120 && bounds().top == before.top + 70; }))
+      << bounds().left << "," << bounds().top;
+  EXPECT_EQ(bounds().width(), 300);
+  ASSERT_FALSE(view->calls.empty());
+  EXPECT_EQ(view->calls.front(), "enter_size_move");
+  EXPECT_TRUE(heard("moving"));
+  EXPECT_EQ(view->calls.back(), "exit_size_move");
+  EXPECT_FALSE(heard("sizing"));
+
+  // The bottom-right corner: the window grows by the pointer's travel, its top-left staying.
+  before = bounds();
+  ASSERT_TRUE(drag(before.right - 3, before.bottom - 3, 90, 60));
+  ASSERT_TRUE(pump_until([&] { return bounds().width() == 390 && bounds().height() == 260; }))
+      << bounds().width() << "x" << bounds().height();
+  EXPECT_EQ(bounds().left, before.left);
+  EXPECT_EQ(bounds().top, before.top);
+  EXPECT_EQ(view->calls.front(), "enter_size_move");
+  EXPECT_TRUE(heard("sizing 3"));  // WMSZ_BOTTOMRIGHT as the keypad's bottom-right
+  EXPECT_EQ(view->calls.back(), "exit_size_move");
+}
+
+}  // namespace
