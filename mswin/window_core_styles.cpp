@@ -9,6 +9,7 @@
 #include "mswin/window.h"
 #include "mswin/window_controls.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
 
 namespace mswin {
 
@@ -74,6 +75,11 @@ bool window::change_frame_kind(int32_t kind) {
     frame_kind = kind;
   }
   apply_frame_effects(kind, current_frame_kind());
+  // The platform asks the window for its client area again (kind 4 takes the whole window).
+  if (pal::window_handle h = hwnd())
+    pal::set_window_pos(h, 0, 0, 0, 0, 0,
+                        pal::SWP_NOSIZE | pal::SWP_NOMOVE | pal::SWP_NOZORDER | pal::SWP_NOACTIVATE |
+                            pal::SWP_FRAMECHANGED);
   on_size(current_client_size());
   return true;
 }

@@ -406,7 +406,7 @@ class gtk_driver final : public window_detail::window_driver {
 
   static void apply_styles(GtkWidget* top, const native_window& w) {
     GtkWindow* win = GTK_WINDOW(top);
-    bool decorated = (w.style & WS_CAPTION) == WS_CAPTION;
+    bool decorated = (w.style & WS_CAPTION) == WS_CAPTION && !w.own_frame;
     gtk_window_set_decorated(win, decorated);
     // A top-level without the platform's frame sizes by its own borders (its non-client answers),
     // so the window manager must let it be sized.

@@ -6,6 +6,7 @@
 
 #include "pal/display.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_driver.h"
 
 namespace pal {
@@ -44,7 +45,7 @@ class headless_driver final : public window_detail::window_driver {
   void activate(window_handle) override {}
   // No window manager draws decorations around headless windows, unless a test stands one in.
   frame_extents extents(window_handle w) override {
-    if (parent_window(w) || (uint32_t(window_long(w, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return {};
+    if (parent_window(w) || window_detail::self_framed(w)) return {};
     std::lock_guard guard(monitors_lock);
     return decoration();
   }

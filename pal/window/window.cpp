@@ -14,6 +14,7 @@
 #include "pal/window/icons.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
 #include "pal/window/window_state.h"
 
@@ -53,7 +54,7 @@ window_record* find_locked(layer_state& s, window_handle window) {
 
 native_window describe_locked(layer_state& s, window_handle window) {
   auto& w = s.windows.at(window);
-  return {window, w.parent, w.owner, w.cls.name, w.caption, w.style, w.ex_style, w.bounds};
+  return {window, w.parent, w.owner, w.cls.name, w.caption, w.style, w.ex_style, w.bounds, w.own_frame};
 }
 
 window_handle top_level_locked(layer_state& s, window_handle window) {
@@ -88,6 +89,21 @@ void collect_subtree_locked(layer_state& s, window_handle window, std::vector<wi
   if (!w) return;
   out.push_back(window);
   for (window_handle child : w->children) collect_subtree_locked(s, child, out);
+}
+
+// The cursor of a frame part: the sizing arrows over the sizing borders, the arrow elsewhere.
+const char* frame_cursor_name(int hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return system_cursor_name(7);  // west-east
+    case HTTOP:
+    case HTBOTTOM: return system_cursor_name(8);  // north-south
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return system_cursor_name(5);  // north-west to south-east
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return system_cursor_name(6);  // north-east to south-west
+    default: return system_cursor_name(0);
+  }
 }
 
 }  // namespace
@@ -182,6 +198,7 @@ window_handle create_window(const create_window_params& params) {
   }
   // As after creation on the desktop: the size limits a top-level asks for, the first size and
   // position, then showing when asked.
+  window_detail::measure_frame(handle);
   if (!described.parent) refresh_size_limits(handle);
   if (!is_window(handle)) return 0;
   window_rect r = described.bounds;
@@ -365,6 +382,13 @@ bool client_rect(window_handle window, window_rect& out) {
 intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam, intptr_t lparam) {
   switch (code) {
     case WM_CLOSE: destroy_window(window); return 0;
+    case WM_NCCALCSIZE: {
+      // The platform's frame stays: it lies outside the window's rectangle.
+      auto& s = state();
+      std::lock_guard guard(s.lock);
+      if (auto* w = find_locked(s, window)) w->nc_default = true;
+      return 0;
+    }
     case WM_NCHITTEST: {
       window_rect r;
       if (!window_bounds(window, r)) return HTNOWHERE;
@@ -376,9 +400,15 @@ intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t
       {
         std::lock_guard guard(s.lock);
         auto* w = find_locked(s, window);
-        // Only the window under the pointer sets it, and only over its client area.
-        if (!w || window_handle(wparam) != window || loword(uint64_t(lparam)) != HTCLIENT) return 0;
-        cursor = s.cursor = w->cls.cursor;
+        // Only the window under the pointer sets it: its class cursor over the client area, the
+        // sizing arrows over its sizing borders and the arrow over the rest of its frame.
+        int hit = int16_t(loword(uint64_t(lparam)));
+        if (!w || window_handle(wparam) != window || hit <= HTNOWHERE) return 0;
+        if (hit == HTCLIENT)
+          cursor = w->cls.cursor;
+        else
+          cursor.theme_name = frame_cursor_name(hit);
+        s.cursor = cursor;
       }
       driver().cursor_changed(cursor);
       return 1;

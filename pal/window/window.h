@@ -100,11 +100,13 @@ inline constexpr uint32_t state_style_bits = 0x10000000 | 0x20000000 | 0x0100000
 bool window_bounds(window_handle window, window_rect& out);
 bool client_rect(window_handle window, window_rect& out);
 
-// What the default procedure does: WM_CLOSE destroys the window, WM_NCHITTEST answers HTCLIENT
-// inside the window (lParam a screen point) and HTNOWHERE outside, WM_SETCURSOR over the client
-// area of the window itself makes the class cursor current, WM_PAINT validates the update region,
-// WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_ACTIVATE gives the window the focus, WM_SETICON
-// sets an icon (icons.h); everything else answers 0.
+// What the default procedure does: WM_CLOSE destroys the window, WM_NCCALCSIZE keeps the platform's
+// frame (a procedure answering it itself takes the whole window as its client area and so draws its
+// own frame), WM_NCHITTEST answers HTCLIENT inside the window (lParam a screen point) and HTNOWHERE
+// outside, WM_SETCURSOR for the window itself makes the class cursor current over the client area,
+// a sizing arrow over a sizing border and the arrow over the rest of a frame, WM_PAINT validates
+// the update region, WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE, WM_ACTIVATE gives the window
+// the focus, WM_SETICON sets an icon (icons.h); everything else answers 0.
 intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t wparam,
                                   intptr_t lparam);
 

@@ -53,7 +53,32 @@ window_rect announce_step(const drag_record& d, window_rect r) {
 }  // namespace
 
 bool self_framed(window_handle window) {
-  return (uint32_t(window_long(window, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  return w && ((w->style & WS_CAPTION) != WS_CAPTION || w->own_frame);
+}
+
+void measure_frame(window_handle window) {
+  auto& s = state();
+  window_rect r;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w) return;
+    w->nc_default = false;
+    r = w->bounds;
+  }
+  send_message(window, WM_NCCALCSIZE, 1, reinterpret_cast<intptr_t>(&r));
+  native_window described;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w || w->own_frame == !w->nc_default) return;
+    w->own_frame = !w->nc_default;
+    described = describe_locked(s, window);
+  }
+  driver().restyled(described);
 }
 
 bool begin_drag(window_handle window, int hit, const pointer_event& e, int screen_x, int screen_y) {

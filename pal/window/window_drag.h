@@ -8,9 +8,13 @@
 
 namespace pal::window_detail {
 
-// A window without WS_CAPTION: the platform draws no frame around it, so the window answers
-// WM_NCHITTEST for its own caption and borders.
+// A window without WS_CAPTION, or one whose client area covers the whole window: the platform
+// draws no frame around it, so the window answers WM_NCHITTEST for its own caption and borders.
 bool self_framed(window_handle window);
+
+// Asks the window whether it takes the whole window as its client area (WM_NCCALCSIZE answered
+// without the default procedure); the platform is told when that changed.
+void measure_frame(window_handle window);
 
 // A press answered `hit` at the screen point: a left press answered HTCAPTION or HTLEFT ..
 // HTBOTTOMRIGHT on a top-level that is neither minimized nor maximized starts a drag

@@ -20,6 +20,7 @@ struct native_window {
   std::u16string class_name, caption;
   uint32_t style = 0, ex_style = 0;
   window_rect bounds;  // relative to the parent's client area; screen coordinates at the top
+  bool own_frame = false;  // its client area covers the whole window (WM_NCCALCSIZE)
 };
 
 // The shown state a driver makes visible.

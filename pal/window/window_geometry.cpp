@@ -156,6 +156,8 @@ bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, in
     fill_position(c, window, *w);
     if (c.restyled) c.described = window_detail::describe_locked(s, window);
   }
+  // A changed frame: the window is asked again whether it draws its own.
+  if (flags & SWP_FRAMECHANGED) window_detail::measure_frame(window);
   announce(window, c, activate);
   if (c.hidden && active_window() == window) set_active_window(0);
   if (activate) set_active_window(window);

@@ -42,7 +42,8 @@ struct window_placement {
 
 // Moves, sizes, orders (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go
 // behind), shows or hides a window by its SWP_ flags, then sends WM_WINDOWPOSCHANGED when anything
-// changed. False for a dead handle.
+// changed. SWP_FRAMECHANGED asks the window for its client area again (WM_NCCALCSIZE, as at its
+// creation). False for a dead handle.
 bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, int cx, int cy,
                     uint32_t flags);
 // Carries out a show command (SW_HIDE .. SW_MINIMIZE, SW_RESTORE): WM_SHOWWINDOW when visibility
@@ -84,9 +85,10 @@ bool refresh_size_limits(window_handle window);
 // The limits last answered; all 0 before any or for a child.
 bool get_size_limits(window_handle window, size_limits& out);
 
-// Non-client drags. A top-level without WS_CAPTION draws its own frame, so the layer asks it what
-// lies under the pointer (WM_NCHITTEST) before each press and move: moves over anything but
-// HTCLIENT arrive as WM_NCMOUSEMOVE (wParam the answer, lParam the screen point), and a left press
+// Non-client drags. A window without WS_CAPTION, or one whose client area is the whole window
+// (WM_NCCALCSIZE), draws its own frame, so the layer asks it what lies under the pointer
+// (WM_NCHITTEST) before each press and move: moves over anything but HTCLIENT arrive as
+// WM_NCMOUSEMOVE (wParam the answer, lParam the screen point), and a left press on a top-level
 // answered HTCAPTION, or HTLEFT .. HTBOTTOMRIGHT, starts a drag moving the window, or sizing it on
 // that edge or corner, between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE with WM_MOVING, or WM_SIZING
 // (wParam the WMSZ_ edge), at each step. The window manager runs the drag where there is one; else

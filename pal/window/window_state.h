@@ -43,6 +43,9 @@ struct window_record {
   bool blank_layered_read = false;
   pixel_image icons[2];  // ICON_SMALL, ICON_BIG; empty: none
   size_limits limits;    // a top-level's last WM_GETMINMAXINFO answer, as client sizes
+  // The window answered WM_NCCALCSIZE itself, taking the whole window as its client area: it draws
+  // its own frame. `nc_default` tells that the default procedure saw the last one.
+  bool own_frame = false, nc_default = false;
 };
 
 struct timer_record {

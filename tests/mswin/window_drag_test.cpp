@@ -131,6 +131,27 @@ TEST_F(window_drag, TheCaptionOfATransparentFrameDragsTheWindow) {
   EXPECT_EQ(pal::dragged_window(), 0u);
 }
 
+TEST_F(window_drag, AnExtendedFrameKeepsItsStylesAndDrawsItsOwnCaption) {
+  pal::set_headless_frame_extents({4, 30, 4, 4});
+  drag_view* w = open(pal::WS_OVERLAPPEDWINDOW,
+                      "<html window-frame=\"extended\"><body style=\"margin:0\"><header role=\"window-caption\" "
+                      "style=\"display:block;height:30px\">title</header><p>text</p></body></html>");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->current_frame_kind(), 4);
+  pal::window_handle h = w->hwnd();
+  EXPECT_EQ(uint32_t(pal::window_long(h, pal::GWL_STYLE)) & pal::WS_OVERLAPPEDWINDOW, pal::WS_OVERLAPPEDWINDOW);
+  // No decoration is drawn around it, so its frame adds nothing to its track sizes.
+  EXPECT_EQ(text_of(w->frame_margins()), "0,0,0,0");
+  pointer(h, pal::pointer_event::press, 110, 60);
+  pointer(h, pal::pointer_event::motion, 130, 70);
+  pointer(h, pal::pointer_event::release, 130, 70);
+  EXPECT_EQ(w->calls, (strings{"enter_size_move", "moving 120,60,419,259", "exit_size_move"}));
+
+  // Back to the standard frame, the platform's caption returns.
+  ASSERT_TRUE(w->change_frame_kind(0));
+  EXPECT_EQ(text_of(w->frame_margins()), "4,30,4,4");
+}
+
 TEST_F(window_drag, TrackSizesBecomeClientLimits) {
   pal::set_headless_frame_extents({4, 30, 4, 4});
   drag_view* w = open(pal::WS_OVERLAPPEDWINDOW, "<html><body>x</body></html>");

@@ -111,7 +111,7 @@ TEST_F(lifetime, DestroyFromInsideWmDestroyIsRefused) {
   };
   ASSERT_TRUE(destroy_window(w));
   EXPECT_FALSE(again);
-  EXPECT_EQ(codes_of(w), (std::vector<uint32_t>{WM_CREATE, WM_GETMINMAXINFO, WM_SIZE, WM_MOVE, WM_DESTROY}));
+  EXPECT_EQ(codes_of(w), (std::vector<uint32_t>{WM_CREATE, WM_NCCALCSIZE, WM_GETMINMAXINFO, WM_SIZE, WM_MOVE, WM_DESTROY}));
 }
 
 TEST_F(lifetime, SendsAnswerWithTheProcedureResult) {

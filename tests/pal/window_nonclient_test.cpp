@@ -186,6 +186,36 @@ TEST_F(nonclient, OnlyALeftPressOnTheFrameOfAWindowWithoutCaptionDrags) {
   EXPECT_EQ(client_mouse(), (std::vector<uint32_t>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN}));
 }
 
+TEST_F(nonclient, ACaptionedWindowWhoseClientAreaIsTheWholeWindowDrawsItsOwnFrame) {
+  set_headless_frame_extents({4, 30, 4, 4});
+  window_handle w = framed(WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(window_frame_extents(w).top, 30);
+  hit = HTCAPTION;
+  // The procedure answers WM_NCCALCSIZE itself once its frame changed: no decoration is left and
+  // the window is asked for its parts, the platform's caption style kept.
+  auto parts = hook;
+  bool whole = true;
+  hook = [&](window_handle h, uint32_t code, uintptr_t wp, intptr_t lp, intptr_t& result) {
+    if (code == WM_NCCALCSIZE && whole) return true;
+    return parts(h, code, wp, lp, result);
+  };
+  set_window_pos(w, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  EXPECT_EQ(window_frame_extents(w), frame_extents{});
+  EXPECT_EQ(uint32_t(window_long(w, GWL_STYLE)) & WS_CAPTION, WS_CAPTION);
+  pointer(w, pointer_event::press, 110, 110);
+  EXPECT_EQ(dragged_window(), w);
+  pointer(w, pointer_event::release, 110, 110);
+
+  // Through the default procedure again, the platform's frame is back.
+  whole = false;
+  set_window_pos(w, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  EXPECT_EQ(window_frame_extents(w).top, 30);
+  heard.clear();
+  pointer(w, pointer_event::press, 110, 110);
+  EXPECT_EQ(drag_codes(w), std::vector<uint32_t>{});
+  EXPECT_EQ(dragged_window(), 0u);
+}
+
 TEST_F(nonclient, MovesOverTheFrameAreNonClientMoves) {
   window_handle w = framed();
   hit = HTCAPTION;
@@ -202,6 +232,21 @@ TEST_F(nonclient, MovesOverTheFrameAreNonClientMoves) {
   ASSERT_TRUE(peek_message(m, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.code, WM_MOUSEMOVE);
   EXPECT_EQ(m.lparam, point_lparam(30, 10));
+
+  // The default procedure shows the class cursor over the client area, the sizing arrows over
+  // the sizing borders and the arrow over the rest of the frame.
+  struct row {
+    int hit;
+    const char* cursor;
+  };
+  const row cursors[] = {{HTCLIENT, "pointer"},       {HTLEFT, "ew-resize"},       {HTBOTTOM, "ns-resize"},
+                         {HTTOPLEFT, "nwse-resize"},  {HTBOTTOMLEFT, "nesw-resize"}, {HTCAPTION, "default"}};
+  for (const row& r : cursors) {
+    hit = r.hit;
+    pointer(w, pointer_event::motion, 130, 110);
+    EXPECT_EQ(current_cursor().theme_name, r.cursor) << r.hit;
+  }
+  drain();
 
   // While the window holds the capture every move is the client's, unasked.
   hit = HTCAPTION;

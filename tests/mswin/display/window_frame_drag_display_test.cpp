@@ -2,7 +2,8 @@
 // scripts/with-display, which starts openbox): a top-level of the child class whose document asks
 // for the "transparent" frame moves when XTest drags its caption element, and sizes when dragged
 // from its bottom-right corner; the window manager runs both drags and the view hears the
-// size-move notices around the steps.
+// size-move notices around the steps. An "extended" frame keeps its styles but loses the window
+// manager's decoration.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -175,6 +176,29 @@ TEST_F(frame_drag_on_display, TheCaptionMovesAndTheCornerSizesTheWindow) {
   EXPECT_EQ(view->calls.front(), "enter_size_move");
   EXPECT_TRUE(heard("sizing 3"));  // WMSZ_BOTTOMRIGHT as the keypad's bottom-right
   EXPECT_EQ(view->calls.back(), "exit_size_move");
+}
+
+TEST_F(frame_drag_on_display, AnExtendedFrameTakesTheWindowManagersDecorationAway) {
+  pal::create_window_params c;
+  c.class_name = mswin::child_class_name;
+  c.style = pal::WS_OVERLAPPEDWINDOW;
+  c.x = 200, c.y = 150, c.width = 300, c.height = 200;
+  window = pal::create_window(c);
+  ASSERT_NE(window, 0u);
+  view = dynamic_cast<frame_view*>(mswin::window::from_handle(window));
+  ASSERT_TRUE(view);
+  pal::show_window(window, pal::SW_SHOW);
+  GtkWindow* top = GTK_WINDOW(pal::gtk_widget_of(window));
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(gtk_window_get_decorated(top));
+  std::string m = "<html window-frame=\"extended\"><body>x</body></html>";
+  ASSERT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), "about:frame"));
+  ASSERT_EQ(view->current_frame_kind(), 4);
+  // The caption style stays; the window manager draws nothing over the document's caption.
+  EXPECT_EQ(uint32_t(pal::window_long(window, pal::GWL_STYLE)) & pal::WS_CAPTION, pal::WS_CAPTION);
+  EXPECT_FALSE(gtk_window_get_decorated(top));
+  pump_until([] { return false; }, 100);
+  EXPECT_EQ(pal::window_frame_extents(window), pal::frame_extents{});
 }
 
 }  // namespace
