@@ -14,13 +14,6 @@
 
 namespace html {
 
-// ---- Extension points: caret stepping over elements.
-
-html::bookmark element_class::first_caret_stop(html::element*, html::view*) const { return html::bookmark(); }
-html::bookmark element_class::last_caret_stop(html::element*, html::view*) const { return html::bookmark(); }
-html::bookmark element_class::position_at_point(html::element*, html::view*, gool::geom::point_t<int>) const { return html::bookmark(); }
-bool element_class::move_caret(html::element*, html::view*, html::bookmark&, int) const { return false; }
-
 // ---- The HTML writer's element operations.
 
 void element_class::emit_start_tag(html::element* self, html::ostream& out, unsigned) const {

@@ -1,6 +1,6 @@
 // Element answers to the node's link and position slots (owner, ancestors, start and end
-// positions, clamping), the plain element's answers to tabular queries, runtime variables and
-// layout-data reset.
+// positions, clamping; the caret steps are in element_caret.cpp), the plain element's answers to
+// tabular queries, runtime variables and layout-data reset.
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -60,101 +60,6 @@ void element_class::clamp_position(node* self, bookmark& pos) const {
     pos = bookmark(self, n > 1 ? n - 1 : 0, true);
   }
 }
-
-namespace {
-
-int32_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
-
-// A disabled element or one a content-editable parent treats as a control, or an editable inline
-// box: the caret passes over it whole.
-bool caret_opaque(html::element* e) {
-  return e->is_disabled_chain() || ((e->state & state_content_editable) && e->is_inline_box_in_view());
-}
-
-// The node after (before) `n` outside its subtree, inside `stop`; null when none.
-html::node* next_after(html::node* n, const html::node* stop) {
-  for (html::node* at = n; at;) {
-    if (html::node* s = at->next_sibling()) return s;
-    at = at->parent();
-    if (!at || at == stop) return nullptr;
-  }
-  return nullptr;
-}
-
-html::node* previous_before(html::node* n, const html::node* stop) {
-  for (html::node* at = n; at;) {
-    if (html::node* s = at->previous_sibling()) return s;
-    at = at->parent();
-    if (!at || at == stop) return nullptr;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-// Element steps: after child i goes before child i + 1, before child i into the child's start; past
-// the ends to the places beside the element in its parent. An engine-made element continues at
-// the node after (before) its children in the document.
-bool element_class::next_char(node* self, bookmark& pos, char16_t& c) const {
-  c = 0;
-  auto* e = static_cast<html::element*>(self);
-  const int n = e->child_count();
-  if (caret_opaque(e)) {
-    pos = pos.same_as(self->end_position()) ? self->position_in_parent(true) : self->end_position();
-    return true;
-  }
-  if (pos.after) {
-    int32_t i = pos.pos == bookmark::unset ? 1 : read_index(pos.pos) + 1;
-    pos = bookmark(self, i, false);
-    if (i >= 0 && i < n) return true;
-    if ((e->flags & flag_generated) && n > 0) {
-      html::node* next = next_after(e->child(n - 1), self->document());
-      pos = next ? next->position_in_parent(false) : bookmark();
-    } else {
-      pos = self->position_in_parent(true);
-    }
-    return true;
-  }
-  int32_t i = read_index(pos.pos);
-  pos = i >= 0 && i < n ? e->child(i)->start_position() : self->end_position();
-  return true;
-}
-
-bool element_class::previous_char(node* self, bookmark& pos, char16_t& c) const {
-  c = 0;
-  auto* e = static_cast<html::element*>(self);
-  const int n = e->child_count();
-  if (caret_opaque(e)) {
-    pos = pos.same_as(self->start_position()) ? self->position_in_parent(false) : self->start_position();
-    return true;
-  }
-  if (pos.after) {
-    int32_t i = read_index(pos.pos);
-    pos = i >= 0 && i < n ? e->child(i)->end_position() : self->start_position();
-    return true;
-  }
-  int32_t i = pos.pos == bookmark::unset ? -1 : read_index(pos.pos) - 1;
-  pos = bookmark(self, i, true);
-  if (i >= 0) return true;
-  if ((e->flags & flag_generated) && n > 0) {
-    html::node* prev = previous_before(e->child(0), self->document());
-    pos = prev ? prev->position_in_parent(true) : bookmark();
-  } else {
-    pos = self->position_in_parent(false);
-  }
-  return true;
-}
-
-bool element_class::is_caret_stop_forward(node*, html::view*, const bookmark&) const { return false; }
-bool element_class::is_caret_stop_backward(node*, html::view*, const bookmark&) const { return false; }
-bool element_class::is_at_start(node*, const bookmark& pos) const { return read_index(pos.pos) == 0 && !pos.after; }
-bool element_class::is_at_end(node* self, const bookmark& pos) const {
-  int n = static_cast<html::element*>(self)->child_count();
-  return read_index(pos.pos) == (n > 1 ? n - 1 : 0) && pos.after;
-}
-bookmark element_class::first_caret_position(node*) const { return bookmark(); }
-bookmark element_class::last_caret_position(node*) const { return bookmark(); }
-bool element_class::move_position(node*, html::view*, bookmark&, int, text_buffer*) const { return false; }
 
 // ---- Tabular queries: a plain element is no table.
 

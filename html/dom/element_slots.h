@@ -274,7 +274,7 @@
   X(html::element*, cell_at, (, int row, int column), (, row, column))                            \
   /* painting, coordinate mapping, layout creation, requests and images */                       \
   X(bool, cell_position, (, const html::element* cell, int& row, int& column), (, cell, row, column)) \
-  X(bool, move_caret, (, html::view* v, html::bookmark& pos, int unit), (, v, pos, unit))         \
+  X(bool, move_caret, (, html::view* v, html::bookmark& pos, int kind, gool::geom::point_t<int>& pt), (, v, pos, kind, pt)) \
   X(void, on_window_detached, (, html::view* v), (, v))                                           \
   X(bool, paint, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool hooks), (, v, g, origin, hooks)) \
   X(bool, draw, (, html::view* v, gool::graphics* g, gool::geom::point_t<int> origin, bool hooks, bool whole),              \

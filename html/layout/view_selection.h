@@ -16,7 +16,7 @@ class graphics;
 
 namespace html {
 
-class view_selection : public tool::resource {
+class view_selection : public virtual tool::resource {
  public:
   // Selection kinds: none, a caret, a text range, one element, table cells.
   enum kinds : int { kind_none = 0, kind_caret = 1, kind_text = 2, kind_element = 3, kind_cells = 4 };

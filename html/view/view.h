@@ -269,6 +269,9 @@ class view : public tool::resource,
   virtual void update_element_window(html::element* e);
   // Flushes the updates and measures the document root; with `repaint`, paints at once.
   virtual void update_layout_now(bool repaint);
+  // One caret move of `kind` inside `e` (html::element::move_caret, the point a copy); the
+  // position is restored and the answer false when the move fails or leaves the element.
+  bool move_caret_in(html::element* e, html::bookmark& pos, int kind, gool::geom::point_t<int> pt);
   // The element became current: the window announces it to accessibility clients.
   virtual void accessibility_focus(html::element* /*e*/) {}
   uint8_t shown_state = 255;  // the last is_shown answer seen by a repaint; 255 none yet
