@@ -22,31 +22,12 @@ bool caret_opaque(html::element* e) {
   return e->is_disabled_chain() || ((e->state & state_content_editable) && e->is_inline_box_in_view());
 }
 
-// The node after (before) `n` outside its subtree, inside `stop`; null when none.
-html::node* next_after(html::node* n, const html::node* stop) {
-  for (html::node* at = n; at;) {
-    if (html::node* s = at->next_sibling()) return s;
-    at = at->parent();
-    if (!at || at == stop) return nullptr;
-  }
-  return nullptr;
-}
-
-html::node* previous_before(html::node* n, const html::node* stop) {
-  for (html::node* at = n; at;) {
-    if (html::node* s = at->previous_sibling()) return s;
-    at = at->parent();
-    if (!at || at == stop) return nullptr;
-  }
-  return nullptr;
-}
-
 // The place after the last child: the node after it in the document for an engine-made element
 // (the empty position when none), else the place after the element in its parent.
 bookmark past_last_child(html::element* e) {
   const int n = e->child_count();
   if ((e->flags & flag_generated) && n > 0) {
-    html::node* next = next_after(e->child(n - 1), e->document());
+    html::node* next = html::node::next_after(e->child(n - 1), e->document());
     return next ? next->position_in_parent(false) : bookmark();
   }
   return e->position_in_parent(true);
@@ -54,7 +35,7 @@ bookmark past_last_child(html::element* e) {
 
 bookmark before_first_child(html::element* e) {
   if ((e->flags & flag_generated) && e->child_count() > 0) {
-    html::node* prev = previous_before(e->child(0), e->document());
+    html::node* prev = html::node::previous_before(e->child(0), e->document());
     return prev ? prev->position_in_parent(true) : bookmark();
   }
   return e->position_in_parent(false);

@@ -4,7 +4,6 @@
 #include "html/dom/char_class_at.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
-#include "html/layout/caret_view_rect.h"
 #include "tool/mul_div.h"
 #include "tool/unicode.h"
 
@@ -19,12 +18,6 @@ bool inside(const bookmark& b, const html::element* e) { return b.is_within_node
 
 // Taking a candidate: its node, index and after flag become the position's.
 void take(bookmark& p, const bookmark& c) { p = c; }
-
-bool element_edge(const bookmark& c, html::view* v, bool start, bool inline_box) {
-  if (!(start ? c.at_start() : c.at_end())) return false;
-  auto* e = static_cast<html::element*>(c.node.ptr());
-  return inline_box ? e->is_inline_box(v) : e->is_block_level(v);
-}
 
 // Steps a copy of p by `unit` until an accepted place; false when a step fails, leaves e, comes
 // back to p or does not move.
@@ -55,14 +48,14 @@ bool move_line(html::element* e, html::view* v, bookmark& p, bool up, point& pt)
   int64_t x = int64_t(pt.x) - origin.x + (up ? scroll.x : -int64_t(scroll.x));
   int64_t y = int64_t(pt.y) - origin.y + (up ? scroll.y : -int64_t(scroll.y));
   pt = {tool::saturate_i32(x), tool::saturate_i32(y)};
-  rect r0;
-  if (!caret_rect_in_view(v, p, r0)) return false;
+  const rect r0 = p.caret_rect(v);
+  if (r0.empty()) return false;
   const bookmark here = p.normalized();
   auto accepted = [&](const bookmark& c) {
     if (!c.is_live() || !inside(c, e) || c.normalized().same_as(here)) return false;
     if (!c.node->is_caret_stop_backward(v, c)) return false;
-    rect r;
-    if (!caret_rect_in_view(v, c, r)) return false;
+    const rect r = c.caret_rect(v);
+    if (r.empty()) return false;
     return up ? r.top < r0.top : r.top > r0.top;
   };
   if (up) {
@@ -105,7 +98,7 @@ bool move_word(html::element* e, html::view* v, bookmark& p, bool to_start) {
     bookmark c = p;
     if (!c.move(v, unit) || c.same_as(p) || !c.is_live() || !inside(c, e)) break;
     if (c.node->text_block_container() != tb) break;
-    if (element_edge(c, v, true, true)) {
+    if (c.at_inline_box_start(v)) {
       if (!to_start || c.node->is_inside(e, false)) take(p, c);
       break;
     }
@@ -176,8 +169,7 @@ bool element_class::move_caret(html::element* self, html::view* v, html::bookmar
     case 16:
     case 17:
       return step_until(self, v, p, kind == 16 ? 2 : 3, [v](const bookmark& c) {
-        return c.node->is_caret_stop_backward(v, c) || element_edge(c, v, true, false) ||
-               element_edge(c, v, false, false);
+        return c.node->is_caret_stop_backward(v, c) || c.at_block_start(v) || c.at_block_end(v);
       });
     default:
       return step_until(self, v, p, kind,

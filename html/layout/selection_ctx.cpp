@@ -7,7 +7,6 @@
 
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
-#include "html/layout/caret_view_rect.h"
 #include "html/layout/table_classes.h"
 
 namespace html {
@@ -44,8 +43,7 @@ void selection_ctx::set_caret(html::view* v, html::bookmark p, bool keep_anchor)
   kind_cache = not_computed;
   if (attached(p)) {
     caret() = p;
-    gool::geom::rect_t<int> r;
-    if (caret_rect_in_view(v, p, r)) {
+    if (const gool::geom::rect_t<int> r = p.caret_rect(v); !r.empty()) {
       caret_x = int32_t((int64_t(r.left) + r.right) / 2);
       caret_y = int32_t((int64_t(r.top) + r.bottom) / 2);
     }

@@ -203,12 +203,18 @@ TEST(RangeWalker, CaretStopsUpToAndWithTheEnd) {
   bookmark at;
   ASSERT_TRUE(w.next(at));
   EXPECT_EQ(at, bookmark(t, 0, false));
-  // An element the view never laid out does not step: the walk ends instead of answering its
+  // A node whose step reports success without moving: the walk ends instead of answering its
   // position for ever.
+  struct still_class : html::node_class {
+    bool move_position(html::node*, html::view*, bookmark&, int, html::text_buffer*) const override { return true; }
+  };
+  static const still_class still;
   small_tree loose;
-  html::range_walker stuck(nullptr, bookmark(loose.i, 0, false), bookmark(loose.p, 1, true));
+  nh stuck_node(new html::node(still));
+  loose.p->append(stuck_node, nullptr);
+  html::range_walker stuck(nullptr, bookmark(stuck_node, 0, false), bookmark(loose.p, 2, true));
   ASSERT_TRUE(stuck.next(at));
-  EXPECT_EQ(at, bookmark(loose.i, 0, false));
+  EXPECT_EQ(at, bookmark(stuck_node, 0, false));
   EXPECT_FALSE(stuck.next(at));
 }
 
