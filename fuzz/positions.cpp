@@ -1,7 +1,8 @@
 // Fuzz target: positions in a laid-out page while the page changes under them. Positions are picked
 // from the input with ordinary, huge and unset indexes on any node of the page, nodes removed
 // while positions still name them included; then their paths are rebuilt, they are compared and
-// walked both ways, stepped, measured and used as ranges. Every walk must end within the number
+// walked both ways, stepped, measured, moved by the caret engine, used as ranges, selections and
+// written out; elements are swapped. Every walk must end within the number
 // of positions the page has, each answer must lie beyond the one before in the walk's direction,
 // the comparisons must agree with one another and a path must name its position again; a
 // violation aborts. Nothing may crash, leak, hang or trip a sanitizer.
@@ -20,6 +21,9 @@
 //   10 step: slot unit                 11 element iterator: node accept skip
 //   12 node walks and subtree search: node node node
 //   13 relayout: width byte
+//   14 caret move inside an element: slot element kind x y
+//   15 swap two elements: node node
+//   16 selection kind: slot slot      17 range as HTML and as text: slot slot root(node)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +39,9 @@
 #include "html/dom/range_bounds.h"
 #include "html/dom/range_iterator.h"
 #include "html/dom/range_walker.h"
+#include "html/dom/range_writer.h"
 #include "html/layout/caret_metrics.h"
+#include "html/layout/selection_ctx.h"
 #include "html/view/offscreen_view.h"
 
 namespace {
@@ -169,7 +175,7 @@ void caret_walk(state& s, const bookmark& a, const bookmark& b) {
 
 void run(state& s, reader& in) {
   for (int ops = 0; ops < max_ops && in.more(); ++ops) {
-    const int op = in.byte() % 14;
+    const int op = in.byte() % 18;
     switch (op) {
       case 0: {
         bookmark& b = s.slot(in.byte());
@@ -278,6 +284,45 @@ void run(state& s, reader& in) {
         const int width = in.byte() * 4;
         s.v->client_size = {width, 240};
         s.doc->layout_at_size(s.v, {width, 240});
+        break;
+      }
+      case 14: {
+        bookmark& b = s.slot(in.byte());
+        html::element* e = s.element(in.byte());
+        const int kind = in.byte() % 18;
+        const gool::geom::point_t<int> pt{int(in.byte()) * 3 - 100, int(in.byte()) * 3 - 100};
+        const bookmark before = b;
+        const bool moved = s.v->move_caret_in(e, b, kind, pt);
+        if (moved ? !(b.node && b.node->is_inside(e, false)) : !b.same_as(before)) fail("caret move left its element");
+        break;
+      }
+      case 15: {
+        html::element* a = s.element(in.byte());
+        html::element* b = s.element(in.byte());
+        if (!a || !b) break;
+        a->swap_with(b, s.v);
+        // Neither may have become its own ancestor.
+        for (html::element* e : {a, b}) {
+          size_t up = 0;
+          for (html::element* p = e->parent(); p; p = p->parent())
+            if (p == e || ++up > s.nodes.size()) fail("swap made a cycle");
+        }
+        break;
+      }
+      case 16: {
+        tool::handle<html::selection_ctx> sel(new html::selection_ctx());
+        sel->set_caret(s.v, s.slot(in.byte()), false);
+        sel->set_caret(s.v, s.slot(in.byte()), true);
+        sel->selection_kind(s.v);
+        sel->ordered_range();
+        break;
+      }
+      case 17: {
+        const bookmark &a = s.slot(in.byte()), &b = s.slot(in.byte());
+        html::element* root = s.element(in.byte());
+        html::ostream_w h, t;
+        html::range_to_html(h, a, b, root);
+        html::range_to_text(s.v, t, a, b);
         break;
       }
     }

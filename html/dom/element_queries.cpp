@@ -3,6 +3,7 @@
 // selector matching, focus and tab order, and the flex sums.
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/disabled_chain_memo.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
@@ -378,8 +379,12 @@ bool element_class::takes_no_space(html::element* self, html::view* v) const {
 // ---- State, focus and classes
 
 bool element_class::is_disabled_chain(html::element* self) const {
-  for (html::element* e = self; e; e = e->parent())
-    if (e->state & state_disabled) return true;
+  if (disabled_chain_memo* memo = disabled_chain_memo::active()) {
+    if (memo->in_disabled_chain(self)) return true;
+  } else {
+    for (html::element* e = self; e; e = e->parent())
+      if (e->state & state_disabled) return true;
+  }
   html::element* p = self->parent();
   if (p && (p->state & state_content_editable)) {
     int k = self->control_kind();

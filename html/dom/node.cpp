@@ -9,6 +9,7 @@
 #include "html/dom/serializer.h"
 #include "html/dom/tree_walk.h"
 #include "html/view/view.h"
+#include "tool/mul_div.h"
 
 namespace html {
 
@@ -295,7 +296,8 @@ void node_class::clamp_position(node*, bookmark&) const {}
 
 void node_class::normalize_position(node*, bookmark& pos) const {
   if (!pos.after) return;
-  pos.pos = pos.pos == bookmark::unset ? 1 : pos.pos + 1;
+  // Saturated: an index kept from a script may be the largest there is.
+  pos.pos = pos.pos == bookmark::unset ? 1 : tool::saturate_i32(int64_t(pos.pos) + 1);
   pos.after = false;
 }
 

@@ -1,7 +1,8 @@
-// html::range_iterator: the walk over [start, end) by the nodes' own character steps, compared
-// with the end by index path. Each step reads a position its node no longer has clamped to the
-// node, and must move the position in the walk's direction: a node whose stepping is stuck (or
-// turns back) ends the walk instead of answering the same positions for ever.
+// html::range_iterator: the walk over [start, end) by the nodes' own character steps, ordered
+// against its ends where the chains meet (linear in the walk's length, whatever the depth). Each
+// step reads a position its node no longer has clamped to the node, and must move the position in
+// the walk's direction: a node whose stepping is stuck (or turns back) ends the walk instead of
+// answering the same positions for ever.
 #include "html/dom/range_iterator.h"
 
 #include <utility>
@@ -12,27 +13,33 @@ namespace html {
 
 namespace {
 
-index_path path_of(const bookmark& b) {
-  index_path p;
-  b.path_from(p, nullptr);
-  return p;
+bookmark ordered_end(bookmark b, const bookmark& other, bool first) {
+  if (first ? other < b : b < other) return other;
+  return b;
+}
+
+bookmark normalized_live(bookmark b) {
+  if (b.is_live()) b.node->normalize_position(b);
+  return b;
 }
 
 }  // namespace
 
 range_iterator::range_iterator(bookmark start, bookmark end, bool forward)
-    : start_(std::move(start)), end_(std::move(end)), forward_(forward) {
-  if (start_ > end_) bookmark::swap(start_, end_);
-  if (start_.is_live()) start_.node->normalize_position(start_);
-  if (end_.is_live()) end_.node->normalize_position(end_);
-  start_.path_from(start_path_, nullptr);
-  end_.path_from(end_path_, nullptr);
+    : start_(normalized_live(ordered_end(start, end, true))),
+      end_(normalized_live(ordered_end(end, start, false))),
+      to_start_(start_),
+      to_end_(end_),
+      forward_(forward) {}
+
+void range_iterator::caller_moved() {
+  to_start_.forget();
+  to_end_.forget();
 }
 
-bool range_iterator::forward_check(bookmark& out, const index_path& here) {
-  if (current.is_live() && !path_greater_equal(here, end_path_)) {
+bool range_iterator::forward_check(bookmark& out) {
+  if (current.is_live() && to_end_.compare(current) < 0) {
     last_ = current;
-    last_path_ = here;
     state_ = walk::forward;
     out = current;
     return true;
@@ -42,28 +49,25 @@ bool range_iterator::forward_check(bookmark& out, const index_path& here) {
 }
 
 bool range_iterator::forward_step(bookmark& out) {
-  // The path of the position the step starts from: the last answer's unless the caller moved it.
-  const index_path before = current.same_as(last_) ? last_path_ : path_of(current);
+  const bookmark before = current;
   tool::handle<html::node> n = current.node;
   current = current.clamped();
   n->next_char(current, last_char_);
-  index_path here = path_of(current);
-  if (!current.is_live() || !path_greater(here, before)) {
+  if (!current.is_live() || !position_order::follows(before, current)) {
     state_ = walk::start;
     return false;
   }
-  return forward_check(out, here);
+  return forward_check(out);
 }
 
 bool range_iterator::backward_step(bookmark& out) {
   if (current.is_live()) {
-    const index_path before = path_of(current);
+    const bookmark before = current;
     tool::handle<html::node> n = current.node;
     current = current.clamped();
     if (n->previous_char(current, last_char_) && current.is_live()) {
-      const index_path here = path_of(current);
       // Only backwards, and never below the start (an empty range ends here as well).
-      if (path_greater(before, here) && !path_greater(start_path_, here)) {
+      if (position_order::follows(current, before) && to_start_.compare(current) >= 0) {
         last_ = current;
         state_ = walk::backward;
         out = current;
@@ -84,16 +88,23 @@ bool range_iterator::next(bookmark& out) {
         return backward_step(out);
       }
       current = start_;
-      return forward_check(out, path_of(current));
+      return forward_check(out);
     case walk::forward:
       // A caller that moved the position to the end or past it ends the walk.
-      if (!current.same_as(last_) && current >= end_) break;
+      if (!current.same_as(last_)) {
+        if (current >= end_) break;
+        caller_moved();
+      }
       if (!current.is_live()) break;
       return forward_step(out);
     case walk::backward:
       if (current.same_as(start_)) break;
       // The last answer, or a position the caller moved that is still inside the range.
-      if (current.same_as(last_) || !(current < start_)) return backward_step(out);
+      if (current.same_as(last_)) return backward_step(out);
+      if (!(current < start_)) {
+        caller_moved();
+        return backward_step(out);
+      }
       break;
   }
   state_ = walk::start;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "html/dom/bookmark.h"
+#include "html/dom/position_order.h"
 
 namespace html {
 
@@ -28,15 +29,16 @@ class range_iterator {
 
  private:
   enum class walk : int32_t { start, forward, backward };
-  bool forward_check(bookmark& out, const index_path& here);
+  bool forward_check(bookmark& out);
   bool forward_step(bookmark& out);
   bool backward_step(bookmark& out);
+  // Before the next step: a caller that moved `current` may have moved nodes as well.
+  void caller_moved();
 
   walk state_ = walk::start;
   bookmark start_, end_;
-  index_path start_path_, end_path_;
+  position_order to_start_, to_end_;
   bookmark last_;
-  index_path last_path_;  // the path of last_
   bool forward_ = true;
   char16_t last_char_ = 0;
 };

@@ -1,19 +1,19 @@
-// Ranges written as HTML and as plain text. Both walk the range as the forward range iterator
-// does, with an end test that stays linear in deep trees. The HTML
-// form keeps a stack of the elements it has opened, so that every end tag it writes closes a start
+// Ranges written as HTML and as plain text. Both walk the range with the forward range iterator.
+// The HTML form keeps a stack of the elements it has opened, so that every end tag it writes closes a start
 // tag it wrote and the tags stay balanced whatever the ends are; characters are collected in runs
 // and written as the tree writer writes them (escaped, raw text unescaped or in CDATA sections,
 // comments whole).
 #include "html/dom/range_writer.h"
 
 #include <cwctype>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/disabled_chain_memo.h"
 #include "html/dom/element.h"
+#include "html/dom/range_iterator.h"
 #include "html/dom/serializer.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
@@ -42,128 +42,6 @@ std::vector<html::element*> chain_below(html::element* e, html::element* stop) {
   for (html::element* at = e; at && at != stop && !at->is_document(); at = at->parent()) chain.push_back(at);
   return std::vector<html::element*>(chain.rbegin(), chain.rend());
 }
-
-int64_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
-int64_t entry(const bookmark& b) { return read_index(b.pos) * 2 + (b.after ? 1 : 0); }
-int64_t index_entry(const html::node* n) { return int64_t(n->node_index()) * 2; }
-
-// The positions of [start, end) as the forward range iterator answers them: the start normalized,
-// then one node step at a time while the position stays live, moves forward and lies before the
-// end (normalized). The order tests look only at the nodes between a position and the end's chain
-// of ancestors, so that a walk down a tree of any depth takes time in proportion to its length.
-class forward_walk {
- public:
-  forward_walk(const bookmark& start, const bookmark& end) : current_(start), end_(end) {
-    if (current_.is_live()) current_.node->normalize_position(current_);
-    if (end_.is_live()) end_.node->normalize_position(end_);
-    // The end's chain, each node with the end's path entry below it.
-    html::node* below = nullptr;
-    for (html::node* at = end_.node.ptr(); at; below = at, at = at->parent()) {
-      chain_[at] = below ? index_entry(below) : entry(end_);
-      if (!at->parent()) break;
-    }
-  }
-
-  bool next(bookmark& out) {
-    if (done_) return false;
-    if (first_) {
-      first_ = false;
-      last_char_ = 0;
-    } else {
-      const bookmark before = current_;
-      tool::handle<html::node> n = current_.node;
-      n->next_char(current_, last_char_);
-      if (!current_.is_live() || !advanced(before, current_)) return finish();
-    }
-    if (!current_.is_live() || !before_end(current_)) return finish();
-    out = current_;
-    return true;
-  }
-
-  char16_t last_char() const { return last_char_; }
-
- private:
-  bool finish() {
-    done_ = true;
-    return false;
-  }
-
-  // Whether the step from a to b moved forward in document order: decided locally for a step
-  // inside a node, into a child or out to the parent, by whole paths otherwise.
-  static bool advanced(const bookmark& a, const bookmark& b) {
-    html::node* na = a.node.ptr();
-    html::node* nb = b.node.ptr();
-    if (na == nb) return entry(b) > entry(a);
-    if (nb->parent() == na) return index_entry(nb) >= entry(a);
-    if (na->parent() == nb) return entry(b) > index_entry(na);
-    return b > a;
-  }
-
-  // Whether p orders before the end: compared where p's chain meets the end's. Where a node's
-  // chain meets it is found once per node, from its parent's answer when the parent was asked
-  // before, so that a walk down a deep subtree beside the end's chain stays linear.
-  bool before_end(const bookmark& p) {
-    html::node* n = p.node.ptr();
-    if (n != met_for_) {
-      met_for_ = n;
-      meeting m = meet(n);
-      met_ = m.met;
-      met_below_ = m.below;
-      met_entry_ = m.entry;
-    }
-    if (!met_) return false;
-    html::node* y = met_below_;
-    const int64_t ends = met_entry_;
-    const bool at_end_node = met_ == end_.node.ptr();
-    const int64_t here = y ? index_entry(y) : entry(p);
-    if (here != ends) return here < ends;
-    // Equal entries: the shorter path is the earlier one.
-    if (!y) return !at_end_node;  // p's path is a prefix of the end's (or the end itself)
-    return false;                 // the end's path is a prefix of p's
-  }
-
-  struct meeting {
-    html::node* met = nullptr;    // the first node of the end's chain up from the node; null: none
-    html::node* below = nullptr;  // the node's ancestor (or itself) just below it; null: on the chain
-    int64_t entry = 0;            // the end's path entry at the meeting node
-  };
-
-  meeting meet(html::node* n) {
-    std::vector<html::node*> up;
-    meeting m;
-    for (html::node* x = n; x; x = x->parent()) {
-      if (auto c = chain_.find(x); c != chain_.end()) {
-        m = meeting{x, nullptr, c->second};
-        break;
-      }
-      if (auto f = memo_.find(x); f != memo_.end()) {
-        m = f->second;
-        break;
-      }
-      up.push_back(x);
-      if (!x->parent()) break;  // another tree: no meeting
-    }
-    for (size_t i = up.size(); i-- > 0;) {
-      if (m.met && !m.below) m.below = up[i];
-      memo_[up[i]] = m;
-    }
-    if (auto c = chain_.find(n); c != chain_.end()) return meeting{n, nullptr, c->second};
-    return memo_[n];
-  }
-
-  bookmark current_, end_;
-  std::unordered_map<const html::node*, int64_t> chain_;
-  std::unordered_map<const html::node*, meeting> memo_;
-  // Where the chain of the node last compared meets the end's: the node there, the end's entry
-  // at it, and the node below it on the compared side (null when the node is on the end's chain).
-  const html::node* met_for_ = nullptr;
-  html::node* met_ = nullptr;
-  html::node* met_below_ = nullptr;
-  int64_t met_entry_ = 0;
-  char16_t last_char_ = 0;
-  bool first_ = true;
-  bool done_ = false;
-};
 
 bool ends_in_one_tree(bookmark& start, bookmark& end) {
   if (!start.is_live() || !end.is_live()) return false;
@@ -276,8 +154,9 @@ void emit_ancestor_end_tags(html::element* e, html::element* stop, ostream& out)
 void range_to_html(ostream& out, const bookmark& a, const bookmark& b, html::element* root) {
   bookmark start = a, end = b;
   if (!ends_in_one_tree(start, end)) return;
+  disabled_chain_memo memo;  // the walk does not change the tree
   html::node* r = html::node::common_ancestor(start.node.ptr(), end.node.ptr());
-  forward_walk it(start, end);
+  range_iterator it(start, end);
   html_range w(out);
   bookmark p;
 
@@ -384,13 +263,14 @@ bool collapses(html::element* e, html::view* v) {
 void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmark& b) {
   bookmark start = a, end = b;
   if (!ends_in_one_tree(start, end)) return;
+  disabled_chain_memo memo;  // the walk does not change the tree
   const bool saved_escape = out.escape;
   out.escape = false;
   plain_text_sink sink{out};
   sink.collapse = collapses(element_or_parent(start.node.ptr()), v);
   bool pending_break = false;
 
-  forward_walk it(start, end);
+  range_iterator it(start, end);
   bookmark p;
   while (it.next(p)) {
     html::node* n = p.node.ptr();

@@ -2,6 +2,8 @@
 // caret steps inside a text run (by the caret stops of the text block that lays it out).
 #include "html/dom/text.h"
 
+#include <algorithm>
+
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/invariant_error.h"
@@ -21,6 +23,11 @@ html::text* as_text(node* n) { return static_cast<html::text*>(n); }
 
 // A position index with "not set" read as 0.
 int index_of(const bookmark& pos) { return pos.index(); }
+// The place of a position counted in characters before it, in 64 bits: an index kept from a script
+// may be the largest there is.
+int64_t place_of(const bookmark& pos) { return int64_t(pos.index()) + (pos.after ? 1 : 0); }
+// The place clamped to [-1, len + 1]: a place outside the text stays outside it.
+int place_in(const bookmark& pos, int len) { return int(std::clamp<int64_t>(place_of(pos), -1, int64_t(len) + 1)); }
 
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -208,7 +215,7 @@ bool text_class::previous_char(node* self, bookmark& pos, char16_t& c) const {
 
 bool text_class::is_caret_stop_forward(node* self, html::view*, const bookmark& pos) const {
   int len = as_text(self)->length();
-  int d = index_of(pos) + (pos.after ? 1 : 0);
+  const int64_t d = place_of(pos);
   if (d == 0 && len == 0) return true;
   if (d < 0 || d > len) return false;
   html::element* b = self->block_container(true);
@@ -219,10 +226,10 @@ bool text_class::is_caret_stop_backward(node* self, html::view* v, const bookmar
   return is_caret_stop_forward(self, v, pos);
 }
 
-bool text_class::is_at_start(node*, const bookmark& pos) const { return index_of(pos) + (pos.after ? 1 : 0) < 1; }
+bool text_class::is_at_start(node*, const bookmark& pos) const { return place_of(pos) < 1; }
 
 bool text_class::is_at_end(node* self, const bookmark& pos) const {
-  return index_of(pos) + (pos.after ? 1 : 0) >= as_text(self)->length();
+  return place_of(pos) >= as_text(self)->length();
 }
 
 char16_t text_class::char_at(node* self, const bookmark& pos) const {
@@ -252,7 +259,7 @@ bool text_class::move_position(node* self, html::view* v, bookmark& pos, int uni
       tool::wchars chars = as_text(self)->chars_.as_slice();
       const int len = int(chars.length);
       if (in_text_block && !self->is_at_end(pos)) {
-        for (int d = index_of(pos) + (pos.after ? 1 : 0); d >= 0 && d < len;) {
+        for (int d = place_in(pos, len); d >= 0 && d < len;) {
           int next = d + 1;
           if (is_high_surrogate(chars[size_t(d)]) && next < len && is_low_surrogate(chars[size_t(next)])) ++next;
           if (out)
@@ -269,7 +276,7 @@ bool text_class::move_position(node* self, html::view* v, bookmark& pos, int uni
       tool::wchars chars = as_text(self)->chars_.as_slice();
       const int len = int(chars.length);
       if (in_text_block && !self->is_at_start(pos)) {
-        for (int d = index_of(pos) + (pos.after ? 1 : 0); d > 0 && d <= len;) {
+        for (int d = place_in(pos, len); d > 0 && d <= len;) {
           int prev = d - 1;
           if (prev > 0 && is_low_surrogate(chars[size_t(prev)]) && is_high_surrogate(chars[size_t(prev - 1)])) --prev;
           if (out)

@@ -46,11 +46,11 @@ TEST(DeepContent, TextImagesRangeAndSwap) {
   EXPECT_TRUE(leaf->is_inside(child, false));
 }
 
-// The HTML of a whole nested range. Each element step of the walk tests the ancestors for a
-// disabled one, so this runs at a depth the walk's steps take in reasonable time; the writer itself
-// keeps no per-level frames (its tags are balanced by a stack of its own).
+// The HTML of a whole nested range: the walk orders each step against the end and tests each
+// element's ancestors for a disabled one without walking the chain again per step, and the writer
+// balances its tags with a stack of its own.
 TEST(DeepContent, RangeToHtmlOfTheWhole) {
-  constexpr int levels = 3000;
+  constexpr int levels = depth;
   eh holder = make("section");
   html::element* top = add(holder, make("div"));
   html::element* at = top;

@@ -48,6 +48,11 @@ TEST(PositionEdges, HugeIndexesSaturateInPaths) {
   EXPECT_TRUE(bookmark(t.abc, max, true) < bookmark(t.p, 0, true));
   EXPECT_TRUE(bookmark(t.abc, -5, false) < bookmark(t.abc, 0, false));
   EXPECT_TRUE(bookmark(t.i, max, true).is_in_range(bookmark(t.p, 1, false), bookmark(t.p, 1, true)));
+  // The place after the largest index: past a text's end, never before its start; an element's
+  // after form folds into the largest index.
+  EXPECT_TRUE(t.abc->is_at_end(bookmark(t.abc, max, true)));
+  EXPECT_FALSE(t.abc->is_at_start(bookmark(t.abc, max, true)));
+  EXPECT_TRUE(bookmark(t.i, max, true).normalized().same_as(bookmark(t.i, max, false)));
 }
 
 TEST(PositionEdges, StaleIndexesReadClampedToTheirNode) {

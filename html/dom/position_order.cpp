@@ -1,0 +1,83 @@
+// Document order against a fixed position. The fixed position's chain of ancestors is kept with its
+// path entry at each of them; a node's meeting with that chain is found once and remembered for
+// every node passed on the way up, so that walking down a deep subtree beside the chain stays
+// linear. Path entries are computed in 64 bits, as index × 2 + after.
+#include "html/dom/position_order.h"
+
+#include <vector>
+
+#include "html/dom/element.h"
+
+namespace html {
+
+namespace {
+
+int64_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
+int64_t entry(const bookmark& b) { return read_index(b.pos) * 2 + (b.after ? 1 : 0); }
+int64_t index_entry(const html::node* n) { return int64_t(n->node_index()) * 2; }
+
+}  // namespace
+
+position_order::position_order(const bookmark& ref) : ref_(ref) {
+  if (!ref_.is_live()) return;
+  html::node* below = nullptr;
+  for (html::node* at = ref_.node.ptr(); at; below = at, at = at->parent()) {
+    chain_[at] = below ? index_entry(below) : entry(ref_);
+    if (!at->parent()) break;
+  }
+}
+
+void position_order::forget() {
+  memo_.clear();
+  met_for_ = nullptr;
+}
+
+int position_order::compare(const bookmark& p) {
+  if (!p.is_live()) return 1;
+  html::node* n = p.node.ptr();
+  if (n != met_for_) {
+    met_for_ = n;
+    met_ = meet(n);
+  }
+  if (!met_.met) return 1;
+  const int64_t here = met_.below ? index_entry(met_.below) : entry(p);
+  if (here != met_.entry) return here < met_.entry ? -1 : 1;
+  // Equal entries: the shorter path is the earlier one.
+  if (!met_.below) return met_.met == ref_.node.ptr() ? 0 : -1;  // p's path is a prefix of the fixed one's
+  return 1;                                                      // the fixed path is a prefix of p's
+}
+
+position_order::meeting position_order::meet(html::node* n) {
+  if (auto c = chain_.find(n); c != chain_.end()) return meeting{n, nullptr, c->second};
+  std::vector<html::node*> up;
+  meeting m;
+  for (html::node* x = n; x; x = x->parent()) {
+    if (auto c = chain_.find(x); c != chain_.end()) {
+      m = meeting{x, nullptr, c->second};
+      break;
+    }
+    if (auto f = memo_.find(x); f != memo_.end()) {
+      m = f->second;
+      break;
+    }
+    up.push_back(x);
+    if (!x->parent()) break;  // another tree: no meeting
+  }
+  for (size_t i = up.size(); i-- > 0;) {
+    if (m.met && !m.below) m.below = up[i];
+    memo_[up[i]] = m;
+  }
+  return memo_[n];
+}
+
+bool position_order::follows(const bookmark& a, const bookmark& b) {
+  html::node* na = a.node.ptr();
+  html::node* nb = b.node.ptr();
+  if (!na || !nb) return b > a;
+  if (na == nb) return entry(b) > entry(a);
+  if (nb->parent() == na) return index_entry(nb) >= entry(a);
+  if (na->parent() == nb) return entry(b) > index_entry(na);
+  return b > a;
+}
+
+}  // namespace html
