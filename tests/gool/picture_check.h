@@ -1,14 +1,11 @@
-// Picture tests: a scene's picture compared per pixel, with a tolerance of 2 per channel, against
-// its reference PNG in tests/gool/pictures/. A failing comparison writes the actual picture and a
-// difference image (differing pixels red on a grey copy) into the working folder of the test run.
+// Picture tests: a scene's picture compared with its reference PNG in tests/gool/pictures/.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "tools/png_io.h"
+#include "tests/gool/picture_compare.h"
 #include "tools/scenes/scene.h"
 
 namespace gool_test {
@@ -16,34 +13,10 @@ namespace gool_test {
 inline ::testing::AssertionResult picture_matches(const std::string& scene_name) {
   const scenes::scene* s = scenes::find(scene_name);
   if (!s) return ::testing::AssertionFailure() << "no scene " << scene_name;
-  png_io::picture actual = s->draw();
-  png_io::picture expected;
-  std::string error;
   const std::string reference = std::string(LX_SOURCE_DIR) + "/tests/gool/pictures/" + scene_name + ".png";
-  bool readable = png_io::read(reference, expected, &error);
-  int bad = 0;
-  png_io::picture diff = actual;
-  if (readable && expected.width == actual.width && expected.height == actual.height) {
-    for (size_t i = 0; i < actual.pixels.size(); ++i) {
-      uint32_t a = actual.pixels[i], e = expected.pixels[i];
-      bool same = true;
-      for (int shift = 0; shift < 32; shift += 8)
-        same = same && std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)) <= 2;
-      uint32_t grey = ((a >> 8) & 0xFF) / 3 + 0x60;
-      diff.pixels[i] = same ? 0xFF000000u | grey << 16 | grey << 8 | grey : 0xFFFF0000u;
-      bad += !same;
-    }
-    if (bad == 0) return ::testing::AssertionSuccess();
-  }
-  png_io::write(scene_name + ".actual.png", actual);
-  if (readable && bad) png_io::write(scene_name + ".diff.png", diff);
-  auto failure = ::testing::AssertionFailure() << "scene " << scene_name << " (" << s->shows << "): ";
-  if (!readable) return failure << "no reference " << reference << ": " << error;
-  if (bad == 0)
-    return failure << "size " << actual.width << "x" << actual.height << ", reference "
-                   << expected.width << "x" << expected.height;
-  return failure << bad << " pixels differ; wrote " << scene_name << ".actual.png and "
-                 << scene_name << ".diff.png";
+  ::testing::AssertionResult r = picture_matches_file(s->draw(), reference, scene_name);
+  if (r) return r;
+  return ::testing::AssertionFailure() << "scene " << scene_name << " (" << s->shows << "): " << r.message();
 }
 
 }  // namespace gool_test

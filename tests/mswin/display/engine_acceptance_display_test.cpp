@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pal/display/display_pump.h"
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
 #include "html/view/event.h"
@@ -30,6 +31,7 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/gool/picture_compare.h"
 #include "tools/png_io.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every header they would break.
@@ -38,6 +40,9 @@
 #include <gdk/gdkx.h>
 
 namespace {
+
+using display_test::pump_until;
+using display_test::xdisplay;
 
 using strings = std::vector<std::string>;
 using point = gool::geom::point_t<int>;
@@ -122,35 +127,10 @@ intptr_t host_procedure(pal::window_handle h, uint32_t code, uintptr_t wp, intpt
 
 png_io::picture picture_of(const pal::pixel_image& image) { return {image.width, image.height, image.pixels}; }
 
-// The picture against its reference: 2 per channel; on failure the actual picture and a difference
-// image (differing pixels red on a grey copy) are written.
+// The picture against its reference in tests/mswin/pictures/.
 ::testing::AssertionResult matches_reference(const png_io::picture& actual, const std::string& name) {
-  const std::string reference = std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/" + name + ".png";
-  png_io::picture expected;
-  std::string error;
-  bool readable = png_io::read(reference, expected, &error);
-  int bad = 0;
-  png_io::picture diff = actual;
-  if (readable && expected.width == actual.width && expected.height == actual.height) {
-    for (size_t i = 0; i < actual.pixels.size(); ++i) {
-      uint32_t a = actual.pixels[i], e = expected.pixels[i];
-      bool same = true;
-      for (int shift = 0; shift < 32; shift += 8)
-        same = same && std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)) <= 2;
-      uint32_t grey = ((a >> 8) & 0xFF) / 3 + 0x60;
-      diff.pixels[i] = same ? 0xFF000000u | grey << 16 | grey << 8 | grey : 0xFFFF0000u;
-      bad += !same;
-    }
-    if (bad == 0) return ::testing::AssertionSuccess();
-  }
-  png_io::write(name + ".actual.png", actual);
-  if (readable && bad) png_io::write(name + ".diff.png", diff);
-  auto failure = ::testing::AssertionFailure() << name << ": ";
-  if (!readable) return failure << "no reference " << reference << ": " << error << "; wrote " << name << ".actual.png";
-  if (bad == 0)
-    return failure << "size " << actual.width << "x" << actual.height << ", reference " << expected.width << "x"
-                   << expected.height;
-  return failure << bad << " pixels differ; wrote " << name << ".actual.png and " << name << ".diff.png";
+  return gool_test::picture_matches_file(actual, std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/" + name + ".png",
+                                         name);
 }
 
 class engine_in_host : public ::testing::Test {
@@ -197,17 +177,6 @@ class engine_in_host : public ::testing::Test {
     engine_child = 0;
   }
 
-  static bool pump_until(const std::function<bool()>& done, int ms = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pal::message m;
-      while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
-      pal::wait_for_events(10);
-    }
-    return true;
-  }
-  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
   html::element* by_id(const char16_t* id) {
     html::element* e = view->root_element->element_by_id(tool::wchars(id));
@@ -232,14 +201,10 @@ class engine_in_host : public ::testing::Test {
     rect r = e->border_box(view, 4);
     return screen_point({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
-  void move_pointer(point screen) {
-    XTestFakeMotionEvent(xdisplay(), -1, screen.x, screen.y, CurrentTime);
-    XSync(xdisplay(), False);
-  }
+  void move_pointer(point screen) { display_test::fake_motion(screen.x, screen.y); }
   void button(unsigned b) {
-    XTestFakeButtonEvent(xdisplay(), b, True, CurrentTime);
-    XTestFakeButtonEvent(xdisplay(), b, False, CurrentTime);
-    XSync(xdisplay(), False);
+    display_test::fake_button(b, true);
+    display_test::fake_button(b, false);
   }
   // What the X server shows of the child once painting has settled: no update is pending and the
   // screen shows the frame the window presented last.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pal/display/display_pump.h"
 #include "html/view/offscreen_view.h"
 #include "mswin/view_input.h"
 #include "pal/window/event_loop.h"
@@ -26,6 +27,9 @@
 #include <gdk/gdkx.h>
 
 namespace {
+
+using display_test::pump_until;
+using display_test::xdisplay;
 
 using strings = std::vector<std::string>;
 using point = gool::geom::point_t<int>;
@@ -82,17 +86,6 @@ class seam_on_display : public ::testing::Test {
     pump_until([] { return false; }, 50);
     the_view = nullptr;
   }
-  static bool pump_until(const std::function<bool()>& done, int ms = 2000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pal::message m;
-      while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
-      pal::wait_for_events(10);
-    }
-    return true;
-  }
-  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
   bool heard(const std::string& prefix) {
     for (const std::string& c : view->calls)
       if (c.rfind(prefix, 0) == 0) return true;
@@ -113,18 +106,15 @@ class seam_on_display : public ::testing::Test {
 TEST_F(seam_on_display, PressesAndWheelTurnsReachTheView) {
   pal::window_rect b;
   ASSERT_TRUE(pal::window_bounds(window, b));
-  XTestFakeMotionEvent(xdisplay(), -1, 10, 10, CurrentTime);
-  XSync(xdisplay(), False);
+  display_test::fake_motion(10, 10);
   pump_until([] { return false; }, 30);
-  XTestFakeMotionEvent(xdisplay(), -1, b.left + 40, b.top + 30, CurrentTime);
-  XSync(xdisplay(), False);
+  display_test::fake_motion(b.left + 40, b.top + 30);
   ASSERT_TRUE(pump_until([&] { return heard("mouse 2 "); }));
   view->calls.clear();
   for (unsigned button : {1u, 3u, 4u}) {  // left, right, the wheel turned up
-    XTestFakeButtonEvent(xdisplay(), button, True, CurrentTime);
-    XTestFakeButtonEvent(xdisplay(), button, False, CurrentTime);
+    display_test::fake_button(button, true);
+    display_test::fake_button(button, false);
   }
-  XSync(xdisplay(), False);
   ASSERT_TRUE(pump_until([&] { return heard("mouse 6 "); }));
   EXPECT_EQ(only("mouse 4 "), (strings{"mouse 4 1 0 40,30", "mouse 4 2 0 40,30"}));
   EXPECT_EQ(only("mouse 3 "), (strings{"mouse 3 1 0 40,30", "mouse 3 2 0 40,30"}));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pal/display/display_pump.h"
 #include "html/view/window_params.h"
 #include "mswin/window.h"
 #include "mswin/window_proc.h"
@@ -31,6 +32,9 @@
 #include <gdk/gdkx.h>
 
 namespace {
+
+using display_test::pump_until;
+using display_test::xdisplay;
 
 using strings = std::vector<std::string>;
 using rect = gool::geom::rect_t<int>;
@@ -84,26 +88,11 @@ class frame_drag_on_display : public ::testing::Test {
     made.clear();
     views = nullptr;
   }
-  static bool pump_until(const std::function<bool()>& done, int ms = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pal::message m;
-      while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
-      pal::wait_for_events(5);
-    }
-    return true;
-  }
-  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
   static void move_pointer(int x, int y) {
-    XTestFakeMotionEvent(xdisplay(), -1, x, y, CurrentTime);
-    XSync(xdisplay(), False);
+    display_test::fake_motion(x, y);
     pump_until([] { return false; }, 40);
   }
-  static void button(bool down) {
-    XTestFakeButtonEvent(xdisplay(), 1, down, CurrentTime);
-    XSync(xdisplay(), False);
-  }
+  static void button(bool down) { display_test::fake_button(1, down); }
   pal::window_rect bounds() const {
     pal::window_rect b;
     pal::window_bounds(window, b);
@@ -154,28 +143,35 @@ TEST_F(frame_drag_on_display, TheCaptionMovesAndTheCornerSizesTheWindow) {
     return g && gtk_widget_get_mapped(g) && bounds().left == 200 && bounds().top == 150;
   }));
 
-  // The caption: the window follows the pointer's travel.
-  pal::window_rect before = bounds();
-  ASSERT_TRUE(drag(before.left + 60, before.top + 15, 120, 70));
-  ASSERT_TRUE(pump_until([&] { return bounds().left == before.left + 120 && bounds().top == before.top + 70; }))
-      << bounds().left << "," << bounds().top;
-  EXPECT_EQ(bounds().width(), 300);
-  ASSERT_FALSE(view->calls.empty());
-  EXPECT_EQ(view->calls.front(), "enter_size_move");
-  EXPECT_TRUE(heard("moving"));
-  EXPECT_EQ(view->calls.back(), "exit_size_move");
-  EXPECT_FALSE(heard("sizing"));
-
-  // The bottom-right corner: the window grows by the pointer's travel, its top-left staying.
-  before = bounds();
-  ASSERT_TRUE(drag(before.right - 3, before.bottom - 3, 90, 60));
-  ASSERT_TRUE(pump_until([&] { return bounds().width() == 390 && bounds().height() == 260; }))
-      << bounds().width() << "x" << bounds().height();
-  EXPECT_EQ(bounds().left, before.left);
-  EXPECT_EQ(bounds().top, before.top);
-  EXPECT_EQ(view->calls.front(), "enter_size_move");
-  EXPECT_TRUE(heard("sizing 3"));  // WMSZ_BOTTOMRIGHT as the keypad's bottom-right
-  EXPECT_EQ(view->calls.back(), "exit_size_move");
+  // The caption moves the window by the pointer's travel; the bottom-right corner grows it, its
+  // top-left staying.
+  struct drag_case {
+    const char* part;
+    int from_x, from_y;  // from the window's top-left (negative: from its bottom-right)
+    int dx, dy;
+    int left, top, width, height;  // the bounds' change in position, and the size after
+    const char* heard;             // the step message the drag sends
+  };
+  const drag_case cases[] = {
+      {"caption", 60, 15, 120, 70, 120, 70, 300, 200, "moving"},
+      {"corner", -3, -3, 90, 60, 0, 0, 390, 260, "sizing 3"},  // WMSZ_BOTTOMRIGHT, as the keypad's
+  };
+  for (const drag_case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const pal::window_rect before = bounds();
+    const int x = c.from_x >= 0 ? before.left + c.from_x : before.right + c.from_x;
+    const int y = c.from_y >= 0 ? before.top + c.from_y : before.bottom + c.from_y;
+    ASSERT_TRUE(drag(x, y, c.dx, c.dy));
+    ASSERT_TRUE(pump_until([&] {
+      return bounds().left == before.left + c.left && bounds().top == before.top + c.top &&
+             bounds().width() == c.width && bounds().height() == c.height;
+    })) << bounds().left << "," << bounds().top << " " << bounds().width() << "x" << bounds().height();
+    ASSERT_FALSE(view->calls.empty());
+    EXPECT_EQ(view->calls.front(), "enter_size_move");
+    EXPECT_TRUE(heard(c.heard));
+    EXPECT_FALSE(heard(std::string(c.heard) == "moving" ? "sizing" : "moving"));
+    EXPECT_EQ(view->calls.back(), "exit_size_move");
+  }
 }
 
 TEST_F(frame_drag_on_display, AnExtendedFrameTakesTheWindowManagersDecorationAway) {

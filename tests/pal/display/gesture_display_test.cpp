@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 
+#include "tests/pal/display/display_pump.h"
 #include "pal/display.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/gtk_widgets.h"
@@ -17,6 +18,8 @@
 
 namespace pal::testing {
 namespace {
+
+using display_test::pump_until;
 
 class gestures_on_display : public window_test {
  protected:
@@ -48,16 +51,6 @@ class gestures_on_display : public window_test {
   static GtkWidget* area_of(window_handle w) {
     GtkWidget* g = gtk_widget_of(w);
     return g && GTK_IS_BIN(g) ? gtk_bin_get_child(GTK_BIN(g)) : g;
-  }
-  static bool pump_until(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      message m;
-      while (peek_message(m, 0, 0, 0, PM_REMOVE)) dispatch_message(m);
-      wait_for_events(10);
-    }
-    return true;
   }
   void pump() {
     message m;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/pal/display/display_pump.h"
 #include "pal/display.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/focus.h"
@@ -26,6 +27,9 @@
 namespace pal::testing {
 namespace {
 
+using display_test::pump_until;
+using display_test::xdisplay;
+
 class on_display : public window_test {
  protected:
   void SetUp() override {
@@ -38,16 +42,6 @@ class on_display : public window_test {
     pump_for(50);
   }
   // Dispatches messages until the condition holds, at most two seconds.
-  static bool pump_until(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      message m;
-      while (peek_message(m, 0, 0, 0, PM_REMOVE)) dispatch_message(m);
-      wait_for_events(10);
-    }
-    return true;
-  }
   static void pump_for(int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     pump_until([&] { return std::chrono::steady_clock::now() > end; });
@@ -83,15 +77,8 @@ class on_display : public window_test {
       if (r.window == w && r.code == code) return true;
     return false;
   }
-  static Display* xdisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
-  static void pointer_to(int x, int y) {
-    XTestFakeMotionEvent(xdisplay(), -1, x, y, CurrentTime);
-    XSync(xdisplay(), False);
-  }
-  static void left_button(bool press) {
-    XTestFakeButtonEvent(xdisplay(), 1, press, CurrentTime);
-    XSync(xdisplay(), False);
-  }
+  static void pointer_to(int x, int y) { display_test::fake_motion(x, y); }
+  static void left_button(bool press) { display_test::fake_button(1, press); }
 };
 
 TEST_F(on_display, TheScreenIsOnePrimaryMonitor) {
