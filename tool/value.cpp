@@ -541,9 +541,21 @@ value value::get_item(const value& key) const {
 }
 
 value value::get_item(size_t index) const {
-  if (t == t_object) return index <= UINT32_MAX ? get_object()->get_item(uint32_t(index)) : value();
-  if (t != t_array) return value();
-  return get_array()->items.at(ptrdiff_t(index));
+  switch (t) {
+    case t_array: {
+      const auto& items = get_array()->items;
+      return index < items.size() ? items[index] : value();
+    }
+    case t_map:
+    case t_function: {
+      const function_value* m = get_map();
+      return index < m->params.size() ? m->params.value_at(int(index)) : value();
+    }
+    case t_object:
+      return index <= UINT32_MAX ? get_object()->get_item(uint32_t(index)) : value();
+    default:
+      return value();
+  }
 }
 
 void value::set_item(const value& key, const value& v) {

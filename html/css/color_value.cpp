@@ -9,6 +9,7 @@
 #include "gool/system_color.h"
 #include "html/dom/attribute_names.h"
 #include "tool/function_value.h"
+#include "tool/handle.h"
 #include "tool/startup.h"
 
 namespace gool {
@@ -223,9 +224,27 @@ bool color_v::parse_value(const tool::value& v) {
 }
 
 tool::value color_v::to_value() const {
-  if (tool::function_value* f = color_word::function_of(w)) return tool::value::make_function(f);
   if (w == none) return tool::value();
-  return tool::value::make_color(w);
+  switch (tag()) {
+    case 1: {
+      // var(name, fallback): the atom's name as an unquoted name, the low half as a direct colour.
+      tool::handle<tool::function_value> call(new tool::function_value(tool::wchars(u"var")));
+      tool::string name = atom_name(color_word::code(w));
+      call->append(tool::value(), tool::value::make_string(tool::wstring(name.view()), tool::value::string_symbol));
+      call->append(tool::value(), tool::value::make_color(uint64_t(uint32_t(w))));
+      return tool::value::make_function(call);
+    }
+    case 2:
+      if (tool::function_value* f = color_word::function_of(w)) return tool::value::make_function(f);
+      return tool::value::make_color(w);
+    default:
+      return tool::value::make_color(w);
+  }
+}
+
+tool::value& from_colour(uint64_t word, tool::value& out) {
+  out = color_v(word).to_value();
+  return out;
 }
 
 argb color_v::to_pixel(color_name_resolver* resolver) const { return detail::color_pixel(w, resolver, 0); }

@@ -74,7 +74,9 @@ class color_v {
   // A colour slot's reader: from_value_css stored unless it gives no colour, which answers false
   // and leaves the slot as it was.
   bool parse_value(const tool::value& v);
-  // A function word as its call value, no colour as undefined, any other word a colour value.
+  // No colour as undefined; a colour variable as the call var(name, fallback colour); a function
+  // word as its call value (a colour value when it holds no function); any other word a colour
+  // value.
   tool::value to_value() const;
   // The pixel of the word; variables, calls and the current colour ask the resolver when given.
   argb to_pixel(color_name_resolver* resolver) const;
@@ -86,6 +88,9 @@ class color_v {
  private:
   uint64_t w = none;
 };
+
+// The value form of a colour word (color_v::to_value) stored into `out`, which is answered.
+tool::value& from_colour(uint64_t word, tool::value& out);
 
 // The word of lowered 8-bit colour text: "#rgb[a]", "#rrggbb[aa]", rgb(), rgba(), hsl(), hsv() or a
 // colour name; no colour when unreadable.

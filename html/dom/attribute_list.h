@@ -11,6 +11,10 @@
 #include "tool/slice.h"
 #include "tool/string.h"
 
+namespace tool {
+class value;
+}  // namespace tool
+
 namespace html {
 
 struct length_value;
@@ -68,6 +72,9 @@ class attribute_list {
   bool set(int32_t id, const tool::wstring& value);
   // Removes the first entry of the id; false when there is none.
   bool remove(int32_t id);
+  // Sets attributes from a script value: a name (empty value), a [name, value] pair, or every
+  // key/value pair of a map or object in its order; false when the value sets nothing.
+  bool assign_value(const tool::value& v);
   // Takes the other's entries from its last to its first: a present id gets the other's value,
   // an absent one is appended.
   void merge(const attribute_list& other);

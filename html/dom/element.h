@@ -32,6 +32,7 @@ class ctl;
 class airborn_ctx;
 class scrollbar;
 class view_selection;
+class applied_rules_sink;
 
 // Element flag bits.
 enum element_flag : uint32_t {
@@ -415,6 +416,17 @@ class element : public node,
   static bool find_in_subtrees(const element_list& list, const node_predicate& pred);
   // The URL of the element's document; empty without a document.
   tool::string base_url();
+
+  // ---- Inspector queries and the label lookup (element_inspector.cpp).
+  // A map of every property of the computed style for the view (and of its linked record).
+  bool used_style_properties(html::view* v, tool::value& out);
+  // An array of the value forms of the sources the cascade applies, in cascade order.
+  bool applied_style_rules(html::view* v, tool::value& out);
+  // Collects the element's sources afresh and hands each to the sink in cascade order: rules,
+  // declaration lists and the runtime style map; the parent style is not handed on.
+  void enumerate_applied_rules(html::view* v, html::applied_rules_sink& sink);
+  // The element a "-for" setting names (searched with "-at"), else the element itself.
+  html::element* label_target(html::view* v);
 
   // Applies the operation once to each element child: first those the layout-order visit
   // offers, then the rest of the child array. The answers do not stop the walk.

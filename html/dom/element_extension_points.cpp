@@ -27,18 +27,12 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
 // ---- Extension points: attribute styles.
 
 
-// ---- Extension points: accessibility.
+// ---- Extension points: accessibility names (the element's navigation, children, state, hit
+// test and default action are element_accessibility.cpp).
 
-html::element* element_class::accessible_navigate(html::element*, int, html::element*) const { return nullptr; }
 tool::wstring element_class::accessible_name(html::element*) const { return tool::wstring(); }
 tool::wstring element_class::accessible_description(html::element*) const { return tool::wstring(); }
 tool::wstring element_class::accessible_value(html::element*) const { return tool::wstring(); }
-bool element_class::accessible_children(html::element*, html::element_list&) const { return false; }
-html::element* element_class::accessible_focus(html::element*, html::view*) const { return nullptr; }
-bool element_class::is_accessible_object(html::element*, html::view*) const { return false; }
-uint32_t element_class::accessible_state(html::element*, html::view*) const { return 0; }
-html::element* element_class::accessible_hit_test(html::element*, html::view*, gool::geom::point_t<int>) const { return nullptr; }
-bool element_class::accessible_do_default(html::element*, html::view*) const { return false; }
 
 // ---- Extension points: layout.
 

@@ -138,10 +138,10 @@
   X(tool::wstring, accessible_name, (), ())                                                       \
   X(tool::wstring, accessible_description, (), ())                                                \
   X(tool::wstring, accessible_value, (), ())                                                      \
-  X(bool, accessible_children, (, html::element_list& out), (, out))                              \
+  X(bool, accessible_children, (, html::node_list& out), (, out))                                 \
   X(html::element*, accessible_focus, (, html::view* v), (, v))                                   \
   X(bool, is_accessible_object, (, html::view* v), (, v))                                         \
-  X(uint32_t, accessible_state, (, html::view* v), (, v))                                         \
+  X(uint64_t, accessible_state, (, html::view* v), (, v))                                         \
   X(html::element*, accessible_hit_test, (, html::view* v, gool::geom::point_t<int> pt), (, v, pt)) \
   X(bool, accessible_do_default, (, html::view* v), (, v))                                        \
   X(tool::wstring, aria_live, (), ())                                                             \

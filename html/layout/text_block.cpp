@@ -432,7 +432,7 @@ namespace {
 bool only_text_child(html::element* e) { return e->child_count() == 1 && e->child(0) && e->child(0)->is_text(); }
 }  // namespace
 
-bool text_block::accessible_children(html::element* self, html::element_list& out) const {
+bool text_block::accessible_children(html::element* self, html::node_list& out) const {
   if (only_text_child(self)) {
     out.clear();
     return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gool/geom.h"
+#include "html/dom/dom_types.h"
 #include "html/view/event.h"
 #include "html/view/event_handler.h"
 #include "tool/asset.h"
@@ -123,6 +124,15 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual gool::image* foreground_image(html::view*, html::element*) { return nullptr; }
 
   virtual bool is_focusable(html::element*) { return false; }
+
+  // ---- Accessibility, asked by the element first to last
+  // The behaviour lists the element's accessible children itself: true keeps its list.
+  virtual bool accessible_children(html::element*, html::node_list&) { return false; }
+  virtual bool is_accessible_object(html::view*, html::element*) { return false; }
+  // May adjust the element's state word; true ends the walk.
+  virtual bool accessible_state(html::view*, html::element*, uint64_t&) { return false; }
+  // True with the element that has the accessible focus in `out`.
+  virtual bool accessible_focus(html::view*, html::element*, html::element*& /*out*/) { return false; }
   virtual bool set_value(html::view*, html::element*, const tool::value&) { return false; }
   virtual bool get_value(html::view*, html::element*, tool::value&) { return false; }
 

@@ -877,12 +877,16 @@ class view : public tool::resource,
   // ---- Diagnostics: the view's output of html::debug_printf (view_diagnostics.h routes it).
   // Records the message in `messages` and hands it to `diagnostics`.
   virtual void debug_output(int subsystem, int severity, tool::wchars text);
-  // Debug mode set (not 0 and not 255, the process default, which is off).
-  bool is_debug_mode() const { return debug_mode != 0 && debug_mode != 255; }
+  // Debug mode on: the view's own byte when not 255, else the process-wide option
+  // (html/view/debug_mode.h).
+  bool is_debug_mode() const;
   void set_debug_mode(int32_t mode) { debug_mode = mode & 0xFF; }
   html::view_diagnostics diagnostics;
   // The newest messages the view was given, at most `kept_messages`.
   static constexpr size_t kept_messages = 200;
+
+  // Runs the pending updates when it ends (html/view/update_guard.h).
+  class update_guard;
 
   // ---- Deferred element actions (view_deferred.cpp). An element's actions wait in its chain
   // (layout_flag_pending_update set) and the element once in `deferred_elements`, until the

@@ -275,7 +275,7 @@ TEST(TextBlock, TreeHooks) {
   html::current_view_scope scope(v);
   html::element* p = pg.find("p");
   EXPECT_EQ(p->accessible_name(), tool::wstring(u"hello"));
-  html::element_list kids;
+  html::node_list kids;
   EXPECT_TRUE(p->accessible_children(kids));
   EXPECT_TRUE(kids.is_empty());
   // A shallow copy holds one empty text node.
