@@ -78,6 +78,7 @@ document::~document() {
   ids.clear();
   entities.clear();
   view_.clear();
+  tooltips.clear();
   popups.clear();
   conduit_bindings.clear();
   conduits.reset();
@@ -152,10 +153,6 @@ bool document::constant(tool::chars name, tool::value& out) {
   return v && v->variable(name, out);
 }
 
-void document::add_popup(html::element* popup) {
-  if (popup) popups.push(tool::handle<html::element>(popup));
-}
-
 // ---- Class object
 
 const document_class& document_class::instance() {
@@ -208,6 +205,7 @@ void document_class::unbind(node* self, html::view* v) const {
     return false;
   });
   d->popups.clear();
+  d->tooltips.clear();
   d->styles->clear();
   d->conduits->pool.clear();
   d->conduit_bindings.clear();

@@ -53,6 +53,11 @@ class document_class : public block_vertical_class {
   void reset_layout(html::element* self, html::view* v) const override;
   html::view* hosting_view(html::element* self, html::view* v) const override;
   void request_done(html::element* self, html::view* v, html::request* rq) const override;
+  // The last stop of events: links, commands and unload questions (document_links.cpp), keys
+  // turned into scroll events (document_keys.cpp), tooltips (document_tooltips.cpp).
+  bool on_behavior_event(html::element* self, html::view* v, html::event_behavior& evt) const override;
+  bool on_key(html::element* self, html::view* v, html::event_key& evt) const override;
+  bool on_mouse(html::element* self, html::view* v, html::event_mouse& evt) const override;
 
 #define LX_DECLARE_DOCUMENT_SLOT(R, N, P, A) virtual R N(html::document* self LX_SLOT_ARGS P) const;
   LX_DOCUMENT_SLOTS(LX_DECLARE_DOCUMENT_SLOT)
@@ -87,8 +92,16 @@ class document : public element {
   // The style set of the name: none for "none", else the document bag's, else the master bag's
   // (style_sets.cpp).
   html::style_bag* style_set_by_name(tool::chars name);
-  // Adds a popup owned by the document (tooltips).
-  void add_popup(html::element* popup);
+  // Adds a popup the document keeps outside its tree: the view's transient child views close, the
+  // popup joins `popups` at index -2, and one without a live parent gets the document as parent
+  // and owner.
+  void add_popup(html::view* v, html::element* popup);
+  // A tooltip for the anchor (document_tooltips.cpp): kind 0 the element whose id is the text, 1
+  // the text, 2 the text as markup, 3 the anchor's own text; kinds 1-3 are new POPUP elements
+  // kept in `popups` and in `tooltips`. Null for another kind or no element.
+  html::element* make_tooltip(html::view* v, tool::wchars text, int kind, html::element* anchor);
+  // Unbinds and drops the tooltips make_tooltip made (their owner's tooltip was hidden).
+  void drop_tooltips(html::view* v);
   // Registers a running (element, conduit) pair unless the same pair is there; whether it did.
   bool add_conduit_binding(html::element* e, tool::eval::conduit* c);
   // Removes the last equal pair.
@@ -108,6 +121,7 @@ class document : public element {
   tool::url url_;
   tool::url base_url_;
   element_list popups;
+  element_list tooltips;  // the popups make_tooltip made, until their owner's tooltip hides
   tool::weak_handle<html::view> view_;
   const constant_table* constants = nullptr;  // not owned
   bool is_copy = false;

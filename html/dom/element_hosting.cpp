@@ -44,7 +44,7 @@ bool element_class::load_popup(html::element* self, html::view* v, tool::wchars 
   if (!element_from_html(v, rq->data.as_slice(), popup) || popup.ptr() == self) return false;
   popup->state |= state_synthetic;
   out = popup;
-  d->add_popup(popup);
+  d->add_popup(v, popup);
   return true;
 }
 

@@ -13,6 +13,7 @@ class element;
 class event_key;
 class event_command;
 class event_behavior;
+class event_scroll;
 
 class event_dispatcher {
  public:
@@ -29,6 +30,16 @@ class event_dispatcher {
   bool send_key_phases(html::element* target, html::event_key& evt, bool correct);
   bool send_command_phases(html::element* target, html::event_command& evt, bool correct);
   bool send_behavior_phases(html::element* target, html::event_behavior& evt, bool correct);
+
+  // Scroll events (event_dispatcher_scroll.cpp). A propagating event goes to the view's scroll
+  // capture first unless the target lies inside it; then the view's handler and the window-level
+  // chain, the sinking pass root to target, the bubbling pass back, the chain and the view again.
+  bool send_scroll_event(html::element* target, html::event_scroll& evt);
+  bool send_scroll_phases(html::element* target, html::event_scroll& evt, bool correct);
+  bool scroll_sinking(html::element* e, html::event_scroll& evt);
+  bool scroll_bubbling(html::element* e, html::event_scroll& evt);
+  // One element offered the scroll event: HANDLED and the first handler when it answers true.
+  void offer(html::element* e, html::event_scroll& evt);
 
   tool::handle<html::view> view;
   // The first element whose event operation answered true; null until one does. Held: a handler

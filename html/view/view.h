@@ -1133,6 +1133,18 @@ class view : public tool::resource,
   tool::handle<html::element> focus_element;
   tool::handle<html::element> capture_element;
   tool::handle<html::element> root_element;
+  // The element whose tooltip is shown (null while none is), and the element every propagating
+  // scroll event is offered to first unless it holds the target; both weak.
+  tool::weak_handle<html::element> tooltip_owner;
+  tool::weak_handle<html::element> scroll_capture;
+
+  // ---- Command events (view_commands.cpp), delivered from the source up through the view.
+  // A query, and when that is handled the command itself: its answer; false when the query was not
+  // handled.
+  bool exec_command(html::element* target, html::element* source, tool::wchars name, const tool::value& data);
+  // One query: whether it was handled, and then the result the handlers gave (else undefined).
+  bool query_command(html::document* d, html::element* source, tool::wchars name, const tool::value& data,
+                     tool::value& result);
   tool::handle<html::style> default_style_;
 
   // True for a connected element of a document this view shows.

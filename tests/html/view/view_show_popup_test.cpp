@@ -169,7 +169,7 @@ TEST(ViewShowPopup, ClosingAnOutOfTreePopupTakesItOffItsDocumentsList) {
   html::document* d = p.window->current_document();
   tool::handle<html::element> tip(new html::element(html::tag::t_div));
   tip->set_parent(d);
-  d->add_popup(tip);
+  d->add_popup(p.window, tip);
   ASSERT_TRUE(p.window->show_popup(tip, p.anchor, 2, 2, {0, 0}, 1));
   ASSERT_EQ(p.window->child_popups.size(), 1u);
   tool::handle<html::popup> w(p.window->child_popups[0]);
