@@ -41,7 +41,9 @@ TEST(DocumentLoading, NoticesInOrder) {
   EXPECT_TRUE(old_root->state & 0x40000000u);  // ready
 
   ASSERT_TRUE(w.load("<p id=two>2</p>", "file:///load/two.htm"));
-  EXPECT_EQ(w.notices(), (strings{"193/2", "198/0", "194/0", "192/0", "196/0", "195/1", "21/3", "152/1"}));
+  // The document answers the close question and the closing notice with its own events (199, 200).
+  EXPECT_EQ(w.notices(),
+            (strings{"199/2", "193/2", "200/0", "198/0", "194/0", "192/0", "196/0", "195/1", "21/3", "152/1"}));
   EXPECT_EQ(url_of(w.v), "file:///load/two.htm");
   EXPECT_NE(w.by_id(u"two"), nullptr);
   EXPECT_TRUE(w.v->current_document()->loaded);
@@ -80,7 +82,7 @@ TEST(DocumentLoading, RefusedCloseRequestKeepsTheOldDocument) {
   EXPECT_EQ(w.v->root_element.ptr(), old_root.ptr());
   EXPECT_NE(w.by_id(u"one"), nullptr);
   EXPECT_EQ(w.by_id(u"two"), nullptr);
-  EXPECT_EQ(w.notices(), (strings{"193/2"}));
+  EXPECT_EQ(w.notices(), (strings{"199/2", "193/2"}));
   EXPECT_FALSE(w.v->ask_close(old_root, 0));
   EXPECT_FALSE(w.v->unload_document(false));
   EXPECT_TRUE(w.v->unload_document(true));
