@@ -7,6 +7,7 @@
 
 #include "gool/rect_ops.h"
 #include "html/dom/element.h"
+#include "html/dom/place_check.h"
 #include "html/layout/caret_box.h"
 #include "html/layout/caret_metrics.h"
 #include "html/layout/text_block.h"
@@ -127,16 +128,19 @@ void bookmark::swap(bookmark& a, bookmark& b) {
   std::swap(a.after, b.after);
 }
 
-bookmark bookmark::clamped() const {
-  bookmark copy = *this;
-  if (!node || pos == unset) return copy;
-  const int64_t n = node->is_element() ? static_cast<html::element*>(node.ptr())->child_count()
-                                       : int64_t(node->chars().length);
-  const int64_t i = read_index(pos);
+bool names_missing_place(const bookmark& b) {
+  if (!b.node || b.pos == bookmark::unset) return false;
+  const int64_t n = b.node->is_element() ? static_cast<html::element*>(b.node.ptr())->child_count()
+                                         : int64_t(b.node->chars().length);
+  const int64_t i = read_index(b.pos);
   // The places of a node with n items: before item i for 0 <= i <= n (i = n is the end in its
   // folded form) and after item i for i < n; an empty node has before and after item 0.
-  const bool past = i < 0 || i > n || (after && i >= n && !(n == 0 && i == 0));
-  if (past) copy.node->clamp_position(copy);
+  return i < 0 || i > n || (b.after && i >= n && !(n == 0 && i == 0));
+}
+
+bookmark bookmark::clamped() const {
+  bookmark copy = *this;
+  if (names_missing_place(copy)) copy.node->clamp_position(copy);
   return copy;
 }
 

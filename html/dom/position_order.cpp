@@ -4,6 +4,7 @@
 // linear. Path entries are computed in 64 bits, as index × 2 + after.
 #include "html/dom/position_order.h"
 
+#include <optional>
 #include <vector>
 
 #include "html/dom/element.h"
@@ -13,8 +14,19 @@ namespace html {
 namespace {
 
 int64_t read_index(int32_t pos) { return pos == bookmark::unset || pos == bookmark::unset + 1 ? 0 : pos; }
-int64_t entry(const bookmark& b) { return read_index(b.pos) * 2 + (b.after ? 1 : 0); }
+int64_t place(int32_t pos, bool after) { return read_index(pos) * 2 + (after ? 1 : 0); }
+int64_t entry(const bookmark& b) { return place(b.pos, b.after); }
 int64_t index_entry(const html::node* n) { return int64_t(n->node_index()) * 2; }
+
+// Whether place b (node, path entry) follows place a, when the nodes are one, or parent and child;
+// nothing otherwise.
+std::optional<bool> follows_locally(const html::node* na, int64_t ea, const html::node* nb, int64_t eb) {
+  if (!na || !nb) return std::nullopt;
+  if (na == nb) return eb > ea;
+  if (nb->parent() == na) return index_entry(nb) >= ea;
+  if (na->parent() == nb) return eb > index_entry(na);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -70,14 +82,14 @@ position_order::meeting position_order::meet(html::node* n) {
   return memo_[n];
 }
 
-bool position_order::follows(const bookmark& a, const bookmark& b) {
-  html::node* na = a.node.ptr();
-  html::node* nb = b.node.ptr();
-  if (!na || !nb) return b > a;
-  if (na == nb) return entry(b) > entry(a);
-  if (nb->parent() == na) return index_entry(nb) >= entry(a);
-  if (na->parent() == nb) return entry(b) > index_entry(na);
-  return b > a;
+bool position_order::follows(const html::node* na, int32_t pos, bool after, const bookmark& b) {
+  if (auto r = follows_locally(na, place(pos, after), b.node.ptr(), entry(b))) return *r;
+  return b > bookmark(const_cast<html::node*>(na), pos, after);
+}
+
+bool position_order::precedes(const bookmark& a, const html::node* nb, int32_t pos, bool after) {
+  if (auto r = follows_locally(a.node.ptr(), entry(a), nb, place(pos, after))) return *r;
+  return bookmark(const_cast<html::node*>(nb), pos, after) > a;
 }
 
 }  // namespace html

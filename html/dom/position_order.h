@@ -22,9 +22,11 @@ class position_order {
   // Drops what was learnt of the tree's shape (after the caller moved nodes).
   void forget();
 
-  // Whether b follows a in document order: decided locally for a step inside a node, into a child
-  // or out to the parent, by whole paths otherwise.
-  static bool follows(const bookmark& a, const bookmark& b);
+  // Whether b follows the place {na, pos, after} in document order: decided locally for a step
+  // inside a node, into a child or out to the parent, by whole paths otherwise.
+  static bool follows(const html::node* na, int32_t pos, bool after, const bookmark& b);
+  // Whether the place {nb, pos, after} follows a.
+  static bool precedes(const bookmark& a, const html::node* nb, int32_t pos, bool after);
 
  private:
   struct meeting {

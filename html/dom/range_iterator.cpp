@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "html/dom/node.h"
+#include "html/dom/place_check.h"
 
 namespace html {
 
@@ -16,6 +17,19 @@ namespace {
 bookmark ordered_end(bookmark b, const bookmark& other, bool first) {
   if (first ? other < b : b < other) return other;
   return b;
+}
+
+// Copies a position, touching the node's reference count only when the node changes: most steps
+// of a walk stay inside one text.
+void assign(bookmark& to, const bookmark& from) {
+  if (to.node.ptr() != from.node.ptr()) to.node = from.node;
+  to.pos = from.pos;
+  to.after = from.after;
+}
+
+// Reads a position its node no longer has clamped to the node, in place.
+void clamp(bookmark& b) {
+  if (names_missing_place(b)) b.node->clamp_position(b);
 }
 
 bookmark normalized_live(bookmark b) {
@@ -39,9 +53,9 @@ void range_iterator::caller_moved() {
 
 bool range_iterator::forward_check(bookmark& out) {
   if (current.is_live() && to_end_.compare(current) < 0) {
-    last_ = current;
+    assign(last_, current);
     state_ = walk::forward;
-    out = current;
+    assign(out, current);
     return true;
   }
   state_ = walk::start;
@@ -49,11 +63,14 @@ bool range_iterator::forward_check(bookmark& out) {
 }
 
 bool range_iterator::forward_step(bookmark& out) {
-  const bookmark before = current;
-  tool::handle<html::node> n = current.node;
-  current = current.clamped();
+  // The place the step starts from. Its node stays alive without a reference of ours: the
+  // position is live, so the node's parent holds it, and a step does not change the tree.
+  html::node* n = current.node.ptr();
+  const int32_t pos = current.pos;
+  const bool after = current.after;
+  clamp(current);
   n->next_char(current, last_char_);
-  if (!current.is_live() || !position_order::follows(before, current)) {
+  if (!current.is_live() || !position_order::follows(n, pos, after, current)) {
     state_ = walk::start;
     return false;
   }
@@ -62,15 +79,17 @@ bool range_iterator::forward_step(bookmark& out) {
 
 bool range_iterator::backward_step(bookmark& out) {
   if (current.is_live()) {
-    const bookmark before = current;
-    tool::handle<html::node> n = current.node;
-    current = current.clamped();
+    // As forward: the live position's parent keeps its node.
+    html::node* n = current.node.ptr();
+    const int32_t pos = current.pos;
+    const bool after = current.after;
+    clamp(current);
     if (n->previous_char(current, last_char_) && current.is_live()) {
       // Only backwards, and never below the start (an empty range ends here as well).
-      if (position_order::follows(current, before) && to_start_.compare(current) >= 0) {
-        last_ = current;
+      if (position_order::precedes(current, n, pos, after) && to_start_.compare(current) >= 0) {
+        assign(last_, current);
         state_ = walk::backward;
-        out = current;
+        assign(out, current);
         return true;
       }
     }
