@@ -32,8 +32,9 @@ int run(const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A path of this process's own: the suite runs these tests headless and on a display at once.
 std::string shot_path(const char* name) {
-  fs::path p = fs::path(::testing::TempDir()) / name;
+  fs::path p = fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "_" + name);
   fs::remove(p);
   return p.string();
 }

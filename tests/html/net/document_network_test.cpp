@@ -50,9 +50,10 @@ TEST(DocumentLoading, LoadUrlOfANetworkPageBecomesTheDocumentOnTheIdlePass) {
   EXPECT_EQ(url_of(w.v), page);
   EXPECT_EQ(w.by_id(u"old"), nullptr);
   EXPECT_EQ(w.v->pending_count(), 0u);
-  // The old document was asked and unloaded, the new one made, parsed and reported ready.
+  // The old document was asked (answering with its own close question, 199) and unloaded (with its
+  // own closing notice, 200), the new one made, parsed and reported ready.
   loading_test::strings seen = w.notices();
-  loading_test::strings want = {"193/2", "198/0", "194/0", "192/0", "196/0", "195/1", "21/3", "152/1"};
+  loading_test::strings want = {"199/2", "193/2", "200/0", "198/0", "194/0", "192/0", "196/0", "195/1", "21/3", "152/1"};
   EXPECT_EQ(seen, want);
 }
 
