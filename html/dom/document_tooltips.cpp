@@ -59,7 +59,14 @@ void close_tooltip_windows(html::view* v, html::element* owner) {
 // child views and the tooltip windows close, and the tooltips made for it are dropped.
 void hide_if_left(html::document* d, html::view* v, html::event_mouse& evt) {
   element_handle owner(v->tooltip_owner.ptr());
-  if (!owner) return;
+  if (!owner) {
+    // The owner went away while its tooltip showed: what was made for it goes too.
+    if (!d->tooltips.is_empty()) {
+      v->sweep_child_views();
+      d->drop_tooltips(v);
+    }
+    return;
+  }
   html::element* under = v->element_at(evt.view_position());
   if (under && under->is_inside_layout(v, owner, true)) return;
   v->tooltip_owner = nullptr;

@@ -166,29 +166,28 @@ bool element_class::move_position(node* self, html::view* v, bookmark& pos, int 
   }
 }
 
-// The first caret stop kind-2 moves reach from the start; an atomic element is its own.
-bookmark element_class::first_caret_position(node* self) const {
-  auto* e = static_cast<html::element*>(self);
+namespace {
+// The first caret stop that repeated moves of `kind` reach from `from`; `from` itself for an
+// atomic element or when none is reached.
+bookmark caret_place_reached(html::element* e, const bookmark& from, int kind) {
   html::view* v = e->view();
-  bookmark q = self->start_position();
   if (!e->is_atomic(v)) {
+    bookmark q = from;
     gool::geom::point_t<int> pt{0, 0};
-    while (e->move_caret(v, q, 2, pt))
+    while (e->move_caret(v, q, kind, pt))
       if (q.is_live() && q.node->is_caret_stop_backward(v, q)) return q;
   }
-  return self->start_position();
+  return from;
+}
+}  // namespace
+
+// Kind-2 moves from the start, kind-3 moves from the end.
+bookmark element_class::first_caret_position(node* self) const {
+  return caret_place_reached(static_cast<html::element*>(self), self->start_position(), 2);
 }
 
 bookmark element_class::last_caret_position(node* self) const {
-  auto* e = static_cast<html::element*>(self);
-  html::view* v = e->view();
-  bookmark q = self->end_position();
-  if (!e->is_atomic(v)) {
-    gool::geom::point_t<int> pt{0, 0};
-    while (e->move_caret(v, q, 3, pt))
-      if (q.is_live() && q.node->is_caret_stop_backward(v, q)) return q;
-  }
-  return self->end_position();
+  return caret_place_reached(static_cast<html::element*>(self), self->end_position(), 3);
 }
 
 html::bookmark element_class::first_caret_stop(html::element* self, html::view* v) const {

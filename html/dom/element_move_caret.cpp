@@ -58,25 +58,13 @@ bool move_line(html::element* e, html::view* v, bookmark& p, bool up, point& pt)
     if (r.empty()) return false;
     return up ? r.top < r0.top : r.top > r0.top;
   };
-  if (up) {
-    const int64_t bound = -int64_t(scroll.y);
-    for (int64_t at = pt.y; at >= bound; --at) {
-      bookmark c = e->position_at_point(v, {pt.x, int32_t(at)});
-      if (accepted(c)) {
-        pt.y = int32_t(at);
-        take(p, c);
-        return true;
-      }
-    }
-    return false;
-  }
-  int64_t h = 0;
-  if (e->ldata) {
+  // Up walks to the top of the scrolled content, down to the end of its extent.
+  int64_t top = -int64_t(scroll.y), end = top;
+  if (!up && e->ldata) {
     const html::layout_data& d = *e->ldata;
-    h = d.extent_height != html::layout_data::not_set ? d.extent_height : d.height;
+    end += d.extent_height != html::layout_data::not_set ? d.extent_height : d.height;
   }
-  const int64_t bound = h - scroll.y;
-  for (int64_t at = pt.y; at < bound; ++at) {
+  for (int64_t at = pt.y; up ? at >= top : at < end; at += up ? -1 : 1) {
     bookmark c = e->position_at_point(v, {pt.x, int32_t(at)});
     if (accepted(c)) {
       pt.y = int32_t(at);

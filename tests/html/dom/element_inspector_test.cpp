@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "html/css/applied_rules.h"
+#include "html/css/css_parser.h"
+#include "html/css/style_bag.h"
 #include "tests/html/layout/container_fixture.h"
 #include "tool/utf8.h"
 
@@ -78,6 +80,33 @@ TEST(ElementInspector, AppliedRulesInCascadeOrder) {
   EXPECT_TRUE(loose->applied_style_rules(nullptr, empty));
   EXPECT_TRUE(empty.is_array());
   EXPECT_EQ(empty.size(), 0u);
+}
+
+TEST(ElementInspector, MasterRulesComeBeforeTheDocumentsRules) {
+  static html::style_bag* master = nullptr;
+  tool::handle<html::style_bag> bag(new html::style_bag());
+  master = bag.ptr();
+  html::master_bag_fn previous = html::set_master_style_bag_hook([] { return master; });
+  {
+    box_page pg("div { height: 3px }", "<div id=t class=m></div>");
+    tool::wstring sheet(u"div.m { margin: 2px }");
+    html::css_parser parser(tool::string(""), sheet.view(), pg.doc(), tool::string("http://master/m.css"), 1);
+    ASSERT_TRUE(parser.parse_sheet(tool::wchars(u""), false, bag.ptr()));
+    tool::value rules;
+    ASSERT_TRUE(pg.find("t")->applied_style_rules(pg.view(), rules));
+    int master_at = -1, document_at = -1;
+    for (size_t i = 0; i < rules.size(); ++i) {
+      tool::value r = rules.get_item(i);
+      if (text(r.get_item("type")) != "style-rule") continue;
+      if (text(r.get_item("selector")) == "div.m" && text(r.get_item("file")) == "http://master/m.css")
+        master_at = int(i);
+      if (text(r.get_item("selector")) == "div") document_at = int(i);
+    }
+    EXPECT_GE(master_at, 0);
+    EXPECT_GT(document_at, master_at);
+  }
+  html::set_master_style_bag_hook(previous);
+  master = nullptr;
 }
 
 TEST(ElementInspector, LabelTargetFollowsFor) {

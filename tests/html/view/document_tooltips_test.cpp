@@ -70,6 +70,8 @@ const char* tip_markup =
     "direction:rtl'>a line far too long</div>"
     "<div id=tall style='height:20px; width:60px; overflow-y:hidden; text-overflow:ellipsis'>"
     "one two three four five six seven eight</div>"
+    "<div id=rtltall style='height:20px; width:60px; overflow-y:hidden; text-overflow:ellipsis; direction:rtl'>"
+    "one two three four five six seven eight</div>"
     "<div id=outer title=Outer style='height:20px'><div id=plain style='height:20px'>plain</div></div>"
     "<div id=owner title=Owner style='height:20px'>owner</div>"
     "<div id=help style='height:20px'>help text</div>"
@@ -141,6 +143,8 @@ TEST(DocumentTooltips, TheElementUnderTheRestingPointerShowsItsTooltip) {
       {"cut", 0, true, "cut", "overflow-tooltip 'a line far too long' cut 4 0,0"},
       {"rtl", 0, true, "rtl", "overflow-tooltip 'a line far too long' rtl 6 0,0"},
       {"tall", 0, true, "tall", "overflow-multiline-tooltip 'one two three four five six seven eight' tall 7 0,0"},
+      {"rtltall", 0, true, "rtltall",
+       "overflow-multiline-tooltip 'one two three four five six seven eight' rtltall 9 0,0"},
       {"plain", 0, true, "outer", "tooltip 'Outer' outer 32"},
       {"empty", 0, false, "null", nullptr},
   };
@@ -185,11 +189,25 @@ TEST(DocumentTooltips, MadeTooltipsAreAnchoredPopupsAndElementsByIdStayInPlace) 
 }
 
 TEST(DocumentTooltips, NoTooltipOverPopupsOrTheirOwners) {
+  for (uint64_t bit : {html::state_owns_popup, html::state_popup}) {
+    tip_page p;
+    p.el("owner")->state |= bit;
+    EXPECT_FALSE(p.rest(p.over("owner"))) << bit;
+    EXPECT_TRUE(p.view->shown.empty()) << bit;
+    EXPECT_EQ(p.view->tooltip_owner.ptr(), nullptr) << bit;
+  }
+}
+
+TEST(DocumentTooltips, TooltipsOfAnOwnerThatWentAwayAreDroppedAtTheNextMove) {
   tip_page p;
-  p.el("owner")->state |= html::state_owns_popup;
-  EXPECT_FALSE(p.rest(p.over("owner")));
-  EXPECT_TRUE(p.view->shown.empty());
-  EXPECT_EQ(p.view->tooltip_owner.ptr(), nullptr);
+  size_t before = p.doc()->popups.size();
+  ASSERT_TRUE(p.rest(p.over("markup")));
+  ASSERT_EQ(p.doc()->tooltips.size(), 1u);
+  p.view->tooltip_owner = nullptr;  // as when the owner element is freed
+  p.move(p.over("empty"));
+  EXPECT_TRUE(p.doc()->tooltips.is_empty());
+  EXPECT_EQ(p.doc()->popups.size(), before);
+  EXPECT_TRUE(p.view->child_popups.is_empty());
 }
 
 TEST(DocumentTooltips, TheOffsetFollowsTheResolution) {
