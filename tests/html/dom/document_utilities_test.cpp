@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "html/dom/attribute_list.h"
 #include "html/dom/subtree_walker.h"
@@ -11,6 +12,7 @@
 #include "html/view/update_guard.h"
 #include "tests/html/dom/dom_fixture.h"
 #include "tool/function_value.h"
+#include "tool/object_proxy.h"
 #include "tool/utf8.h"
 
 namespace {
@@ -33,6 +35,48 @@ tool::value map_of(std::initializer_list<std::pair<const char*, tool::value>> pa
   tool::value m = tool::value::make_map();
   for (const auto& [k, v] : pairs) m.set_item(tool::value(tool::wstring(tool::chars(k))), v);
   return m;
+}
+
+// A script object: an array of the given items, or an object with the given properties in order.
+class script_object : public tool::object_proxy {
+ public:
+  std::vector<tool::value> items;
+  std::vector<std::pair<tool::value, tool::value>> props;
+  int size() override { return int(items.empty() ? props.size() : items.size()); }
+  tool::value get_item(uint32_t i) override { return i < items.size() ? items[i] : tool::value(); }
+  bool visit(const std::function<bool(const tool::value&, const tool::value&)>& fn) override {
+    for (const auto& [k, v] : props)
+      if (!fn(k, v)) break;
+    return true;
+  }
+};
+
+tool::value object_of(script_object* o) { return tool::value::make_object(o); }
+
+TEST(AttributeAssignValue, ScriptObjectsAsPairsOrMaps) {
+  tool::handle<script_object> pair(new script_object());
+  pair->items = {tool::value(u"lang"), tool::value(u"en")};
+  tool::handle<script_object> map(new script_object());
+  map->props = {{tool::value(u"id"), tool::value(u"x")}, {tool::value(u"span"), tool::value(2)}};
+  tool::handle<script_object> two_props(new script_object());  // two properties, no items: a map
+  two_props->props = {{tool::value(u"a"), tool::value(u"1")}, {tool::value(u"b"), tool::value(u"2")}};
+  tool::handle<script_object> empty(new script_object());
+  struct row {
+    const char* what;
+    tool::value v;
+    bool answer;
+    const char* attributes;
+  } rows[] = {
+      {"an array object of two", object_of(pair), true, "lang=en;"},
+      {"an object's properties in order", object_of(map), true, "id=x;span=2;"},
+      {"an object of two properties", object_of(two_props), true, "a=1;b=2;"},
+      {"an empty object", object_of(empty), false, ""},
+  };
+  for (row& r : rows) {
+    html::attribute_list a;
+    EXPECT_EQ(a.assign_value(r.v), r.answer) << r.what;
+    EXPECT_EQ(attrs_text(a), r.attributes) << r.what;
+  }
 }
 
 TEST(AttributeAssignValue, SetsNamesPairsAndMaps) {
