@@ -28,6 +28,12 @@ class block_class : public element_class {
   void collect_rows(html::element* self, html::element_list& out) const override;
   html::element* cell_at(html::element* self, int row, int column) const override;
 
+  // The layout order (html/layout/block_visits.cpp): ::before, the layout list, ::after, then
+  // ::marker and ::shade; the reverse mirrors it. A block whose list is not built yet (before the
+  // factory ran, after a reset) offers its DOM children as a plain element does.
+  bool visit_layout_children(html::element* self, const element_predicate& pred) const override;
+  bool visit_layout_children_reverse(html::element* self, const element_predicate& pred) const override;
+
   // Block additions.
   virtual html::element* layout_child_at(html::element* self, html::view* v, gool::geom::point_t<int> pt,
                                          bool last_first) const;

@@ -240,7 +240,10 @@ html::element* document_class::element_by_id(html::element* self, tool::wchars i
 }
 
 bool document_class::visit_layout_children(html::element* self, const element_predicate& pred) const {
-  if (element_class::visit_layout_children(self, pred)) return true;
+  return block_vertical_class::visit_layout_children(self, pred) || visit_popups(self, pred);
+}
+
+bool document_class::visit_popups(html::element* self, const element_predicate& pred) {
   html::document* d = as_doc(self);
   for (size_t i = d->popups.size(); i-- > 0;) {
     if (i >= d->popups.size()) continue;

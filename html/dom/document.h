@@ -48,7 +48,11 @@ class document_class : public block_vertical_class {
   html::document* owner_document(html::element* self) const override;
   bool is_bfc_root(html::element* self, html::view* v) const override;
   html::element* element_by_id(html::element* self, tool::wchars id) const override;
+  // The block's visit, then the popups (last first), dropping those of another document.
   bool visit_layout_children(html::element* self, const element_predicate& pred) const override;
+  static bool visit_popups(html::element* self, const element_predicate& pred);
+  // Builds the layout list over the document's children (html/layout/document_layout.cpp).
+  void create_layout(html::element* self, html::view* v) const override;
   tool::wstring accessible_name(html::element* self) const override;
   void reset_layout(html::element* self, html::view* v) const override;
   html::view* hosting_view(html::element* self, html::view* v) const override;

@@ -321,6 +321,29 @@ void inline_layout_run(html::view* v, html::element* e, html::node_list& run) {
   drop_leading_space(v, e, run);
 }
 
+void append_layout_runs(html::view* v, html::element* self, html::layout_data* d, const html::node_list& list,
+                        size_t at, html::node_list& run, bool elements_only) {
+  for (;;) {
+    if (run.is_empty()) {
+      if (at >= list.size()) break;
+      html::node* n = list[at++].ptr();
+      if (html::element* c = as_elem(n); c && !c->is_not_rendered(v)) d->append_child(v, self, c);
+    } else if (!all_children_ignorable(v, run)) {
+      html::element* only = run.size() == 1 ? as_elem(run[0]) : nullptr;
+      if (only && enum_value(used(only, v).display) == display_inline_block) {
+        d->append_child(v, self, only);
+      } else {
+        tool::handle<html::element> a = create_anonymous(self);
+        wrap_in_anonymous(a, run);
+        a->ldata->set_valid(false);
+        d->append_child(v, self, a);
+      }
+    }
+    if (at >= list.size()) break;
+    at = layout_children_list(v, list, at, elements_only, run);
+  }
+}
+
 void element_class::create_layout(html::element* self, html::view* v) const {
   int display = effective_display(v, self);
   if (display < 0) return;
@@ -402,25 +425,7 @@ void element_class::create_layout(html::element* self, html::view* v) const {
       d = self->ldata.ptr();
       d->invalidate_sizes();
     }
-    for (;;) {
-      if (run.is_empty()) {
-        if (at >= list.size()) break;
-        html::node* n = list[at++].ptr();
-        if (html::element* c = as_elem(n); c && !c->is_not_rendered(v)) d->append_child(v, self, c);
-      } else if (!all_children_ignorable(v, run)) {
-        html::element* only = run.size() == 1 ? as_elem(run[0]) : nullptr;
-        if (only && enum_value(used(only, v).display) == display_inline_block) {
-          d->append_child(v, self, only);
-        } else {
-          tool::handle<html::element> a = create_anonymous(self);
-          wrap_in_anonymous(a, run);
-          a->ldata->set_valid(false);
-          d->append_child(v, self, a);
-        }
-      }
-      if (at >= list.size()) break;
-      at = layout_children_list(v, list, at, kind != kind_block, run);
-    }
+    append_layout_runs(v, self, d, list, at, run, kind != kind_block);
     self->layout_created(v);
   }
   self->ldata->set_valid(true);

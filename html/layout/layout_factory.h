@@ -67,6 +67,12 @@ tool::handle<html::element> create_anonymous(html::element* owner);
 // Makes the run the anonymous element's children and the anonymous element their layout parent.
 void wrap_in_anonymous(html::element* anonymous, const html::node_list& run);
 
+// Appends the layout children from the run taken off list[...at) on: a run holding more than
+// whitespace becomes an anonymous TEXT wrapper (a lone inline-block stays itself), every other
+// rendered element a layout child of its own; each next run is taken as layout_children_list does.
+void append_layout_runs(html::view* v, html::element* self, html::layout_data* d, const html::node_list& list,
+                        size_t at, html::node_list& run, bool elements_only);
+
 // Drops the run's first node when it is white-space-only text, the run has more nodes and the
 // element collapses white space.
 void drop_leading_space(html::view* v, html::element* e, html::node_list& run);
