@@ -1,5 +1,5 @@
 // html::image_map_def: what an @image-map rule defines: a name, image sources with resolutions, the
-// grid of cells and the names of the cells in order. The document turns it into its image map.
+// grid of cells and the cells in order. The document turns it into its image map.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "tool/array.h"
 #include "tool/resource.h"
 #include "tool/string.h"
+#include "tool/value.h"
 
 namespace html {
 
@@ -20,7 +21,9 @@ class image_map_def : public tool::resource {
   tool::array<source> sources;
   int32_t columns = 0;
   int32_t rows = 0;
-  tool::array<tool::wstring> items;
+  // Each cell an array value: a name, then nothing, an index, a column and row, or a column, row,
+  // width and height (counted from 1).
+  tool::array<tool::value> items;
 };
 
 }  // namespace html

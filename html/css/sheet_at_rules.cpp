@@ -187,6 +187,24 @@ void css_parser::parse_font_face() {
 
 // ---- @image-map
 
+namespace {
+// The cells of "items": with commas each group is one cell; without, a list of names is a cell
+// each and any other list is one cell ("items: wide 1 1 2 2").
+void read_map_items(const tool::array<tool::value>& values, tool::array<tool::value>& out) {
+  bool grouped = false, names_only = true;
+  for (const tool::value& v : values) {
+    if (v.get_array()) grouped = true;
+    if (!v.is_string()) names_only = false;
+  }
+  if (grouped || names_only) {
+    for (const tool::value& v : values)
+      out.push(v.get_array() ? v : tool::value::make_array(tool::slice<tool::value>(&v, 1)));
+    return;
+  }
+  out.push(tool::value::make_array(tool::slice<tool::value>(values.head(), values.size())));
+}
+}  // namespace
+
 void css_parser::parse_image_map() {
   int at_line = line;
   auto fail = [&]() {
@@ -234,7 +252,7 @@ void css_parser::parse_image_map() {
       map->columns = values[0].get_int();
       map->rows = values[1].get_int();
     } else if (name == tool::string("items")) {
-      for (const tool::value& item : values) map->items.push(item.to_string());
+      read_map_items(values, map->items);
     }
   }
   if (map->name.is_empty() || map->sources.size() == 0) {

@@ -209,7 +209,7 @@ void document_class::unbind(node* self, html::view* v) const {
   d->styles->clear();
   d->conduits->pool.clear();
   d->conduit_bindings.clear();
-  // Extension point: the image, image-map and cursor tables are emptied here (document images).
+  d->drop_image_tables();
   element_class::unbind(self, v);
 }
 
@@ -307,16 +307,8 @@ bool document_class::is_synthetic_root(html::document* self) const {
   return !self->parent() && (self->flags & flag_generated);
 }
 
-// Extension points: image maps and cursors; image references are answered in
-// document_images.cpp, style sheets in document_sheets.cpp.
+// Image references are answered in document_images.cpp, image maps in document_image_maps.cpp,
+// cursors in document_cursors.cpp, style sheets in document_sheets.cpp.
 html::doc_style_bag* document_class::style_bag(html::document* self) const { return self->styles; }
-void document_class::release_image(html::document*, tool::chars) const {}
-bool document_class::define_image_map(html::document*, tool::wchars, tool::resource*) const { return false; }
-// The cursor at a URL, made from a picture with the hot spot when one is given: null here.
-tool::handle<gool::cursor> document_class::cursor(html::document*, html::view*, tool::chars,
-                                                  const gool::geom::point_t<int>*) const {
-  return nullptr;
-}
-void document_class::on_cursor_arrived(html::document*, html::view*, html::request*) const {}
 
 }  // namespace html

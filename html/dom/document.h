@@ -120,6 +120,13 @@ class document : public element {
   // list and that document's pending_requests goes down (unset reads 0); the last one tells the
   // loaded document complete. False when the view did not count the request.
   static bool settle_request(html::view* v, html::request* rq);
+  // Stores a decoded image under its own URL and tells the elements, as an arrival does
+  // (document_images.cpp); the record's state is left as it is.
+  void set_image(html::view* v, gool::image* img);
+  // The image stored for the URL, or null; no reference is added.
+  gool::image* image_of(tool::chars url);
+  // Empties the image records, the image maps and the cursors (the document leaves its view).
+  void drop_image_tables();
 
   // ---- Fields
   tool::url url_;
@@ -147,9 +154,11 @@ class document : public element {
   struct conduit_pool;
   std::unique_ptr<conduit_pool> conduits;
   int32_t load_state = 255;
-  // Image records by absolute URL, and the image maps style sheets define, by name.
+  // Image records by absolute URL, the image maps style sheets define, by name, and the cursors
+  // loaded by URL (null for one that failed, so it is asked for once).
   tool::dictionary<tool::string, tool::handle<html::image_rec>, 11> images;
   tool::hash_table<tool::wstring, tool::handle<gool::image>> image_maps{32};  // html::image_map each
+  tool::hash_table<tool::string, tool::handle<gool::cursor>> cursors{32};
   uint64_t script_namespace = 0;
   // The layout has reported that elements nested too deep are not laid out.
   bool deep_layout_reported = false;

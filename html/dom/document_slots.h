@@ -14,7 +14,7 @@
   X(bool, load_style_sheet, (, html::view* v, tool::chars url, tool::wchars media), (, v, url, media)) \
   X(bool, add_style_sheet, (, html::view* v, html::element* e, tool::wchars text), (, v, e, text)) \
   X(html::image_ref, image, (, tool::string& url), (, url))                                       \
-  X(void, release_image, (, tool::chars url), (, url))                                            \
+  X(void, release_image, (, html::image_ref& ref), (, ref))                                        \
   X(bool, define_image_map, (, tool::wchars name, tool::resource* map), (, name, map))            \
   X(html::image_ref, image_map_cell, (, tool::wchars name, tool::wchars cell), (, name, cell))    \
   X(tool::handle<gool::cursor>, cursor, (, html::view* v, tool::chars url, const gool::geom::point_t<int>* hot_spot), (, v, url, hot_spot)) \

@@ -44,7 +44,13 @@ class image_map : public gool::image {
   // The first source whose limit is at least the current pixels per inch, else the last; the
   // shared empty record when there are none.
   const source_rec& source() const;
-  gool::image* source_picture() const { return source().ref.base.ptr(); }
+  // The current source's image: the one the reference holds, else its record's (null while it
+  // is loading).
+  gool::image* source_picture() const {
+    const image_ref& r = source().ref;
+    if (r.base) return r.base.ptr();
+    return r.rec ? r.rec->img.ptr() : nullptr;
+  }
   // The cell's pixels in the oriented source; empty without a source, for a zero cell size or an
   // unknown name.
   gool::geom::rect_t<int> cell_rect(tool::wchars name, int32_t orientation) const;

@@ -67,7 +67,7 @@ void request_refresh(html::view* v, html::element* e) {
 void release_record(html::element* e, image_block_data* d) {
   if (!d) return;
   if (html::document* doc = e->document(); doc && d->ref.rec && d->ref.rec != image_rec::empty())
-    doc->release_image(d->ref.rec->url.view());
+    doc->release_image(d->ref);
   d->ref.clear();
 }
 

@@ -1128,6 +1128,8 @@ class view : public tool::resource,
 
   tool::array<message> messages;
   bool closed = false;  // the view is closing: posted notices do nothing
+  // No-update state: arriving images are stored without refreshing or telling the elements.
+  bool no_update = false;
 
   tool::handle<html::element> hover_element;
   tool::handle<html::element> focus_element;
