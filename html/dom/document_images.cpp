@@ -53,8 +53,8 @@ tool::handle<gool::image> part_of(gool::image* whole, tool::chars fragment) {
   return whole ? whole->fragment(tool::wstring(fragment).view()) : nullptr;
 }
 
-// The record of the URL before a fragment: the document's, else its root document's.
-image_rec* base_record(html::document* d, tool::chars before) {
+// The record of a URL: the document's, else its root document's.
+image_rec* own_or_root_record(html::document* d, tool::chars before) {
   if (tool::handle<image_rec>* r = find_record(d, before)) return r->ptr();
   html::document* root = root_of(d);
   tool::handle<image_rec>* r = root != d ? find_record(root, before) : nullptr;
@@ -150,7 +150,7 @@ bool fetch_record(const image_ref& ref, html::view* v, html::document* d, int de
 
   tool::chars before, fragment;
   bool has_fragment = split_fragment(r->url.view(), before, fragment);
-  image_rec* base = has_fragment && d ? base_record(d, before) : nullptr;
+  image_rec* base = has_fragment && d ? own_or_root_record(d, before) : nullptr;
   r->state = 1;
   if (base) base->state = 1;
   if (r->url.is_empty() || !d) return false;
@@ -170,13 +170,21 @@ bool fetch_record(const image_ref& ref, html::view* v, html::document* d, int de
   tool::handle<html::request> rq(new html::request(to_fetch.view(), DATA_IMAGE));
   rq->initiator = d;
   if (v) rq->target_view = v;
-  // Bytes that come later reach the document's arrival step from the request's completion.
+  // Bytes that come later reach the document's arrival step from the request's completion. A
+  // record that neither this document nor its root keeps (the source of a map the master sheet
+  // defined) takes the image from the record the arrival filled.
   tool::weak_handle<html::element> doc(d);
   tool::weak_handle<html::view> view(v);
-  rq->add_callback([doc, view](html::request* done) {
+  tool::handle<image_rec> wanted(base ? base : r);
+  rq->add_callback([doc, view, wanted](html::request* done) {
     html::element* e = doc.ptr();
     if (!e || !e->is_document()) return false;
-    static_cast<html::document*>(e)->on_image_arrived(view.ptr(), done);
+    auto* arrived_at = static_cast<html::document*>(e);
+    arrived_at->on_image_arrived(view.ptr(), done);
+    if (!wanted->img && wanted->url == done->url) {
+      image_rec* filled = own_or_root_record(arrived_at, done->url.view());
+      if (filled && filled != wanted.ptr()) wanted->img = filled->img;
+    }
     return true;
   });
   html::load_directly(rq, v, false);

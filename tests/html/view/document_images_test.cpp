@@ -437,6 +437,20 @@ TEST(ImageMapCells, AMapOfTheMasterSheetIsFoundThroughTheMasterDocument) {
   ASSERT_TRUE(m);
   EXPECT_EQ(cell->map.ptr(), m->ptr());
   EXPECT_TRUE(p.doc->images.exists(tool::string("master-only-icons(b)")));  // the page's own record
+
+  // The source is the master document's record; bytes arriving for the page reach it too.
+  p.view->files["file:///t/master.bgra"] = bgra(4, 2);
+  p.view->hold = true;
+  html::image_ref a = p.doc->image_map_cell(u"master-lazy", u"a");
+  EXPECT_FALSE(a.rec);
+  html::load_master_sheet(bytes_of("@image-map master-lazy { src: url(file:///t/master.bgra); cells: 2 1; items: a; }"), true);
+  a = p.doc->image_map_cell(u"master-lazy", u"a");
+  ASSERT_TRUE(a.rec);
+  EXPECT_TRUE(a.fetch(p.view, p.doc));
+  p.view->answer_held();
+  EXPECT_EQ(a.rec->img->size(), (size2{2, 2}));
+  EXPECT_FALSE(a.fetch(p.view, p.doc));
+  EXPECT_EQ(p.view->requests, (strings{"file:///t/master.bgra 1"}));
 }
 
 TEST(DocumentCursors, LoadedOnceByAbsoluteUrl) {
