@@ -21,7 +21,9 @@ struct image_ref {
     base = nullptr;
   }
   // Makes sure the record's image is fetched or being fetched (html/dom/document_images.cpp): a
-  // record is fetched once; the request goes to the view's loader without waiting, and bytes that
+  // record is fetched once; a map cell fetches its map's current source; "theme:", "stock:" and
+  // "path:" images are made at once; a URL with a fragment takes its part of the whole image, whose
+  // URL is the one fetched. The request goes to the view's loader without waiting, and bytes that
   // are there at once are decoded and stored. Answers whether the request is still pending
   // (false without a record, once fetched, or when the image is known).
   bool fetch(html::view* v, html::document* d) const;

@@ -41,8 +41,9 @@ class image_map : public gool::image {
 
   // Index of the cell; -1 when absent, or with `add` a new empty rectangle's index.
   int find(tool::wchars name, bool add);
-  // The first source whose limit is at least the current pixels per inch, else the last; the
-  // shared empty record when there are none.
+  // The first source whose limit is at least the current pixels per inch (the thread's resolution
+  // provider, else the process default), else the last; the shared empty record when there are
+  // none.
   const source_rec& source() const;
   // The current source's image: the one the reference holds, else its record's (null while it
   // is loading).
