@@ -113,6 +113,7 @@ class element_class : public node_class {
   tool::wstring lang(node* self) const override;
   tool::wstring theme(node* self) const override;
   void append_text(node* self, text_buffer& out, unsigned flags, html::view* v) const override;
+  void append_text(node* self, text_buffer& out, html::view* v) const override;
   tool::handle<node> split(node* self, html::view* v, int index, bool force) const override;
   int merge_next(node* self, html::view* v) const override;
   void attach(node* self, html::element* parent, int index) const override;

@@ -76,6 +76,35 @@ void element_class::append_text(node* self, text_buffer& out, unsigned flags, ht
   }
 }
 
+void element_class::append_text(node* self, text_buffer& out, html::view* v) const {
+  // Every node visit_children offers (generated parts, then the child nodes), depth first; text
+  // and comment nodes append their characters, elements offer their own visited nodes in turn.
+  struct offered {
+    tool::array<tool::handle<html::node>> nodes;
+    size_t next = 0;
+  };
+  auto offer = [](html::node* n) {
+    offered level;
+    n->visit_children([&level](html::node* c) {
+      level.nodes.push(tool::handle<html::node>(c));
+      return false;
+    });
+    return level;
+  };
+  std::vector<offered> stack;
+  stack.push_back(offer(self));
+  while (!stack.empty()) {
+    offered& level = stack.back();
+    if (level.next >= level.nodes.size()) {
+      stack.pop_back();
+      continue;
+    }
+    html::node* n = level.nodes[level.next++].ptr();
+    if (!n->is_element()) n->append_text(out, v);
+    else if (offered below = offer(n); !below.nodes.is_empty()) stack.push_back(std::move(below));
+  }
+}
+
 tool::wstring element_class::inner_text(html::element* self, html::view* v) const {
   tool::wstring text;
   if (self->for_each_behavior([&](html::ctl* b) { return b->get_text(v, self, text); })) return text;

@@ -625,8 +625,10 @@ tool::handle<node> element_class::clone(node* self) const {
 // ---- Text content
 
 tool::wstring element_class::text(node* self) const {
+  // The subtree's own text (line breaks for BR, comments left out), not the visited nodes'
+  // form, which would also take generated content and comments.
   text_buffer buf;
-  self->append_text(buf, nullptr);
+  self->append_text(buf, 0, nullptr);
   return tool::wstring(buf.as_slice());
 }
 

@@ -25,6 +25,9 @@ TEST(DeepContent, TextImagesRangeAndSwap) {
   restyle(leaf)->foreground.image.base = img;
 
   EXPECT_EQ(top->inner_text(nullptr), tool::wstring(u"x<"));
+  html::text_buffer visited;
+  top->append_text(visited, nullptr);
+  EXPECT_EQ(std::u16string(visited.head(), visited.size()), u"x<");
   int images = 0;
   top->each_image(nullptr, [&](tool::chars, gool::image* i) { images += i == img.ptr(); });
   EXPECT_EQ(images, 1);

@@ -8,6 +8,7 @@
 
 #include "dom_fixture.h"
 #include "gool/bitmap.h"
+#include "html/css/css_content.h"
 #include "html/css/image_ref.h"
 #include "html/dom/state_bits.h"
 #include "html/view/ctl.h"
@@ -97,6 +98,30 @@ TEST(ElementContent, AtomicElementsGiveTheirValueWithFlagsZero) {
     in->append_text(out, r.flags, nullptr);
     EXPECT_EQ(std::u16string(out.head(), out.size()), r.expected) << "flags " << r.flags;
   }
+}
+
+// The two text forms over one paragraph: the visited nodes' form takes the generated parts first
+// (::after before ::before, as they are visited) and every child's characters, comments included;
+// the subtree form gives BR's line break and the atomic INPUT's value and leaves comments out.
+TEST(ElementContent, VisitedNodesTextAgainstSubtreeText) {
+  auto part = [](int tag, const char16_t* t) {
+    tool::handle<html::element> e(new html::element(uint32_t(tag)));
+    e->append(text(t), nullptr);
+    return e;
+  };
+  eh p = make("p");
+  p->css_content()->before = part(html::tag::t_before, u"[");
+  p->css_content()->after = part(html::tag::t_after, u"]");
+  p->append(text(u"one"), nullptr);
+  add(p, make("b"))->append(text(u"two"), nullptr);
+  add(p, make("br"));
+  p->append(nh(new html::comment(tool::wchars(u"note"))), nullptr);
+  html::element* in = add(p, make("input"));
+  set_attr(in, html::attribute_names::a_value, u"v");
+  html::text_buffer visited;
+  p->append_text(visited, nullptr);
+  EXPECT_EQ(std::u16string(visited.head(), visited.size()), u"][onetwonote");
+  EXPECT_EQ(u16(p->text()), u"onetwo\r\nv");
 }
 
 TEST(ElementContent, BehavioursAnswerFirstInChainOrder) {
