@@ -37,6 +37,32 @@ bool layer_holds(const html::image_ref& ref, gool::image* img) {
   return img && (ref.base.ptr() == img || (ref.rec && ref.rec->img.ptr() == img));
 }
 
+// An image an element shows, as the element's layer shows it, with the URL it came from.
+struct shown_image {
+  tool::handle<gool::image> img;
+  tool::string url;
+};
+
+// The element's foreground (background) image: the element's own answer (animation, behaviour,
+// or an image element's picture), else its style's; then mirrored (mapping code 3) or transposed
+// (code 4) as the style's mapping asks. The images are those of the style in place: asking for a
+// style here would style every element walked. The URL is the image's own, else its record's.
+shown_image shown_by(html::element* e, html::view* v, bool foreground) {
+  shown_image shown;
+  const html::style* s = e->current_style();
+  const html::image_ref* layer = s ? &(foreground ? s->foreground.image : s->background.image) : nullptr;
+  gool::image* img = foreground ? e->foreground_image(v) : e->background_image(v);
+  if (!img && layer) img = layer_image(*layer);
+  if (!img) return shown;
+  shown.url = img->url;
+  if (shown.url.is_empty() && layer && layer_holds(*layer, img)) shown.url = tool::string(layer_url(*layer));
+  uint32_t mode = s ? s->mapping_mode(foreground ? mapping_foreground_image : mapping_background_image) : 0;
+  if (mode == mapping_left_to_right) shown.img = img->mirrored();
+  else if (mode == mapping_top_to_right) shown.img = img->transposed();
+  else shown.img = img;
+  return shown;
+}
+
 }  // namespace
 
 // ---- Text
@@ -160,25 +186,16 @@ void element_class::image_arrived(html::element* self, html::view* v, gool::imag
 }
 
 void element_class::each_image(html::element* self, html::view* v, const html::image_visitor& visit) const {
-  // Each element's own images (foreground, then background), then its element children in order;
-  // the style's images are those of the style in place, as for image_arrived.
-  auto own = [&](html::element* e) {
-    html::style* s = e->current_style();
-    gool::image* fore = e->foreground_image(v);
-    tool::chars fore_url;
-    if (!fore && s) fore = layer_image(s->foreground.image), fore_url = layer_url(s->foreground.image);
-    if (fore) visit(fore_url, fore);
-    gool::image* back = e->background_image(v);
-    tool::chars back_url;
-    if (!back && s) back = layer_image(s->background.image), back_url = layer_url(s->background.image);
-    if (back) visit(back_url, back);
-  };
+  // Each element's own images (foreground, then background), then its element children in order.
   std::vector<tool::handle<html::element>> stack;
   stack.emplace_back(self);
   while (!stack.empty()) {
     tool::handle<html::element> e = std::move(stack.back());
     stack.pop_back();
-    own(e);
+    for (bool foreground : {true, false}) {
+      shown_image shown = shown_by(e, v, foreground);
+      if (shown.img) visit(shown.url.view(), shown.img);
+    }
     for (int i = e->child_count(); i-- > 0;)
       if (html::node* c = e->child(i); c && c->is_element()) stack.emplace_back(static_cast<html::element*>(c));
   }

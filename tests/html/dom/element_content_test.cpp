@@ -10,6 +10,7 @@
 #include "gool/bitmap.h"
 #include "html/css/css_content.h"
 #include "html/css/image_ref.h"
+#include "html/css/style.h"
 #include "html/dom/state_bits.h"
 #include "html/view/ctl.h"
 #include "html/view/update_queue.h"
@@ -47,6 +48,8 @@ class content_behavior : public html::ctl {
     return kind_;
   }
   void image_arrived(html::view*, html::element*, gool::image*) override { calls().push_back(label + " image"); }
+  gool::image* foreground_image(html::view*, html::element*) override { return fore; }
+  gool::image* fore = nullptr;
 
  private:
   bool takes_;
@@ -211,6 +214,36 @@ TEST(ElementContent, EachImageForeThenBackThenChildren) {
   std::vector<std::pair<std::string, gool::image*>> seen;
   top->each_image(nullptr, [&](tool::chars url, gool::image* img) { seen.push_back({std::string(url.start, url.length), img}); });
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, gool::image*>>{{"", i1.ptr()}, {"i2.png", i2.ptr()}, {"", i3.ptr()}}));
+}
+
+// Images as the layers show them: the element's own answer before the style's, mirrored (mapping
+// code 3) or transposed (code 4), with the URL of the image itself, else of its style record.
+TEST(ElementContent, EachImageMappedWithItsUrl) {
+  tool::handle<gool::bitmap> own(new gool::bitmap({2, 1}, true)), styled(new gool::bitmap({2, 1}, true)),
+      back(new gool::bitmap({2, 1}, true));
+  own->url = tool::string("own.png");
+  eh e = make("div");
+  auto* b = new content_behavior("a", false);
+  b->fore = own.ptr();
+  chain(e, {b});
+  tool::handle<html::style> s = restyle(e);
+  s->foreground.image.base = styled;
+  s->background.image.rec = tool::handle<html::image_rec>(new html::image_rec());
+  s->background.image.rec->img = back;
+  s->background.image.rec->url = tool::string("back.png");
+  std::vector<std::pair<std::string, gool::image*>> seen;
+  auto note = [&](tool::chars url, gool::image* img) { seen.push_back({std::string(url.start, url.length), img}); };
+  e->each_image(nullptr, note);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, gool::image*>>{{"own.png", own.ptr()}, {"back.png", back.ptr()}}));
+
+  s->mapping = (3u << (3 * html::mapping_foreground_image)) | (4u << (3 * html::mapping_background_image));
+  seen.clear();
+  e->each_image(nullptr, note);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::pair<std::string, gool::image*>{"own.png", own->mirrored().ptr()}));
+  EXPECT_EQ(seen[1], (std::pair<std::string, gool::image*>{"back.png", back->transposed().ptr()}));
+  EXPECT_NE(seen[0].second, own.ptr());
+  EXPECT_NE(seen[1].second, back.ptr());
 }
 
 TEST(ElementContent, AttributeOrStyleValue) {

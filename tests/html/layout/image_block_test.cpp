@@ -138,6 +138,17 @@ TEST(ImageBlock, LoadedAtOnceLeavesNoLoadingState) {
   EXPECT_NE(i->foreground_image(p.view), nullptr);
 }
 
+// The images of a subtree name an image element's picture by the URL it was loaded from.
+TEST(ImageBlock, EachImageNamesThePictureByItsUrl) {
+  image_page p("<div id=d><img id=i src='pic.png'></div>", 96, false, {{pic, png_of(4, 3)}});
+  html::current_view_scope scope(p.view);
+  std::vector<std::pair<std::string, gool::image*>> seen;
+  p.find("d")->each_image(p.view, [&](tool::chars url, gool::image* img) { seen.push_back({std::string(url.start, url.length), img}); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, pic);
+  EXPECT_EQ(seen[0].second, p.find("i")->foreground_image(p.view));
+}
+
 TEST(ImageBlock, BusyThenLoadedOrFailed) {
   const std::string png = png_of(10, 20);
   const std::string truncated = png.substr(0, png.size() / 2);
