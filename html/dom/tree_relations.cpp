@@ -6,6 +6,7 @@
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/tags.h"
+#include "html/layout/floats_ctx.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -166,6 +167,8 @@ bool element::swap_with(html::element* other, html::view* v) {
         }
       }
       exchange_in_layout_list(p, this, other);
+      // Floats the parent placed in the old order are let go; the parent then places them anew.
+      if (html::floats_ctx::children_moved(v, p)) p->reset_layout(v);
       p->ensure_measured(v);
       return true;
     }

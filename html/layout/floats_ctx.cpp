@@ -148,6 +148,13 @@ void floats_ctx::reset(html::view*) {
   right_boxes.clear();
 }
 
+bool floats_ctx::children_moved(html::view* v, html::element* owner) {
+  floats_ctx* ctx = of(owner, false);
+  if (!ctx || !ctx->has_floats()) return false;
+  ctx->reset(v);
+  return true;
+}
+
 void floats_ctx::remove(html::element* e) {
   for (auto* list : {&left, &right})
     for (size_t i = 0; i < list->size(); ++i)

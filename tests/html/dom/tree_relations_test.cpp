@@ -4,6 +4,7 @@
 
 #include "dom_fixture.h"
 #include "html/dom/layout_data.h"
+#include "html/layout/floats_ctx.h"
 #include "tests/html/layout/layout_fixture.h"
 
 using namespace dom_test;
@@ -170,6 +171,34 @@ TEST(TreeRelations, SwapInALaidOutParent) {
   EXPECT_EQ(pg.find("d")->child(0), p2);
   pg.find("d")->ensure_measured(v);
   EXPECT_LT(p2->ldata->y, p1->ldata->y);
+}
+
+// Two floats of one size and style exchange through the fast path; the floats their parent had
+// placed in the old order are let go and placed again in the new one.
+TEST(TreeRelations, SwapOfFloatsPlacesThemAnew) {
+  layout_test::page pg(
+      "<style>.f{float:left;width:20px;height:10px}</style>"
+      "<div id=d style='overflow:hidden;width:200px'><div id=f1 class=f></div><div id=f2 class=f></div>"
+      "<p>text</p></div>");
+  pg.lay_out();
+  html::view* v = pg.view();
+  html::element* d = pg.find("d");
+  html::element* f1 = pg.find("f1");
+  html::element* f2 = pg.find("f2");
+  d->ensure_measured(v);
+  html::floats_ctx* ctx = html::floats_ctx::of(d, false);
+  ASSERT_TRUE(ctx && ctx->left.size() == 2);
+  ASSERT_EQ(ctx->left[0].ptr(), f1);
+  ASSERT_EQ(f1->computed_.ptr(), f2->computed_.ptr());
+  ASSERT_TRUE(f1->ldata->is_valid() && f2->ldata->is_valid());
+  ASSERT_LT(f1->ldata->x, f2->ldata->x);
+  ASSERT_TRUE(f1->swap_with(f2, v));
+  EXPECT_EQ(d->child(0), f2);
+  ctx = html::floats_ctx::of(d, false);
+  ASSERT_TRUE(ctx && ctx->left.size() == 2);
+  EXPECT_EQ(ctx->left[0].ptr(), f2);
+  EXPECT_EQ(ctx->left[1].ptr(), f1);
+  EXPECT_LT(f2->ldata->x, f1->ldata->x);
 }
 
 }  // namespace
