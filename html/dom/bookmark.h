@@ -37,7 +37,11 @@ struct bookmark {
   bool valid() const { return !node.is_null(); }
   // The index with "not set" read as 0.
   int32_t index() const { return pos == unset ? 0 : pos; }
+  // Exact: the same node, the same stored index and the same after flag.
   bool operator==(const bookmark& o) const { return node.ptr() == o.node.ptr() && pos == o.pos && after == o.after; }
+  // Not the same node, index (the two lowest values read as 0) and after flag: deliberately not
+  // the negation of ==, so an unset index and 0x80000001 are not different from index 0 here.
+  bool operator!=(const bookmark& o) const { return !same_as(o); }
 
   // A set node with a set index whose node has a parent.
   bool is_live() const;

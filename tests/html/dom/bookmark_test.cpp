@@ -100,6 +100,30 @@ TEST(BookmarkOrder, DocumentOrderByPaths) {
   }
 }
 
+// != reads the two lowest indexes as 0, while == compares the stored fields exactly.
+TEST(BookmarkOrder, InequalityReadsTheUnsetIndexAsZero) {
+  tree t;
+  struct row {
+    bookmark a, b;
+    bool different, equal;
+  };
+  const row rows[] = {
+      {bookmark(t.ab, 1, true), bookmark(t.ab, 2, false), true, false},  // the after form is another value
+      {bookmark(t.p, bookmark::unset, false), bookmark(t.p, 0, false), false, false},
+      {bookmark(t.p, bookmark::unset + 1, true), bookmark(t.p, 0, true), false, false},
+      {bookmark(t.p, bookmark::unset, false), bookmark(t.p, bookmark::unset + 1, false), false, false},
+      {bookmark(t.p, 0, false), bookmark(t.p, 0, true), true, false},
+      {bookmark(t.p, 0, false), bookmark(t.i, 0, false), true, false},
+      {bookmark(t.ab, 1, false), bookmark(t.ab, 1, false), false, true},
+      {bookmark(), bookmark(), false, true},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(r.a != r.b, r.different) << r.a.pos << " " << r.b.pos;
+    EXPECT_EQ(r.b != r.a, r.different) << r.a.pos << " " << r.b.pos;
+    EXPECT_EQ(r.a == r.b, r.equal) << r.a.pos << " " << r.b.pos;
+  }
+}
+
 TEST(BookmarkOrder, SamePlaceRangeAndEnds) {
   tree t;
   // The after form and the next place differ until normalized.
