@@ -43,10 +43,10 @@ void selection_ctx::set_caret(html::view* v, html::bookmark p, bool keep_anchor)
   kind_cache = not_computed;
   if (attached(p)) {
     caret() = p;
-    if (const gool::geom::rect_t<int> r = p.caret_rect(v); !r.empty()) {
-      caret_x = int32_t((int64_t(r.left) + r.right) / 2);
-      caret_y = int32_t((int64_t(r.top) + r.bottom) / 2);
-    }
+    // The midpoints of whatever the caret rectangle is: the empty one gives 0, 0.
+    const gool::geom::rect_t<int> r = p.caret_rect(v);
+    caret_x = int32_t((int64_t(r.left) + r.right) / 2);
+    caret_y = int32_t((int64_t(r.top) + r.bottom) / 2);
     if (!keep_anchor) anchor() = caret();
   } else if (!keep_anchor) {
     caret() = html::bookmark();

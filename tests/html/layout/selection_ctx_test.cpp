@@ -7,6 +7,7 @@
 #include <string>
 
 #include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/layout/selection_ctx.h"
 #include "tests/html/layout/text_block_fixture.h"
@@ -40,6 +41,17 @@ struct selection_page : text_page {
 };
 
 const char* font = "margin:0;padding:0;font:10px x";
+
+// A text node under an element outside any document.
+struct dom_holder {
+  tool::handle<html::element> div{new html::element(uint32_t(html::tag::id_of(tool::chars("div"))))};
+  html::node* t = nullptr;
+  dom_holder() {
+    tool::handle<html::node> n(new html::text(tool::wchars(u"xyz")));
+    div->append(n.ptr(), nullptr);
+    t = n.ptr();
+  }
+};
 
 TEST(SelectionCtx, FreshContext) {
   editor_selection s;
@@ -88,6 +100,22 @@ TEST(SelectionCtx, CaretAnchorAndKinds) {
   pg.sel->element_position = bookmark(t, 0, false);
   pg.sel->kind_cache = html::selection_ctx::not_computed;
   EXPECT_EQ(pg.kind(), 0);
+}
+
+TEST(SelectionCtx, CaretWithoutARectangleTakesTheEmptyOnesMidpoints) {
+  selection_page pg(std::string("<p id=p style='") + font + "'>abcdef</p>");
+  pg.set(bookmark(pg.text_of("p"), 3, false), false);
+  ASSERT_NE(pg.sel->caret_x, 0);
+  ASSERT_NE(pg.sel->caret_y, 0);
+  // A text under an element that no view lays out: a caret, but no caret rectangle.
+  dom_holder loose;
+  const bookmark there(loose.t, 1, false);
+  html::current_view_scope scope(pg.view());
+  ASSERT_TRUE(there.caret_rect(pg.view()).empty());
+  pg.set(there, false);
+  EXPECT_EQ(pg.sel->caret(), there);
+  EXPECT_EQ(pg.sel->caret_x, 0);
+  EXPECT_EQ(pg.sel->caret_y, 0);
 }
 
 TEST(SelectionCtx, OneElementSelectedWholeCarriesTheSelectedState) {
