@@ -21,7 +21,8 @@
 //   10 step: slot unit                 11 element iterator: node accept skip
 //   12 node walks and subtree search: node node node
 //   13 relayout: width byte
-//   14 caret move inside an element: slot element kind x y
+//   14 caret moves inside an element: slot element kind x y (every kind 0-17 and one beyond is
+//      tried from the slot's position; the slot keeps the kind's move, kind modulo 18)
 //   15 swap two elements: node node
 //   16 selection kind: slot slot      17 range as HTML and as text: slot slot root(node)
 #include <algorithm>
@@ -289,11 +290,19 @@ void run(state& s, reader& in) {
       case 14: {
         bookmark& b = s.slot(in.byte());
         html::element* e = s.element(in.byte());
-        const int kind = in.byte() % 18;
+        const uint8_t kind_byte = in.byte();
         const gool::geom::point_t<int> pt{int(in.byte()) * 3 - 100, int(in.byte()) * 3 - 100};
-        const bookmark before = b;
-        const bool moved = s.v->move_caret_in(e, b, kind, pt);
-        if (moved ? !(b.node && b.node->is_inside(e, false)) : !b.same_as(before)) fail("caret move left its element");
+        // Every kind from the slot's position, then one outside 0-17; the slot keeps the move of
+        // the kind the byte names.
+        static const int outside[] = {18, -1, 0x7FFFFFFF, int(0x80000000u)};
+        const bookmark from = b;
+        for (int k = 0; k <= 18; ++k) {
+          const int kind = k < 18 ? k : outside[(kind_byte / 18) % 4];
+          bookmark c = from;
+          const bool moved = s.v->move_caret_in(e, c, kind, pt);
+          if (moved ? !(c.node && c.node->is_inside(e, false)) : !c.same_as(from)) fail("caret move left its element");
+          if (k == kind_byte % 18) b = c;
+        }
         break;
       }
       case 15: {
