@@ -38,6 +38,23 @@ TEST(Document, FreshRootIsNotConnected) {
   EXPECT_EQ(d->base_url().path, tool::string("/base/"));
 }
 
+// A document without parent answers its own view before the given one; a nested document asks
+// the given view like any element.
+TEST(Document, HostingViewOfRootAndNestedDocuments) {
+  tool::handle<html::view> own(new html::view()), given(new html::view());
+  auto d = new_doc();
+  d->attach_view(own);
+  EXPECT_EQ(d->hosting_view(given), own.ptr());
+  auto nested = new_doc();
+  nested->attach_view(own);
+  html::element* frame = add(d, make("frame"));
+  frame->append(nested.ptr(), nullptr);
+  ASSERT_EQ(nested->parent(), frame);
+  EXPECT_EQ(nested->hosting_view(nullptr), nullptr);
+  given->root_element = nested.ptr();
+  EXPECT_EQ(nested->hosting_view(given), given.ptr());
+}
+
 TEST(Document, ElementByIdFindsTheFirstInDocumentOrder) {
   auto d = new_doc();
   html::element* body = add(d, make("body"));
