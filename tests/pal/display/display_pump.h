@@ -14,8 +14,9 @@
 
 namespace display_test {
 
-// Dispatches messages until `done` answers true (true) or `ms` milliseconds pass (false).
-inline bool pump_until(const std::function<bool()>& done, int ms = 3000) {
+// Dispatches messages until `done` answers true (true) or `ms` milliseconds pass (false). The
+// default is generous: the X server and the window manager answer late on a loaded machine.
+inline bool pump_until(const std::function<bool()>& done, int ms = 10000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
