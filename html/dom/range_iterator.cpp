@@ -51,6 +51,13 @@ void range_iterator::caller_moved() {
   to_end_.forget();
 }
 
+bool range_iterator::skip_within_node(const bookmark& later) {
+  if (state_ != walk::forward || later.node.ptr() != current.node.ptr()) return false;
+  assign(current, later);
+  assign(last_, later);
+  return true;
+}
+
 bool range_iterator::forward_check(bookmark& out) {
   if (current.is_live() && to_end_.compare(current) < 0) {
     assign(last_, current);

@@ -24,6 +24,11 @@ class range_iterator {
   const bookmark& range_start() const { return start_; }
   const bookmark& range_end() const { return end_; }
 
+  // Moves a forward walk to a later place of the node it is in, the tree unchanged, as if the
+  // steps up to it had been answered: the walk goes on from there without ordering anew. False,
+  // and nothing moved, for a walk that is not going forward or another node.
+  bool skip_within_node(const bookmark& later);
+
   // The position last answered; a caller may move it.
   bookmark current;
 

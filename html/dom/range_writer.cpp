@@ -51,6 +51,19 @@ bool ends_in_one_tree(bookmark& start, bookmark& end) {
 
 void write_ascii(ostream& out, const char* s) { out.write_ascii(tool::chars(s)); }
 
+// The walks' shortcut through a text: at the place before character i of a text whose end lies
+// inside the range (the range's end is in another node), the characters from i to the text's end
+// are all passed. Answers them and moves the iterator to the text's end, from where it steps on
+// into the parent as it would have after the last character; an empty slice otherwise.
+tool::wchars take_rest_of_text(range_iterator& it, const bookmark& p, const bookmark& end) {
+  html::node* n = p.node.ptr();
+  if (p.after || !n->is_text() || n->is_comment() || n == end.node.ptr()) return {};
+  tool::wchars all = n->chars();
+  if (p.pos < 0 || size_t(p.pos) >= all.length) return {};
+  if (!it.skip_within_node(bookmark(n, int32_t(all.length) - 1, true))) return {};
+  return tool::wchars(all.start + p.pos, all.length - size_t(p.pos));
+}
+
 // The HTML form of a range walk.
 class html_range {
  public:
@@ -66,6 +79,13 @@ class html_range {
     if (k != kind_) flush();
     kind_ = k;
     if (c) run_.push(c);
+  }
+
+  // The characters of a text from one index to its end.
+  void characters(html::node* n, tool::wchars chars) {
+    character(n, 0);
+    for (char16_t c : chars)
+      if (c) run_.push(c);
   }
 
   // Writes the collected run: plain text escaped by the stream's flag, raw text as the writer
@@ -189,6 +209,10 @@ void range_to_html(ostream& out, const bookmark& a, const bookmark& b, html::ele
     html::node* n = p.node.ptr();
     char16_t c = it.last_char();
     if (!n->is_element()) {
+      if (tool::wchars rest = take_rest_of_text(it, p, end); rest.length) {
+        w.characters(n, rest);
+        continue;
+      }
       w.character(n, c);
       if (n->is_comment() && n->is_at_end(p)) w.flush();
       continue;
@@ -223,8 +247,17 @@ struct plain_text_sink {
   bool last_space = true;
   size_t count = 0;
 
-  void write(char16_t c) { out.write(tool::wchars(&c, 1)); }
-  void line_break() { out.write(tool::wchars(u"\r\n")); }
+  tool::array<char16_t> buffer{};  // written to `out` by flush
+
+  void write(char16_t c) { buffer.push(c); }
+  void line_break() {
+    buffer.push(u'\r');
+    buffer.push(u'\n');
+  }
+  void flush() {
+    if (buffer.size()) out.write(buffer.as_slice());
+    buffer.clear();
+  }
 
   void put(char16_t c) {
     ++count;
@@ -276,9 +309,11 @@ void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmar
     html::node* n = p.node.ptr();
     char16_t c = it.last_char();
     if (!n->is_element()) {
-      if (n->is_text() && c) {
+      tool::wchars rest = take_rest_of_text(it, p, end);
+      if (!rest.length && n->is_text() && c) rest = tool::wchars(&c, 1);
+      if (rest.length && n->is_text()) {
         if (pending_break) sink.line_break();
-        sink.put(c);
+        for (char16_t ch : rest) sink.put(ch);
         pending_break = false;
       }
       continue;
@@ -309,6 +344,7 @@ void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmar
   }
   if (pending_break) sink.line_break();
   if (char16_t c = it.last_char()) sink.put(c);
+  sink.flush();
   out.escape = saved_escape;
 }
 
