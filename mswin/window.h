@@ -140,6 +140,13 @@ class window : public html::view {
   // A platform metric (SM_* index) at the window's resolution.
   virtual int device_metric(int index);
 
+  // ---- Media variables (window_media.cpp)
+  // The view's variables, then the window's: sizes, screen, resolution, devices, identity.
+  void update_media_variables() override;
+  // 1 for a GDI+ window, else the surface's target code.
+  virtual int32_t graphics_layer();
+  int32_t physical_resolution = 0;  // 0: not set
+
   // ---- Style switches, icon and frames (window_core.cpp, window_controls.cpp)
   // Switches a style bit inside a window update scope; switching on adds WS_CLIPCHILDREN unless
   // layered; the style is written only when it changed.

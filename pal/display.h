@@ -1,6 +1,7 @@
-// pal::display: the display service standing in for the screen's device capabilities and the
-// desktop colour scheme and fonts (GetDeviceCaps LOGPIXELSX/Y, GetSysColor, the non-client fonts). A driver answers; the headless
-// driver is in place until the window layer installs its own.
+// pal::display: the display service standing in for the screen's device capabilities, the input
+// devices and the desktop colour scheme and fonts (GetDeviceCaps, GetSystemMetrics for the pointing
+// devices, GetSysColor, the non-client fonts). A driver answers; the headless driver is in place
+// until the window layer installs its own.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,15 @@ struct display_resolution {
   int x = 0, y = 0;
 };
 
+// What the screen and the seat offer. The headless driver: a 24-bit screen without a compositor,
+// with the mouse and wheel that injected input stands for.
+struct display_capabilities {
+  int bits_per_pixel = 24;
+  bool composited = false;    // a compositing manager runs
+  bool prefers_dark = false;  // the desktop settings ask for a dark theme
+  bool mouse = true, mouse_wheel = true, pen = false, touch_screen = false, multi_touch = false;
+};
+
 // The fonts the desktop draws its own text with.
 enum ui_font_kind : int { ui_font_message = 0, ui_font_caption, ui_font_menu, ui_font_status };
 
@@ -75,6 +85,9 @@ class display_driver {
   // A size the desktop's theme gives for a platform metric (an SM_* index), in pixels at 96 pixels
   // per inch; 0 when the driver does not know it (the headless driver knows none).
   virtual int theme_metric(int /*index*/) { return 0; }
+  // The screen's depth, composition, theme preference and pointing devices; asked on the main
+  // thread.
+  virtual display_capabilities capabilities() { return {}; }
 };
 
 // The driver in place: the headless one unless another was installed.

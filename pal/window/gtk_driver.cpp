@@ -308,6 +308,8 @@ class gtk_driver final : public window_detail::window_driver {
       }
       // gtk-xft-dpi is in 1/1024 of a logical pixel per inch: device pixels are `s` times as many.
       info.dpi = (xft_dpi > 0 ? xft_dpi / 1024 : 96) * s;
+      info.width_mm = std::max(0, gdk_monitor_get_width_mm(m));
+      info.height_mm = std::max(0, gdk_monitor_get_height_mm(m));
       out.push_back(std::move(info));
     }
     return out;
@@ -781,6 +783,33 @@ class gtk_display final : public display_driver {
     if (index == 2 || index == 3) return scrollbar_size.load(std::memory_order_relaxed);
     if (index == 71 || index == 72) return menu_check_size.load(std::memory_order_relaxed);
     return 0;
+  }
+  // The system visual's depth, the screen's compositor, the dark-theme setting and the seat's
+  // devices by their source: any pointer but a pen or a touch screen counts as a mouse with a wheel
+  // (X reports no wheel as such); X input touch screens are direct multi-touch devices.
+  display_capabilities capabilities() override {
+    display_capabilities c;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (GdkVisual* visual = screen ? gdk_screen_get_system_visual(screen) : nullptr)
+      c.bits_per_pixel = gdk_visual_get_depth(visual);
+    c.composited = screen && gdk_screen_is_composited(screen);
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    c.prefers_dark = dark;
+    c.mouse = c.mouse_wheel = false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GList* devices = seat ? gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_ALL_POINTING) : nullptr;
+    for (GList* at = devices; at; at = at->next) {
+      switch (gdk_device_get_source(GDK_DEVICE(at->data))) {
+        case GDK_SOURCE_PEN:
+        case GDK_SOURCE_ERASER: c.pen = true; break;
+        case GDK_SOURCE_TOUCHSCREEN: c.touch_screen = c.multi_touch = true; break;
+        case GDK_SOURCE_KEYBOARD: break;
+        default: c.mouse = c.mouse_wheel = true; break;
+      }
+    }
+    g_list_free(devices);
+    return c;
   }
 
  private:

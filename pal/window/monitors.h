@@ -16,6 +16,7 @@ struct monitor_info {
   std::u16string model;  // empty when the monitor does not say
   int scale = 1;         // device pixels per logical pixel
   int dpi = 96;          // pixels per inch
+  int width_mm = 0, height_mm = 0;  // physical size; 0 when the monitor does not say
 };
 
 // The decoration around a top-level's client area.
