@@ -36,8 +36,11 @@ uint32_t idle_message();
 uint32_t tray_callback_message();
 // The reply of an engine window to "VelkinWhois".
 inline constexpr intptr_t whois_reply = 175;
-// The timer that wakes the idle pass.
+// The timer that wakes the idle pass, and the one that steps animations.
 inline constexpr uintptr_t idle_timer_id = uintptr_t(-84);
+inline constexpr uintptr_t animation_timer_id = uintptr_t(-86);
+// The animation timer's procedure: the timer stops, and the window's view steps its animations.
+void animation_timer_proc(pal::window_handle window, uint32_t message, uintptr_t id, uint32_t time);
 // The pending idle requests from which the wake-up is a posted message instead of the timer.
 inline constexpr uint32_t idle_post_threshold = 100;
 // A track-size component that is not set, and the marker that inherits the system's value.
@@ -210,6 +213,58 @@ class window : public html::view {
   // The first layered paint showed something: the window's state is brought up to date.
   virtual void update_state() { refresh(); }
 
+  // ---- Window state, caption, activity and animation (window_state.cpp)
+  // Undoes full screen (the overlapped style back, not topmost) or maximized (the sizing frame
+  // back for a resizable window) first, then shows, minimizes (the view's pointer leaves, new
+  // animations are refused until shown again), maximizes, hides or makes full screen (popup
+  // style, topmost, maximized). Codes outside 1 to 5 change nothing; false without a window.
+  virtual bool set_window_state(int32_t code);
+  // At most 1,024 characters of the window's text; empty without a window.
+  tool::wstring caption() override;
+  void set_caption(tool::wchars text) override;
+  // Shows the window normally and paints it; false without a window.
+  virtual bool show();
+  // The active window is this one or one this window lies in.
+  virtual bool is_active();
+  // The window under the screen point is this one, or an engine window showing an element of
+  // this document.
+  virtual bool contains_point(gool::geom::point_t<int> screen_pt);
+  // Refused while the engine keeps the window minimized, and without a window.
+  bool start_animation(html::element* e, html::animation* a, const html::style* new_style,
+                       const html::style* old_style) override;
+  // Arms the 10 ms animation timer once, unless a paint is due or runs; true.
+  virtual bool request_animation_frame();
+  void request_animation_timer(uint32_t /*delay_ms*/) override { request_animation_frame(); }
+  void cancel_animation_timer() override;
+  // The primary monitor's work area size; (0, 0) when there is none.
+  virtual gool::geom::point_t<int> work_area_size();
+
+  // ---- Native scroll bars (window_scroll_bars.cpp)
+  // Sets the bar's range (low 32 bits min, high 32 bits max) with the client width (height) as
+  // page, or an empty range without redraw below 2 client pixels; `client` gets the client size
+  // afterwards. True when the other dimension changed (the other bar's room came or went).
+  virtual bool set_hscroll(uint64_t range, bool disable_when_not_needed, gool::geom::point_t<int>& client);
+  virtual bool set_vscroll(uint64_t range, bool disable_when_not_needed, gool::geom::point_t<int>& client);
+  // Moves both bars; when either position changed the document is laid out at the client size and
+  // refreshed. Answers the horizontal bar's position.
+  virtual int set_scroll_pos(int x, int y);
+  gool::geom::point_t<int> scroll_pos() override;
+  // Whether the bar's page is shorter than its range; false when the bar cannot be read.
+  virtual bool hscroll_needed(bool& needed);
+  virtual bool vscroll_needed(bool& needed);
+
+  // ---- The modal message step (window_modal_step.cpp)
+  // One step of a modal loop by mode: 0 wait for a message, 1 take one without waiting (else
+  // sleep 1 ms), 2 all queued then sleep 1 ms, 3 the left-button capture loop (`result` false on
+  // ESC or a lost capture), 4 the view's asynchronous pump. WM_QUIT is posted again and answers
+  // false; so do a missing window or document, a closing view, an unknown mode and a step past
+  // the nesting limit of modal loops.
+  virtual bool do_event(int mode, bool& result);
+  bool do_event() override {
+    bool result = false;
+    return do_event(0, result);
+  }
+
   // ---- Dispatcher entries (window_proc*.cpp, window_state*.cpp)
   // WM_NCHITTEST of a custom frame: the document answers; handled tells whether it did.
   virtual intptr_t on_nc_hit_test(intptr_t lparam, bool& handled);
@@ -238,7 +293,13 @@ class window : public html::view {
   bool close_pending = false;    // destroy the window when the current message is done (view_lock)
   bool painting = false;         // a paint of this window runs
   bool has_tray_icon = false;
+  uint8_t full_screen = 255;          // set while the engine keeps the window full screen
+  uint8_t minimized_by_engine = 255;  // set from the engine's minimize until shown again
+  bool animation_timer = false;       // the 10 ms animation timer runs
+  uint8_t scroll_guard = 255;         // set while scroll positions are applied
+  uint8_t scroll_update = 0;          // set while scroll-bar ranges are applied
   int32_t shown_command = 255;   // the last show command seen
+  int32_t reported_state = -1;   // the state code the view was last told of
   uint32_t last_message_time = 0;
   gool::geom::point_t<int> min_track{track_not_set, track_not_set};
   gool::geom::point_t<int> max_track{track_not_set, track_not_set};

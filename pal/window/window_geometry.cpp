@@ -289,6 +289,32 @@ std::vector<window_handle> top_level_windows() {
   return s.top_levels;
 }
 
+window_handle window_from_point(int x, int y) {
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto holds = [&](window_handle h) {
+    auto* w = find_locked(s, h);
+    if (!w || !(w->style & WS_VISIBLE) || w->shown == window_detail::shown_state::minimized) return false;
+    int ox, oy;
+    window_detail::screen_origin_locked(s, h, ox, oy);
+    return window_rect{ox, oy, ox + w->bounds.width(), oy + w->bounds.height()}.contains(x, y);
+  };
+  window_handle found = 0;
+  for (auto it = s.top_levels.rbegin(); it != s.top_levels.rend() && !found; ++it)
+    if (holds(*it)) found = *it;
+  // Down through the children, topmost first, while one holds the point.
+  for (bool deeper = found != 0; deeper;) {
+    deeper = false;
+    const auto& children = find_locked(s, found)->children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (holds(*it)) {
+        found = *it, deeper = true;
+        break;
+      }
+  }
+  return found;
+}
+
 bool enable_window(window_handle window, bool enable) {
   auto& s = state();
   bool was_disabled;

@@ -63,6 +63,9 @@ bool set_window_placement(window_handle window, const window_placement& placemen
 
 // The z-order of the top-level windows, bottom to top (topmost windows above the others).
 std::vector<window_handle> top_level_windows();
+// The visible window under a screen point (WindowFromPoint): the topmost top-level holding it, then
+// its topmost visible child holding it, down to the deepest; 0 when none does.
+window_handle window_from_point(int x, int y);
 
 // Enables or disables input to the window (WS_DISABLED); WM_ENABLE on a change. Answers whether the
 // window was disabled before.

@@ -13,9 +13,16 @@
 
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
+#include "pal/window/scroll_bars.h"
 #include "pal/window/window_driver.h"
 
 namespace pal::window_detail {
+
+struct scroll_bar_record {
+  scroll_info info;
+  bool shown = false, enabled = false;
+  uint32_t redraws = 0;
+};
 
 struct window_record {
   window_class cls;
@@ -46,6 +53,7 @@ struct window_record {
   // The window answered WM_NCCALCSIZE itself, taking the whole window as its client area: it draws
   // its own frame. `nc_default` tells that the default procedure saw the last one.
   bool own_frame = false, nc_default = false;
+  scroll_bar_record bars[2];  // SB_HORZ, SB_VERT
 };
 
 struct timer_record {

@@ -1,0 +1,85 @@
+// The scroll bars' state in the window table: each change clamps page and position, and shows or
+// hides the bar through the window's style, as the platform's bars appear when a range needs them.
+#include "pal/window/scroll_bars.h"
+
+#include <algorithm>
+
+#include "pal/window/window_constants.h"
+#include "pal/window/window_state.h"
+
+namespace pal {
+
+using window_detail::find_locked;
+using window_detail::state;
+
+namespace {
+
+// The largest position the page leaves room for.
+int last_position(const scroll_info& s) {
+  int64_t span = int64_t(s.max) - s.min + 1;
+  int64_t page = std::min<int64_t>(s.page, std::max<int64_t>(span, 0));
+  return int(std::max<int64_t>(s.min, int64_t(s.max) - std::max<int64_t>(page - 1, 0)));
+}
+
+bool range_needed(const scroll_info& s) { return s.max > s.min && int64_t(s.page) < int64_t(s.max) - s.min + 1; }
+
+}  // namespace
+
+int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool redraw) {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  auto& s = state();
+  uint32_t old_style = 0, new_style = 0;
+  int pos = 0;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w) return 0;
+    window_detail::scroll_bar_record& b = w->bars[bar];
+    if (info.mask & SIF_RANGE) b.info.min = info.min, b.info.max = std::max(info.min, info.max);
+    if (info.mask & SIF_PAGE) b.info.page = info.page;
+    int64_t span = int64_t(b.info.max) - b.info.min + 1;
+    b.info.page = uint32_t(std::min<int64_t>(b.info.page, std::max<int64_t>(span, 0)));
+    if (info.mask & SIF_POS) b.info.pos = info.pos;
+    b.info.pos = std::clamp(b.info.pos, b.info.min, last_position(b.info));
+    b.info.track_pos = b.info.pos;
+    if (info.mask & (SIF_RANGE | SIF_PAGE)) {
+      bool needed = range_needed(b.info);
+      b.enabled = needed;
+      b.shown = needed || (info.mask & SIF_DISABLENOSCROLL);
+    }
+    if (redraw) ++b.redraws;
+    pos = b.info.pos;
+    uint32_t bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+    old_style = w->style;
+    new_style = b.shown ? (w->style | bit) : (w->style & ~bit);
+  }
+  // The style follows the bar, with the notice every style change gives.
+  if (new_style != old_style) set_window_long(window, GWL_STYLE, intptr_t(new_style));
+  return pos;
+}
+
+bool get_scroll_info(window_handle window, int bar, scroll_info& info) {
+  if (bar != SB_HORZ && bar != SB_VERT) return false;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return false;
+  const scroll_info& b = w->bars[bar].info;
+  if (info.mask & SIF_RANGE) info.min = b.min, info.max = b.max;
+  if (info.mask & SIF_PAGE) info.page = b.page;
+  if (info.mask & SIF_POS) info.pos = b.pos;
+  if (info.mask & SIF_TRACKPOS) info.track_pos = b.track_pos;
+  return true;
+}
+
+scroll_bar_state scroll_bar_of(window_handle window, int bar) {
+  if (bar != SB_HORZ && bar != SB_VERT) return {};
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return {};
+  const auto& b = w->bars[bar];
+  return {b.shown, b.enabled, b.redraws};
+}
+
+}  // namespace pal
