@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "gool/geom.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
 #include "pal/window/paint.h"
 #include "pal/window/window.h"
+#include "tool/array.h"
 #include "tool/handle.h"
 
 namespace gool {
@@ -252,6 +254,18 @@ class window : public html::view {
   // Whether the bar's page is shorter than its range; false when the bar cannot be read.
   virtual bool hscroll_needed(bool& needed);
   virtual bool vscroll_needed(bool& needed);
+
+  // ---- File and folder dialogs (window_file_dialogs.cpp)
+  // Kind 0 opens one file, 1 several, 2 saves. The path's folder is where the chooser opens and its
+  // last part the proposed name; the filter is "name|pattern;pattern" pairs. The chosen full paths
+  // ('/' kept; a saved name without extension gets the default one); empty when cancelled.
+  using html::view::open_file_dialog;
+  virtual tool::array<tool::wstring> open_file_dialog(int kind, tool::wchars caption, tool::wchars path,
+                                                      tool::wchars default_extension, tool::wchars filter);
+  // Chooses a folder starting at the path, which becomes the chosen one; false when cancelled.
+  virtual bool folder_dialog(tool::wchars caption, tool::wstring& path);
+  // A chosen name as text; false (with a diagnostic) when it is not valid UTF-8.
+  bool take_file_name(const std::string& name, tool::wstring& out);
 
   // ---- The modal message step (window_modal_step.cpp)
   // One step of a modal loop by mode: 0 wait for a message, 1 take one without waiting (else
