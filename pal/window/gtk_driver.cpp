@@ -20,6 +20,7 @@
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
+#include "pal/window/scroll_bars.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
@@ -143,6 +144,100 @@ class gtk_driver final : public window_detail::window_driver {
       gtk_fixed_move(GTK_FIXED(parent), it->second.area, logical(b.left), logical(b.top));
       gtk_widget_set_size_request(it->second.area, logical(b.width()), logical(b.height()));
     }
+    scroll_bars_changed(w);
+  }
+
+  // The window's bars are GtkScrollbars in its client widget along the client area's right and
+  // bottom edges, their adjustments the layer's ranges. What the user does with one is asked of
+  // the window as WM_HSCROLL/WM_VSCROLL; the bar moves only when the window sets a new position.
+  void scroll_bars_changed(window_handle w) override {
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    window_detail::scroll_bar_record bars[2];
+    int width = 0, height = 0;
+    {
+      auto& s = window_detail::state();
+      std::lock_guard guard(s.lock);
+      auto* rec = window_detail::find_locked(s, w);
+      if (!rec) return;
+      bars[0] = rec->bars[0], bars[1] = rec->bars[1];
+      width = rec->client_width(), height = rec->client_height();
+    }
+    for (int bar = 0; bar < 2; ++bar) {
+      GtkWidget*& widget = it->second.bars[bar];
+      if (!bars[bar].shown) {
+        if (widget) gtk_widget_destroy(widget);
+        widget = nullptr;
+        continue;
+      }
+      if (!widget) {
+        widget = gtk_scrollbar_new(bar == 0 ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, nullptr);
+        g_object_set_data(G_OBJECT(widget), "lx-window", reinterpret_cast<gpointer>(w));
+        g_object_set_data(G_OBJECT(widget), "lx-bar", GINT_TO_POINTER(bar));
+        g_signal_connect(widget, "change-value", G_CALLBACK(on_scroll_request), this);
+        g_signal_connect_after(widget, "button-release-event", G_CALLBACK(on_scroll_release), this);
+        gtk_fixed_put(GTK_FIXED(it->second.area), widget, 0, 0);
+        gtk_widget_show(widget);
+      }
+      const scroll_info& info = bars[bar].info;
+      double page = std::max<double>(info.page, 1);
+      gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(widget)), info.pos, info.min, double(info.max) + 1, 1,
+                               page, info.page);
+      gtk_widget_set_sensitive(widget, bars[bar].enabled);
+      int thickness = logical(bars[bar].thickness);
+      if (bar == 1) {
+        gtk_fixed_move(GTK_FIXED(it->second.area), widget, logical(width), 0);
+        gtk_widget_set_size_request(widget, thickness, logical(height));
+      } else {
+        gtk_fixed_move(GTK_FIXED(it->second.area), widget, 0, logical(height));
+        gtk_widget_set_size_request(widget, logical(width), thickness);
+      }
+    }
+  }
+
+  static void post_scroll(GtkWidget* widget, int request, int position) {
+    window_handle w = handle_of(widget);
+    int bar = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "lx-bar"));
+    uintptr_t wparam = uintptr_t(make_long(request, position & 0xFFFF));
+    post_message(w, bar == 0 ? WM_HSCROLL : WM_VSCROLL, wparam, 0);
+  }
+
+  // GTK's scroll types as the platform's requests; a drag carries the position it reached.
+  static gboolean on_scroll_request(GtkRange* range, GtkScrollType type, gdouble value, gpointer) {
+    int request = -1, position = 0;
+    switch (type) {
+      case GTK_SCROLL_STEP_BACKWARD:
+      case GTK_SCROLL_STEP_UP:
+      case GTK_SCROLL_STEP_LEFT: request = SB_LINEUP; break;
+      case GTK_SCROLL_STEP_FORWARD:
+      case GTK_SCROLL_STEP_DOWN:
+      case GTK_SCROLL_STEP_RIGHT: request = SB_LINEDOWN; break;
+      case GTK_SCROLL_PAGE_BACKWARD:
+      case GTK_SCROLL_PAGE_UP:
+      case GTK_SCROLL_PAGE_LEFT: request = SB_PAGEUP; break;
+      case GTK_SCROLL_PAGE_FORWARD:
+      case GTK_SCROLL_PAGE_DOWN:
+      case GTK_SCROLL_PAGE_RIGHT: request = SB_PAGEDOWN; break;
+      case GTK_SCROLL_START: request = SB_TOP; break;
+      case GTK_SCROLL_END: request = SB_BOTTOM; break;
+      case GTK_SCROLL_JUMP: {
+        GtkAdjustment* a = gtk_range_get_adjustment(range);
+        double last = gtk_adjustment_get_upper(a) - gtk_adjustment_get_page_size(a);
+        request = SB_THUMBTRACK;
+        position = int(std::lround(std::clamp(value, gtk_adjustment_get_lower(a), std::max(last, 0.0))));
+        break;
+      }
+      default: break;
+    }
+    if (request >= 0) post_scroll(GTK_WIDGET(range), request, position);
+    return TRUE;  // the bar stays until the window moves it
+  }
+
+  // After the bar's own handling: the end of the request, and the release goes no further (the
+  // window never saw the press).
+  static gboolean on_scroll_release(GtkWidget* widget, GdkEventButton*, gpointer) {
+    post_scroll(widget, SB_ENDSCROLL, 0);
+    return TRUE;
   }
 
   void shown(window_handle w, shown_state state, bool activate) override {
@@ -397,6 +492,7 @@ class gtk_driver final : public window_detail::window_driver {
     GtkWidget* top = nullptr;   // the GtkWindow of a top-level
     GtkWidget* area = nullptr;  // the client area
     GtkIMContext* im = nullptr;  // a top-level's input method
+    GtkWidget* bars[2] = {nullptr, nullptr};  // the GtkScrollbars of SB_HORZ and SB_VERT
     bool child = false, layered = false;
   };
 
@@ -495,6 +591,7 @@ class gtk_driver final : public window_detail::window_driver {
     int s = self->scale;
     window_rect b{x * s, y * s, (x + gdk_window_get_width(gw)) * s, (y + gdk_window_get_height(gw)) * s};
     native_window_moved(handle_of(widget), b);
+    self->scroll_bars_changed(handle_of(widget));  // they follow the client area's new edges
     return FALSE;
   }
 

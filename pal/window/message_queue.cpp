@@ -236,7 +236,7 @@ bool invalidate_rect(window_handle window, const window_rect* rect) {
     auto it = s.windows.find(window);
     if (it == s.windows.end()) return false;
     auto& w = it->second;
-    window_rect client{0, 0, w.bounds.width(), w.bounds.height()};
+    window_rect client{0, 0, w.client_width(), w.client_height()};
     window_rect add = rect ? *rect : client;
     add = {std::max(add.left, 0), std::max(add.top, 0), std::min(add.right, client.right),
            std::min(add.bottom, client.bottom)};

@@ -39,7 +39,7 @@ void fit_surface(cairo_surface_t*& surface, int w, int h) {
 // Makes the back buffer w x h and, when it holds an older frame, brings the area (client
 // coordinates) up to what is presented; a paint of the whole buffer needs nothing brought.
 void prepare_back_buffer_locked(window_detail::window_record& w, const window_rect& area) {
-  const int bw = w.bounds.width(), bh = w.bounds.height();
+  const int bw = w.client_width(), bh = w.client_height();
   fit_surface(w.back_buffer, bw, bh);
   if (!w.back_buffer_stale || area.empty()) return;
   if (area.left <= 0 && area.top <= 0 && area.right >= bw && area.bottom >= bh) return;
@@ -118,7 +118,7 @@ bool begin_paint(window_handle window, paint_info& out) {
   cairo_rectangle(out.context, out.rect.left, out.rect.top, out.rect.width(), out.rect.height());
   cairo_clip(out.context);
   out.target = new gfx2d::dc_render_target();
-  out.target->bind_dc(out.context, 0, 0, w->bounds.width(), w->bounds.height());
+  out.target->bind_dc(out.context, 0, 0, w->client_width(), w->client_height());
   out.target->push_axis_aligned_clip(
       gfx2d::rect_f{float(out.rect.left), float(out.rect.top), float(out.rect.right), float(out.rect.bottom)},
       gfx2d::antialias_mode::aliased);
@@ -229,7 +229,7 @@ bool window_frame(window_handle window, pixel_image& out) {
   std::lock_guard guard(s.lock);
   auto* w = find_locked(s, window);
   if (!w) return false;
-  fit_surface(w->frame, w->bounds.width(), w->bounds.height());
+  fit_surface(w->frame, w->client_width(), w->client_height());
   read_surface(w->frame, out);
   return true;
 }

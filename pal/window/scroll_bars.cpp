@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "pal/display.h"
+#include "pal/window/messages.h"
+#include "pal/window/monitors.h"
 #include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
 #include "pal/window/window_state.h"
 
 namespace pal {
@@ -23,13 +27,23 @@ int last_position(const scroll_info& s) {
 
 bool range_needed(const scroll_info& s) { return s.max > s.min && int64_t(s.page) < int64_t(s.max) - s.min + 1; }
 
+// The room a bar takes: the theme's thickness where the display knows one, else the standard 17
+// pixels, at the screen's resolution.
+int bar_thickness() {
+  int at96 = display().theme_metric(2);
+  if (at96 <= 0) at96 = 17;
+  return (at96 * screen_dpi() + 48) / 96;
+}
+
 }  // namespace
 
 int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool redraw) {
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  int thickness = bar_thickness();  // asked before the lock: the display may ask the layer
   auto& s = state();
   uint32_t old_style = 0, new_style = 0;
   int pos = 0;
+  bool room_changed = false, tell_driver = false;
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);
@@ -42,12 +56,17 @@ int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool
     if (info.mask & SIF_POS) b.info.pos = info.pos;
     b.info.pos = std::clamp(b.info.pos, b.info.min, last_position(b.info));
     b.info.track_pos = b.info.pos;
+    int width = w->client_width(), height = w->client_height();
+    bool was_shown = b.shown, was_enabled = b.enabled;
     if (info.mask & (SIF_RANGE | SIF_PAGE)) {
       bool needed = range_needed(b.info);
       b.enabled = needed;
       b.shown = needed || (info.mask & SIF_DISABLENOSCROLL);
+      b.thickness = thickness;
     }
+    room_changed = width != w->client_width() || height != w->client_height();
     if (redraw) ++b.redraws;
+    tell_driver = redraw || was_shown != b.shown || was_enabled != b.enabled;
     pos = b.info.pos;
     uint32_t bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
     old_style = w->style;
@@ -55,6 +74,15 @@ int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool
   }
   // The style follows the bar, with the notice every style change gives.
   if (new_style != old_style) set_window_long(window, GWL_STYLE, intptr_t(new_style));
+  // A bar that came or went changed the client area, as a resize would.
+  if (room_changed && is_window(window)) {
+    window_rect client;
+    client_rect(window, client);
+    uint32_t style = uint32_t(window_long(window, GWL_STYLE));
+    uintptr_t code = (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    if (!(style & WS_MINIMIZE)) send_message(window, WM_SIZE, code, intptr_t(make_long(client.width(), client.height())));
+  }
+  if (tell_driver && is_window(window)) window_detail::driver().scroll_bars_changed(window);
   return pos;
 }
 

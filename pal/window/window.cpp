@@ -375,7 +375,7 @@ bool client_rect(window_handle window, window_rect& out) {
   std::lock_guard guard(s.lock);
   auto* w = find_locked(s, window);
   if (!w) return false;
-  out = {0, 0, w->bounds.width(), w->bounds.height()};
+  out = {0, 0, w->client_width(), w->client_height()};
   return true;
 }
 
@@ -424,7 +424,10 @@ intptr_t default_window_procedure(window_handle window, uint32_t code, uintptr_t
         uintptr_t code = window_style(window) & WS_MINIMIZE   ? SIZE_MINIMIZED
                          : window_style(window) & WS_MAXIMIZE ? SIZE_MAXIMIZED
                                                               : SIZE_RESTORED;
-        intptr_t size = code == SIZE_MINIMIZED ? 0 : intptr_t(make_long(pos->cx, pos->cy));
+        // The client size: the window's less what its scroll bars take.
+        window_rect client{0, 0, pos->cx, pos->cy};
+        client_rect(window, client);
+        intptr_t size = code == SIZE_MINIMIZED ? 0 : intptr_t(make_long(client.width(), client.height()));
         send_message(window, WM_SIZE, code, size);
       }
       return 0;

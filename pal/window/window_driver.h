@@ -55,6 +55,8 @@ class window_driver {
   virtual int double_click_distance() = 0;
   // Sends what was presented on to the display; nothing to send for a driver without one.
   virtual void flush() {}
+  // A window's scroll bars changed (shown, enabled, range, page or position; the layer's record).
+  virtual void scroll_bars_changed(window_handle /*w*/) {}
   // A top-level's size limits changed (client sizes, device pixels).
   virtual void size_limits_changed(window_handle /*w*/, const size_limits& /*limits*/) {}
   // Hands a drag of a top-level to the window manager: `hit` HTCAPTION moves it, HTLEFT ..

@@ -2,6 +2,7 @@
 // queues, timers and update regions, under one lock that is never held while a procedure runs.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -22,6 +23,7 @@ struct scroll_bar_record {
   scroll_info info;
   bool shown = false, enabled = false;
   uint32_t redraws = 0;
+  int thickness = 0;  // what a shown bar takes off the client area
 };
 
 struct window_record {
@@ -54,6 +56,10 @@ struct window_record {
   // its own frame. `nc_default` tells that the default procedure saw the last one.
   bool own_frame = false, nc_default = false;
   scroll_bar_record bars[2];  // SB_HORZ, SB_VERT
+  // The client area: the window's rectangle less the room of the shown scroll bars (the vertical
+  // bar on the right, the horizontal one at the bottom).
+  int client_width() const { return std::max(0, bounds.width() - (bars[1].shown ? bars[1].thickness : 0)); }
+  int client_height() const { return std::max(0, bounds.height() - (bars[0].shown ? bars[0].thickness : 0)); }
 };
 
 struct timer_record {

@@ -193,8 +193,13 @@ TEST_F(window_state_ops, ScrollRangesUseTheClientSizeAndVanishBelowTwoPixels) {
   mswin::window* w = make(pal::WS_POPUP | pal::WS_VISIBLE);
   pal::window_handle h = w->hwnd();
   point client{0, 0};
-  EXPECT_FALSE(w->set_hscroll(uint64_t(999) << 32, false, client));  // the layer's bars take no client room
+  // The bar appears and takes its room off the height: the other dimension changed.
+  EXPECT_TRUE(w->set_hscroll(uint64_t(999) << 32, false, client));
   EXPECT_EQ(client.x, 200);
+  EXPECT_EQ(client.y, 83);
+  EXPECT_FALSE(w->set_hscroll(uint64_t(500) << 32, false, client));  // still shown: nothing moved
+  EXPECT_EQ(w->client_size.y, 83);  // the view heard of the smaller client area
+  w->set_hscroll(uint64_t(999) << 32, false, client);
   pal::scroll_info info;
   info.mask = pal::SIF_ALL;
   ASSERT_TRUE(pal::get_scroll_info(h, pal::SB_HORZ, info));
@@ -208,9 +213,10 @@ TEST_F(window_state_ops, ScrollRangesUseTheClientSizeAndVanishBelowTwoPixels) {
   EXPECT_TRUE(needed);
 
   // A range the page covers: no bar, unless it stays disabled.
-  w->set_vscroll(uint64_t(50) << 32, false, client);
+  EXPECT_FALSE(w->set_vscroll(uint64_t(50) << 32, false, client));
   EXPECT_FALSE(pal::scroll_bar_of(h, pal::SB_VERT).shown);
-  w->set_vscroll(uint64_t(50) << 32, true, client);
+  EXPECT_TRUE(w->set_vscroll(uint64_t(50) << 32, true, client));
+  EXPECT_EQ(client.x, 183);
   EXPECT_TRUE(pal::scroll_bar_of(h, pal::SB_VERT).shown);
   EXPECT_FALSE(pal::scroll_bar_of(h, pal::SB_VERT).enabled);
   EXPECT_TRUE(w->vscroll_needed(needed));
@@ -247,7 +253,7 @@ TEST_F(window_state_ops, EveryScrollPositionChangeRelaysOutAndRepaintsBackToZero
       {0, 50, false, {0, 50}},  // nothing moved
       {0, 0, true, {0, 0}},     // back to the start: still a change
       {30, 0, true, {30, 0}},
-      {5000, 0, true, {800, 0}},  // kept within max − page + 1
+      {5000, 0, true, {817, 0}},  // kept within max − page + 1 (the page: 200 less the vertical bar)
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));

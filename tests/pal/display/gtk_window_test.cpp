@@ -1,6 +1,7 @@
 // The GTK driver on a real X server (run through scripts/with-display: Xvfb with openbox): the
 // monitor, the style mapping read back from GTK, frame extents, presented pixels on the screen and
-// XTest input reaching the window procedures, capture across windows.
+// XTest input reaching the window procedures, capture across windows, and native scroll bars
+// whose clicks come back as scroll requests.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "pal/window/input.h"
 #include "pal/window/monitors.h"
 #include "pal/window/paint.h"
+#include "pal/window/scroll_bars.h"
 #include "pal/window/window_geometry.h"
 #include "tests/pal/window_fixture.h"
 
@@ -249,6 +251,75 @@ TEST_F(on_display, XTestInputReachesTheProcedure) {
       EXPECT_EQ(r.lparam, point_lparam(50, 20));
     }
   }
+}
+
+// The GtkScrollbar shown in a window's client widget for a bar, null when there is none.
+GtkWidget* scrollbar_of(window_handle w, GtkOrientation orientation) {
+  GtkWidget* g = gtk_widget_of(w);
+  GtkWidget* area = GTK_IS_BIN(g) ? gtk_bin_get_child(GTK_BIN(g)) : g;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* at = children; at; at = at->next)
+    if (GTK_IS_SCROLLBAR(at->data) && gtk_orientable_get_orientation(GTK_ORIENTABLE(at->data)) == orientation)
+      found = GTK_WIDGET(at->data);
+  g_list_free(children);
+  return found;
+}
+
+TEST_F(on_display, ScrollBarsAreGtkScrollbarsWhoseClicksBecomeRequests) {
+  window_handle w = shown(300, 300, 200, 150, WS_POPUP);
+  scroll_info info;
+  info.mask = SIF_RANGE | SIF_PAGE;
+  info.max = 999, info.page = 150;
+  set_scroll_info(w, SB_VERT, info, true);
+  window_rect client;
+  client_rect(w, client);
+  int thickness = 200 - client.width();
+  EXPECT_EQ(thickness, display().theme_metric(2));  // the theme's bar, at 96 pixels per inch
+  EXPECT_EQ(client.height(), 150);
+  GtkWidget* bar = scrollbar_of(w, GTK_ORIENTATION_VERTICAL);
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(scrollbar_of(w, GTK_ORIENTATION_HORIZONTAL));
+  ASSERT_TRUE(pump_until([&] {
+    GtkAllocation a;
+    gtk_widget_get_allocation(bar, &a);
+    return gtk_widget_get_mapped(bar) && a.x == client.width() && a.height == 150;
+  }));
+  GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(bar));
+  EXPECT_EQ(gtk_adjustment_get_upper(adjustment), 1000);
+  EXPECT_EQ(gtk_adjustment_get_page_size(adjustment), 150);
+
+  // A click low in the trough asks to move forward (a page, or a jump where the theme warps).
+  pointer_to(300 + client.width() + thickness / 2, 300 + 140);
+  pump_for(30);
+  heard.clear();
+  left_button(true);
+  left_button(false);
+  ASSERT_TRUE(pump_until([&] { return heard_code(w, WM_VSCROLL) && heard.back().code == WM_VSCROLL &&
+                                      loword(heard.back().wparam) == SB_ENDSCROLL; }));
+  pump_for(50);
+  EXPECT_FALSE(heard_code(w, WM_LBUTTONDOWN));  // the bar's click is the bar's
+  EXPECT_FALSE(heard_code(w, WM_LBUTTONUP));
+  bool forward = false;
+  for (auto& r : heard)
+    if (r.code == WM_VSCROLL && (loword(r.wparam) == SB_PAGEDOWN || loword(r.wparam) == SB_BOTTOM ||
+                                 (loword(r.wparam) == SB_THUMBTRACK && hiword(r.wparam) > 0)))
+      forward = true;
+  EXPECT_TRUE(forward);
+  // The bar moves only when the window sets the position.
+  EXPECT_EQ(gtk_adjustment_get_value(adjustment), 0);
+  info.mask = SIF_POS;
+  info.pos = 300;
+  set_scroll_info(w, SB_VERT, info, true);
+  EXPECT_EQ(gtk_adjustment_get_value(adjustment), 300);
+
+  // A range the page covers: the bar goes and the client area has its width back.
+  info.mask = SIF_RANGE | SIF_PAGE;
+  info.max = 100;
+  set_scroll_info(w, SB_VERT, info, true);
+  EXPECT_FALSE(scrollbar_of(w, GTK_ORIENTATION_VERTICAL));
+  client_rect(w, client);
+  EXPECT_EQ(client.width(), 200);
 }
 
 TEST_F(on_display, XTestKeysGiveKeyAndCharacterMessages) {
