@@ -31,15 +31,23 @@ std::string absolute_folder(std::string folder) {
   return folder;
 }
 
+// At most `limit` bytes, never ending inside a character.
+std::string cut_utf8(const std::string& text, size_t from, size_t limit) {
+  std::string part = text.substr(std::min(from, text.size()), limit);
+  if (part.size() == limit && from + limit < text.size())
+    while (!part.empty() && (uint8_t(text[from + part.size()]) & 0xC0) == 0x80) part.pop_back();
+  return part;
+}
+
 // Without a separator both the folder and the name are the whole path; with one, the folder ends
 // at the last one and the name follows it.
 void split_path(const std::string& path, std::string& folder, std::string& name) {
   size_t cut = path.rfind('/');
   if (cut == std::string::npos) {
-    folder = name = path.substr(0, path_part_limit);
+    folder = name = cut_utf8(path, 0, path_part_limit);
   } else {
-    folder = path.substr(0, std::min(cut + 1, path_part_limit));
-    name = path.substr(cut + 1, path_part_limit);
+    folder = cut_utf8(path, 0, std::min(cut + 1, path_part_limit));
+    name = cut_utf8(path, cut + 1, path_part_limit);
   }
   folder = absolute_folder(folder);
 }

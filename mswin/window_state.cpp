@@ -62,6 +62,7 @@ void make_topmost(pal::window_handle h, bool on) {
 bool window::set_window_state(int32_t code) {
   pal::window_handle h = hwnd();
   if (!h) return false;
+  tool::handle<window> hold(this);  // the view's handlers run inside and may close the window
   uint32_t style = uint32_t(pal::window_long(h, pal::GWL_STYLE));
   int32_t state = window_state();
   int32_t kind = current_frame_kind();

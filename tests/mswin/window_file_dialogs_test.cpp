@@ -117,6 +117,16 @@ TEST_F(file_dialogs, ThePathGivesTheFolderItOpensInAndTheProposedName) {
   }
   std::filesystem::current_path(before);
   std::filesystem::remove_all(temp);
+
+  // Parts are cut at 260 bytes, never inside a character.
+  std::u16string long_name = u"/srv/a" + std::u16string(258, u'\u00E9');  // 260 bytes end mid-character
+  asked.clear();
+  w->open_file_dialog(0, {}, tool::wchars(long_name.data(), long_name.size()), {}, {});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].name.size(), 259u);
+  bool well_formed = false;
+  tool::from_utf8(tool::chars(asked[0].name.data(), asked[0].name.size()), &well_formed);
+  EXPECT_TRUE(well_formed);
 }
 
 TEST_F(file_dialogs, CancelAnswersNothingAndSavedNamesGetTheDefaultExtension) {
