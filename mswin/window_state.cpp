@@ -191,6 +191,8 @@ void window::track_show_state() {
   int command = show_command_of(h);
   if (command == shown_command) return;
   shown_command = command;
+  // Full screen ends with the maximized state it rides on, whoever ended it.
+  if (command != pal::SW_SHOWMAXIMIZED) full_screen = 255;
   // Shown again: the animations catch up at once.
   if (command == pal::SW_SHOWNORMAL || command == pal::SW_SHOWMAXIMIZED || command == pal::SW_RESTORE) {
     minimized_by_engine = 255;

@@ -134,6 +134,13 @@ TEST_F(window_state_ops, StatesUndoFullScreenAndMaximizedFirstAndTheDocumentFoll
     EXPECT_EQ((ex & pal::WS_EX_TOPMOST) != 0, r.topmost);
     EXPECT_EQ(state_attribute(w), r.attribute);
   }
+  // Full screen left by the window manager (not the engine) ends there: a later maximize is one.
+  w->set_window_state(5);
+  pal::show_window(h, pal::SW_RESTORE);
+  pal::show_window(h, pal::SW_SHOWMAXIMIZED);
+  pump();
+  EXPECT_EQ(w->window_state(), 3);
+  EXPECT_EQ(state_attribute(w), "maximized");
   pal::destroy_window(h);
   EXPECT_FALSE(w->set_window_state(1));
 }
