@@ -1,8 +1,10 @@
 // mswin::window: the view bound to one pal window, the platform window of every document. The core
 // (geometry, invalidation, timers and the idle wake-up, resolution and metrics, icon, style bits,
 // custom frames) is in window_core*.cpp; construction, setup, detach, focus, painting, size limits
-// and the destruction order in window.cpp; the operations the message dispatcher calls for state,
-// focus, cursor and capture in window_state*.cpp; the dispatcher itself in window_proc*.cpp.
+// and the destruction order in window.cpp; window state, caption, focus, cursor, capture and the
+// animation timer in window_state.cpp; native scroll bars, file dialogs, the modal step and the
+// media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
+// window_media.cpp; the dispatcher itself in window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
