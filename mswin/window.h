@@ -133,6 +133,11 @@ class window : public html::view {
   // Closing from inside a message: the close-pending flag is set and the window procedure
   // destroys the window once the message is done.
   void close_window() override;
+  // Runs the window modally (modal_loop.cpp): shown, the windows of its owner chain disabled,
+  // messages dispatched while it is shown, the disabled windows that still exist enabled again.
+  // True when the window was closed with a value (dialog_result).
+  virtual bool show_modal();
+  tool::value dialog_result;  // the value the window was closed with; undefined without one
 
   // ---- Timers and the idle wake-up (window_core.cpp)
   void arm_platform_timer(uint64_t system_id, uint32_t period_ms, uint64_t handle) override;

@@ -4,6 +4,7 @@
 #include "gool/d2d/bitmap_graphics.h"
 #include "gool/d2d/path.h"
 #include "gool/d2d/window.h"
+#include "mswin/frame.h"
 #include "html/layout/text_layout_block.h"
 
 namespace d2d {
@@ -54,6 +55,18 @@ tool::handle<gool::path> application::create_path() { return new d2d::path(); }
 bool application::create_window(tool::handle<html::view>& out, const html::window_params& params) {
   out = new d2d::window(params);
   return true;
+}
+
+bool application::create_frame(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<mswin::frame<d2d::window>> f(new mswin::frame<d2d::window>(params));
+  out = f.ptr();
+  return f->create(params);
+}
+
+bool application::create_dialog(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<mswin::dialog<d2d::window>> d(new mswin::dialog<d2d::window>(params));
+  out = d.ptr();
+  return d->create(params);
 }
 
 bool application::create_dx_window(tool::handle<html::view>& out, const html::window_params& params,

@@ -41,6 +41,10 @@ class application : public mswin::application {
   bool reserved_query() const override { return true; }
   // A d2d::window for the parameters, not yet bound to a platform window.
   bool create_window(tool::handle<html::view>& out, const html::window_params& params) override;
+  // A frame or dialog over d2d::window with its native window made and placed (frame.h); false
+  // when it has no window (the object is handed out all the same).
+  bool create_frame(tool::handle<html::view>& out, const html::window_params& params) override;
+  bool create_dialog(tool::handle<html::view>& out, const html::window_params& params) override;
   // A d2d::dx_window drawing into the host's surface (an image surface); false without one.
   bool create_dx_window(tool::handle<html::view>& out, const html::window_params& params,
                         void* swap_chain) override;

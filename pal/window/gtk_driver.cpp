@@ -122,6 +122,16 @@ class gtk_driver final : public window_detail::window_driver {
     widgets[w.handle] = entry;
   }
 
+  void message_box(window_handle owner, const std::u16string& text, const std::u16string& caption) override {
+    auto it = widgets.find(owner);
+    GtkWindow* parent = it != widgets.end() && it->second.top ? GTK_WINDOW(it->second.top) : nullptr;
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                            to_utf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(box), to_utf8(caption).c_str());
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+  }
+
   void destroyed(window_handle w) override {
     auto it = widgets.find(w);
     if (it == widgets.end()) return;

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "pal/window/focus.h"
 #include "pal/window/gestures.h"
 #include "pal/window/icons.h"
 #include "pal/window/messages.h"
+#include "pal/window/monitors.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
@@ -81,6 +84,9 @@ namespace {
 uint32_t window_style(window_handle window) { return uint32_t(window_long(window, GWL_STYLE)); }
 
 int clamp_position(int v) { return std::clamp(v, -32767, 32767); }
+
+thread_local uint32_t last_error = 0;
+thread_local uint32_t injected_error = 0;
 int clamp_size(int v) { return std::clamp(v, 1, 32767); }
 
 // Every window of the subtree, the root first (the lock is held).
@@ -159,15 +165,28 @@ window_handle create_window(const create_window_params& params) {
     std::fprintf(stderr, "create_window: windows live on the main thread; refused elsewhere\n");
     return 0;
   }
+  last_error = 0;
+  if (uint32_t code = std::exchange(injected_error, 0)) {
+    last_error = code;
+    return 0;
+  }
+  window_rect default_place{0, 0, 0, 0};
+  if (params.x == CW_USEDEFAULT) default_place = system_work_area();
   auto& s = state();
   window_handle handle = 0;
   window_detail::native_window described;
   {
     std::lock_guard guard(s.lock);
     auto cls = s.classes.find(params.class_name);
-    if (cls == s.classes.end()) return 0;
+    if (cls == s.classes.end()) {
+      last_error = error_class_not_found;
+      return 0;
+    }
     window_detail::window_record* parent = nullptr;
-    if (params.parent && !(parent = find_locked(s, params.parent))) return 0;
+    if (params.parent && !(parent = find_locked(s, params.parent))) {
+      last_error = error_invalid_owner;
+      return 0;
+    }
     handle = s.next_handle++;
     window_detail::window_record rec;
     rec.cls = cls->second;
@@ -180,7 +199,10 @@ window_handle create_window(const create_window_params& params) {
     rec.owner = child ? 0 : params.parent;
     rec.style &= ~WS_VISIBLE;  // made visible below, with its messages
     int x = clamp_position(params.x), y = clamp_position(params.y);
-    rec.bounds = {x, y, x + clamp_size(params.width), y + clamp_size(params.height)};
+    if (params.x == CW_USEDEFAULT) x = default_place.left, y = default_place.top;
+    int width = params.width, height = params.height;
+    if (width == CW_USEDEFAULT) width = 640, height = 480;
+    rec.bounds = {x, y, x + clamp_size(width), y + clamp_size(height)};
     rec.normal = rec.bounds;
     if (child)
       parent->children.push_back(handle);
@@ -208,6 +230,21 @@ window_handle create_window(const create_window_params& params) {
   if ((params.style & WS_VISIBLE) && is_window(handle)) show_window(handle, SW_SHOW);
   return is_window(handle) ? handle : 0;
 }
+
+uint32_t last_window_error() { return last_error; }
+
+std::u16string window_error_text(uint32_t code) {
+  switch (code) {
+    case error_not_enough_memory: return u"There is not enough memory to make the window.";
+    case error_invalid_owner: return u"The owner is not a live window.";
+    case error_class_not_found: return u"The window class is not registered.";
+    default: break;
+  }
+  std::string text = "Unknown error " + std::to_string(code) + ".";
+  return std::u16string(text.begin(), text.end());
+}
+
+void fail_next_create_window(uint32_t code) { injected_error = code; }
 
 bool destroy_window(window_handle window) {
   if (!on_main_thread()) return false;

@@ -65,8 +65,22 @@ uint32_t register_message(const std::u16string& name);
 
 // Makes a window on the main thread and sends it WM_CREATE (a result of -1 destroys it). 0 when the
 // class is unknown, the parent is not a live window, WM_CREATE refused or the caller is not on the
-// main thread. Sizes clamp to 1..32767, positions to -32767..32767.
+// main thread; the reason is then last_window_error(). Sizes clamp to 1..32767, positions to
+// -32767..32767; CW_USEDEFAULT as x puts the window at the primary work area's top-left, as width
+// gives it 640 x 480.
+inline constexpr int CW_USEDEFAULT = int(0x80000000u);
 window_handle create_window(const create_window_params& params);
+
+// Why the last create_window of this thread failed: 0 none, error_not_enough_memory,
+// error_invalid_owner (the parent is not a live window) or error_class_not_found.
+inline constexpr uint32_t error_not_enough_memory = 8;
+inline constexpr uint32_t error_invalid_owner = 1400;
+inline constexpr uint32_t error_class_not_found = 1407;
+uint32_t last_window_error();
+// The system's text of an error number ("Unknown error N." for another).
+std::u16string window_error_text(uint32_t code);
+// Tests: the next create_window of this thread fails with the code (0 cancels).
+void fail_next_create_window(uint32_t code);
 
 // Destroys the windows the window or its children own, then sends WM_DESTROY to the window, then
 // to its children, then forgets them all: their posted and queued messages, timers and update

@@ -53,6 +53,10 @@ class window_driver {
   virtual bool screen_pixels(const window_rect& area, pixel_image& out) = 0;
   virtual uint32_t double_click_time() = 0;
   virtual int double_click_distance() = 0;
+  // Shows a modal message box with an OK button over the owner (0: none) until the user closes
+  // it; a driver without a display shows nothing.
+  virtual void message_box(window_handle /*owner*/, const std::u16string& /*text*/,
+                           const std::u16string& /*caption*/) {}
   // Sends what was presented on to the display; nothing to send for a driver without one.
   virtual void flush() {}
   // A window's scroll bars changed (shown, enabled, range, page or position; the layer's record).
