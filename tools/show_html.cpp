@@ -1,9 +1,8 @@
-// show_html FILE [--shot PNG] [--size WxH]: shows a document in a host window, the way a host
-// attaches the engine: a child window of the engine's class fills the host's client area and its
-// WM_CREATE makes the view, which loads FILE (relative URLs resolve against the file). Runs until
-// the window is closed. With --shot the window is shown, painted once, its picture (the host's
-// frame with the child composed on it) written as PNG, and the program ends; headless (no
-// display, or LX_HEADLESS=1) the windows live in memory. --size is the client size (800x600).
+// show_html FILE [--shot PNG] [--size WxH]: shows a document in the engine's main frame, which
+// loads FILE (relative URLs resolve against the file). Runs the message loop until the frame is
+// closed. With --shot the frame is shown, painted once, its client area's picture written as PNG,
+// and the program ends; headless (no display, or LX_HEADLESS=1) the window lives in memory.
+// --size is the client size (800x600).
 // Exit codes: 0 done, 1 the document or the picture failed, 2 a wrong command line.
 #include <chrono>
 #include <climits>
@@ -12,7 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "html/view/window_params.h"
 #include "mswin/application.h"
+#include "mswin/message_loop.h"
 #include "mswin/window.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/message_queue.h"
@@ -27,25 +28,14 @@
 
 namespace {
 
-pal::window_handle engine_child = 0;
-
-// The host's procedure: the engine's child fills the client area; closing the host ends the loop.
-intptr_t host_procedure(pal::window_handle h, uint32_t code, uintptr_t wp, intptr_t lp) {
-  if (code == pal::WM_SIZE && engine_child && pal::is_window(engine_child))
-    pal::set_window_pos(engine_child, 0, 0, 0, pal::loword(uint64_t(lp)), pal::hiword(uint64_t(lp)),
-                        pal::SWP_NOZORDER | pal::SWP_NOACTIVATE);
-  if (code == pal::WM_DESTROY) pal::post_quit(0);
-  return pal::default_window_procedure(h, code, wp, lp);
-}
-
 void pump_messages() {
   pal::message m;
   while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
 }
 
-// The host's composed picture once painting has settled: no update pending and the same pixels
+// The frame's composed picture once painting has settled: no update pending and the same pixels
 // on two looks 50 ms apart, within five seconds.
-bool settled_picture(pal::window_handle host, pal::window_handle child, pal::pixel_image& out) {
+bool settled_picture(pal::window_handle frame, pal::pixel_image& out) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   pal::pixel_image last;
   while (std::chrono::steady_clock::now() < end) {
@@ -53,9 +43,9 @@ bool settled_picture(pal::window_handle host, pal::window_handle child, pal::pix
     pal::wait_for_events(50);
     pump_messages();
     pal::window_rect pending;
-    if (pal::get_update_rect(child, pending) && !pending.empty()) continue;
+    if (pal::get_update_rect(frame, pending) && !pending.empty()) continue;
     pal::pixel_image now;
-    if (!pal::compose_window(host, now)) return false;
+    if (!pal::compose_window(frame, now)) return false;
     bool same = now.width == last.width && now.height == last.height && now.pixels == last.pixels;
     last = std::move(now);
     if (same && last.width > 0) {
@@ -102,42 +92,34 @@ int main(int argc, char** argv) {
   tool::string url = tool::to_utf8(tool::url::path_to_url(tool::wstring(tool::chars(resolved)).view()).view());
 
   mswin::application* app = mswin::application::instance();
-  if (!app || !mswin::register_child_class()) {
+  if (!app) {
     std::fprintf(stderr, "show_html: no application\n");
     return 1;
   }
-  pal::window_class cls;
-  cls.name = u"show-html-host";
-  cls.procedure = host_procedure;
-  cls.cursor.theme_name = "default";
-  pal::register_class(cls);
-  pal::create_window_params p;
-  p.class_name = cls.name;
-  p.caption = tool::wstring(tool::chars(resolved)).c_str();
-  p.style = pal::WS_OVERLAPPEDWINDOW | pal::WS_CLIPCHILDREN;
+  html::window_params p(html::window_frame);
+  p.caption = tool::wstring(tool::chars(resolved));
+  p.url = url;
+  p.main_window = 1;
+  p.client = 1;
   p.x = 100, p.y = 100, p.width = width, p.height = height;
-  pal::window_handle host = pal::create_window(p);
-  pal::create_window_params c;
-  c.class_name = mswin::child_class_name;
-  c.style = pal::WS_CHILD | pal::WS_VISIBLE;
-  c.parent = host;
-  c.width = width, c.height = height;
-  engine_child = host ? pal::create_window(c) : 0;
-  mswin::window* view = engine_child ? mswin::window::from_handle(engine_child) : nullptr;
+  tool::handle<html::view> made;
+  app->create_frame(made, p);
+  auto* view = dynamic_cast<mswin::window*>(made.ptr());
+  pal::window_handle frame = view ? view->hwnd() : 0;
   int status = 0;
-  if (!view) {
+  if (!frame) {
     std::fprintf(stderr, "show_html: no engine window\n");
     status = 1;
-  } else if (!view->load_url(url.view())) {
+  } else if (!view->current_document()) {
     std::fprintf(stderr, "show_html: cannot load %s\n", url.c_str());
     status = 1;
   }
   if (status == 0) {
-    pal::show_window(host, pal::SW_SHOW);
+    pal::show_window(frame, pal::SW_SHOW);
     if (shot) {
       pal::pixel_image image;
       std::string error;
-      if (!settled_picture(host, engine_child, image)) {
+      if (!settled_picture(frame, image)) {
         std::fprintf(stderr, "show_html: the window shows no settled picture\n");
         status = 1;
       } else if (!png_io::write(shot, {image.width, image.height, std::move(image.pixels)}, &error)) {
@@ -145,13 +127,13 @@ int main(int argc, char** argv) {
         status = 1;
       }
     } else {
-      pal::message m;
-      while (pal::get_message(m)) pal::dispatch_message(m);
+      // Closing the main frame posts the quit message.
+      status = mswin::run_message_loop();
     }
   }
-  if (host && pal::is_window(host)) pal::destroy_window(host);
-  engine_child = 0;
+  if (frame && pal::is_window(frame)) pal::destroy_window(frame);
   pump_messages();
+  made = nullptr;
   app->shutdown();
   return status;
 }
