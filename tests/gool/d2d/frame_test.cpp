@@ -22,6 +22,7 @@
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/monitors.h"
+#include "pal/window/paint.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 #include "tool/debug_output.h"
@@ -39,16 +40,18 @@ struct host_record {
   std::vector<uint32_t> seen;
   bool handle_close = false;
   bool close_on_first_size = false;  // sends WM_CLOSE from the first WM_SIZE (during creation)
+  int close_at_width = 0;            // only from a WM_SIZE of this width when not 0
   bool sent_close = false;
   uint32_t answer_message = 0;       // answered 42, handled
   bool owner_enabled_at_close = true;
   pal::window_handle owner = 0;
 };
 
-intptr_t host(uint64_t window, uint32_t message, uintptr_t, intptr_t, void* param, bool* handled) {
+intptr_t host(uint64_t window, uint32_t message, uintptr_t, intptr_t lparam, void* param, bool* handled) {
   auto* r = static_cast<host_record*>(param);
   r->seen.push_back(message);
-  if (message == pal::WM_SIZE && r->close_on_first_size && !r->sent_close) {
+  if (message == pal::WM_SIZE && r->close_on_first_size && !r->sent_close &&
+      (r->close_at_width == 0 || int(lparam & 0xFFFF) == r->close_at_width)) {
     r->sent_close = true;
     pal::send_message(window, pal::WM_CLOSE, 0, 0);
   }
@@ -248,12 +251,17 @@ TEST_F(frames, TheHostProcedureRunsAfterTheDispatcherAndItsHandledAnswerWins) {
 TEST_F(frames, ACloseDuringCreationIsCarriedOutOnceCreationEnds) {
   struct row {
     const char* name;
-    bool host_keeps;  // the host handles every WM_CLOSE
+    bool host_keeps;     // the host handles every WM_CLOSE
+    int close_at_width;  // 0: while the native window is made; 300: while it is placed
   };
-  for (const row& r : {row{"unhandled: the window goes", false}, row{"handled: the window stays", true}}) {
+  const row rows[] = {{"made, unhandled: the window goes", false, 0},
+                      {"made, handled: the window stays", true, 0},
+                      {"placed, after the document loaded: the window goes", false, 300}};
+  for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     host_record rec;
     rec.close_on_first_size = true;
+    rec.close_at_width = r.close_at_width;
     rec.handle_close = r.host_keeps;
     html::window_params p(html::window_frame);
     p.alignment = 5;
@@ -319,6 +327,50 @@ TEST_F(frames, AModalDialogDisablesItsOwnerAndAnswersWhetherItHasAValue) {
     EXPECT_TRUE(pal::is_window_enabled(owner->hwnd()));
     EXPECT_TRUE(pal::is_window_enabled(unrelated->hwnd()));
   }
+}
+
+TEST_F(frames, AnUnownedDialogLeavesItsOwnerEnabled) {
+  html::window_params op(html::window_frame);
+  show(op, empty_page);
+  mswin::window* owner = frame(op);
+  ASSERT_TRUE(owner && owner->hwnd());
+  pal::show_window(owner->hwnd(), pal::SW_SHOW);
+  host_record rec;
+  rec.owner = owner->hwnd();
+  html::window_params p(html::window_dialog);
+  p.parent = owner;
+  p.unowned = 1;
+  p.host_proc = host;
+  p.host_proc_param = &rec;
+  show(p, box_page);
+  mswin::window* d = frame(p, true);
+  ASSERT_TRUE(d && d->hwnd());
+  pal::post_message(d->hwnd(), pal::WM_CLOSE, 0, 0);
+  EXPECT_FALSE(d->show_modal());
+  EXPECT_TRUE(rec.owner_enabled_at_close);
+}
+
+TEST_F(frames, AFramesClientAreaShowsItsDocument) {
+  const std::string page =
+      "<html style='background:#fff'><body style='margin:0'>"
+      "<div style='margin:10px 0 0 20px;width:30px;height:15px;background:#3050c0'></div></body></html>";
+  html::window_params p(html::window_frame);
+  p.x = 10, p.y = 50, p.width = 80, p.height = 60;
+  p.client = 1;
+  show(p, page);
+  mswin::window* w = frame(p);
+  ASSERT_TRUE(w && w->hwnd());
+  pal::show_window(w->hwnd(), pal::SW_SHOW);
+  pump();
+  pal::pixel_image f;
+  ASSERT_TRUE(pal::window_frame(w->hwnd(), f));
+  ASSERT_EQ(f.width, 80);
+  ASSERT_EQ(f.height, 60);
+  EXPECT_EQ(f.at(20, 10), 0xFF3050C0u);  // the box's corners
+  EXPECT_EQ(f.at(49, 24), 0xFF3050C0u);
+  EXPECT_EQ(f.at(50, 24), 0xFFFFFFFFu);  // just beside it
+  EXPECT_EQ(f.at(19, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(f.at(79, 59), 0xFFFFFFFFu);
 }
 
 TEST_F(frames, TheThirtyThirdNestedLoopIsRefused) {
