@@ -4,6 +4,8 @@
 #include "gool/bitmap.h"
 #include "gool/gdi/graphics.h"
 #include "gool/gdi/path.h"
+#include "gool/gdi/window.h"
+#include "mswin/frame.h"
 #include "html/layout/text_layout_block.h"
 #include "pal/gdiplus/startup.h"
 
@@ -35,6 +37,23 @@ void application::shutdown() {
 }
 
 tool::handle<gool::path> application::create_path() { return new gdi::path(); }
+
+bool application::create_window(tool::handle<html::view>& out, const html::window_params& params) {
+  out = new gdi::window(params);
+  return true;
+}
+
+bool application::create_frame(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<mswin::frame<gdi::window>> f(new mswin::frame<gdi::window>(params));
+  out = f.ptr();
+  return f->create(params);
+}
+
+bool application::create_dialog(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<mswin::dialog<gdi::window>> d(new mswin::dialog<gdi::window>(params));
+  out = d.ptr();
+  return d->create(params);
+}
 
 tool::handle<gool::text_layout> application::create_text_layout(tool::wchars text) {
   return html::text_layout_block::create_detached(text);

@@ -46,6 +46,11 @@ class application : public mswin::application {
   // Gathers, analyses and shapes a paragraph (text_analysis.cpp).
   bool analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
                          html::tflow::text_flow& flow, tool::slice<html::node*> nodes) override;
+  // The GDI+ engine window for a host window, and frames and dialogs over it (mswin/frame.h);
+  // false when the frame or dialog has no window (the object is handed out all the same).
+  bool create_window(tool::handle<html::view>& out, const html::window_params& params) override;
+  bool create_frame(tool::handle<html::view>& out, const html::window_params& params) override;
+  bool create_dialog(tool::handle<html::view>& out, const html::window_params& params) override;
   bool supports_filters() const override { return false; }
   bool supports_printing() const override { return true; }
   bool is_gdiplus() const override { return true; }

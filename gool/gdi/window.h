@@ -1,0 +1,67 @@
+// gdi::window: the GDI+ backend's engine window. A paint draws the view into a premultiplied
+// bitmap of the painted area through a gdi::graphics and copies it into the window's back buffer;
+// a layered window paints itself whole and updates the layered window from the bitmap
+// (mswin::layered_update, which skips an empty size).
+#pragma once
+
+#include <cstdint>
+
+#include "gool/gdi/graphics.h"
+#include "mswin/frame.h"
+#include "mswin/window.h"
+#include "pal/window/paint.h"
+#include "tool/handle.h"
+
+namespace mswin {
+// Updates the layered window from the picture at the window's current top-left; nothing for a
+// picture of no width or height. False when nothing was updated.
+bool layered_update(pal::window_handle window, const pal::pixel_image& picture);
+}  // namespace mswin
+
+namespace gdi {
+
+class window : public mswin::window {
+ public:
+  explicit window(const html::window_params& params) : mswin::window(params) {}
+  ~window() override;
+
+  tool::chars type_name() const override { return tool::chars("gdi::window"); }
+  // The surface of the paint in progress, else the window's own surface.
+  gool::graphics* drawing_surface() override;
+  // The paint of an area: a layered window paints as a whole, any other the area.
+  bool paint_area(const gool::geom::rect_t<int>& area) override;
+  // WM_PAINT's area drawn into a bitmap of its size, then into the back buffer at its place.
+  bool paint_dc(pal::paint_info& paint, gool::geom::rect_t<int> area) override;
+  // Paints into the given surface, clipped to the area unless it is inverted. False without one.
+  virtual bool paint_graphics(gool::graphics* g, gool::geom::rect_t<int> area);
+  // Paints the whole view into a window-sized picture and updates the layered window; false
+  // without a document.
+  virtual bool update_layered();
+  // WM_PRINTCLIENT: the area drawn into the device context (a cairo context).
+  bool print_client(uintptr_t dc, const gool::geom::rect_t<int>& area) override;
+  void reset_graphics() override;
+  void reset_surface() override { surface = nullptr; }
+  bool change_frame_kind(int32_t kind) override;
+  // Stores the mode (255: not set) and drops the surface.
+  virtual void set_transparency_mode(uint8_t mode);
+  bool is_transparent() const { return transparency_mode != 0 && transparency_mode != 255; }
+  tool::chars backend_name() override { return tool::chars("gdi+"); }
+
+  tool::handle<graphics> surface;  // the window's own surface, made on first use
+  uint8_t transparency_mode = 255;
+
+ private:
+  // Draws the view into the surface with the area as its clip (inverted: the client area).
+  bool paint_view(graphics* g, gool::geom::rect_t<int> area);
+  gool::graphics* painting_surface = nullptr;
+};
+
+}  // namespace gdi
+
+namespace mswin {
+// The GDI+ frame class is "B-GLADE-FRAME-gdi+".
+template <>
+inline const char16_t* frame_class_suffix<gdi::window>() {
+  return u"-gdi+";
+}
+}  // namespace mswin
