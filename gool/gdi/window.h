@@ -4,7 +4,9 @@
 // (mswin::layered_update, which skips an empty size).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "gool/gdi/graphics.h"
 #include "mswin/frame.h"
@@ -18,7 +20,34 @@ namespace mswin {
 bool layered_update(pal::window_handle window, const pal::pixel_image& picture);
 }  // namespace mswin
 
+namespace html::tflow {
+class text_flow;
+struct glyph_run;
+}  // namespace html::tflow
+
 namespace gdi {
+
+// The glyph origins of a driver string: 256 held inline, more on the heap.
+class glyph_places {
+ public:
+  static constexpr size_t inline_capacity = 256;
+  // One origin per advance: a running sum of advances from 0; left to right a glyph is at the sum
+  // before its advance, right to left after subtracting it; each shifted by its offset (offsets
+  // missing at the end count as 0) and by the origin.
+  void place(const float* advances, const gp::point_f* offsets, size_t offset_count, size_t count,
+             gp::point_f origin, bool rtl);
+  // The same places moved by (dx, dy).
+  void shift_into(glyph_places& out, float dx, float dy) const;
+  const gp::point_f* data() const { return heap.empty() ? held.data() : heap.data(); }
+  size_t size() const { return count_; }
+  bool on_heap() const { return !heap.empty(); }
+
+ private:
+  gp::point_f* reserve(size_t n);
+  std::array<gp::point_f, inline_capacity> held{};
+  std::vector<gp::point_f> heap;
+  size_t count_ = 0;
+};
 
 class window : public mswin::window {
  public:
@@ -46,6 +75,10 @@ class window : public mswin::window {
   virtual void set_transparency_mode(uint8_t mode);
   bool is_transparent() const { return transparency_mode != 0 && transparency_mode != 255; }
   tool::chars backend_name() override { return tool::chars("gdi+"); }
+  // The run's text shadows in list order at their offsets, then the run in the colour, as driver
+  // strings (window_glyphs.cpp). False when the surface or the font is not this backend's.
+  bool draw_glyph_run(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
+                      gool::geom::point_t<float> origin, uint32_t color, const gool::element_style* style) override;
 
   tool::handle<graphics> surface;  // the window's own surface, made on first use
   uint8_t transparency_mode = 255;

@@ -14,6 +14,7 @@
 
 #include "pal/gdiplus/bitmap.h"
 #include "pal/gdiplus/brush.h"
+#include "pal/gdiplus/font.h"
 #include "pal/gdiplus/path.h"
 #include "pal/gdiplus/types.h"
 #include "pal/gfx2d/matrix.h"
@@ -96,6 +97,12 @@ class graphics : public tool::resource_x<graphics> {
   // The source part of the bitmap (pixels) scaled into the destination.
   status draw_image_rect_rect(bitmap* img, rect_f destination, rect_f source,
                               const image_attributes* attributes = nullptr);
+
+  // Glyphs of the font's face at their origins (world space), filled with the brush, as a driver
+  // string with positions given for every glyph (graphics_text.cpp). Glyphs the face cannot load
+  // are left out; a position that is not finite draws nothing (invalid parameter).
+  status draw_driver_string(const uint16_t* glyphs, int count, const font* f, const brush* b,
+                            const point_f* positions);
 
   // The target is drawn when the graphics goes; this makes pending drawing visible now.
   void flush();
