@@ -1,6 +1,6 @@
 // The GDI+ backend's engine window, headless: a frame's client area as a picture through WM_PAINT,
-// a layered frame updated from its whole view, and the layered update that never takes an empty
-// picture.
+// a layered frame updated from its whole view, the layered update that never takes an empty
+// picture, text in a frame, glyph runs with their shadows, and the glyph origins of a run.
 #include "gool/gdi/window.h"
 
 #include <gtest/gtest.h>
