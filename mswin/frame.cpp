@@ -207,7 +207,8 @@ bool create_frame_native(window& w, frame_host& f, const html::window_params& p,
   if (!h) {
     f.creating = 0;
     f.close_requested = 0;
-    report_create_failure();
+    // No error: the window was made and went again meanwhile (its owner was destroyed).
+    if (pal::last_window_error() != 0) report_create_failure();
     return false;
   }
   // A close during the window's creation: the document is not loaded, nothing is placed.
