@@ -1,6 +1,7 @@
 // The GTK driver: each top-level is a GtkWindow holding a GtkFixed with its own GDK window for the
 // client area; a child is such a GtkFixed placed in its parent's. Sizes go to GTK in logical pixels
 // (device pixels / scale); the draw handler copies the window's presented frame.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -103,6 +104,8 @@ class gtk_driver final : public window_detail::window_driver {
       g_signal_connect(entry.top, "key-release-event", G_CALLBACK(on_key), this);
       g_signal_connect(entry.top, "notify::scale-factor", G_CALLBACK(on_scale_changed), this);
       gtk_window_set_title(GTK_WINDOW(entry.top), to_utf8(w.caption).c_str());
+      // Positions are the client area's, as the layer's rectangles are, not the decoration's.
+      gtk_window_set_gravity(GTK_WINDOW(entry.top), GDK_GRAVITY_STATIC);
       gtk_window_move(GTK_WINDOW(entry.top), logical(w.bounds.left), logical(w.bounds.top));
       gtk_window_set_default_size(GTK_WINDOW(entry.top), logical(w.bounds.width()), logical(w.bounds.height()));
       gtk_window_resize(GTK_WINDOW(entry.top), logical(w.bounds.width()), logical(w.bounds.height()));
@@ -366,7 +369,16 @@ class gtk_driver final : public window_detail::window_driver {
     GtkWindow* top = GTK_WINDOW(it->second.top);
     if (!gtk_window_get_decorated(top) || gtk_window_get_window_type(top) == GTK_WINDOW_POPUP) return {};
     GdkWindow* gw = gtk_widget_get_window(it->second.top);
-    if (!gw || !gdk_window_is_visible(gw)) return last_decorated;
+    if (!gw || !gdk_window_is_visible(gw)) {
+      // Not mapped yet: what the window manager says it will draw, else the last decoration seen.
+      widgets_of& entry = it->second;
+      if (!entry.extents_asked) {
+        entry.extents_asked = true;
+        if (!request_extents(entry.top, entry.asked)) entry.asked = {};
+      }
+      bool known = entry.asked.left || entry.asked.top || entry.asked.right || entry.asked.bottom;
+      return known ? entry.asked : last_decorated;
+    }
     GdkRectangle frame;
     gdk_window_get_frame_extents(gw, &frame);
     int x, y;
@@ -504,9 +516,47 @@ class gtk_driver final : public window_detail::window_driver {
     GtkIMContext* im = nullptr;  // a top-level's input method
     GtkWidget* bars[2] = {nullptr, nullptr};  // the GtkScrollbars of SB_HORZ and SB_VERT
     bool child = false, layered = false;
+    bool extents_asked = false;  // the window manager was asked for the unmapped frame's extents
+    frame_extents asked;         // what it answered
   };
 
   int logical(int device) const { return device / scale; }
+
+  // The decoration the window manager will give the unmapped top-level (_NET_REQUEST_FRAME_EXTENTS,
+  // answered in _NET_FRAME_EXTENTS within 200 ms); false without an answer.
+  bool request_extents(GtkWidget* top, frame_extents& out) {
+    gtk_widget_realize(top);
+    GdkWindow* gw = gtk_widget_get_window(top);
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return false;
+    Display* x = GDK_WINDOW_XDISPLAY(gw);
+    Window xw = GDK_WINDOW_XID(gw);
+    Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom answer = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xw;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(x, False);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, xw, answer, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+              Success &&
+          data && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        out = {int(v[0]) * scale, int(v[2]) * scale, int(v[1]) * scale, int(v[3]) * scale};
+        XFree(data);
+        return true;
+      }
+      if (data) XFree(data);
+      g_usleep(5000);
+    }
+    return false;
+  }
 
   static window_handle handle_of(GtkWidget* widget) {
     return reinterpret_cast<window_handle>(g_object_get_data(G_OBJECT(widget), "lx-window"));
