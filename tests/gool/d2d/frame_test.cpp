@@ -170,6 +170,8 @@ TEST_F(frames, PlacementFollowsTheDocumentTheAlignmentAndTheScreen) {
       {"monitor 1's work area", &box_page, ns, ns, ns, ns, 7, 1, {1920, 0, 2119, 99}},
       {"a missing monitor is monitor 0", &box_page, ns, ns, ns, ns, 7, 9, {0, 40, 199, 139}},
       {"script positions saturate", &box_page, INT_MAX - 5, INT_MIN + 5, ns, ns, 9, ns, {1720, 40, 1919, 139}},
+      {"script sizes saturate too", &box_page, INT_MAX - 5, INT_MIN + 5, INT_MAX, 10, 5, ns,
+       {32767, -32767, 65533, -32758}},
       {"alignment 0 leaves it at the parameters' place", &box_page, ns, ns, ns, ns, 0, ns, {0, 0, 199, 99}},
   };
   for (const row& r : rows) {
@@ -285,6 +287,26 @@ TEST_F(frames, ACloseDuringCreationIsCarriedOutOnceCreationEnds) {
       EXPECT_EQ(w->hwnd(), 0u);
     }
   }
+}
+
+TEST_F(frames, ADestroyedDialogGivesItsOwnerInputAndActivation) {
+  html::window_params op(html::window_frame);
+  show(op, empty_page);
+  mswin::window* owner = frame(op);
+  ASSERT_TRUE(owner && owner->hwnd());
+  pal::show_window(owner->hwnd(), pal::SW_SHOW);
+  html::window_params p(html::window_dialog);
+  p.parent = owner;
+  show(p, box_page);
+  mswin::window* d = frame(p, true);
+  ASSERT_TRUE(d && d->hwnd());
+  pal::show_window(d->hwnd(), pal::SW_SHOW);
+  pal::enable_window(owner->hwnd(), false);
+  pal::set_active_window(d->hwnd());
+  pal::send_message(d->hwnd(), pal::WM_CLOSE, 0, 0);
+  EXPECT_EQ(d->hwnd(), 0u);
+  EXPECT_TRUE(pal::is_window_enabled(owner->hwnd()));
+  EXPECT_EQ(pal::active_window(), owner->hwnd());
 }
 
 TEST_F(frames, ADialogWithoutADocumentIsDestroyed) {
