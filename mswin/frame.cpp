@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -216,19 +217,27 @@ bool create_frame_native(window& w, frame_host& f, const html::window_params& p,
     finish_creation(w, f, h);
     return pal::is_window(h);
   }
+  // Whenever the window went meanwhile, creation ends there.
+  auto gone = [&] {
+    f.creating = 0;
+    f.close_requested = 0;
+    return false;
+  };
   if (w.hwnd() != h) w.on_attach(h);
   w.setup(p);
-  if (!pal::is_window(h)) return false;
+  if (!pal::is_window(h)) return gone();
   if (!w.explicitly_placed) {
     rect work = work_area_for(w, p);
     rect r = w.window_rect();
-    if (p.width > 0 && p.height > 0 && !p.client) r = {r.left, r.top, r.left + size_of(p.width) - 1, r.top + size_of(p.height) - 1};
+    // An outer size given: the rectangle is that size, decoration included.
+    if (p.width > 0 && p.height > 0 && !p.client)
+      r = {r.left, r.top, r.left + size_of(p.width) - 1, r.top + size_of(p.height) - 1};
     r = sized_by_document(w, p, work, r);
-    if (!pal::is_window(h)) return false;
+    if (!pal::is_window(h)) return gone();
     r = placed(w, p, work, r);
     set_outer_rect(w, r);
   }
-  if (!pal::is_window(h)) return false;
+  if (!pal::is_window(h)) return gone();
   finish_creation(w, f, h);
   return pal::is_window(h);
 }

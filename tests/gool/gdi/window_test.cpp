@@ -184,14 +184,12 @@ TEST_F(gdi_window, GlyphRunsDrawTheirShadowsFirstAtTheirOffsets) {
   struct row {
     const char* name;
     std::vector<gool::text_shadow> shadows;
-    uint32_t on_glyphs;     // the colour over the glyphs' own pixels
-    uint32_t below;         // the colour 40 pixels below them (white: none)
+    uint32_t below;  // the colour 40 pixels below the glyphs (white: nothing)
   };
   const row rows[] = {
-      {"no shadow", {}, black, 0xFFFFFFFFu},
-      {"a shadow under the glyphs is covered", {{0, 0, 0, red, true}}, black, 0xFFFFFFFFu},
-      {"shadows in list order at their offset", {{0, 40, 0, red, true}, {0, 40, 0, green, true}}, black, green},
-      {"a shadow without colour takes the style's", {{0, 40, 0, 0, false}}, black, blue},
+      {"a shadow under the glyphs is covered by them", {{0, 0, 0, red, true}}, 0xFFFFFFFFu},
+      {"shadows in list order at their offset", {{0, 40, 0, red, true}, {0, 40, 0, green, true}}, green},
+      {"a shadow without colour takes the style's", {{0, 40, 0, 0, false}}, blue},
   };
   html::window_params p(html::window_frame);
   tool::handle<gdi::window> w(new gdi::window(p));
@@ -207,27 +205,34 @@ TEST_F(gdi_window, GlyphRunsDrawTheirShadowsFirstAtTheirOffsets) {
   html::tflow::glyph_run run;
   run.font = font;
   run.glyph_count = 4;
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    tool::handle<pal::gdiplus::bitmap> bits = pal::gdiplus::bitmap::create(100, 90, pal::gdiplus::pixel_format::pargb32);
+  // The run drawn with the shadows on white; the pixel reader of the result.
+  tool::handle<pal::gdiplus::bitmap> bits;
+  auto draw = [&](const std::vector<gool::text_shadow>& shadows) {
+    bits = pal::gdiplus::bitmap::create(100, 90, pal::gdiplus::pixel_format::pargb32);
     tool::handle<gdi::graphics> g = gdi::graphics::from_image(bits, 0xFFFFFFFFu);
     gool::plain_element_style style;
     style.text_color = blue;
-    style.shadows = r.shadows;
-    ASSERT_TRUE(w->draw_glyph_run(g, flow, run, {2, 30}, black, &style));
-    g = nullptr;
+    style.shadows = shadows;
+    bool drawn = w->draw_glyph_run(g, flow, run, {2, 30}, black, &style);
+    cairo_surface_flush(bits->surface());
+    return drawn;
+  };
+  auto at = [&](int x, int y) {
     cairo_surface_t* s = bits->surface();
-    cairo_surface_flush(s);
-    auto at = [&](int x, int y) {
-      return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                               size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x];
-    };
-    // The middle of the first H's left stem, found as the darkest pixel of its row.
-    int stem = -1;
-    for (int x = 2; x < 24 && stem < 0; ++x)
-      if (at(x, 20) == black) stem = x;
-    ASSERT_GE(stem, 0);
-    EXPECT_EQ(at(stem, 20), r.on_glyphs);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x];
+  };
+  // Without shadows: a pixel of the first H's left stem, and nothing 40 pixels below.
+  ASSERT_TRUE(draw({}));
+  int stem = -1;
+  for (int x = 2; x < 24 && stem < 0; ++x)
+    if (at(x, 20) == black) stem = x;
+  ASSERT_GE(stem, 0);
+  EXPECT_EQ(at(stem, 60), 0xFFFFFFFFu);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(draw(r.shadows));
+    EXPECT_EQ(at(stem, 20), black);
     EXPECT_EQ(at(stem, 60), r.below);
   }
 }
