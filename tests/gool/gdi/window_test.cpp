@@ -92,6 +92,38 @@ TEST_F(gdi_window, AFramesClientAreaShowsItsDocumentOpaqueOrLayered) {
   }
 }
 
+// Painting into a given surface: the whole view for an inverted area, only the area otherwise;
+// nothing without a surface of this backend.
+TEST_F(gdi_window, PaintingIntoAGivenSurface) {
+  gdi::window* w = frame(false);
+  ASSERT_TRUE(w && w->hwnd());
+  EXPECT_FALSE(w->paint_graphics(nullptr, {0, 0, -1, -1}));
+  struct row {
+    const char* name;
+    gool::geom::rect_t<int> area;
+    uint32_t box;  // what the box's pixel shows
+  };
+  const row rows[] = {{"the whole view", {0, 0, -1, -1}, 0xFF3050C0u},
+                      {"an area holding the box", {15, 5, 40, 20}, 0xFF3050C0u},
+                      {"an area beside it", {60, 40, 79, 59}, 0x00000000u}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tool::handle<pal::gdiplus::bitmap> bits =
+        pal::gdiplus::bitmap::create(80, 60, pal::gdiplus::pixel_format::pargb32);
+    tool::handle<gdi::graphics> g = gdi::graphics::from_image(bits, 0u);
+    ASSERT_TRUE(w->paint_graphics(g, r.area));
+    g = nullptr;
+    cairo_surface_t* s = bits->surface();
+    cairo_surface_flush(s);
+    auto at = [&](int x, int y) {
+      return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                               size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x];
+    };
+    EXPECT_EQ(at(25, 12), r.box);
+    EXPECT_EQ(at(70, 50), r.area.empty() || r.area.left == 60 ? 0xFFFFFFFFu : 0u);
+  }
+}
+
 TEST_F(gdi_window, TheLayeredUpdateSkipsAnEmptyPicture) {
   gdi::window* w = frame(false);
   ASSERT_TRUE(w && w->hwnd());
