@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "pal/window/message_queue.h"
-#include "tool/debug_output.h"
 
 namespace mswin {
 
@@ -21,7 +20,6 @@ int run_message_loop() {
 nested_loop_guard::nested_loop_guard() {
   if (nested_loops >= nested_loop_limit) {
     refused_ = true;
-    tool::debug_print(0, 2, "too many nested message loops\n");
     return;
   }
   ++nested_loops;

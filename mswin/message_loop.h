@@ -13,8 +13,11 @@ int run_message_loop();
 // The most message loops that may nest on the thread.
 inline constexpr int nested_loop_limit = 32;
 
-// Counts one nested loop for its lifetime. Past the limit it is refused: the loop must answer
-// false at once; "too many nested message loops" has been printed.
+// The diagnostic of a refused loop.
+inline constexpr const char16_t* too_many_loops_text = u"too many nested message loops";
+
+// Counts one nested loop for its lifetime. Past the limit it is refused: the loop prints
+// `too_many_loops_text` through its window and answers false at once.
 class nested_loop_guard {
  public:
   nested_loop_guard();

@@ -45,7 +45,10 @@ std::vector<pal::window_handle> windows_to_disable(window& self, pal::window_han
 
 bool window::show_modal() {
   nested_loop_guard depth;
-  if (depth.refused()) return false;
+  if (depth.refused()) {
+    debug_print_w(0, 2, tool::wchars(too_many_loops_text));
+    return false;
+  }
   tool::handle<window> hold(this);
   pal::window_handle h = hwnd();
   if (!h || !pal::is_window(h)) return false;

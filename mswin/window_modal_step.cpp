@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "html/dom/element.h"
-#include "mswin/modal_loops.h"
+#include "mswin/message_loop.h"
 #include "mswin/window.h"
 #include "pal/window/focus.h"
 #include "pal/window/input.h"
@@ -16,8 +16,6 @@
 namespace mswin {
 
 namespace {
-
-int loop_depth = 0;  // main thread only
 
 void sleep_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
@@ -55,18 +53,10 @@ bool capture_loop(window& w, pal::window_handle h, bool& result) {
 
 }  // namespace
 
-modal_loop_scope::modal_loop_scope() : refused_(loop_depth >= max_nested_modal_loops) {
-  if (!refused_) ++loop_depth;
-}
-modal_loop_scope::~modal_loop_scope() {
-  if (!refused_) --loop_depth;
-}
-int modal_loop_scope::depth() { return loop_depth; }
-
 bool window::do_event(int mode, bool& result) {
   pal::window_handle h = hwnd();
   if (!h || !current_document() || closed) return false;
-  modal_loop_scope scope;
+  nested_loop_guard scope;
   if (scope.refused()) {
     debug_print_w(0, 2, tool::wchars(too_many_loops_text));
     return false;

@@ -269,7 +269,8 @@ class gtk_driver final : public window_detail::window_driver {
     }
     gtk_window_set_focus_on_map(top, activate);
     gtk_widget_show(it->second.top);
-    if (activate) gtk_window_present(top);
+    // Presenting deiconifies: a minimized window that is to be active stays an icon.
+    if (activate && state != shown_state::minimized) gtk_window_present(top);
   }
 
   void restyled(const native_window& w) override {

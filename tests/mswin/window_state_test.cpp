@@ -13,7 +13,7 @@
 #include "html/dom/element.h"
 #include "html/paint/animation.h"
 #include "html/view/window_params.h"
-#include "mswin/modal_loops.h"
+#include "mswin/message_loop.h"
 #include "mswin/window.h"
 #include "mswin/window_debug_output.h"
 #include "pal/window/focus.h"
@@ -407,7 +407,7 @@ TEST_F(window_state_ops, PastThirtyTwoNestedStepsTheStepIsRefused) {
   // Each step dispatches a message whose handler takes the next step, until one is refused.
   on_test_message = [&](pal::window_handle) {
     if (std::count(answers.begin(), answers.end(), false) || answers.size() >= 40) return;
-    deepest = std::max(deepest, mswin::modal_loop_scope::depth());
+    deepest = std::max(deepest, mswin::nested_loop_guard::depth());
     pal::post_message(h, test_message, 0, 0);
     bool result = false;
     answers.push_back(w->do_event(1, result));
@@ -421,7 +421,7 @@ TEST_F(window_state_ops, PastThirtyTwoNestedStepsTheStepIsRefused) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), false), 1);
   ASSERT_FALSE(printed.empty());
   EXPECT_NE(printed.front().find(u"too many nested message loops"), std::u16string::npos);
-  EXPECT_EQ(mswin::modal_loop_scope::depth(), 0);
+  EXPECT_EQ(mswin::nested_loop_guard::depth(), 0);
   mswin::install_debug_output(w, nullptr, nullptr);
 }
 

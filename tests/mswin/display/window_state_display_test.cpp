@@ -18,6 +18,7 @@
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
+#include "tests/pal/display/display_pump.h"
 
 namespace {
 
@@ -27,16 +28,7 @@ intptr_t dispatching_procedure(pal::window_handle h, uint32_t code, uintptr_t wp
   return handled ? result : pal::default_window_procedure(h, code, wp, lp);
 }
 
-bool pump_until(const std::function<bool()>& done, int ms = 4000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    pal::message m;
-    while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
-    pal::wait_for_events(10);
-  }
-  return true;
-}
+using display_test::pump_until;
 
 TEST(window_state_on_display, TheWindowManagerCarriesOutEachStateAndTheDocumentFollows) {
   ASSERT_STREQ(pal::window_driver_name(), "gtk");
