@@ -14,6 +14,7 @@
 #include "mswin/application.h"
 #include "pal/window/paint.h"
 #include "pal/window/window_constants.h"
+#include "tool/scoped_value.h"
 
 namespace d2d {
 
@@ -25,19 +26,10 @@ namespace {
 
 // Sets the window's painting flag and the surface the view draws on for one attempt.
 struct paint_scope {
-  bool& flag;
-  graphics*& current;
-  bool saved_flag;
-  graphics* saved_current;
+  tool::scoped_value<bool> flag;
+  tool::scoped_value<graphics*> current;
   paint_scope(bool& painting, graphics*& painting_surface, graphics* g)
-      : flag(painting), current(painting_surface), saved_flag(painting), saved_current(painting_surface) {
-    flag = true;
-    current = g;
-  }
-  ~paint_scope() {
-    flag = saved_flag;
-    current = saved_current;
-  }
+      : flag(painting, true), current(painting_surface, g) {}
 };
 
 pg::rect_f device_box(rect_t<int> r) {

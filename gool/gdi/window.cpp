@@ -7,6 +7,7 @@
 #include "html/dom/element.h"
 #include "pal/gdiplus/bitmap.h"
 #include "pal/window/window_geometry.h"
+#include "tool/scoped_value.h"
 
 namespace mswin {
 
@@ -25,21 +26,12 @@ namespace {
 
 using rect = gool::geom::rect_t<int>;
 
-// The painting flag and the paint's surface, set for a scope.
+// Sets the window's painting flag and the surface the view draws on for one attempt.
 struct paint_scope {
-  bool& flag;
-  gool::graphics*& current;
-  bool saved_flag;
-  gool::graphics* saved_current;
+  tool::scoped_value<bool> flag;
+  tool::scoped_value<gool::graphics*> current;
   paint_scope(bool& painting, gool::graphics*& painting_surface, gool::graphics* g)
-      : flag(painting), current(painting_surface), saved_flag(painting), saved_current(painting_surface) {
-    flag = true;
-    current = g;
-  }
-  ~paint_scope() {
-    flag = saved_flag;
-    current = saved_current;
-  }
+      : flag(painting, true), current(painting_surface, g) {}
 };
 
 // A premultiplied bitmap's pixels as a picture.
