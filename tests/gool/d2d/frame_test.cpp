@@ -25,6 +25,7 @@
 #include "pal/window/paint.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/gool/frame_picture.h"
 #include "tool/debug_output.h"
 
 namespace {
@@ -373,26 +374,15 @@ TEST_F(frames, AnUnownedDialogLeavesItsOwnerEnabled) {
 }
 
 TEST_F(frames, AFramesClientAreaShowsItsDocument) {
-  const std::string page =
-      "<html style='background:#fff'><body style='margin:0'>"
-      "<div style='margin:10px 0 0 20px;width:30px;height:15px;background:#3050c0'></div></body></html>";
   html::window_params p(html::window_frame);
   p.x = 10, p.y = 50, p.width = 80, p.height = 60;
   p.client = 1;
-  show(p, page);
+  show(p, frame_picture::box_page);
   mswin::window* w = frame(p);
   ASSERT_TRUE(w && w->hwnd());
   pal::show_window(w->hwnd(), pal::SW_SHOW);
   pump();
-  pal::pixel_image f;
-  ASSERT_TRUE(pal::window_frame(w->hwnd(), f));
-  ASSERT_EQ(f.width, 80);
-  ASSERT_EQ(f.height, 60);
-  EXPECT_EQ(f.at(20, 10), 0xFF3050C0u);  // the box's corners
-  EXPECT_EQ(f.at(49, 24), 0xFF3050C0u);
-  EXPECT_EQ(f.at(50, 24), 0xFFFFFFFFu);  // just beside it
-  EXPECT_EQ(f.at(19, 10), 0xFFFFFFFFu);
-  EXPECT_EQ(f.at(79, 59), 0xFFFFFFFFu);
+  frame_picture::expect_box_frame(w->hwnd());
 }
 
 TEST_F(frames, TheThirtyThirdNestedLoopIsRefused) {

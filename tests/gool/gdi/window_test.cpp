@@ -21,12 +21,11 @@
 #include "pal/window/paint.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/gool/frame_picture.h"
 
 namespace {
 
-const std::string page =
-    "<html style='background:#fff'><body style='margin:0'>"
-    "<div style='margin:10px 0 0 20px;width:30px;height:15px;background:#3050c0'></div></body></html>";
+const std::string& page = frame_picture::box_page;
 
 class gdi_window : public ::testing::Test {
  protected:
@@ -80,15 +79,7 @@ TEST_F(gdi_window, AFramesClientAreaShowsItsDocumentOpaqueOrLayered) {
     if (layered) {
       EXPECT_TRUE(w->update_layered());
     }
-    pal::pixel_image f;
-    ASSERT_TRUE(pal::window_frame(w->hwnd(), f));
-    ASSERT_EQ(f.width, 80);
-    ASSERT_EQ(f.height, 60);
-    EXPECT_EQ(f.at(20, 10), 0xFF3050C0u);  // the box's corners
-    EXPECT_EQ(f.at(49, 24), 0xFF3050C0u);
-    EXPECT_EQ(f.at(50, 24), 0xFFFFFFFFu);  // just beside it
-    EXPECT_EQ(f.at(19, 10), 0xFFFFFFFFu);
-    EXPECT_EQ(f.at(79, 59), 0xFFFFFFFFu);
+    frame_picture::expect_box_frame(w->hwnd());
   }
 }
 
