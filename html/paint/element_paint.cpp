@@ -127,7 +127,7 @@ bool element_class::paint(html::element* self, html::view* v, gool::graphics* g,
 
   gool::graphics::filter_builder filters;
   int32_t reach = 0;
-  if (has_items(s->filter) && v && v->graphics_app && v->graphics_app->supports_filters()) {
+  if (has_items(s->filter) && view_runs_filters(v)) {
     tool::handle<html::element> owner(self);
     filters = [v, owner](gool::filter_graph_builder& b) {
       const html::style* us = owner->used_style(v, nullptr, 1);

@@ -8,6 +8,7 @@
 #include "gool/application.h"
 #include "gool/filter_graph_builder.h"
 #include "gool/graphics.h"
+#include "gool/process_services.h"
 #include "html/css/style.h"
 #include "html/paint/filter_graph.h"
 #include "html/view/view.h"
@@ -65,7 +66,13 @@ bool mapped(const gool::affine& m, const rect& r, rect& out) {
 
 bool paints_in_layer(html::view* v, const html::style& s) {
   if ((s.opacity_value() & 0xFF) < 255) return true;
-  return s.filter && s.filter->items.size() > 0 && v && v->graphics_app && v->graphics_app->supports_filters();
+  return s.filter && s.filter->items.size() > 0 && view_runs_filters(v);
+}
+
+bool view_runs_filters(html::view* v) {
+  if (!v) return false;
+  gool::application* app = v->graphics_app ? v->graphics_app : gool::process_application();
+  return app && app->supports_filters();
 }
 
 int32_t filter_reach(html::view* v, html::element* e, tool::slice<tool::value> items) {

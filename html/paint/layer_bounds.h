@@ -23,6 +23,10 @@ class view;
 // graphics application can apply. Outlines counted inside such a layer are drawn inside it.
 bool paints_in_layer(html::view* v, const html::style& s);
 
+// Whether the surfaces painting the view run filter chains: asked of the application the view
+// borrows, else of the process's (engine windows borrow none).
+bool view_runs_filters(html::view* v);
+
 // How far a filter chain can move a pixel: three times each blur radius plus each drop shadow's
 // offset, spread and three times its blur, summed over the chain (a sum bounds chained blurs) and
 // saturated at 2^25 pixels. 0 for an empty list.
