@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "html/view/event.h"
 #include "html/view/touch_contact.h"
 #include "html/view/view.h"
 #include "mswin/window.h"
+#include "mswin/window_services.h"
 #include "pal/window/focus.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
@@ -37,7 +39,7 @@ constexpr uint32_t mouse_move = 2, mouse_up = 3, mouse_down = 4, mouse_dclick = 
 uint32_t key_state(intptr_t lparam) {
   uint32_t s = keys_held();
   if (uint64_t(lparam) & (uint64_t(1) << 24)) s |= key_extended;
-  uint32_t device = pal::current_input_device();
+  uint32_t device = input_message_source();
   if (device == pal::input_device_touch || device == pal::input_device_pen) s |= key_touch;
   return s;
 }
@@ -116,6 +118,8 @@ bool dispatch_view_input(html::view* v, pal::window_handle window, uint32_t mess
 
   mouse_call m;
   if (mouse_call_of(window, message, wparam, lparam, v->touch_active == 1, m)) {
+    // The view's mouse events take the device of the message from here.
+    html::set_current_input_device(input_message_source());
     if (m.code != mouse_wheel) v->last_mouse_point = {m.x, m.y};
     // A press gives the window the keyboard focus unless it is minimised or hidden.
     if (m.code == mouse_down && pal::focus_window() != window && !pal::is_iconic(window) &&

@@ -4,7 +4,8 @@
 // and the destruction order in window.cpp; window state, caption, focus, cursor, capture and the
 // animation timer in window_state.cpp; native scroll bars, file dialogs, the modal step and the
 // media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
-// window_media.cpp; the dispatcher itself in window_proc*.cpp.
+// window_media.cpp; the layered and topmost styles in window_services.cpp; the dispatcher itself in
+// window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
@@ -179,6 +180,12 @@ class window : public html::view {
   int32_t current_frame_kind();
   // The composition effects of a frame kind; there is no compositor to ask here: false.
   virtual bool apply_frame_effects(int32_t requested_kind, int32_t kind_in_force);
+  // Sets or clears WS_EX_LAYERED and remembers the setting (window_services.cpp).
+  void set_layered(bool on) override;
+  // Puts a top-level into the topmost band or takes it out, without moving, sizing or activating
+  // it; always true. is_topmost answers whether WS_EX_TOPMOST is set.
+  virtual bool set_topmost(bool on);
+  bool is_topmost();
   // Drops what the window made for its surface (the layered style changed): repaint.
   virtual void reset_graphics();
 

@@ -344,12 +344,7 @@ bool window::print_client(uintptr_t dc, const rect_t<int>& area) {
 }
 
 void window::set_layered(bool on) {
-  mswin::window::set_layered(on);
-  if (pal::window_handle h = hwnd()) {
-    const uint32_t ex = uint32_t(pal::window_long(h, pal::GWL_EXSTYLE));
-    const uint32_t wanted = on ? ex | pal::WS_EX_LAYERED : ex & ~pal::WS_EX_LAYERED;
-    if (wanted != ex) pal::set_window_long(h, pal::GWL_EXSTYLE, intptr_t(wanted));
-  }
+  mswin::window::set_layered(on);  // the style
   reset_surface();
   refresh();
 }

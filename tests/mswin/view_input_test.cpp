@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "html/view/event.h"
 #include "html/view/offscreen_view.h"
 #include "mswin/view_input.h"
+#include "mswin/window_services.h"
 #include "pal/window/focus.h"
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
@@ -33,7 +35,9 @@ class input_view : public html::offscreen_view {
  public:
   input_view() : offscreen_view(nullptr, {200, 100}, {96, 96}) {}
   strings calls;
+  std::vector<uint32_t> devices;  // the input device current at each mouse call
   bool on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, point pt) override {
+    devices.push_back(html::current_input_device());
     calls.push_back("mouse " + std::to_string(code) + " " + hex(buttons) + " " + hex(key_state) + " " +
                     std::to_string(pt.x) + "," + std::to_string(pt.y));
     return code == 4;  // presses are handled
@@ -186,6 +190,20 @@ TEST_F(view_input, MovesCarryTheHeldButtonsAndTheTouchBit) {
   EXPECT_EQ(feed({button(P::press, 1, 30, 40), move}), (strings{"mouse 4 1 0 30,40", "mouse 2 1 0 30,40"}));
   view->touch_active = 1;
   EXPECT_EQ(feed({move}), (strings{"mouse 2 1 40 30,40"}));
+}
+
+TEST_F(view_input, MouseCallsSeeTheDeviceOfTheirMessage) {
+  P pen = button(P::press, 1, 5, 5);
+  pen.device = pal::input_device_pen;
+  P pen_up = button(P::release, 1, 5, 5);
+  pen_up.device = pal::input_device_pen;
+  view->devices.clear();
+  feed({pen, pen_up});
+  EXPECT_EQ(mswin::input_message_source(), pal::input_device_pen);
+  feed({button(P::press, 1, 7, 7, 3000)});
+  EXPECT_EQ(mswin::input_message_source(), pal::input_device_mouse);
+  EXPECT_EQ(view->devices, (std::vector<uint32_t>{pal::input_device_pen, pal::input_device_pen,
+                                                   pal::input_device_mouse}));
 }
 
 TEST_F(view_input, WheelWordsInHundredTwentieths) {

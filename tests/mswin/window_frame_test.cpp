@@ -15,6 +15,8 @@ uint32_t ex_style_of(pal::window_handle h) { return uint32_t(pal::window_long(h,
 
 constexpr uint32_t frame_style = pal::WS_OVERLAPPEDWINDOW | pal::WS_CLIPSIBLINGS;
 constexpr uint32_t frame_ex_style = pal::WS_EX_TOPMOST | pal::WS_EX_WINDOWEDGE | pal::WS_EX_APPWINDOW;
+// A document that paints its whole window: its window is not made layered for transparency.
+constexpr const char* opaque_page = "<html style='background: white'><body>x</body></html>";
 
 TEST_F(engine_window, CustomFrameKindsWriteTheirStyles) {
   struct row {
@@ -25,8 +27,9 @@ TEST_F(engine_window, CustomFrameKindsWriteTheirStyles) {
     uint32_t ex_style;
     uint8_t transparent_frame;
   };
-  const char* plain = "<html><body>x</body></html>";
-  const char* boxes = "<html><body><b role='window-maximize'/><i role='window-min'/></body></html>";
+  const char* plain = opaque_page;
+  const char* boxes =
+      "<html style='background: white'><body><b role='window-maximize'/><i role='window-min'/></body></html>";
   const uint32_t popup = pal::WS_POPUP | pal::WS_CLIPSIBLINGS;
   const uint32_t kept_ex = pal::WS_EX_TOPMOST | pal::WS_EX_APPWINDOW;
   const row rows[] = {
@@ -54,8 +57,7 @@ TEST_F(engine_window, CustomFrameKindsWriteTheirStyles) {
 }
 
 TEST_F(engine_window, RemovingAFrameRestoresTheSavedStylesWithTheCurrentVisibility) {
-  recording_window* w = make(html::WINDOW_TYPE_FRAME, frame_style, "<html><body>x</body></html>", {10, 10, 209, 109},
-                             frame_ex_style);
+  recording_window* w = make(html::WINDOW_TYPE_FRAME, frame_style, opaque_page, {10, 10, 209, 109}, frame_ex_style);
   pal::window_handle h = w->hwnd();
   ASSERT_TRUE(w->change_frame_kind(1));
   pal::show_window(h, pal::SW_SHOW);  // shown while the frame was custom
@@ -115,7 +117,7 @@ TEST_F(engine_window, ResizableByTypeAndRootAttributes) {
 }
 
 TEST_F(engine_window, StyleSwitches) {
-  recording_window* w = make(html::WINDOW_TYPE_FRAME, pal::WS_CAPTION);
+  recording_window* w = make(html::WINDOW_TYPE_FRAME, pal::WS_CAPTION, opaque_page);
   pal::window_handle h = w->hwnd();
   w->set_resizable(1);
   EXPECT_EQ(style_of(h), pal::WS_CAPTION | pal::WS_THICKFRAME | pal::WS_CLIPCHILDREN);
