@@ -4,8 +4,8 @@
 // and the destruction order in window.cpp; window state, caption, focus, cursor, capture and the
 // animation timer in window_state.cpp; native scroll bars, file dialogs, the modal step and the
 // media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
-// window_media.cpp; the layered and topmost styles in window_services.cpp; the dispatcher itself in
-// window_proc*.cpp.
+// window_media.cpp; the layered and topmost styles in window_services.cpp; drag images in
+// window_drag_images.cpp; the dispatcher itself in window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
@@ -292,6 +292,16 @@ class window : public html::view {
     bool result = false;
     return do_event(0, result);
   }
+
+  // ---- Drag images (window_drag_images.cpp)
+  // The move, copy and no-drop images of a drag: canvases holding the picture (opacity 96) placed
+  // so that the hot spot is the pointer, the system arrow at the pointer and, for copy and no drop,
+  // the sign picture at the arrow's centre; the hot spot becomes the pointer's place on the canvas.
+  // Without an arrow picture the view's images are used.
+  void make_drag_images(gool::image* img, gool::geom::point_t<int>& hot_spot, tool::handle<gool::image>& move,
+                        tool::handle<gool::image>& copy, tool::handle<gool::image>& no_drop) override;
+  // A picture loaded synchronously through the window's loader; null when it cannot be loaded.
+  tool::handle<gool::image> load_sign_image(tool::chars url);
 
   // ---- Dispatcher entries (window_proc*.cpp, window_state*.cpp)
   // WM_NCHITTEST of a custom frame: the document answers; handled tells whether it did.
