@@ -64,7 +64,8 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   static std::unique_ptr<pal::dib_section> to_clipboard_dib(image& picture);
   // The system arrow cursor as a bitmap with its hot spot, from the window layer's driver.
   static tool::handle<bitmap> from_arrow_cursor(geom::point_t<int>& hot_spot);
-  // The driver answering from_arrow_cursor; the headless one reads the built-in "arrow.cur".
+  // The driver answering from_arrow_cursor: the desktop theme's "default" cursor, or the built-in
+  // "arrow.cur" where the display has no cursor theme (headless).
   using arrow_cursor_driver = tool::handle<bitmap> (*)(geom::point_t<int>& hot_spot);
   static arrow_cursor_driver arrow_driver;
 

@@ -11,12 +11,25 @@
 #include "gool/path_image.h"
 #include "pal/cursor.h"
 #include "pal/dib_section.h"
+#include "pal/display.h"
 
 namespace gool {
 
 namespace {
+// The desktop theme's "default" cursor where there is a theme (null when it has no picture of
+// it), else the built-in "arrow.cur".
 tool::handle<bitmap> builtin_arrow(geom::point_t<int>& hot) {
-  return read_cur(html::engine_archive_item(u"arrow.cur"), hot);
+  pal::display_driver& d = pal::display();
+  if (!d.has_cursor_theme()) return read_cur(html::engine_archive_item(u"arrow.cur"), hot);
+  pal::cursor_value v;
+  if (!d.theme_cursor("default", v) || v.width < 1 || v.height < 1 ||
+      v.pixels.size() != size_t(v.width) * size_t(v.height))
+    return nullptr;
+  tool::handle<bitmap> b(new bitmap({v.width, v.height}, true));
+  argb* p = b->pixels();
+  for (size_t i = 0; i < v.pixels.size(); ++i) p[i] = premultiply(v.pixels[i]);
+  hot = {v.hot_x, v.hot_y};
+  return b;
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pal/cursor.h"
+
 namespace pal {
 
 // The environment variable that sets the headless driver's pixels per inch ("144"); 96 otherwise.
@@ -88,6 +90,11 @@ class display_driver {
   // The screen's depth, composition, theme preference and pointing devices; asked on the main
   // thread.
   virtual display_capabilities capabilities() { return {}; }
+  // Whether the desktop has a cursor theme to ask (the headless driver has none).
+  virtual bool has_cursor_theme() { return false; }
+  // The picture (straight alpha) and hot spot of the theme's cursor of the name; false when there
+  // is no theme or it draws no such cursor as a picture. Main thread only.
+  virtual bool theme_cursor(const char* /*name*/, cursor_value& /*out*/) { return false; }
 };
 
 // The driver in place: the headless one unless another was installed.

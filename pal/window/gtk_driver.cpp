@@ -901,6 +901,14 @@ class gtk_driver final : public window_detail::window_driver {
 
 gtk_driver* the_driver = nullptr;
 
+// A premultiplied B, G, R, A word in straight alpha (rounded).
+uint32_t straight_word(uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (!a) return 0;
+  auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return a << 24 | up((p >> 16) & 0xFF) << 16 | up((p >> 8) & 0xFF) << 8 | up(p & 0xFF);
+}
+
 // The display service over GTK: the window layer's resolution, the theme's colours where the theme
 // names them (the rest of the scheme stays the headless one's), and its scroll-bar and check sizes.
 class gtk_display final : public display_driver {
@@ -968,6 +976,42 @@ class gtk_display final : public display_driver {
     }
     g_list_free(devices);
     return c;
+  }
+  bool has_cursor_theme() override { return true; }
+  // The theme's picture of the named cursor at the surface's pixel size; the hot spot GDK gives in
+  // logical pixels is scaled to those.
+  bool theme_cursor(const char* name, cursor_value& out) override {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkCursor* cursor = display ? gdk_cursor_new_from_name(display, name) : nullptr;
+    if (!cursor) return false;
+    double hot_x = 0, hot_y = 0;
+    cairo_surface_t* s = gdk_cursor_get_surface(cursor, &hot_x, &hot_y);
+    g_object_unref(cursor);
+    if (!s) return false;
+    bool ok = cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE &&
+              cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    if (ok) {
+      cairo_surface_flush(s);
+      double scale_x = 1, scale_y = 1;
+      cairo_surface_get_device_scale(s, &scale_x, &scale_y);
+      const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+      const int stride = cairo_image_surface_get_stride(s);
+      const unsigned char* data = cairo_image_surface_get_data(s);
+      ok = w > 0 && h > 0 && data;
+      if (ok) {
+        out = {};
+        out.width = w, out.height = h;
+        out.hot_x = std::clamp(int(std::lround(hot_x * scale_x)), 0, w - 1);
+        out.hot_y = std::clamp(int(std::lround(hot_y * scale_y)), 0, h - 1);
+        out.pixels.resize(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+          for (int x = 0; x < w; ++x) out.pixels[size_t(y) * size_t(w) + size_t(x)] = straight_word(row[x]);
+        }
+      }
+    }
+    cairo_surface_destroy(s);
+    return ok;
   }
 
  private:

@@ -18,6 +18,7 @@
 #include "gool/path_image.h"
 #include "pal/cursor.h"
 #include "pal/dib_section.h"
+#include "pal/display.h"
 
 namespace gool {
 namespace {
@@ -86,6 +87,41 @@ TEST(Icons, HeadlessArrowCursor) {
   EXPECT_EQ(arrow->row(1)[1], 0xFF000000u);  // the outline at the tip
   EXPECT_EQ(arrow->row(0)[0], 0u);
   EXPECT_EQ(arrow->row(5)[2], 0xFFFFFFFFu);  // the white fill
+}
+
+// A display with a cursor theme whose "default" cursor is two pixels, or none.
+class themed_display : public pal::display_driver {
+ public:
+  pal::display_resolution resolution() override { return {96, 96}; }
+  uint32_t sys_color(int) override { return 0; }
+  bool has_cursor_theme() override { return true; }
+  bool theme_cursor(const char* name, pal::cursor_value& out) override {
+    asked.push_back(name);
+    if (!has_arrow) return false;
+    out.width = 2, out.height = 1, out.hot_x = 1, out.hot_y = 0;
+    out.pixels = {0x80FF0000u, 0xFF00FF00u};
+    return true;
+  }
+  bool has_arrow = true;
+  std::vector<std::string> asked;
+};
+
+TEST(Icons, TheArrowComesFromTheDesktopCursorThemeWhenThereIsOne) {
+  themed_display themed;
+  pal::set_display(&themed);
+  geom::point_t<int> hot{-1, -1};
+  handle<bitmap> arrow = bitmap::from_arrow_cursor(hot);
+  themed.has_arrow = false;
+  geom::point_t<int> none_hot{-1, -1};
+  handle<bitmap> none = bitmap::from_arrow_cursor(none_hot);
+  pal::set_display(nullptr);
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->size(), (geom::point_t<int>{2, 1}));
+  EXPECT_EQ(hot, (geom::point_t<int>{1, 0}));
+  EXPECT_EQ(arrow->row(0)[0], 0x80800000u);  // premultiplied
+  EXPECT_EQ(arrow->row(0)[1], 0xFF00FF00u);
+  EXPECT_FALSE(none);  // the theme has no picture: no arrow, not the built-in one
+  EXPECT_EQ(themed.asked, (std::vector<std::string>{"default", "default"}));
 }
 
 std::vector<uint8_t> file_bytes(const char* path) {
