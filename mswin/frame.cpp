@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 
 #include "html/dom/element.h"
 #include "html/view/popup_place.h"
@@ -153,30 +151,21 @@ void finish_creation(window& w, frame_host& f, pal::window_handle h) {
     f.close_requested = 0;
     if (pal::is_window(h)) pal::send_message(h, pal::WM_CLOSE, f.close_wparam, 0);
   }
-  bool close = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(w.view_lock);
-    close = w.close_pending;
-  }
-  if (close && w.hwnd() == h && pal::is_window(h)) w.destroy_window();
+  if (w.close_is_pending() && w.hwnd() == h && pal::is_window(h)) w.destroy_window();
 }
 
 }  // namespace
 
 std::u16string frame_class_name(const char16_t* suffix) {
   std::u16string name = std::u16string(u"B-GLADE-FRAME") + (suffix ? suffix : u"");
-  static std::mutex lock;
-  static std::unordered_set<std::u16string> registered;
-  std::lock_guard guard(lock);
-  if (registered.insert(name).second) {
-    pal::window_class cls;
-    cls.name = name;
-    cls.style = pal::CS_HREDRAW | pal::CS_VREDRAW;
-    cls.procedure = frame_window_proc;
-    cls.cursor.theme_name = "default";
-    // The executable carries no frame icons here: the windows have none.
-    pal::register_class(cls);
-  }
+  pal::window_class cls;
+  cls.name = name;
+  cls.style = pal::CS_HREDRAW | pal::CS_VREDRAW;
+  cls.procedure = frame_window_proc;
+  cls.cursor.theme_name = "default";
+  // The executable carries no frame icons here: the windows have none. A class registered
+  // before stays as it is.
+  pal::register_class(cls);
   return name;
 }
 
@@ -293,14 +282,7 @@ intptr_t frame_window_proc(pal::window_handle h, uint32_t message, uintptr_t wpa
     return 0;
   }
   // A view that asked to close is destroyed once the message is done.
-  if (w && w->hwnd() == h) {
-    bool close = false;
-    {
-      std::lock_guard<std::recursive_mutex> lock(w->view_lock);
-      close = w->close_pending;
-    }
-    if (close && !(f && f->creating)) w->destroy_window();
-  }
+  if (w && w->hwnd() == h && !(f && f->creating) && w->close_is_pending()) w->destroy_window();
   return handled ? result : pal::default_window_procedure(h, message, wparam, lparam);
 }
 

@@ -329,13 +329,16 @@ class window : public html::view {
   tool::handle<gool::cursor> current_cursor;
   bool wake_timer = false;       // the 10 ms idle timer runs
   bool close_pending = false;    // destroy the window when the current message is done (view_lock)
+  // Whether the view asked to close (read under its lock, which is left before the window goes).
+  bool close_is_pending() {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    return close_pending;
+  }
   bool painting = false;         // a paint of this window runs
   bool has_tray_icon = false;
   uint8_t full_screen = 255;          // set while the engine keeps the window full screen
   uint8_t minimized_by_engine = 255;  // set from the engine's minimize until shown again
   bool animation_timer = false;       // the 10 ms animation timer runs
-  uint8_t scroll_guard = 255;         // set while scroll positions are applied
-  uint8_t scroll_update = 0;          // set while scroll-bar ranges are applied
   int32_t shown_command = 255;   // the last show command seen
   int32_t reported_state = -1;   // the state code the view was last told of
   uint32_t last_message_time = 0;

@@ -371,14 +371,8 @@ intptr_t child_window_proc(pal::window_handle h, uint32_t message, uintptr_t wpa
   intptr_t result = handle_window_message(h, message, wparam, lparam, &handled);
   // A view that asked to close is destroyed now. It is held while its lock is taken, and the lock
   // is left before the window goes: destroying it releases the view.
-  if (tool::handle<window> w = window::from_handle(h)) {
-    bool close = false;
-    {
-      std::lock_guard<std::recursive_mutex> lock(w->view_lock);
-      close = w->close_pending;
-    }
-    if (close) w->destroy_window();
-  }
+  if (tool::handle<window> w = window::from_handle(h))
+    if (w->close_is_pending()) w->destroy_window();
   return handled ? result : pal::default_window_procedure(h, message, wparam, lparam);
 }
 

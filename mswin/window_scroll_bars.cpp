@@ -16,19 +16,10 @@ gool::geom::point_t<int> client_size_of(pal::window_handle h) {
   return {r.width(), r.height()};
 }
 
-// Resets a byte for the duration of a scope.
-struct byte_scope {
-  byte_scope(uint8_t& b, uint8_t on) : b(b), was(b) { b = on; }
-  ~byte_scope() { b = was; }
-  uint8_t& b;
-  uint8_t was;
-};
-
 bool set_scroll_range(window& w, int bar, uint64_t range, bool disable_when_not_needed,
                       gool::geom::point_t<int>& client) {
   pal::window_handle h = w.hwnd();
   if (!h) return false;
-  byte_scope updating(w.scroll_update, 1);
   gool::geom::point_t<int> before = client_size_of(h);
   pal::scroll_info info;
   info.mask = pal::SIF_RANGE | pal::SIF_PAGE | (disable_when_not_needed ? pal::SIF_DISABLENOSCROLL : 0);
@@ -74,7 +65,6 @@ int window::set_scroll_pos(int x, int y) {
   int horizontal = pal::set_scroll_info(h, pal::SB_HORZ, info, true);
   // Any change counts, a move back to 0 as much as one away from it.
   if (horizontal == before.x && vertical == before.y) return horizontal;
-  byte_scope guard(scroll_guard, 1);
   html::element* root = root_element.ptr();
   if (!root || !current_document()) return horizontal;
   tool::handle<html::element> hold(root);

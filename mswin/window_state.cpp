@@ -52,11 +52,6 @@ namespace {
 // The style bits full screen and a custom frame keep; the rest is the frame's.
 constexpr uint32_t frame_keep_mask = 0x7F30FFFFu;
 
-void make_topmost(pal::window_handle h, bool on) {
-  pal::set_window_pos(h, on ? pal::HWND_TOPMOST : pal::HWND_NOTOPMOST, 0, 0, 0, 0,
-                      pal::SWP_NOMOVE | pal::SWP_NOSIZE | pal::SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 bool window::set_window_state(int32_t code) {
@@ -70,7 +65,7 @@ bool window::set_window_state(int32_t code) {
   if (code != state) {
     if (state == 5) {
       if (native_frame) pal::set_window_long(h, pal::GWL_STYLE, intptr_t((style & frame_keep_mask) | pal::WS_OVERLAPPEDWINDOW));
-      make_topmost(h, false);
+      set_topmost(false);
     } else if (state == 3 && is_resizable()) {
       pal::set_window_long(h, pal::GWL_STYLE, intptr_t(style | pal::WS_THICKFRAME));
     }
@@ -97,7 +92,7 @@ bool window::set_window_state(int32_t code) {
       full_screen = 1;
       style = uint32_t(pal::window_long(h, pal::GWL_STYLE));
       if (native_frame) pal::set_window_long(h, pal::GWL_STYLE, intptr_t((style & frame_keep_mask) | pal::WS_POPUP));
-      make_topmost(h, true);
+      set_topmost(true);
       pal::show_window(h, pal::SW_SHOWMAXIMIZED);
       break;
     default: break;
@@ -133,10 +128,7 @@ bool window::show() {
 bool window::is_active() {
   pal::window_handle h = hwnd();
   pal::window_handle active = pal::active_window();
-  if (!h || !active) return false;
-  for (pal::window_handle w = h; w; w = pal::parent_window(w))
-    if (w == active) return true;
-  return false;
+  return h && active && is_self_or_descendant(active, h);
 }
 
 bool window::contains_point(gool::geom::point_t<int> screen_pt) {

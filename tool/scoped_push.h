@@ -3,20 +3,11 @@
 #pragma once
 
 #include "tool/handle.h"
+#include "tool/scoped_value.h"
 
 namespace tool {
 
 template <typename T>
-class scoped_push {
- public:
-  scoped_push(handle<T>& slot, T* value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~scoped_push() { slot_ = saved_; }
-  scoped_push(const scoped_push&) = delete;
-  scoped_push& operator=(const scoped_push&) = delete;
-
- private:
-  handle<T>& slot_;
-  handle<T> saved_;
-};
+using scoped_push = scoped_value<handle<T>>;
 
 }  // namespace tool

@@ -3,6 +3,7 @@
 #include "gool/bitmap.h"
 #include "gool/cursor.h"
 #include "html/dom/document.h"
+#include "html/dom/resource_url.h"
 #include "html/view/load_directly.h"
 #include "html/view/view.h"
 #include "tool/async/internet.h"
@@ -26,10 +27,7 @@ tool::handle<gool::cursor> cursor_from(html::request* rq, tool::chars url, const
 tool::handle<gool::cursor> document_class::cursor(html::document* self, html::view* v, tool::chars url,
                                                   const gool::geom::point_t<int>* hot_spot) const {
   if (!v || url.empty()) return nullptr;
-  tool::string absolute = combine_url(base_url(self).to_string().view(), url);
-  tool::array<char> chars;
-  for (char c : absolute.view()) chars.push(c == '\\' ? '/' : c);
-  absolute = tool::string(tool::chars(chars.head(), chars.size()));
+  tool::string absolute = resource_url(self, url);
   if (const tool::handle<gool::cursor>* known = self->cursors.find(absolute)) return *known;
 
   tool::handle<html::request> rq(new html::request(absolute.view(), hot_spot ? DATA_IMAGE : DATA_CURSOR));

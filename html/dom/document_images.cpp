@@ -11,6 +11,7 @@
 #include "html/css/master_style.h"
 #include "html/dom/document.h"
 #include "html/dom/image_map.h"
+#include "html/dom/resource_url.h"
 #include "html/layout/image_block.h"
 #include "html/svg/svg_image.h"
 #include "html/view/load_directly.h"
@@ -39,13 +40,11 @@ bool started(uint8_t state) { return state != 0 && state != 0xFF; }
 
 // The text before the first '#' and the fragment after it; false when there is no '#'.
 bool split_fragment(tool::chars url, tool::chars& before, tool::chars& fragment) {
-  for (size_t i = 0; i < url.length; ++i)
-    if (url[i] == '#') {
-      before = tool::chars(url.start, i);
-      fragment = url.sub(i + 1);
-      return true;
-    }
-  return false;
+  const ptrdiff_t at = url.index_of('#');
+  if (at < 0) return false;
+  before = tool::chars(url.start, size_t(at));
+  fragment = url.sub(size_t(at) + 1);
+  return true;
 }
 
 // The part of a whole image that a URL fragment names.
@@ -207,14 +206,17 @@ bool fetch_record(const image_ref& ref, html::view* v, html::document* d, int de
 
 }  // namespace
 
+tool::string resource_url(html::document* d, tool::chars text) {
+  tool::string absolute = combine_url(d->base_url().to_string().view(), text);
+  absolute.replace_char('\\', '/');
+  return absolute;
+}
+
 html::image_ref document_class::image(html::document* self, tool::string& url) const {
   html::image_ref ref;
   ref.clear();
   if (url.view().empty()) return ref;
-  tool::string absolute = combine_url(base_url(self).to_string().view(), url.view());
-  tool::array<char> chars;
-  for (char c : absolute.view()) chars.push(c == '\\' ? '/' : c);
-  url = tool::string(tool::chars(chars.head(), chars.size()));
+  url = resource_url(self, url.view());
   if (self->parent() && self->view()) {
     html::document* root = root_of(self);
     if (root != self)

@@ -152,7 +152,8 @@ bool element::swap_with(html::element* other, html::view* v) {
   if (pa == pb) {
     html::element* p = pa.ptr();
     bool fast = ldata->width == other->ldata->width && ldata->height == other->ldata->height && ta == tb &&
-                computed_.ptr() == other->computed_.ptr() && ldata->is_valid() && other->ldata->is_valid();
+                computed_.ptr() == other->computed_.ptr() && ldata->is_valid() && other->ldata->is_valid() &&
+                !html::floats_ctx::holds_floats(p);  // floats are placed anew by the full relayout
     if (fast) {
       if (parent()) v->refresh_area(this, whole);
       if (other->parent()) v->refresh_area(other, whole);
@@ -167,8 +168,6 @@ bool element::swap_with(html::element* other, html::view* v) {
         }
       }
       exchange_in_layout_list(p, this, other);
-      // Floats the parent placed in the old order are let go; the parent then places them anew.
-      if (html::floats_ctx::children_moved(v, p)) p->reset_layout(v);
       p->ensure_measured(v);
       return true;
     }

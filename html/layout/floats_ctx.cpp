@@ -148,11 +148,9 @@ void floats_ctx::reset(html::view*) {
   right_boxes.clear();
 }
 
-bool floats_ctx::children_moved(html::view* v, html::element* owner) {
+bool floats_ctx::holds_floats(html::element* owner) {
   floats_ctx* ctx = of(owner, false);
-  if (!ctx || !ctx->has_floats()) return false;
-  ctx->reset(v);
-  return true;
+  return ctx && ctx->has_floats();
 }
 
 void floats_ctx::remove(html::element* e) {

@@ -46,9 +46,8 @@ class floats_ctx : public tool::resource {
   // Limits 0 and owner width − 1; drops the measures of every float's layout ancestors below the
   // owner, so that wrappers of floats are measured again; empties both lists.
   void reset(html::view* v);
-  // The owner's children moved in place: floats it placed in the old order are let go (reset).
-  // Answers whether there were any, so that the owner is laid out again to place them anew.
-  static bool children_moved(html::view* v, html::element* owner);
+  // Whether the owner placed floats in its last layout.
+  static bool holds_floats(html::element* owner);
   // Removes the element from the left list, else from the right list.
   void remove(html::element* e);
   // Place one float at y (owner coordinates); its position goes into its layout data.

@@ -34,6 +34,14 @@ namespace {
 using window_detail::native_window;
 using window_detail::shown_state;
 
+// A premultiplied B, G, R, A word in straight alpha (rounded).
+uint32_t straight_word(uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (!a) return 0;
+  auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return a << 24 | up((p >> 16) & 0xFF) << 16 | up((p >> 8) & 0xFF) << 8 | up(p & 0xFF);
+}
+
 std::string to_utf8(const std::u16string& text) {
   gchar* s = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()), glong(text.size()), nullptr,
                              nullptr, nullptr);
@@ -304,14 +312,12 @@ class gtk_driver final : public window_detail::window_driver {
     int stride = gdk_pixbuf_get_rowstride(pixbuf);
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x) {
-        uint32_t p = picture.at(x, y);
-        uint32_t a = p >> 24;
-        auto straight = [a](uint32_t c) { return guchar(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+        uint32_t p = straight_word(picture.at(x, y));
         guchar* out = rows + size_t(y) * size_t(stride) + size_t(x) * 4;
-        out[0] = straight((p >> 16) & 0xFF);
-        out[1] = straight((p >> 8) & 0xFF);
-        out[2] = straight(p & 0xFF);
-        out[3] = guchar(a);
+        out[0] = guchar(p >> 16);
+        out[1] = guchar(p >> 8);
+        out[2] = guchar(p);
+        out[3] = guchar(p >> 24);
       }
     return pixbuf;
   }
@@ -900,14 +906,6 @@ class gtk_driver final : public window_detail::window_driver {
 };
 
 gtk_driver* the_driver = nullptr;
-
-// A premultiplied B, G, R, A word in straight alpha (rounded).
-uint32_t straight_word(uint32_t p) {
-  const uint32_t a = p >> 24;
-  if (!a) return 0;
-  auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return a << 24 | up((p >> 16) & 0xFF) << 16 | up((p >> 8) & 0xFF) << 8 | up(p & 0xFF);
-}
 
 // The display service over GTK: the window layer's resolution, the theme's colours where the theme
 // names them (the rest of the scheme stays the headless one's), and its scroll-bar and check sizes.

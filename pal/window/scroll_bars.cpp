@@ -39,7 +39,9 @@ int bar_thickness() {
 
 int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool redraw) {
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
-  int thickness = bar_thickness();  // asked before the lock: the display may ask the layer
+  // Asked before the lock (the display may ask the layer), and only when the bar is set up: a
+  // position change keeps the thickness it has.
+  const int thickness = (info.mask & (SIF_RANGE | SIF_PAGE)) ? bar_thickness() : 0;
   auto& s = state();
   uint32_t old_style = 0, new_style = 0;
   int pos = 0;
