@@ -8,6 +8,7 @@
 #include "gool/path_image.h"
 #include "gool/process_services.h"
 #include "html/dom/name_tables.h"
+#include "mswin/popup.h"
 #include "mswin/window.h"
 #include "pal/image_decoder.h"
 
@@ -37,8 +38,9 @@ application::application() {
   // never waits for the names lock while holding its own.
   html::ensure_name_tables();
   register_behaviors();
-  // The child class and its messages; the popup classes come with the popups' own windows.
+  // The child class and its messages, then the popup classes.
   register_child_class();
+  register_popup_classes(true);
   register_windowed_behavior();
   image_decoder();
 }

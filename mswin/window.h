@@ -5,7 +5,8 @@
 // animation timer in window_state.cpp; native scroll bars, file dialogs, the modal step and the
 // media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
 // window_media.cpp; the layered and topmost styles in window_services.cpp; drag images in
-// window_drag_images.cpp; the dispatcher itself in window_proc*.cpp.
+// window_drag_images.cpp; popup windows in window_popups.cpp; the dispatcher itself in
+// window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
@@ -30,6 +31,7 @@ class bitmap;
 namespace mswin {
 
 class window_controls;
+class popup;
 
 // The child window class every engine document window uses.
 inline constexpr const char16_t* child_class_name = u"B-GLADE-CHILD";
@@ -302,6 +304,19 @@ class window : public html::view {
                         tool::handle<gool::image>& copy, tool::handle<gool::image>& no_drop) override;
   // A picture loaded synchronously through the window's loader; null when it cannot be loaded.
   tool::handle<gool::image> load_sign_image(tool::chars url);
+
+  // ---- Popups (window_popups.cpp; the popup window itself in popup.h)
+  // A popup window (type 2, or 3 for a tool popup) owned by this window for the element: its
+  // class by whether the element's style needs per-pixel alpha, placed by `place` and moved to the
+  // element's shadow box, shown without activation. Null when no window can be made.
+  html::popup* create_popup_window(html::element* e, html::element* anchor, int type,
+                                   std::function<gool::geom::rect_t<int>()> place, int placement_mode) override;
+  // The backend's popup object; null when the window has no backend to paint one.
+  virtual tool::handle<mswin::popup> make_popup();
+  // Refused while a popup's menu loop runs; the mouse is re-checked once a native popup went.
+  void close_popup(html::element* e, bool restore_focus) override;
+  // Moves each shown popup window whose element moved to the element's shadow box.
+  void reposition_child_windows() override;
 
   // ---- Dispatcher entries (window_proc*.cpp, window_state*.cpp)
   // WM_NCHITTEST of a custom frame: the document answers; handled tells whether it did.

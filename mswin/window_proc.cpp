@@ -8,6 +8,7 @@
 #include "gool/process_services.h"
 #include "html/dom/element.h"
 #include "mswin/application.h"
+#include "mswin/popup.h"
 #include "mswin/system_color.h"
 #include "mswin/view_input.h"
 #include "mswin/window.h"
@@ -319,6 +320,7 @@ void tear_down(window* w, std::optional<html::current_view_scope>& scope) {
   tool::handle<html::view> hold(w);
   w->detach();
   w->on_detach();
+  remove_popup_hook_when_idle();
   scope.reset();
 }
 

@@ -40,4 +40,11 @@ bool window::is_topmost() {
   return h && (uint32_t(pal::window_long(h, pal::GWL_EXSTYLE)) & pal::WS_EX_TOPMOST);
 }
 
+bool layered_update(pal::window_handle window, const pal::pixel_image& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  pal::window_rect at;
+  if (!pal::window_bounds(window, at)) return false;
+  return pal::update_layered_window(window, picture, at.left, at.top);
+}
+
 }  // namespace mswin

@@ -65,6 +65,8 @@ class window : public mswin::window {
   void on_size(gool::geom::point_t<int> size) override;
   void reset_surface() override { surface = nullptr; }
   int32_t target_code() override { return code; }
+  // A d2d::popup.
+  tool::handle<mswin::popup> make_popup() override;
   // "direct2d" at code 3, "direct2d-warp" at 2, "{unknown}" otherwise.
   tool::chars backend_name() override;
 

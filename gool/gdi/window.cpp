@@ -1,4 +1,4 @@
-// gdi::window's painting and the layered update it shares with popups.
+// gdi::window's painting, and the bitmap copies it shares with gdi::popup.
 #include "gool/gdi/window.h"
 
 #include <cairo.h>
@@ -8,17 +8,6 @@
 #include "pal/gdiplus/bitmap.h"
 #include "pal/window/window_geometry.h"
 #include "tool/scoped_value.h"
-
-namespace mswin {
-
-bool layered_update(pal::window_handle window, const pal::pixel_image& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
-  pal::window_rect at;
-  if (!pal::window_bounds(window, at)) return false;
-  return pal::update_layered_window(window, picture, at.left, at.top);
-}
-
-}  // namespace mswin
 
 namespace gdi {
 
@@ -34,8 +23,9 @@ struct paint_scope {
       : flag(painting, true), current(painting_surface, g) {}
 };
 
-// A premultiplied bitmap's pixels as a picture.
-pal::pixel_image picture_of(gp::bitmap* b) {
+}  // namespace
+
+pal::pixel_image bitmap_picture(gp::bitmap* b) {
   pal::pixel_image out;
   cairo_surface_t* s = b ? b->surface() : nullptr;
   if (!s) return out;
@@ -51,7 +41,17 @@ pal::pixel_image picture_of(gp::bitmap* b) {
   return out;
 }
 
-}  // namespace
+void copy_to_context(cairo_t* context, gp::bitmap* b, rect area) {
+  cairo_surface_t* s = b ? b->surface() : nullptr;
+  if (!context || !s) return;
+  cairo_surface_flush(s);
+  cairo_save(context);
+  cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(context, s, area.left, area.top);
+  cairo_rectangle(context, area.left, area.top, area.width(), area.height());
+  cairo_fill(context);
+  cairo_restore(context);
+}
 
 window::~window() { surface = nullptr; }
 
@@ -87,14 +87,7 @@ bool window::paint_dc(pal::paint_info& p, rect area) {
   paint_view(g, area);
   surface = saved;
   g = nullptr;
-  cairo_surface_t* s = bits->surface();
-  cairo_surface_flush(s);
-  cairo_save(p.context);
-  cairo_set_operator(p.context, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(p.context, s, area.left, area.top);
-  cairo_rectangle(p.context, area.left, area.top, area.width(), area.height());
-  cairo_fill(p.context);
-  cairo_restore(p.context);
+  copy_to_context(p.context, bits, area);
   return true;
 }
 
@@ -118,7 +111,7 @@ bool window::update_layered() {
   if (!root->ldata) root->layout_at_size(this, {client.width(), client.height()});
   paint_view(g, rect{0, 0, -1, -1});
   g = nullptr;
-  mswin::layered_update(h, picture_of(bits));
+  mswin::layered_update(h, bitmap_picture(bits));
   dirty_area = rect{0, 0, -1, -1};  // nothing left to paint
   return true;
 }

@@ -4,6 +4,8 @@
 // (mswin::layered_update, which skips an empty size).
 #pragma once
 
+#include <cairo.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -11,14 +13,9 @@
 #include "gool/gdi/graphics.h"
 #include "mswin/frame.h"
 #include "mswin/window.h"
+#include "mswin/window_services.h"
 #include "pal/window/paint.h"
 #include "tool/handle.h"
-
-namespace mswin {
-// Updates the layered window from the picture at the window's current top-left; nothing for a
-// picture of no width or height. False when nothing was updated.
-bool layered_update(pal::window_handle window, const pal::pixel_image& picture);
-}  // namespace mswin
 
 namespace html::tflow {
 class text_flow;
@@ -49,6 +46,11 @@ class glyph_places {
   size_t count_ = 0;
 };
 
+// A premultiplied bitmap's pixels as a picture.
+pal::pixel_image bitmap_picture(gp::bitmap* b);
+// Copies the bitmap into the context with its top-left at the area's.
+void copy_to_context(cairo_t* context, gp::bitmap* b, gool::geom::rect_t<int> area);
+
 class window : public mswin::window {
  public:
   explicit window(const html::window_params& params) : mswin::window(params) {}
@@ -75,6 +77,8 @@ class window : public mswin::window {
   virtual void set_transparency_mode(uint8_t mode);
   bool is_transparent() const { return transparency_mode != 0 && transparency_mode != 255; }
   tool::chars backend_name() override { return tool::chars("gdi+"); }
+  // A gdi::popup.
+  tool::handle<mswin::popup> make_popup() override;
   // The run's text shadows in list order at their offsets, then the run in the colour, as driver
   // strings (window_glyphs.cpp). False when the surface or the font is not this backend's.
   bool draw_glyph_run(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,

@@ -2,9 +2,17 @@
 #include "html/view/popup.h"
 
 #include "html/dom/element.h"
+#include "html/layout/element_extents.h"
 #include "html/view/view.h"
 
 namespace html {
+
+gool::geom::point_t<int> popup_window_origin(html::view* v, html::element* e) {
+  if (!v || !e) return {0, 0};
+  const gool::geom::point_t<int> at = e->view_position(v);
+  const gool::geom::rect_t<int> shadow = html::shadow_box(v, e, 0);
+  return {at.x + shadow.left, at.y + shadow.top};
+}
 
 popup::popup() { window_type = WINDOW_TYPE_POPUP; }
 popup::~popup() = default;

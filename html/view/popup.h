@@ -18,6 +18,10 @@ namespace html {
 class view;
 struct popup_placement;
 
+// Where a popup window's top-left lies in its view's coordinates: the element's shadow box corner
+// (the window shows the element with its outline and shadows).
+gool::geom::point_t<int> popup_window_origin(html::view* v, html::element* e);
+
 class popup : public tool::resource, public iwindow {
  public:
   popup();
@@ -52,6 +56,12 @@ class popup : public tool::resource, public iwindow {
   virtual void reposition();
   // The rectangle the placement gave last; empty before the first.
   gool::geom::rect_t<int> placed_rect{0, 0, -1, -1};
+
+  // The repaints of a native popup window: an area in the window's coordinates (or the whole
+  // window when `whole`), and an update at once. A popup without a native window answers false,
+  // and its owner's window repaints instead.
+  virtual bool repaint_window(const gool::geom::rect_t<int>& /*area*/, bool /*whole*/) { return false; }
+  virtual bool update_window() { return false; }
 
  private:
   tool::handle<html::element> root_;

@@ -379,7 +379,8 @@ class view : public tool::resource,
 
   // ---- Paint hooks (view_paint.cpp)
   // True when the element is not to be painted on the surface: an element in the popup state
-  // while the surface paints this view's own root tree (popups are painted by their windows).
+  // while the surface paints this view's own root tree or another popup's element (popups are
+  // painted by their windows).
   virtual bool skip_element_paint(gool::graphics* g, html::element* e, gool::geom::point_t<int> at);
   // The children step of an element's content layer (html/paint/element_paint.cpp).
   virtual void draw_children(html::element* e, gool::graphics* g, gool::geom::point_t<int> at);

@@ -34,8 +34,10 @@ constexpr uint32_t handler_flags[] = {flag_paint_background_handler, flag_paint_
 }  // namespace
 
 bool view::skip_element_paint(gool::graphics* g, html::element* e, gool::geom::point_t<int>) {
-  if (!g || !e || !(e->state & state_popup)) return false;
-  return g->painted_root && g->painted_root == root_element.ptr();
+  if (!g || !e || !(e->state & state_popup) || e == g->painted_root) return false;
+  // The root tree skips every popup; a popup window skips the popups opened inside its element.
+  html::element* root = g->painted_root;
+  return root && (root == root_element.ptr() || (root->state & state_popup));
 }
 
 view::handler_answer view::call_paint_handler(gool::graphics*, html::element*, paint_layer, gool::geom::point_t<int>) {

@@ -1,6 +1,7 @@
 // Repainting an element's area in the window that shows it (clipped by the ancestors that clip
 // their overflow, the whole window when a transform is in the way or the window always repaints
-// whole), and updating the window of an element at once.
+// whole; a native popup window repaints in its own coordinates), and updating the window of an
+// element at once.
 #include <algorithm>
 
 #include "html/css/style.h"
@@ -8,6 +9,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
+#include "html/view/popup.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -68,7 +70,13 @@ void view::refresh_element(html::element* e, const rect& area) {
   if (r.empty() && !full) return;
 
   for (html::element* x = target; x; x = x->parent()) {
-    if (has_own_window(x, this)) break;
+    if (html::popup* p = popup_window_of(x)) {
+      // A native popup window shows it: the area moves into that window's coordinates.
+      const gool::geom::point_t<int> origin = popup_window_origin(this, x);
+      if (p->repaint_window({r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y}, full))
+        return;
+      break;
+    }
     if (!visible(this, x)) return;
   }
 
@@ -87,7 +95,13 @@ void view::refresh_element(html::element* e, const rect& area) {
 void view::update_element_window(html::element* e) {
   tool::handle<html::view> hold(this);
   flush_updates_now();
-  (void)e;  // popup windows of their own come with the popup layer; this view's window updates
+  // The window of the nearest element up the owner chain that has one, else this view's.
+  for (html::element* x = e; x; x = x->owner_or_parent())
+    if (html::popup* p = popup_window_of(x)) {
+      tool::handle<html::popup> hold_popup(p);
+      if (p->update_window()) return;
+      break;
+    }
   update_now();
 }
 

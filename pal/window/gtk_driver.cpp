@@ -283,7 +283,16 @@ class gtk_driver final : public window_detail::window_driver {
 
   void restyled(const native_window& w) override {
     auto it = widgets.find(w.handle);
-    if (it != widgets.end() && it->second.top) apply_styles(it->second.top, w);
+    if (it == widgets.end() || !it->second.top) return;
+    // A window made layered before it is first shown (a popup with per-pixel alpha) can still get
+    // the screen's alpha visual; once realized its visual is fixed.
+    if ((w.ex_style & WS_EX_LAYERED) && !it->second.layered && !gtk_widget_get_realized(it->second.top)) {
+      it->second.layered = true;
+      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(it->second.top)))
+        gtk_widget_set_visual(it->second.top, rgba);
+      gtk_widget_set_app_paintable(it->second.top, TRUE);
+    }
+    apply_styles(it->second.top, w);
   }
 
   void caption_changed(window_handle w, const std::u16string& caption) override {
