@@ -82,7 +82,7 @@ void window::detach() {
   // After closing, so that a wake-up asked for while closing does not keep the timer.
   if (h && pal::is_window(h)) pal::kill_timer(h, idle_timer_id);
   wake_timer = false;
-  has_tray_icon = false;
+  if (tray_state == 1) remove_tray_icon();
 }
 
 bool window::activate(bool /*front*/) {

@@ -5,8 +5,8 @@
 // animation timer in window_state.cpp; native scroll bars, file dialogs, the modal step and the
 // media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
 // window_media.cpp; the layered and topmost styles in window_services.cpp; drag images in
-// window_drag_images.cpp; popup windows in window_popups.cpp; the dispatcher itself in
-// window_proc*.cpp.
+// window_drag_images.cpp; popup windows in window_popups.cpp; the tray icon in window_tray.cpp;
+// the dispatcher itself in window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "gool/geom.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
+#include "pal/cursor.h"
 #include "pal/window/paint.h"
 #include "pal/window/window.h"
 #include "tool/array.h"
@@ -176,6 +177,13 @@ class window : public html::view {
   bool is_maximizable() override;
   void set_icon(gool::image* icon) override;
   gool::image* icon() { return window_icon.ptr(); }
+  // ---- The notification-area icon (window_tray.cpp), identifier 0 of the window. Setting adds the
+  // icon the first time and modifies it after; a picture (asked for at 64 x 64) replaces the
+  // remembered one, a tooltip is cut to 128 units. Removing deletes it when added. Both answer
+  // true. The location is the icon's screen rectangle, false when it is not shown in a tray.
+  bool set_tray_icon(gool::image* icon, tool::wchars tooltip) override;
+  bool remove_tray_icon() override;
+  bool tray_icon_location(gool::geom::rect_t<int>& out) override;
   // Replaces the window controls for the kind (0 removes them). False without a document.
   virtual bool change_frame_kind(int32_t kind);
   void set_frame_kind(int32_t kind) override { change_frame_kind(kind); }
@@ -350,7 +358,8 @@ class window : public html::view {
     return close_pending;
   }
   bool painting = false;         // a paint of this window runs
-  bool has_tray_icon = false;
+  int8_t tray_state = -1;         // 1: the tray icon was added; 0 removed; -1 not set
+  pal::cursor_value tray_icon;   // the icon made for the tray; empty: none
   uint8_t full_screen = 255;          // set while the engine keeps the window full screen
   uint8_t minimized_by_engine = 255;  // set from the engine's minimize until shown again
   bool animation_timer = false;       // the 10 ms animation timer runs

@@ -947,6 +947,11 @@ class view : public tool::resource,
   virtual void set_icon_url(tool::chars url);
   virtual void set_icon(gool::image* /*icon*/) {}
   virtual void set_caption(tool::wchars /*text*/) {}
+  // The window's notification-area icon: set (a picture, a tooltip), removed, and where it is on the
+  // screen (inclusive edges). The base view has none: false.
+  virtual bool set_tray_icon(gool::image* /*icon*/, tool::wchars /*tooltip*/) { return false; }
+  virtual bool remove_tray_icon() { return false; }
+  virtual bool tray_icon_location(gool::geom::rect_t<int>& /*out*/) { return false; }
   // The window frame changed: media refreshed and the view sized again.
   virtual void refresh_frame();
   virtual void on_enter_size_move() { in_size_move = true; }

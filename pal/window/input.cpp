@@ -399,4 +399,11 @@ window_handle cursor_position(int& x, int& y) {
   return is_window(in.pointer_window) ? in.pointer_window : 0;
 }
 
+void note_pointer_outside(int x, int y) {
+  if (!on_main_thread()) return;
+  input_state& in = input();
+  in.pointer_x = x, in.pointer_y = y;
+  in.pointer_window = 0;
+}
+
 }  // namespace pal

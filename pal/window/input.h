@@ -85,6 +85,9 @@ int16_t async_key_state(int virtual_key);
 // The pointer's screen position as the last pointer event told it, standing in for GetCursorPos,
 // and the window it was over (0 when none or gone); (0, 0) before any event. Main thread only.
 window_handle cursor_position(int& x, int& y);
+// The pointer seen outside the layer's windows (a click on a tray icon) at a screen point: the
+// position the cursor query answers from now on, over no window. Main thread only.
+void note_pointer_outside(int x, int y);
 // Forgets every pressed key and button, toggle, click and wheel remainder, the pointer and a drag
 // of a window's frame under way.
 void reset_input_state();
