@@ -1,8 +1,10 @@
 // Fuzz target: frames and dialogs made, closed (during their creation too), destroyed and shown
-// modally, nested inside each other's messages, on the headless driver. Geometry comes from the
-// stream with its extremes; host procedures close their window or keep it, open and run another
-// dialog, or post the quit message, as the stream says. Every modal loop must give back what it
-// disabled: a window enabled before the loop is enabled after it. No nesting is left behind.
+// modally, nested inside each other's messages, on the headless driver; popups shown for their
+// elements, pressed, moved over and re-targeted, closed by presses elsewhere, by leaving the
+// application, by their timer and inside a menu loop. Geometry comes from the stream with its
+// extremes; host procedures close their window or keep it, open and run another dialog, or post
+// the quit message, as the stream says. Every modal loop must give back what it disabled: a window
+// enabled before the loop is enabled after it. No nesting, menu loop or popup window is left behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +12,14 @@
 #include <vector>
 
 #include "gool/application.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
 #include "html/view/window_params.h"
 #include "mswin/application.h"
 #include "mswin/message_loop.h"
+#include "mswin/popup.h"
 #include "mswin/window.h"
+#include "pal/window/focus.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/window.h"
@@ -38,7 +44,10 @@ reader* input = nullptr;
 std::vector<tool::handle<html::view>> made;
 int opened = 0;  // windows made during one input, bounded
 
-const std::string page = "<html><body style='margin:0'><div style='width:120px;height:40px'>x</div></body></html>";
+const std::string page =
+    "<html><body style='margin:0'><div id=a style='width:120px;height:40px'>x</div>"
+    "<div id=m style='width:60px;height:30px;background:#fff'><div id=s style='height:10px'>y</div></div>"
+    "<div id=r style='width:40px;height:20px;border-radius:4px;box-shadow:2px 2px 3px black'>z</div></body></html>";
 
 // A position: not set, inherit, small, negative or an extreme.
 int32_t position(reader& r) {
@@ -112,6 +121,64 @@ void run_modal(mswin::window* w) {
     if (pal::is_window(h) && !pal::is_window_enabled(h)) std::abort();
 }
 
+html::element* element_of(mswin::window* w, uint8_t pick) {
+  html::document* d = w ? w->current_document() : nullptr;
+  if (!d) return nullptr;
+  static const char16_t* const ids[] = {u"a", u"m", u"s", u"r"};
+  return d->element_by_id(tool::wchars(ids[pick % 4]));
+}
+
+// A popup window of any view made, picked by the stream; 0 when there is none.
+pal::window_handle popup_at(uint8_t pick) {
+  std::vector<pal::window_handle> all;
+  for (auto& v : made)
+    for (const tool::handle<html::popup>& p : v->child_popups)
+      if (auto* native = dynamic_cast<mswin::popup*>(p.ptr()); native && native->hwnd) all.push_back(native->hwnd);
+  return all.empty() ? 0 : all[pick % all.size()];
+}
+
+// One popup record: show, press or move over, close, or the messages that close popups.
+void popup_record(reader& r) {
+  mswin::window* w = window_at(r.byte());
+  switch (r.byte() % 8) {
+    case 0:
+    case 1:
+      if (w && w->hwnd())
+        w->show_popup(element_of(w, r.byte()), (r.byte() & 1) ? element_of(w, r.byte()) : nullptr,
+                      (r.byte() & 1) ? 2 : 3, r.byte() % 12, {r.byte(), r.byte()}, 1 + r.byte() % 4);
+      break;
+    case 2:
+    case 3: {
+      // Input over a popup or another window, through the queue (the hook sees it).
+      static const uint32_t codes[] = {pal::WM_LBUTTONDOWN, pal::WM_LBUTTONUP,     pal::WM_MOUSEMOVE,
+                                       pal::WM_RBUTTONDOWN, pal::WM_XBUTTONDBLCLK, pal::WM_MOUSEWHEEL,
+                                       pal::WM_MOUSEHWHEEL, pal::WM_NCLBUTTONDOWN};
+      pal::message m;
+      m.window = (r.byte() & 1) ? popup_at(r.byte()) : (w ? w->hwnd() : 0);
+      m.code = codes[r.byte() % 8];
+      m.lparam = pal::point_lparam(int(int8_t(r.byte())), int(int8_t(r.byte())));
+      if (m.window) pal::post_input(m);
+      break;
+    }
+    case 4:
+      if (w) w->close_popup(element_of(w, r.byte()), r.byte() & 1);
+      break;
+    case 5: pal::set_active_window((r.byte() & 1) && w ? w->hwnd() : 0); break;
+    case 6:
+      if (pal::window_handle h = popup_at(r.byte())) pal::send_message(h, pal::WM_TIMER, mswin::popup_timer_id, 0);
+      break;
+    default:
+      // A menu loop keeps every popup open while it runs.
+      if (pal::window_handle h = popup_at(r.byte())) {
+        pal::send_message(h, pal::WM_ENTERMENULOOP, 0, 0);
+        if (w) w->close_all_popups();
+        if (pal::is_window(h)) pal::send_message(h, pal::WM_EXITMENULOOP, 0, 0);
+        if (mswin::in_menu_loop()) std::abort();
+      }
+      break;
+  }
+}
+
 intptr_t host(uint64_t window, uint32_t message, uintptr_t, intptr_t, void*, bool* handled) {
   if (!input || !input->more()) return 0;
   if (message != pal::WM_SIZE && message != pal::WM_CLOSE && message != pal::WM_MOVE) return 0;
@@ -152,7 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input = &r;
   opened = 0;
   for (int records = 0; r.more() && records < 64; ++records) {
-    switch (r.byte() % 7) {
+    switch (r.byte() % 9) {
+      case 7:
+      case 8: popup_record(r); break;
       case 0: open(r, false); break;
       case 1: open(r, true); break;
       case 2:
@@ -174,5 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pump(1000);
   made.clear();
   if (mswin::nested_loop_guard::depth() != 0) std::abort();
+  // Popups go with their owners.
+  if (!pal::top_level_windows().empty()) std::abort();
   return 0;
 }
