@@ -1,10 +1,11 @@
-// The popup window: its classes and procedure, repaints, painting the element
-// it shows, moving to the element, and the end of its window.
+// The popup window: its classes and procedure, repaints, painting the element it shows, moving to
+// the element, and the end of its window.
 #include "mswin/popup.h"
 
 #include <atomic>
 
 #include "gool/graphics.h"
+#include "gool/rect_ops.h"
 #include "gool/resolution.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -27,20 +28,13 @@ using rect = gool::geom::rect_t<int>;
 std::atomic<bool> menu_loop{false};
 std::atomic<pal::window_handle> foreground{0};  // when the last popup was made
 
-rect united(const rect& a, const rect& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 // The popup a window's slot holds, counted for the message.
 tool::handle<popup> popup_of(pal::window_handle h) {
   intptr_t slot = pal::window_long(h, pal::GWLP_USERDATA);
   return tool::handle<popup>(reinterpret_cast<popup*>(slot));
 }
 
-// Unless it is a tool popup, the element's view closes the popup of the
-// element.
+// Unless it is a tool popup, the element's view closes the popup of the element.
 void auto_close(popup* p) {
   if (p->window_type == html::WINDOW_TYPE_TOOL) return;
   tool::handle<html::element> e(p->root());
@@ -55,8 +49,7 @@ bool register_popup_classes(bool on) {
   if (!on || registered.load()) return registered.load();
   pal::window_class plain;
   plain.name = popup_class_name;
-  // The drop shadow is the element's own here: the layer has no system shadow
-  // to ask for.
+  // The drop shadow is the element's own here: the layer has no system shadow to ask for.
   plain.style = pal::CS_DBLCLKS | pal::CS_HREDRAW | pal::CS_VREDRAW;
   plain.procedure = popup_window_proc;
   pal::window_class see_through = plain;
@@ -93,7 +86,7 @@ bool popup::is_layered() const {
 
 void popup::invalidate(const rect& r) {
   if (!hwnd || r.empty()) return;
-  dirty_area = united(dirty_area, r);
+  dirty_area = gool::geom::united(dirty_area, r);
   pal::window_rect area{r.left, r.top, r.right + 1, r.bottom + 1};
   pal::invalidate_rect(hwnd, &area);
 }
@@ -194,8 +187,8 @@ bool paint_popup_element(html::view* v, html::element* e, gool::graphics* g, poi
   html::current_view_scope current(v);
   if (!e->ldata) e->ensure_measured(v);
   if (!e->ldata || !(e->is_visible(v) || (e->state & html::state_popup))) return false;
-  // For the paint only: the element as the surface's root, the view as the
-  // resolution provider and the surface as the view's current one.
+  // For the paint only: the element as the surface's root, the view as the resolution provider and
+  // the surface as the view's current one.
   struct scope {
     html::view* v;
     gool::graphics* g;

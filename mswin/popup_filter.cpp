@@ -1,7 +1,6 @@
-// The popup hook: every message taken off the queue is offered to the views'
-// popups, newest view first. A press outside a view's popups closes them (the
-// press goes on to its window); mouse input over a popup is re-targeted to the
-// owner window, whose view hit-tests its popups first.
+// The popup hook: every message taken off the queue is offered to the views' popups, newest view
+// first. A press outside a view's popups closes them (the press goes on to its window); mouse input
+// over a popup is re-targeted to the owner window, whose view hit-tests its popups first.
 #include <mutex>
 
 #include "html/dom/element.h"
@@ -38,8 +37,7 @@ bool is_client_frame(html::view* v) {
   return w && w->current_frame_kind() == 0;
 }
 
-// The popup is moved to the end of the view's list, the top of its stacking
-// order.
+// The popup is moved to the end of the view's list, the top of its stacking order.
 void bring_to_top(html::view* v, popup* p) {
   {
     std::lock_guard<std::recursive_mutex> lock(v->popup_lock);
@@ -76,8 +74,8 @@ bool on_press(html::view* v, pal::message& m) {
 bool over_popup(html::view* v, const pal::message& m) { return find_popup(v, m.window) != nullptr; }
 
 bool popup_hook(pal::message& m) {
-  // The views are taken counted under the registry's lock and filtered outside
-  // it: closing popups runs events that may open or close views.
+  // The views are taken counted under the registry's lock and filtered outside it: closing popups
+  // runs events that may open or close views.
   tool::array<tool::handle<html::view>> views = html::view::snapshot_all();
   for (size_t i = views.size(); i-- > 0;)
     if (filter_popup_message(views[i], m)) break;

@@ -1,6 +1,5 @@
-// Which popup class a style needs: the see-through test of a computed style and
-// the further reasons for per-pixel alpha (rounded corners, an outline, a box
-// shadow).
+// Which popup class a style needs: the see-through test of a computed style and the further reasons
+// for per-pixel alpha (rounded corners, an outline, a box shadow).
 #include "html/css/gradient.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
@@ -10,8 +9,7 @@ namespace mswin {
 
 namespace {
 
-// Repeat modes that cover the box: repeat, stretch and expand (the low four
-// bits of the word).
+// Repeat modes that cover the box: repeat, stretch and expand (the low four bits of the word).
 bool covers(int32_t repeat, bool expand_too) {
   const int32_t mode = repeat == html::int_unset ? 0 : (repeat & 0xF);
   return mode == 0 || mode == 4 || (expand_too && mode == 5);
@@ -24,8 +22,8 @@ gool::image* image_of(const html::image_layer& layer) {
   return layer.image.rec ? layer.image.rec->img.ptr() : nullptr;
 }
 
-// A side counts when it has a border (a style other than none, a width) that is
-// not solid or has no visible colour.
+// A side counts when it has a border (a style other than none, a width) that is not solid or has no
+// visible colour.
 bool side_shows_through(const html::style* s, html::element* e, int side) {
   const int32_t style = s->border_styles[side];
   if (style == html::int_unset || style == 0 || !is_nonzero(s->border_width(side))) return false;
@@ -68,8 +66,7 @@ bool style_is_see_through(const html::style* s, html::element* e) {
 bool popup_needs_alpha(const html::style* s, html::element* e) {
   if (style_is_see_through(s, e)) return true;
   if (has_rounded_corner(s)) return true;
-  // An outline and a box shadow are drawn around the box, inside the window's
-  // shadow box.
+  // An outline and a box shadow are drawn around the box, inside the window's shadow box.
   if (s->outline_style != html::int_unset && s->outline_style != 0) return true;
   return s->box_shadow != nullptr;
 }

@@ -1,11 +1,9 @@
-// An engine window's popups: making the native window of a popup for an
-// element, closing one (never inside a menu loop), and keeping shown popups
-// over their elements.
+// An engine window's popups: making the native window of a popup for an element, closing one (never
+// inside a menu loop), and keeping shown popups over their elements.
 #include <mutex>
 
 #include "html/css/style.h"
 #include "html/dom/element.h"
-#include "html/layout/element_extents.h"
 #include "mswin/application.h"
 #include "mswin/popup.h"
 #include "mswin/window.h"
@@ -70,17 +68,14 @@ html::popup* window::create_popup_window(html::element* e, html::element* anchor
   p->size = r.empty() ? gool::geom::point_t<int>{0, 0} : gool::geom::point_t<int>{r.width(), r.height()};
   p->dirty_area = {0, 0, p->size.x - 1, p->size.y - 1};
   if (alpha) pal::set_window_long(h, pal::GWL_EXSTYLE, intptr_t(ex_style | pal::WS_EX_LAYERED));
-  const rect box = html::shadow_box(this, e, 5);
-  if (!box.empty())
-    pal::set_window_pos(h, 0, box.left, box.top, box.width(), box.height(), pal::SWP_NOZORDER | pal::SWP_NOACTIVATE);
+  p->move_to_element();
   // The window's reference, given back at WM_DESTROY.
   p->add_ref();
   pal::set_window_long(h, pal::GWLP_USERDATA, intptr_t(reinterpret_cast<uintptr_t>(p.ptr())));
   install_popup_hook();
 
   pal::show_window(h, pal::SW_SHOWNOACTIVATE);
-  // A new window is painted whole (the layer does not invalidate a window it
-  // shows).
+  // A new window is painted whole (the layer does not invalidate a window it shows).
   p->refresh();
   pal::update_window(h);
   // The window may already be gone: a handler of its first paint can close it.
@@ -98,8 +93,7 @@ void window::close_popup(html::element* e, bool restore_focus) {
 }
 
 void window::reposition_child_windows() {
-  // Windowed elements have no native child windows here yet: the popups follow
-  // their elements.
+  // Windowed elements have no native child windows here yet: the popups follow their elements.
   tool::array<tool::handle<html::popup>> entries;
   {
     std::lock_guard<std::recursive_mutex> lock(popup_lock);

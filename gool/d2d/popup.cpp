@@ -1,5 +1,4 @@
-// d2d::popup's painting into its window surface, into the layered window and
-// into a device context.
+// d2d::popup's painting into its window surface, into the layered window and into a device context.
 #include "gool/d2d/popup.h"
 
 #include <mutex>
@@ -11,7 +10,6 @@
 #include "mswin/application.h"
 #include "mswin/window_services.h"
 #include "pal/gfx2d/render_target.h"
-#include "tool/scoped_value.h"
 
 namespace d2d {
 
@@ -21,15 +19,13 @@ using gool::geom::rect_t;
 
 namespace {
 
-// What the element leaves unpainted: white on an opaque surface, nothing on a
-// transparent one.
+// What the element leaves unpainted: white on an opaque surface, nothing on a transparent one.
 void clear_for_element(graphics* g) {
   if (pg::render_target* t = g->target()) t->clear({1, 1, 1, g->is_transparent() ? 0.f : 1.f});
 }
 
-// Paints the element with its shadow box at the surface's top-left. Moving the
-// origin moves the clip box, which moving it back does not undo: the box is set
-// again to the whole popup.
+// Paints the element with its shadow box at the surface's top-left. Moving the origin moves the
+// clip box, which moving it back does not undo: the box is set again to the whole popup.
 void paint_element(graphics* g, html::element* e, html::view* v) {
   const rect_t<int> whole = g->clip_box();
   mswin::paint_popup_element(v, e, g, {0, 0});
@@ -57,7 +53,6 @@ bool popup::paint_surface() {
   tool::handle<html::element> e(root());
   tool::handle<html::view> v(owner_view());
   if (!e || !v) return false;
-  tool::scoped_value<bool> flag(painting, true);
   tool::handle<graphics> g(window_surface());
   if (!g || !g->target()) return false;
   g->begin_paint();
@@ -76,7 +71,6 @@ bool popup::paint_layered() {
   tool::handle<html::element> e(root());
   tool::handle<html::view> v(owner_view());
   if (!e || !v || !hwnd || size.x < 1 || size.y < 1) return false;
-  tool::scoped_value<bool> flag(painting, true);
   tool::handle<graphics> g(window_surface());
   if (!g) return false;
   tool::handle<offscreen_graphics> off(new offscreen_graphics(g, size));
@@ -115,7 +109,6 @@ bool popup::print_client(uintptr_t dc, const rect_t<int>&) {
   tool::handle<dc_graphics> g(new dc_graphics(context, rect_t<int>{0, 0, size.x - 1, size.y - 1}));
   if (!g->target()) return false;
   std::lock_guard<std::recursive_mutex> lock(v->view_lock);
-  tool::scoped_value<bool> flag(painting, true);
   g->begin_draw();
   paint_element(g, e, v);
   return g->end_draw() == pg::draw_ok;

@@ -1,12 +1,10 @@
-// gdi::popup's painting into the back buffer, into the layered window and into
-// a device context.
+// gdi::popup's painting into the back buffer, into the layered window and into a device context.
 #include "gool/gdi/popup.h"
 
 #include "gool/bitmap.h"
 #include "gool/gdi/window.h"
 #include "html/dom/element.h"
 #include "pal/gdiplus/bitmap.h"
-#include "tool/scoped_value.h"
 
 namespace gdi {
 
@@ -14,16 +12,7 @@ namespace {
 
 using rect = gool::geom::rect_t<int>;
 
-// The surface is installed as the popup's for one paint.
-struct surface_scope {
-  tool::handle<graphics>& slot;
-  surface_scope(tool::handle<graphics>& s, graphics* g) : slot(s) { slot = g; }
-  ~surface_scope() { slot = nullptr; }
-};
-
 }  // namespace
-
-popup::~popup() { surface = nullptr; }
 
 tool::handle<mswin::popup> window::make_popup() { return tool::handle<mswin::popup>(new gdi::popup()); }
 
@@ -35,15 +24,10 @@ bool popup::paint_dc(pal::paint_info& p, rect area) {
   if (area.empty()) return false;
   tool::handle<gp::bitmap> bits = gp::bitmap::create(area.width(), area.height(), gp::pixel_format::pargb32);
   if (!bits) return false;
-  // The plain class paints on white; a layered popup keeps what the element
-  // leaves transparent.
+  // The plain class paints on white; a layered popup keeps what the element leaves transparent.
   tool::handle<graphics> g = graphics::from_image(bits, is_layered() ? 0u : 0xFFFFFFFFu);
   if (!g || !g->gp_graphics()) return false;
-  {
-    tool::scoped_value<bool> flag(painting, true);
-    surface_scope scope(surface, g);
-    mswin::paint_popup_element(v, e, g, {-area.left, -area.top});
-  }
+  mswin::paint_popup_element(v, e, g, {-area.left, -area.top});
   g = nullptr;
   copy_to_context(p.context, bits, area);
   dirty_area = {0, 0, -1, -1};
@@ -58,11 +42,7 @@ bool popup::update_layered() {
   if (!bits) return false;
   tool::handle<graphics> g = graphics::from_image(bits, 0u);
   if (!g || !g->gp_graphics()) return false;
-  {
-    tool::scoped_value<bool> flag(painting, true);
-    surface_scope scope(surface, g);
-    mswin::paint_popup_element(v, e, g, {0, 0});
-  }
+  mswin::paint_popup_element(v, e, g, {0, 0});
   g = nullptr;
   mswin::layered_update(hwnd, bitmap_picture(bits));
   dirty_area = {0, 0, -1, -1};

@@ -1,10 +1,8 @@
-// gdi::popup: the GDI+ backend's popup window. It paints the element it shows
-// into a premultiplied bitmap of the painted area through a gdi::graphics and
-// copies it into the window's back buffer; a layered popup paints the whole
-// element and updates its layered window from the bitmap.
+// gdi::popup: the GDI+ backend's popup window. It paints the element it shows into a premultiplied
+// bitmap of the painted area through a gdi::graphics and copies it into the window's back buffer; a
+// layered popup paints the whole element and updates its layered window from the bitmap.
 #pragma once
 
-#include "gool/gdi/graphics.h"
 #include "mswin/popup.h"
 #include "tool/handle.h"
 
@@ -12,20 +10,15 @@ namespace gdi {
 
 class popup : public mswin::popup {
  public:
-  ~popup() override;
   tool::chars type_name() const override { return tool::chars("gdi::popup"); }
 
-  // The area (window coordinates, inclusive; inverted: the whole popup) drawn
-  // into a bitmap of its size, then into the paint's back buffer at its place.
-  // False without an element to paint.
+  // The area (window coordinates, inclusive; inverted: the whole popup) drawn into a bitmap of its
+  // size, then into the paint's back buffer at its place. False without an element to paint.
   bool paint_dc(pal::paint_info& paint, gool::geom::rect_t<int> area) override;
-  // The whole element into a window-sized picture given to the layered window;
-  // false without an element or a positive size.
+  // The whole element into a window-sized picture given to the layered window; false without an
+  // element or a positive size.
   bool update_layered() override;
   bool print_client(uintptr_t dc, const gool::geom::rect_t<int>& area) override;
-  void reset_surface() override { surface = nullptr; }
-
-  tool::handle<graphics> surface;  // the surface of the paint in progress
 };
 
 }  // namespace gdi

@@ -18,6 +18,7 @@
 
 #include "pal/display.h"
 #include "pal/window/focus.h"
+#include "pal/window/gtk_pixbuf.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
@@ -33,14 +34,6 @@ namespace {
 
 using window_detail::native_window;
 using window_detail::shown_state;
-
-// A premultiplied B, G, R, A word in straight alpha (rounded).
-uint32_t straight_word(uint32_t p) {
-  const uint32_t a = p >> 24;
-  if (!a) return 0;
-  auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return a << 24 | up((p >> 16) & 0xFF) << 16 | up((p >> 8) & 0xFF) << 8 | up(p & 0xFF);
-}
 
 std::string to_utf8(const std::u16string& text) {
   gchar* s = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()), glong(text.size()), nullptr,
@@ -311,24 +304,10 @@ class gtk_driver final : public window_detail::window_driver {
     g_list_free_full(list, g_object_unref);
   }
 
-  // A picture of premultiplied B, G, R, A words as a pixbuf of straight R, G, B, A bytes; null for
-  // an empty picture.
+  // A picture of premultiplied words as a pixbuf; null for an empty picture.
   static GdkPixbuf* pixbuf_of(const pixel_image& picture) {
-    if (picture.pixels.empty()) return nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width, picture.height);
-    if (!pixbuf) return nullptr;
-    guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < picture.height; ++y)
-      for (int x = 0; x < picture.width; ++x) {
-        uint32_t p = straight_word(picture.at(x, y));
-        guchar* out = rows + size_t(y) * size_t(stride) + size_t(x) * 4;
-        out[0] = guchar(p >> 16);
-        out[1] = guchar(p >> 8);
-        out[2] = guchar(p);
-        out[3] = guchar(p >> 24);
-      }
-    return pixbuf;
+    if (picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) return nullptr;
+    return window_detail::pixbuf_of_words(picture.width, picture.height, picture.pixels.data(), true);
   }
 
   void presented(window_handle w, const window_rect& area) override {
@@ -1013,7 +992,7 @@ class gtk_display final : public display_driver {
         out.pixels.resize(size_t(w) * size_t(h));
         for (int y = 0; y < h; ++y) {
           const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-          for (int x = 0; x < w; ++x) out.pixels[size_t(y) * size_t(w) + size_t(x)] = straight_word(row[x]);
+          for (int x = 0; x < w; ++x) out.pixels[size_t(y) * size_t(w) + size_t(x)] = window_detail::straight_word(row[x]);
         }
       }
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "pal/window/gtk_pixbuf.h"
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
@@ -39,24 +40,10 @@ std::string utf8_of(const std::u16string& text) {
   return out;
 }
 
-// A picture of straight B, G, R, A words as a pixbuf of R, G, B, A bytes; null for an empty one.
+// A picture of straight words as a pixbuf; null for an empty one.
 GdkPixbuf* pixbuf_of(const cursor_value& icon) {
-  if (icon.width < 1 || icon.height < 1 || icon.pixels.size() != size_t(icon.width) * size_t(icon.height))
-    return nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
-  if (!pixbuf) return nullptr;
-  guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < icon.height; ++y)
-    for (int x = 0; x < icon.width; ++x) {
-      uint32_t p = icon.pixels[size_t(y) * size_t(icon.width) + size_t(x)];
-      guchar* out = rows + size_t(y) * size_t(stride) + size_t(x) * 4;
-      out[0] = guchar(p >> 16);
-      out[1] = guchar(p >> 8);
-      out[2] = guchar(p);
-      out[3] = guchar(p >> 24);
-    }
-  return pixbuf;
+  if (icon.pixels.size() != size_t(icon.width) * size_t(icon.height)) return nullptr;
+  return window_detail::pixbuf_of_words(icon.width, icon.height, icon.pixels.data(), false);
 }
 
 // The status icon of a present icon, and what its clicks are posted as.

@@ -1,10 +1,8 @@
-// Popup windows of engine frames, headless, under both backends: the class a
-// style gets, the window made for an element (owned, never active, at the
-// element's shadow box, painting it), the hook re-targeting mouse input to the
-// owner and closing popups on presses elsewhere, closing on an application
-// switch and a foreground change, the menu loop that keeps popups open,
-// repaints routed to the popup window, popups following a moved owner, and the
-// hook's end with the last view.
+// Popup windows of engine frames, headless, under both backends: the class a style gets, the window
+// made for an element (owned, never active, at the element's shadow box, painting it), the hook
+// re-targeting mouse input to the owner and closing popups on presses elsewhere, closing on an
+// application switch and a foreground change, the menu loop that keeps popups open, repaints routed
+// to the popup window, popups following a moved owner, and the hook's end with the last view.
 #include "mswin/popup.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +86,7 @@ class popups : public ::testing::TestWithParam<int32_t> {
     for (const char* c = id; *c; ++c) s += char16_t(*c);
     return w->current_document()->element_by_id(s.view());
   }
-  // Shows the element of the id anchored to "anchor" (null: none) as a popup of
-  // the type.
+  // Shows the element of the id anchored to "anchor" (null: none) as a popup of the type.
   static mswin::popup* show(mswin::window* w, const char* id, int type = html::WINDOW_TYPE_POPUP,
                             const char* anchor = "anchor", int kind = 1) {
     html::element* e = el(w, id);
@@ -286,8 +283,7 @@ TEST_P(popups, TheTimerClosesPopupsWhenTheForegroundMovesElsewhere) {
   EXPECT_TRUE(is_popup(menu));
   EXPECT_TRUE(pal::kill_timer(h, mswin::popup_timer_id));  // it runs
   pal::set_timer(h, mswin::popup_timer_id, mswin::popup_timer_period_ms, nullptr);
-  // Another window of ours comes to the front without a press that the hook
-  // would see.
+  // Another window of ours comes to the front without a press that the hook would see.
   pal::set_active_window(other->hwnd());
   EXPECT_TRUE(is_popup(menu));
   pal::send_message(h, pal::WM_TIMER, mswin::popup_timer_id, 0);
@@ -374,8 +370,7 @@ TEST_P(popups, TheOwnerGoingTakesItsPopupsAndTheLastViewTheHook) {
     made.clear();
     pump();
   }
-  // The hook goes with the process's last view (views other tests of this run
-  // left keep it).
+  // The hook goes with the process's last view (views other tests of this run left keep it).
   EXPECT_EQ(mswin::popup_hook_installed(), !html::view::snapshot_all().is_empty());
 }
 
