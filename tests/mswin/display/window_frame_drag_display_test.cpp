@@ -111,7 +111,12 @@ class frame_drag_on_display : public ::testing::Test {
     button(true);
     if (!pump_until([&] { return pal::dragged_window() == window; })) return false;
     pump_until([] { return false; }, 100);  // the window manager takes the pointer
-    for (int step = 1; step <= 5; ++step) move_pointer(x + dx * step / 5, y + dy * step / 5);
+    // Each step is given time to reach the window manager and come back as a move of the window,
+    // so that the drag's step messages come while it runs even on a loaded machine.
+    for (int step = 1; step <= 5; ++step) {
+      move_pointer(x + dx * step / 5, y + dy * step / 5);
+      pump_until([] { return false; }, 30);
+    }
     button(false);
     return pump_until([&] { return pal::dragged_window() == 0; });
   }
