@@ -6,7 +6,6 @@
 #include "gool/bitmap.h"
 #include "gool/graphics.h"
 #include "gool/image_limits.h"
-#include "gool/process_services.h"
 #include "mswin/window.h"
 #include "tool/async/request.h"
 
@@ -31,7 +30,7 @@ void window::make_drag_images(gool::image* img, point& hot_spot, tool::handle<go
                               tool::handle<gool::image>& copy, tool::handle<gool::image>& no_drop) {
   point arrow_hot{0, 0};
   tool::handle<gool::bitmap> arrow = img ? gool::bitmap::from_arrow_cursor(arrow_hot) : nullptr;
-  gool::application* app = graphics_app ? graphics_app : gool::process_application();
+  gool::application* app = graphics_application();
   const point image_size = img ? img->size() : point{0, 0};
   if (!arrow || !app || image_size.x < 1 || image_size.y < 1) {
     html::view::make_drag_images(img, hot_spot, move, copy, no_drop);

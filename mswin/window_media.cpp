@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "gool/application.h"
-#include "gool/process_services.h"
 #include "mswin/system_metrics.h"
 #include "mswin/window.h"
 #include "pal/display.h"
@@ -147,7 +146,7 @@ void window::update_media_variables() {
                                                          : in.full_screen;
   in.monitors = int(list.size());
   in.physical_resolution = physical_resolution;
-  gool::application* app = graphics_app ? graphics_app : gool::process_application();
+  gool::application* app = graphics_application();
   in.supports_filters = app && app->supports_filters();
   in.supports_printing = app && app->supports_printing();
   tool::value os;

@@ -64,7 +64,7 @@ int view_run_reader::style_words::font_variant_caps() const {
 
 bool build_text_flow(html::view* v, html::element* paragraph, text_flow& flow,
                      tool::slice<html::node*> nodes) {
-  gool::application* app = v && v->graphics_app ? v->graphics_app : gool::process_application();
+  gool::application* app = v ? v->graphics_application() : gool::process_application();
   if (!app) return false;
   view_run_reader reader(v);
   return app->analyze_paragraph(reader, paragraph, flow, nodes);

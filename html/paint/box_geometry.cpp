@@ -34,8 +34,8 @@ void resolve_corner_radii(const html::style& s, html::view* v, html::element* e,
 }
 
 tool::handle<gool::path> new_path(html::view* v, gool::graphics* g) {
-  if (v && v->graphics_app)
-    if (tool::handle<gool::path> p = v->graphics_app->create_path()) return p;
+  if (gool::application* app = v ? v->graphics_application() : nullptr)
+    if (tool::handle<gool::path> p = app->create_path()) return p;
   return g ? g->create_path() : nullptr;
 }
 

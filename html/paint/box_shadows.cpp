@@ -46,7 +46,7 @@ gool::argb shadow_pixel(gool::argb colour, int32_t a) {
                           gool::pixel_blue(colour) * alpha / 255);
 }
 
-gool::application* application_of(html::view* v) { return v ? v->graphics_app : nullptr; }
+gool::application* application_of(html::view* v) { return v ? v->graphics_application() : nullptr; }
 
 // Draws the path in opaque white on the bitmap through a surface of the application.
 bool fill_white_path(html::view* v, gool::bitmap& b, const std::function<void(gool::path&)>& shape) {

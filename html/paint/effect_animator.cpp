@@ -35,7 +35,7 @@ constexpr const char* effect_names[] = {
 // of the surface being painted leaves its drawing with that surface only); else, when the backend
 // has none, one over the surface being painted.
 tool::handle<gool::graphics> picture_surface(html::view* v, gool::bitmap* b) {
-  gool::application* app = v ? v->graphics_app : nullptr;
+  gool::application* app = v ? v->graphics_application() : nullptr;
   if (!app || !b) return nullptr;
   tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(b, 0, true);
   if (!g && v->current_graphics) g = app->create_bitmap_graphics(v->current_graphics, b, 0);

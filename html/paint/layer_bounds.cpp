@@ -8,7 +8,6 @@
 #include "gool/application.h"
 #include "gool/filter_graph_builder.h"
 #include "gool/graphics.h"
-#include "gool/process_services.h"
 #include "html/css/style.h"
 #include "html/paint/filter_graph.h"
 #include "html/view/view.h"
@@ -71,7 +70,7 @@ bool paints_in_layer(html::view* v, const html::style& s) {
 
 bool view_runs_filters(html::view* v) {
   if (!v) return false;
-  gool::application* app = v->graphics_app ? v->graphics_app : gool::process_application();
+  gool::application* app = v->graphics_application();
   return app && app->supports_filters();
 }
 

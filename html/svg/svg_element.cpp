@@ -56,8 +56,7 @@ int32_t xlink_href_id() {
 }
 
 tool::handle<gool::path> new_svg_path(html::view* v) {
-  gool::application* app = v ? v->graphics_app : nullptr;
-  if (!app) app = gool::process_application();
+  gool::application* app = v ? v->graphics_application() : gool::process_application();
   return app ? app->create_path() : tool::handle<gool::path>();
 }
 

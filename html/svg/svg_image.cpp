@@ -29,8 +29,7 @@ namespace {
 using point = gool::geom::point_t<int>;
 
 gool::application* graphics_app_of(html::view* v) {
-  gool::application* app = v ? v->graphics_app : nullptr;
-  return app ? app : gool::process_application();
+  return v ? v->graphics_application() : gool::process_application();
 }
 
 bool same_theme(const tool::wstring& a, const tool::wstring& b) { return a.view() == b.view(); }

@@ -640,6 +640,8 @@ class view : public tool::resource,
   tool::wstring theme;
   // The graphics application whose memory fonts install_font adds to; none in a plain view.
   gool::application* graphics_app = nullptr;
+  // The application the view's own drawing uses: the borrowed one, else the process's.
+  gool::application* graphics_application() const;
 
   // ---- Loading documents (view_loading.cpp)
   // Loads a document from a URL that the router serves at once (a network URL answers false; its

@@ -3,6 +3,7 @@
 #include "gool/application.h"
 #include "gool/image.h"
 #include "gool/path.h"
+#include "gool/process_services.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/view/forwarded_object.h"
@@ -17,9 +18,13 @@ namespace {
 constexpr uint32_t notify_graphics_failure = 7;
 }  // namespace
 
+gool::application* view::graphics_application() const {
+  return graphics_app ? graphics_app : gool::process_application();
+}
+
 tool::handle<gool::path> view::create_path() {
-  if (!graphics_app) return nullptr;
-  return graphics_app->create_path();
+  gool::application* app = graphics_application();
+  return app ? app->create_path() : nullptr;
 }
 
 void view::set_host_callback(html::view_callback* cb) {

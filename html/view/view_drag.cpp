@@ -8,7 +8,6 @@
 #include "gool/graphics.h"
 #include "gool/image.h"
 #include "gool/image_limits.h"
-#include "gool/process_services.h"
 #include "html/dom/bookmark.h"
 #include "html/dom/element.h"
 #include "html/dom/element_states.h"
@@ -114,7 +113,7 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
   tool::handle<gool::bitmap> picture;
   const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
   if (!r.empty() && w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= gool::image_pixel_limit()) {
-    gool::application* app = graphics_app ? graphics_app : gool::process_application();
+    gool::application* app = graphics_application();
     picture = new gool::bitmap({int32_t(w), int32_t(h)}, true);
     tool::handle<gool::graphics> g =
         app && picture->is_valid() ? app->create_bitmap_bits_graphics(picture, 0, true) : nullptr;

@@ -5,7 +5,6 @@
 
 #include "gool/application.h"
 #include "gool/font.h"
-#include "gool/process_services.h"
 #include "html/css/length_value.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
@@ -28,7 +27,7 @@ int64_t size_in_millipoints(const length_value& l) {
 tool::handle<gool::font> view::get_font(html::style* s) {
   if (!s) s = default_style();
   if (auto* cached = dynamic_cast<gool::font*>(s->font.ptr())) return cached;
-  gool::application* app = graphics_app ? graphics_app : gool::process_application();
+  gool::application* app = graphics_application();
   html::style* fallback = default_style();
   tool::wstring family = s->font_family;
   if (family.is_empty())

@@ -219,6 +219,9 @@ bool update_layered_window(window_handle window, const pixel_image& picture, int
       std::memcpy(data + size_t(y) * size_t(stride), &picture.pixels[size_t(y) * size_t(picture.width)],
                   size_t(picture.width) * 4);
     cairo_surface_mark_dirty(w->frame);
+    // Inside a paint the layered picture is what the window shows: the end of the paint must not
+    // present the unused back buffer over it.
+    if (w->painting) w->presented_while_painting = true;
   }
   driver().presented(window, {0, 0, picture.width, picture.height});
   return true;

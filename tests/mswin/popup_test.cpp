@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "html/css/style.h"
+#include "tests/gool/picture_compare.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -372,6 +373,37 @@ TEST_P(popups, TheOwnerGoingTakesItsPopupsAndTheLastViewTheHook) {
   }
   // The hook goes with the process's last view (views other tests of this run left keep it).
   EXPECT_EQ(mswin::popup_hook_installed(), !html::view::snapshot_all().is_empty());
+}
+
+TEST_P(popups, ARoundedPopupWithAShadowOverAColouredOwner) {
+  const std::string page =
+      "<html style='background:#2050c0'><style>#menu{display:none} #menu:popup{display:block}</style>"
+      "<body style='margin:0'><div id=anchor style='margin:20px 0 0 20px; width:60px; height:20px'></div>"
+      "<div id=menu style='width:50px; height:40px; background:#fff; border-radius:8px; "
+      "box-shadow:3px 3px 4px rgba(0,0,0,0.6)'></div></body></html>";
+  mswin::window* w = frame(page);
+  ASSERT_TRUE(w);
+  mswin::popup* p = show(w, "menu");
+  ASSERT_TRUE(p);
+  pump();
+  pal::window_rect b;
+  ASSERT_TRUE(pal::window_bounds(p->hwnd, b));
+  // The popup with a margin of the owner's page around it, as the screen shows it.
+  const pal::window_rect area{b.left - 6, b.top - 6, b.right + 6, b.bottom + 6};
+  pal::pixel_image shot;
+  ASSERT_TRUE(pal::capture_screen_area(area, shot));
+  // The window holds the shadow box (blur plus offset on each side): the element's corner 7 pixels
+  // in; outside its rounded top-left corner the page shows, right of the box the shadow darkens it.
+  const int x0 = 6 + 7, y0 = 6 + 7;
+  EXPECT_EQ(shot.at(x0 + 25, y0 + 20), 0xFFFFFFFFu);
+  EXPECT_EQ(shot.at(x0, y0), 0xFF2050C0u);
+  const uint32_t shade = shot.at(x0 + 52, y0 + 20), page_blue = 0xC0;
+  EXPECT_LT(shade & 0xFF, page_blue * 3 / 4) << std::hex << shade;
+  png_io::picture actual;
+  actual.width = shot.width, actual.height = shot.height;
+  actual.pixels = shot.pixels;
+  const std::string name = GetParam() == 1 ? "popup_rounded_gdi" : "popup_rounded_d2d";
+  EXPECT_TRUE(gool_test::picture_matches_file(actual, std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/" + name + ".png", name));
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, popups, ::testing::Values(1, 3),
