@@ -3,6 +3,8 @@
 // nest scroll containers as deep as it likes) until an absolutely positioned one, a popup or the
 // top is reached.
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "html/css/style.h"
 #include "html/dom/document.h"
@@ -82,12 +84,21 @@ html::element* scrollable_ancestor(html::view* v, html::element* e) {
   return at;
 }
 
-// True when the element or one of its owners is a popup element, so it shows in a popup window.
-bool in_popup(html::element* e) {
-  for (; e; e = e->owner_or_parent())
-    if (e->state & state_popup) return true;
-  return false;
-}
+// Whether an element or one of its owners is a popup element, so it shows in a popup window. The
+// chains walked without a popup are remembered: the containers of one call share their ancestors,
+// and a deep nest would otherwise walk it once per level.
+struct popup_chains {
+  std::unordered_set<const html::element*> clear;
+  bool in_popup(html::element* e) {
+    std::vector<const html::element*> walked;
+    for (; e && !clear.count(e); e = e->owner_or_parent()) {
+      if (e->state & state_popup) return true;
+      walked.push_back(e);
+    }
+    clear.insert(walked.begin(), walked.end());
+    return false;
+  }
+};
 
 rect intersect(const rect& a, const rect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -130,6 +141,7 @@ bool element_class::scroll_child_into_view(html::element* self, html::view* v, h
 bool view::ensure_visible(html::element* container, rect target, bool align_top, int mode) {
   tool::handle<html::view> hold_view(this);
   tool::handle<html::element> c(container);
+  popup_chains chains;
   while (c) {
     const html::style* s = c->used_style(this, nullptr, 1);
     bool sx = s && scrolls(s->overflow_x), sy = s && scrolls(s->overflow_y);
@@ -161,7 +173,7 @@ bool view::ensure_visible(html::element* container, rect target, bool align_top,
       pos = {clamp_to(x, rx), clamp_to(y, ry)};
     }
     if (pos != old_pos) scroll_to(pos, c, mode, false, 0);
-    if ((s && enum_value(s->position) == position_absolute) || in_popup(c)) return true;
+    if ((s && enum_value(s->position) == position_absolute) || chains.in_popup(c)) return true;
     html::element* outer = scrollable_ancestor(this, c);
     if (!outer || outer == c) return false;  // the top: nothing encloses it
     // What stays visible of the target after this container's scroll.
