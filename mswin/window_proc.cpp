@@ -18,6 +18,7 @@
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
+#include "pal/window/scroll_bars.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 
@@ -167,8 +168,14 @@ bool scroll_bar_message(window* w, uint32_t message, uintptr_t wparam) {
   uint32_t code = 0;
   uint32_t request = pal::loword(wparam);
   if (!scroll_code(request, code)) return false;
-  // The layer has no native scroll bars to ask: the track position is the one the request carries.
+  // A drag's position is the bar's track position, which is not cut to the message's 16 bits.
   int32_t position = pal::hiword(wparam);
+  if (request == uint32_t(pal::SB_THUMBTRACK)) {
+    pal::scroll_info info;
+    info.mask = pal::SIF_TRACKPOS;
+    if (pal::get_scroll_info(w->hwnd(), message == pal::WM_VSCROLL ? pal::SB_VERT : pal::SB_HORZ, info))
+      position = info.track_pos;
+  }
   tool::handle<html::element> root = w->root_element;
   if (!root) return false;
   html::event_scroll evt(root, code, position, message == pal::WM_VSCROLL, 0, 0);

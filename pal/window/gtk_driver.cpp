@@ -212,6 +212,7 @@ class gtk_driver final : public window_detail::window_driver {
   static void post_scroll(GtkWidget* widget, int request, int position) {
     window_handle w = handle_of(widget);
     int bar = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "lx-bar"));
+    if (request == SB_THUMBTRACK) set_scroll_track_pos(w, bar, position);
     uintptr_t wparam = uintptr_t(make_long(request, position & 0xFFFF));
     post_message(w, bar == 0 ? WM_HSCROLL : WM_VSCROLL, wparam, 0);
   }

@@ -102,6 +102,17 @@ bool get_scroll_info(window_handle window, int bar, scroll_info& info) {
   return true;
 }
 
+bool set_scroll_track_pos(window_handle window, int bar, int pos) {
+  if (bar != SB_HORZ && bar != SB_VERT) return false;
+  auto& s = state();
+  std::lock_guard guard(s.lock);
+  auto* w = find_locked(s, window);
+  if (!w) return false;
+  scroll_info& b = w->bars[bar].info;
+  b.track_pos = std::clamp(pos, b.min, last_position(b));
+  return true;
+}
+
 scroll_bar_state scroll_bar_of(window_handle window, int bar) {
   if (bar != SB_HORZ && bar != SB_VERT) return {};
   auto& s = state();

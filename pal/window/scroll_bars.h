@@ -51,5 +51,9 @@ int set_scroll_info(window_handle window, int bar, const scroll_info& info, bool
 // Fills the parts the mask names; false for a dead handle or an unknown bar.
 bool get_scroll_info(window_handle window, int bar, scroll_info& info);
 scroll_bar_state scroll_bar_of(window_handle window, int bar);
+// The position a drag of the bar's thumb reached, kept within the bar's positions, for the
+// window to read with SIF_TRACKPOS (a 16-bit message word cannot carry it); false for a dead
+// handle or an unknown bar.
+bool set_scroll_track_pos(window_handle window, int bar, int pos);
 
 }  // namespace pal

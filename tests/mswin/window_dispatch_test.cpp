@@ -21,6 +21,7 @@
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
+#include "pal/window/scroll_bars.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -411,6 +412,32 @@ TEST_F(window_dispatch, MessageTable) {
     EXPECT_EQ(result, r.result) << r.name;
     ASSERT_TRUE(pal::is_window(h)) << r.name;
   }
+}
+
+TEST_F(window_dispatch, AThumbDragScrollsToTheBarsTrackPositionBeyondSixteenBits) {
+  probe_window* w = open();
+  ASSERT_NE(w, nullptr);
+  const std::string tall = "<html style='overflow:auto'><body style='margin:0'><div style='height:200000px'></div></body></html>";
+  ASSERT_TRUE(w->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(tall.data()), tall.size()), "about:tall"));
+  pump();
+  const pal::window_handle h = w->hwnd();
+  pal::scroll_info bar;
+  bar.mask = pal::SIF_RANGE | pal::SIF_PAGE;
+  bar.max = 199999, bar.page = 100;
+  pal::set_scroll_info(h, pal::SB_VERT, bar, false);
+  // The message word holds only the low 16 bits of 70000: the bar's track position holds it all.
+  ASSERT_TRUE(pal::set_scroll_track_pos(h, pal::SB_VERT, 70000));
+  bool handled = false;
+  send(h, pal::WM_VSCROLL, uintptr_t(pal::make_long(pal::SB_THUMBTRACK, 70000 & 0xFFFF)), 0, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(w->root_element->scroll_position().y, 70000);
+  // A track position past the end is kept at the last one.
+  EXPECT_TRUE(pal::set_scroll_track_pos(h, pal::SB_VERT, 500000));
+  pal::scroll_info read;
+  read.mask = pal::SIF_TRACKPOS;
+  ASSERT_TRUE(pal::get_scroll_info(h, pal::SB_VERT, read));
+  EXPECT_EQ(read.track_pos, 199900);
+  EXPECT_FALSE(pal::set_scroll_track_pos(h, 2, 0));
 }
 
 TEST_F(window_dispatch, WhoisAnswersTheRootAtTheGivenAddress) {
