@@ -403,7 +403,8 @@ TEST_P(popups, ARoundedPopupWithAShadowOverAColouredOwner) {
   actual.width = shot.width, actual.height = shot.height;
   actual.pixels = shot.pixels;
   const std::string name = GetParam() == 1 ? "popup_rounded_gdi" : "popup_rounded_d2d";
-  EXPECT_TRUE(gool_test::picture_matches_file(actual, std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/" + name + ".png", name));
+  const std::string reference = std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/" + name + ".png";
+  EXPECT_TRUE(gool_test::picture_matches_file(actual, reference, name));
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, popups, ::testing::Values(1, 3),

@@ -417,7 +417,8 @@ TEST_F(window_dispatch, MessageTable) {
 TEST_F(window_dispatch, AThumbDragScrollsToTheBarsTrackPositionBeyondSixteenBits) {
   probe_window* w = open();
   ASSERT_NE(w, nullptr);
-  const std::string tall = "<html style='overflow:auto'><body style='margin:0'><div style='height:200000px'></div></body></html>";
+  const std::string tall =
+      "<html style='overflow:auto'><body style='margin:0'><div style='height:200000px'></div></body></html>";
   ASSERT_TRUE(w->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(tall.data()), tall.size()), "about:tall"));
   pump();
   const pal::window_handle h = w->hwnd();
