@@ -25,6 +25,7 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tool/debug_output.h"
 
 namespace {
 
@@ -66,7 +67,10 @@ class probe_window : public mswin::window {
     ~scope() { --w.depth; }
   };
 
+  bool zero_size = false;  // the window answers a zero size, which the layer never gives
+
   void on_move() override { scope s(*this, "move"); }
+  point window_size() override { return zero_size ? point{0, 0} : mswin::window::window_size(); }
   void on_size(point size) override {
     scope s(*this, "size " + std::to_string(size.x) + " " + std::to_string(size.y));
     mswin::window::on_size(size);
@@ -492,6 +496,24 @@ TEST_F(window_dispatch, IdleAndTrayMessagesReachTheView) {
       EXPECT_EQ(w->tray_point, (point{cx, cy})) << r.lparam;
     }
   }
+}
+
+TEST_F(window_dispatch, AModalLoopOfAZeroSizeWindowIsRefused) {
+  probe_window* w = open(pal::WS_POPUP, 0, 0, false);
+  ASSERT_NE(w, nullptr);
+  static std::string said;
+  said.clear();
+  const tool::debug_output_pair before =
+      tool::set_debug_output({[](void*, unsigned, unsigned, const char16_t* text, size_t length) {
+                                for (size_t i = 0; i < length; ++i) said += char(text[i]);
+                              },
+                              nullptr});
+  w->zero_size = true;
+  w->dialog_result = tool::value(1);
+  EXPECT_FALSE(w->show_modal());
+  tool::set_debug_output(before);
+  EXPECT_NE(said.find("dialog window of zero size"), std::string::npos) << said;
+  EXPECT_FALSE(pal::is_window_visible(w->hwnd()));  // never shown
 }
 
 TEST_F(window_dispatch, MessagesForAWindowWithoutAViewDoNothing) {
