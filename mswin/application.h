@@ -10,7 +10,10 @@
 #include <mutex>
 
 #include "gool/application.h"
+#include "gool/print_target.h"
+#include "html/view/printer_info.h"
 #include "mswin/switches.h"
+#include "pal/window/window.h"
 #include "tool/array.h"
 #include "tool/critical_section.h"
 #include "tool/hash_table.h"
@@ -67,6 +70,16 @@ class application : public gool::application {
   // The platform image decoder, made on the first call and kept; null when it cannot be made.
   tool::resource* imaging_factory() override;
   pal::image_decoder* image_decoder() const;
+
+  // Printing (application_printing.cpp). The installed printers, the default first; null when
+  // there is none.
+  tool::handle<html::printer_list> printers();
+  // The target of the printer with that id (exactly); with an empty id the print dialog over the
+  // owner, or without an owner the default printer. Null when nothing matches, the dialog is
+  // cancelled or the printer has no settings.
+  tool::handle<gool::print_target> select_printer(pal::window_handle owner, tool::wchars id);
+  // A new empty print target of the backend (the GDI one here).
+  bool create_print_target(tool::handle<gool::print_target>& out) override;
 
   // Font bytes registered from memory, by family name.
   tool::hash_table<tool::wstring, tool::array<tool::array<tool::byte>>> memory_fonts{32};

@@ -3,6 +3,7 @@
 
 #include "gool/d2d/bitmap_graphics.h"
 #include "gool/d2d/path.h"
+#include "gool/d2d/print_target.h"
 #include "gool/d2d/window.h"
 #include "mswin/frame.h"
 #include "html/layout/text_layout_block.h"
@@ -67,6 +68,11 @@ bool application::create_dialog(tool::handle<html::view>& out, const html::windo
   tool::handle<mswin::dialog<d2d::window>> d(new mswin::dialog<d2d::window>(params));
   out = d.ptr();
   return d->create(params);
+}
+
+bool application::create_print_target(tool::handle<gool::print_target>& out) {
+  out = new d2d_print_target();
+  return true;
 }
 
 bool application::create_dx_window(tool::handle<html::view>& out, const html::window_params& params,

@@ -45,6 +45,8 @@ class application : public mswin::application {
   // when it has no window (the object is handed out all the same).
   bool create_frame(tool::handle<html::view>& out, const html::window_params& params) override;
   bool create_dialog(tool::handle<html::view>& out, const html::window_params& params) override;
+  // A new empty d2d::d2d_print_target.
+  bool create_print_target(tool::handle<gool::print_target>& out) override;
   // A d2d::dx_window drawing into the host's surface (an image surface); false without one.
   bool create_dx_window(tool::handle<html::view>& out, const html::window_params& params,
                         void* swap_chain) override;

@@ -89,10 +89,33 @@ tool::handle<graphics> graphics::from_image(bitmap* b) {
   return g;
 }
 
+bool graphics::attach_context(cairo_t* dc) {
+  cr = cairo_create(cairo_get_target(dc));
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_get_matrix(dc, &base);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(dc, &x1, &y1, &x2, &y2);
+  w = int(std::min(std::ceil(x2), 1048576.0)), h = int(std::min(std::ceil(y2), 1048576.0));
+  set_device_matrix(nullptr);
+  return w > 0 && h > 0;
+}
+
+void graphics::set_device_matrix(const cairo_matrix_t* m) {
+  if (!m) {
+    cairo_set_matrix(cr, &base);
+    return;
+  }
+  cairo_matrix_t r;
+  cairo_matrix_multiply(&r, m, &base);
+  cairo_set_matrix(cr, &r);
+}
+
 tool::handle<graphics> graphics::from_dc(cairo_t* dc) {
   if (!dc || cairo_status(dc) != CAIRO_STATUS_SUCCESS) return nullptr;
   tool::handle<graphics> g(new graphics());
-  if (!g->attach(cairo_get_target(dc))) return nullptr;
+  cairo_surface_t* target = cairo_get_target(dc);
+  const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
+  if (!(image ? g->attach(target) : g->attach_context(dc))) return nullptr;
   return g;
 }
 
@@ -110,7 +133,7 @@ void graphics::apply_clip() {
   cairo_reset_clip(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   auto clip_nothing = [this] {
-    cairo_identity_matrix(cr);
+    set_device_matrix(nullptr);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, 0, 0);
     cairo_clip(cr);
@@ -131,7 +154,7 @@ bool graphics::prepare() {
   const gfx2d::matrix_3x2f m = device_matrix();
   if (!m.invertible()) return false;
   cairo_matrix_t cm = m.to_cairo();
-  cairo_set_matrix(cr, &cm);
+  set_device_matrix(&cm);
   cairo_set_antialias(cr, aliased(st.smoothing) ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_new_path(cr);
@@ -141,7 +164,7 @@ bool graphics::prepare() {
 status graphics::clear(argb c) {
   if (!cr) return last = status::wrong_state;
   if (!clip_applied) apply_clip();
-  cairo_identity_matrix(cr);
+  set_device_matrix(nullptr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                         (c & 0xFF) / 255.0, (c >> 24) / 255.0);
@@ -339,12 +362,12 @@ bool graphics::trace(const gfx2d::path_geometry& g, const gfx2d::matrix_3x2f& m,
   if (std::fabs(box.left) < device_limit && std::fabs(box.top) < device_limit &&
       std::fabs(box.right) < device_limit && std::fabs(box.bottom) < device_limit) {
     cairo_matrix_t cm = m.to_cairo();
-    cairo_set_matrix(cr, &cm);
+    set_device_matrix(&cm);
     return g.trace(cr, for_fill);
   }
   if (!for_fill) return false;
   const float l = -1024, t = -1024, r = float(w) + 1024, b = float(h) + 1024;
-  cairo_identity_matrix(cr);
+  set_device_matrix(nullptr);
   cairo_new_path(cr);
   for (const gfx2d::polygon& p : g.flatten(m, gfx2d::default_flattening_tolerance)) {
     const gfx2d::polygon c = cut(p, l, t, r, b);
@@ -529,7 +552,7 @@ status graphics::draw_image_rect_rect(bitmap* img, rect_f d, rect_f s,
       std::fabs(reach.bottom) > device_limit)
     return last = status::invalid_parameter;
   cairo_matrix_t wm = m.to_cairo();
-  cairo_set_matrix(cr, &wm);
+  set_device_matrix(&wm);
   cairo_pattern_t* p = cairo_pattern_create_for_surface(img->surface());
   // Source pixels map onto the destination: destination = (source - s.xy) * scale + d.xy.
   const double sx = d.width / s.width, sy = d.height / s.height;

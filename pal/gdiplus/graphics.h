@@ -131,6 +131,11 @@ class graphics : public tool::resource_x<graphics> {
 
   graphics() = default;
   bool attach(cairo_surface_t* s);
+  // Draws on a context's surface of any kind through its transformation (a printer's page): the
+  // context's user space is this surface's device space, as large as its clip.
+  bool attach_context(cairo_t* dc);
+  // The matrix from this surface's device space to the target's (identity but for a context's).
+  void set_device_matrix(const cairo_matrix_t* m);
   // World → cairo device space, with the pixel offset.
   gfx2d::matrix_3x2f device_matrix() const;
   // Sets the clip, matrix and antialiasing for a primitive; false when nothing may be drawn.
@@ -148,6 +153,7 @@ class graphics : public tool::resource_x<graphics> {
   cairo_t* cr = nullptr;
   tool::handle<bitmap> target;
   int w = 0, h = 0;
+  cairo_matrix_t base{1, 0, 0, 1, 0, 0};
   state st;
   std::vector<saved> stack;
   uint32_t next_id = 1;

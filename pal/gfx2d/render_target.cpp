@@ -410,7 +410,9 @@ tool::handle<bitmap_render_target> bitmap_render_target::create(int w, int h) {
 bool dc_render_target::bind_dc(cairo_t* dc, int left, int top, int right, int bottom) {
   if (!dc) return false;
   cairo_surface_t* s = cairo_get_target(dc);
-  if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  // Image surfaces, and the recording surfaces that stand in for a printed page's command list.
+  const cairo_surface_type_t type = cairo_surface_get_type(s);
+  if (type != CAIRO_SURFACE_TYPE_IMAGE && type != CAIRO_SURFACE_TYPE_RECORDING) return false;
   return attach(s, left, top, right - left, bottom - top);
 }
 

@@ -186,7 +186,7 @@ class dc_render_target : public render_target {
  public:
   dc_render_target() = default;
   // Draws into the context's surface at the rectangle [left, right) × [top, bottom); false when
-  // the context has no image surface or the rectangle is empty.
+  // the context has neither an image nor a recording surface, or the rectangle is empty.
   bool bind_dc(cairo_t* dc, int left, int top, int right, int bottom);
 };
 
