@@ -354,6 +354,9 @@ class gtk_driver final : public window_detail::window_driver {
   }
 
   void activate(window_handle w) override {
+    // The window manager has just given it the focus: a request of ours now would reach the window
+    // manager late and bring the window back after the user has moved on.
+    if (w == focused_by_manager) return;
     auto it = widgets.find(w);
     if (it != widgets.end() && it->second.top && gtk_widget_get_visible(it->second.top))
       gtk_window_present(GTK_WINDOW(it->second.top));
@@ -654,9 +657,14 @@ class gtk_driver final : public window_detail::window_driver {
   static gboolean on_focus_in(GtkWidget* widget, GdkEventFocus*, gpointer self_ptr) {
     window_handle w = handle_of(widget);
     auto* self = static_cast<gtk_driver*>(self_ptr);
+    ++focus_ins;
     if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
       gtk_im_context_focus_in(it->second.im);
-    if (active_window() != w) set_active_window(w);
+    if (active_window() != w) {
+      self->focused_by_manager = w;
+      set_active_window(w);
+      self->focused_by_manager = 0;
+    }
     return FALSE;
   }
 
@@ -666,13 +674,20 @@ class gtk_driver final : public window_detail::window_driver {
     auto* self = static_cast<gtk_driver*>(self_ptr);
     if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
       gtk_im_context_focus_out(it->second.im);
+    // Decided once the events already queued are handled: the focus may have come back to the
+    // window meanwhile (the window manager bounced it through another of ours), and then it stays.
+    struct focus_left {
+      window_handle was;
+      uint64_t focus_ins;
+    };
     g_idle_add(
         [](gpointer data) -> gboolean {
-          window_handle was = reinterpret_cast<window_handle>(data);
-          if (active_window() == was) set_active_window(0);
+          auto* left = static_cast<focus_left*>(data);
+          if (active_window() == left->was && focus_ins == left->focus_ins) set_active_window(0);
+          delete left;
           return G_SOURCE_REMOVE;
         },
-        reinterpret_cast<gpointer>(w));
+        new focus_left{w, focus_ins});
     return FALSE;
   }
 
@@ -887,6 +902,8 @@ class gtk_driver final : public window_detail::window_driver {
   std::vector<std::pair<GdkEventSequence*, touch_point>> touches;  // touch-screen fingers down
   int next_touch_id = 1;
   int scale = 1;
+  window_handle focused_by_manager = 0;  // the top-level whose focus-in is being handled
+  static inline uint64_t focus_ins = 0;  // focus-in events of our top-levels so far
   guint drag_poll = 0;  // the timeout watching the button of a drag the window manager runs
   int drag_button = 1;
 

@@ -1,7 +1,8 @@
 // The GTK driver on a real X server (run through scripts/with-display: Xvfb with openbox): the
 // monitor, the style mapping read back from GTK, frame extents, presented pixels on the screen and
 // XTest input reaching the window procedures, capture across windows, and native scroll bars
-// whose clicks come back as scroll requests.
+// whose clicks come back as scroll requests; the window manager's focus changes setting the active
+// window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -381,6 +382,75 @@ TEST_F(on_display, TheCapturingWindowHearsAReleaseOutside) {
   heard.clear();
   set_capture(b);
   EXPECT_TRUE(heard_code(a, WM_CAPTURECHANGED));
+}
+
+// The window manager's focus changes as GDK reports them to a top-level, made up by the test.
+void report_focus(window_handle w, bool in) {
+  GdkEvent* e = gdk_event_new(GDK_FOCUS_CHANGE);
+  e->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtk_widget_of(w))));
+  e->focus_change.in = in;
+  e->focus_change.send_event = TRUE;
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+}
+
+// Asks the window manager to activate a top-level, as a pager would.
+void ask_activation(window_handle w) {
+  Display* d = xdisplay();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(gtk_widget_of(w)));
+  e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
+
+// Whether the top-level has had GTK's focus and the activation for the last 200 ms.
+bool settled_on(window_handle w) {
+  auto since = std::chrono::steady_clock::now();
+  return pump_until([&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_of(w))) || active_window() != w) since = now;
+    return now - since > std::chrono::milliseconds(200);
+  });
+}
+
+TEST_F(on_display, TheWindowManagersFocusChangesActivateWithoutRequestsOfOurOwn) {
+  window_handle a = shown(100, 500, 150, 100), b = shown(350, 500, 150, 100), c = shown(600, 500, 150, 100);
+  // Each window asked for the activation as it was shown; the window manager handles those
+  // requests and this one in turn, and the focus settles (had each focus-in asked again, two
+  // windows would take the focus from each other for ever).
+  ask_activation(c);
+  ASSERT_TRUE(settled_on(c)) << "the focus does not settle";
+  heard.clear();
+  // The focus goes through another of our windows and comes back before the loop is idle: the
+  // application never lost the activation.
+  report_focus(c, false);
+  report_focus(a, true);
+  report_focus(a, false);
+  report_focus(c, true);
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(active_window(), c);
+  for (const recorded& r : heard) EXPECT_FALSE(r.code == WM_ACTIVATEAPP && r.wparam == 0) << "window " << r.window;
+
+  // A window the window manager focused is not asked for again: a request of ours would reach the
+  // window manager after the next change (to b here) and focus the window once more.
+  report_focus(c, false);
+  report_focus(a, true);
+  EXPECT_EQ(active_window(), a);
+  int focus_ins_of_a = 0;
+  g_signal_connect(gtk_widget_of(a), "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) {
+                     ++*static_cast<int*>(count);
+                     return FALSE;
+                   }),
+                   &focus_ins_of_a);
+  ask_activation(b);
+  ASSERT_TRUE(settled_on(b));
+  EXPECT_EQ(focus_ins_of_a, 0);
 }
 
 }  // namespace
