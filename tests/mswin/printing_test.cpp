@@ -258,4 +258,19 @@ TEST(print_page_dips, PageSizeAndScale) {
   EXPECT_FALSE(d2d::print_page_dips(empty, size, scale));
 }
 
+TEST(d2d_print_ticket, TheTargetsSettingsElseItsPrintersOwn) {
+  d2d::d2d_print_target t;
+  tool::array<tool::byte> ticket;
+  t.printer_name = tool::wstring(u"Nobody");
+  EXPECT_EQ(uint32_t(t.print_ticket(ticket)), 0x80004005u);
+  EXPECT_TRUE(ticket.is_empty());
+  t.printer_name = tool::wstring(u"Fake Default Printer");
+  EXPECT_EQ(t.print_ticket(ticket), 0);
+  const std::string text(reinterpret_cast<const char*>(ticket.head()), ticket.length());
+  EXPECT_NE(text.find("Fake Default Printer"), std::string::npos) << text;
+  t.device_mode = tool::array<tool::byte>(reinterpret_cast<const tool::byte*>("[x]\n"), 4);
+  EXPECT_EQ(t.print_ticket(ticket), 0);
+  EXPECT_EQ(ticket.length(), 4u);
+}
+
 }  // namespace
