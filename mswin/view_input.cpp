@@ -3,11 +3,9 @@
 // words the view reads.
 #include "mswin/view_input.h"
 
-#include <vector>
-
 #include "html/view/event.h"
-#include "html/view/touch_contact.h"
 #include "html/view/view.h"
+#include "mswin/raw_input.h"
 #include "mswin/window.h"
 #include "mswin/window_services.h"
 #include "pal/window/focus.h"
@@ -135,15 +133,7 @@ bool dispatch_view_input(html::view* v, pal::window_handle window, uint32_t mess
   }
   switch (message) {
     case pal::WM_TIMER: handled = v->on_timer(uint64_t(wparam)); return true;
-    case pal::WM_INPUT: {
-      // A frame of touch contacts: the fingers down now, none when the last one left.
-      std::vector<pal::touch_point> frame;
-      if (!pal::touch_frame(lparam, frame)) return true;
-      tool::array<html::touch_contact> contacts;
-      for (const pal::touch_point& p : frame) contacts.push(html::touch_contact{p.id, p.x, p.y});
-      v->on_touchpad_contacts(contacts, key_state_now());
-      return true;
-    }
+    case pal::WM_INPUT: on_raw_input(lparam, v); return true;
     case pal::WM_SIZE: {
       if (wparam == uintptr_t(pal::SIZE_MINIMIZED)) {
         v->on_size({0, 0});

@@ -9,6 +9,7 @@
 #include "html/dom/element.h"
 #include "mswin/application.h"
 #include "mswin/popup.h"
+#include "mswin/raw_input.h"
 #include "mswin/system_color.h"
 #include "mswin/view_input.h"
 #include "mswin/window.h"
@@ -272,6 +273,7 @@ intptr_t dispatch(window* w, pal::window_handle h, uint32_t message, uintptr_t w
     case pal::WM_NCHITTEST: return w->on_nc_hit_test(lparam, handled);
     case pal::WM_GETDLGCODE: handled = true; return 6;  // DLGC_WANTTAB | DLGC_WANTALLKEYS
     case pal::WM_NCMOUSEMOVE: return non_client_move(w, h, wparam, lparam, handled);
+    case pal::WM_INPUT: on_raw_input(lparam, w); return 0;
     case pal::WM_TIMER: handled = w->on_timer(uint64_t(wparam)); return 0;
     case pal::WM_HSCROLL:
     case pal::WM_VSCROLL: handled = scroll_bar_message(w, message, wparam); return 0;

@@ -2,12 +2,14 @@
 // client area; a child is such a GtkFixed placed in its parent's. Sizes go to GTK in logical pixels
 // (device pixels / scale); the draw handler copies the window's presented frame.
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -22,6 +24,7 @@
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
 #include "pal/window/messages.h"
+#include "pal/window/raw_input.h"
 #include "pal/window/scroll_bars.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
@@ -765,23 +768,28 @@ class gtk_driver final : public window_detail::window_driver {
     return TRUE;
   }
 
-  // Touch screen fingers: each sequence is one contact from its begin to its end; every change hands
-  // the fingers still down to the translation.
+  // Touch fingers: each sequence is one contact of its device from its begin to its end, reported
+  // as the device's raw input; the fingers still down also go to the gestures in client pixels.
   static gboolean on_touch(GtkWidget* widget, GdkEventTouch* e, gpointer self_ptr) {
     auto* self = static_cast<gtk_driver*>(self_ptr);
     const int x = int(e->x * self->scale), y = int(e->y * self->scale);
+    touch_sequence_event::kind_t kind = touch_sequence_event::begin;
     switch (e->type) {
       case GDK_TOUCH_BEGIN: self->touches.push_back({e->sequence, {self->next_touch_id++, x, y}}); break;
       case GDK_TOUCH_UPDATE:
+        kind = touch_sequence_event::update;
         for (auto& t : self->touches)
           if (t.first == e->sequence) t.second.x = x, t.second.y = y;
         break;
       case GDK_TOUCH_END:
       case GDK_TOUCH_CANCEL:
+        kind = touch_sequence_event::end;
         std::erase_if(self->touches, [&](const auto& t) { return t.first == e->sequence; });
         break;
       default: return FALSE;
     }
+    self->raw_touch(reinterpret_cast<GdkEvent*>(e), widget, kind, uintptr_t(e->sequence), e->x_root, e->y_root,
+                    e->time);
     touch_event t;
     t.window = handle_of(widget);
     for (const auto& f : self->touches) t.contacts.push_back(f.second);
@@ -792,31 +800,124 @@ class gtk_driver final : public window_detail::window_driver {
     return TRUE;
   }
 
-  // Touchpad gestures: the fingers of a swipe or pinch are down from its begin to its end, each
-  // reported at the gesture's point.
+  // Touchpad gestures: the fingers of a swipe or pinch are contacts of the touchpad from the
+  // gesture's begin to its end, each at the gesture's point.
   static gboolean on_touchpad_gesture(GtkWidget* widget, GdkEvent* e, gpointer self_ptr) {
     auto* self = static_cast<gtk_driver*>(self_ptr);
     int phase, fingers;
-    double ex, ey;
+    double root_x, root_y;
     uint32_t time;
-    guint state;
     if (e->type == GDK_TOUCHPAD_SWIPE) {
       phase = e->touchpad_swipe.phase, fingers = int(e->touchpad_swipe.n_fingers);
-      ex = e->touchpad_swipe.x, ey = e->touchpad_swipe.y, time = e->touchpad_swipe.time, state = e->touchpad_swipe.state;
+      root_x = e->touchpad_swipe.x_root, root_y = e->touchpad_swipe.y_root, time = e->touchpad_swipe.time;
     } else if (e->type == GDK_TOUCHPAD_PINCH) {
       phase = e->touchpad_pinch.phase, fingers = int(e->touchpad_pinch.n_fingers);
-      ex = e->touchpad_pinch.x, ey = e->touchpad_pinch.y, time = e->touchpad_pinch.time, state = e->touchpad_pinch.state;
+      root_x = e->touchpad_pinch.x_root, root_y = e->touchpad_pinch.y_root, time = e->touchpad_pinch.time;
     } else {
       return FALSE;
     }
-    touch_event t;
-    t.window = handle_of(widget);
-    if (phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN || phase == GDK_TOUCHPAD_GESTURE_PHASE_UPDATE)
-      for (int i = 0; i < fingers; ++i) t.contacts.push_back({i, int(ex * self->scale), int(ey * self->scale)});
-    t.modifiers = modifiers_of(state);
-    t.time = time;
-    translate_touch(t);
+    touch_sequence_event::kind_t kind = phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN    ? touch_sequence_event::begin
+                                        : phase == GDK_TOUCHPAD_GESTURE_PHASE_UPDATE ? touch_sequence_event::update
+                                                                                     : touch_sequence_event::end;
+    // Sequences of their own, counted down from the top, so that no touch sequence meets them.
+    for (int i = 0; i < std::min(fingers, int(raw_contacts_per_device)); ++i)
+      self->raw_touch(e, widget, kind, ~uintptr_t(i), root_x, root_y, time);
     return TRUE;
+  }
+
+  // The extent of the X screen in device pixels.
+  static void screen_extent(int& width, int& height) {
+    width = height = 0;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen)) return;
+    Screen* x = gdk_x11_screen_get_xscreen(screen);
+    width = WidthOfScreen(x), height = HeightOfScreen(x);
+  }
+
+  // The ranges of the device's absolute X and Y valuators and its touch count, from the X server;
+  // the description is left as it is for what the server does not say.
+  static void read_valuators(GdkDevice* device, raw_device_info& info) {
+    if (!GDK_IS_X11_DEVICE_XI2(device)) return;
+    GdkDisplay* display = gdk_device_get_display(device);
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    gdk_x11_display_error_trap_push(display);
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(x, gdk_x11_device_get_id(device), &count);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (!devices) return;
+    // Axes by their labels, the multi-touch positions first; unlabelled valuators 0 and 1 last.
+    const Atom labels[2][2] = {{XInternAtom(x, "Abs MT Position X", True), XInternAtom(x, "Abs X", True)},
+                               {XInternAtom(x, "Abs MT Position Y", True), XInternAtom(x, "Abs Y", True)}};
+    int rank[2] = {0, 0};
+    for (int c = 0; count > 0 && c < devices[0].num_classes; ++c) {
+      XIAnyClassInfo* any = devices[0].classes[c];
+      if (any->type == XITouchClass) {
+        info.contact_slots = uint32_t(std::max(0, reinterpret_cast<XITouchClassInfo*>(any)->num_touches));
+        continue;
+      }
+      if (any->type != XIValuatorClass) continue;
+      auto* v = reinterpret_cast<XIValuatorClassInfo*>(any);
+      if (v->mode != XIModeAbsolute || !(v->max > v->min) || v->min < INT32_MIN || v->max > INT32_MAX) continue;
+      for (int axis = 0; axis < 2; ++axis) {
+        int r = v->label != None && v->label == labels[axis][0]   ? 3
+                : v->label != None && v->label == labels[axis][1] ? 2
+                : v->label == None && v->number == axis          ? 1
+                                                                  : 0;
+        if (r <= rank[axis]) continue;
+        rank[axis] = r;
+        (axis == 0 ? info.x_min : info.y_min) = int32_t(std::lround(v->min));
+        (axis == 0 ? info.x_max : info.y_max) = int32_t(std::lround(v->max));
+      }
+    }
+    XIFreeDeviceInfo(devices);
+  }
+
+  // The raw input device of a GDK device, described on first sight and held for the process, so
+  // that its handle is never another device's.
+  intptr_t raw_device(GdkDevice* device) {
+    intptr_t handle = reinterpret_cast<intptr_t>(device);
+    if (raw_device_known(handle)) return handle;
+    raw_device_info info;
+    const char* name = gdk_device_get_name(device);
+    info.name = name ? name : "";
+    switch (gdk_device_get_source(device)) {
+      case GDK_SOURCE_TOUCHSCREEN: info.source = input_device_touch; break;
+      case GDK_SOURCE_TOUCHPAD: info.source = input_device_touchpad; break;
+      case GDK_SOURCE_PEN:
+      case GDK_SOURCE_ERASER:
+      case GDK_SOURCE_TABLET_PAD: info.source = input_device_pen; break;
+      case GDK_SOURCE_KEYBOARD: info.type = RIM_TYPEKEYBOARD, info.source = input_device_keyboard; break;
+      default: info.type = RIM_TYPEMOUSE, info.source = input_device_mouse; break;
+    }
+    // Without valuators from the server the axes are the screen's pixels.
+    int width = 0, height = 0;
+    screen_extent(width, height);
+    info.x_max = std::max(0, width - 1), info.y_max = std::max(0, height - 1);
+    if (info.type == RIM_TYPEHID) read_valuators(device, info);
+    g_object_ref(device);
+    held_devices.push_back(device);
+    set_raw_device(handle, info);
+    return handle;
+  }
+
+  // One change of a sequence of the event's source device, at a root point in logical pixels.
+  void raw_touch(GdkEvent* e, GtkWidget* widget, touch_sequence_event::kind_t kind, uintptr_t sequence, double root_x,
+                 double root_y, uint32_t time) {
+    GdkDevice* source = gdk_event_get_source_device(e);
+    if (!source) return;
+    touch_sequence_event t;
+    t.kind = kind;
+    t.window = handle_of(widget);
+    t.device = raw_device(source);
+    t.sequence = sequence;
+    t.time = time;
+    raw_device_info info;
+    if (!raw_device_description(t.device, info)) return;
+    int width = 0, height = 0;
+    screen_extent(width, height);
+    t.x = axis_units(root_x * scale, width, info.x_min, info.x_max);
+    t.y = axis_units(root_y * scale, height, info.y_min, info.y_max);
+    translate_touch_sequence(t);
   }
 
   // Sends a message to every top-level (the list is copied: procedures may destroy windows).
@@ -900,6 +1001,7 @@ class gtk_driver final : public window_detail::window_driver {
   std::vector<monitor_info> cached_monitors;
   std::string committed;  // what the input method committed for the key being translated
   std::vector<std::pair<GdkEventSequence*, touch_point>> touches;  // touch-screen fingers down
+  std::vector<GdkDevice*> held_devices;  // the raw input devices described, each with a reference
   int next_touch_id = 1;
   int scale = 1;
   window_handle focused_by_manager = 0;  // the top-level whose focus-in is being handled

@@ -8,12 +8,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 
 #include "pal/window/focus.h"
 #include "pal/window/gesture_recognizer.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
+#include "pal/window/raw_input.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
@@ -36,13 +36,6 @@ struct input_state {
   // Where the last pointer event put the pointer (screen) and the window it was over.
   int pointer_x = 0, pointer_y = 0;
   window_handle pointer_window = 0;
-  // The newest touch frames by handle (handles count up from 1; the oldest is dropped past 64).
-  struct frame {
-    intptr_t handle = 0;
-    std::vector<touch_point> contacts;
-  };
-  std::deque<frame> touch_frames;
-  intptr_t next_touch_frame = 1;
 };
 
 input_state& input() {
@@ -344,27 +337,10 @@ void translate_key(const key_event& e) {
 }
 
 void translate_touch(const touch_event& e) {
-  if (!on_main_thread() || !is_window(e.window)) return;
+  if (!on_main_thread() || !is_window(e.window) || e.device != input_device_touch) return;
   for (window_handle p = e.window; p; p = parent_window(p))
     if (!is_window_enabled(p)) return;
-  input_state& in = input();
-  intptr_t handle = in.next_touch_frame++;
-  in.touch_frames.push_back({handle, e.contacts});
-  while (in.touch_frames.size() > 64) in.touch_frames.pop_front();
-  queue(e.window, WM_INPUT, 0, handle, e.time, e.device);
-  // Touch-screen fingers also make gestures.
-  if (e.device == input_device_touch) window_detail::recognise_gestures(e);
-}
-
-bool touch_frame(intptr_t handle, std::vector<touch_point>& out) {
-  out.clear();
-  if (!on_main_thread()) return false;
-  for (const auto& f : input().touch_frames)
-    if (f.handle == handle) {
-      out = f.contacts;
-      return true;
-    }
-  return false;
+  window_detail::recognise_gestures(e);
 }
 
 int16_t key_state(int vk) {
@@ -381,7 +357,7 @@ void reset_input_state() {
   in.pointer_x = in.pointer_y = 0;
   in.pointer_window = 0;
   in.wheel_rest_x = in.wheel_rest_y = 0;
-  in.touch_frames.clear();
+  reset_raw_input();
   window_detail::forget_drag();
 }
 

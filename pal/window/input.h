@@ -44,8 +44,7 @@ struct key_event {
   std::string text;  // UTF-8 the input method committed for this key
 };
 
-// One finger on a touch screen or touchpad: its identifier and position (client pixels of the
-// window for a touch screen; the pad's own units for a touchpad).
+// One finger on a touch screen: its identifier and its client point in the window, device pixels.
 struct touch_point {
   int id = 0;
   int x = 0, y = 0;
@@ -56,7 +55,7 @@ struct touch_point {
 struct touch_event {
   window_handle window = 0;
   std::vector<touch_point> contacts;
-  uint32_t modifiers = 0, time = 0, device = input_device_touchpad;
+  uint32_t modifiers = 0, time = 0, device = input_device_touch;
 };
 
 // Queues the messages of a pointer event: WM_SETCURSOR (sent) before each WM_MOUSEMOVE, button
@@ -68,12 +67,9 @@ void translate_pointer(const pointer_event& event);
 // characters: the committed text as WM_CHAR per UTF-16 unit, else 8, 9, 13, 27 or Ctrl+letter.
 void translate_key(const key_event& event);
 
-// Queues WM_INPUT for the window (wParam 0, lParam a frame handle) carrying the contacts, standing
-// in for a raw input report of a precision touchpad. The newest 64 frames can be read back. Frames
-// of a touch screen (input_device_touch) also feed the gesture recogniser (gestures.h).
+// Feeds the gesture recogniser (gestures.h) with a frame of touch-screen fingers (input_device_touch;
+// other devices make no gestures). The contacts reach windows as raw input (raw_input.h).
 void translate_touch(const touch_event& event);
-// The contacts of a WM_INPUT frame handle; false for a handle that is unknown or too old.
-bool touch_frame(intptr_t handle, std::vector<touch_point>& out);
 
 // The virtual key of a key event, 0 when there is none; `extended` tells bit 24 of lParam.
 int virtual_key(const key_event& event, bool& extended);

@@ -1,7 +1,7 @@
 // The input seam from the window layer to a view, headless: pointer and key records as the GTK
 // driver hands them go through the layer's translation and the window procedure into the view's
 // entries, whose arguments (button words, wheel words in 120ths, key state bits, virtual-key codes,
-// UTF-16 character units) are recorded; touch frames, timer, size, activation and capture messages
+// UTF-16 character units) are recorded; touch contacts, timer, size, activation and capture messages
 // likewise.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
+#include "pal/window/raw_input.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -289,48 +290,33 @@ TEST_F(view_input, PressesOfARightToLeftWindowAreMirrored) {
   EXPECT_EQ(feed({move, button(P::press, 1, 30, 40)}), (strings{"mouse 2 0 0 30,40", "mouse 4 1 0 169,40"}));
 }
 
-TEST_F(view_input, TouchFramesComingAndGoing) {
+TEST_F(view_input, TouchContactsComingAndGoing) {
   P move;
   move.kind = P::motion, move.window = window, move.x = 30, move.y = 40;
   feed({move});
-  auto touch = [&](std::vector<pal::touch_point> contacts) {
-    pal::touch_event t;
-    t.window = window;
-    t.contacts = std::move(contacts);
-    pal::translate_touch(t);
+  static intptr_t pad = 0x6000;
+  pal::raw_device_info info;
+  info.source = pal::input_device_touchpad;
+  pal::set_raw_device(++pad, info);
+  auto touch = [&](pal::touch_sequence_event::kind_t kind, uintptr_t sequence) {
+    pal::touch_sequence_event t;
+    t.kind = kind, t.window = window, t.device = pad, t.sequence = sequence, t.x = 500, t.y = 600;
+    pal::translate_touch_sequence(t);
     pump();
   };
   view->calls.clear();
-  touch({{1, 500, 600}, {2, 700, 600}});
-  touch({{1, 510, 600}, {2, 720, 600}});  // fingers moving: nothing new
-  touch({});
-  touch({});  // still none down: nothing
-  touch({{3, 10, 10}});
+  touch(pal::touch_sequence_event::begin, 1);
+  touch(pal::touch_sequence_event::begin, 2);
+  touch(pal::touch_sequence_event::update, 1);  // fingers moving: nothing new
+  touch(pal::touch_sequence_event::end, 1);
+  touch(pal::touch_sequence_event::end, 2);
+  touch(pal::touch_sequence_event::update, 2);  // none down: nothing
+  touch(pal::touch_sequence_event::begin, 3);
   strings got;
   for (const std::string& c : view->calls)
     if (c.rfind("mouse", 0) == 0) got.push_back(c);
   // Down and up at the last mouse point, with the touch bit.
   EXPECT_EQ(got, (strings{"mouse 252 0 40 30,40", "mouse 253 0 40 30,40", "mouse 252 0 40 30,40"}));
-}
-
-TEST_F(view_input, OnlyTheNewestSixtyFourTouchFramesAreKept) {
-  std::vector<intptr_t> handles;
-  for (int i = 0; i < 65; ++i) {
-    pal::touch_event t;
-    t.window = window;
-    t.contacts = {{i, i, 2 * i}};
-    pal::translate_touch(t);
-  }
-  pal::message m;
-  while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE))
-    if (m.code == pal::WM_INPUT) handles.push_back(m.lparam);
-  ASSERT_EQ(handles.size(), 65u);
-  std::vector<pal::touch_point> frame;
-  EXPECT_FALSE(pal::touch_frame(handles[0], frame));
-  ASSERT_TRUE(pal::touch_frame(handles[64], frame));
-  EXPECT_EQ(frame, (std::vector<pal::touch_point>{{64, 64, 128}}));
-  EXPECT_FALSE(pal::touch_frame(0, frame));
-  EXPECT_TRUE(frame.empty());
 }
 
 TEST_F(view_input, TimerSizeActivationAndCapture) {

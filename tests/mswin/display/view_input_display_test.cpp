@@ -10,12 +10,14 @@
 
 #include "tests/pal/display/display_pump.h"
 #include "html/view/offscreen_view.h"
+#include "mswin/raw_input.h"
 #include "mswin/view_input.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/focus.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
 #include "pal/window/message_queue.h"
+#include "pal/window/messages.h"
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
@@ -53,9 +55,17 @@ class input_view : public html::offscreen_view {
 };
 
 input_view* the_view = nullptr;
+strings touch_frames;  // each WM_INPUT's device type and frame, as the seam reads it
 
 intptr_t view_procedure(pal::window_handle w, uint32_t code, uintptr_t wp, intptr_t lp) {
   bool handled = false;
+  if (code == pal::WM_INPUT) {
+    tool::array<html::touch_contact> frame;
+    std::string text = std::to_string(mswin::read_raw_input(lp, frame)) + ":";
+    for (const html::touch_contact& c : frame)
+      text += " " + std::to_string(c.id) + "@" + std::to_string(c.x) + "," + std::to_string(c.y);
+    touch_frames.push_back(text);
+  }
   if (the_view && mswin::dispatch_view_input(the_view, w, code, wp, lp, handled)) return 0;
   return pal::default_window_procedure(w, code, wp, lp);
 }
@@ -142,28 +152,61 @@ TEST_F(seam_on_display, KeysReachTheViewAsVirtualKeysAndCharacters) {
                                   "key 1 25 22", "key 1 10 0"}));
 }
 
+// GDK's touch events as the X server gives them for a touch screen, synthesized into the area's
+// handler: Xvfb has no touch device and the X test extension makes no touches. The touch screen is
+// a GDK device the server does not know, so its axes are the screen's pixels.
 TEST_F(seam_on_display, TouchScreenFingersReachTheViewAsContactFrames) {
   GtkWidget* top = pal::gtk_widget_of(window);
   GtkWidget* area = gtk_bin_get_child(GTK_BIN(top));
   GdkWindow* gw = gtk_widget_get_window(area);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  // GDK's touch events as a touch screen gives them: one finger down, moving, up.
-  auto send = [&](GdkEventType type, double x, double y) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkDevice* screen = GDK_DEVICE(g_object_new(GDK_TYPE_X11_DEVICE_XI2, "name", "test touch screen", "type",
+                                              GDK_DEVICE_TYPE_SLAVE, "input-source", GDK_SOURCE_TOUCHSCREEN,
+                                              "input-mode", GDK_MODE_SCREEN, "has-cursor", FALSE, "display", display,
+                                              "device-id", 4000, nullptr));
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gw, &origin_x, &origin_y);
+  auto send = [&](GdkDevice* source, GdkEventType type, int sequence, double x, double y) {
     GdkEvent* e = gdk_event_new(type);
     e->touch.window = GDK_WINDOW(g_object_ref(gw));
-    e->touch.sequence = reinterpret_cast<GdkEventSequence*>(GINT_TO_POINTER(7));
+    e->touch.sequence = reinterpret_cast<GdkEventSequence*>(GINT_TO_POINTER(sequence));
     e->touch.x = x, e->touch.y = y;
+    e->touch.x_root = origin_x + x, e->touch.y_root = origin_y + y;
     e->touch.time = GDK_CURRENT_TIME;
     gdk_event_set_device(e, pointer);
+    gdk_event_set_source_device(e, source);
     gtk_main_do_event(e);
     gdk_event_free(e);
   };
   view->last_mouse_point = {12, 34};
-  send(GDK_TOUCH_BEGIN, 20, 30);
-  send(GDK_TOUCH_UPDATE, 25, 30);
-  send(GDK_TOUCH_END, 25, 30);
+  touch_frames.clear();
+  // Touches of a mouse are no touch contacts.
+  send(pointer, GDK_TOUCH_BEGIN, 5, 20, 30);
+  send(pointer, GDK_TOUCH_END, 5, 20, 30);
+  ASSERT_TRUE(pump_until([&] { return touch_frames.size() == 2; }));
+  EXPECT_EQ(touch_frames, (strings{"0:", "0:"}));
+  EXPECT_FALSE(heard("mouse 25"));
+  // Two fingers of the touch screen down, one moving, both lifted.
+  touch_frames.clear();
+  send(screen, GDK_TOUCH_BEGIN, 7, 20, 30);
+  send(screen, GDK_TOUCH_BEGIN, 8, 60, 70);
+  send(screen, GDK_TOUCH_UPDATE, 7, 25, 30);
+  send(screen, GDK_TOUCH_END, 8, 60, 70);
+  send(screen, GDK_TOUCH_END, 7, 25, 30);
   ASSERT_TRUE(pump_until([&] { return heard("mouse 253 "); }));
+  auto at = [&](int id, int x, int y) {
+    return " " + std::to_string(id) + "@" + std::to_string(origin_x + x) + "," + std::to_string(origin_y + y);
+  };
+  EXPECT_EQ(touch_frames, (strings{"2:" + at(0, 20, 30), "2:" + at(0, 20, 30) + at(1, 60, 70),
+                                   "2:" + at(0, 25, 30) + at(1, 60, 70), "2:" + at(0, 25, 30), "2:"}));
   EXPECT_EQ(only("mouse 25"), (strings{"mouse 252 0 40 12,34", "mouse 253 0 40 12,34"}));
+  // The device was described at its first touch, with the screen's pixels as its axes.
+  const mswin::touch_device* d = mswin::touch_device::of(reinterpret_cast<intptr_t>(screen));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->x_max, WidthOfScreen(gdk_x11_screen_get_xscreen(gdk_screen_get_default())) - 1);
+  EXPECT_EQ(d->contact_slots, 0u);
+  g_object_unref(screen);
 }
 
 }  // namespace
