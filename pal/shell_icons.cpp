@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include "pal/pixbuf_pixels.h"
+
 namespace pal {
 
 int shell_icon_list::size_of_kind(int kind) {
@@ -69,25 +71,7 @@ bool shell_icon_list::picture(int index, decoded_picture& out) {
   GdkPixbuf* pb = gtk_icon_info_load_icon(info, nullptr);
   g_object_unref(info);
   if (!pb) return false;
-  bool ok = false;
-  int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
-  int channels = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-  if (gdk_pixbuf_get_bits_per_sample(pb) == 8 && (channels == 3 || channels == 4) && w > 0 && h > 0) {
-    bool alpha = gdk_pixbuf_get_has_alpha(pb);
-    const guchar* px = gdk_pixbuf_read_pixels(pb);
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) {
-      const guchar* s = px + size_t(y) * size_t(stride);
-      for (int x = 0; x < w; ++x, s += channels) {
-        uint32_t a = alpha ? s[3] : 255;
-        out.pixels[size_t(y) * size_t(w) + size_t(x)] =
-            a << 24 | (s[0] * a / 255) << 16 | (s[1] * a / 255) << 8 | (s[2] * a / 255);
-      }
-    }
-    ok = true;
-  }
+  bool ok = premultiplied_pixels(pb, out);
   g_object_unref(pb);
   return ok;
 }
