@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,46 +190,15 @@ TEST_F(shell_images, ATaskDeliversOnceOnItsWorker) {
 TEST_F(shell_images, ATaskClosedBeforeItRanDeliversNull) {
   tool::async::dispatch* d = tool::async::dispatch::current(true);
   // Every pool thread busy, so that the task waits in the queue until it is closed.
-  struct blocker : tool::async::task {
-    std::mutex& m;
-    std::condition_variable& cv;
-    bool& go;
-    std::atomic<int>& started;
-    blocker(std::mutex& m, std::condition_variable& cv, bool& go, std::atomic<int>& started)
-        : m(m), cv(cv), go(go), started(started) {}
-    void run() override {
-      ++started;
-      std::unique_lock lock(m);
-      cv.wait_for(lock, std::chrono::seconds(20), [&] { return go; });
-    }
-  };
-  int pool = 4;
-  if (const char* s = std::getenv("UV_THREADPOOL_SIZE")) pool = std::atoi(s);
-  std::mutex m;
-  std::condition_variable cv;
-  bool go = false;
-  std::atomic<int> started{0};
-  std::vector<tool::handle<blocker>> blockers;
-  for (int i = 0; i < pool; ++i) {
-    blockers.push_back(new blocker(m, cv, go, started));
-    ASSERT_TRUE(blockers.back()->start());
-  }
-  ASSERT_TRUE(test::pump_until(d, [&] { return started.load() == pool; }));
+  test::pool_hold busy;
+  ASSERT_TRUE(busy.hold(d));
   tool::handle<recorder> requester(new recorder);
   requester->image = new gool::bitmap({1, 1}, true);
   tool::handle<mswin::shell_image_task> t(new mswin::shell_image_task(wide(files + "/notes.txt").view(), 32, requester));
   ASSERT_TRUE(t->start());
   t->close();
-  {
-    std::lock_guard lock(m);
-    go = true;
-  }
-  cv.notify_all();
-  ASSERT_TRUE(test::pump_until(d, [&] {
-    for (auto& b : blockers)
-      if (!b->finished()) return false;
-    return t->finished();
-  }));
+  busy.release();
+  ASSERT_TRUE(test::pump_until(d, [&] { return busy.finished() && t->finished(); }));
   ASSERT_TRUE(t->cancelled());
   std::lock_guard guard(requester->lock);
   EXPECT_EQ(requester->calls, 1);

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include "pal/window/event_loop.h"
@@ -184,37 +181,15 @@ TEST_F(DispatchTest, TaskRunsOnPoolAndCompletesOnLoopThread) {
 
 TEST_F(DispatchTest, ClosingAQueuedTaskCancelsIt) {
   dispatch* d = dispatch::current(true);
-  int pool = 4;
-  if (const char* s = std::getenv("UV_THREADPOOL_SIZE")) pool = std::atoi(s);
-  // Fill every pool thread, so that the last task waits in the queue.
-  std::mutex m;
-  std::condition_variable cv;
-  bool release_all = false;
-  std::atomic<int> started{0};
-  std::vector<tool::handle<recording_task>> blockers;
-  for (int i = 0; i < pool; ++i) {
-    blockers.push_back(new recording_task([&] {
-      ++started;
-      std::unique_lock<std::mutex> lock(m);
-      cv.wait_for(lock, std::chrono::seconds(20), [&] { return release_all; });
-    }));
-    ASSERT_TRUE(blockers.back()->start());
-  }
-  ASSERT_TRUE(test::pump_until(d, [&] { return started.load() == pool; }));
+  // Every pool thread busy, so that the last task waits in the queue.
+  test::pool_hold busy;
+  ASSERT_TRUE(busy.hold(d));
   bool body_ran = false;
   tool::handle<recording_task> queued = new recording_task([&] { body_ran = true; });
   ASSERT_TRUE(queued->start());
   queued->close();
-  {
-    std::lock_guard<std::mutex> lock(m);
-    release_all = true;
-  }
-  cv.notify_all();
-  ASSERT_TRUE(test::pump_until(d, [&] {
-    for (auto& b : blockers)
-      if (!b->finished()) return false;
-    return queued->finished();
-  }));
+  busy.release();
+  ASSERT_TRUE(test::pump_until(d, [&] { return busy.finished() && queued->finished(); }));
   EXPECT_TRUE(queued->cancelled());
   EXPECT_FALSE(body_ran);
   EXPECT_EQ(queued->done_calls, 1);
