@@ -111,11 +111,17 @@ class frame_drag_on_display : public ::testing::Test {
     button(true);
     if (!pump_until([&] { return pal::dragged_window() == window; })) return false;
     pump_until([] { return false; }, 100);  // the window manager takes the pointer
-    // Each step is given time to reach the window manager and come back as a move of the window,
-    // so that the drag's step messages come while it runs even on a loaded machine.
+    // Each step waits until the window manager has moved or sized the window for it, so that the
+    // drag's step messages come while it runs even on a loaded machine.
     for (int step = 1; step <= 5; ++step) {
+      const pal::window_rect last = bounds();
+      const size_t calls = view->calls.size();
       move_pointer(x + dx * step / 5, y + dy * step / 5);
-      pump_until([] { return false; }, 30);
+      pump_until([&] {
+        const pal::window_rect now = bounds();
+        return view->calls.size() > calls || now.left != last.left || now.top != last.top ||
+               now.right != last.right || now.bottom != last.bottom;
+      }, 1000);
     }
     button(false);
     return pump_until([&] { return pal::dragged_window() == 0; });
