@@ -51,6 +51,7 @@ void window::on_attach(pal::window_handle h) {
   pal::set_class_style(h, pal::class_style(h) | pal::CS_DBLCLKS | pal::CS_HREDRAW | pal::CS_VREDRAW);
   uint32_t style = uint32_t(pal::window_long(h, pal::GWL_STYLE));
   child = (style & pal::WS_CHILD) ? 1 : 0;
+  ime.refresh_keyboard();
   set_window_handle(reinterpret_cast<void*>(uintptr_t(h)));
 }
 

@@ -6,7 +6,8 @@
 // media variables in window_scroll_bars.cpp, window_file_dialogs.cpp, window_modal_step.cpp and
 // window_media.cpp; the layered and topmost styles in window_services.cpp; drag images in
 // window_drag_images.cpp; popup windows in window_popups.cpp; the tray icon in window_tray.cpp;
-// the dispatcher itself in window_proc*.cpp.
+// the input method and the touch keyboard in window_ime.cpp; the dispatcher itself in
+// window_proc*.cpp.
 // Every operation runs on the window's thread unless its comment says otherwise.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "gool/geom.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
+#include "mswin/ime_state.h"
 #include "pal/cursor.h"
 #include "pal/window/paint.h"
 #include "pal/window/window.h"
@@ -325,6 +327,17 @@ class window : public html::view {
   void close_popup(html::element* e, bool restore_focus) override;
   // Moves each shown popup window whose element moved to the element's shadow box.
   void reposition_child_windows() override;
+
+  // ---- Input method and touch keyboard (window_ime.cpp)
+  // Enabling with a focus element puts the input method at the element's content box (true when
+  // the window has an input context); otherwise a composition under way is completed and the
+  // window's context detached (false).
+  virtual bool enable_ime(bool enable);
+  // The focus code's wish for the new focus.
+  void set_input_method_wish(html::element* /*focus*/, bool wanted) override { enable_ime(wanted); }
+  // The host's callback first; otherwise the touch keyboard is shown or hidden. Always true.
+  bool toggle_touch_keyboard(bool show) override;
+  ime_state ime;
 
   // ---- Dispatcher entries (window_proc*.cpp, window_state*.cpp)
   // WM_NCHITTEST of a custom frame: the document answers; handled tells whether it did.

@@ -92,6 +92,11 @@ bool mouse_message(window* w, pal::window_handle h, uint32_t message, uintptr_t 
   } else {
     w->last_mouse_point = {m.x, m.y};
   }
+  // A press completes the composition under way before anything else sees it.
+  if (m.code == html::MOUSE_DOWN) {
+    w->ime.complete_composition(h);
+    if (w->hwnd() != h) return true;
+  }
   if (m.code == html::MOUSE_DOWN && pal::focus_window() != h) {
     int32_t state = w->window_state();
     if (state != 2 && state != 4) {
@@ -229,6 +234,7 @@ intptr_t dispatch(window* w, pal::window_handle h, uint32_t message, uintptr_t w
     return 0;
   }
   if (message != 0 && message == tray_callback_message()) return tray_callback(w, lparam, handled);
+  if (on_ime_message(w, h, message, wparam, lparam, handled)) return 0;
 
   switch (message) {
     case pal::WM_MOVE: w->on_move(); return 0;

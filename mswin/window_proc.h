@@ -1,5 +1,6 @@
 // The dispatcher's own entries beside mswin/window.h: how a host window's view is made on
-// WM_CREATE or WM_INITDIALOG, and the gesture messages (window_proc_gestures.cpp).
+// WM_CREATE or WM_INITDIALOG, the gesture messages (window_proc_gestures.cpp) and the input-method
+// messages (window_proc_ime.cpp).
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,10 @@ void set_window_view_maker(window_view_maker maker);
 intptr_t on_gesture_notify(window* w, pal::window_handle h, intptr_t lparam, bool& handled);
 // WM_GESTURE: a step of a configured gesture to the view.
 intptr_t on_gesture(window* w, pal::window_handle h, uintptr_t wparam, intptr_t lparam, bool& handled);
+
+// WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_COMPOSITION and WM_IME_SETCONTEXT
+// (window_proc_ime.cpp): true when the message was one of them; each answers 0.
+bool on_ime_message(window* w, pal::window_handle h, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                    bool& handled);
 
 }  // namespace mswin

@@ -20,6 +20,7 @@
 
 #include "pal/display.h"
 #include "pal/window/focus.h"
+#include "pal/window/gtk_input_method.h"
 #include "pal/window/gtk_pixbuf.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
@@ -123,7 +124,7 @@ class gtk_driver final : public window_detail::window_driver {
         gtk_window_set_transient_for(GTK_WINDOW(entry.top), GTK_WINDOW(owner->second.top));
       apply_styles(entry.top, w);
       entry.im = gtk_im_multicontext_new();
-      g_signal_connect(entry.im, "commit", G_CALLBACK(on_commit), this);
+      window_detail::watch_input_method(entry.im, w.handle);
       g_signal_connect(entry.top, "realize", G_CALLBACK(on_realize), this);
     }
     widgets[w.handle] = entry;
@@ -469,6 +470,27 @@ class gtk_driver final : public window_detail::window_driver {
 
   void flush() override { gdk_display_flush(gdk_display_get_default()); }
 
+  // A window's input method is its top-level's context.
+  GtkIMContext* input_method_of(window_handle w, window_handle& top) {
+    top = top_level_window(w);
+    auto it = widgets.find(top);
+    return it != widgets.end() ? it->second.im : nullptr;
+  }
+  void input_method_located(window_handle w, const window_rect& area) override {
+    window_handle top = 0;
+    if (GtkIMContext* im = input_method_of(w, top)) window_detail::locate_input_method(im, top, w, area, scale);
+  }
+  void input_method_reset(window_handle w) override {
+    window_handle top = 0;
+    if (GtkIMContext* im = input_method_of(w, top)) gtk_im_context_reset(im);
+  }
+  void input_method_associated(window_handle w, bool associated) override {
+    window_handle top = 0;
+    GtkIMContext* im = input_method_of(w, top);
+    GtkWidget* widget = im ? widgets[top].top : nullptr;
+    if (widget) window_detail::associate_input_method(im, associated, gtk_window_has_toplevel_focus(GTK_WINDOW(widget)));
+  }
+
   // Limits in logical pixels: a minimum rounds up, a maximum down; a missing component is none.
   void size_limits_changed(window_handle w, const size_limits& l) override {
     auto it = widgets.find(w);
@@ -662,7 +684,7 @@ class gtk_driver final : public window_detail::window_driver {
     auto* self = static_cast<gtk_driver*>(self_ptr);
     ++focus_ins;
     if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
-      gtk_im_context_focus_in(it->second.im);
+      window_detail::input_method_focus(it->second.im, w, true);
     if (active_window() != w) {
       self->focused_by_manager = w;
       set_active_window(w);
@@ -676,7 +698,7 @@ class gtk_driver final : public window_detail::window_driver {
     window_handle w = handle_of(widget);
     auto* self = static_cast<gtk_driver*>(self_ptr);
     if (auto it = self->widgets.find(w); it != self->widgets.end() && it->second.im)
-      gtk_im_context_focus_out(it->second.im);
+      window_detail::input_method_focus(it->second.im, w, false);
     // Decided once the events already queued are handled: the focus may have come back to the
     // window meanwhile (the window manager bounced it through another of ours), and then it stays.
     struct focus_left {
@@ -975,17 +997,10 @@ class gtk_driver final : public window_detail::window_driver {
     // The key goes to the window's input method first; what it commits becomes the characters.
     auto* self = static_cast<gtk_driver*>(self_ptr);
     auto it = self->widgets.find(top);
-    if (it != self->widgets.end() && it->second.im) {
-      self->committed.clear();
-      gtk_im_context_filter_keypress(it->second.im, e);
-      k.text = self->committed;
-    }
+    if (it != self->widgets.end() && it->second.im)
+      k.composing = window_detail::filter_input_method_key(it->second.im, top, e, k.text);
     translate_key(k);
     return TRUE;
-  }
-
-  static void on_commit(GtkIMContext*, const gchar* text, gpointer self_ptr) {
-    static_cast<gtk_driver*>(self_ptr)->committed += text;
   }
 
   static void on_realize(GtkWidget* widget, gpointer self_ptr) {
@@ -999,7 +1014,6 @@ class gtk_driver final : public window_detail::window_driver {
   GtkWidget* pointer_area = nullptr;
   std::mutex cache_lock;
   std::vector<monitor_info> cached_monitors;
-  std::string committed;  // what the input method committed for the key being translated
   std::vector<std::pair<GdkEventSequence*, touch_point>> touches;  // touch-screen fingers down
   std::vector<GdkDevice*> held_devices;  // the raw input devices described, each with a reference
   int next_touch_id = 1;

@@ -295,7 +295,8 @@ void translate_key(const key_event& e) {
       if (vk == VK_CONTROL) set_down(extended ? VK_RCONTROL : VK_LCONTROL, true);
       if (vk == VK_MENU) set_down(extended ? VK_RMENU : VK_LMENU, true);
       if (!was_down && (vk == VK_SCROLL)) in.keys[vk] ^= 1;
-      queue(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, uintptr_t(vk), intptr_t(lparam), e.time, input_device_keyboard);
+      uintptr_t key = uintptr_t(e.composing ? VK_PROCESSKEY : vk);
+      queue(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, intptr_t(lparam), e.time, input_device_keyboard);
     } else {
       lparam |= (1u << 30) | (1u << 31);
       if (vk == VK_SHIFT) set_down(e.keyval == GDK_KEY_Shift_R ? VK_RSHIFT : VK_LSHIFT, false);
@@ -313,7 +314,8 @@ void translate_key(const key_event& e) {
     return;
   }
 
-  // Characters of a press.
+  // Characters of a press; a press for a composition has none.
+  if (e.composing) return;
   uint32_t char_lparam = 1 | (scan << 16) | (extended ? 1u << 24 : 0);
   if (!e.text.empty()) {
     glong units = 0;

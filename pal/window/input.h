@@ -42,6 +42,7 @@ struct key_event {
   uint16_t keycode = 0;      // X key code (scan code + 8)
   uint32_t modifiers = 0, time = 0;
   std::string text;  // UTF-8 the input method committed for this key
+  bool composing = false;  // the input method took the press for a composition
 };
 
 // One finger on a touch screen: its identifier and its client point in the window, device pixels.
@@ -64,7 +65,9 @@ struct touch_event {
 // capturing window; a disabled window gets none.
 void translate_pointer(const pointer_event& event);
 // Queues WM_KEYDOWN/UP (WM_SYSKEYDOWN/UP while Alt is down without Ctrl, and for F10), then the
-// characters: the committed text as WM_CHAR per UTF-16 unit, else 8, 9, 13, 27 or Ctrl+letter.
+// characters: the committed text as WM_CHAR per UTF-16 unit, else 8, 9, 13, 27 or Ctrl+letter. A
+// press the input method took for a composition is WM_KEYDOWN with VK_PROCESSKEY and no characters
+// (the key itself is down all the same), so that nothing but the composition sees it.
 void translate_key(const key_event& event);
 
 // Feeds the gesture recogniser (gestures.h) with a frame of touch-screen fingers (input_device_touch;

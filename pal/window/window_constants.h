@@ -218,5 +218,6 @@ inline constexpr int VK_OEM_5 = 0xDC;
 inline constexpr int VK_OEM_6 = 0xDD;
 inline constexpr int VK_OEM_7 = 0xDE;
 inline constexpr int VK_OEM_102 = 0xE2;
+inline constexpr int VK_PROCESSKEY = 0xE5;  // a key the input method took
 
 }  // namespace pal

@@ -63,6 +63,12 @@ class window_driver {
   virtual void scroll_bars_changed(window_handle /*w*/) {}
   // A top-level's size limits changed (client sizes, device pixels).
   virtual void size_limits_changed(window_handle /*w*/, const size_limits& /*limits*/) {}
+  // The input method composing for a window (input_method.h): where the text being composed is
+  // (client coordinates of the window, device pixels), that what it composes is dropped, and that
+  // the window's context was associated again or detached. A driver without one does nothing.
+  virtual void input_method_located(window_handle /*w*/, const window_rect& /*area*/) {}
+  virtual void input_method_reset(window_handle /*w*/) {}
+  virtual void input_method_associated(window_handle /*w*/, bool /*associated*/) {}
   // Hands a drag of a top-level to the window manager: `hit` HTCAPTION moves it, HTLEFT ..
   // HTBOTTOMRIGHT size it on that edge; the pointer is at the screen point with `button` (1 left)
   // held since `time`. True when the platform runs it: each step then arrives through
