@@ -1,10 +1,14 @@
 // The headless driver: windows exist only in the layer's table and paint into memory; monitors and
 // the decoration of captioned windows are the ones a test sets (one 1920 x 1080 monitor, no
-// decoration by default). Drags of a window's frame are left to the layer.
+// decoration by default). Drags of a window's frame are left to the layer; the input method is the
+// tests' (input_method.h).
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "pal/display.h"
+#include "pal/window/input_method.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
 #include "pal/window/window_driver.h"
@@ -17,6 +21,11 @@ std::mutex monitors_lock;
 std::vector<monitor_info>& set_monitors() {
   static auto* list = new std::vector<monitor_info>;
   return *list;
+}
+
+std::function<void(window_handle)>& input_method_reset_hook() {
+  static auto* hook = new std::function<void(window_handle)>;
+  return *hook;
 }
 
 frame_extents& decoration() {
@@ -62,6 +71,9 @@ class headless_driver final : public window_detail::window_driver {
   bool screen_pixels(const window_rect&, pixel_image&) override { return false; }
   uint32_t double_click_time() override { return 400; }
   int double_click_distance() override { return 5; }
+  void input_method_reset(window_handle w) override {
+    if (std::function<void(window_handle)> hook = input_method_reset_hook()) hook(w);
+  }
 };
 
 }  // namespace
@@ -74,6 +86,10 @@ void set_headless_monitors(std::vector<monitor_info> list) {
 void set_headless_frame_extents(frame_extents extents) {
   std::lock_guard guard(monitors_lock);
   decoration() = extents;
+}
+
+void set_headless_input_method_reset(std::function<void(window_handle)> on_reset) {
+  input_method_reset_hook() = std::move(on_reset);
 }
 
 namespace window_detail {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,5 +109,9 @@ bool composition_ended(window_handle window);
 // WM_IME_SETCONTEXT with wParam 1 (the window's input method gets the focus) or 0, and lParam
 // ISC_SHOWUIALL.
 bool input_context_focused(window_handle window, bool focused);
+
+// Tests, headless: what the stand-in input method does when it is reset (it may report a commit,
+// as some input methods do); an empty function: nothing.
+void set_headless_input_method_reset(std::function<void(window_handle)> on_reset);
 
 }  // namespace pal
