@@ -485,10 +485,10 @@ class gtk_driver final : public window_detail::window_driver {
     if (GtkIMContext* im = input_method_of(w, top)) gtk_im_context_reset(im);
   }
   void input_method_associated(window_handle w, bool associated) override {
-    window_handle top = 0;
-    GtkIMContext* im = input_method_of(w, top);
-    GtkWidget* widget = im ? widgets[top].top : nullptr;
-    if (widget) window_detail::associate_input_method(im, associated, gtk_window_has_toplevel_focus(GTK_WINDOW(widget)));
+    auto it = widgets.find(top_level_window(w));
+    if (it == widgets.end() || !it->second.im || !it->second.top) return;
+    bool focused = gtk_window_has_toplevel_focus(GTK_WINDOW(it->second.top));
+    window_detail::associate_input_method(it->second.im, associated, focused);
   }
 
   // Limits in logical pixels: a minimum rounds up, a maximum down; a missing component is none.

@@ -40,6 +40,10 @@ context_record* record_of(window_handle w) {
     table.erase(w);
     return nullptr;
   }
+  auto it = table.find(w);
+  if (it != table.end()) return &it->second;
+  // A new record: those of windows gone since are dropped first.
+  std::erase_if(table, [](const auto& entry) { return !is_window(entry.first); });
   return &table[w];
 }
 

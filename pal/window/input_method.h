@@ -96,8 +96,9 @@ uint16_t keyboard_language();
 // sends nothing when the window is gone or detached.
 // WM_IME_STARTCOMPOSITION, unless a composition is active.
 bool composition_started(window_handle window);
-// The new composition string with its attributes and cursor as given, then WM_IME_COMPOSITION with GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR; a composition
-// that had not started starts first.
+// The new composition string with its attributes and cursor as given, then WM_IME_COMPOSITION
+// with GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPATTR; a composition that had not started starts
+// first. While the composition is being completed the string is only kept.
 bool composition_changed(window_handle window, std::u16string text, std::vector<uint8_t> attributes,
                          int32_t cursor);
 // The result, then WM_IME_COMPOSITION with GCS_RESULTSTR. While the composition is being
