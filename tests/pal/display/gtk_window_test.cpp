@@ -474,9 +474,10 @@ TEST_F(scaled_display, DeviceSizesAreTwiceLogicalOnes) {
   gtk_window_get_size(GTK_WINDOW(gtk_widget_of(w)), &lw, &lh);
   EXPECT_EQ(lw, 150);
   EXPECT_EQ(lh, 100);
+  // The window manager places it a little later on a loaded machine.
   window_rect b;
-  window_bounds(w, b);
-  EXPECT_EQ(b, (window_rect{200, 100, 500, 300}));
+  EXPECT_TRUE(pump_until([&] { return window_bounds(w, b) && b == window_rect{200, 100, 500, 300}; }))
+      << b.left << "," << b.top << " " << b.right << "," << b.bottom;
 }
 
 }  // namespace
