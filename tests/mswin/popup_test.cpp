@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "html/css/style.h"
+#include "tests/mswin/backend_application.h"
 #include "tests/gool/picture_compare.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -18,7 +19,6 @@
 #include "html/layout/element_extents.h"
 #include "html/view/window_params.h"
 #include "mswin/application.h"
-#include "mswin/switches.h"
 #include "mswin/window.h"
 #include "pal/window/focus.h"
 #include "pal/window/message_queue.h"
@@ -48,10 +48,7 @@ const char* opaque_menu = "background:#c03050";
 class popups : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    saved_code = mswin::backend_code();
-    if (mswin::application* a = mswin::application::instance()) a->shutdown();
-    mswin::set_backend_code(GetParam());
-    app = mswin::application::instance();
+    app = backend.start(GetParam());
     ASSERT_TRUE(app);
   }
   void TearDown() override {
@@ -60,9 +57,8 @@ class popups : public ::testing::TestWithParam<int32_t> {
     made.clear();
     pump();
     pal::set_active_window(0);
-    if (app) app->shutdown();
+    backend.stop();
     app = nullptr;
-    mswin::set_backend_code(saved_code);
   }
   static void pump() {
     pal::message m;
@@ -98,7 +94,7 @@ class popups : public ::testing::TestWithParam<int32_t> {
   static bool is_popup(html::element* e) { return (e->state & html::state_popup) != 0; }
 
   mswin::application* app = nullptr;
-  int32_t saved_code = 3;
+  mswin_test::backend_application backend;
   std::vector<tool::handle<html::view>> made;
 };
 
@@ -408,6 +404,6 @@ TEST_P(popups, ARoundedPopupWithAShadowOverAColouredOwner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, popups, ::testing::Values(1, 3),
-                         [](const auto& info) { return info.param == 1 ? std::string("gdi") : std::string("d2d"); });
+                         [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "html/view/window_params.h"
 #include "mswin/application.h"
 #include "mswin/pdf_job.h"
-#include "mswin/switches.h"
 #include "mswin/window.h"
 #include "pal/print/printers.h"
 #include "pal/window/window.h"
+#include "tests/mswin/backend_application.h"
 #include "tests/gool/picture_compare.h"
 #include "tool/utf8.h"
 #include "tools/png_io.h"
@@ -46,10 +46,7 @@ std::string output_of(const std::string& command) {
 class printing : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    saved_code = mswin::backend_code();
-    if (mswin::application* a = mswin::application::instance()) a->shutdown();
-    mswin::set_backend_code(GetParam());
-    app = mswin::application::instance();
+    app = backend.start(GetParam());
     ASSERT_TRUE(app);
     folder = std::filesystem::temp_directory_path() /
              ("printing-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
@@ -60,8 +57,8 @@ class printing : public ::testing::TestWithParam<int32_t> {
     if (auto* w = dynamic_cast<mswin::window*>(view.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
     view = nullptr;
     std::filesystem::remove_all(folder);
-    if (app) app->shutdown();
-    mswin::set_backend_code(saved_code);
+    backend.stop();
+    app = nullptr;
   }
   // A target of the first fake printer printing A4 at 300 pixels per inch into the file.
   tool::handle<gool::print_target> target_into(const std::string& file, const std::string& printer = "Fake Printer") {
@@ -98,7 +95,7 @@ class printing : public ::testing::TestWithParam<int32_t> {
   }
 
   mswin::application* app = nullptr;
-  int32_t saved_code = 3;
+  mswin_test::backend_application backend;
   std::filesystem::path folder;
   tool::handle<html::view> view;
 };
@@ -232,7 +229,7 @@ TEST_P(printing, AnswersAndFailures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, printing, ::testing::Values(1, 3),
-                         [](const auto& info) { return info.param == 1 ? std::string("gdi") : std::string("d2d"); });
+                         [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 TEST(print_page_dips, PageSizeAndScale) {
   struct row {

@@ -29,7 +29,6 @@
 #include "html/view/window_params.h"
 #include "mswin/application.h"
 #include "mswin/popup.h"
-#include "mswin/switches.h"
 #include "mswin/window.h"
 #include "pal/window/focus.h"
 #include "pal/window/gtk_widgets.h"
@@ -39,6 +38,7 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/mswin/backend_application.h"
 #include "tests/pal/display/display_pump.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every header they would break.
@@ -209,10 +209,7 @@ class popups_on_display : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
     ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
-    saved_code = mswin::backend_code();
-    if (mswin::application* a = mswin::application::instance()) a->shutdown();
-    mswin::set_backend_code(GetParam());
-    app = mswin::application::instance();
+    app = backend.start(GetParam());
     ASSERT_TRUE(app);
   }
   void TearDown() override {
@@ -221,9 +218,8 @@ class popups_on_display : public ::testing::TestWithParam<int32_t> {
       if (auto* w = dynamic_cast<mswin::window*>(v.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
     made.clear();
     pump_until([] { return false; }, 50);
-    if (app) app->shutdown();
+    backend.stop();
     app = nullptr;
-    mswin::set_backend_code(saved_code);
   }
   // A frame showing the page, mapped and framed by the window manager.
   mswin::window* frame(const std::string& page, rect at) {
@@ -289,7 +285,7 @@ class popups_on_display : public ::testing::TestWithParam<int32_t> {
   }
 
   mswin::application* app = nullptr;
-  int32_t saved_code = 3;
+  mswin_test::backend_application backend;
   std::vector<tool::handle<html::view>> made;
   pal::window_handle menu_loop_window = 0;  // left in a menu loop by a failed test
 };
@@ -533,6 +529,6 @@ TEST_P(popups_on_display, APopupFollowsItsOwnerTheWindowManagerMovesAndClosesWhe
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, popups_on_display, ::testing::Values(1, 3),
-                         [](const auto& info) { return info.param == 1 ? std::string("gdi") : std::string("d2d"); });
+                         [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 }  // namespace

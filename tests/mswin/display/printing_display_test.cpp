@@ -13,11 +13,11 @@
 #include "gool/graphics.h"
 #include "mswin/application.h"
 #include "mswin/pdf_job.h"
-#include "mswin/switches.h"
 #include "pal/print/printers.h"
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
 #include "tool/utf8.h"
+#include "tests/mswin/backend_application.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ class printing_on_display : public ::testing::TestWithParam<int32_t> {
     ASSERT_STREQ(pal::window_driver_name(), "gtk");
     // Read when GTK first loads its print backends: no printing service is asked.
     setenv("GTK_PRINT_BACKENDS", "file", 1);
-    saved_code = mswin::backend_code();
-    if (mswin::application* a = mswin::application::instance()) a->shutdown();
-    mswin::set_backend_code(GetParam());
-    app = mswin::application::instance();
+    app = backend.start(GetParam());
     ASSERT_TRUE(app);
     folder = std::filesystem::temp_directory_path() /
              ("printing-display-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
@@ -50,11 +47,11 @@ class printing_on_display : public ::testing::TestWithParam<int32_t> {
   }
   void TearDown() override {
     std::filesystem::remove_all(folder);
-    if (app) app->shutdown();
-    mswin::set_backend_code(saved_code);
+    backend.stop();
+    app = nullptr;
   }
   mswin::application* app = nullptr;
-  int32_t saved_code = 3;
+  mswin_test::backend_application backend;
   std::filesystem::path folder;
 };
 
@@ -86,6 +83,6 @@ TEST_P(printing_on_display, TheFilePrinterTakesAJobIntoItsOutputFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, printing_on_display, ::testing::Values(1, 3),
-                         [](const auto& info) { return info.param == 1 ? std::string("gdi") : std::string("d2d"); });
+                         [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 }  // namespace
