@@ -282,29 +282,3 @@ tool::value event_exchange::export_value() const {
 }
 
 }  // namespace html
-
-namespace html::clipboard {
-
-tool::chars item::name() const {
-  switch (kind) {
-    case cf_text: return "text";
-    case cf_html: return "html";
-    case cf_link: return "link";
-    case cf_json: return "json";
-    case cf_file: return "file";
-    case cf_picture: return "picture";
-    default: return "";
-  }
-}
-
-void data::set_item(html::clipboard::item* it) {
-  if (!it) return;
-  for (tool::handle<item>& existing : items)
-    if (existing->kind == it->kind) {
-      existing = it;
-      return;
-    }
-  items.push(tool::handle<item>(it));
-}
-
-}  // namespace html::clipboard
