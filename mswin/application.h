@@ -13,6 +13,7 @@
 #include "gool/print_target.h"
 #include "html/view/printer_info.h"
 #include "mswin/switches.h"
+#include "pal/window/clipboard_blocks.h"
 #include "pal/window/window.h"
 #include "tool/array.h"
 #include "tool/critical_section.h"
@@ -20,6 +21,10 @@
 #include "tool/handle.h"
 #include "tool/slice.h"
 #include "tool/string.h"
+
+namespace gool {
+class image;
+}
 
 namespace pal {
 class image_decoder;
@@ -66,6 +71,11 @@ class application : public gool::application {
   // the language first; false when none does or no font set can be read.
   bool fallback_fonts(tool::wchars language, uint32_t code_point,
                       tool::array<tool::wstring>& out);
+
+  // A packed DIB of the picture for the clipboard: a 40-byte header (biHeight -height: rows
+  // top-down, 32 bits, BI_RGB), then the premultiplied rows of its bitmap, or of a bitmap it is
+  // drawn into through the process's application. Null when it has no pixels or no memory.
+  static pal::global_memory make_dib(gool::image& picture);
 
   // The platform image decoder, made on the first call and kept; null when it cannot be made.
   tool::resource* imaging_factory() override;

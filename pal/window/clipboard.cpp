@@ -13,7 +13,7 @@
 #include "pal/window/clipboard_desktop.h"
 #include "pal/window/clipboard_targets.h"
 #include "pal/window/window_driver.h"
-#include "tool/utf8.h"
+#include "tool/codepage.h"
 
 namespace pal {
 
@@ -72,7 +72,8 @@ const entry* stored(const clipboard_state& s, uint32_t format) {
   return nullptr;
 }
 
-// The formats the store lists: those written in order, then the ones the system makes from them.
+// The formats the store lists: those written in order, then the ones the system makes from them
+// (text through the "ANSI" code page).
 std::vector<uint32_t> store_formats(const clipboard_state& s) {
   std::vector<uint32_t> out;
   for (const entry& e : s.store) out.push_back(e.format);
@@ -91,13 +92,13 @@ global_memory store_block(const clipboard_state& s, uint32_t format) {
   if (format == CF_TEXT)
     if (const entry* wide = stored(s, CF_UNICODETEXT)) {
       std::u16string text = utf16_text_of(bytes_of(wide->block));
-      tool::string utf8 = tool::to_utf8(tool::wchars(text.data(), text.size()));
-      return narrow_block(std::string_view(utf8.c_str(), utf8.length()));
+      tool::string ansi = tool::wide_to_ansi(tool::wchars(text.data(), text.size()));
+      return narrow_block(std::string_view(ansi.c_str(), ansi.length()));
     }
   if (format == CF_UNICODETEXT)
     if (const entry* narrow = stored(s, CF_TEXT)) {
       std::string_view text = narrow_text_of(bytes_of(narrow->block));
-      tool::wstring wide = tool::from_utf8(tool::chars(text.data(), text.size()));
+      tool::wstring wide = tool::ansi_to_wide(tool::chars(text.data(), text.size()));
       return utf16_block(std::u16string_view(wide.c_str(), wide.length()));
     }
   if (format == CF_BITMAP || format == CF_DIB)
