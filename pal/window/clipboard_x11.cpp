@@ -87,8 +87,12 @@ class x11_clipboard final : public desktop_clipboard {
     if (!connect()) return selection_owner::none;
     Window w = XGetSelectionOwner(display, clipboard_atom);
     if (w == None) return selection_owner::none;
-    return gdk_x11_window_lookup_for_display(gdk_display_get_default(), w) ? selection_owner::this_process
-                                                                         : selection_owner::other;
+    // GDK also keeps wrappers of other programs' windows (requestors it answered), whose ids
+    // the server hands out again: only a window with a widget of this process is its own.
+    GdkWindow* known = gdk_x11_window_lookup_for_display(gdk_display_get_default(), w);
+    gpointer widget = nullptr;
+    if (known) gdk_window_get_user_data(known, &widget);
+    return widget ? selection_owner::this_process : selection_owner::other;
   }
 
   bool read_targets(std::vector<std::string>& targets) override {
@@ -136,7 +140,9 @@ class x11_clipboard final : public desktop_clipboard {
       entries.push_back({const_cast<gchar*>(targets[i].c_str()), 0, guint(i)});
     // The token tells this offer's end from the end of one it replaces.
     ++generation;
-    gtk_clipboard_set_with_data(cb, entries.empty() ? nullptr : entries.data(), guint(entries.size()), on_get,
+    // GTK wants a list even for none: the selection is then held with TARGETS alone.
+    static GtkTargetEntry no_target{const_cast<gchar*>("TARGETS"), 0, 0};
+    gtk_clipboard_set_with_data(cb, entries.empty() ? &no_target : entries.data(), guint(entries.size()), on_get,
                                 on_clear, GUINT_TO_POINTER(generation));
   }
 
