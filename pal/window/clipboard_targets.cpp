@@ -132,7 +132,7 @@ bool png_within_limits(block_bytes png) {
   uint64_t w = be32(16), h = be32(20);
   if (w < 1 || h < 1 || w > uint64_t(max_offered_picture_side) || h > uint64_t(max_offered_picture_side) ||
       w * h * 4 > max_offered_picture_bytes) {
-    tool::debug_print(0, 2, "clipboard: a %u x %u picture is over the limit; not read\n", unsigned(w), unsigned(h));
+    tool::debug_print(0, 2, "clipboard: a %u x %u picture is outside the limits; not read\n", unsigned(w), unsigned(h));
     return false;
   }
   return true;

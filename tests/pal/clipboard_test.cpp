@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "pal/window/clipboard.h"
@@ -251,6 +252,44 @@ TEST(clipboard_targets, BlocksBecomeOffers) {
   held.erase(descriptor);
   ASSERT_TRUE(pal::target_from_blocks("_NETSCAPE_URL", lookup, out));
   EXPECT_EQ(text(out), "http://x/\nhttp://x/");  // without a descriptor the caption is the URL
+}
+
+TEST(clipboard_targets, MarkupAndPicturesGoThroughTheCodecs) {
+  uint32_t html = pal::register_clipboard_format(pal::html_format_name);
+  std::vector<std::string> calls;
+  pal::clipboard_codecs codecs;
+  codecs.html_block = [&](std::string_view markup, std::string_view url) {
+    calls.push_back("html " + std::string(markup) + " " + std::string(url));
+    return std::string("block");
+  };
+  codecs.dib_from_png = [&](pal::block_bytes png) {
+    calls.push_back("png " + std::to_string(png.size()));
+    return pal::narrow_block("dib");
+  };
+  pal::set_clipboard_codecs(codecs);
+  EXPECT_EQ(pal::formats_of_targets({"image/png", "text/html"}, false),
+            (std::vector<uint32_t>{pal::CF_DIB, pal::CF_BITMAP, html}));
+
+  offer o;
+  o.targets["text/html"] = of(std::string("\xFF\xFE<\0b\0>\0", 8));  // UTF-16 with its mark
+  std::u16string page = u"http://page/";
+  o.targets["text/x-moz-url-priv"] = bytes(reinterpret_cast<const uint8_t*>(page.data()),
+                                           reinterpret_cast<const uint8_t*>(page.data() + page.size()));
+  EXPECT_EQ(text(pal::block_from_targets(html, o.fetch())), std::string("block", 6));  // with its NUL
+  // A PNG header promising more than 16,384 pixels a side, or 256 MiB, is not decoded.
+  auto png = [](uint32_t w, uint32_t h) {
+    bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+      for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+  };
+  for (auto [w, h, read] : {std::tuple{16384u, 4096u, true}, {16385u, 1u, false}, {16384u, 4097u, false}, {0u, 1u, false}}) {
+    o.targets["image/png"] = png(w, h);
+    EXPECT_EQ(pal::block_from_targets(pal::CF_DIB, o.fetch()) != nullptr, read) << w << " x " << h;
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"html <b> http://page/", "png 24"}));
+  pal::set_clipboard_codecs({});
+  EXPECT_EQ(pal::block_from_targets(html, o.fetch()), nullptr);  // no codec, no block
 }
 
 TEST(clipboard_targets, TextOfAnOffer) {
