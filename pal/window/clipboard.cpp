@@ -140,7 +140,8 @@ source find_source(const clipboard_state& s) {
   clipboard_detail::desktop_clipboard* d = clipboard_detail::desktop();
   if (!d) return s.owned ? source::store : source::empty;
   switch (d->owner()) {
-    case selection_owner::this_process: return s.owned ? source::store : source::empty;
+    // Held by this process but not through the store: a GTK widget of its own (a dialog's field).
+    case selection_owner::this_process: return s.owned ? source::store : source::other;
     case selection_owner::other: return source::other;
     default: return source::empty;
   }

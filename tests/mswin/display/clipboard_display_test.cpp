@@ -1,8 +1,9 @@
 // The clipboard on a real X server (run through scripts/with-display): two engine windows share
-// it through the process's GtkClipboard, and xclip, another process, reads what the engine wrote
-// and writes what the engine reads: text, HTML, a file list with a web address left out and a
-// picture through image/png. Offers past the limits read as absent, and an owner that never
-// answers costs one bounded wait during which the main loop does not run.
+// it through the process's GtkClipboard, a GTK widget of the process is read without the main
+// loop, and xclip, another process, reads what the engine wrote and writes what the engine reads:
+// text, HTML, a file list with a web address left out and a picture through image/png. Offers
+// past the limits read as absent, and an owner that never answers costs one bounded wait during
+// which the main loop does not run.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -198,6 +199,16 @@ TEST_F(clipboard_on_display, OneWindowWritesAnotherReads) {
   EXPECT_EQ(std::string(read->get_html_item()->html.c_str()), "<html><!--StartFragment--><b>bold</b><!--EndFragment--></html>");
 
   for (int i = 0; i < 2; ++i) windows[i]->on_detach(), pal::destroy_window(handles[i]);
+}
+
+TEST_F(clipboard_on_display, AGtkWidgetOfThisProcessIsReadWithoutTheMainLoop) {
+  ASSERT_TRUE(empty_and_close());
+  // What a dialog's text field copies: the process's own GtkClipboard, not the layer's store.
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "from a GTK field", -1);
+  ASSERT_TRUE(owned_here());
+  tool::wstring text;
+  ASSERT_TRUE(get_text(text));
+  EXPECT_EQ(text, u"from a GTK field");
 }
 
 TEST_F(clipboard_on_display, XclipReadsTextHtmlAndFiles) {
