@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "gool/bitmap.h"
 #include "gool/geom.h"
 #include "gool/image.h"
 #include "tool/array.h"

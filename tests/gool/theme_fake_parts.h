@@ -1,0 +1,77 @@
+// A theme-part driver for tests: classes open unless refused, every part has the size it is
+// given (20 × 10 by default) and is drawn as one opaque colour naming its class, part and state;
+// the driver logs the classes it was asked to open.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gool/argb.h"
+#include "gool/theme_classes.h"
+#include "gool/theme.h"
+#include "pal/theme_parts.h"
+
+struct pal::theme_class {
+  std::string name;
+};
+
+namespace gool_test {
+
+class fake_theme_parts : public pal::theme_parts_driver {
+ public:
+  std::set<std::string> refused;  // class names that do not open
+  std::vector<std::string> opened;
+  int open_now = 0;  // classes open at the moment
+  std::map<std::tuple<std::string, int>, std::pair<int, int>> sizes;  // (class, part) → size
+  std::set<std::string> transparent;                                  // classes with alpha
+  int draws = 0;
+
+  pal::theme_class* open(const char* name) override {
+    opened.push_back(name);
+    if (refused.count(name)) return nullptr;
+    ++open_now;
+    return new pal::theme_class{name};
+  }
+  void close(pal::theme_class* c) override {
+    --open_now;
+    delete c;
+  }
+  bool part_size(pal::theme_class* c, int part, int, int& w, int& h) override {
+    auto it = sizes.find({c->name, part});
+    std::tie(w, h) = it == sizes.end() ? std::pair<int, int>{20, 10} : it->second;
+    return true;
+  }
+  bool draw(pal::theme_class* c, int part, int state, int w, int h, uint32_t* px) override {
+    ++draws;
+    for (int i = 0; i < w * h; ++i) px[i] = color_of(c->name, part, state);
+    return true;
+  }
+  bool partially_transparent(pal::theme_class* c, int, int) override { return transparent.count(c->name) != 0; }
+
+  static gool::argb color_of(const std::string& name, int part, int state) {
+    return gool::make_pixel(255, uint32_t(name.size() * 10), uint32_t(part * 10), uint32_t(state * 10));
+  }
+};
+
+// Installs a fresh driver with no theme and no open class, and takes both away at the end.
+class theme_fixture {
+ public:
+  fake_theme_parts parts;
+  theme_fixture() {
+    reset();
+    pal::set_theme_parts(&parts);
+  }
+  ~theme_fixture() {
+    reset();
+    pal::set_theme_parts(nullptr);
+  }
+  static void reset() {
+    gool::theme::instance(gool::theme_release);
+    gool::close_theme_classes();
+  }
+};
+
+}  // namespace gool_test
