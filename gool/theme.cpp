@@ -44,7 +44,10 @@ tool::handle<theme> theme::instance(int kind) {
     case theme_get: return t ? t : choose();
     case theme_reevaluate:
       if (!t) return choose();
-      if (refresh_theme_classes(true)) return t->uses_visual_styles() ? t : install(new theme_XP());
+      // A theme made for another native look (the user chose another desktop theme) is replaced
+      // too, so that its stale part bitmaps go and the windows hear of the change.
+      if (refresh_theme_classes(true))
+        return t->uses_visual_styles() && t->draws_current_look() ? t : install(new theme_XP());
       return t->is_classic() ? t : install(new theme_95());
     case theme_release: t = nullptr; return nullptr;
     case theme_peek: return t;

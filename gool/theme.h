@@ -56,6 +56,9 @@ class theme : public tool::resource_x<theme> {
   virtual int border_3d_width() { return 2; }
   virtual bool is_classic() const { return false; }
   bool uses_visual_styles() const { return !is_classic(); }
+  // False once the desktop draws another native look than the one this theme was made for (its
+  // parts' bitmaps are then stale); the classic theme draws no native look.
+  virtual bool draws_current_look() const { return true; }
   // The theme's own image of a part number; null outside 1 to 215.
   virtual tool::handle<image> part_image(int number) = 0;
 

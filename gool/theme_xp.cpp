@@ -178,7 +178,16 @@ void theme_image_XP::draw_pixels(graphics& g, geom::rect_t<int> destination, geo
 
 // ---- The theme
 
-theme_XP::theme_XP() { open_theme_classes(); }
+theme_XP::theme_XP() {
+  open_theme_classes();
+  tool::critical_section::lock guard(theme_lock());
+  look = pal::theme_parts().look_name();
+}
+
+bool theme_XP::draws_current_look() const {
+  tool::critical_section::lock guard(theme_lock());
+  return pal::theme_parts().look_name() == look;
+}
 
 theme_XP::~theme_XP() = default;
 

@@ -4,6 +4,7 @@
 // once at their natural size and stretched in nine parts).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gool/bitmap.h"
@@ -54,12 +55,14 @@ class theme_XP : public theme {
   void draw_h_scrollbar_part(graphics& g, int kind, int state, rect r) override { draw_bar_part(false, g, kind, state, r); }
   void draw_v_scrollbar_part(graphics& g, int kind, int state, rect r) override { draw_bar_part(true, g, kind, state, r); }
   tool::handle<image> part_image(int number) override;
+  bool draws_current_look() const override;
 
   // The 24 images of one orientation: base, minus ×4, plus ×4, page-minus ×4, page-plus ×4,
   // thumb ×4, gripper ×3 (normal, hover, pressed, disabled).
   static constexpr int bar_images = 24;
 
  private:
+  std::string look;  // the driver's look when the theme was made
   tool::handle<theme_image_XP> parts[215];
   tool::handle<image> bars[2][bar_images];  // [vertical]
   bool bars_made[2] = {false, false};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pal {
 
@@ -24,6 +25,9 @@ class theme_parts_driver {
   virtual bool draw(theme_class* c, int part, int state, int width, int height, uint32_t* pixels) = 0;
   // Whether the part's background leaves pixels below full alpha.
   virtual bool partially_transparent(theme_class* c, int part, int state) = 0;
+  // The name of the look the driver draws now (the desktop theme); another name after the user
+  // changed it. Empty when the driver has no native look.
+  virtual std::string look_name() { return {}; }
 };
 
 // The driver in place: the one the window layer installed (after choosing its own driver), else
@@ -33,7 +37,8 @@ theme_parts_driver& theme_parts();
 void set_theme_parts(theme_parts_driver* driver);
 
 namespace window_detail {
-// The GTK driver's theme parts, installed when GTK opens a display.
+// The GTK driver's theme parts (gtk_theme_parts.cpp), installed when GTK opens a display.
+theme_parts_driver* make_gtk_theme_parts();
 void install_native_theme_parts(theme_parts_driver* driver);
 }  // namespace window_detail
 

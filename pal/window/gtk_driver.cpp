@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pal/display.h"
+#include "pal/theme_parts.h"
 #include "pal/window/focus.h"
 #include "pal/window/gtk_input_method.h"
 #include "pal/window/gtk_pixbuf.h"
@@ -1253,6 +1254,7 @@ window_driver* make_gtk_driver() {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   the_driver = new gtk_driver;
   set_display(new gtk_display(pal::display()));
+  install_native_theme_parts(make_gtk_theme_parts());
   return the_driver;
 }
 

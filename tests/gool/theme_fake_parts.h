@@ -28,6 +28,7 @@ class fake_theme_parts : public pal::theme_parts_driver {
   std::map<std::tuple<std::string, int>, std::pair<int, int>> sizes;  // (class, part) → size
   std::set<std::string> transparent;                                  // classes with alpha
   int draws = 0;
+  std::string look = "fake";
 
   pal::theme_class* open(const char* name) override {
     opened.push_back(name);
@@ -50,6 +51,7 @@ class fake_theme_parts : public pal::theme_parts_driver {
     return true;
   }
   bool partially_transparent(pal::theme_class* c, int, int) override { return transparent.count(c->name) != 0; }
+  std::string look_name() override { return look; }
 
   static gool::argb color_of(const std::string& name, int part, int state) {
     return gool::make_pixel(255, uint32_t(name.size() * 10), uint32_t(part * 10), uint32_t(state * 10));

@@ -34,16 +34,22 @@ TEST(ThemeHolder, KindsFollowTheNativeLook) {
   EXPECT_EQ(theme::instance(theme_peek).ptr(), styled.ptr());
   // Re-evaluated while the look holds: the same object.
   EXPECT_EQ(theme::instance(theme_reevaluate).ptr(), styled.ptr());
+  // Another desktop theme with visual styles: a new object for the new look.
+  f.parts.look = "other";
+  tool::handle<theme> restyled = theme::instance(theme_reevaluate);
+  EXPECT_TRUE(restyled->uses_visual_styles());
+  EXPECT_NE(restyled.ptr(), styled.ptr());
+  EXPECT_EQ(theme::instance(theme_reevaluate).ptr(), restyled.ptr());
 
   // The user switches to a classic look: the classes no longer open.
   f.parts.refused.insert("Button");
   tool::handle<theme> classic = theme::instance(theme_reevaluate);
   ASSERT_TRUE(classic);
   EXPECT_TRUE(classic->is_classic());
-  EXPECT_NE(classic.ptr(), styled.ptr());
-  EXPECT_EQ(styled->ref_count(), 1);  // the old object lives on for its holder
-  EXPECT_TRUE(styled->uses_visual_styles());
-  EXPECT_TRUE(styled->part_image(1));
+  EXPECT_NE(classic.ptr(), restyled.ptr());
+  EXPECT_EQ(restyled->ref_count(), 1);  // the old object lives on for its holder
+  EXPECT_TRUE(restyled->uses_visual_styles());
+  EXPECT_TRUE(restyled->part_image(1));
   EXPECT_EQ(theme::instance(theme_reevaluate).ptr(), classic.ptr());  // still classic: kept
 
   // Back to visual styles.
