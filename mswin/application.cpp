@@ -6,7 +6,10 @@
 #include "gool/d2d/application.h"
 #include "gool/gdi/application.h"
 #include "gool/path_image.h"
+#include "gool/builtin_image.h"
 #include "gool/process_services.h"
+#include "gool/theme.h"
+#include "gool/theme_classes.h"
 #include "html/dom/name_tables.h"
 #include "mswin/popup.h"
 #include "mswin/window.h"
@@ -28,6 +31,10 @@ tool::handle<application>& singleton() {
     (gool::path_image::default_application =
          [] { return static_cast<gool::application*>(application::instance()); },
      true);
+
+// "theme:" images are the current native theme's parts.
+[[maybe_unused]] const bool theme_images_from_the_theme =
+    (gool::theme_image_by_name = gool::theme::current_image_by_name, true);
 
 }  // namespace
 
@@ -89,8 +96,10 @@ void application::shutdown() {
   // The document-level steps run outside the application lock: the styles take the names lock,
   // under which style building may ask for the application.
   gool::run_shutdown_steps();
+  gool::theme::instance(gool::theme_release);
   release_font_objects();
   drop_bitmap_caches();
+  gool::close_theme_classes();
 }
 
 }  // namespace mswin

@@ -9,6 +9,7 @@
 #include "gool/bitmap.h"
 #include "gool/cursor.h"
 #include "gool/image.h"
+#include "gool/theme_classes.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "mswin/window_controls.h"
@@ -53,6 +54,8 @@ void window::on_attach(pal::window_handle h) {
   child = (style & pal::WS_CHILD) ? 1 : 0;
   ime.refresh_keyboard();
   set_window_handle(reinterpret_cast<void*>(uintptr_t(h)));
+  // The process's first window opens the native theme's class handles.
+  if (html::view::snapshot_all().size() == 1) gool::refresh_theme_classes(false);
 }
 
 void window::on_detach() {

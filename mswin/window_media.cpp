@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gool/application.h"
+#include "gool/theme.h"
 #include "mswin/system_metrics.h"
 #include "mswin/window.h"
 #include "pal/display.h"
@@ -157,7 +158,11 @@ void window::update_media_variables() {
     in.os = tool::os_name();
   }
   in.composition = caps.composited;
-  in.theme = theme_presence::none;  // no native theme service on this platform
+  // The native theme, made when missing: visual styles or the classic look.
+  tool::handle<gool::theme> native = gool::theme::instance(gool::theme_get);
+  in.theme = !native                        ? theme_presence::none
+             : native->uses_visual_styles() ? theme_presence::visual_styles
+                                            : theme_presence::classic;
   in.os_version_code = tool::os_version_code();
   in.graphics_layer = graphics_layer();
   in.window_color = pal::display().sys_color(pal::color_window);

@@ -6,6 +6,7 @@
 
 #include "gool/cursor.h"
 #include "gool/process_services.h"
+#include "gool/theme.h"
 #include "html/dom/element.h"
 #include "mswin/application.h"
 #include "mswin/popup.h"
@@ -198,6 +199,17 @@ intptr_t tray_callback(window* w, intptr_t lparam, bool& handled) {
   return 0;
 }
 
+// WM_THEMECHANGED: a change when there is no native theme yet, or when re-evaluating it gives
+// another object. The first window told re-evaluates for all of them, so every engine window
+// hears of the change then (those told later find the theme settled).
+void on_theme_changed(window* w) {
+  tool::handle<gool::theme> before = gool::theme::instance(gool::theme_peek);
+  if (before && gool::theme::instance(gool::theme_reevaluate).ptr() == before.ptr()) return;
+  for (const tool::handle<html::view>& v : html::view::snapshot_all())
+    if (v.ptr() != w && dynamic_cast<window*>(v.ptr())) v->on_media_change();
+  w->on_media_change();
+}
+
 bool is_refresh_message(uint32_t message, uintptr_t wparam) {
   switch (message) {
     case pal::WM_SETTINGCHANGE:
@@ -323,8 +335,7 @@ intptr_t dispatch(window* w, pal::window_handle h, uint32_t message, uintptr_t w
       return 0;
     }
     case pal::WM_THEMECHANGED:
-      // There is no native theme object to compare: a theme change is a media change.
-      if (gool::theming_flag()) w->on_media_change();
+      if (gool::theming_flag()) on_theme_changed(w);
       return 0;
     default: return 0;
   }

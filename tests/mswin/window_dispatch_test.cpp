@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gool/cursor.h"
+#include "gool/process_services.h"
+#include "gool/theme.h"
 #include "html/css/selector_queries.h"
 #include "html/dom/element.h"
 #include "html/view/event.h"
@@ -25,6 +27,7 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/gool/theme_fake_parts.h"
 #include "tool/debug_output.h"
 
 namespace {
@@ -374,7 +377,7 @@ const row table[] = {
     {"WM_DPICHANGED", 0x02E0, lp(144, 120), param::rect_ptr, {"dpi 144,120 10,20,109,219"}, false, 1},
     {"WM_GETDPISCALEDSIZE", 0x02E4, 144, 0, {}, false, 1},
     {"WM_PRINTCLIENT", 0x0318, 9, 0, {"print_client 9 0,0,199,99"}, false, 0},
-    {"WM_THEMECHANGED", 0x031A, 0, 0, {"media_change"}, false, 0},
+    {"WM_THEMECHANGED", 0x031A, 0, 0, {}, false, 0},  // headless: the classic theme stays
     {"WM_GETMINMAXINFO nothing set", 0x0024, 0, 0, {}, false, 0},
     {"WM_GESTURENOTIFY nothing wanted", 0x011A, 0, param::notify_ptr, {"mouse 0 0x0 0x40 30,20", "gesture_request 30,20"},
      false, 0},
@@ -882,6 +885,46 @@ TEST_F(window_dispatch, AWindowDestroyedByThePressesFocusChangeGetsNoPress) {
   EXPECT_FALSE(pal::is_window(h));
   EXPECT_FALSE(handled);
   EXPECT_EQ(w->calls, strings{"activate 1"});
+}
+
+// A theme change is heard by every engine window once, when it replaced the native theme (another
+// desktop look) or when there was none; a change that keeps the theme, or with theming switched
+// off, is not.
+TEST_F(window_dispatch, ThemeChangesReachEveryWindowWhenTheThemeIsReplaced) {
+  gool_test::theme_fixture themes;  // a native look that can change
+  probe_window* a = open();
+  probe_window* b = open();
+  ASSERT_TRUE(a && b);
+  tool::handle<gool::theme> first = gool::theme::instance(gool::theme_peek);  // made for the media variables
+  ASSERT_TRUE(first && first->uses_visual_styles());
+  bool handled = true;
+  auto theme_changed = [&](probe_window* w) {
+    a->calls.clear(), b->calls.clear();
+    send(w->hwnd(), pal::WM_THEMECHANGED, 0, 0, handled);
+  };
+  theme_changed(a);
+  EXPECT_EQ(a->calls, strings{});  // the same look: the same theme
+  EXPECT_EQ(b->calls, strings{});
+
+  themes.parts.look = "HighContrast";
+  theme_changed(a);
+  EXPECT_EQ(a->calls, strings{"media_change"});
+  EXPECT_EQ(b->calls, strings{"media_change"});
+  EXPECT_NE(gool::theme::instance(gool::theme_peek).ptr(), first.ptr());
+  theme_changed(b);  // told after a: nothing changed any more
+  EXPECT_EQ(b->calls, strings{});
+  EXPECT_FALSE(handled);
+
+  gool::theme::instance(gool::theme_release);
+  theme_changed(b);
+  EXPECT_EQ(b->calls, strings{"media_change"});
+  EXPECT_FALSE(gool::theme::instance(gool::theme_peek));  // nothing made
+
+  gool::set_theming_flag(false);
+  themes.parts.look = "Adwaita";
+  theme_changed(a);
+  EXPECT_EQ(a->calls, strings{});
+  gool::set_theming_flag(true);
 }
 
 }  // namespace
