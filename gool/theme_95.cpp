@@ -154,9 +154,12 @@ void check_box(graphics& g, rect r, int state) {
   sunken(g, r, sys(m.background));
   if (m.mark < 0) return;
   if (state >= 5 && state <= 8) {
+    // The mark's unit comes from the box's shorter side, so that a box wider than tall keeps the
+    // mark inside it (from the width alone the mark would run out below the box).
     rect box = inset(r, 1);
-    float l = float(box.left), t = float(box.top), right = float(box.right + 1);
-    float s = std::max(1.0f, (right - l - 5) / 3);
+    float l = float(box.left), t = float(box.top);
+    float side = float(std::min(box.width(), box.height()));
+    float s = std::max(1.0f, (side - 5) / 3);
     float x0 = l + 3, y0 = t + 2;
     fill_polygon(g,
                  {{x0, y0 + s}, {x0, y0 + 2 * s}, {x0 + s, y0 + 3 * s}, {x0 + 3 * s, y0 + s}, {x0 + 3 * s, y0},

@@ -101,6 +101,11 @@ TEST(Theme95, CheckBoxesShowTheirMarkOnTheirBackground) {
                        "," + gool_test::num(3 + s) + " " + gool_test::num(4 + 3 * s) + ",3 " + gool_test::num(4 + s) +
                        "," + gool_test::num(3 + 2 * s) + " s0 f1");
 
+  // In a box wider than tall the mark follows the shorter side and stays inside.
+  recording_graphics wide(200, 30);
+  part("check-checked-hover")->draw_pixels(wide, rect(0, 0, 199, 29), rect(), 255);
+  EXPECT_FLOAT_EQ(polygon_extent(wide.calls, true), 3 * (28.0f - 5) / 3);
+
   recording_graphics empty(15, 15);
   part("check-normal")->draw_pixels(empty, rect(0, 0, 14, 14), rect(), 255);
   EXPECT_EQ(empty.pixel(7, 7), theme_system_color(5));
