@@ -1,7 +1,7 @@
 // The native theme parts over GTK: each class is a set of GtkStyleContexts on widget paths (the
 // class's own node, and for every part the chain of CSS nodes GTK's widgets draw it with); a part
 // renders into a cairo ARGB32 surface with gtk_render_background and gtk_render_frame, then the
-// part's own call (check, option, arrow, slider, expander, handle or activity), its state given as
+// part's own call (check, option, arrow, slider, expander or handle), its state given as
 // GTK state flags and classes. Its natural size is the node's min-width and min-height plus
 // padding and border. Main thread only, like everything GTK draws.
 #include <gtk/gtk.h>
@@ -28,7 +28,7 @@ namespace pal {
 namespace {
 
 // The call that draws a part's own content after its background and frame.
-enum class own_call { none, check, option, arrow, slider, expander, handle, activity };
+enum class own_call { none, check, option, arrow, slider, expander, handle };
 
 // How one part of a class is drawn.
 struct part_look {
@@ -39,6 +39,8 @@ struct part_look {
   GtkStateFlags flags = GTK_STATE_FLAG_NORMAL;
   const char* extra_class = nullptr;  // "default", "read-only"
   int least = 0;                      // the smallest natural side, for nodes that set no size
+  bool true_size = false;  // drawn at its natural size, centred, whatever the size asked for
+  bool none = false;       // GTK has no such part: no size, nothing drawn
 };
 
 constexpr double up = 0, right = G_PI / 2, down = G_PI, left = 3 * G_PI / 2;
@@ -90,6 +92,7 @@ part_look button_part(int part, int state) {
     case 3:
       p.chain = part == 2 ? "radiobutton > radio" : "checkbutton > check";
       p.call = part == 2 ? own_call::option : own_call::check;
+      p.true_size = true;
       p.flags = nhpd((state - 1) % 4 + 1);
       if (state >= 5 && state <= 8) p.flags = p.flags | GTK_STATE_FLAG_CHECKED;
       if (state >= 9) p.flags = p.flags | GTK_STATE_FLAG_INCONSISTENT;
@@ -141,10 +144,9 @@ part_look scrollbar_part(int part, int state) {
       break;
     case 8:
     case 9:
-      // GTK's sliders have no gripper: a node without size, so the gripper is never drawn.
-      p.chain = bar + " > contents > trough > slider > gripper";
-      p.call = own_call::handle;
-      p.flags = nhpd(state);
+      // GTK's sliders have no gripper.
+      p.chain = bar + " > contents > trough > slider";
+      p.none = true;
       break;
     default:
       p.chain = bar + " > contents > trough";
@@ -207,8 +209,8 @@ part_look progress_part(int part) {
   } else if (part <= 6) {
     p.chain = bar + " > progress";
   } else {
+    // The pulse's own node is its look (GTK's progress bars draw no activity over it).
     p.chain = bar + " > progress.pulse";
-    p.call = own_call::activity;
   }
   p.least = 6;
   return p;
@@ -229,6 +231,7 @@ part_look trackbar_part(int part, int state) {
   if (part == 5 || part == 7) scale += ".marks-before";
   p.chain = scale + " > contents > trough > slider";
   p.call = own_call::slider;
+  p.true_size = true;
   switch (state) {
     case 2: p.flags = GTK_STATE_FLAG_PRELIGHT; break;
     case 3: p.flags = GTK_STATE_FLAG_PRELIGHT | GTK_STATE_FLAG_ACTIVE; break;
@@ -311,6 +314,7 @@ part_look look_of(const std::string& cls, int part, int state) {
   if (cls == "Treeview") {
     p.chain = "treeview.view.expander";
     p.call = own_call::expander;
+    p.true_size = true;
     if (state == 2) p.flags = GTK_STATE_FLAG_CHECKED;
     p.least = 14;
   } else if (cls == "Header") {
@@ -416,7 +420,6 @@ void draw_own(GtkStyleContext* ctx, cairo_t* cr, const part_look& look, double x
     }
     case own_call::expander: gtk_render_expander(ctx, cr, x, y, w, h); break;
     case own_call::handle: gtk_render_handle(ctx, cr, x, y, w, h); break;
-    case own_call::activity: gtk_render_activity(ctx, cr, x, y, w, h); break;
     default: break;
   }
 }
@@ -442,6 +445,10 @@ class gtk_theme_parts final : public theme_parts_driver {
 
   bool part_size(theme_class* c, int part, int state, int& width, int& height) override {
     part_look look = look_of(c->name, part, state);
+    if (look.none) {
+      width = height = 0;
+      return true;
+    }
     GtkStyleContext* ctx = context_of(c, look.chain);
     if (!ctx) return false;
     styled s(ctx, look);
@@ -457,25 +464,32 @@ class gtk_theme_parts final : public theme_parts_driver {
   bool draw(theme_class* c, int part, int state, int width, int height, uint32_t* pixels) override {
     if (width <= 0 || height <= 0 || !pixels) return false;
     part_look look = look_of(c->name, part, state);
+    if (look.none) return false;
     GtkStyleContext* ctx = context_of(c, look.chain);
     if (!ctx) return false;
+    // Parts of a true size keep it, centred (and cut down to the area when it is smaller).
+    double x = 0, y = 0, w = width, h = height;
+    int natural_w = 0, natural_h = 0;
+    if (look.true_size && part_size(c, part, state, natural_w, natural_h) && natural_w > 0 && natural_h > 0) {
+      w = std::min(w, double(natural_w)), h = std::min(h, double(natural_h));
+      x = std::floor((width - w) / 2), y = std::floor((height - h) / 2);
+    }
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                                    CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     {
       styled s(ctx, look);
-      double w = width, h = height;
       if (look.call == own_call::slider) {
-        gtk_render_slider(ctx, cr, 0, 0, w, h, look.orientation);
+        gtk_render_slider(ctx, cr, x, y, w, h, look.orientation);
       } else if (look.call != own_call::handle) {
-        gtk_render_background(ctx, cr, 0, 0, w, h);
-        gtk_render_frame(ctx, cr, 0, 0, w, h);
+        gtk_render_background(ctx, cr, x, y, w, h);
+        gtk_render_frame(ctx, cr, x, y, w, h);
       }
       GtkBorder in = insets_of(ctx, look.flags);
-      if (look.call == own_call::handle || look.call == own_call::activity)
-        draw_own(ctx, cr, look, 0, 0, w, h);
+      if (look.call == own_call::handle)
+        draw_own(ctx, cr, look, x, y, w, h);
       else
-        draw_own(ctx, cr, look, in.left, in.top, w - in.left - in.right, h - in.top - in.bottom);
+        draw_own(ctx, cr, look, x + in.left, y + in.top, w - in.left - in.right, h - in.top - in.bottom);
     }
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
