@@ -37,6 +37,8 @@ TEST(BuiltinImage, SchemesResolveWithoutLoading) {
 }
 
 TEST(BuiltinImage, ThemePartsComeFromTheInstalledThemeLayer) {
+  auto installed = theme_image_by_name;  // the window layer's, when it is linked in
+  theme_image_by_name = nullptr;
   handle<image> out(new bitmap({1, 1}, true));
   ASSERT_TRUE(resolve_builtin_image("theme:button-hover", out));
   EXPECT_FALSE(out);  // no theme layer: no image
@@ -50,7 +52,7 @@ TEST(BuiltinImage, ThemePartsComeFromTheInstalledThemeLayer) {
   ASSERT_TRUE(resolve_builtin_image("theme:button-hover", out));
   EXPECT_EQ(out.ptr(), part.ptr());
   EXPECT_EQ(asked, "button-hover");
-  theme_image_by_name = nullptr;
+  theme_image_by_name = installed;
 }
 
 }  // namespace
