@@ -9,7 +9,7 @@
 
 namespace pal {
 
-// An open class of parts ("Button", "Edit", ...): the driver's own object.
+// An open class of parts ("Button", "Edit", ...): opaque, each driver casts its own record.
 struct theme_class;
 
 class theme_parts_driver {

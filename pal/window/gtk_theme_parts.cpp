@@ -15,17 +15,19 @@
 
 #include "pal/theme_parts.h"
 
-struct pal::theme_class {
+namespace pal {
+
+namespace {
+
+// A class of parts, handed out as the opaque pal::theme_class.
+struct gtk_class {
   std::string name;
   // Contexts by node chain ("scrollbar.vertical > contents > trough"), each with its parent's.
   std::map<std::string, GtkStyleContext*> contexts;
   // Whether a part (part × 256 + state) leaves pixels below full alpha at its natural size.
   std::map<int, bool> transparency;
 };
-
-namespace pal {
-
-namespace {
+gtk_class* as_gtk(theme_class* c) { return reinterpret_cast<gtk_class*>(c); }
 
 // The call that draws a part's own content after its background and frame.
 enum class own_call { none, check, option, arrow, slider, expander, handle };
@@ -356,7 +358,7 @@ void append_node(GtkWidgetPath* path, const std::string& node) {
 }
 
 // The context of the chain's last node, made with its parents' on first need.
-GtkStyleContext* context_of(theme_class* c, const std::string& chain) {
+GtkStyleContext* context_of(gtk_class* c, const std::string& chain) {
   auto it = c->contexts.find(chain);
   if (it != c->contexts.end()) return it->second;
   std::vector<std::string> nodes = split_chain(chain);
@@ -429,21 +431,23 @@ class gtk_theme_parts final : public theme_parts_driver {
   theme_class* open(const char* class_name) override {
     const char* chain = class_name ? class_chain(class_name) : nullptr;
     if (!chain) return nullptr;
-    auto* c = new theme_class{class_name, {}, {}};
+    auto* c = new gtk_class{class_name, {}, {}};
     if (!context_of(c, chain)) {
-      close(c);
+      close(reinterpret_cast<theme_class*>(c));
       return nullptr;
     }
-    return c;
+    return reinterpret_cast<theme_class*>(c);
   }
 
-  void close(theme_class* c) override {
+  void close(theme_class* handle) override {
+    gtk_class* c = as_gtk(handle);
     if (!c) return;
     for (auto& [chain, ctx] : c->contexts) g_object_unref(ctx);
     delete c;
   }
 
-  bool part_size(theme_class* c, int part, int state, int& width, int& height) override {
+  bool part_size(theme_class* handle, int part, int state, int& width, int& height) override {
+    gtk_class* c = as_gtk(handle);
     part_look look = look_of(c->name, part, state);
     if (look.none) {
       width = height = 0;
@@ -461,7 +465,8 @@ class gtk_theme_parts final : public theme_parts_driver {
     return true;
   }
 
-  bool draw(theme_class* c, int part, int state, int width, int height, uint32_t* pixels) override {
+  bool draw(theme_class* handle, int part, int state, int width, int height, uint32_t* pixels) override {
+    gtk_class* c = as_gtk(handle);
     if (width <= 0 || height <= 0 || !pixels) return false;
     part_look look = look_of(c->name, part, state);
     if (look.none) return false;
@@ -470,7 +475,7 @@ class gtk_theme_parts final : public theme_parts_driver {
     // Parts of a true size keep it, centred (and cut down to the area when it is smaller).
     double x = 0, y = 0, w = width, h = height;
     int natural_w = 0, natural_h = 0;
-    if (look.true_size && part_size(c, part, state, natural_w, natural_h) && natural_w > 0 && natural_h > 0) {
+    if (look.true_size && part_size(handle, part, state, natural_w, natural_h) && natural_w > 0 && natural_h > 0) {
       w = std::min(w, double(natural_w)), h = std::min(h, double(natural_h));
       x = std::floor((width - w) / 2), y = std::floor((height - h) / 2);
     }
@@ -499,15 +504,16 @@ class gtk_theme_parts final : public theme_parts_driver {
   }
 
   // Rendered once at the part's natural size: any pixel below full alpha.
-  bool partially_transparent(theme_class* c, int part, int state) override {
+  bool partially_transparent(theme_class* handle, int part, int state) override {
+    gtk_class* c = as_gtk(handle);
     int key = part * 256 + state;
     auto it = c->transparency.find(key);
     if (it != c->transparency.end()) return it->second;
     int w = 0, h = 0;
     bool answer = false;
-    if (part_size(c, part, state, w, h) && w > 0 && h > 0) {
+    if (part_size(handle, part, state, w, h) && w > 0 && h > 0) {
       std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
-      answer = !draw(c, part, state, w, h, px.data()) ||
+      answer = !draw(handle, part, state, w, h, px.data()) ||
                std::any_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
     }
     c->transparency[key] = answer;

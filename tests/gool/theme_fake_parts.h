@@ -14,11 +14,14 @@
 #include "gool/theme.h"
 #include "pal/theme_parts.h"
 
-struct pal::theme_class {
+namespace gool_test {
+
+// The driver's own class record, handed out as the opaque pal::theme_class.
+struct fake_class {
   std::string name;
 };
-
-namespace gool_test {
+inline pal::theme_class* as_handle(fake_class* c) { return reinterpret_cast<pal::theme_class*>(c); }
+inline fake_class* as_fake(pal::theme_class* c) { return reinterpret_cast<fake_class*>(c); }
 
 class fake_theme_parts : public pal::theme_parts_driver {
  public:
@@ -34,23 +37,25 @@ class fake_theme_parts : public pal::theme_parts_driver {
     opened.push_back(name);
     if (refused.count(name)) return nullptr;
     ++open_now;
-    return new pal::theme_class{name};
+    return as_handle(new fake_class{name});
   }
   void close(pal::theme_class* c) override {
     --open_now;
-    delete c;
+    delete as_fake(c);
   }
   bool part_size(pal::theme_class* c, int part, int, int& w, int& h) override {
-    auto it = sizes.find({c->name, part});
+    auto it = sizes.find({as_fake(c)->name, part});
     std::tie(w, h) = it == sizes.end() ? std::pair<int, int>{20, 10} : it->second;
     return true;
   }
   bool draw(pal::theme_class* c, int part, int state, int w, int h, uint32_t* px) override {
     ++draws;
-    for (int i = 0; i < w * h; ++i) px[i] = color_of(c->name, part, state);
+    for (int i = 0; i < w * h; ++i) px[i] = color_of(as_fake(c)->name, part, state);
     return true;
   }
-  bool partially_transparent(pal::theme_class* c, int, int) override { return transparent.count(c->name) != 0; }
+  bool partially_transparent(pal::theme_class* c, int, int) override {
+    return transparent.count(as_fake(c)->name) != 0;
+  }
   std::string look_name() override { return look; }
 
   static gool::argb color_of(const std::string& name, int part, int state) {
