@@ -301,26 +301,29 @@ tool::handle<image> theme_95::part_image(int number) {
   return slot.ptr();
 }
 
-void theme_95::draw_h_scrollbar_part(graphics& g, int kind, int state, rect r) {
+namespace {
+
+// One scroll-bar piece: tracks in the mean of the window and the light colour, arrow buttons
+// pointing to their side, the thumb an arrow button without glyph.
+void draw_classic_bar_piece(graphics& g, int kind, int state, rect r, int plus, int minus) {
   if (r.empty()) return;
   switch (kind) {
     case piece_base: case piece_page_minus: case piece_page_plus: g.fill_rect(mean_of(5, 31), r); break;
-    case piece_plus: draw_classic_arrow_button(g, r, 6, state); break;
-    case piece_minus: draw_classic_arrow_button(g, r, 4, state); break;
+    case piece_plus: draw_classic_arrow_button(g, r, plus, state); break;
+    case piece_minus: draw_classic_arrow_button(g, r, minus, state); break;
     case piece_thumb: draw_classic_arrow_button(g, r, 0, state); break;
     default: break;
   }
 }
 
+}  // namespace
+
+void theme_95::draw_h_scrollbar_part(graphics& g, int kind, int state, rect r) {
+  draw_classic_bar_piece(g, kind, state, r, 6, 4);
+}
+
 void theme_95::draw_v_scrollbar_part(graphics& g, int kind, int state, rect r) {
-  if (r.empty()) return;
-  switch (kind) {
-    case piece_base: case piece_page_minus: case piece_page_plus: g.fill_rect(mean_of(5, 31), r); break;
-    case piece_plus: draw_classic_arrow_button(g, r, 2, state); break;
-    case piece_minus: draw_classic_arrow_button(g, r, 8, state); break;
-    case piece_thumb: draw_classic_arrow_button(g, r, 0, state); break;
-    default: break;
-  }
+  draw_classic_bar_piece(g, kind, state, r, 2, 8);
 }
 
 }  // namespace gool
