@@ -11,8 +11,10 @@
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
 #include "html/view/view.h"
+#include "mswin/accessible.h"
 #include "mswin/window.h"
 #include "mswin/window_proc.h"
+#include "pal/accessibility/objects.h"
 #include "pal/window/focus.h"
 #include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
@@ -277,6 +279,15 @@ intptr_t popup_window_proc(pal::window_handle h, uint32_t message, uintptr_t wpa
     case pal::WM_EXITMENULOOP:
       menu_loop.store(false);
       return 0;
+    case pal::WM_GETOBJECT:
+      if (int32_t(lparam) == pal::acc::OBJID_CLIENT) {
+        // The client takes its own reference from the answer; ours goes with the object.
+        auto* object = new html::accessible(p->root());
+        const intptr_t answer = pal::acc::lresult_from_object(pal::acc::iid::accessible, wparam, object);
+        object->release();
+        return answer;
+      }
+      break;
     case pal::WM_PRINTCLIENT: {
       pal::window_rect c;
       pal::client_rect(h, c);

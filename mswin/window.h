@@ -352,6 +352,20 @@ class window : public html::view {
   void set_cursor(gool::cursor* c) override;
   void set_capture(html::element* e) override;
 
+  // ---- Accessibility (window_accessibility.cpp)
+  // WM_GETOBJECT: an object for the root element when asked for the client area (OBJID_CLIENT);
+  // any other object id is left unhandled for the default procedure.
+  virtual intptr_t on_get_object(uintptr_t wparam, intptr_t lparam, bool& handled);
+  // The accessibility report of the event, then the view's send.
+  bool send_event(html::event_behavior& e) override;
+  // A focus report in place of the view's popup closing.
+  void close_popups_unless_focused(html::element* e, bool skip) override;
+  void accessibility_focus(html::element* e) override;
+  // Reports the event for the element while an accessibility client has asked for objects.
+  void report_accessibility(uint32_t event, html::element* e);
+  uint8_t accessibility = 255;      // set once a client asked the window for its objects
+  uint8_t ole_initialized = 255;    // set when the window initialised OLE itself for a client
+
   // ---- Window-core fields (their unset states are set by the constructor)
   gool::geom::point_t<int> cached_client{0, 0};  // 0 or less: read on the next ask
   uint8_t transparent_frame = 255;

@@ -290,6 +290,7 @@ intptr_t dispatch(window* w, pal::window_handle h, uint32_t message, uintptr_t w
     case pal::WM_NCCALCSIZE: return w->on_nc_calc_size(wparam, lparam, handled);
     case pal::WM_NCHITTEST: return w->on_nc_hit_test(lparam, handled);
     case pal::WM_GETDLGCODE: handled = true; return 6;  // DLGC_WANTTAB | DLGC_WANTALLKEYS
+    case pal::WM_GETOBJECT: return w->on_get_object(wparam, lparam, handled);
     case pal::WM_NCMOUSEMOVE: return non_client_move(w, h, wparam, lparam, handled);
     case pal::WM_INPUT: on_raw_input(lparam, w); return 0;
     case pal::WM_TIMER: handled = w->on_timer(uint64_t(wparam)); return 0;

@@ -257,14 +257,14 @@ bool document_class::visit_popups(html::element* self, const element_predicate& 
   return false;
 }
 
-tool::wstring document_class::accessible_name(html::element* self) const {
+bool document_class::accessible_name(html::element* self, html::view* v, tool::wstring& out) const {
   // The first TITLE whose parent is HEAD ("head>title"), in document order, frames skipped.
   html::element* title = search_below(self, nullptr, true, [](html::element* e) {
     html::element* p = e->parent();
     return e->tag_id() == tag::t_title && p && p->tag_id() == tag::t_head;
   });
-  tool::wstring t = title ? title->text() : tool::wstring();
-  return t.is_empty() ? element_class::accessible_name(self) : t;
+  out = title ? title->text() : tool::wstring();
+  return !out.is_empty() || element_class::accessible_name(self, v, out);
 }
 
 void document_class::reset_layout(html::element* self, html::view* v) const {

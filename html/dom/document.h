@@ -53,7 +53,7 @@ class document_class : public block_vertical_class {
   static bool visit_popups(html::element* self, const element_predicate& pred);
   // Builds the layout list over the document's children (html/layout/document_layout.cpp).
   void create_layout(html::element* self, html::view* v) const override;
-  tool::wstring accessible_name(html::element* self) const override;
+  bool accessible_name(html::element* self, html::view* v, tool::wstring& out) const override;
   void reset_layout(html::element* self, html::view* v) const override;
   html::view* hosting_view(html::element* self, html::view* v) const override;
   void request_done(html::element* self, html::view* v, html::request* rq) const override;

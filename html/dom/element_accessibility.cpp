@@ -69,8 +69,7 @@ bool element_class::accessible_children(html::element* self, html::node_list& ou
       continue;
     }
     if (!n->is_element()) continue;
-    html::view* v = n->view();
-    if (v && n->is_visible_or_popup(v)) out.push(n);
+    if (static_cast<html::element*>(n.ptr())->accessible_present(n->view())) out.push(n);
   }
   return true;
 }

@@ -27,13 +27,6 @@ void element_class::emit_children(html::element* self, html::ostream& out, unsig
 // ---- Extension points: attribute styles.
 
 
-// ---- Extension points: accessibility names (the element's navigation, children, state, hit
-// test and default action are element_accessibility.cpp).
-
-tool::wstring element_class::accessible_name(html::element*) const { return tool::wstring(); }
-tool::wstring element_class::accessible_description(html::element*) const { return tool::wstring(); }
-tool::wstring element_class::accessible_value(html::element*) const { return tool::wstring(); }
-
 // ---- Extension points: layout.
 
 int element_class::used_width_value(html::element*, html::view*) const { return 0; }

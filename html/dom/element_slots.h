@@ -135,9 +135,10 @@
   X(int, control_kind, (), ())                                                                    \
   X(int, control_kind_in, (, html::view* v), (, v))                                               \
   X(html::element*, accessible_navigate, (, int direction, html::element* start), (, direction, start)) \
-  X(tool::wstring, accessible_name, (), ())                                                       \
-  X(tool::wstring, accessible_description, (), ())                                                \
-  X(tool::wstring, accessible_value, (), ())                                                      \
+  X(bool, accessible_name, (, html::view* v, tool::wstring& out), (, v, out))                      \
+  X(bool, accessible_description, (, html::view* v, tool::wstring& out), (, v, out))               \
+  X(bool, accessible_value, (, html::view* v, tool::wstring& out), (, v, out))                     \
+  X(bool, accessible_present, (, html::view* v), (, v))                                           \
   X(bool, accessible_children, (, html::node_list& out), (, out))                                 \
   X(html::element*, accessible_focus, (, html::view* v), (, v))                                   \
   X(bool, is_accessible_object, (, html::view* v), (, v))                                         \

@@ -440,13 +440,13 @@ bool text_block::accessible_children(html::element* self, html::node_list& out) 
   return element_class::accessible_children(self, out);
 }
 
-tool::wstring text_block::accessible_name(html::element* self) const {
+bool text_block::accessible_name(html::element* self, html::view* v, tool::wstring& out) const {
   if (only_text_child(self)) {
     tool::wstring t = self->text();
     tool::wchars trimmed = t.view().trim();
-    if (trimmed.length) return tool::wstring(trimmed);
+    if (trimmed.length) return out = tool::wstring(trimmed), true;
   }
-  return element_class::accessible_name(self);
+  return element_class::accessible_name(self, v, out);
 }
 
 bool text_block::is_empty(html::element* self) const {

@@ -163,7 +163,7 @@ class text_block : public element_class {
   // A _MARKER element's style gets flow "text" and no flow template before the base hook.
   void adjust_style(html::element* self, html::view* v, html::document* d, html::style* s) const override;
   bool accessible_children(html::element* self, html::node_list& out) const override;
-  tool::wstring accessible_name(html::element* self) const override;
+  bool accessible_name(html::element* self, html::view* v, tool::wstring& out) const override;
   bool is_empty(html::element* self) const override;
   // Clears the flow's cached word, then the element's reset.
   void reset_layout(html::element* self, html::view* v) const override;

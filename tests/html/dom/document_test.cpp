@@ -166,12 +166,15 @@ TEST(Document, AccessibleNameIsTheHeadTitle) {
   html::element* body = add(d, make("body"));
   html::element* stray = add(body, make("title"));
   stray->append(text(u"not this"), nullptr);
-  EXPECT_TRUE(d->accessible_name().is_empty());
+  tool::wstring name;
+  EXPECT_FALSE(d->accessible_name(nullptr, name));
+  EXPECT_TRUE(name.is_empty());
   eh head = make("head");
   d->insert(0, head, nullptr);
   html::element* title = add(head, make("title"));
   title->append(text(u"Page"), nullptr);
-  EXPECT_EQ(d->accessible_name(), tool::wstring(u"Page"));
+  EXPECT_TRUE(d->accessible_name(nullptr, name));
+  EXPECT_EQ(name, tool::wstring(u"Page"));
 }
 
 TEST(Document, LanguageFallsBackToTheView) {

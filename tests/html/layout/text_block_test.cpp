@@ -274,7 +274,9 @@ TEST(TextBlock, TreeHooks) {
   html::view* v = pg.view();
   html::current_view_scope scope(v);
   html::element* p = pg.find("p");
-  EXPECT_EQ(p->accessible_name(), tool::wstring(u"hello"));
+  tool::wstring name;
+  EXPECT_TRUE(p->accessible_name(v, name));
+  EXPECT_EQ(name, tool::wstring(u"hello"));
   html::node_list kids;
   EXPECT_TRUE(p->accessible_children(kids));
   EXPECT_TRUE(kids.is_empty());
