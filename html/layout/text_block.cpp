@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/css/style.h"
+#include "html/dom/element_aria.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/layout/floats_ctx.h"
@@ -441,7 +442,11 @@ bool text_block::accessible_children(html::element* self, html::node_list& out) 
 }
 
 bool text_block::accessible_name(html::element* self, html::view* v, tool::wstring& out) const {
-  if (only_text_child(self)) {
+  // A label given through ARIA goes before the block's own text.
+  tool::wstring aria;
+  const bool labelled = (aria_value(self, tool::chars("-aria-label"), aria) && !aria.is_empty()) ||
+                        aria_value(self, tool::chars("-aria-labelledby"), aria);
+  if (!labelled && only_text_child(self)) {
     tool::wstring t = self->text();
     tool::wchars trimmed = t.view().trim();
     if (trimmed.length) return out = tool::wstring(trimmed), true;

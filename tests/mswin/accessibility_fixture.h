@@ -12,6 +12,7 @@
 
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
+#include "html/view/event_classes.h"
 #include "html/view/window_params.h"
 #include "mswin/window.h"
 #include "pal/accessibility/objects.h"
@@ -56,8 +57,13 @@ class typed_behavior : public html::ctl {
     out = tool::wstring(tool::wchars(value.data(), value.size()));
     return true;
   }
+  // Takes the default action (behaviour event 146) when set.
+  bool on_behavior_event(html::view*, html::element*, html::event_behavior& e) override {
+    return takes_default_action && !e.is_sinking() && e.code() == 146;
+  }
   int type;
   std::u16string value;
+  bool takes_default_action = false;
 };
 
 inline intptr_t dispatching_procedure(pal::window_handle h, uint32_t code, uintptr_t wp, intptr_t lp) {
@@ -106,6 +112,13 @@ class accessibility : public ::testing::Test {
   static void pump() {
     pal::message m;
     while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+  }
+  // Gives the element a behaviour of the control type; the behaviour for further settings.
+  static typed_behavior* type(mswin::window* w, const char16_t* element_id, int control_type) {
+    tool::handle<typed_behavior> b(new typed_behavior(control_type));
+    html::element* e = find(w, element_id);
+    EXPECT_TRUE(e && e->attach_behavior(w, b)) << utf8(element_id);
+    return b.ptr();
   }
   static html::element* find(mswin::window* w, const char16_t* element_id) {
     return w->root_element->find_by_id(tool::wchars(element_id), true, false);
