@@ -109,6 +109,8 @@ class accessibility : public ::testing::Test {
     w->update_layout_now(false);
     return w;
   }
+
+ public:
   static void pump() {
     pal::message m;
     while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
@@ -160,6 +162,8 @@ class accessibility : public ::testing::Test {
     if (v.object->get_accDescription(self, text) != S_OK) return "?";
     return utf8(text);
   }
+
+ protected:
   std::vector<pal::window_handle> made;
   std::vector<tool::handle<mswin::window>> views;
 };
