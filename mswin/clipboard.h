@@ -57,6 +57,8 @@ bool set_text(tool::wchars text);
 bool put_cf_html(tool::bytes html);
 // Entries given as "file://" URLs lose the scheme and are percent-decoded; paths keep their '/'.
 bool put_files(const tool::array<tool::wstring>& entries);
+// The DROPFILES block of such entries (drag and drop offers the same).
+pal::global_memory dropfiles_of(const tool::array<tool::wstring>& entries);
 // CF_DIB and CF_BITMAP, each a packed top-down DIB of the picture.
 bool put_image(gool::image& picture);
 

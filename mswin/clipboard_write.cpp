@@ -37,7 +37,7 @@ bool put_cf_html(tool::bytes html) {
   return set(html_format(), pal::narrow_block(std::string_view(reinterpret_cast<const char*>(html.start), html.length)));
 }
 
-bool put_files(const tool::array<tool::wstring>& entries) {
+pal::global_memory dropfiles_of(const tool::array<tool::wstring>& entries) {
   std::vector<std::u16string> list;
   for (const tool::wstring& e : entries) {
     tool::wstring path = e;
@@ -46,8 +46,10 @@ bool put_files(const tool::array<tool::wstring>& entries) {
     // An empty entry would end the list for its readers: it is left out.
     if (!path.is_empty()) list.emplace_back(path.c_str(), path.length());
   }
-  return set(pal::CF_HDROP, pal::make_dropfiles(list));
+  return pal::make_dropfiles(list);
 }
+
+bool put_files(const tool::array<tool::wstring>& entries) { return set(pal::CF_HDROP, dropfiles_of(entries)); }
 
 }  // namespace html::clipboard
 

@@ -12,7 +12,9 @@
 #include "gool/theme_classes.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "mswin/drop_target.h"
 #include "mswin/window_controls.h"
+#include "pal/window/drag_drop.h"
 #include "pal/window/focus.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/window.h"
@@ -30,6 +32,7 @@ window::window(const html::window_params& params) {
 }
 
 window::~window() {
+  if (drop && pal::drop_target_of(hwnd()) == drop.get()) pal::revoke_drag_drop(hwnd());
   host_object = nullptr;
   root_element = nullptr;
   if (controls) {
@@ -56,9 +59,11 @@ void window::on_attach(pal::window_handle h) {
   set_window_handle(reinterpret_cast<void*>(uintptr_t(h)));
   // The process's first window opens the native theme's class handles.
   if (html::view::snapshot_all().size() == 1) gool::refresh_theme_classes(false);
+  pal::register_drag_drop(h, &drop_state());
 }
 
 void window::on_detach() {
+  if (drop) pal::revoke_drag_drop(hwnd());
   host_object = nullptr;
   set_window_handle(nullptr);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "gool/geom.h"
@@ -30,6 +31,11 @@ class cursor;
 class image;
 class bitmap;
 }  // namespace gool
+
+namespace html {
+template <class Window>
+class drop_target;
+}  // namespace html
 
 namespace mswin {
 
@@ -314,6 +320,14 @@ class window : public html::view {
                         tool::handle<gool::image>& copy, tool::handle<gool::image>& no_drop) override;
   // A picture loaded synchronously through the window's loader; null when it cannot be loaded.
   tool::handle<gool::image> load_sign_image(tool::chars url);
+
+  // ---- Drag and drop (window_drag.cpp; the drop target and source in drop_target.h)
+  // Runs the drag with the view's drag-in-progress flag set, restored on every way out.
+  bool do_drag(html::clipboard::data* data, uint32_t& modes, html::element* source, gool::image* img,
+               gool::geom::point_t<int> hot_spot) override;
+  // The window's drop target, registered while the window is attached.
+  html::drop_target<window>& drop_state();
+  std::unique_ptr<html::drop_target<window>> drop;
 
   // ---- Popups (window_popups.cpp; the popup window itself in popup.h)
   // A popup window (type 2, or 3 for a tool popup) owned by this window for the element: its
