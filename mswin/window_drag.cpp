@@ -1,12 +1,17 @@
 // The window's drags: do_drag runs the drop state's drag with the view's drag-in-progress flag
 // set, so the view's mouse handling stands aside; the flag is restored however the drag ends.
+#include "mswin/clipboard_access.h"
 #include "mswin/drop_target.h"
 #include "mswin/window.h"
 
 namespace mswin {
 
 html::drop_target<window>& window::drop_state() {
-  if (!drop) drop = std::make_unique<html::drop_target<window>>(*this);
+  if (!drop) {
+    // The desktop's HTML and picture targets need the engine's codecs, both ways.
+    html::clipboard::install_clipboard_codecs();
+    drop = std::make_unique<html::drop_target<window>>(*this);
+  }
   return *drop;
 }
 
