@@ -7,6 +7,7 @@
 #include "gool/graphics.h"
 #include "gool/rect_ops.h"
 #include "gool/resolution.h"
+#include "gool/theme.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
@@ -70,7 +71,17 @@ void remember_foreground() { foreground.store(pal::active_window()); }
 pal::window_handle foreground_at_last_popup() { return foreground.load(); }
 
 void destroy_popup_window(pal::window_handle h) {
-  if (pal::is_window(h)) pal::destroy_window(h);
+  if (!pal::is_window(h)) return;
+  // The classic look leaves the popup's picture on its parent (an owned popup's parent is its
+  // owner): that window is redrawn at once.
+  tool::handle<gool::theme> look = gool::theme::instance(gool::theme_get);
+  pal::window_handle parent = 0;
+  if (look && look->is_classic()) parent = pal::parent_window(h) ? pal::parent_window(h) : pal::owner_window(h);
+  pal::destroy_window(h);
+  if (parent && pal::is_window(parent)) {
+    pal::invalidate_rect(parent, nullptr);
+    pal::update_window(parent);
+  }
 }
 
 // ---- The popup object

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
+#include "gool/theme.h"
 #include "html/css/style.h"
 #include "tests/mswin/backend_application.h"
 #include "tests/gool/picture_compare.h"
@@ -369,6 +372,33 @@ TEST_P(popups, TheOwnerGoingTakesItsPopupsAndTheLastViewTheHook) {
   }
   // The hook goes with the process's last view (views other tests of this run left keep it).
   EXPECT_EQ(mswin::popup_hook_installed(), !html::view::snapshot_all().is_empty());
+}
+
+TEST_P(popups, WithTheClassicLookTheOwnerIsRedrawnWhenAPopupGoes) {
+  // Without a display the theme holder chooses the classic look.
+  tool::handle<gool::theme> look = gool::theme::instance(gool::theme_get);
+  ASSERT_TRUE(look && look->is_classic());
+  mswin::window* w = frame(page_with(opaque_menu));
+  ASSERT_TRUE(w);
+  mswin::popup* p = show(w, "menu");
+  ASSERT_TRUE(p);
+  pump();
+  // Something else on the owner's screen picture, which only a repaint takes away.
+  const pal::window_rect all{0, 0, 200, 150};
+  cairo_surface_t* s = pal::back_buffer(w->hwnd(), all);
+  ASSERT_TRUE(s);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  pal::present_back_buffer(w->hwnd(), all);
+  pal::pixel_image f;
+  ASSERT_TRUE(pal::window_frame(w->hwnd(), f));
+  ASSERT_EQ(f.at(5, 5), 0xFF000000u);
+  w->close_popup(el(w, "menu"), false);  // no message is pumped: the redraw is immediate
+  ASSERT_TRUE(pal::window_frame(w->hwnd(), f));
+  EXPECT_EQ(f.at(5, 5), 0xFFFFFFFFu);
 }
 
 TEST_P(popups, ARoundedPopupWithAShadowOverAColouredOwner) {
