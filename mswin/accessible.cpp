@@ -11,6 +11,7 @@
 #include "html/dom/element.h"
 #include "html/dom/node.h"
 #include "html/dom/tree_walk.h"
+#include "html/layout/text_block.h"
 #include "html/view/view.h"
 #include "pal/accessibility/objects.h"
 
@@ -101,6 +102,14 @@ void locate(rect box, html::view* v, int32_t& left, int32_t& top, int32_t& width
   const point origin = v->screen_origin();
   left = box.left + origin.x, top = box.top + origin.y;
   width = box.width(), height = box.height();
+}
+
+// The element's box in view coordinates: a block's border box; an element laid out inline by its
+// text block, the union of its runs on the block's lines.
+rect view_box(html::element* e, html::view* v) {
+  rect box;
+  if (!e->is_block() && html::text_block::node_box(v, e, box)) return box;
+  return e->border_box(v, 4);
 }
 
 int32_t accesskey_id() {
@@ -291,7 +300,7 @@ hresult accessible::accLocation(int32_t& left, int32_t& top, int32_t& width, int
   html::element* e = element_target(element(), v, child, t);
   if (!e) return t.code;
   if (!v || !e->accessible_present(v)) return S_FALSE;
-  locate(e->border_box(v, 4), v, left, top, width, height);
+  locate(view_box(e, v), v, left, top, width, height);
   return S_OK;
 }
 
@@ -382,7 +391,9 @@ hresult accessible_text_node::accLocation(int32_t& left, int32_t& top, int32_t& 
   view_scope scope(parent);
   html::view* v = scope.view();
   if (!v || !parent->is_visible(v)) return S_FALSE;
-  locate(node->box(v), v, left, top, width, height);
+  rect box;
+  if (!html::text_block::node_box(v, node, box)) box = node->box(v);
+  locate(box, v, left, top, width, height);
   return S_OK;
 }
 

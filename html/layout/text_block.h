@@ -102,6 +102,10 @@ class text_block : public element_class {
   // The first line's top (the lines' vertical alignment applied), height and baseline; false
   // without lines. A block never measured is laid out first at its last size.
   static bool first_line_metrics(html::view* v, html::element* e, int& y, int& height, int& baseline);
+  // The box of a text node or inline element in view coordinates: the union of the rectangles its
+  // runs take on the lines of the text block that lays it out (see tflow::runs_box), placed as the
+  // block paints them. False when no text block lays out a run of it.
+  static bool node_box(html::view* v, html::node* n, gool::geom::rect_t<int>& out);
   // The position before the flow's first character and after its last one.
   static html::bookmark range_start(html::view* v, html::element* e);
   static html::bookmark range_end(html::view* v, html::element* e);

@@ -185,6 +185,37 @@ bool text_block::caret_rect(html::element* self, html::view* v, const html::book
   return true;
 }
 
+namespace {
+
+// The element that lays the node out: its owner claim (a text block, or the anonymous wrapper of
+// an inline run), else its parent.
+html::element* layout_owner_of(const html::node* n) {
+  html::element* owner = n->owner();
+  return owner ? owner : n->parent();
+}
+
+}  // namespace
+
+bool text_block::node_box(html::view* v, html::node* n, gool::geom::rect_t<int>& out) {
+  if (!v || !n) return false;
+  html::element* block = layout_owner_of(n);
+  while (block && !data_of(block)) block = layout_owner_of(block);
+  if (!block) return false;
+  layout_data* d = measured_flow(block, v);
+  if (!d) return false;
+  tool::handle<layout_data> keep(d);
+  gool::geom::rect_t<int> in_flow;
+  if (!tflow::runs_box(*d, n, in_flow)) return false;
+  // Flow to content coordinates as painting does, then the content box's place in the view.
+  gool::geom::rect_t<int> client = block->client_rect(v);
+  point scroll = block->scroll_position();
+  point at = block->view_position(v);
+  int64_t dx = int64_t(at.x) + client.left - scroll.x - d->line_origin.x;
+  int64_t dy = int64_t(at.y) + client.top - scroll.y - d->line_origin.y;
+  out = {sat(in_flow.left + dx), sat(in_flow.top + dy), sat(in_flow.right + dx), sat(in_flow.bottom + dy)};
+  return true;
+}
+
 html::bookmark text_block::range_start(html::view* v, html::element* e) {
   html::bookmark b = e->start_position();
   if (layout_data* d = text_flow(v, e)) tflow::move(*d, v, e, b, tflow::move_flow_start, nullptr);

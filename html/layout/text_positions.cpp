@@ -685,4 +685,46 @@ bool selected_glyphs(const text_flow& flow, html::element* block, const html::bo
   return true;
 }
 
+// ---- Boxes of nodes
+
+namespace {
+
+// Whether the run lays out the node or something inside it.
+bool run_of(const glyph_run& r, const html::node* n) {
+  for (const html::node* at = r.node.ptr(); at; at = at->parent())
+    if (at == n) return true;
+  return false;
+}
+
+int32_t sat_i32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// A float edge as a whole pixel in the i32 range (NaN as 0).
+int64_t pixel(double v) {
+  if (!(v == v)) return 0;
+  return int64_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+
+}  // namespace
+
+bool runs_box(const text_flow& flow, const html::node* n, gool::geom::rect_t<int>& out) {
+  bool found = false;
+  for (const glyph_run& r : flow.runs) {
+    if (!n || !run_of(r, n) || r.line < 0 || size_t(r.line) >= flow.lines.size()) continue;
+    const line& l = flow.lines[size_t(r.line)];
+    float left = 0, right = 0;
+    r.width(flow, left, right);
+    // A run of no width still marks where it stands: one pixel wide.
+    int64_t x0 = pixel(std::floor(left)), x1 = std::max<int64_t>(x0, pixel(std::ceil(right)) - 1);
+    int64_t y1 = std::max<int64_t>(l.y, int64_t(l.y) + l.height - 1);
+    gool::geom::rect_t<int> box{sat_i32(x0), l.y, sat_i32(x1), sat_i32(y1)};
+    if (!found)
+      out = box;
+    else
+      out = {std::min(out.left, box.left), std::min(out.top, box.top), std::max(out.right, box.right),
+             std::max(out.bottom, box.bottom)};
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace html::tflow

@@ -88,6 +88,11 @@ bool contains(const text_flow& flow, const html::bookmark& b);
 bool selected_glyphs(const text_flow& flow, html::element* block, const html::bookmark& first,
                      const html::bookmark& second, int32_t& start, int32_t& end);
 
+// The union, in the flow's coordinates, of the rectangles the node's runs take on their lines: each
+// run's horizontal extent (whole pixels, inclusive) by its line box. An element counts the runs of
+// its content too. False when no run is the node's.
+bool runs_box(const text_flow& flow, const html::node* n, gool::geom::rect_t<int>& out);
+
 // The bookmark order of two positions as negative, zero or positive.
 int compare_positions(const html::bookmark& a, const html::bookmark& b);
 

@@ -229,3 +229,44 @@ TEST(TextBlockPositions, TextStepsByTheBlockCaretStops) {
 }
 
 }  // namespace
+
+// The box of an inline element or text node: the union of its runs' rectangles on the block's lines,
+// placed in the view as the block paints them (the line origin of a middle alignment applied).
+TEST(TextBlockPositions, NodeBoxUnitesItsRunsOnTheLines) {
+  block_page pg(std::string("<p id=p style='") + style + "'>ab<b id=b>cd</b>ef</p><p id=w style='" + style +
+                "'>abc <i id=i>def ghi</i></p><div id=m style='" + style + ";height:40px;vertical-align:middle'>q<s id=s>r</s></div>" +
+                "<p id=e style='" + style + "'>a<span id=empty></span></p>");
+  pg.size("p", 100, 10);
+  pg.size("w", 80, 20);
+  pg.size("m", 100, 40);
+  pg.size("e", 100, 10);
+  ASSERT_EQ(pg.lines("w").size(), 2u);
+  html::current_view_scope scope(pg.view());
+  html::view* v = pg.view();
+  struct box_case {
+    const char* what;
+    html::node* node;
+    const char* block;
+    int left, top, right, bottom;  // from the block's content box in the view
+  } cases[] = {
+      {"span on one line", pg.find("b"), "p", 20, 0, 39, 9},
+      {"its text node", pg.find("b")->child(0), "p", 20, 0, 39, 9},
+      {"text before it", pg.find("p")->child(0), "p", 0, 0, 19, 9},
+      {"span over two lines", pg.find("i"), "w", 0, 0, 69, 19},
+      {"middle-aligned line", pg.find("s"), "m", 10, 15, 19, 24},
+  };
+  for (const box_case& c : cases) {
+    gool::geom::rect_t<int> box;
+    ASSERT_TRUE(text_block::node_box(v, c.node, box)) << c.what;
+    gool::geom::rect_t<int> content = pg.find(c.block)->content_box(v, 4);
+    EXPECT_EQ(box.left - content.left, c.left) << c.what;
+    EXPECT_EQ(box.top - content.top, c.top) << c.what;
+    EXPECT_EQ(box.right - content.left, c.right) << c.what;
+    EXPECT_EQ(box.bottom - content.top, c.bottom) << c.what;
+  }
+  // No run: an empty span, a block and a node outside every text block.
+  gool::geom::rect_t<int> box;
+  EXPECT_FALSE(text_block::node_box(v, pg.find("empty"), box));
+  EXPECT_FALSE(text_block::node_box(v, pg.find("p"), box));
+  EXPECT_FALSE(text_block::node_box(v, nullptr, box));
+}
