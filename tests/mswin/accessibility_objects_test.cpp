@@ -1,8 +1,10 @@
 // The accessible objects as a client reaches them through WM_GETOBJECT: child-id resolution and
-// its result codes, text-node objects, locations, navigation, hit tests and focus, the window's
+// its result codes, text-node objects, locations (inline ones from their lines), navigation, hit tests and focus, the window's
 // answers to WM_GETOBJECT (the retry after OLE initialisation among them), and objects kept past
 // their element's removal and their view's closing.
 #include "tests/mswin/accessibility_fixture.h"
+
+#include <tuple>
 
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -100,6 +102,67 @@ TEST_F(accessibility, LocationIsInclusiveOnTheScreen) {
   EXPECT_EQ(height, 4);
   held root = client(w);
   EXPECT_EQ(root->accLocation(left, top, width, height, id(find(w, u"gone")->uid())), S_FALSE);
+}
+
+// Inline elements and text nodes answer the union of their runs on the lines of their text block.
+TEST_F(accessibility, InlineLocationsUniteTheirLines) {
+  mswin::window* w = make("<html><body style='margin:0'><p id=p style='margin:0 0 0 7px;font:10px sans-serif'>"
+                          "ab<span id=one>cd</span>ef</p><p id=w style='margin:0;width:1px;font:10px sans-serif'>"
+                          "aa <span id=two>bb cc</span></p><p style='margin:0'>x<span id=none style='display:none'>"
+                          "n</span><span id=hid style='visibility:hidden'>h</span></p></body></html>");
+  struct box {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+  };
+  auto locate = [](pal::acc::accessible* a, box& b) { return a->accLocation(b.left, b.top, b.width, b.height, self); };
+  auto text_of = [](pal::acc::accessible* parent, int32_t child) {
+    held out;
+    EXPECT_EQ(parent->get_accChild(id(child), out.out()), S_OK);
+    return out;
+  };
+  const gool::geom::point_t<int> origin = w->screen_origin();
+  held p = object_of(w, u"p"), one = object_of(w, u"one");
+  ASSERT_TRUE(p && one);
+  // A span on one line: right after the text before it, on that text's line.
+  held ab = text_of(p.object, 1);
+  ASSERT_TRUE(ab);
+  box pb, ab_box, one_box;
+  ASSERT_EQ(locate(p.object, pb), S_OK);
+  ASSERT_EQ(locate(ab.object, ab_box), S_OK);
+  ASSERT_EQ(locate(one.object, one_box), S_OK);
+  EXPECT_EQ(ab_box.left, origin.x + 7);
+  EXPECT_EQ(ab_box.top, pb.top);
+  EXPECT_GT(ab_box.width, 0);
+  // Fractional advances: the pixel where the two meet belongs to both.
+  EXPECT_GE(one_box.left, ab_box.left + ab_box.width - 1);
+  EXPECT_LE(one_box.left, ab_box.left + ab_box.width);
+  EXPECT_EQ(one_box.top, ab_box.top);
+  EXPECT_EQ(one_box.height, ab_box.height);
+  EXPECT_GT(one_box.width, 0);
+  EXPECT_LE(one_box.left + one_box.width, pb.left + pb.width);
+  // A span wrapped over two lines (one word a line): both lines, below the first text's line.
+  held wp = object_of(w, u"w"), two = object_of(w, u"two");
+  ASSERT_TRUE(wp && two);
+  held aa = text_of(wp.object, 1);
+  held bb_cc = text_of(two.object, 1);
+  ASSERT_TRUE(aa && bb_cc);
+  box aa_box, two_box, bb_cc_box;
+  ASSERT_EQ(locate(aa.object, aa_box), S_OK);
+  ASSERT_EQ(locate(two.object, two_box), S_OK);
+  ASSERT_EQ(locate(bb_cc.object, bb_cc_box), S_OK);
+  EXPECT_EQ(two_box.left, origin.x);
+  EXPECT_EQ(two_box.top, aa_box.top + aa_box.height);
+  EXPECT_EQ(two_box.height, 2 * aa_box.height);
+  EXPECT_GT(two_box.width, 0);
+  EXPECT_EQ(std::tie(bb_cc_box.left, bb_cc_box.top, bb_cc_box.width, bb_cc_box.height),
+            std::tie(two_box.left, two_box.top, two_box.width, two_box.height));
+  // Not shown: an element that is not rendered, and a text whose element is hidden.
+  held none = object_of(w, u"none"), hid = object_of(w, u"hid");
+  ASSERT_TRUE(none && hid);
+  box b;
+  EXPECT_EQ(locate(none.object, b), S_FALSE);
+  held h = text_of(hid.object, 1);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(locate(h.object, b), S_FALSE);
 }
 
 TEST_F(accessibility, NavigatesAListInEveryDirection) {
