@@ -1,6 +1,6 @@
 // Positions in a laid-out text flow: index and glyph mapping (clusters found through the inverse
 // of the cluster map, so that clusters of several glyphs keep exact positions), hit testing of
-// points, caret geometry and the document order of positions.
+// points, caret geometry, the document order of positions and the box a node's runs take.
 #include "html/layout/text_positions.h"
 
 #include <algorithm>
@@ -707,9 +707,10 @@ int64_t pixel(double v) {
 }  // namespace
 
 bool runs_box(const text_flow& flow, const html::node* n, gool::geom::rect_t<int>& out) {
+  if (!n) return false;
   bool found = false;
   for (const glyph_run& r : flow.runs) {
-    if (!n || !run_of(r, n) || r.line < 0 || size_t(r.line) >= flow.lines.size()) continue;
+    if (!run_of(r, n) || r.line < 0 || size_t(r.line) >= flow.lines.size()) continue;
     const line& l = flow.lines[size_t(r.line)];
     float left = 0, right = 0;
     r.width(flow, left, right);

@@ -1,7 +1,8 @@
 // What a laid-out text flow answers about positions: the node or element under a point, the
 // document position a point means, the caret geometry of a glyph or a position, the character
 // index of a position and back, clusters forward and back, the visual order of a line's
-// characters, the navigation commands, the glyphs a selection covers and the word-or-run query.
+// characters, the navigation commands, the glyphs a selection covers, the word-or-run query and
+// the box a node's runs take on the lines.
 // Positions in the flow are character indices into its text; positions in the document are
 // bookmarks {node, offset, after}.
 #pragma once
