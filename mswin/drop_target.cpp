@@ -118,6 +118,8 @@ pal::hresult drop_target<Window>::drag_enter(pal::data_object* data, uint32_t /*
       return pal::S_OK;
     }
   }
+  // Refused: later motions and a drop over this drag answer no effect without asking the view.
+  held = nullptr;
   effect = pal::DROPEFFECT_NONE;
   current_effect = effect;
   return pal::S_OK;

@@ -274,7 +274,8 @@ std::vector<std::string> targets_of_formats(const std::vector<uint32_t>& formats
       if (std::find(out.begin(), out.end(), n) == out.end()) out.emplace_back(n);
   };
   for (uint32_t f : formats) {
-    if (f == CF_UNICODETEXT || f == CF_TEXT) add({"UTF8_STRING", "text/plain;charset=utf-8"});
+    // Bare text/plain too, answered in UTF-8: many programs ask for nothing else.
+    if (f == CF_UNICODETEXT || f == CF_TEXT) add({"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"});
     else if (f == CF_HDROP) add({file_sources[0], file_sources[1]});
     else if (f == CF_DIB || f == CF_BITMAP) { if (codecs.png_from_dib) add({"image/png"}); }
     else if (f == html_id()) add({"text/html"});

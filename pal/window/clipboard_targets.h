@@ -1,6 +1,6 @@
 // pal clipboard targets: the engine's clipboard formats as the desktop's selection targets, both
 // ways, for the clipboard and for drag and drop:
-//   CF_UNICODETEXT, CF_TEXT   UTF8_STRING, text/plain;charset=utf-8 (read also: text/plain, STRING)
+//   CF_UNICODETEXT, CF_TEXT   UTF8_STRING, text/plain;charset=utf-8, text/plain (read also: STRING)
 //   "HTML Format"             text/html (read: made a block by the engine, the source URL from
 //                             text/x-moz-url-priv; written: the block's bytes as they are)
 //   "UniformResourceLocatorW" text/x-moz-url (UTF-16: URL, LF, caption), _NETSCAPE_URL (UTF-8);

@@ -1,8 +1,9 @@
 // Drag and drop over XDND through GTK. A window's drop target is its widget as a destination
 // without default behaviour for the clipboard's targets and "application/json": on a drag's first
 // motion every offered target is requested and no action answered until all arrived (at most
-// 2,000 ms); then DragEnter runs over a data object of the received blocks; later motions are
-// DragOver, a leave DragLeave, a drop Drop then gtk_drag_finish (delete for a move). GTK reports a
+// 2,000 ms; a target still out then is reported and left out); then DragEnter runs over a data
+// object of the received blocks; later motions are DragOver, a leave DragLeave, a drop Drop then
+// gtk_drag_finish (delete for a move), and a drop while no effect was answered a DragLeave. GTK reports a
 // leave before each drop, so a leave is carried out once the main loop is idle, unless a drop came.
 // A drag from a window offers the data object's formats as targets, answers them from GetData,
 // and runs the layer's nested loop until "drag-end" or "drag-failed"; ESC or a failed drag is
@@ -78,8 +79,10 @@ struct incoming {
   GdkDragContext* context = nullptr;
   std::vector<std::string> targets;
   std::map<std::string, std::vector<uint8_t>> received;
+  std::map<std::string, bool> refused;  // answered without data or over the limit
   size_t pending = 0;
   bool entered = false, dropped = false, leave_due = false;
+  uint32_t answered = DROPEFFECT_NONE;  // the effect of the last status sent
   guint timeout = 0;
   int last_x = 0, last_y = 0;
   guint last_time = 0;
@@ -156,6 +159,9 @@ class gtk_drag final : public desktop_drag {
     if (in.entered) return;
     if (in.timeout) g_source_remove(in.timeout), in.timeout = 0;
     in.entered = true;
+    for (const std::string& t : in.targets)
+      if (!in.received.count(t) && !in.refused.count(t))
+        tool::debug_print(0, 2, "drop: \"%s\" did not arrive within %u ms; not read\n", t.c_str(), arrival_wait_ms);
     std::map<uint32_t, global_memory> blocks;
     auto fetch = [&](const char* target) -> const std::vector<uint8_t>* {
       auto it = in.received.find(target);
@@ -170,6 +176,7 @@ class gtk_drag final : public desktop_drag {
     screen_point(in.window, widget, in.last_x, in.last_y, sx, sy);
     if (!sink || sink->drag_enter(in.data.get(), key_state_of(widget, in.context), sx, sy, effect) != S_OK)
       effect = DROPEFFECT_NONE;
+    in.answered = effect;
     gdk_drag_status(in.context, single_action(effect), in.last_time);
   }
 
@@ -201,6 +208,7 @@ class gtk_drag final : public desktop_drag {
     int sx, sy;
     screen_point(in.window, widget, x, y, sx, sy);
     if (!sink || sink->drag_over(key_state_of(widget, context), sx, sy, effect) != S_OK) effect = DROPEFFECT_NONE;
+    in.answered = effect;
     gdk_drag_status(context, single_action(effect), time);
     return TRUE;
   }
@@ -232,6 +240,12 @@ class gtk_drag final : public desktop_drag {
       if (in.context == context) self->forget();
       return TRUE;
     }
+    // A drop after the target answered no effect is a leave, as the view refused the drag.
+    if (in.answered == DROPEFFECT_NONE) {
+      gtk_drag_finish(context, FALSE, FALSE, time);
+      self->leave_now();
+      return TRUE;
+    }
     in.dropped = true;
     in.leave_due = false;
     drop_target_sink* sink = drop_target_of(in.window);
@@ -255,7 +269,10 @@ class gtk_drag final : public desktop_drag {
     gint length = gtk_selection_data_get_length(selection);
     if (length > 0 && size_t(length) > max_offered_block) {
       tool::debug_print(0, 2, "drop: \"%s\" offered with %d bytes, over the limit; not read\n", name, length);
-    } else if (length >= 0) {
+      in.refused[name] = true;
+    } else if (length < 0) {
+      in.refused[name] = true;
+    } else {
       const guchar* bytes = gtk_selection_data_get_data(selection);
       in.received[name].assign(bytes, bytes + length);
     }

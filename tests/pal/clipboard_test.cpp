@@ -228,7 +228,7 @@ TEST(clipboard_targets, BlocksBecomeOffers) {
   };
   pal::block_lookup lookup = [&](uint32_t f) { return held.count(f) ? held[f] : nullptr; };
   EXPECT_EQ(pal::targets_of_formats({pal::CF_UNICODETEXT, pal::CF_TEXT, html, url, descriptor, pal::CF_HDROP}),
-            (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/html", "text/x-moz-url",
+            (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "text/html", "text/x-moz-url",
                                       "_NETSCAPE_URL", "text/uri-list", "x-special/gnome-copied-files"}));
   struct row {
     const char* target;
