@@ -83,6 +83,19 @@ html::element* element_target(html::element* self, html::view* v, const variant&
   return e;
 }
 
+// An operation on the element a child id names: the object's view held and locked for it, and
+// the id resolved; `e` is null when the id names no element, `t.code` then being the answer.
+struct element_call {
+  view_scope scope;
+  html::view* v;
+  target t;
+  html::element* e;
+  element_call(html::node* node, html::element* self, const variant& child)
+      : scope(node), v(scope.view()), e(element_target(self, v, child, t)) {}
+  // What ends an operation that needs the element and its view; S_OK when it goes on.
+  hresult stop() const { return !e ? t.code : v ? S_OK : S_FALSE; }
+};
+
 hresult text_answer(const tool::wstring& text, std::u16string& out) {
   out.assign(text.c_str(), text.size());
   return S_OK;
@@ -200,12 +213,10 @@ hresult accessible::get_accChild(const variant& child, pal::acc::accessible** ou
 
 hresult accessible::get_accName(const variant& child, std::u16string& out) {
   out.clear();
-  view_scope scope(node);
-  html::view* v = scope.view();
-  target t;
-  html::element* e = element_target(element(), v, child, t);
-  if (!e) return t.code;
-  if (!v) return S_FALSE;
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  html::element* e = c.e;
+  html::view* v = c.v;
   tool::wstring name;
   if (e->accessible_name(v, name)) return text_answer(name, out);
   if (attribute_text(e, {attribute_names::a_title}, name)) return text_answer(name, out);
@@ -214,12 +225,10 @@ hresult accessible::get_accName(const variant& child, std::u16string& out) {
 
 hresult accessible::get_accValue(const variant& child, std::u16string& out) {
   out.clear();
-  view_scope scope(node);
-  html::view* v = scope.view();
-  target t;
-  html::element* e = element_target(element(), v, child, t);
-  if (!e) return t.code;
-  if (!v) return S_FALSE;
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  html::element* e = c.e;
+  html::view* v = c.v;
   const int type = e->control_kind_in(v);
   if (type == 0 || type == 5 || type == 13) return S_FALSE;
   tool::wstring value;
@@ -228,12 +237,10 @@ hresult accessible::get_accValue(const variant& child, std::u16string& out) {
 
 hresult accessible::get_accDescription(const variant& child, std::u16string& out) {
   out.clear();
-  view_scope scope(node);
-  html::view* v = scope.view();
-  target t;
-  html::element* e = element_target(element(), v, child, t);
-  if (!e) return t.code;
-  if (!v) return S_FALSE;
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  html::element* e = c.e;
+  html::view* v = c.v;
   tool::wstring text;
   if (e->accessible_description(v, text)) return text_answer(text, out);
   if (attribute_text(e, {attribute_names::a_alt, attribute_names::a_title}, text)) return text_answer(text, out);
@@ -242,33 +249,26 @@ hresult accessible::get_accDescription(const variant& child, std::u16string& out
 
 hresult accessible::get_accRole(const variant& child, variant& out) {
   out = variant();
-  view_scope scope(node);
-  target t;
-  html::element* e = element_target(element(), scope.view(), child, t);
-  if (!e) return t.code;
-  out = variant::of_int(accessible_role(e, scope.view()));
+  element_call c(node, element(), child);
+  if (!c.e) return c.t.code;
+  out = variant::of_int(accessible_role(c.e, c.v));
   return S_OK;
 }
 
 hresult accessible::get_accState(const variant& child, variant& out) {
   out = variant();
-  view_scope scope(node);
-  target t;
-  html::element* e = element_target(element(), scope.view(), child, t);
-  if (!e) return t.code;
-  if (!scope.view()) return S_FALSE;
-  out = variant::of_int(int32_t(accessible_state_bits(e, scope.view())));
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  out = variant::of_int(int32_t(accessible_state_bits(c.e, c.v)));
   return S_OK;
 }
 
 hresult accessible::get_accKeyboardShortcut(const variant& child, std::u16string& out) {
   out.clear();
-  view_scope scope(node);
-  target t;
-  html::element* e = element_target(element(), scope.view(), child, t);
-  if (!e) return t.code;
+  element_call c(node, element(), child);
+  if (!c.e) return c.t.code;
   tool::wstring key;
-  return attribute_text(e, {accesskey_id()}, key) ? text_answer(key, out) : S_FALSE;
+  return attribute_text(c.e, {accesskey_id()}, key) ? text_answer(key, out) : S_FALSE;
 }
 
 hresult accessible::get_accFocus(variant& out) {
@@ -294,22 +294,20 @@ hresult accessible::accSelect(int32_t, const variant&) { return DISP_E_MEMBERNOT
 
 hresult accessible::accLocation(int32_t& left, int32_t& top, int32_t& width, int32_t& height, const variant& child) {
   left = top = width = height = 0;
-  view_scope scope(node);
-  html::view* v = scope.view();
-  target t;
-  html::element* e = element_target(element(), v, child, t);
-  if (!e) return t.code;
-  if (!v || !e->accessible_present(v)) return S_FALSE;
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  html::element* e = c.e;
+  html::view* v = c.v;
+  if (!e->accessible_present(v)) return S_FALSE;
   locate(view_box(e, v), v, left, top, width, height);
   return S_OK;
 }
 
 hresult accessible::accNavigate(int32_t direction, const variant& start, variant& out) {
   out = variant();
-  view_scope scope(node);
-  target t;
-  html::element* from = element_target(element(), scope.view(), start, t);
-  if (!from) return t.code;
+  element_call c(node, element(), start);
+  html::element* from = c.e;
+  if (!from) return c.t.code;
   html::element* found = from->accessible_navigate(direction, from);
   if (!found) return S_FALSE;
   out = variant::of_object(object_for(found));
@@ -329,12 +327,10 @@ hresult accessible::accHitTest(int32_t x, int32_t y, variant& out) {
 }
 
 hresult accessible::accDoDefaultAction(const variant& child) {
-  view_scope scope(node);
-  html::view* v = scope.view();
-  target t;
-  html::element* e = element_target(element(), v, child, t);
-  if (!e) return t.code;
-  if (!v) return S_FALSE;
+  element_call c(node, element(), child);
+  if (const hresult stop = c.stop(); stop != S_OK) return stop;
+  html::element* e = c.e;
+  html::view* v = c.v;
   return e->accessible_do_default(v) ? S_OK : S_FALSE;
 }
 

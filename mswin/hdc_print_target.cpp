@@ -19,18 +19,15 @@ bool hdc_print_target::print(tool::wchars job_name, gool::page_callback pages) {
   // The sheet in points: the paper's size where the settings give it, else the physical page's.
   const double width = paper_width > 0 ? paper_width * 72.0 / 254.0 : physical_width * sx;
   const double height = paper_length > 0 ? paper_length * 72.0 / 254.0 : physical_height * sy;
-  const int offset_x = -page_box.left, offset_y = -page_box.top;
   bool more = true;
   for (int page = 1; more; ++page) {
     cairo_t* cr = job.begin_page(width, height);
     if (!cr) return false;
+    // The PDF page starts at the sheet's corner, so drawing coordinates are page coordinates
+    // without the origin move a printer's context (starting at its printable area) needs.
     cairo_scale(cr, sx, sy);
-    // A printer's context starts at the printable area; the surface moves back to the sheet's
-    // corner, so drawing coordinates are page coordinates.
-    cairo_translate(cr, offset_x, offset_y);
     tool::handle<gdi::graphics> g = gdi::graphics::from_hdc(cr);
     if (!g || !g->gp_graphics()) return false;
-    g->set_offset({-offset_x, -offset_y});
     more = callback && callback(g, page);
     g = nullptr;
     if (!job.end_page()) return false;

@@ -12,8 +12,8 @@
 
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/message_queue.h"
+#include "pal/window/monitors.h"
 #include "pal/window/messages.h"
-#include "pal/window/window_driver.h"
 
 namespace pal {
 
@@ -26,8 +26,6 @@ print_dialog_hook& installed_hook() {
 }
 
 std::atomic<int> fake_jobs{0};
-
-bool have_gtk() { return std::string(window_detail::driver().name()) == "gtk"; }
 
 // The key-file text of the settings and the page setup together.
 std::string key_file_text(GtkPrintSettings* settings, GtkPageSetup* setup) {
@@ -162,7 +160,7 @@ bool copy_file(const std::string& from, const std::string& to) {
 
 bool list_printers(std::vector<printer_entry>& out) {
   std::vector<printer_entry> found;
-  if (have_gtk()) {
+  if (gtk_driver_runs()) {
     enumeration e{&found, {}};
     gtk_enumerate_printers(on_printer, &e, nullptr, TRUE);
   } else {
@@ -188,7 +186,7 @@ bool run_print_dialog(window_handle owner, printer_entry& chosen) {
     hook = installed_hook();
   }
   if (hook) return hook(owner, chosen);
-  if (!have_gtk()) return false;
+  if (!gtk_driver_runs()) return false;
   GtkWindow* parent = nullptr;
   if (GtkWidget* w = owner ? gtk_widget_of(owner) : nullptr) {
     GtkWidget* top = gtk_widget_get_toplevel(w);
@@ -284,7 +282,7 @@ bool send_pdf_job(const std::string& printer, const std::string& text, const std
   if (!settings) settings = gtk_print_settings_new();
   if (!setup) setup = gtk_page_setup_new();
   bool ok = false;
-  if (!have_gtk()) {
+  if (!gtk_driver_runs()) {
     if (is_fake(printer)) {
       const std::string to = output_file_of(settings);
       ok = to.empty() ? (++fake_jobs, true) : copy_file(pdf_file, to);

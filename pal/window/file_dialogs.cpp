@@ -10,8 +10,8 @@
 
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/message_queue.h"
+#include "pal/window/monitors.h"
 #include "pal/window/messages.h"
-#include "pal/window/window_driver.h"
 
 namespace pal {
 
@@ -27,8 +27,6 @@ file_chooser_hook current_hook() {
   std::lock_guard guard(hook_lock);
   return installed_hook();
 }
-
-bool have_gtk() { return std::string(window_detail::driver().name()) == "gtk"; }
 
 GtkFileChooserAction action_of(chooser_kind kind) {
   switch (kind) {
@@ -146,7 +144,7 @@ void set_file_chooser_hook(file_chooser_hook hook) {
 bool run_file_chooser(const file_chooser_setup& setup, std::vector<std::string>& chosen) {
   chosen.clear();
   file_chooser_hook hook = current_hook();
-  if (!have_gtk()) return hook && hook(setup, chosen);
+  if (!gtk_driver_runs()) return hook && hook(setup, chosen);
   GtkFileChooserNative* native = make_chooser(setup);
   bool accepted;
   if (hook) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "pal/window/window_state.h"
 
@@ -71,5 +72,7 @@ frame_extents window_frame_extents(window_handle window) {
 }
 
 const char* window_driver_name() { return driver().name(); }
+
+bool gtk_driver_runs() { return std::string(driver().name()) == "gtk"; }
 
 }  // namespace pal

@@ -50,5 +50,7 @@ frame_extents window_frame_extents(window_handle window);
 
 // "headless" or "gtk".
 const char* window_driver_name();
+// Whether the GTK driver runs (a display is open), so GTK's dialogs and services can be used.
+bool gtk_driver_runs();
 
 }  // namespace pal

@@ -110,8 +110,6 @@ std::map<icon_key, tray_entry>& entries() {
   return *map;
 }
 
-bool have_gtk() { return std::string(window_driver_name()) == "gtk"; }
-
 // The parts of the data the flags name, written into the record (the tip already cut).
 void record(tray_icon_record& r, const tray_icon_data& data) {
   if (data.flags & NIF_MESSAGE) r.callback_message = data.callback_message;
@@ -136,7 +134,7 @@ bool notify_tray_icon(uint32_t operation, const tray_icon_data& data) {
       e.record.present = true;
       ++e.record.adds;
       record(e.record, kept);
-      if (have_gtk()) e.shown = make_status_icon(kept);
+      if (gtk_driver_runs()) e.shown = make_status_icon(kept);
       return true;
     }
     case NIM_MODIFY:
