@@ -2,6 +2,7 @@
 #include "tool/archive.h"
 
 #include <cstring>
+#include <vector>
 
 #include "tool/lzf.h"
 #include "tool/unicode.h"
@@ -91,8 +92,11 @@ bytes archive::get(const char16_t* name) {
       ++name;
     }
   }
-  if (number == 0 || number > items.size()) return bytes();
+  return item_bytes(number);
+}
 
+bytes archive::item_bytes(size_t number) {
+  if (number == 0 || number > items.size()) return bytes();
   const item& it = items[number - 1];
   const uint64_t start = it.offset < image_length ? it.offset : image_length;
   uint64_t end = uint64_t(it.offset) + it.stored_size;
@@ -108,6 +112,49 @@ bytes archive::get(const char16_t* name) {
     lzf_decompress(data.start, uint32_t(data.length), expanded.head(), it.expanded_size);
   }
   return expanded.as_slice();
+}
+
+void archive::for_each_item(const std::function<void(const std::u16string&, bytes)>& visit) {
+  const size_t n = nodes.size();
+  std::vector<bool> seen(n, false);
+  std::u16string name;
+  // In order, with an explicit stack (a chain of 65,535 nodes would overflow a recursive walk):
+  // the smaller branch, the node itself (an end node names an item, any other adds its unit and
+  // goes on with the next-unit branch), then the greater branch.
+  struct frame {
+    size_t index;
+    int phase;
+  };
+  std::vector<frame> stack;
+  auto enter = [&](size_t index) {
+    if (index < n && !seen[index]) {
+      seen[index] = true;
+      stack.push_back({index, 0});
+    }
+  };
+  enter(0);
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    const node nd = nodes[f.index];
+    if (f.phase == 0) {
+      f.phase = 1;
+      enter(nd.lo);
+    } else if (f.phase == 1) {
+      f.phase = 2;
+      if (nd.ch == 0) {
+        visit(name, item_bytes(nd.eq));
+      } else {
+        name.push_back(char16_t(nd.ch));
+        enter(nd.eq);
+      }
+    } else if (f.phase == 2) {
+      f.phase = 3;
+      if (nd.ch != 0) name.pop_back();
+      enter(nd.hi);
+    } else {
+      stack.pop_back();
+    }
+  }
 }
 
 }  // namespace tool

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "tool/array.h"
 #include "tool/slice.h"
@@ -41,6 +43,10 @@ class archive {
 
   size_t item_count() const { return items.size(); }
 
+  // Calls back with every item's name as the tree stores it and its bytes, in name order. Each
+  // node is visited once, so a damaged tree with a cycle ends the walk instead of looping.
+  void for_each_item(const std::function<void(const std::u16string& name, bytes data)>& visit);
+
  private:
   array<node> nodes;
   array<item> items;
@@ -49,6 +55,7 @@ class archive {
   uint32_t image_length = 0;
 
   void reset();
+  bytes item_bytes(size_t number);
 };
 
 }  // namespace tool

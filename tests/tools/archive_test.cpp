@@ -142,10 +142,10 @@ TEST(Archive, Lookups) {
 }
 
 TEST(Archive, NamesWithUpperCaseInTheTreeAreUnreachable) {
-  std::vector<tools::archive_entry> entries = {{u"Big.txt", {'B'}}, {u"small.txt", {'s'}}};
+  std::vector<tool::archive_entry> entries = {{u"Big.txt", {'B'}}, {u"small.txt", {'s'}}};
   bytevec image;
   std::string error;
-  ASSERT_TRUE(tools::build_archive(entries, image, error)) << error;
+  ASSERT_TRUE(tool::build_archive(entries, image, error)) << error;
   tool::archive a;
   ASSERT_TRUE(a.open(as_bytes(image)));
   EXPECT_TRUE(a.get(u"Big.txt").empty());
@@ -254,15 +254,42 @@ TEST(Archive, CraftedTreesAndRanges) {
 TEST(ArchivePacker, RejectsWhatTheFormatCannotHold) {
   bytevec image;
   std::string error;
-  EXPECT_FALSE(tools::build_archive({{u"a", {1}}, {u"a", {2}}}, image, error));
+  EXPECT_FALSE(tool::build_archive({{u"a", {1}}, {u"a", {2}}}, image, error));
   EXPECT_NE(error.find("same name"), std::string::npos);
-  EXPECT_FALSE(tools::build_archive({{u"", {1}}}, image, error));
+  EXPECT_FALSE(tool::build_archive({{u"", {1}}}, image, error));
   EXPECT_FALSE(tools::pack_folder(fixture / "no-such-folder", image, error));
   // No items at all is a valid archive.
-  ASSERT_TRUE(tools::build_archive({}, image, error));
+  ASSERT_TRUE(tool::build_archive({}, image, error));
   tool::archive a;
   EXPECT_TRUE(a.open(as_bytes(image)));
   EXPECT_EQ(a.item_count(), 0u);
 }
 
 }  // namespace
+
+TEST(Archive, EnumeratesEveryItemInNameOrder) {
+  std::vector<tool::archive_entry> entries = {
+      {u"version/productname", {'v'}}, {u"icon/2", {'2', '2'}}, {u"icon/1", {'1'}}, {u"html/page", {}}};
+  bytevec image;
+  std::string error;
+  ASSERT_TRUE(tool::build_archive(entries, image, error)) << error;
+  tool::archive a;
+  ASSERT_TRUE(a.open(as_bytes(image)));
+  std::vector<std::pair<std::u16string, std::string>> seen;
+  a.for_each_item([&](const std::u16string& name, tool::bytes data) {
+    seen.emplace_back(name, std::string(data.begin(), data.end()));
+  });
+  const std::vector<std::pair<std::u16string, std::string>> expected = {
+      {u"html/page", ""}, {u"icon/1", "1"}, {u"icon/2", "22"}, {u"version/productname", "v"}};
+  EXPECT_EQ(seen, expected);
+
+  // A tree whose links loop back visits each node once and ends.
+  bytevec cyclic = image_of({{'a', 0, 1, 0}, {0, 1, 1, 0}}, {{0, 0, 0}}, "");
+  ASSERT_TRUE(a.open(as_bytes(cyclic)));
+  size_t calls = 0;
+  a.for_each_item([&](const std::u16string& name, tool::bytes) {
+    EXPECT_EQ(name, u"a");
+    ++calls;
+  });
+  EXPECT_EQ(calls, 1u);
+}
