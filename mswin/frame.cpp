@@ -11,7 +11,9 @@
 #include "html/dom/element.h"
 #include "html/view/popup_place.h"
 #include "mswin/screens.h"
+#include "pal/exe_icon.h"
 #include "pal/window/focus.h"
+#include "pal/window/icons.h"
 #include "pal/window/message_box.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
@@ -49,8 +51,8 @@ void report_create_failure() {
   std::u16string text16 = pal::window_error_text(code);
   tool::string text = tool::to_utf8(tool::wchars(text16.data(), text16.size()));
   std::string message(std::strlen(create_failure_call) + size_t(text.length()) + 40, '\0');
-  int n = std::snprintf(message.data(), message.size(), "%s failed with error %d: %s", create_failure_call,
-                        int(code), text.c_str());
+  int n = std::snprintf(message.data(), message.size(), "%s failed with error %d: %s", create_failure_call, int(code),
+                        text.c_str());
   message.resize(size_t(std::clamp(n, 0, int(message.size()) - 1)));
   tool::debug_print(0, 2, "%s\n", message.c_str());
   pal::message_box(0, u16(message), u"Error");
@@ -154,6 +156,25 @@ void finish_creation(window& w, frame_host& f, pal::window_handle h) {
   if (w.close_is_pending() && w.hwnd() == h && pal::is_window(h)) w.destroy_window();
 }
 
+// The executable's frame icons: "VELKIN-FRAME-ICON" (and its small form), else the application
+// icon 107; none when the executable carries neither.
+void set_frame_class_icons(const std::u16string& class_name) {
+  const struct {
+    uintptr_t kind;
+    const char16_t* group;
+    int size;
+  } icons[] = {{pal::ICON_BIG, u"VELKIN-FRAME-ICON", 256}, {pal::ICON_SMALL, u"VELKIN-FRAME-ICON-SMALL", 48}};
+  for (const auto& i : icons) {
+    pal::decoded_picture d;
+    if (!pal::own_icon(i.group, i.size, d) && !pal::own_icon(u"107", i.size, d)) continue;
+    pal::pixel_image picture;
+    picture.width = d.width;
+    picture.height = d.height;
+    picture.pixels = std::move(d.pixels);
+    pal::set_class_icon(class_name, i.kind, &picture);
+  }
+}
+
 }  // namespace
 
 std::u16string frame_class_name(const char16_t* suffix) {
@@ -163,9 +184,8 @@ std::u16string frame_class_name(const char16_t* suffix) {
   cls.style = pal::CS_HREDRAW | pal::CS_VREDRAW;
   cls.procedure = frame_window_proc;
   cls.cursor.theme_name = "default";
-  // The executable carries no frame icons here: the windows have none. A class registered
-  // before stays as it is.
-  pal::register_class(cls);
+  // A class registered before stays as it is, its icons too.
+  if (pal::register_class(cls)) set_frame_class_icons(name);
   return name;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pal/window/paint.h"
 
@@ -17,5 +18,12 @@ inline constexpr uintptr_t ICON_BIG = 1;
 bool set_window_icon(window_handle window, uintptr_t kind, const pixel_image* picture);
 // The picture of the kind; false when there is none.
 bool window_icon(window_handle window, uintptr_t kind, pixel_image& out);
+
+// The icons of a class (what the class's icon and small icon are on the desktop): shown by its
+// windows that set none of their own, from the next window made or icon set on. Null clears the
+// kind; false for an unknown class or a picture that does not hold width x height pixels.
+bool set_class_icon(const std::u16string& class_name, uintptr_t kind, const pixel_image* picture);
+// The picture the window's frame shows for the kind: its own, else its class's.
+bool shown_icon(window_handle window, uintptr_t kind, pixel_image& out);
 
 }  // namespace pal

@@ -126,6 +126,7 @@ bool register_class(const window_class& cls) {
 bool unregister_class(const std::u16string& name) {
   auto& s = state();
   std::lock_guard guard(s.lock);
+  s.class_icons.erase(name);
   return s.classes.erase(name) > 0;
 }
 
@@ -213,6 +214,7 @@ window_handle create_window(const create_window_params& params) {
     described = window_detail::describe_locked(s, handle);
   }
   driver().created(described);
+  window_detail::show_class_icons(handle);
   create_struct cs{&params, handle};
   if (send_message(handle, WM_CREATE, 0, reinterpret_cast<intptr_t>(&cs)) == -1) {
     destroy_window(handle);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -71,6 +72,8 @@ struct timer_record {
 struct layer_state {
   std::mutex lock;
   std::unordered_map<std::u16string, window_class> classes;
+  // The icons of a class (ICON_SMALL, ICON_BIG), shown by its windows that have none of their own.
+  std::unordered_map<std::u16string, std::array<pixel_image, 2>> class_icons;
   std::unordered_map<window_handle, window_record> windows;
   window_handle next_handle = 1;
   std::unordered_map<std::u16string, uint32_t> registered_messages;
@@ -92,6 +95,8 @@ layer_state& state();
 
 // Drops everything queued for a window that is going away (the lock is held).
 void forget_window_locked(layer_state& s, window_handle window);
+// Hands a new window's class icons to the driver (icons.cpp).
+void show_class_icons(window_handle window);
 
 // The window's record, or null for a dead handle (the lock is held).
 window_record* find_locked(layer_state& s, window_handle window);
