@@ -1,0 +1,124 @@
+// Building the resource part of a packaged runner from an icon file and version strings.
+#include "lunex/exe_resources_update.h"
+
+#include <map>
+
+#include "pal/exe_resources.h"
+#include "tool/archive.h"
+#include "tool/async/mm_file.h"
+
+namespace lunex {
+
+namespace {
+
+uint16_t u16_at(const tool::byte* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t u32_at(const tool::byte* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void put_u16(std::vector<uint8_t>& v, uint16_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void put_u32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int k = 0; k < 4; ++k) v.push_back(uint8_t(x >> (8 * k)));
+}
+
+std::u16string numbered(const char16_t* prefix, unsigned n) {
+  std::u16string s = prefix;
+  for (char c : std::to_string(n)) s.push_back(char16_t(c));
+  return s;
+}
+
+// The option's text when it is a string.
+bool string_option(const tool::value& options, const char* name, std::u16string& out) {
+  tool::value v = options.get_item(name);
+  if (!v.is_string()) return false;
+  tool::wstring s = v.get_string();
+  out.assign(s.c_str(), size_t(s.length()));
+  return true;
+}
+
+}  // namespace
+
+bool icon_file_items(tool::bytes ico, std::vector<std::pair<std::u16string, std::vector<uint8_t>>>& items) {
+  constexpr uint64_t header = 6, entry_size = 16;
+  const uint64_t size = ico.length;
+  if (size < header || u16_at(ico.start) != 0 || u16_at(ico.start + 2) != 1) return false;
+  const unsigned count = u16_at(ico.start + 4);
+  if (count == 0 || header + entry_size * count > size) return false;
+  std::vector<std::pair<std::u16string, std::vector<uint8_t>>> made;
+  std::vector<uint8_t> group;
+  put_u16(group, 0);
+  put_u16(group, 1);
+  put_u16(group, uint16_t(count));
+  for (unsigned i = 0; i < count; ++i) {
+    const tool::byte* e = ico.start + header + entry_size * i;
+    const uint64_t offset = u32_at(e + 12);
+    if (offset >= size) return false;
+    // The image's bytes clipped to the file, in 64 bits.
+    const uint64_t length = std::min<uint64_t>(u32_at(e + 8), size - offset);
+    made.emplace_back(numbered(u"icon/", i + 1), std::vector<uint8_t>(ico.start + offset, ico.start + offset + length));
+    group.insert(group.end(), e, e + 8);  // width, height, colours, reserved, planes, bit count
+    put_u32(group, uint32_t(length));
+    put_u16(group, uint16_t(i + 1));
+  }
+  made.emplace_back(u"group_icon/107", std::move(group));
+  for (auto& m : made) items.push_back(std::move(m));
+  return true;
+}
+
+std::vector<uint8_t> replaced_version_string(tool::bytes old_utf16le, const std::u16string& text) {
+  const size_t units = old_utf16le.length / 2;
+  size_t n = std::min(units, text.size());
+  // A cut between the halves of a surrogate pair drops the lone high half.
+  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  std::vector<uint8_t> out(old_utf16le.length, 0);
+  for (size_t k = 0; k < n; ++k) {
+    out[2 * k] = uint8_t(text[k]);
+    out[2 * k + 1] = uint8_t(text[k] >> 8);
+  }
+  return out;
+}
+
+bool build_updated_resources(tool::bytes executable, const tool::value& options, std::vector<uint8_t>& part) {
+  std::u16string icofile;
+  tool::value ico_option = options.get_item("icofile");
+  if (!ico_option.is_undefined()) {
+    tool::wstring s = ico_option.to_string();
+    icofile.assign(s.c_str(), size_t(s.length()));
+  }
+  if (icofile.empty()) return false;
+  tool::mm_file ico;
+  if (!ico.open(tool::wchars(icofile.data(), icofile.size()))) return false;
+  std::vector<std::pair<std::u16string, std::vector<uint8_t>>> icons;
+  if (!icon_file_items(ico.content(), icons)) return false;
+
+  // The resources the executable carries, replaced item by item.
+  std::map<std::u16string, std::vector<uint8_t>> items;
+  const pal::exe_parts parts = pal::find_exe_parts(executable);
+  tool::archive existing;
+  if (parts.resources.length && existing.open(parts.resources))
+    existing.for_each_item([&](const std::u16string& name, tool::bytes data) {
+      items[name] = std::vector<uint8_t>(data.begin(), data.end());
+    });
+  for (auto& [name, data] : icons) items[name] = std::move(data);
+
+  const struct {
+    const char* option;
+    const char16_t* item;  // as the archive stores it, in lower case
+  } strings[] = {{"productName", u"version/productname"},
+                 {"productVersion", u"version/productversion"},
+                 {"productCopyright", u"version/legalcopyright"}};
+  for (const auto& s : strings) {
+    std::u16string text;
+    auto it = items.find(s.item);
+    if (it == items.end() || !string_option(options, s.option, text)) continue;  // absent ones are not added
+    it->second = replaced_version_string(tool::bytes(it->second.data(), it->second.size()), text);
+  }
+
+  std::vector<std::pair<std::u16string, std::vector<uint8_t>>> list(items.begin(), items.end());
+  std::string error;
+  return pal::build_resource_part(std::move(list), part, error);
+}
+
+}  // namespace lunex
