@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
+// The asset and passport records are the embedding interface's, shared with hosts.
+#include "api/include/velkin_asset.h"
+
 namespace com {
 
 // One reference to an interface with AddRef/Release; null when empty.
@@ -66,25 +69,6 @@ class asset {
 };
 
 }  // namespace com
-
-extern "C" {
-
-struct vom_asset_t;
-struct vom_passport_t;  // a script face description, defined by the embedding interface
-
-// The operation table of an asset record, in this order.
-struct vom_asset_class_t {
-  int32_t (*add_ref)(vom_asset_t* a);
-  int32_t (*release)(vom_asset_t* a);  // the last release destroys the asset
-  int32_t (*get_interface)(vom_asset_t* a, const char* name, void** out);
-  vom_passport_t* (*get_passport)(vom_asset_t* a);
-};
-
-struct vom_asset_t {
-  const vom_asset_class_t* isa;
-};
-
-}  // extern "C"
 
 // The two operations a value holding an asset uses; a null asset does nothing.
 inline int32_t vom_asset_add_ref(vom_asset_t* a) { return a ? a->isa->add_ref(a) : 0; }

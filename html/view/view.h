@@ -608,6 +608,8 @@ class view : public tool::resource,
   virtual void unregister_window();
   // The registered view of the handle, without a reference; null when none.
   static html::view* from_hwnd(uint64_t handle);
+  // The same, counted while the registry's lock is held: safe from any thread.
+  static tool::handle<html::view> find_registered(uint64_t handle);
   // The registered views, oldest first, counted.
   static tool::array<tool::handle<html::view>> snapshot_all();
   // The newest registered view, counted; null when none is registered.

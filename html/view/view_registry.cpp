@@ -73,6 +73,13 @@ void view::unregister_window() {
   }
 }
 
+tool::handle<html::view> view::find_registered(uint64_t handle) {
+  registry& r = views_registry();
+  std::lock_guard<std::recursive_mutex> g(r.lock);
+  auto found = r.index_of.find(handle);
+  return found == r.index_of.end() ? tool::handle<html::view>() : r.views[found->second];
+}
+
 html::view* view::from_hwnd(uint64_t handle) {
   registry& r = views_registry();
   std::lock_guard<std::recursive_mutex> g(r.lock);
