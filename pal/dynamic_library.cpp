@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace pal {
@@ -37,6 +39,19 @@ tool::string system_library_folder() {
 void set_system_library_folder(tool::chars folder) {
   std::lock_guard<std::mutex> g(folder_guard);
   folder_override = tool::string(folder);
+}
+
+tool::string folder_of_module(const void* address) {
+  Dl_info info{};
+  if (!address || !dladdr(address, &info)) return {};
+  // The program's own entry in the link map may carry no usable name: its file is /proc/self/exe.
+  const char* file = info.dli_fname && info.dli_fname[0] == '/' ? info.dli_fname : "/proc/self/exe";
+  char resolved[PATH_MAX];
+  if (!realpath(file, resolved)) return {};
+  tool::chars path{resolved};
+  ptrdiff_t slash = path.last_index_of('/');
+  if (slash < 0) return {};
+  return tool::string(path.sub(0, size_t(slash)));
 }
 
 library_handle load_library(tool::chars path) {

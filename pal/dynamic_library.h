@@ -15,6 +15,10 @@ tool::string system_library_folder();
 // Replaces the folder; an empty text restores the system's.
 void set_system_library_folder(tool::chars folder);
 
+// The real folder (symbolic links resolved, no trailing '/') of the module that holds the address:
+// a shared library, or the program itself; empty when it cannot be found.
+tool::string folder_of_module(const void* address);
+
 // Loads the library at a full path, binding its symbols now; null when it cannot be loaded.
 // Libraries are never unloaded.
 library_handle load_library(tool::chars path);

@@ -44,6 +44,9 @@ typedef struct vom_method_def_t {
 
 #define VOM_PASSPORT_EXTENDABLE 1
 
+/* The interface name under which an engine behaviour hands out itself through get_interface. */
+#define VOM_BEHAVIOR_INTERFACE "html.behavior"
+
 typedef struct vom_passport_t {
   uint64_t flags;
   uint64_t name; /* symbol: the asset's type name */

@@ -94,12 +94,12 @@ bool deliver_mouse(html::view* v, html::element* e, html::event_mouse& evt) {
   return walk(v, e, HANDLE_MOUSE, evt, true, [&](html::ctl* c) { return c->on_mouse(v, e, evt); });
 }
 
-bool deliver_timer(html::view* v, html::element* e, uint64_t user_id, uint32_t) {
+bool deliver_timer(html::view* v, html::element* e, uint64_t user_id, uint32_t kind) {
   if (!e) return false;
   tool::handle<html::element> hold(e);
   for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
     tool::handle<html::ctl> next = c->next;
-    if ((c->subscriptions & HANDLE_TIMER) && c->on_timer(v, e, uint32_t(user_id))) return true;
+    if ((c->subscriptions & HANDLE_TIMER) && c->on_timer_of_kind(v, e, user_id, kind)) return true;
     c = next;
   }
   return false;

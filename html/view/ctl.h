@@ -33,7 +33,7 @@ class view_selection;
 struct method_params;
 
 // The asset interface name under which a behaviour hands itself out.
-inline constexpr const char* behavior_asset_interface = "html.behavior";
+inline constexpr const char* behavior_asset_interface = VOM_BEHAVIOR_INTERFACE;
 
 class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual tool::resource {
  public:
@@ -77,6 +77,11 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
 
   // ---- Operations the element and the view call
   virtual bool on_timer(html::view*, html::element*, uint32_t /*id*/) { return false; }
+  // The element timer with its full id and kind (2 for the host's timers); the base passes it on
+  // to on_timer.
+  virtual bool on_timer_of_kind(html::view* v, html::element* e, uint64_t id, uint32_t /*kind*/) {
+    return on_timer(v, e, uint32_t(id));
+  }
   // The value's text when the value is defined.
   virtual bool get_text(html::view* v, html::element* e, tool::wstring& out);
   // Method id 255 goes to on_script_call first; what it declines, and every other id, to

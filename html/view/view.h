@@ -640,6 +640,16 @@ class view : public tool::resource,
   tool::dictionary<tool::string, tool::value> variables;
   tool::wstring language;
   tool::wstring theme;
+  // The URL a host set as the view's home (the embedding interface stores it).
+  tool::wstring home_url;
+  // The media type the host chose ("screen", "print", ...); empty: the window's own.
+  tool::wstring media_type;
+  // Stores the type; "screen" and "print" become the media variables of those names (the other
+  // one false), then the media are refreshed.
+  virtual void set_media_type(tool::wchars type);
+  // An option of the view's script machine (8 feature flags, 10 debug mode); the plain view has
+  // no machine, the script view passes it on.
+  virtual void set_machine_option(int /*option*/, int64_t /*value*/) {}
   // The graphics application whose memory fonts install_font adds to; none in a plain view.
   gool::application* graphics_app = nullptr;
   // The application the view's own drawing uses: the borrowed one, else the process's.

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "tool/handle.h"
 #include "tool/resource.h"
+#include "tool/string.h"
 
 namespace html {
 
+class ctl;
+class element;
 class request;
 class view;
 
@@ -23,6 +27,13 @@ class view_callback : public tool::resource {
   virtual void on_notification(html::view* /*v*/, uint32_t /*code*/, int64_t /*param*/) {}
   // Show (true) or hide the touch keyboard; true when the host did.
   virtual bool toggle_touch_keyboard(html::view* /*v*/, bool /*show*/) { return false; }
+  // A behaviour of a name the engine does not know; null when the host has none.
+  virtual tool::handle<html::ctl> attach_behavior(html::view* v, html::element* e, tool::chars name);
+  // A notification the host posted to itself, delivered on the UI thread.
+  virtual void on_posted(html::view* /*v*/, uint64_t /*wparam*/, uint64_t /*lparam*/) {}
+  // The callback leaves its view: another one replaced it, or the view closed. Nothing of the
+  // view reaches it afterwards.
+  virtual void on_detached(html::view* /*v*/) {}
 };
 
 }  // namespace html

@@ -9,6 +9,7 @@
 #include "html/paint/box_shadow_cache.h"
 #include "html/view/ctl.h"
 #include "html/view/view.h"
+#include "html/view/view_callback.h"
 
 namespace html {
 
@@ -72,6 +73,8 @@ void view::close() {
   shadow_cache_.reset();
   animating_elements.clear();
   --updates.depth;
+  // The host's callback hears last that the view is gone, and nothing after it.
+  set_host_callback(nullptr);
 }
 
 void view::close_window() {

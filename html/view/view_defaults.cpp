@@ -6,6 +6,7 @@
 #include "gool/process_services.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
+#include "html/view/ctl.h"
 #include "html/view/forwarded_object.h"
 #include "html/view/view.h"
 #include "html/view/view_callback.h"
@@ -28,8 +29,18 @@ tool::handle<gool::path> view::create_path() {
 }
 
 void view::set_host_callback(html::view_callback* cb) {
-  if (host_callback.ptr() == cb) return;
-  host_callback = cb;
+  tool::handle<html::view_callback> previous;
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    if (host_callback.ptr() == cb) return;
+    previous = host_callback;
+    host_callback = cb;
+  }
+  if (previous) previous->on_detached(this);
+}
+
+tool::handle<html::ctl> view_callback::attach_behavior(html::view*, html::element*, tool::chars) {
+  return nullptr;
 }
 
 bool view::forward_to_object(html::forwarded_object* object, const tool::value& val,

@@ -6,6 +6,7 @@
 #include "html/view/event.h"
 #include "html/view/method_params.h"
 #include "html/view/view.h"
+#include "html/view/view_callback.h"
 
 namespace html {
 
@@ -76,6 +77,9 @@ tool::handle<html::ctl> view::create_behavior(html::element* e, tool::chars name
   return nullptr;
 }
 
-tool::handle<html::ctl> view::host_attach_behavior(html::element*, tool::chars) { return nullptr; }
+tool::handle<html::ctl> view::host_attach_behavior(html::element* e, tool::chars name) {
+  tool::handle<html::view_callback> host = host_callback;
+  return host ? host->attach_behavior(this, e, name) : nullptr;
+}
 
 }  // namespace html

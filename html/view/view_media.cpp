@@ -51,6 +51,12 @@ bool view::evaluate_media(html::document* d, tool::wchars media) {
 void view::update_media_variables() {
   bool print = window_type == WINDOW_TYPE_PRINT;
   variables[tool::string(print ? "print" : "screen")] = tool::value(true);
+  // A media type the host chose outranks the window's own.
+  if (media_type.view() == tool::wchars(u"print") || media_type.view() == tool::wchars(u"screen")) {
+    bool chosen_print = media_type.view() == tool::wchars(u"print");
+    variables[tool::string("print")] = tool::value(chosen_print);
+    variables[tool::string("screen")] = tool::value(!chosen_print);
+  }
   variables[tool::string("desktop")] = tool::value(true);
   variables[tool::string("device")] = tool::value::symbol("desktop");
   if (print || window_type == WINDOW_TYPE_CHILD) return;
@@ -61,6 +67,11 @@ void view::update_media_variables() {
   else if (mode >= 1 && mode <= 5)
     variables[tool::string("blur-behind")] = tool::value(tool::wstring(modes[mode]));
   variables[tool::string("on-glass")] = tool::value(is_on_glass());
+}
+
+void view::set_media_type(tool::wchars type) {
+  media_type = tool::wstring(type);
+  refresh_media();
 }
 
 bool view::on_media_change() {
