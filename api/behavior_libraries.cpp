@@ -17,7 +17,7 @@ namespace {
 struct library_entry {
   tool::string path;
   pal::library_handle module = nullptr;
-  VelkinBehaviorFactory factory = nullptr;  // null: the load or the lookup failed
+  VelkinBehaviorFactoryFn factory = nullptr;  // null: the load or the lookup failed
   library_entry* next = nullptr;
 };
 
@@ -46,7 +46,7 @@ bool name_char(char c) {
          c == '.';
 }
 
-VelkinBehaviorFactory factory_for(tool::chars path) {
+VelkinBehaviorFactoryFn factory_for(tool::chars path) {
   library_cache& c = cache();
   std::lock_guard<std::mutex> g(c.lock);
   library_entry*& head = c.buckets[bucket_of(path)];
@@ -59,7 +59,7 @@ VelkinBehaviorFactory factory_for(tool::chars path) {
   c.attempts.fetch_add(1, std::memory_order_relaxed);
   e->module = pal::load_library(path);
   if (e->module)
-    e->factory = reinterpret_cast<VelkinBehaviorFactory>(pal::library_symbol(e->module, "VelkinBehaviorFactory"));
+    e->factory = reinterpret_cast<VelkinBehaviorFactoryFn>(pal::library_symbol(e->module, "VelkinBehaviorFactory"));
   return e->factory;
 }
 
@@ -86,7 +86,7 @@ tool::handle<html::ctl> library_behavior(html::element* e, tool::chars name) {
   const tool::string& folder = engine_folder();
   if (folder.is_empty()) return nullptr;
   tool::string path = folder + "/" + tool::string(library) + ".so";
-  VelkinBehaviorFactory factory = factory_for(path.view());
+  VelkinBehaviorFactoryFn factory = factory_for(path.view());
   if (!factory) return nullptr;
   ElementEventProc proc = nullptr;
   void* tag = nullptr;

@@ -272,8 +272,9 @@ uint32_t get_min_height(HWINDOW hwnd, uint32_t width) {
       tool::handle<html::element> root = v->root_element.ptr();
       if (!root) return false;
       root->ensure_measured(v);
-      if (root->border_box_width(v) != int32_t(width)) root->set_width(v, int32_t(width));
-      height = uint32_t(std::max(0, root->min_content_height(v)));
+      // Laid out at the width, the root's content height is the least it needs.
+      int32_t laid = root->set_width(v, int32_t(width));
+      height = uint32_t(std::max(0, laid));
       return true;
     });
     return height;

@@ -6,7 +6,9 @@
 #include <gnu/libc-version.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <mutex>
 
 namespace pal {
@@ -41,13 +43,41 @@ void set_system_library_folder(tool::chars folder) {
   folder_override = tool::string(folder);
 }
 
+namespace {
+
+// The file mapped at the address, from the process's map list: an absolute path whatever name the
+// module was opened by. Empty when no file is mapped there.
+std::string mapped_file(const void* address) {
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return {};
+  uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  std::string found;
+  char line[4352];
+  while (std::fgets(line, sizeof line, maps)) {
+    unsigned long long from = 0, to = 0;
+    int path_at = 0;
+    if (std::sscanf(line, "%llx-%llx %*s %*s %*s %*s %n", &from, &to, &path_at) < 2 || path_at <= 0) continue;
+    if (at < from || at >= to || line[path_at] != '/') continue;
+    found.assign(line + path_at);
+    while (!found.empty() && (found.back() == '\n' || found.back() == ' ')) found.pop_back();
+    break;
+  }
+  std::fclose(maps);
+  return found;
+}
+
+}  // namespace
+
 tool::string folder_of_module(const void* address) {
-  Dl_info info{};
-  if (!address || !dladdr(address, &info)) return {};
-  // The program's own entry in the link map may carry no usable name: its file is /proc/self/exe.
-  const char* file = info.dli_fname && info.dli_fname[0] == '/' ? info.dli_fname : "/proc/self/exe";
+  if (!address) return {};
+  std::string file = mapped_file(address);
+  if (file.empty()) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname || info.dli_fname[0] != '/') return {};
+    file = info.dli_fname;
+  }
   char resolved[PATH_MAX];
-  if (!realpath(file, resolved)) return {};
+  if (!realpath(file.c_str(), resolved)) return {};
   tool::chars path{resolved};
   ptrdiff_t slash = path.last_index_of('/');
   if (slash < 0) return {};

@@ -145,7 +145,7 @@ typedef struct VELKIN_GRAPHICS_CRITICAL_FAILURE_NOTIFICATION {
 typedef uint32_t (*VelkinHostCallback)(VELKIN_CALLBACK_NOTIFICATION* pns, void* callback_param);
 
 /* Behaviour libraries export "VelkinBehaviorFactory" of this type. */
-typedef int32_t (*VelkinBehaviorFactory)(const char* name, HELEMENT he, ElementEventProc* proc,
+typedef int32_t (*VelkinBehaviorFactoryFn)(const char* name, HELEMENT he, ElementEventProc* proc,
                                          void** tag);
 
 /* Creation flags of create_window. */
@@ -445,7 +445,11 @@ int VelkinRunMessageLoop(void);
 VBOOL VelkinPumpMessages(VBOOL wait);
 void VelkinPostQuit(int code);
 
+/* The same, for hosts that open the library at run time. */
 typedef const VelkinApi* (*VelkinFunctionTableFn)(void);
+typedef int (*VelkinRunMessageLoopFn)(void);
+typedef VBOOL (*VelkinPumpMessagesFn)(VBOOL wait);
+typedef void (*VelkinPostQuitFn)(int code);
 
 /* ---- Layout checks */
 VELKIN_CHECK_SIZE(VALUE, 16);

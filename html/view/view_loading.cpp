@@ -94,7 +94,8 @@ bool view::load_url(tool::chars url) {
     saved_value<html::request*> own(own_document_request, rq.ptr());
     served = request_data(rq, false);
   }
-  if (!served || rq->data.is_empty()) return false;
+  // The host took the data (its data-loaded answer discarded it): nothing loads.
+  if (!served || rq->data.is_empty() || rq->consumed == 1) return false;
   tool::handle<html::request> handed = rq;
   return load_document(handed);
 }

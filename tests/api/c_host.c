@@ -1,71 +1,877 @@
 /* A host program in C: it opens libvelkin.so, takes the function table from VelkinFunctionTable
-   and drives a headless window through the table alone. Each section runs a table of cases;
-   the program prints "N passed, N failed" and fails when any case failed.
-   Usage: c_host LIBRARY_FOLDER */
+   and drives a headless window through the table alone. Each section runs its cases; the program
+   prints "N passed, N failed" and fails when any case failed.
+   Usage: c_host LIBRARY_FOLDER ARCHIVE_FILE SOURCE_FOLDER */
 #define _GNU_SOURCE
 #include <cairo.h>
 
 #include "velkin.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <pthread.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 static int passed, failed;
 static const VelkinApi* api;
+static VelkinPumpMessagesFn pump_messages;
+static VelkinRunMessageLoopFn run_message_loop;
+static const char* library_folder;
+static const char* archive_file;
+static const char* source_folder;
 
-#define CHECK(cond, ...)                                   \
-  do {                                                     \
-    if (cond) {                                            \
-      ++passed;                                            \
-    } else {                                               \
-      ++failed;                                            \
+#define CHECK(cond, ...)                                                 \
+  do {                                                                   \
+    if (cond) {                                                          \
+      ++passed;                                                          \
+    } else {                                                             \
+      ++failed;                                                          \
       fprintf(stderr, "%s:%d: failed: %s: ", __FILE__, __LINE__, #cond); \
-      fprintf(stderr, __VA_ARGS__);                        \
-      fputc('\n', stderr);                                 \
-    }                                                      \
+      fprintf(stderr, __VA_ARGS__);                                      \
+      fputc('\n', stderr);                                               \
+    }                                                                    \
   } while (0)
 
-/* ---- Layout */
+#define COUNT(a) (sizeof(a) / sizeof((a)[0]))
 
-static void *slot(int n) {
-  void *p;
-  memcpy(&p, (const char *)api + 8 * n, sizeof p);
+/* ---- Helpers */
+
+static void* slot(int n) {
+  void* p;
+  memcpy(&p, (const char*)api + 8 * n, sizeof p);
   return p;
 }
+
+/* UTF-16 text of an ASCII literal, in one of a few rotating buffers. */
+static const VWCHAR* W(const char* s) {
+  static VWCHAR buffers[8][512];
+  static int next;
+  VWCHAR* b = buffers[next++ % 8];
+  size_t i = 0;
+  for (; s[i] && i < 511; ++i) b[i] = (VWCHAR)(unsigned char)s[i];
+  b[i] = 0;
+  return b;
+}
+
+/* ASCII of a UTF-16 text (non-ASCII becomes '?'). */
+static void narrow(const VWCHAR* w, char* out, size_t size) {
+  size_t i = 0;
+  for (; w && w[i] && i + 1 < size; ++i) out[i] = w[i] < 128 ? (char)w[i] : '?';
+  out[i] = 0;
+}
+
+static double now_ms(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+/* Pumps the queue until the test holds or the time runs out; answers the test's last result. */
+static int pump_until(int (*test)(void*), void* arg, int ms) {
+  double end = now_ms() + ms;
+  for (;;) {
+    api->proc_nd(NULL, 0, 0, 0, NULL); /* a call that must not crash with nothing given */
+    pump_messages(0);
+    if (test(arg)) return 1;
+    if (now_ms() > end) return 0;
+    usleep(1000);
+  }
+}
+
+static void pump_for(int ms) {
+  double end = now_ms() + ms;
+  while (now_ms() < end) {
+    pump_messages(0);
+    usleep(1000);
+  }
+}
+
+static int file_in_maps(const char* path) {
+  FILE* f = fopen("/proc/self/maps", "r");
+  if (!f) return 0;
+  char line[4096];
+  int found = 0;
+  while (fgets(line, sizeof line, f))
+    if (strstr(line, path)) found = 1;
+  fclose(f);
+  return found;
+}
+
+static int copy_file(const char* from, const char* to) {
+  FILE* in = fopen(from, "rb");
+  if (!in) return 0;
+  FILE* out = fopen(to, "wb");
+  if (!out) {
+    fclose(in);
+    return 0;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, n, out);
+  fclose(in);
+  fclose(out);
+  return 1;
+}
+
+static unsigned char* read_file(const char* path, size_t* size) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return NULL;
+  fseek(f, 0, SEEK_END);
+  long n = ftell(f);
+  fseek(f, 0, SEEK_SET);
+  unsigned char* data = malloc(n > 0 ? (size_t)n : 1);
+  *size = fread(data, 1, (size_t)n, f);
+  fclose(f);
+  return data;
+}
+
+/* ---- The host's side: resources it serves and a log of what it was told */
+
+typedef struct served {
+  const char* url;
+  const char* body;  /* served through the record */
+  size_t size;       /* 0: strlen(body) */
+  uint32_t answer;   /* the answer to the load-data notification */
+  int via_data_ready; /* 1: the body goes through data_ready during the call */
+  int discard_loaded; /* 1: the data-loaded notification clears the data */
+} served;
+
+static served* current_served;
+static size_t current_served_count;
+
+typedef struct notice {
+  uint32_t code;
+  char url[256];
+  uint32_t data_type;
+  HREQUEST request;
+  char name[128];
+} notice;
+
+static notice notices[256];
+static atomic_int notice_count;
+static atomic_int after_destroyed; /* calls of a callback after its code 5 */
+
+typedef struct host_state {
+  int destroyed;
+  int calls;
+  int id;
+} host_state;
+
+static HREQUEST kept_request; /* answer 2 or 3: completed later */
+static const char* kept_body;
+
+static void log_notice(uint32_t code, const VWCHAR* url, uint32_t type, HREQUEST rq, const char* name) {
+  int i = atomic_fetch_add(&notice_count, 1);
+  if (i >= (int)COUNT(notices)) return;
+  notices[i].code = code;
+  narrow(url, notices[i].url, sizeof notices[i].url);
+  notices[i].data_type = type;
+  notices[i].request = rq;
+  snprintf(notices[i].name, sizeof notices[i].name, "%s", name ? name : "");
+}
+
+static int notices_of(uint32_t code, const char* url) {
+  int n = 0;
+  for (int i = 0; i < atomic_load(&notice_count) && i < (int)COUNT(notices); ++i)
+    if (notices[i].code == code && (!url || strcmp(notices[i].url, url) == 0)) ++n;
+  return n;
+}
+
+static const notice* find_notice(uint32_t code, const char* url) {
+  for (int i = 0; i < atomic_load(&notice_count) && i < (int)COUNT(notices); ++i)
+    if (notices[i].code == code && strcmp(notices[i].url, url) == 0) return &notices[i];
+  return NULL;
+}
+
+static const served* find_served(const char* url) {
+  for (size_t i = 0; i < current_served_count; ++i)
+    if (strcmp(current_served[i].url, url) == 0) return &current_served[i];
+  return NULL;
+}
+
+static uint32_t host_callback(VELKIN_CALLBACK_NOTIFICATION* pn, void* param) {
+  host_state* st = (host_state*)param;
+  ++st->calls;
+  if (st->destroyed) atomic_fetch_add(&after_destroyed, 1);
+  switch (pn->code) {
+    case VELKIN_LOAD_DATA: {
+      VELKIN_LOAD_DATA_NOTIFICATION* r = (VELKIN_LOAD_DATA_NOTIFICATION*)pn;
+      log_notice(pn->code, r->uri, r->data_type, r->request_id, NULL);
+      char url[256];
+      narrow(r->uri, url, sizeof url);
+      const served* s = find_served(url);
+      if (!s) return LOAD_OK;
+      if (s->answer == LOAD_DELAYED || s->answer == LOAD_MYSELF) {
+        kept_request = r->request_id;
+        kept_body = s->body;
+        return s->answer;
+      }
+      uint32_t size = (uint32_t)(s->size ? s->size : s->body ? strlen(s->body) : 0);
+      if (s->body && s->via_data_ready)
+        api->data_ready(pn->hwnd, r->uri, (const uint8_t*)s->body, size);
+      else if (s->body) {
+        r->out_data = (const uint8_t*)s->body;
+        r->out_data_size = size;
+      }
+      return s->answer;
+    }
+    case VELKIN_DATA_LOADED: {
+      VELKIN_DATA_LOADED_NOTIFICATION* r = (VELKIN_DATA_LOADED_NOTIFICATION*)pn;
+      log_notice(pn->code, r->uri, r->data_type, NULL, NULL);
+      char url[256];
+      narrow(r->uri, url, sizeof url);
+      const served* s = find_served(url);
+      if (s && s->discard_loaded) {
+        r->data = NULL;
+        r->data_size = 0;
+      }
+      return 0;
+    }
+    case VELKIN_ATTACH_BEHAVIOR: {
+      VELKIN_ATTACH_BEHAVIOR_NOTIFICATION* r = (VELKIN_ATTACH_BEHAVIOR_NOTIFICATION*)pn;
+      log_notice(pn->code, NULL, 0, NULL, r->behavior_name);
+      return 0;
+    }
+    case VELKIN_ENGINE_DESTROYED:
+      log_notice(pn->code, NULL, 0, NULL, NULL);
+      ++st->destroyed;
+      return 0;
+    default:
+      log_notice(pn->code, NULL, 0, NULL, NULL);
+      return 0;
+  }
+}
+
+static void serve(served* table, size_t count) {
+  current_served = table;
+  current_served_count = count;
+  atomic_store(&notice_count, 0);
+}
+
+/* ---- Layout */
 
 static void layout_cases(void) {
   uint32_t version;
   memcpy(&version, api, 4);
   CHECK(version == 9, "version %u", version);
   static const int nulls[] = {29, 30, 157, 158, 159, 160};
-  for (size_t i = 0; i < sizeof nulls / sizeof nulls[0]; ++i)
-    CHECK(slot(nulls[i]) == NULL, "slot %d", nulls[i]);
+  for (size_t i = 0; i < COUNT(nulls); ++i) CHECK(slot(nulls[i]) == NULL, "slot %d", nulls[i]);
   static const int zeros[] = {20, 172, 177, 178};
-  for (size_t i = 0; i < sizeof zeros / sizeof zeros[0]; ++i)
+  for (size_t i = 0; i < COUNT(zeros); ++i)
     CHECK(slot(zeros[i]) != NULL && slot(zeros[i]) == slot(20), "slot %d", zeros[i]);
   CHECK(api->reserved_20() == 0, "slot 20 answers 0");
+  CHECK(slot(182) == slot(180), "slot 182 is slot 180's function");
+  /* The window family's slots of this table are all there. */
+  static const int window_slots[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 21, 22, 24,
+                                     25, 26, 27, 28, 31, 32, 83, 84, 161, 162, 163, 165, 169, 170, 171, 173, 174};
+  for (size_t i = 0; i < COUNT(window_slots); ++i)
+    CHECK(slot(window_slots[i]) != NULL, "slot %d present", window_slots[i]);
+  /* Sub-tables, when the table hands them out, are full. */
+  if (api->get_graphics_api) {
+    const void* g = api->get_graphics_api();
+    CHECK(g != NULL, "graphics table");
+    for (int n = 0; g && n < 70; ++n) {
+      void* p;
+      memcpy(&p, (const char*)g + 8 * n, sizeof p);
+      CHECK(p != NULL, "graphics slot %d", n + 1);
+    }
+  }
+  if (api->get_request_api) {
+    const void* r = api->get_request_api();
+    CHECK(r != NULL, "request table");
+    for (int n = 0; r && n < 28; ++n) {
+      void* p;
+      memcpy(&p, (const char*)r + 8 * n, sizeof p);
+      CHECK(p != NULL, "request slot %d", n + 1);
+    }
+  }
+  /* Records as a C compiler lays them out (the header checks every offset at compile time too). */
+  CHECK(sizeof(VALUE) == 16 && offsetof(VALUE, d) == 8, "VALUE");
+  CHECK(offsetof(VELKIN_LOAD_DATA_NOTIFICATION, request_id) == 40, "load data record");
+  CHECK(offsetof(VELKIN_ATTACH_BEHAVIOR_NOTIFICATION, element_tag) == 40, "attach record");
+  CHECK(offsetof(MOUSE_PARAMS, dragging_mode) == 56, "mouse record");
+  CHECK(offsetof(BEHAVIOR_EVENT_PARAMS, name) == 48, "behaviour event record");
+  CHECK(offsetof(EXCHANGE_PARAMS, data) == 48, "exchange record");
+  CHECK(offsetof(DATA_ARRIVED_PARAMS, uri) == 32, "data arrived record");
+  CHECK(offsetof(vom_passport_t, prop_setter) == 80, "passport");
 }
 
-int main(int argc, char **argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: c_host LIBRARY_FOLDER\n");
+/* ---- Window and host family */
+
+static HWINDOW window;
+static host_state first_host = {0, 0, 1}, second_host = {0, 0, 2};
+
+static cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
+  unsigned char** buf = (unsigned char**)closure;
+  size_t* size = (size_t*)(buf + 1);
+  *buf = realloc(*buf, *size + length);
+  memcpy(*buf + *size, data, length);
+  *size += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+/* A 20 x 20 blue square as PNG bytes. */
+static unsigned char* blue_png(size_t* size) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  struct {
+    unsigned char* data;
+    size_t size;
+  } out = {NULL, 0};
+  cairo_surface_write_to_png_stream(s, append_png, &out);
+  cairo_surface_destroy(s);
+  *size = out.size;
+  return out.data;
+}
+
+static int min_width_is(void* expected) { return api->get_min_width(window) == *(uint32_t*)expected; }
+
+static const char page_text[] =
+    "<html><head><link rel=stylesheet href='host:style.css'></head>"
+    "<body><div id=box></div><img src='host:img.png'></body></html>";
+static const char style_text[] = "body { margin: 0 } #box { width: 200px; height: 50px; background: #ff0000 }";
+
+/* Each channel of the two pictures within 2. */
+static int same_picture(cairo_surface_t* a, cairo_surface_t* b) {
+  int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 0;
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* ra = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+    const unsigned char* rb = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+    for (int x = 0; x < w * 4; ++x)
+      if (abs((int)ra[x] - (int)rb[x]) > 2) return 0;
+  }
+  return 1;
+}
+
+static void identity_cases(void) {
+  char name[64];
+  narrow(api->class_name(), name, sizeof name);
+  CHECK(strcmp(name, "B-GLADE-CHILD") == 0, "class name %s", name);
+  CHECK(api->version_of(1) == 0x40004, "version 1");
+  CHECK(api->version_of(0) == 0x70000, "version 0");
+  /* Options without a window. */
+  CHECK(api->set_option(NULL, 7, 1) == 0, "option 7 is not one");
+  CHECK(api->set_option(NULL, 0, 1) == 0 && api->set_option(NULL, 17, 1) == 0, "options 0 and 17");
+  CHECK(api->set_option(NULL, 11, 1) == 1, "option 11 before the first window");
+  CHECK(api->set_option(NULL, 13, (uintptr_t) "var started = 1;") == 1, "option 13");
+  CHECK(api->set_option(NULL, 1, 0) == 0, "option 1 without a window");
+}
+
+static void window_cases(void) {
+  RECT empty = {0, 0, 0, 0};
+  window = api->create_window(0x2B6, &empty, NULL, NULL, NULL);
+  CHECK(window != NULL, "create_window 0x2B6");
+  if (!window) return;
+  CHECK(api->set_option(window, 1, 0) == 1, "option 1 with the window");
+  CHECK(api->set_option(window, 11, 1) == 1, "option 11 ignores the window");
+  CHECK(api->set_option(window, 7, 1) == 0, "option 7 with the window");
+  api->set_callback(window, host_callback, &first_host);
+  CHECK(api->get_callback_param(window) == &first_host, "callback parameter");
+  CHECK(api->get_callback_param((HWINDOW)(uintptr_t)0x7777) == NULL, "no view, no parameter");
+
+  size_t png_size = 0;
+  unsigned char* png = blue_png(&png_size);
+  served page[] = {
+      {"host:style.css", style_text, 0, 0, 0, 0},
+      {"host:img.png", (const char*)png, png_size, 0, 0, 0},
+  };
+  serve(page, COUNT(page));
+  CHECK(api->load_html(window, (const uint8_t*)page_text, (uint32_t)strlen(page_text), W("host:page.htm")) == 1,
+        "load_html");
+  const notice* sheet = find_notice(VELKIN_LOAD_DATA, "host:style.css");
+  CHECK(sheet && sheet->data_type == RT_DATA_STYLE, "the style sheet asked of the host");
+  uint32_t expected = 200;
+  CHECK(pump_until(min_width_is, &expected, 3000), "the host's sheet applied: min width %u",
+        api->get_min_width(window));
+  pump_for(200);
+  const notice* image = find_notice(VELKIN_LOAD_DATA, "host:img.png");
+  CHECK(image && image->data_type == RT_DATA_IMAGE, "the image asked of the host");
+
+  /* Slot 24 into a cairo surface, against the reference picture. */
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 240, 80);
+  cairo_t* cr = cairo_create(shot);
+  CHECK(api->render_cairo(window, (struct _cairo*)cr) == 1, "render into cairo");
+  CHECK(api->render_cairo((HWINDOW)(uintptr_t)0x7777, (struct _cairo*)cr) == 0, "no window");
+  CHECK(api->render_cairo(window, NULL) == 0, "no context");
+  cairo_destroy(cr);
+  char reference[4096];
+  snprintf(reference, sizeof reference, "%s/tests/api/pictures/host_page.png", source_folder);
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference);
+  int same = cairo_surface_status(want) == CAIRO_STATUS_SUCCESS && same_picture(shot, want);
+  if (!same) cairo_surface_write_to_png(shot, "c_host_page.png");
+  CHECK(same, "the picture equals %s (this run's is c_host_page.png)", reference);
+  cairo_surface_destroy(want);
+  /* Slot 171 into an image surface of the host. */
+  cairo_surface_t* texture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 240, 80);
+  CHECK(api->render_on_texture(window, NULL, (struct _cairo_surface*)texture) == 1, "render on a texture");
+  cairo_surface_flush(texture);
+  const unsigned char* px = cairo_image_surface_get_data(texture) + 10 * cairo_image_surface_get_stride(texture) + 4 * 10;
+  CHECK(px[2] > 200 && px[1] < 40 && px[0] < 40, "the box is red on the texture (%d %d %d)", px[2], px[1], px[0]);
+  cairo_surface_destroy(texture);
+  cairo_surface_destroy(shot);
+  free(png);
+}
+
+/* ---- Load-data answers */
+
+static const char doc_a0[] = "<html><body style='margin:0'><div style='width:101px'></div></body></html>";
+static const char doc_dr[] = "<html><body style='margin:0'><div style='width:102px'></div></body></html>";
+static const char doc_a2[] = "<html><body style='margin:0'><div style='width:103px'></div></body></html>";
+static const char doc_a3[] = "<html><body style='margin:0'><div style='width:104px'></div></body></html>";
+static const char doc_new[] = "<html><body style='margin:0'><div style='width:105px'></div></body></html>";
+static const char doc_disc[] = "<html><body style='margin:0'><div style='width:106px'></div></body></html>";
+
+typedef uint32_t (*request_complete_fn)(HREQUEST rq, uint32_t status, const uint8_t* data, uint32_t length);
+typedef uint32_t (*request_release_fn)(HREQUEST rq);
+
+static atomic_int worker_done;
+
+/* Completes the kept request from another thread: through the request table when the table
+   hands one out (answer 2: the host then releases its reference), else through data_ready_async. */
+static void* complete_later(void* arg) {
+  int answer = *(int*)arg;
+  usleep(20000);
+  const void* requests = api->get_request_api ? api->get_request_api() : NULL;
+  if (answer == LOAD_DELAYED && requests) {
+    request_complete_fn complete;
+    request_release_fn release;
+    memcpy(&complete, (const char*)requests + 8 * 20, sizeof complete); /* slot 21 */
+    memcpy(&release, (const char*)requests + 8 * 1, sizeof release);    /* slot 2 */
+    complete(kept_request, 200, (const uint8_t*)kept_body, (uint32_t)strlen(kept_body));
+    release(kept_request);
+  } else {
+    api->data_ready_async(window, NULL, (const uint8_t*)kept_body, (uint32_t)strlen(kept_body), kept_request);
+  }
+  atomic_store(&worker_done, 1);
+  return NULL;
+}
+
+static int worker_finished(void* arg) {
+  (void)arg;
+  return atomic_load(&worker_done);
+}
+
+static void load_data_cases(void) {
+  if (!window) return;
+  served docs[] = {
+      {"host:a0.htm", doc_a0, 0, LOAD_OK, 0, 0},       {"host:a1.htm", NULL, 0, LOAD_DISCARD, 0, 0},
+      {"host:dr.htm", doc_dr, 0, LOAD_OK, 1, 0},       {"host:a2.htm", doc_a2, 0, LOAD_DELAYED, 0, 0},
+      {"host:a3.htm", doc_a3, 0, LOAD_MYSELF, 0, 0},   {"host:disc.htm", doc_disc, 0, LOAD_OK, 0, 1},
+      {"res:a.htm", doc_a0, 0, LOAD_OK, 0, 0},
+  };
+  serve(docs, COUNT(docs));
+  /* Bytes through the record. */
+  CHECK(api->load_file(window, W("host:a0.htm")) == 1, "answer 0 with bytes in the record");
+  CHECK(api->get_min_width(window) == 101, "the record's document: %u", api->get_min_width(window));
+  /* Answer 1 without data: settled, and not fetched by the engine. */
+  api->load_file(window, W("host:a1.htm"));
+  CHECK(notices_of(VELKIN_LOAD_DATA, "host:a1.htm") == 1, "asked once");
+  CHECK(api->get_min_width(window) == 101, "no new document");
+  /* Bytes through data_ready during the call. */
+  CHECK(api->load_file(window, W("host:dr.htm")) == 1, "bytes through data_ready");
+  CHECK(api->get_min_width(window) == 102, "data_ready's document: %u", api->get_min_width(window));
+  CHECK(api->data_ready(window, NULL, (const uint8_t*)"x", 1) == 0, "data_ready with no request asked about");
+  /* Answers 2 and 3: completed later from a worker thread while this thread pumps. */
+  static const struct {
+    const char* url;
+    int answer;
+    uint32_t width;
+  } later[] = {{"host:a2.htm", LOAD_DELAYED, 103}, {"host:a3.htm", LOAD_MYSELF, 104}};
+  for (size_t i = 0; i < COUNT(later); ++i) {
+    /* Answer 2 gives the host a reference that only the request table releases. */
+    if (later[i].answer == LOAD_DELAYED && !api->get_request_api) continue;
+    kept_request = NULL;
+    api->load_file(window, W(later[i].url));
+    CHECK(kept_request != NULL, "%s kept by the host", later[i].url);
+    if (!kept_request) continue;
+    atomic_store(&worker_done, 0);
+    pthread_t t;
+    int answer = later[i].answer;
+    pthread_create(&t, NULL, complete_later, &answer);
+    CHECK(pump_until(worker_finished, NULL, 5000), "the worker finished");
+    pthread_join(t, NULL);
+    uint32_t want = later[i].width;
+    CHECK(pump_until(min_width_is, &want, 3000), "%s arrived: %u", later[i].url, api->get_min_width(window));
+    /* A completed request is no longer live; neither is any other pointer. */
+    CHECK(api->data_ready_async(window, NULL, (const uint8_t*)"x", 1, kept_request) == 0, "completed once");
+  }
+  int local = 0;
+  CHECK(api->data_ready_async(window, NULL, (const uint8_t*)"x", 1, (HREQUEST)&local) == 0,
+        "a pointer never handed out");
+  /* No request: a new one for the URL, delivered as the document. */
+  CHECK(api->data_ready_async(window, W("host:new.htm"), (const uint8_t*)doc_new, (uint32_t)strlen(doc_new), NULL) == 1,
+        "data_ready_async with a new request");
+  uint32_t want_new = 105;
+  CHECK(pump_until(min_width_is, &want_new, 3000), "the new request's document: %u", api->get_min_width(window));
+  CHECK(api->data_ready_async(NULL, W("host:new.htm"), (const uint8_t*)doc_new, 3, NULL) == 0, "no window");
+  /* Data loaded with pointer and length cleared: the view discards the data. */
+  api->load_file(window, W("host:disc.htm"));
+  CHECK(notices_of(VELKIN_DATA_LOADED, "host:disc.htm") >= 1, "the data-loaded notice came");
+  CHECK(api->get_min_width(window) != 106, "the discarded document is not shown");
+  /* load_file: a path beginning with '/' is a path even with ':'; "res:" stays a URL. */
+  FILE* f = fopen("/tmp/c_host_a:b.htm", "w");
+  if (f) {
+    fputs(doc_a0, f);
+    fclose(f);
+  }
+  CHECK(api->load_file(window, W("/tmp/c_host_a:b.htm")) == 1, "a local path with ':'");
+  int file_asked = 0;
+  for (int i = 0; i < atomic_load(&notice_count) && i < (int)COUNT(notices); ++i)
+    if (notices[i].code == VELKIN_LOAD_DATA && strncmp(notices[i].url, "file://", 7) == 0 &&
+        strstr(notices[i].url, "c_host_a"))
+      file_asked = 1;
+  CHECK(file_asked, "asked for a file URL");
+  unlink("/tmp/c_host_a:b.htm");
+  CHECK(api->load_file(window, W("res:a.htm")) == 1, "res: loads");
+  CHECK(find_notice(VELKIN_LOAD_DATA, "res:a.htm") != NULL, "res:a.htm asked unchanged");
+}
+
+/* ---- The rest of the window family */
+
+static char received_name[128];
+static int receiver_calls;
+static void name_receiver(const char* s, uint32_t n, void* param) {
+  (void)param;
+  ++receiver_calls;
+  snprintf(received_name, sizeof received_name, "%.*s", (int)n, s);
+}
+
+static void misc_cases(void) {
+  if (!window) return;
+  uint32_t px = 0, py = 0;
+  api->get_ppi(window, &px, &py);
+  CHECK(px > 0 && py > 0, "ppi %u %u", px, py);
+  uint32_t untouched = 7;
+  api->get_ppi(window, &untouched, NULL);
+  CHECK(untouched == 7, "one pointer only: nothing written");
+  void* factory = NULL;
+  CHECK(api->graphics_factory(&factory) == 1 && factory == NULL, "no factory for hosts");
+  CHECK(api->text_factory(NULL) == 0, "null pointer");
+  void* set = &factory;
+  CHECK(api->text_factory(&set) == 0 && set == &factory, "a set pointer stays");
+  CHECK(api->create_on_directx_window(window, NULL) == 0 && api->render_on_directx_window(window, NULL, 0) == 0,
+        "no DirectX here");
+  uint32_t caps = 0;
+  CHECK(api->graphics_caps(&caps) == 1 && caps >= 1 && caps <= 3, "graphics caps %u", caps);
+  CHECK(api->set_home_url(window, W("host:home.htm")) == 1, "home url");
+  CHECK(api->set_home_url((HWINDOW)(uintptr_t)0x7777, W("x")) == 0, "home url without a view");
+  CHECK(api->set_media_type(window, W("print")) == 1, "media type");
+  const char* sheet = "#w { width: 150px; height: 40px }";
+  CHECK(api->load_html(window, (const uint8_t*)"<div id=w></div>", 16, W("host:css.htm")) == 1, "plain page");
+  CHECK(api->set_css(window, (const uint8_t*)sheet, (uint32_t)strlen(sheet), W("host:"), W("screen")) == 1, "set_css");
+  uint32_t w = api->get_min_width(window);
+  CHECK(w >= 150 && w < 180, "the window's sheet applies: %u", w);
+  CHECK(api->set_css(window, NULL, 0, NULL, NULL) == 0, "empty sheet");
+  uint32_t h = api->get_min_height(window, 300);
+  CHECK(h >= 40 && h < 70, "min height %u", h);
+  api->update_window(window);
+  CHECK(api->set_master_css(NULL, 0) == 0, "empty master sheet");
+  VALUE vars;
+  api->value_init ? api->value_init(&vars) : (void)memset(&vars, 0, sizeof vars);
+  CHECK(api->set_media_vars(window, NULL) == 0, "null media variables");
+  CHECK(api->set_media_vars(NULL, &vars) == 1, "process-wide media variables");
+
+  /* Archives. */
+  size_t size = 0;
+  unsigned char* image = read_file(archive_file, &size);
+  CHECK(image != NULL, "archive fixture %s", archive_file);
+  if (image) {
+    HARCHIVE a = api->open_archive(image, (uint32_t)size);
+    CHECK(a != NULL, "open_archive");
+    const uint8_t* data = NULL;
+    uint32_t length = 0;
+    char path[4096];
+    snprintf(path, sizeof path, "%s/tests/fixtures/archive/master-base.css", source_folder);
+    size_t want_size = 0;
+    unsigned char* want = read_file(path, &want_size);
+    CHECK(api->get_archive_item(a, W("MASTER-BASE.CSS"), &data, &length) == 1, "item found without case");
+    CHECK(want && length == want_size && memcmp(data, want, want_size) == 0, "item bytes");
+    CHECK(api->get_archive_item(a, W("missing.css"), &data, &length) == 0, "missing item");
+    CHECK(api->get_archive_item(NULL, W("x"), &data, &length) == 0, "null archive");
+    CHECK(api->close_archive(a) == 1 && api->close_archive(NULL) == 0, "close");
+    unsigned char junk[16] = "not an archive";
+    CHECK(api->open_archive(junk, sizeof junk) == NULL, "no items, no archive");
+    free(want);
+    free(image);
+  }
+
+  /* Atoms. */
+  uint64_t atom = api->atom_value("c_host_atom");
+  CHECK(atom != 0 && api->atom_value(NULL) == 0, "atom_value");
+  CHECK(api->atom_name(atom, name_receiver, NULL) == 1 && strcmp(received_name, "c_host_atom") == 0, "atom_name %s",
+        received_name);
+  receiver_calls = 0;
+  static const uint64_t not_symbols[] = {0, 42, (3ull << 48) | 1, 0x10000000000000ull | (2ull << 48)};
+  for (size_t i = 0; i < COUNT(not_symbols); ++i)
+    CHECK(api->atom_name(not_symbols[i], name_receiver, NULL) == 0, "not a symbol: %llx",
+          (unsigned long long)not_symbols[i]);
+  CHECK(receiver_calls == 0, "the receiver is never called for a non-symbol");
+}
+
+/* ---- Window-level handlers (slots 83 and 84) and the behaviour's records */
+
+typedef struct handler_log {
+  uint32_t subscription_answer; /* 0: decline the subscription request */
+  uint32_t groups;              /* groups seen, ORed */
+  int inits, detaches, mice, keys;
+  POINT last_view_pos;
+  uint32_t last_key;
+  uint32_t change_key_to; /* non-zero: the key record is rewritten */
+} handler_log;
+
+static uint32_t logging_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) {
+  (void)he;
+  handler_log* log = (handler_log*)tag;
+  if (evtg == 0xFFFFFFFFu) {
+    if (!log->subscription_answer) return 0;
+    ((SUBSCRIPTION_PARAMS*)prms)->mask = log->subscription_answer;
+    return 1;
+  }
+  if (evtg == HANDLE_INITIALIZATION) {
+    if (((INITIALIZATION_PARAMS*)prms)->cmd == 1) ++log->inits;
+    else ++log->detaches;
+    return 0;
+  }
+  log->groups |= evtg;
+  if (evtg == HANDLE_MOUSE) {
+    ++log->mice;
+    log->last_view_pos = ((MOUSE_PARAMS*)prms)->pos_view;
+  }
+  if (evtg == HANDLE_KEY) {
+    ++log->keys;
+    KEY_PARAMS* k = (KEY_PARAMS*)prms;
+    log->last_key = k->key_code;
+    if (log->change_key_to) k->key_code = log->change_key_to;
+  }
+  return 0;
+}
+
+static void handler_cases(void) {
+  if (!window) return;
+  api->load_html(window, (const uint8_t*)doc_a0, (uint32_t)strlen(doc_a0), W("host:handlers.htm"));
+  handler_log mouse_only = {HANDLE_MOUSE, 0, 0, 0, 0, 0, {0, 0}, 0, 0};
+  handler_log everything = {0, 0, 0, 0, 0, 0, {0, 0}, 0, 0};
+  CHECK(api->window_attach_event_handler(window, logging_proc, &mouse_only, 0xFFFF) == 0, "attach");
+  CHECK(api->window_attach_event_handler(window, logging_proc, &everything, 0xFFFF) == 0, "attach another");
+  CHECK(mouse_only.inits == 1 && everything.inits == 1, "initialisation 1 after the subscription");
+  CHECK(api->window_attach_event_handler(window, logging_proc, &everything, 0) == 4, "zero mask");
+  CHECK(api->window_attach_event_handler(window, NULL, &everything, 1) == 4, "null procedure");
+  CHECK(api->window_attach_event_handler((HWINDOW)(uintptr_t)0x7777, logging_proc, &everything, 1) == 1, "no window");
+  /* Mouse and key messages through the engine's window procedure. */
+  api->proc(window, 0x0200 /* WM_MOUSEMOVE */, 0, (LPARAM)(30 | (12 << 16)));
+  api->proc(window, 0x0100 /* WM_KEYDOWN */, 0x41, 0);
+  pump_for(50);
+  CHECK(mouse_only.mice >= 1, "the mouse handler saw the move");
+  CHECK(mouse_only.last_view_pos.x == 30 && mouse_only.last_view_pos.y == 12, "at %d,%d",
+        mouse_only.last_view_pos.x, mouse_only.last_view_pos.y);
+  CHECK((mouse_only.groups & ~(uint32_t)HANDLE_MOUSE) == 0, "only mouse events after answering 0x1: %x",
+        mouse_only.groups);
+  CHECK(everything.mice >= 1, "the handler that kept its mask saw the mouse");
+  CHECK(api->window_detach_event_handler(window, logging_proc, &mouse_only) == 0, "detach");
+  CHECK(mouse_only.detaches == 1, "initialisation 0 on detach");
+  int before = mouse_only.mice;
+  api->proc(window, 0x0200, 0, (LPARAM)(40 | (15 << 16)));
+  pump_for(30);
+  CHECK(mouse_only.mice == before, "a detached handler hears nothing");
+  CHECK(api->window_detach_event_handler(window, logging_proc, &mouse_only) == 0, "detach what is gone");
+  CHECK(api->window_detach_event_handler(window, NULL, &mouse_only) == 4, "detach a null procedure");
+  CHECK(api->window_detach_event_handler(window, logging_proc, &everything) == 0, "detach the other");
+  VBOOL handled = 5;
+  api->proc_nd(window, 0x0200, 0, (LPARAM)(5 | (5 << 16)), &handled);
+  CHECK(handled == 0 || handled == 1, "proc_nd's flag is a bool");
+}
+
+/* ---- A worker thread calling slots while this thread pumps */
+
+static atomic_int worker_failures;
+
+static void* table_worker(void* arg) {
+  (void)arg;
+  for (int i = 0; i < 10; ++i) {
+    char page[128];
+    int width = 120 + i;
+    snprintf(page, sizeof page, "<html><body style='margin:0'><div style='width:%dpx'></div></body></html>", width);
+    if (api->load_html(window, (const uint8_t*)page, (uint32_t)strlen(page), W("host:worker.htm")) != 1)
+      atomic_fetch_add(&worker_failures, 1);
+    if (api->get_min_width(window) != (uint32_t)width) atomic_fetch_add(&worker_failures, 1);
+    if (api->set_option(window, 1, 0) != 1) atomic_fetch_add(&worker_failures, 1);
+    uint32_t px = 0, py = 0;
+    api->get_ppi(window, &px, &py);
+    if (!px) atomic_fetch_add(&worker_failures, 1);
+  }
+  atomic_store(&worker_done, 1);
+  return NULL;
+}
+
+static void worker_cases(void) {
+  if (!window) return;
+  atomic_store(&worker_done, 0);
+  atomic_store(&worker_failures, 0);
+  pthread_t t;
+  pthread_create(&t, NULL, table_worker, NULL);
+  int finished = pump_until(worker_finished, NULL, 20000);
+  pthread_join(t, NULL);
+  CHECK(finished, "the worker's calls ran while this thread pumped");
+  CHECK(atomic_load(&worker_failures) == 0, "%d calls of the worker failed", atomic_load(&worker_failures));
+}
+
+/* ---- Behaviour libraries */
+
+static int* probe_int(const char* name) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/probe.so", library_folder);
+  void* probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  if (!probe) return NULL;
+  int* p = (int*)dlsym(probe, name);
+  dlclose(probe);
+  return p;
+}
+
+static int attach_notices(const char* name) {
+  int n = 0;
+  for (int i = 0; i < atomic_load(&notice_count) && i < (int)COUNT(notices); ++i)
+    if (notices[i].code == VELKIN_ATTACH_BEHAVIOR && strcmp(notices[i].name, name) == 0) ++n;
+  return n;
+}
+
+static void library_cases(void) {
+  if (!window) return;
+  char folder[PATH_MAX], parent[PATH_MAX];
+  char probe[PATH_MAX + 16], up[PATH_MAX + 16], hidden[PATH_MAX + 16], late[PATH_MAX + 16];
+  if (!realpath(library_folder, folder)) return;
+  snprintf(parent, sizeof parent, "%s", folder);
+  char* slash = strrchr(parent, '/');
+  if (slash) *slash = 0;
+  snprintf(probe, sizeof probe, "%s/probe.so", folder);
+  /* Copies of the library where improper names would reach. */
+  char absolute[] = "/tmp/c_host_abs.so";
+  snprintf(up, sizeof up, "%s/probe.so", parent);
+  snprintf(hidden, sizeof hidden, "%s/.hidden.so", folder);
+  snprintf(late, sizeof late, "%s/late.so", folder);
+  CHECK(copy_file(probe, up) && copy_file(probe, hidden) && copy_file(probe, absolute), "copies placed");
+  unlink(late);
+
+  serve(NULL, 0);
+  static const char page[] =
+      "<html><body>"
+      "<div style='behavior: \"probe:blink\"'>a</div>"
+      "<div style='behavior: \"probe:other\"'>b</div>"
+      "<div style='behavior: \"missing:x\"'>c</div>"
+      "<div style='behavior: \"late:blink\"'>d</div>"
+      "<div style='behavior: \"../probe:blink\"'>e</div>"
+      "<div style='behavior: \"/tmp/c_host_abs:blink\"'>f</div>"
+      "<div style='behavior: \".hidden:blink\"'>g</div>"
+      "</body></html>";
+  CHECK(api->load_html(window, (const uint8_t*)page, (uint32_t)strlen(page), W("host:behaviors.htm")) == 1, "page");
+  api->get_min_width(window); /* styles the elements, which attaches their behaviours */
+  api->update_window(window);
+  pump_for(50);
+  int* calls = probe_int("probe_factory_calls");
+  int* attached = probe_int("probe_attached");
+  unsigned* version = (unsigned*)probe_int("probe_table_version");
+  CHECK(calls != NULL, "probe.so loaded from the engine's folder");
+  if (calls) {
+    CHECK(*calls == 2, "the factory asked for blink and other: %d", *calls);
+    CHECK(*attached == 2, "both behaviours attached: %d", *attached);
+    CHECK(*version == 9, "the library reached the table");
+  }
+  CHECK(file_in_maps(probe), "probe.so mapped");
+  CHECK(attach_notices("probe:blink") >= 1, "the host was asked first");
+  CHECK(attach_notices("../probe:blink") + attach_notices("/tmp/c_host_abs:blink") + attach_notices(".hidden:blink") >= 1,
+        "an improper name reached the engine");
+  /* A library that was missing is not tried again, even once it exists. */
+  CHECK(copy_file(probe, late), "late.so placed");
+  static const char again[] =
+      "<html><body><div style='behavior: \"late:blink\"'>d</div>"
+      "<div style='behavior: \"probe:blink\"'>a</div></body></html>";
+  api->load_html(window, (const uint8_t*)again, (uint32_t)strlen(again), W("host:again.htm"));
+  api->get_min_width(window);
+  api->update_window(window);
+  pump_for(50);
+  if (calls) CHECK(*calls == 3, "the cached factory made blink again: %d", *calls);
+  CHECK(!file_in_maps(late), "late.so never loaded");
+  CHECK(!file_in_maps(up), "../probe.so never loaded");
+  CHECK(!file_in_maps(absolute), "/tmp/c_host_abs.so never loaded");
+  CHECK(!file_in_maps(hidden), ".hidden.so never loaded");
+  unlink(up);
+  unlink(hidden);
+  unlink(absolute);
+  unlink(late);
+}
+
+/* ---- The engine-destroyed notice: once, last */
+
+static void destroyed_cases(void) {
+  if (!window) return;
+  atomic_store(&after_destroyed, 0);
+  api->set_callback(window, host_callback, &second_host);
+  CHECK(first_host.destroyed == 1, "the replaced callback heard code 5 once: %d", first_host.destroyed);
+  CHECK(api->get_callback_param(window) == &second_host, "the new parameter");
+  int first_calls = first_host.calls;
+  served one[] = {{"host:after.htm", doc_a0, 0, LOAD_OK, 0, 0}};
+  serve(one, COUNT(one));
+  api->load_file(window, W("host:after.htm"));
+  CHECK(first_host.calls == first_calls, "the replaced callback is not called again");
+  CHECK(second_host.calls > 0, "the new callback is called");
+  /* Closing the main window: code 5 to the current callback, then the quit message. */
+  api->proc(window, 0x0010 /* WM_CLOSE */, 0, 0);
+  int quit = 0;
+  for (int i = 0; i < 200 && !quit; ++i) quit = pump_messages(0) == 0;
+  CHECK(second_host.destroyed == 1, "code 5 on close: %d", second_host.destroyed);
+  CHECK(quit, "closing the main window posted the quit message");
+  CHECK(run_message_loop() == 0, "the quit code is 0");
+  CHECK(atomic_load(&after_destroyed) == 0, "nothing after code 5");
+  CHECK(api->set_option(window, 1, 0) == 0, "the closed window names no view");
+  CHECK(api->get_callback_param(window) == NULL, "no parameter after close");
+  window = NULL;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    fprintf(stderr, "usage: c_host LIBRARY_FOLDER ARCHIVE_FILE SOURCE_FOLDER\n");
     return 2;
   }
+  library_folder = argv[1];
+  archive_file = argv[2];
+  source_folder = argv[3];
   char path[4096];
-  snprintf(path, sizeof path, "%s/libvelkin.so", argv[1]);
-  void *lib = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+  snprintf(path, sizeof path, "%s/libvelkin.so", library_folder);
+  void* lib = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
   if (!lib) {
     fprintf(stderr, "c_host: %s\n", dlerror());
     return 2;
   }
   VelkinFunctionTableFn get_table = (VelkinFunctionTableFn)dlsym(lib, "VelkinFunctionTable");
   CHECK(get_table != NULL, "VelkinFunctionTable exported");
+  CHECK(dlsym(lib, "_ZN3api14function_tableEv") == NULL, "engine symbols stay hidden");
   if (!get_table) return 1;
   api = get_table();
+  pump_messages = (VelkinPumpMessagesFn)dlsym(lib, "VelkinPumpMessages");
+  run_message_loop = (VelkinRunMessageLoopFn)dlsym(lib, "VelkinRunMessageLoop");
+  CHECK(pump_messages && run_message_loop && dlsym(lib, "VelkinPostQuit"), "the loop functions exported");
+  if (!pump_messages || !run_message_loop) return 1;
 
   layout_cases();
+  identity_cases();
+  window_cases();
+  load_data_cases();
+  misc_cases();
+  handler_cases();
+  worker_cases();
+  library_cases();
+  destroyed_cases();
 
   printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
