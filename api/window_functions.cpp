@@ -142,7 +142,10 @@ tool::string load_file_url(tool::wchars text) {
     if (tool::like(utf8.view(), "*://*")) return utf8;
     if (tool::like(utf8.view(), "*:*") && text.index_of(u'\\') < 0) return utf8;
   }
-  return tool::to_utf8(tool::url::path_to_url(text).view());
+  tool::string url = tool::to_utf8(tool::url::path_to_url(text).view());
+  // A drive-letter path is no path of this system; as a file URL it stays what the host meant.
+  if (utf8.length() > 2 && utf8[1] == ':' && !tool::like(url.view(), "file:*")) url = tool::string("file:///") + url;
+  return url;
 }
 
 VBOOL load_file(HWINDOW hwnd, const VWCHAR* filename) {
