@@ -99,8 +99,10 @@ bool window_option(html::view* v, uint32_t option, uintptr_t value) {
         return true;
       });
     case option_main_window:
-      v->main_window = value != 0;
-      return true;
+      return run_on_ui(v, [&] {
+        v->main_window = value != 0;
+        return true;
+      });
     case option_dip_units:
       return run_on_ui(v, [&] {
         v->px_as_dip_ = value != 0;

@@ -154,7 +154,9 @@ void window_callback::on_posted(html::view*, uint64_t wparam, uint64_t lparam) {
 
 void window_callback::on_detached(html::view* v) {
   if (detached.exchange(true, std::memory_order_acq_rel)) return;
-  forget_host_requests(v);
+  // A closing view drops the requests its host was to complete; a replaced callback leaves them
+  // to the host, which completes them through the table as before.
+  if (v && v->closed) forget_host_requests(v);
   if (!callback) return;
   // The last call of the host.
   VELKIN_ENGINE_DESTROYED_NOTIFICATION r{};
