@@ -627,7 +627,7 @@ typedef struct handler_log {
   uint32_t groups;              /* groups seen, ORed */
   int inits, detaches, mice, keys;
   POINT last_view_pos;
-  uint32_t last_key;
+  uint32_t last_key, first_key;
   uint32_t change_key_to; /* non-zero: the key record is rewritten */
 } handler_log;
 
@@ -653,6 +653,7 @@ static uint32_t logging_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) 
     ++log->keys;
     KEY_PARAMS* k = (KEY_PARAMS*)prms;
     log->last_key = k->key_code;
+    if (log->keys == 1) log->first_key = k->key_code;
     if (log->change_key_to) k->key_code = log->change_key_to;
   }
   return 0;
@@ -661,8 +662,8 @@ static uint32_t logging_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) 
 static void handler_cases(void) {
   if (!window) return;
   api->load_html(window, (const uint8_t*)doc_a0, (uint32_t)strlen(doc_a0), W("host:handlers.htm"));
-  handler_log mouse_only = {HANDLE_MOUSE, 0, 0, 0, 0, 0, {0, 0}, 0, 0};
-  handler_log everything = {0, 0, 0, 0, 0, 0, {0, 0}, 0, 0};
+  handler_log mouse_only = {HANDLE_MOUSE, 0, 0, 0, 0, 0, {0, 0}, 0, 0, 0};
+  handler_log everything = {0, 0, 0, 0, 0, 0, {0, 0}, 0, 0, 0};
   CHECK(api->window_attach_event_handler(window, logging_proc, &mouse_only, 0xFFFF) == 0, "attach");
   CHECK(api->window_attach_event_handler(window, logging_proc, &everything, 0xFFFF) == 0, "attach another");
   CHECK(mouse_only.inits == 1 && everything.inits == 1, "initialisation 1 after the subscription");
@@ -688,6 +689,19 @@ static void handler_cases(void) {
   CHECK(api->window_detach_event_handler(window, logging_proc, &mouse_only) == 0, "detach what is gone");
   CHECK(api->window_detach_event_handler(window, NULL, &mouse_only) == 4, "detach a null procedure");
   CHECK(api->window_detach_event_handler(window, logging_proc, &everything) == 0, "detach the other");
+  /* A handler that rewrites the key: the next one in the chain sees the new key. */
+  handler_log changer = {0, 0, 0, 0, 0, 0, {0, 0}, 0, 0, 'Z'};
+  handler_log observer = {0, 0, 0, 0, 0, 0, {0, 0}, 0, 0, 0};
+  api->window_attach_event_handler(window, logging_proc, &changer, HANDLE_KEY);
+  api->window_attach_event_handler(window, logging_proc, &observer, HANDLE_KEY);
+  api->proc(window, 0x0100 /* WM_KEYDOWN */, 0x41, 0);
+  api->proc(window, 0x0200 /* WM_MOUSEMOVE */, 0, (LPARAM)(50 | (20 << 16)));
+  pump_for(30);
+  CHECK(changer.keys >= 1 && changer.first_key == 0x41, "the first handler saw A: %d %x", changer.keys, changer.first_key);
+  CHECK(observer.keys >= 1 && observer.last_key == 'Z', "the next saw Z: %d %x", observer.keys, observer.last_key);
+  CHECK(changer.mice == 0, "a key-only mask hears no mouse");
+  api->window_detach_event_handler(window, logging_proc, &changer);
+  api->window_detach_event_handler(window, logging_proc, &observer);
   VBOOL handled = 5;
   api->proc_nd(window, 0x0200, 0, (LPARAM)(5 | (5 << 16)), &handled);
   CHECK(handled == 0 || handled == 1, "proc_nd's flag is a bool");
