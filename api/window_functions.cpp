@@ -1,12 +1,11 @@
 // The window and host family: identity, loading, callbacks, styles, sizes, painting into the
-// host's cairo surfaces, window creation, debug output and window-level handlers.
+// host's cairo surfaces and window-level handlers (creation and debug output have files of their
+// own).
 #include "api/window_functions.h"
 
 #include <cairo.h>
 
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "api/ext_ctl.h"
 #include "api/host_requests.h"
@@ -22,14 +21,11 @@
 #include "html/dom/element.h"
 #include "html/view/media_vars.h"
 #include "html/view/view.h"
-#include "html/view/view_diagnostics.h"
 #include "mswin/application.h"
 #include "mswin/window.h"
 #include "mswin/window_proc.h"
 #include "pal/window/window.h"
-#include "pal/window/window_constants.h"
 #include "tool/async/request.h"
-#include "tool/debug_output.h"
 #include "tool/url.h"
 #include "tool/utf8.h"
 #include "tool/wildcard.h"
@@ -43,7 +39,6 @@ tool::string narrow(const VWCHAR* text) { return tool::to_utf8(wide(text)); }
 tool::bytes bytes_of(const uint8_t* data, uint32_t length) { return tool::bytes(data, data ? length : 0); }
 VBOOL flag(bool b) { return b ? 1 : 0; }
 pal::window_handle handle_of(HWINDOW h) { return pal::window_handle(reinterpret_cast<uintptr_t>(h)); }
-HWINDOW hwindow_of(pal::window_handle h) { return reinterpret_cast<HWINDOW>(uintptr_t(h)); }
 
 // A slot's work on the UI thread of the window's view: false without a view.
 template <typename F>
@@ -370,188 +365,6 @@ VBOOL render_on_texture(HWINDOW hwnd, HELEMENT he, struct _cairo_surface* surfac
       tool::handle<d2d::dx_window_graphics> g = d2d::dx_window_graphics::create(s);
       return g && w->render_element(e, g);
     }));
-  });
-}
-
-// ---- Creating windows
-
-int32_t window_type_of(uint32_t flags) {
-  if (flags & SW_CHILD) return html::window_child;
-  return (flags & SW_TOOL) ? html::window_tool : html::window_frame;
-}
-
-void apply_creation_flags(html::window_params& p, uint32_t flags) {
-  p.type = window_type_of(flags);
-  p.apply_type_styles();
-  if (flags & SW_ENABLE_DEBUG) p.debug = 1;
-  if (flags & SW_CHILD) return;  // only the debug flag counts beside it
-  if (flags & SW_TITLEBAR) p.style |= pal::WS_CAPTION;
-  constexpr uint32_t sizing = pal::WS_THICKFRAME | pal::WS_MINIMIZEBOX | pal::WS_MAXIMIZEBOX;
-  if (flags & SW_RESIZEABLE)
-    p.style |= sizing;
-  else
-    p.style &= ~sizing;
-  if (flags & SW_TOOL) p.ex_style |= pal::WS_EX_TOOLWINDOW;
-  if (flags & SW_CONTROLS)
-    p.style |= pal::WS_SYSMENU;
-  else
-    p.style &= ~pal::WS_SYSMENU;
-  if (flags & SW_GLASSY) p.direct = 1;
-  if (flags & SW_ALPHA) {
-    p.ex_style |= pal::WS_EX_LAYERED;
-    p.layered = 1;
-    p.style |= pal::WS_POPUP;
-  }
-  if (flags & SW_MAIN) p.main_window = 1;
-  if (flags & SW_POPUP) p.style |= pal::WS_POPUP;
-  if (flags & SW_OWNS_VM) p.own_vm = 1;
-}
-
-namespace {
-
-// A host delegate behind the engine's host procedure, whose handled flag is a C++ bool.
-struct host_delegate {
-  VelkinWindowDelegate fn;
-  void* param;
-};
-
-intptr_t delegate_trampoline(uint64_t window, uint32_t message, uintptr_t wparam, intptr_t lparam, void* param,
-                             bool* handled) {
-  auto* d = static_cast<host_delegate*>(param);
-  VBOOL done = 0;
-  LRESULT r = d->fn(hwindow_of(window), message, wparam, lparam, d->param, &done);
-  *handled = done != 0;
-  return r;
-}
-
-// The delegates of live windows; the record of a window that is gone is dropped at the next
-// creation.
-struct delegate_list {
-  std::mutex lock;
-  std::unordered_map<uint64_t, std::unique_ptr<host_delegate>> by_window;
-  std::unique_ptr<host_delegate> creating;  // the record of the window being made
-};
-
-delegate_list& delegates() {
-  static delegate_list* l = new delegate_list();
-  return *l;
-}
-
-HWINDOW create_child(uint32_t flags, const RECT* frame, HWINDOW parent) {
-  if (!parent || !mswin::register_child_class()) return nullptr;
-  pal::create_window_params c;
-  c.class_name = mswin::child_class_name;
-  c.style = pal::WS_CHILD | pal::WS_VISIBLE;
-  c.parent = handle_of(parent);
-  if (frame && frame->right > frame->left && frame->bottom > frame->top) {
-    c.x = frame->left, c.y = frame->top;
-    c.width = frame->right - frame->left, c.height = frame->bottom - frame->top;
-  }
-  pal::window_handle h = pal::create_window(c);
-  if (!h) return nullptr;
-  if (flags & SW_ENABLE_DEBUG)
-    if (tool::handle<html::view> v = html::view::find_registered(h)) v->set_debug_mode(1);
-  return hwindow_of(h);
-}
-
-}  // namespace
-
-HWINDOW create_window(uint32_t flags, const RECT* frame, VelkinWindowDelegate delegate, void* delegate_param,
-                      HWINDOW parent) {
-  return guarded<HWINDOW>(nullptr, [&]() -> HWINDOW {
-    mswin::application* app = mswin::application::instance();
-    if (!app) return nullptr;
-    if (flags & SW_CHILD) return create_child(flags, frame, parent);
-    html::window_params p(window_type_of(flags));
-    apply_creation_flags(p, flags);
-    if (frame && frame->right > frame->left && frame->bottom > frame->top) {
-      p.x = frame->left, p.y = frame->top;
-      p.width = frame->right - frame->left, p.height = frame->bottom - frame->top;
-    }
-    if (parent) {
-      if (tool::handle<html::view> owner = find_view(parent)) {
-        p.parent = owner;
-        p.parent_hwnd = handle_of(parent);
-      }
-    }
-    delegate_list& list = delegates();
-    std::unique_ptr<host_delegate> record;
-    if (delegate) {
-      record.reset(new host_delegate{delegate, delegate_param});
-      p.host_proc = &delegate_trampoline;
-      p.host_proc_param = record.get();
-    }
-    tool::handle<html::view> made;
-    app->create_frame(made, p);
-    auto* w = dynamic_cast<mswin::window*>(made.ptr());
-    pal::window_handle h = w ? w->hwnd() : 0;
-    if (!h) return nullptr;
-    if (record) {
-      std::lock_guard<std::mutex> g(list.lock);
-      for (auto it = list.by_window.begin(); it != list.by_window.end();)
-        it = pal::is_window(it->first) ? std::next(it) : list.by_window.erase(it);
-      list.by_window[h] = std::move(record);
-    }
-    return hwindow_of(h);
-  });
-}
-
-// ---- Debug output
-
-namespace {
-
-// The host's output function behind a view's sink; the length is the table's 32-bit one.
-class host_debug_sink : public html::view_debug_output {
- public:
-  host_debug_sink(VelkinDebugOutput fn, void* param) : fn(fn), param(param) {}
-  int output(int subsystem, int severity, tool::wchars text) override {
-    fn(param, uint32_t(subsystem), uint32_t(severity), text.start, uint32_t(text.length));
-    return 1;
-  }
-  VelkinDebugOutput fn;
-  void* param;
-};
-
-struct process_sink {
-  std::mutex lock;
-  VelkinDebugOutput fn = nullptr;
-  void* param = nullptr;
-};
-process_sink& process_output() {
-  static process_sink* s = new process_sink();
-  return *s;
-}
-
-void process_trampoline(void*, unsigned subsystem, unsigned severity, const char16_t* text, size_t length) {
-  process_sink& s = process_output();
-  VelkinDebugOutput fn;
-  void* param;
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    fn = s.fn;
-    param = s.param;
-  }
-  if (fn) fn(param, subsystem, severity, text, uint32_t(length));
-}
-
-}  // namespace
-
-void setup_debug_output(HWINDOW hwnd, void* param, VelkinDebugOutput output) {
-  guarded<bool>(false, [&] {
-    if (!hwnd) {
-      process_sink& s = process_output();
-      {
-        std::lock_guard<std::mutex> g(s.lock);
-        s.fn = output;
-        s.param = param;
-      }
-      tool::set_debug_output({output ? &process_trampoline : nullptr, nullptr});
-      return true;
-    }
-    return on_ui(hwnd, [&](html::view* v) {
-      v->diagnostics.set_debug_output(output ? new host_debug_sink(output, param) : nullptr);
-      return true;
-    });
   });
 }
 
