@@ -9,6 +9,9 @@
 #include "api/host_requests.h"
 #include "api/window_callback.h"
 #include "api/window_functions.h"
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
+#include "html/view/ctl.h"
 #include "html/view/view.h"
 #include "tool/async/request.h"
 
@@ -186,6 +189,50 @@ TEST(relay, answer_3_is_forgotten_when_the_relay_goes) {
     EXPECT_TRUE(api::is_host_request(watched));
   }
   EXPECT_FALSE(api::is_host_request(watched));
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t behavior_host(VELKIN_CALLBACK_NOTIFICATION* n, void* param) {
+  auto* s = static_cast<host_script*>(param);
+  s->codes.push_back(n->code);
+  if (n->code == VELKIN_ATTACH_BEHAVIOR) {
+    auto* r = reinterpret_cast<VELKIN_ATTACH_BEHAVIOR_NOTIFICATION*>(n);
+    if (std::strcmp(r->behavior_name, "hosted") == 0) {
+      r->element_proc = [](void*, HELEMENT, uint32_t, void*) -> uint32_t { return 0; };
+      r->element_tag = param;
+    }
+  }
+  if (n->code == VELKIN_POSTED_NOTIFICATION) {
+    auto* r = reinterpret_cast<VELKIN_POSTED_NOTIFICATION_RECORD*>(n);
+    s->request = reinterpret_cast<HREQUEST>(uintptr_t(r->wparam + r->lparam));
+  }
+  s->window = n->hwnd;
+  return 0;
+}
+
+TEST(relay, behaviours_posted_and_failure_notices) {
+  host_script s;
+  registered_view rv(0xA006);
+  tool::handle<api::window_callback> relay(new api::window_callback(rv.hwnd(), &behavior_host, &s));
+  rv.v->set_host_callback(relay);
+  tool::handle<html::element> e(new html::element(html::tag::t_div));
+  // The host's procedure becomes a named behaviour subscribed to every group.
+  tool::handle<html::ctl> made = relay->attach_behavior(rv.v, e, tool::chars("hosted"));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name(), tool::chars("hosted"));
+  EXPECT_EQ(made->subscriptions, 0xFFFFu);
+  // No host answer and no ':' in the name: no behaviour.
+  EXPECT_FALSE(relay->attach_behavior(rv.v, e, tool::chars("unknown")));
+  relay->on_posted(rv.v, 40, 2);
+  EXPECT_EQ(s.request, reinterpret_cast<HREQUEST>(uintptr_t(42)));
+  relay->on_notification(rv.v, VELKIN_GRAPHICS_CRITICAL_FAILURE, 0);
+  relay->on_notification(rv.v, 3, 0);  // not a notice of the host's
+  EXPECT_EQ(s.codes, (std::vector<uint32_t>{VELKIN_ATTACH_BEHAVIOR, VELKIN_ATTACH_BEHAVIOR,
+                                            VELKIN_POSTED_NOTIFICATION, VELKIN_GRAPHICS_CRITICAL_FAILURE}));
+  EXPECT_EQ(s.window, rv.hwnd());
 }
 
 }  // namespace
