@@ -548,8 +548,41 @@ static void name_receiver(const char* s, uint32_t n, void* param) {
   snprintf(received_name, sizeof received_name, "%.*s", (int)n, s);
 }
 
+typedef struct debug_log {
+  int lines;
+  int saw_diagnostic;
+} debug_log;
+
+static void debug_sink(void* param, uint32_t subsystem, uint32_t severity, const VWCHAR* text, uint32_t length) {
+  (void)subsystem;
+  (void)severity;
+  debug_log* log = (debug_log*)param;
+  ++log->lines;
+  char line[512];
+  uint32_t n = length < sizeof line - 1 ? length : (uint32_t)sizeof line - 1;
+  for (uint32_t i = 0; i < n; ++i) line[i] = text[i] < 128 ? (char)text[i] : '?';
+  line[n] = 0;
+  if (strstr(line, "unrecognized")) log->saw_diagnostic = 1;
+}
+
 static void misc_cases(void) {
   if (!window) return;
+  /* The window's debug output goes to the host's function, then nowhere once removed. */
+  debug_log log = {0, 0};
+  static const char bad_style[] = "<div style='colour-of-nothing: %%'>x</div>";
+  api->setup_debug_output(window, &log, debug_sink);
+  api->load_html(window, (const uint8_t*)bad_style, (uint32_t)strlen(bad_style), W("host:debug.htm"));
+  CHECK(log.saw_diagnostic, "the style diagnostic reached the host (%d lines)", log.lines);
+  api->setup_debug_output(window, NULL, NULL);
+  int lines = log.lines;
+  api->load_html(window, (const uint8_t*)bad_style, (uint32_t)strlen(bad_style), W("host:debug2.htm"));
+  CHECK(log.lines == lines, "a removed sink hears nothing");
+  /* Without a window sink the view's output takes the process-wide function. */
+  debug_log process = {0, 0};
+  api->setup_debug_output(NULL, &process, debug_sink);
+  api->load_html(window, (const uint8_t*)bad_style, (uint32_t)strlen(bad_style), W("host:debug3.htm"));
+  CHECK(process.saw_diagnostic && log.lines == lines, "the process-wide function heard it");
+  api->setup_debug_output(NULL, NULL, NULL);
   uint32_t px = 0, py = 0;
   api->get_ppi(window, &px, &py);
   CHECK(px > 0 && py > 0, "ppi %u %u", px, py);
