@@ -1,0 +1,10 @@
+// The engine's request table (28 slots), handed out by the main table's get_request_api.
+#pragma once
+
+#include "velkin_request.h"
+
+namespace api {
+
+const VELKIN_REQUEST_API* request_api();
+
+}  // namespace api

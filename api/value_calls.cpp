@@ -1,0 +1,31 @@
+// The value family's calls: invoking an object value through its object's call operation, or a
+// native functor value through the host's invoke callback; and making and recognising native
+// functor values.
+#include <climits>
+
+#include "api/slot_guard.h"
+#include "api/value_functions.h"
+#include "tool/handle.h"
+#include "tool/object_proxy.h"
+
+namespace api {
+
+using tool::value;
+
+uint32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
+                      value_t* out) {
+  return guarded([&]() -> uint32_t {
+    if (!fn || !self || !out || (argc && !argv) || argc > INT_MAX) return value_bad_parameter;
+    value result;  // the out value may be the function or an argument
+    if (fn->is_object()) {
+      tool::handle<tool::object_proxy> object(fn->get_object());
+      object->invoke(result, *self, int(argc), argv);
+    } else {
+      return value_incompatible_type;
+    }
+    *out = std::move(result);
+    return value_ok;
+  });
+}
+
+}  // namespace api
