@@ -2,6 +2,8 @@
 // yet stay null; reserved slots hold the one function answering 0.
 #include "api/function_table.h"
 
+#include "api/request_table.h"
+#include "api/value_functions.h"
 #include "api/window_functions.h"
 
 namespace api {
@@ -9,6 +11,14 @@ namespace api {
 uintptr_t reserved_zero() { return 0; }
 
 namespace {
+
+// A value function as its slot's type: VALUE and tool::value are one 16-byte record, and the
+// callbacks' value pointers differ only in that type.
+template <typename Slot, typename Fn>
+Slot value_slot(Fn fn) {
+  static_assert(sizeof(VALUE) == sizeof(tool::value));
+  return reinterpret_cast<Slot>(fn);
+}
 
 const VelkinApi table = [] {
   VelkinApi t{};
@@ -56,6 +66,36 @@ const VelkinApi table = [] {
   t.atom_name = &atom_name;
   t.reserved_177 = &reserved_zero;
   t.reserved_178 = &reserved_zero;
+  // Value family: the engine's functions take the engine value, which VALUE lays out.
+  t.value_init = value_slot<decltype(t.value_init)>(&value_init);
+  t.value_clear = value_slot<decltype(t.value_clear)>(&value_clear);
+  t.value_compare = value_slot<decltype(t.value_compare)>(&value_compare);
+  t.value_copy = value_slot<decltype(t.value_copy)>(&value_copy);
+  t.value_isolate = value_slot<decltype(t.value_isolate)>(&value_isolate);
+  t.value_type = value_slot<decltype(t.value_type)>(&value_type);
+  t.value_string_data = value_slot<decltype(t.value_string_data)>(&value_string_data);
+  t.value_string_data_set = value_slot<decltype(t.value_string_data_set)>(&value_string_data_set);
+  t.value_int_data = value_slot<decltype(t.value_int_data)>(&value_int_data);
+  t.value_int_data_set = value_slot<decltype(t.value_int_data_set)>(&value_int_data_set);
+  t.value_int64_data = value_slot<decltype(t.value_int64_data)>(&value_int64_data);
+  t.value_int64_data_set = value_slot<decltype(t.value_int64_data_set)>(&value_int64_data_set);
+  t.value_float_data = value_slot<decltype(t.value_float_data)>(&value_float_data);
+  t.value_float_data_set = value_slot<decltype(t.value_float_data_set)>(&value_float_data_set);
+  t.value_binary_data = value_slot<decltype(t.value_binary_data)>(&value_binary_data);
+  t.value_binary_data_set = value_slot<decltype(t.value_binary_data_set)>(&value_binary_data_set);
+  t.value_elements_count = value_slot<decltype(t.value_elements_count)>(&value_elements_count);
+  t.value_nth_element_value = value_slot<decltype(t.value_nth_element_value)>(&value_nth_element_value);
+  t.value_nth_element_value_set =
+      value_slot<decltype(t.value_nth_element_value_set)>(&value_nth_element_value_set);
+  t.value_nth_element_key = value_slot<decltype(t.value_nth_element_key)>(&value_nth_element_key);
+  t.value_enum_elements = value_slot<decltype(t.value_enum_elements)>(&value_enum_elements);
+  t.value_set_value_to_key = value_slot<decltype(t.value_set_value_to_key)>(&value_set_value_to_key);
+  t.value_get_value_of_key = value_slot<decltype(t.value_get_value_of_key)>(&value_get_value_of_key);
+  t.value_to_string = value_slot<decltype(t.value_to_string)>(&value_to_string);
+  t.value_from_string = value_slot<decltype(t.value_from_string)>(&value_from_string);
+  t.value_invoke = value_slot<decltype(t.value_invoke)>(&value_invoke);
+  // Sub-tables.
+  t.get_request_api = &request_api;
   return t;
 }();
 

@@ -28,12 +28,12 @@ uint32_t rq_guard(Body&& body) noexcept {
   return guarded_or(uint32_t(rq_null), body);
 }
 
-uint32_t give_narrow(const tool::string& text, VELKIN_REQUEST_NARROW_RECEIVER receiver, void* param) {
+uint32_t give_narrow(const tool::string& text, LPCSTR_RECEIVER receiver, void* param) {
   receiver(text.c_str(), uint32_t(text.length()), param);
   return rq_ok;
 }
 
-uint32_t give_wide(tool::wchars text, VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+uint32_t give_wide(tool::wchars text, LPCWSTR_RECEIVER receiver, void* param) {
   tool::wstring copy(text);  // NUL-terminated for hosts that read to the end
   receiver(copy.c_str(), uint32_t(copy.length()), param);
   return rq_ok;
@@ -55,28 +55,28 @@ uint32_t release(HREQUEST rq) {
 
 // ---- Narrow fields
 
-uint32_t url(HREQUEST rq, VELKIN_REQUEST_NARROW_RECEIVER receiver, void* param) {
+uint32_t url(HREQUEST rq, LPCSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return give_narrow(as_request(rq)->url, receiver, param);
   });
 }
 
-uint32_t content_url(HREQUEST rq, VELKIN_REQUEST_NARROW_RECEIVER receiver, void* param) {
+uint32_t content_url(HREQUEST rq, LPCSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return give_narrow(as_request(rq)->final_url, receiver, param);
   });
 }
 
-uint32_t received_data_type(HREQUEST rq, VELKIN_REQUEST_NARROW_RECEIVER receiver, void* param) {
+uint32_t received_data_type(HREQUEST rq, LPCSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return give_narrow(as_request(rq)->content_type, receiver, param);
   });
 }
 
-uint32_t proxy_host(HREQUEST rq, VELKIN_REQUEST_NARROW_RECEIVER receiver, void* param) {
+uint32_t proxy_host(HREQUEST rq, LPCSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return give_narrow(as_request(rq)->proxy_host, receiver, param);
@@ -128,7 +128,7 @@ uint32_t param_count(HREQUEST rq, uint32_t* count) {
   return rq_ok;
 }
 
-uint32_t param_part(HREQUEST rq, uint32_t index, bool name, VELKIN_REQUEST_WIDE_RECEIVER receiver,
+uint32_t param_part(HREQUEST rq, uint32_t index, bool name, LPCWSTR_RECEIVER receiver,
                     void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
@@ -139,10 +139,10 @@ uint32_t param_part(HREQUEST rq, uint32_t index, bool name, VELKIN_REQUEST_WIDE_
   });
 }
 
-uint32_t param_name(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+uint32_t param_name(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver, void* param) {
   return param_part(rq, index, true, receiver, param);
 }
-uint32_t param_value(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+uint32_t param_value(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver, void* param) {
   return param_part(rq, index, false, receiver, param);
 }
 
@@ -152,7 +152,7 @@ uint32_t count_of(const html::header_map& headers, uint32_t* count) {
 }
 
 uint32_t header_part(const html::header_map& headers, uint32_t index, bool name,
-                     VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+                     LPCWSTR_RECEIVER receiver, void* param) {
   if (index >= headers.size()) return rq_range;
   const auto& pair = headers.pair_at(int(index));
   tool::wstring text(name ? pair.key.view() : pair.value.view());  // UTF-8 to UTF-16
@@ -168,26 +168,26 @@ uint32_t response_header_count(HREQUEST rq, uint32_t* count) {
   return count_of(as_request(rq)->response_headers, count);
 }
 
-uint32_t header_name(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+uint32_t header_name(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return header_part(as_request(rq)->request_headers, index, true, receiver, param);
   });
 }
-uint32_t header_value(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver, void* param) {
+uint32_t header_value(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return header_part(as_request(rq)->request_headers, index, false, receiver, param);
   });
 }
-uint32_t response_header_name(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver,
+uint32_t response_header_name(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver,
                               void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     return header_part(as_request(rq)->response_headers, index, true, receiver, param);
   });
 }
-uint32_t response_header_value(HREQUEST rq, uint32_t index, VELKIN_REQUEST_WIDE_RECEIVER receiver,
+uint32_t response_header_value(HREQUEST rq, uint32_t index, LPCWSTR_RECEIVER receiver,
                                void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
@@ -271,7 +271,7 @@ uint32_t set_failed(HREQUEST rq, uint32_t status, const uint8_t* bytes, uint32_t
   return finish(rq, status, bytes, length, false);
 }
 
-uint32_t get_data(HREQUEST rq, VELKIN_REQUEST_BYTES_RECEIVER receiver, void* param) {
+uint32_t get_data(HREQUEST rq, LPCBYTE_RECEIVER receiver, void* param) {
   return rq_guard([&]() -> uint32_t {
     if (!rq || !receiver) return rq_null;
     tool::array<tool::byte> data;
@@ -285,7 +285,7 @@ uint32_t get_data(HREQUEST rq, VELKIN_REQUEST_BYTES_RECEIVER receiver, void* par
   });
 }
 
-const VELKIN_REQUEST_API table = {
+const VelkinRequestApi table = {
     add_ref,
     release,
     url,
@@ -318,6 +318,6 @@ const VELKIN_REQUEST_API table = {
 
 }  // namespace
 
-const VELKIN_REQUEST_API* request_api() { return &table; }
+const VelkinRequestApi* request_api() { return &table; }
 
 }  // namespace api

@@ -5,6 +5,7 @@
 
 namespace api {
 
-const VELKIN_REQUEST_API* request_api();
+// The table, for slot 168.
+const VelkinRequestApi* request_api();
 
 }  // namespace api

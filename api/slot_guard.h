@@ -22,9 +22,9 @@ Result guarded_or(Result failure, Body&& body) noexcept {
 
 // The value functions' failure for an exception: the operation could not be done on this value.
 template <typename Body>
-uint32_t guarded(Body&& body) noexcept {
+int32_t guarded(Body&& body) noexcept {
   try {
-    return uint32_t(body());
+    return int32_t(body());
   } catch (...) {
     return 2;
   }

@@ -12,9 +12,9 @@ namespace api {
 
 using tool::value;
 
-uint32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
+int32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
                       value_t* out) {
-  return guarded([&]() -> uint32_t {
+  return guarded([&]() -> int32_t {
     if (!fn || !self || !out || (argc && !argv) || argc > INT_MAX) return value_bad_parameter;
     value result;  // the out value may be the function or an argument
     if (fn->is_object()) {

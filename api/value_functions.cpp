@@ -45,44 +45,44 @@ uint32_t direct_color(const value& v) {
 
 // ---- Life and identity
 
-uint32_t value_init(value_t* v) {
+int32_t value_init(value_t* v) {
   if (!v) return value_bad_parameter;
   std::memset(static_cast<void*>(v), 0, sizeof(value_t));  // whatever it held is not released
   return value_ok;
 }
 
-uint32_t value_clear(value_t* v) {
-  return guarded([&]() -> uint32_t {
+int32_t value_clear(value_t* v) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     v->clear();
     return value_ok;
   });
 }
 
-uint32_t value_compare(const value_t* a, const value_t* b) {
-  return guarded([&]() -> uint32_t {
+int32_t value_compare(const value_t* a, const value_t* b) {
+  return guarded([&]() -> int32_t {
     if (!a || !b) return value_bad_parameter;
     return value::equal(*a, *b) ? value_equal : value_ok;
   });
 }
 
-uint32_t value_copy(value_t* dst, const value_t* src) {
-  return guarded([&]() -> uint32_t {
+int32_t value_copy(value_t* dst, const value_t* src) {
+  return guarded([&]() -> int32_t {
     if (!dst || !src) return value_bad_parameter;
     *dst = *src;  // a copy onto itself changes nothing
     return value_ok;
   });
 }
 
-uint32_t value_isolate(value_t* v) {
-  return guarded([&]() -> uint32_t {
+int32_t value_isolate(value_t* v) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     v->isolate();
     return value_ok;
   });
 }
 
-uint32_t value_type(const value_t* v, uint32_t* type, uint32_t* units) {
+int32_t value_type(const value_t* v, uint32_t* type, uint32_t* units) {
   if (!v || !type) return value_bad_parameter;
   *type = v->type();
   if (units) *units = v->units();
@@ -91,7 +91,7 @@ uint32_t value_type(const value_t* v, uint32_t* type, uint32_t* units) {
 
 // ---- Strings
 
-uint32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* length) {
+int32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* length) {
   if (!v || !chars) return value_bad_parameter;
   if (v->is_string()) {
     tool::wchars text = v->get_chars();  // the block's characters end with a NUL
@@ -108,8 +108,8 @@ uint32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* l
   return value_incompatible_type;
 }
 
-uint32_t value_string_data_set(value_t* v, const char16_t* chars, uint32_t length, uint32_t units) {
-  return guarded([&]() -> uint32_t {
+int32_t value_string_data_set(value_t* v, const char16_t* chars, uint32_t length, uint32_t units) {
+  return guarded([&]() -> int32_t {
     if (!v || !chars) return value_bad_parameter;
     *v = value(tool::wchars(chars, length), units);
     return value_ok;
@@ -118,8 +118,8 @@ uint32_t value_string_data_set(value_t* v, const char16_t* chars, uint32_t lengt
 
 // ---- Integers
 
-uint32_t value_int_data(const value_t* v, int32_t* out) {
-  return guarded([&]() -> uint32_t {
+int32_t value_int_data(const value_t* v, int32_t* out) {
+  return guarded([&]() -> int32_t {
     if (!v || !out) return value_bad_parameter;
     if (v->is_bool() || v->is_int()) {
       *out = int32_t(uint32_t(v->payload()));
@@ -133,8 +133,8 @@ uint32_t value_int_data(const value_t* v, int32_t* out) {
   });
 }
 
-uint32_t value_int_data_set(value_t* v, int32_t number, uint32_t type, uint32_t units) {
-  return guarded([&]() -> uint32_t {
+int32_t value_int_data_set(value_t* v, int32_t number, uint32_t type, uint32_t units) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     switch (type) {
       case value::t_bool: *v = scalar_value(value::t_bool, units, number != 0); break;
@@ -153,15 +153,15 @@ uint32_t value_int_data_set(value_t* v, int32_t number, uint32_t type, uint32_t 
   });
 }
 
-uint32_t value_int64_data(const value_t* v, int64_t* out) {
+int32_t value_int64_data(const value_t* v, int64_t* out) {
   if (!v || !out) return value_bad_parameter;
   if (!v->is_date() && !v->is_currency() && !v->is_asset()) return value_incompatible_type;
   *out = int64_t(v->payload());
   return value_ok;
 }
 
-uint32_t value_int64_data_set(value_t* v, int64_t number, uint32_t type, uint32_t utc) {
-  return guarded([&]() -> uint32_t {
+int32_t value_int64_data_set(value_t* v, int64_t number, uint32_t type, uint32_t utc) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     switch (type) {
       case value::t_date: *v = value::make_date(number, utc ? 0x10 : 0); break;
@@ -179,8 +179,8 @@ uint32_t value_int64_data_set(value_t* v, int64_t number, uint32_t type, uint32_
 
 // ---- Floats
 
-uint32_t value_float_data(const value_t* v, double* out) {
-  return guarded([&]() -> uint32_t {
+int32_t value_float_data(const value_t* v, double* out) {
+  return guarded([&]() -> int32_t {
     if (!v || !out) return value_bad_parameter;
     switch (v->type()) {
       case value::t_int: *out = double(v->get_int()); return value_ok;
@@ -206,8 +206,8 @@ uint32_t value_float_data(const value_t* v, double* out) {
   });
 }
 
-uint32_t value_float_data_set(value_t* v, double number, uint32_t type, uint32_t units) {
-  return guarded([&]() -> uint32_t {
+int32_t value_float_data_set(value_t* v, double number, uint32_t type, uint32_t units) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     switch (type) {
       case value::t_float: *v = scalar_value(value::t_float, units, std::bit_cast<uint64_t>(number)); break;
@@ -222,8 +222,8 @@ uint32_t value_float_data_set(value_t* v, double number, uint32_t type, uint32_t
 
 // ---- Bytes
 
-uint32_t value_binary_data(const value_t* v, const uint8_t** bytes, uint32_t* length) {
-  return guarded([&]() -> uint32_t {
+int32_t value_binary_data(const value_t* v, const uint8_t** bytes, uint32_t* length) {
+  return guarded([&]() -> int32_t {
     if (!v || !bytes || !length) return value_bad_parameter;
     switch (v->type()) {
       case value::t_bytes: {
@@ -249,9 +249,9 @@ uint32_t value_binary_data(const value_t* v, const uint8_t** bytes, uint32_t* le
   });
 }
 
-uint32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length, uint32_t type,
+int32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length, uint32_t type,
                                uint32_t units) {
-  return guarded([&]() -> uint32_t {
+  return guarded([&]() -> int32_t {
     if (!v || (!bytes && length)) return value_bad_parameter;
     if (type == value::t_bytes) {
       *v = value::make_bytes(tool::bytes(bytes, bytes ? length : 0), units);
@@ -268,8 +268,8 @@ uint32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length
 
 // ---- Text
 
-uint32_t value_to_string(value_t* v, uint32_t mode) {
-  return guarded([&]() -> uint32_t {
+int32_t value_to_string(value_t* v, uint32_t mode) {
+  return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
     tool::wstring text;
     switch (mode) {
@@ -284,15 +284,15 @@ uint32_t value_to_string(value_t* v, uint32_t mode) {
   });
 }
 
-uint32_t value_from_string(value_t* v, const char16_t* chars, uint32_t length, uint32_t mode) {
-  return guarded([&]() -> uint32_t {
+int32_t value_from_string(value_t* v, const char16_t* chars, uint32_t length, uint32_t mode) {
+  return guarded([&]() -> int32_t {
     if (!v || (!chars && length)) return value_bad_parameter;
     tool::wchars text(chars, chars ? length : 0);
     if (mode == 0) {
       *v = value::parse_auto(text);
       return value_ok;
     }
-    if (mode > 3) return length;  // unknown modes answer the text's length and change nothing
+    if (mode > 3) return int32_t(length);  // unknown modes answer the text's length and change nothing
     // A reader's error is reported: the value becomes the message as an error string (units 1).
     tool::wstring message;
     bool failed = false;

@@ -22,44 +22,44 @@ using functor_release_callback = void (*)(void* param);
 inline constexpr int64_t max_host_array_items = 16777216;
 
 // Result codes of the family.
-enum value_result : uint32_t {
+enum value_result : int32_t {
   value_ok = 0,
   value_bad_parameter = 1,
   value_incompatible_type = 2,
-  value_equal = 0xFFFFFFFF,  // value_compare only
+  value_equal = -1,  // value_compare only
 };
 
-uint32_t value_init(value_t* v);
-uint32_t value_clear(value_t* v);
-uint32_t value_compare(const value_t* a, const value_t* b);
-uint32_t value_copy(value_t* dst, const value_t* src);
-uint32_t value_isolate(value_t* v);
-uint32_t value_type(const value_t* v, uint32_t* type, uint32_t* units);
-uint32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* length);
-uint32_t value_string_data_set(value_t* v, const char16_t* chars, uint32_t length, uint32_t units);
-uint32_t value_int_data(const value_t* v, int32_t* out);
-uint32_t value_int_data_set(value_t* v, int32_t number, uint32_t type, uint32_t units);
-uint32_t value_int64_data(const value_t* v, int64_t* out);
-uint32_t value_int64_data_set(value_t* v, int64_t number, uint32_t type, uint32_t utc);
-uint32_t value_float_data(const value_t* v, double* out);
-uint32_t value_float_data_set(value_t* v, double number, uint32_t type, uint32_t units);
-uint32_t value_binary_data(const value_t* v, const uint8_t** bytes, uint32_t* length);
-uint32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length, uint32_t type,
+int32_t value_init(value_t* v);
+int32_t value_clear(value_t* v);
+int32_t value_compare(const value_t* a, const value_t* b);
+int32_t value_copy(value_t* dst, const value_t* src);
+int32_t value_isolate(value_t* v);
+int32_t value_type(const value_t* v, uint32_t* type, uint32_t* units);
+int32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* length);
+int32_t value_string_data_set(value_t* v, const char16_t* chars, uint32_t length, uint32_t units);
+int32_t value_int_data(const value_t* v, int32_t* out);
+int32_t value_int_data_set(value_t* v, int32_t number, uint32_t type, uint32_t units);
+int32_t value_int64_data(const value_t* v, int64_t* out);
+int32_t value_int64_data_set(value_t* v, int64_t number, uint32_t type, uint32_t utc);
+int32_t value_float_data(const value_t* v, double* out);
+int32_t value_float_data_set(value_t* v, double number, uint32_t type, uint32_t units);
+int32_t value_binary_data(const value_t* v, const uint8_t** bytes, uint32_t* length);
+int32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length, uint32_t type,
                                uint32_t units);
-uint32_t value_elements_count(const value_t* v, int32_t* count);
-uint32_t value_nth_element_value(const value_t* v, int32_t index, value_t* out);
-uint32_t value_nth_element_value_set(value_t* v, int32_t index, const value_t* item);
-uint32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out);
-uint32_t value_enum_elements(const value_t* v, value_enum_callback callback, void* param);
-uint32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* item);
-uint32_t value_get_value_of_key(const value_t* v, const value_t* key, value_t* out);
-uint32_t value_to_string(value_t* v, uint32_t mode);
-uint32_t value_from_string(value_t* v, const char16_t* chars, uint32_t length, uint32_t mode);
-uint32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
+int32_t value_elements_count(const value_t* v, int32_t* count);
+int32_t value_nth_element_value(const value_t* v, int32_t index, value_t* out);
+int32_t value_nth_element_value_set(value_t* v, int32_t index, const value_t* item);
+int32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out);
+int32_t value_enum_elements(const value_t* v, value_enum_callback callback, void* param);
+int32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* item);
+int32_t value_get_value_of_key(const value_t* v, const value_t* key, value_t* out);
+int32_t value_to_string(value_t* v, uint32_t mode);
+int32_t value_from_string(value_t* v, const char16_t* chars, uint32_t length, uint32_t mode);
+int32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
                       value_t* out);
-uint32_t value_native_functor_set(value_t* v, functor_invoke_callback invoke,
+int32_t value_native_functor_set(value_t* v, functor_invoke_callback invoke,
                                   functor_release_callback release, void* param);
-uint32_t value_is_native_functor(const value_t* v);
+uint32_t value_is_native_functor(const value_t* v);  // a boolean, not a result
 
 // The length units whose number is kept in thousandths (em, ex, %, *, px, in, cm, mm, pt, pc,
 // dip, width(%), height(%), vw, vh, ppx); the family stores 0 for any other unit.

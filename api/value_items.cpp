@@ -21,8 +21,8 @@ int64_t host_index(int32_t index) { return std::llabs(int64_t(index)); }
 
 }  // namespace
 
-uint32_t value_elements_count(const value_t* v, int32_t* count) {
-  return guarded([&]() -> uint32_t {
+int32_t value_elements_count(const value_t* v, int32_t* count) {
+  return guarded([&]() -> int32_t {
     if (!v || !count) return value_bad_parameter;
     switch (v->type()) {
       case value::t_array: *count = int32_t(v->get_array()->items.size()); return value_ok;
@@ -34,8 +34,8 @@ uint32_t value_elements_count(const value_t* v, int32_t* count) {
   });
 }
 
-uint32_t value_nth_element_value(const value_t* v, int32_t index, value_t* out) {
-  return guarded([&]() -> uint32_t {
+int32_t value_nth_element_value(const value_t* v, int32_t index, value_t* out) {
+  return guarded([&]() -> int32_t {
     if (!v || !out) return value_bad_parameter;
     int64_t n = host_index(index);
     switch (v->type()) {
@@ -53,8 +53,8 @@ uint32_t value_nth_element_value(const value_t* v, int32_t index, value_t* out) 
   });
 }
 
-uint32_t value_nth_element_value_set(value_t* v, int32_t index, const value_t* item) {
-  return guarded([&]() -> uint32_t {
+int32_t value_nth_element_value_set(value_t* v, int32_t index, const value_t* item) {
+  return guarded([&]() -> int32_t {
     if (!v || !item) return value_bad_parameter;
     value copy(*item);  // the item may live inside the value being changed
     size_t n = size_t(host_index(index));
@@ -91,8 +91,8 @@ uint32_t value_nth_element_value_set(value_t* v, int32_t index, const value_t* i
   });
 }
 
-uint32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out) {
-  return guarded([&]() -> uint32_t {
+int32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out) {
+  return guarded([&]() -> int32_t {
     if (!v || !out) return value_bad_parameter;
     if (!v->is_map() && !v->is_function()) return value_incompatible_type;
     const tool::function_value* m = v->get_map();
@@ -102,8 +102,8 @@ uint32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out) {
   });
 }
 
-uint32_t value_enum_elements(const value_t* v, value_enum_callback callback, void* param) {
-  return guarded([&]() -> uint32_t {
+int32_t value_enum_elements(const value_t* v, value_enum_callback callback, void* param) {
+  return guarded([&]() -> int32_t {
     if (!v || !callback) return value_bad_parameter;
     switch (v->type()) {
       case value::t_array:
@@ -120,8 +120,8 @@ uint32_t value_enum_elements(const value_t* v, value_enum_callback callback, voi
   });
 }
 
-uint32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* item) {
-  return guarded([&]() -> uint32_t {
+int32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* item) {
+  return guarded([&]() -> int32_t {
     if (!v || !key) return value_bad_parameter;
     value k(*key);
     value x = item ? *item : value();
@@ -147,8 +147,8 @@ uint32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* i
   });
 }
 
-uint32_t value_get_value_of_key(const value_t* v, const value_t* key, value_t* out) {
-  return guarded([&]() -> uint32_t {
+int32_t value_get_value_of_key(const value_t* v, const value_t* key, value_t* out) {
+  return guarded([&]() -> int32_t {
     if (!v || !key || !out) return value_bad_parameter;
     switch (v->type()) {
       case value::t_function:

@@ -12,7 +12,7 @@
 
 namespace {
 
-const VELKIN_REQUEST_API& rt() { return *api::request_api(); }
+const VelkinRequestApi& rt() { return *api::request_api(); }
 
 HREQUEST h(html::request* r) { return reinterpret_cast<HREQUEST>(r); }
 

@@ -35,28 +35,28 @@ std::u16string text_of(const value& v) {
 
 TEST(ValueFunctions, CompareAnswersMinusOneForEqualAndZeroAcrossTypes) {
   value a(u"same"), b(u"same"), one(1), one_f(1.0);
-  EXPECT_EQ(api::value_compare(&a, &b), 0xFFFFFFFFu);
-  EXPECT_EQ(api::value_compare(&one, &one_f), 0u);
-  EXPECT_EQ(api::value_compare(&a, nullptr), 1u);
+  EXPECT_EQ(api::value_compare(&a, &b), -1);
+  EXPECT_EQ(api::value_compare(&one, &one_f), 0);
+  EXPECT_EQ(api::value_compare(&a, nullptr), 1);
 }
 
 TEST(ValueFunctions, InitZeroesWithoutReleasingAndClearReleases) {
   value s(u"held");
   value copy = s;
-  EXPECT_EQ(api::value_clear(&copy), 0u);
+  EXPECT_EQ(api::value_clear(&copy), 0);
   EXPECT_TRUE(copy.is_undefined());
   EXPECT_EQ(text_of(s), u"held");  // the other holder keeps its string
-  EXPECT_EQ(api::value_init(nullptr), 1u);
+  EXPECT_EQ(api::value_init(nullptr), 1);
 }
 
 TEST(ValueFunctions, IntGetterTakesBoolIntAndColourOnly) {
   value f(2.5), b(true), c = value::make_color(0x80102030);
   int32_t out = 7;
-  EXPECT_EQ(api::value_int_data(&f, &out), 2u);
+  EXPECT_EQ(api::value_int_data(&f, &out), 2);
   EXPECT_EQ(out, 7);
-  EXPECT_EQ(api::value_int_data(&b, &out), 0u);
+  EXPECT_EQ(api::value_int_data(&b, &out), 0);
   EXPECT_EQ(out, 1);
-  EXPECT_EQ(api::value_int_data(&c, &out), 0u);
+  EXPECT_EQ(api::value_int_data(&c, &out), 0);
   EXPECT_EQ(uint32_t(out), 0x80102030u);  // 255 - alpha on top, red lowest
 }
 
@@ -67,14 +67,14 @@ TEST(ValueFunctions, ScaledUnitMaskBothWays) {
   for (uint32_t unit = 0; unit < 32; ++unit) {
     bool is_scaled = std::find(std::begin(scaled), std::end(scaled), unit) != std::end(scaled);
     value v;
-    ASSERT_EQ(api::value_int_data_set(&v, 5, value::t_length, unit), 0u);
+    ASSERT_EQ(api::value_int_data_set(&v, 5, value::t_length, unit), 0);
     EXPECT_EQ(v.units(), unit);
     EXPECT_EQ(v.get_length_thousandths(), is_scaled ? 5000 : 0) << "unit " << unit;
-    ASSERT_EQ(api::value_float_data_set(&v, 2.5, value::t_length, unit), 0u);
+    ASSERT_EQ(api::value_float_data_set(&v, 2.5, value::t_length, unit), 0);
     EXPECT_EQ(v.get_length_thousandths(), is_scaled ? 2500 : 0) << "unit " << unit;
     value stored = value::make_length(2500, unit);
     double back = -1;
-    ASSERT_EQ(api::value_float_data(&stored, &back), 0u);
+    ASSERT_EQ(api::value_float_data(&stored, &back), 0);
     EXPECT_EQ(back, is_scaled ? 2.5 : 0.0) << "unit " << unit;
   }
 }
@@ -82,48 +82,48 @@ TEST(ValueFunctions, ScaledUnitMaskBothWays) {
 TEST(ValueFunctions, FloatGetterOrder) {
   double out = -1;
   value i(3);
-  EXPECT_EQ(api::value_float_data(&i, &out), 0u);
+  EXPECT_EQ(api::value_float_data(&i, &out), 0);
   EXPECT_EQ(out, 3.0);
   value d = value::make_duration(0.1);
-  EXPECT_EQ(api::value_float_data(&d, &out), 0u);
+  EXPECT_EQ(api::value_float_data(&d, &out), 0);
   EXPECT_EQ(out, double(0.1f));
   EXPECT_NE(out, 0.1);
   value a = value::make_angle(0.3);
-  EXPECT_EQ(api::value_float_data(&a, &out), 0u);
+  EXPECT_EQ(api::value_float_data(&a, &out), 0);
   EXPECT_EQ(out, double(0.3f));
   value expr = value::make_function(tool::wchars(u"length"));
   expr.get_map()->append(value(), value(u"1em + 2px"));
   out = -1;
-  EXPECT_EQ(api::value_float_data(&expr, &out), 0u);
+  EXPECT_EQ(api::value_float_data(&expr, &out), 0);
   EXPECT_EQ(out, 0.0);
   value s(u"1.5");
-  EXPECT_EQ(api::value_float_data(&s, &out), 2u);
+  EXPECT_EQ(api::value_float_data(&s, &out), 2);
 }
 
 TEST(ValueFunctions, IntSetterPerType) {
   value v;
-  EXPECT_EQ(api::value_int_data_set(&v, 9, value::t_bool, 4), 0u);
+  EXPECT_EQ(api::value_int_data_set(&v, 9, value::t_bool, 4), 0);
   EXPECT_TRUE(v.is_bool());
   EXPECT_EQ(v.units(), 4u);
   EXPECT_EQ(v.payload(), 1u);
-  EXPECT_EQ(api::value_int_data_set(&v, 3, value::t_array, 0), 0u);
+  EXPECT_EQ(api::value_int_data_set(&v, 3, value::t_array, 0), 0);
   EXPECT_EQ(v.size(), 3u);
-  EXPECT_EQ(api::value_int_data_set(&v, 0, value::t_map, 0), 0u);
+  EXPECT_EQ(api::value_int_data_set(&v, 0, value::t_map, 0), 0);
   EXPECT_TRUE(v.is_map());
-  EXPECT_EQ(api::value_int_data_set(&v, 0x00FF0000, value::t_color, 0), 0u);
+  EXPECT_EQ(api::value_int_data_set(&v, 0x00FF0000, value::t_color, 0), 0);
   EXPECT_EQ(v.get_color(), 0x00FF0000u);
-  EXPECT_EQ(api::value_int_data_set(&v, 1, value::t_string, 0), 2u);
-  EXPECT_EQ(api::value_int_data_set(nullptr, 1, value::t_int, 0), 1u);
+  EXPECT_EQ(api::value_int_data_set(&v, 1, value::t_string, 0), 2);
+  EXPECT_EQ(api::value_int_data_set(nullptr, 1, value::t_int, 0), 1);
 }
 
 // Arrays sized by the host: a negative size or one past 16,777,216 items is refused unchanged.
 TEST(ValueFunctions, HostSizedArraysAreBounded) {
   value v(u"keep");
-  EXPECT_EQ(api::value_int_data_set(&v, -1, value::t_array, 0), 1u);
-  EXPECT_EQ(api::value_int_data_set(&v, 16777217, value::t_array, 0), 1u);
+  EXPECT_EQ(api::value_int_data_set(&v, -1, value::t_array, 0), 1);
+  EXPECT_EQ(api::value_int_data_set(&v, 16777217, value::t_array, 0), 1);
   value item(5);
-  EXPECT_EQ(api::value_nth_element_value_set(&v, INT_MIN, &item), 1u);
-  EXPECT_EQ(api::value_nth_element_value_set(&v, 16777216, &item), 1u);
+  EXPECT_EQ(api::value_nth_element_value_set(&v, INT_MIN, &item), 1);
+  EXPECT_EQ(api::value_nth_element_value_set(&v, 16777216, &item), 1);
   EXPECT_EQ(text_of(v), u"keep");
 }
 
@@ -143,14 +143,14 @@ TEST(ValueFunctions, ItemWritingByIndex) {
   };
   for (const row& r : rows) {
     value v = r.start;
-    ASSERT_EQ(api::value_nth_element_value_set(&v, r.index, &item), 0u) << r.index;
+    ASSERT_EQ(api::value_nth_element_value_set(&v, r.index, &item), 0) << r.index;
     ASSERT_TRUE(v.is_array());
     EXPECT_EQ(v.size(), r.size) << r.index;
     EXPECT_EQ(text_of(v.get_item(r.where)), u"x") << r.index;
   }
   value m = map_of({{u"a", value(1)}});
-  ASSERT_EQ(api::value_nth_element_value_set(&m, 0, &item), 0u);
-  ASSERT_EQ(api::value_nth_element_value_set(&m, 5, &item), 0u);
+  ASSERT_EQ(api::value_nth_element_value_set(&m, 0, &item), 0);
+  ASSERT_EQ(api::value_nth_element_value_set(&m, 5, &item), 0);
   EXPECT_EQ(m.size(), 2u);
   EXPECT_TRUE(m.get_map()->params.key_at(1).is_undefined());
   EXPECT_EQ(text_of(m.get_item(value(u"a"))), u"x");
@@ -159,47 +159,47 @@ TEST(ValueFunctions, ItemWritingByIndex) {
 TEST(ValueFunctions, ItemReadingByIndexAndKey) {
   value a = array_of({value(10), value(20)});
   value out(7);
-  EXPECT_EQ(api::value_nth_element_value(&a, -1, &out), 0u);
+  EXPECT_EQ(api::value_nth_element_value(&a, -1, &out), 0);
   EXPECT_EQ(out.get_int(), 20);
-  EXPECT_EQ(api::value_nth_element_value(&a, INT_MIN, &out), 0u);
+  EXPECT_EQ(api::value_nth_element_value(&a, INT_MIN, &out), 0);
   EXPECT_TRUE(out.is_undefined());
   value s(u"no items");
-  EXPECT_EQ(api::value_nth_element_value(&s, 0, &out), 2u);
+  EXPECT_EQ(api::value_nth_element_value(&s, 0, &out), 2);
 
   value m = map_of({{u"a", value(1)}, {u"b", value(2)}});
-  EXPECT_EQ(api::value_nth_element_key(&m, -1, &out), 0u);
+  EXPECT_EQ(api::value_nth_element_key(&m, -1, &out), 0);
   EXPECT_EQ(text_of(out), u"b");
-  EXPECT_EQ(api::value_nth_element_key(&m, 2, &out), 0u);
+  EXPECT_EQ(api::value_nth_element_key(&m, 2, &out), 0);
   EXPECT_TRUE(out.is_undefined());
-  EXPECT_EQ(api::value_nth_element_key(&a, 0, &out), 2u);
+  EXPECT_EQ(api::value_nth_element_key(&a, 0, &out), 2);
 
   value key(u"b");
-  EXPECT_EQ(api::value_get_value_of_key(&m, &key, &out), 0u);
+  EXPECT_EQ(api::value_get_value_of_key(&m, &key, &out), 0);
   EXPECT_EQ(out.get_int(), 2);
   value fn = value::make_function(tool::wchars(u"f"));
   value int_key(1);
-  EXPECT_EQ(api::value_get_value_of_key(&fn, &int_key, &out), 2u);
-  EXPECT_EQ(api::value_get_value_of_key(&a, &key, &out), 2u);
+  EXPECT_EQ(api::value_get_value_of_key(&fn, &int_key, &out), 2);
+  EXPECT_EQ(api::value_get_value_of_key(&a, &key, &out), 2);
   // The out value may be the map itself.
-  EXPECT_EQ(api::value_get_value_of_key(&m, &key, &m), 0u);
+  EXPECT_EQ(api::value_get_value_of_key(&m, &key, &m), 0);
   EXPECT_EQ(m.get_int(), 2);
 }
 
 TEST(ValueFunctions, KeyedItemsStoreRemoveAndCreateMaps) {
   value m = map_of({{u"a", value(1)}, {u"b", value(2)}, {u"c", value(3)}});
   value key(u"b"), undefined_item;
-  EXPECT_EQ(api::value_set_value_to_key(&m, &key, &undefined_item), 0u);
+  EXPECT_EQ(api::value_set_value_to_key(&m, &key, &undefined_item), 0);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(text_of(m.get_map()->params.key_at(0)), u"a");  // the others keep their order
   EXPECT_EQ(text_of(m.get_map()->params.key_at(1)), u"c");
   value a(u"a");
-  EXPECT_EQ(api::value_set_value_to_key(&m, &a, nullptr), 0u);
+  EXPECT_EQ(api::value_set_value_to_key(&m, &a, nullptr), 0);
   EXPECT_EQ(m.size(), 1u);
 
   value fn = value::make_function(tool::wchars(u"f")), one(1);
-  EXPECT_EQ(api::value_set_value_to_key(&fn, &one, &one), 2u);
+  EXPECT_EQ(api::value_set_value_to_key(&fn, &one, &one), 2);
   value n(42), item(u"v");
-  EXPECT_EQ(api::value_set_value_to_key(&n, &a, &item), 0u);
+  EXPECT_EQ(api::value_set_value_to_key(&n, &a, &item), 0);
   ASSERT_TRUE(n.is_map());
   EXPECT_EQ(text_of(n.get_item(a)), u"v");
 }
@@ -217,20 +217,20 @@ int32_t record(void* param, const value* key, const value* item) {
 TEST(ValueFunctions, EnumerationWalksInOrderAndStopsAtZero) {
   walk_log log;
   value n(1);
-  EXPECT_EQ(api::value_enum_elements(&n, record, &log), 2u);
+  EXPECT_EQ(api::value_enum_elements(&n, record, &log), 2);
   EXPECT_TRUE(log.seen.empty());
   value a = array_of({value(1), value(2), value(3)});
   log.stop_after = 2;
-  EXPECT_EQ(api::value_enum_elements(&a, record, &log), 0u);
+  EXPECT_EQ(api::value_enum_elements(&a, record, &log), 0);
   ASSERT_EQ(log.seen.size(), 2u);
   EXPECT_TRUE(log.seen[0].first.is_undefined());
   EXPECT_EQ(log.seen[1].second.get_int(), 2);
   log = {};
   value m = map_of({{u"x", value(1)}, {u"y", value(2)}});
-  EXPECT_EQ(api::value_enum_elements(&m, record, &log), 0u);
+  EXPECT_EQ(api::value_enum_elements(&m, record, &log), 0);
   ASSERT_EQ(log.seen.size(), 2u);
   EXPECT_EQ(text_of(log.seen[1].first), u"y");
-  EXPECT_EQ(api::value_enum_elements(&m, nullptr, &log), 1u);
+  EXPECT_EQ(api::value_enum_elements(&m, nullptr, &log), 1);
 }
 
 TEST(ValueFunctions, ToTextModes) {
@@ -238,80 +238,80 @@ TEST(ValueFunctions, ToTextModes) {
   // JSON text (mode 1) and the map's body (mode 2) read back by the matching reader mode.
   for (uint32_t mode : {1u, 2u}) {
     value v = m;
-    ASSERT_EQ(api::value_to_string(&v, mode), 0u);
+    ASSERT_EQ(api::value_to_string(&v, mode), 0);
     ASSERT_TRUE(v.is_string());
     EXPECT_EQ(v.units(), 0u);
     std::u16string text = text_of(v);
     EXPECT_EQ(text.find(u'{') != std::u16string::npos, mode == 1) << mode;
     value back;
-    ASSERT_EQ(api::value_from_string(&back, text.data(), uint32_t(text.size()), mode), 0u);
-    EXPECT_EQ(api::value_compare(&back, &m), 0xFFFFFFFFu) << mode;
+    ASSERT_EQ(api::value_from_string(&back, text.data(), uint32_t(text.size()), mode), 0);
+    EXPECT_EQ(api::value_compare(&back, &m), -1) << mode;
   }
   value other = m;
-  ASSERT_EQ(api::value_to_string(&other, 7), 0u);
+  ASSERT_EQ(api::value_to_string(&other, 7), 0);
   EXPECT_TRUE(other.is_string());
   EXPECT_EQ(text_of(other), u"");
   value u;
-  EXPECT_EQ(api::value_to_string(&u, 0), 0u);
+  EXPECT_EQ(api::value_to_string(&u, 0), 0);
   EXPECT_EQ(text_of(u), u"");
   value cur = value::make_currency(12345000);  // 1234.5
-  EXPECT_EQ(api::value_to_string(&cur, 3), 0u);
+  EXPECT_EQ(api::value_to_string(&cur, 3), 0);
   EXPECT_NE(text_of(cur).find(u'$'), std::u16string::npos);
 }
 
 TEST(ValueFunctions, FromTextModes) {
   value v(u"keep");
   const char16_t twelve[] = u"12", yes[] = u"true", json[] = u"{a:1, b:[2,3]}", body[] = u"a:1, b:2";
-  EXPECT_EQ(api::value_from_string(&v, twelve, 2, 9), 2u);  // unknown mode: the length
+  EXPECT_EQ(api::value_from_string(&v, twelve, 2, 9), 2);  // unknown mode: the length
   EXPECT_EQ(text_of(v), u"keep");
-  EXPECT_EQ(api::value_from_string(&v, twelve, 2, 0), 0u);
+  EXPECT_EQ(api::value_from_string(&v, twelve, 2, 0), 0);
   EXPECT_TRUE(v.is_int());
   EXPECT_EQ(v.get_int(), 12);
-  EXPECT_EQ(api::value_from_string(&v, yes, 4, 0), 0u);
+  EXPECT_EQ(api::value_from_string(&v, yes, 4, 0), 0);
   EXPECT_TRUE(v.is_bool());
-  EXPECT_EQ(api::value_from_string(&v, json, 14, 1), 0u);
+  EXPECT_EQ(api::value_from_string(&v, json, 14, 1), 0);
   EXPECT_EQ(v.get_item(value(u"b")).size(), 2u);
-  EXPECT_EQ(api::value_from_string(&v, body, 8, 2), 0u);
+  EXPECT_EQ(api::value_from_string(&v, body, 8, 2), 0);
   EXPECT_EQ(v.get_item(value(u"b")).get_int(), 2);
 }
 
 TEST(ValueFunctions, ReaderErrorsAndNullTextAreReported) {
   value v(u"keep");
   const char16_t broken[] = u"{a:";
-  EXPECT_EQ(api::value_from_string(&v, broken, 3, 1), 2u);
+  EXPECT_EQ(api::value_from_string(&v, broken, 3, 1), 2);
   EXPECT_TRUE(v.is_string());
   EXPECT_EQ(v.units(), 1u);  // the reader's message as an error string
   EXPECT_NE(text_of(v).find(u"JSON"), std::u16string::npos);
   value w(u"keep");
-  EXPECT_EQ(api::value_from_string(&w, nullptr, 5, 1), 1u);
-  EXPECT_EQ(api::value_binary_data_set(&w, nullptr, 5, value::t_bytes, 0), 1u);
+  EXPECT_EQ(api::value_from_string(&w, nullptr, 5, 1), 1);
+  EXPECT_EQ(api::value_binary_data_set(&w, nullptr, 5, value::t_bytes, 0), 1);
   EXPECT_EQ(text_of(w), u"keep");
-  EXPECT_EQ(api::value_from_string(&w, nullptr, 0, 0), 0u);
+  EXPECT_EQ(api::value_from_string(&w, nullptr, 0, 0), 0);
   EXPECT_TRUE(w.is_undefined());
 }
 
 TEST(ValueFunctions, BytesAndStrings) {
   const uint8_t data[] = {1, 2, 3};
   value v;
-  ASSERT_EQ(api::value_binary_data_set(&v, data, 3, value::t_bytes, 5), 0u);
+  ASSERT_EQ(api::value_binary_data_set(&v, data, 3, value::t_bytes, 5), 0);
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;
-  ASSERT_EQ(api::value_binary_data(&v, &bytes, &length), 0u);
+  ASSERT_EQ(api::value_binary_data(&v, &bytes, &length), 0);
   ASSERT_EQ(length, 3u);
   EXPECT_NE(bytes, data);  // a copy
   EXPECT_EQ(bytes[2], 3);
   EXPECT_EQ(v.units(), 5u);
   value s;
   const char16_t text[] = u"abcdef";
-  ASSERT_EQ(api::value_string_data_set(&s, text, 3, 3), 0u);
+  ASSERT_EQ(api::value_string_data_set(&s, text, 3, 3), 0);
   const char16_t* chars = nullptr;
-  ASSERT_EQ(api::value_string_data(&s, &chars, &length), 0u);
+  ASSERT_EQ(api::value_string_data(&s, &chars, &length), 0);
   EXPECT_EQ(std::u16string(chars), u"abc");  // NUL-terminated
   EXPECT_EQ(s.units(), 3u);
   value fn = value::make_function(tool::wchars(u"rgb"));
-  ASSERT_EQ(api::value_string_data(&fn, &chars, &length), 0u);
+  ASSERT_EQ(api::value_string_data(&fn, &chars, &length), 0);
   EXPECT_EQ(std::u16string(chars, length), u"rgb");
-  EXPECT_EQ(api::value_binary_data(&s, &bytes, &length), 2u);
+  EXPECT_EQ(api::value_binary_data(&s, &bytes, &length), 2);
 }
 
 TEST(ValueFunctions, Int64AndFloatSetters) {
@@ -324,13 +324,13 @@ TEST(ValueFunctions, Int64AndFloatSetters) {
   EXPECT_EQ(api::value_int64_data_set(&v, 0, value::t_asset, 0), 1u);
   value i(1);
   EXPECT_EQ(api::value_int64_data(&i, &out), 2u);
-  ASSERT_EQ(api::value_float_data_set(&v, 1.5, value::t_float, 9), 0u);
+  ASSERT_EQ(api::value_float_data_set(&v, 1.5, value::t_float, 9), 0);
   EXPECT_EQ(v.get_double(), 1.5);
   EXPECT_EQ(v.units(), 9u);
-  ASSERT_EQ(api::value_float_data_set(&v, 2.0, value::t_duration, 9), 0u);
+  ASSERT_EQ(api::value_float_data_set(&v, 2.0, value::t_duration, 9), 0);
   EXPECT_TRUE(v.is_duration());
   EXPECT_EQ(v.units(), 0u);
-  EXPECT_EQ(api::value_float_data_set(&v, 2.0, value::t_int, 0), 2u);
+  EXPECT_EQ(api::value_float_data_set(&v, 2.0, value::t_int, 0), 2);
 }
 
 // An object standing for a callable and a native data holder.
@@ -356,18 +356,18 @@ TEST(ValueFunctions, InvokeCallsObjectsAndRefusesOthers) {
   auto* object = new probe_object;
   value fn = value::make_object(object);
   value self(5), args[] = {value(7)}, out;
-  ASSERT_EQ(api::value_invoke(&fn, &self, 1, args, &out), 0u);
+  ASSERT_EQ(api::value_invoke(&fn, &self, 1, args, &out), 0);
   EXPECT_EQ(out.get_int(), 112);
-  EXPECT_EQ(api::value_invoke(&fn, &self, 1, nullptr, &out), 1u);
+  EXPECT_EQ(api::value_invoke(&fn, &self, 1, nullptr, &out), 1);
   value s(u"not callable");
-  EXPECT_EQ(api::value_invoke(&s, &self, 0, nullptr, &out), 2u);
+  EXPECT_EQ(api::value_invoke(&s, &self, 0, nullptr, &out), 2);
   EXPECT_EQ(object->calls, 1);
 
   uint8_t native[8] = {};
-  ASSERT_EQ(api::value_binary_data_set(&fn, native, 8, value::t_object, 0), 0u);
+  ASSERT_EQ(api::value_binary_data_set(&fn, native, 8, value::t_object, 0), 0);
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;
-  ASSERT_EQ(api::value_binary_data(&fn, &bytes, &length), 0u);
+  ASSERT_EQ(api::value_binary_data(&fn, &bytes, &length), 0);
   EXPECT_EQ(bytes, native);
   EXPECT_EQ(length, 8u);
 }
