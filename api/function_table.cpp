@@ -2,6 +2,7 @@
 // yet stay null; reserved slots hold the one function answering 0.
 #include "api/function_table.h"
 
+#include "api/graphics_table.h"
 #include "api/request_table.h"
 #include "api/value_functions.h"
 #include "api/window_functions.h"
@@ -95,6 +96,7 @@ const VelkinApi table = [] {
   t.value_from_string = value_slot<decltype(t.value_from_string)>(&value_from_string);
   t.value_invoke = value_slot<decltype(t.value_invoke)>(&value_invoke);
   // Sub-tables.
+  t.get_graphics_api = &graphics_api;
   t.get_request_api = &request_api;
   return t;
 }();

@@ -525,6 +525,7 @@ VELKIN_CHECK_SIZE(VelkinApi, 8 * 183);
 #endif
 
 /* The sub-tables of get_graphics_api and get_request_api. */
+#include "velkin_graphics.h"
 #include "velkin_request.h"
 
 #endif
