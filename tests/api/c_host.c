@@ -885,6 +885,225 @@ static void destroyed_cases(void) {
   window = NULL;
 }
 
+/* ---- Value, graphics and request tables */
+
+static VALUE make_int_array(int n) {
+  VALUE v;
+  api->value_init(&v);
+  api->value_int_data_set(&v, n, T_ARRAY, 0);
+  for (int i = 0; i < n; ++i) {
+    VALUE item;
+    api->value_init(&item);
+    api->value_int_data_set(&item, i, T_INT, 0);
+    api->value_nth_element_value_set(&v, i, &item);
+    api->value_clear(&item);
+  }
+  return v;
+}
+
+static VALUE make_text(const VWCHAR* text, uint32_t length) {
+  VALUE v;
+  api->value_init(&v);
+  api->value_string_data_set(&v, text, length, 0);
+  return v;
+}
+
+static int32_t count_items(const VALUE* v) {
+  int32_t n = -1;
+  api->value_elements_count(v, &n);
+  return n;
+}
+
+static int enum_calls;
+static int32_t count_enum(void* param, const VALUE* key, const VALUE* item) {
+  (void)param, (void)key, (void)item;
+  ++enum_calls;
+  return 1;
+}
+
+static int functor_releases, functor_calls;
+static void functor_invoke(void* tag, uint32_t argc, const VALUE* argv, VALUE* retval) {
+  int32_t first = 0;
+  if (argc) api->value_int_data(&argv[0], &first);
+  ++functor_calls;
+  api->value_int_data_set(retval, first * 2 + (int32_t)(intptr_t)tag, T_INT, 0);
+}
+static void functor_release(void* tag) {
+  (void)tag;
+  ++functor_releases;
+}
+
+static void value_cases(void) {
+  VALUE a = make_text(u"same", 4), b = make_text(u"same", 4), one, one_f, out;
+  api->value_init(&one);
+  api->value_init(&one_f);
+  api->value_init(&out);
+  api->value_int_data_set(&one, 1, T_INT, 0);
+  api->value_float_data_set(&one_f, 1.0, T_FLOAT, 0);
+  CHECK(api->value_compare(&a, &b) == -1, "equal strings compare -1");
+  CHECK(api->value_compare(&one, &one_f) == 0, "int 1 and float 1.0 differ");
+  int32_t i = 0;
+  CHECK(api->value_int_data(&one_f, &i) == HV_INCOMPATIBLE_TYPE, "int of a float");
+
+  /* The scaled units both ways. */
+  VALUE len;
+  api->value_init(&len);
+  api->value_int_data_set(&len, 5, T_LENGTH, 7);
+  CHECK(len.d == 5000, "5 px stored as %llu", (unsigned long long)len.d);
+  api->value_int_data_set(&len, 5, T_LENGTH, 6);
+  CHECK(len.d == 0, "unit 6 stores 0");
+  double f = 0;
+  api->value_float_data_set(&len, 2.5, T_LENGTH, 7);
+  CHECK(api->value_float_data(&len, &f) == 0 && f == 2.5, "2500 px reads 2.5, got %g", f);
+  VALUE dur;
+  api->value_init(&dur);
+  api->value_float_data_set(&dur, 0.1, T_DURATION, 0);
+  CHECK(api->value_float_data(&dur, &f) == 0 && f == (double)0.1f && f != 0.1, "duration %.17g", f);
+
+  /* Items by index. */
+  VALUE arr = make_int_array(3), item = make_text(u"x", 1), undef;
+  api->value_init(&undef);
+  CHECK(api->value_nth_element_value_set(&arr, -2, &item) == 0 && count_items(&arr) == 3, "-2 replaces");
+  api->value_nth_element_value(&arr, 2, &out);
+  CHECK(out.t == T_STRING, "item 2 replaced");
+  CHECK(api->value_nth_element_value_set(&arr, 10, &item) == 0 && count_items(&arr) == 4, "10 appends");
+  CHECK(api->value_nth_element_value_set(&undef, 3, &item) == 0 && count_items(&undef) == 4, "3 on undefined");
+  api->value_nth_element_value(&undef, 3, &out);
+  CHECK(out.t == T_STRING, "the last item is the given one");
+  VALUE keep = make_text(u"keep", 4);
+  CHECK(api->value_nth_element_value_set(&keep, INT32_MIN, &item) == 1 && keep.t == T_STRING, "2^31 items refused");
+  CHECK(api->value_int_data_set(&keep, 16777217, T_ARRAY, 0) == 1 && keep.t == T_STRING, "16,777,217 refused");
+  CHECK(api->value_int_data_set(&keep, -1, T_ARRAY, 0) == 1 && keep.t == T_STRING, "negative count refused");
+
+  /* Keys, enumeration, text. */
+  VALUE map, key = make_text(u"k", 1);
+  api->value_init(&map);
+  api->value_set_value_to_key(&map, &key, &item);
+  CHECK(map.t == T_MAP && count_items(&map) == 1, "undefined becomes a map");
+  VALUE none;
+  api->value_init(&none);
+  api->value_set_value_to_key(&map, &key, &none);
+  CHECK(count_items(&map) == 0, "an undefined item removes the key");
+  enum_calls = 0;
+  CHECK(api->value_enum_elements(&one, count_enum, NULL) == 2 && enum_calls == 0, "int is not enumerable");
+  VALUE t = make_int_array(2);
+  CHECK(api->value_to_string(&t, 7) == 0 && t.t == T_STRING, "mode 7 gives a string");
+  const VWCHAR* chars = NULL;
+  uint32_t length = 99;
+  CHECK(api->value_string_data(&t, &chars, &length) == 0 && length == 0, "mode 7 text is empty");
+  CHECK(api->value_from_string(&t, u"12", 2, 9) == 2 && t.t == T_STRING, "mode 9 answers the length");
+  CHECK(api->value_from_string(&t, u"12", 2, 0) == 0 && t.t == T_INT, "12 is an int");
+  CHECK(api->value_from_string(&t, u"true", 4, 0) == 0 && t.t == T_BOOL, "true is a bool");
+  CHECK(api->value_from_string(&t, u"{a:", 3, 1) == 2, "a JSON error answers 2");
+  CHECK(api->value_from_string(&keep, NULL, 5, 1) == 1 && keep.t == T_STRING, "null text with a length");
+  CHECK(api->value_binary_data_set(&keep, NULL, 5, T_BYTES, 0) == 1 && keep.t == T_STRING, "null bytes with a length");
+  CHECK(api->value_invoke(&keep, &undef, 0, NULL, &out) == 2, "a string is not callable");
+
+  /* Native functors: called with the arguments, released once by the last copy. */
+  VALUE fn, copy;
+  api->value_init(&fn);
+  api->value_init(&copy);
+  functor_calls = functor_releases = 0;
+  CHECK(api->value_native_functor_set != NULL && api->value_is_native_functor != NULL, "functor slots");
+  if (api->value_native_functor_set && api->value_is_native_functor) {
+    CHECK(api->value_native_functor_set(&fn, functor_invoke, functor_release, (void*)(intptr_t)1) == 0, "set");
+    CHECK(api->value_is_native_functor(&fn) == 1 && api->value_is_native_functor(&keep) == 0, "is functor");
+    api->value_copy(&copy, &fn);
+    CHECK(api->value_invoke(&copy, &undef, 1, &one, &out) == 0 && out.t == T_INT, "invoked");
+    api->value_int_data(&out, &i);
+    CHECK(i == 3 && functor_calls == 1, "result %d", i);
+    api->value_clear(&fn);
+    CHECK(functor_releases == 0, "a copy keeps it");
+    api->value_clear(&copy);
+    CHECK(functor_releases == 1, "released once, %d", functor_releases);
+  }
+
+  VALUE* all[] = {&a, &b, &one, &one_f, &out, &len, &dur, &arr, &item, &undef, &keep, &map, &key, &t, &fn, &copy};
+  for (size_t n = 0; n < sizeof all / sizeof all[0]; ++n) api->value_clear(all[n]);
+}
+
+static const VelkinGraphicsApi* gx;
+
+/* A 20 x 20 square path, blue fill and a red line: mode 2 strokes without filling. */
+static void stroke_square(void* param, HGFX g, uint32_t w, uint32_t h) {
+  (void)w, (void)h;
+  HPATH p = NULL;
+  gx->path_create(&p);
+  gx->path_move_to(p, 4, 4, 0);
+  gx->path_line_to(p, 16, 4, 0);
+  gx->path_line_to(p, 16, 16, 0);
+  gx->path_line_to(p, 4, 16, 0);
+  gx->path_close_path(p);
+  gx->gfx_fill_color(g, gx->rgba(0, 0, 255, 255));
+  gx->gfx_line_color(g, gx->rgba(255, 0, 0, 255));
+  gx->gfx_line_width(g, 2);
+  *(uint32_t*)param = gx->gfx_draw_path(g, p, 2);
+  gx->path_release(p);
+}
+
+static void clip_and_convert(void* param, HGFX g, uint32_t w, uint32_t h) {
+  (void)w, (void)h;
+  uint32_t* results = param;
+  results[0] = gx->gfx_push_clip_box(g, 0, 0, 10, 10, 0.001f);
+  float x = 3, y = 4;
+  gx->gfx_world_to_screen(g, &x, &y);
+  results[1] = x == 3 && y == 4;
+  gx->gfx_translate(g, 10, 0);
+  gx->gfx_world_to_screen(g, &x, &y);
+  results[2] = x == 13 && y == 4;
+}
+
+static void save_words(void* param, const uint8_t* bytes, uint32_t length) {
+  if (length == 20 * 20 * 4) memcpy(param, bytes, length);
+}
+static void save_magic(void* param, const uint8_t* bytes, uint32_t length) {
+  if (length >= 4) memcpy(param, bytes, 4);
+}
+
+static void graphics_cases(void) {
+  gx = api->get_graphics_api ? api->get_graphics_api() : NULL;
+  CHECK(gx != NULL, "graphics table");
+  if (!gx) return;
+  for (int n = 0; n < 70; ++n) {
+    void* p;
+    memcpy(&p, (const char*)gx + 8 * n, sizeof p);
+    CHECK(p != NULL, "graphics slot %d", n + 1);
+  }
+  CHECK(gx->rgba(255, 0, 0, 255) == 0xFF0000FFu, "rgba");
+  CHECK(gx->reserved_10() == 3, "slot 10");
+  HIMG img = NULL;
+  CHECK(gx->image_create(&img, 0, 10, 1) == 1, "width 0");
+  uint8_t pixel[4] = {0};
+  CHECK(gx->image_create_from_pixmap(&img, 65536, 65536, 1, pixel) == 0xFFFFFFFFu, "65,536 x 65,536");
+  CHECK(img == NULL, "nothing made");
+
+  CHECK(gx->image_create(&img, 20, 20, 1) == 0 && img, "20 x 20");
+  uint32_t drawn = 99, words[400] = {0};
+  CHECK(gx->image_paint(img, stroke_square, &drawn) == 0 && drawn == 0, "painted");
+  gx->image_save(img, save_words, words, IMAGE_RAW, 0);
+  CHECK(words[10 * 20 + 10] == 0, "mode 2 leaves the inside unfilled: %08x", words[210]);
+  CHECK(words[10 * 20 + 4] == 0xFFFF0000u, "the line is red: %08x", words[204]);
+  uint8_t magic[4] = {0};
+  CHECK(gx->image_save(img, save_magic, magic, IMAGE_PNG, 0) == 0 && memcmp(magic, "\x89PNG", 4) == 0, "PNG");
+  CHECK(gx->image_save(img, save_magic, magic, 9, 0) == 1, "encoding 9");
+
+  uint32_t results[3] = {0};
+  CHECK(gx->image_paint(img, clip_and_convert, results) == 0, "painted");
+  CHECK(results[0] == 1, "opacity 0.001 rounds to 0");
+  CHECK(results[1] == 1 && results[2] == 1, "world to screen");
+
+  HPATH path = NULL;
+  VALUE v;
+  api->value_init(&v);
+  gx->path_create(&path);
+  CHECK(gx->value_wrap_path(path, &v) == 0 && v.t == T_RESOURCE && v.u == 0, "wrapped");
+  HIMG back = img;
+  CHECK(gx->value_unwrap_image(&v, &back) == 0 && back == NULL, "a path is no image");
+  api->value_clear(&v);
+  gx->path_release(path);
+  gx->image_release(img);
+}
+
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: c_host LIBRARY_FOLDER ARCHIVE_FILE SOURCE_FOLDER\n");
@@ -919,6 +1138,8 @@ int main(int argc, char** argv) {
   worker_cases();
   library_cases();
   destroyed_cases();
+  value_cases();
+  graphics_cases();
 
   printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
