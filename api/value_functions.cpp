@@ -94,9 +94,10 @@ int32_t value_type(const value_t* v, uint32_t* type, uint32_t* units) {
 int32_t value_string_data(const value_t* v, const char16_t** chars, uint32_t* length) {
   if (!v || !chars) return value_bad_parameter;
   if (v->is_string()) {
-    tool::wchars text = v->get_chars();  // the block's characters end with a NUL
-    *chars = text.start;
-    if (length) *length = uint32_t(text.length);
+    // The value's own block (an empty text too), whose characters end with a NUL.
+    tool::wstring text = v->get_string();
+    *chars = text.c_str();
+    if (length) *length = uint32_t(text.length());
     return value_ok;
   }
   if (v->is_function()) {

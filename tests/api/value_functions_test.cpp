@@ -307,6 +307,11 @@ TEST(ValueFunctions, BytesAndStrings) {
   const char16_t* chars = nullptr;
   ASSERT_EQ(api::value_string_data(&s, &chars, &length), 0);
   EXPECT_EQ(std::u16string(chars), u"abc");  // NUL-terminated
+  value empty(u"");
+  chars = nullptr;
+  ASSERT_EQ(api::value_string_data(&empty, &chars, &length), 0);
+  ASSERT_NE(chars, nullptr);  // an empty text is still a text
+  EXPECT_EQ(chars[0], 0);
   EXPECT_EQ(s.units(), 3u);
   value fn = value::make_function(tool::wchars(u"rgb"));
   ASSERT_EQ(api::value_string_data(&fn, &chars, &length), 0);
