@@ -95,6 +95,8 @@ const VelkinApi table = [] {
   t.value_to_string = value_slot<decltype(t.value_to_string)>(&value_to_string);
   t.value_from_string = value_slot<decltype(t.value_from_string)>(&value_from_string);
   t.value_invoke = value_slot<decltype(t.value_invoke)>(&value_invoke);
+  t.value_native_functor_set = value_slot<decltype(t.value_native_functor_set)>(&value_native_functor_set);
+  t.value_is_native_functor = value_slot<decltype(t.value_is_native_functor)>(&value_is_native_functor);
   // Sub-tables.
   t.get_graphics_api = &graphics_api;
   t.get_request_api = &request_api;

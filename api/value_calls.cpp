@@ -3,9 +3,11 @@
 // functor values.
 #include <climits>
 
+#include "api/native_functor_holder.h"
 #include "api/slot_guard.h"
 #include "api/value_functions.h"
 #include "tool/handle.h"
+#include "tool/native_functor.h"
 #include "tool/object_proxy.h"
 
 namespace api {
@@ -20,12 +22,29 @@ int32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const valu
     if (fn->is_object()) {
       tool::handle<tool::object_proxy> object(fn->get_object());
       object->invoke(result, *self, int(argc), argv);
+    } else if (tool::native_functor_holder::is_holder(*fn)) {
+      // A host's functor is called without `this`.
+      tool::handle<tool::native_functor> functor(static_cast<tool::native_functor*>(fn->get_resource()));
+      result = functor->invoke(int(argc), argv);
     } else {
       return value_incompatible_type;
     }
     *out = std::move(result);
     return value_ok;
   });
+}
+
+int32_t value_native_functor_set(value_t* v, functor_invoke_callback invoke,
+                                 functor_release_callback release, void* param) {
+  return guarded([&]() -> int32_t {
+    if (!v || !invoke) return value_bad_parameter;
+    set_native_functor(*v, reinterpret_cast<NATIVE_FUNCTOR_INVOKE>(invoke), release, param);
+    return value_ok;
+  });
+}
+
+uint32_t value_is_native_functor(const value_t* v) {
+  return v && tool::native_functor_holder::is_holder(*v) ? 1 : 0;
 }
 
 }  // namespace api

@@ -378,3 +378,45 @@ TEST(ValueFunctions, InvokeCallsObjectsAndRefusesOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+struct functor_log {
+  int calls = 0, releases = 0;
+  uint32_t argc = 99;
+};
+void log_invoke(void* p, uint32_t argc, const value* argv, value* result) {
+  auto* log = static_cast<functor_log*>(p);
+  ++log->calls;
+  log->argc = argc;
+  *result = value(argc ? argv[argc - 1].get_int() + 1 : -1);
+}
+void log_release(void* p) { ++static_cast<functor_log*>(p)->releases; }
+
+TEST(ValueFunctions, NativeFunctorsAreCalledWithoutThisAndReleasedOnce) {
+  functor_log log;
+  value fn(u"replaced");
+  ASSERT_EQ(api::value_native_functor_set(&fn, log_invoke, log_release, &log), 0);
+  EXPECT_EQ(fn.type(), uint32_t(value::t_resource));
+  EXPECT_EQ(fn.units(), 0u);
+  value plain(3);
+  EXPECT_EQ(api::value_is_native_functor(&fn), 1u);
+  EXPECT_EQ(api::value_is_native_functor(&plain), 0u);
+  EXPECT_EQ(api::value_is_native_functor(nullptr), 0u);
+
+  value copy = fn, self(100), args[] = {value(1), value(41)}, out;
+  ASSERT_EQ(api::value_invoke(&copy, &self, 2, args, &out), 0);
+  EXPECT_EQ(out.get_int(), 42);  // the last argument + 1: `this` is not among them
+  EXPECT_EQ(log.argc, 2u);
+  // The result may land in the function value itself.
+  ASSERT_EQ(api::value_invoke(&copy, &self, 0, nullptr, &copy), 0);
+  EXPECT_EQ(copy.get_int(), -1);
+  EXPECT_EQ(log.releases, 0);
+  fn.clear();
+  EXPECT_EQ(log.releases, 1);
+  EXPECT_EQ(log.calls, 2);
+  EXPECT_EQ(api::value_native_functor_set(&plain, nullptr, log_release, &log), 1);
+  EXPECT_EQ(plain.get_int(), 3);
+}
+
+}  // namespace
