@@ -1104,6 +1104,139 @@ static void graphics_cases(void) {
   gx->image_release(img);
 }
 
+/* A request the host completes later: the page's image is answered LOAD_DELAYED, and a worker
+   thread appends its bytes in two chunks and completes it through the request table; the main
+   thread pumps until the image, delivered on the UI thread, widens the page. */
+struct delayed_host {
+  HREQUEST request;
+};
+
+static int starts_with(const VWCHAR* text, const VWCHAR* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (*text != *prefix) return 0;
+  return 1;
+}
+
+static uint32_t delayed_callback(VELKIN_CALLBACK_NOTIFICATION* n, void* param) {
+  struct delayed_host* host = param;
+  if (n->code == VELKIN_LOAD_DATA) {
+    VELKIN_LOAD_DATA_NOTIFICATION* load = (VELKIN_LOAD_DATA_NOTIFICATION*)n;
+    if (starts_with(load->uri, u"host:")) {
+      host->request = load->request_id;
+      return LOAD_DELAYED;
+    }
+  }
+  return 0;
+}
+
+struct png_bytes {
+  uint8_t data[16384];
+  uint32_t length;
+  HREQUEST request;
+};
+
+static void keep_png(void* param, const uint8_t* bytes, uint32_t length) {
+  struct png_bytes* png = param;
+  if (length <= sizeof png->data) memcpy(png->data, bytes, length), png->length = length;
+}
+
+static void* complete_from_worker(void* param) {
+  struct png_bytes* png = param;
+  const VelkinRequestApi* rq = api->get_request_api();
+  uint32_t half = png->length / 2;
+  rq->append_data_chunk(png->request, png->data, half);
+  rq->append_data_chunk(png->request, png->data + half, png->length - half);
+  rq->set_succeeded(png->request, 200, NULL, 0);
+  return NULL;
+}
+
+static void narrow_text(const char* text, uint32_t length, void* param) {
+  snprintf(param, 128, "%.*s", (int)length, text);
+}
+static int wide_calls;
+static void wide_text(const VWCHAR* text, uint32_t length, void* param) {
+  (void)text, (void)length, (void)param;
+  ++wide_calls;
+}
+static uint32_t bytes_seen;
+static void count_bytes(const uint8_t* bytes, uint32_t length, void* param) {
+  (void)bytes, (void)param;
+  bytes_seen = length;
+}
+
+static void pump_a_millisecond(void) {
+  pump_messages(0);
+  struct timespec ms = {0, 1000000};
+  nanosleep(&ms, NULL);
+}
+
+static void request_cases(void) {
+  const VelkinRequestApi* rq = api->get_request_api ? api->get_request_api() : NULL;
+  CHECK(rq != NULL, "request table");
+  if (!rq || !gx) return;
+  for (int n = 0; n < 28; ++n) {
+    void* p;
+    memcpy(&p, (const char*)rq + 8 * n, sizeof p);
+    CHECK(p != NULL, "request slot %d", n + 1);
+  }
+  uint32_t state = 9, status = 9;
+  CHECK(rq->completion_status(NULL, &state, &status) == 1, "null request");
+
+  static struct png_bytes png;
+  HIMG img = NULL;
+  gx->image_create(&img, 120, 10, 1);
+  gx->image_clear(img, gx->rgba(0, 128, 0, 255));
+  gx->image_save(img, keep_png, &png, IMAGE_PNG, 0);
+  gx->image_release(img);
+  CHECK(png.length > 8, "a PNG to serve");
+
+  static struct delayed_host host;
+  HWINDOW hwnd = api->create_window(SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS, NULL, NULL, NULL, NULL);
+  CHECK(hwnd != NULL, "a window");
+  if (!hwnd) return;
+  api->set_callback(hwnd, delayed_callback, &host);
+  static const char page[] = "<html><body><img src='host:pic.png'></body></html>";
+  CHECK(api->load_html(hwnd, (const uint8_t*)page, sizeof page - 1, u"file:///tmp/delayed.htm"), "loaded");
+  api->update_window(hwnd);
+  for (int i = 0; i < 2000 && !host.request; ++i) pump_a_millisecond();
+  CHECK(host.request != NULL, "the image was asked of the host");
+  if (!host.request) return;
+
+  char text[128] = "";
+  CHECK(rq->url(host.request, narrow_text, text) == 0 && strcmp(text, "host:pic.png") == 0, "url %s", text);
+  uint32_t type = 9;
+  CHECK(rq->requested_data_type(host.request, &type) == 0 && type == RT_DATA_IMAGE, "type %u", type);
+  wide_calls = 0;
+  CHECK(rq->param_name(host.request, (uint32_t)-1, wide_text, NULL) == 2 && wide_calls == 0, "index -1");
+  CHECK(rq->append_data_chunk(host.request, NULL, 4) == 1, "null bytes with a length");
+  CHECK(rq->completion_status(host.request, &state, &status) == 0 && state == 0, "pending");
+  uint32_t headers = 0, with_one = 0;
+  rq->header_count(host.request, &headers);
+  rq->set_request_header(host.request, u"X-Probe", u"1");
+  rq->header_count(host.request, &with_one);
+  rq->set_request_header(host.request, u"X-Probe", u"2");
+  rq->header_count(host.request, &headers);
+  CHECK(headers == with_one, "a header set twice is kept once");
+  uint32_t before = api->get_min_width(hwnd);
+
+  png.request = host.request;
+  pthread_t worker;
+  pthread_create(&worker, NULL, complete_from_worker, &png);
+  pthread_join(worker, NULL);
+  CHECK(rq->completion_status(host.request, &state, &status) == 0 && state == 1 && status == 200,
+        "succeeded: state %u status %u", state, status);
+  CHECK(rq->get_data(host.request, count_bytes, NULL) == 0 && bytes_seen == png.length, "bytes %u", bytes_seen);
+  uint32_t after = before;
+  for (int i = 0; i < 2000 && after == before; ++i) {
+    pump_a_millisecond();
+    after = api->get_min_width(hwnd);
+  }
+  CHECK(after >= 120 && after > before, "the delivered image widens the page: %u to %u", before, after);
+  rq->release(host.request);
+  api->proc(hwnd, 0x0010 /* WM_CLOSE */, 0, 0);
+  for (int i = 0; i < 20; ++i) pump_messages(0);
+}
+
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: c_host LIBRARY_FOLDER ARCHIVE_FILE SOURCE_FOLDER\n");
@@ -1140,6 +1273,7 @@ int main(int argc, char** argv) {
   destroyed_cases();
   value_cases();
   graphics_cases();
+  request_cases();
 
   printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
