@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "api/host_requests.h"
 #include "api/slot_guard.h"
 #include "tool/async/request.h"
 
@@ -254,12 +255,16 @@ uint32_t finish(HREQUEST rq, uint32_t status, const uint8_t* bytes, uint32_t len
   return rq_guard([&]() -> uint32_t {
     if (!rq) return rq_null;
     html::request* r = as_request(rq);
-    std::lock_guard<std::mutex> guard(host_write_lock());
-    if (bytes && length) append_locked(r, bytes, length);
-    if (as_done)
-      r->done(int32_t(status));  // succeeds for 200-299
-    else
-      r->complete(int32_t(status));
+    {
+      std::lock_guard<std::mutex> guard(host_write_lock());
+      if (bytes && length) append_locked(r, bytes, length);
+      if (as_done)
+        r->done(int32_t(status));  // succeeds for 200-299
+      else
+        r->complete(int32_t(status));
+    }
+    // No longer the host's to complete: the engine's hold on it (answer 3) ends here.
+    take_host_request(r, nullptr);
     return rq_ok;
   });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "api/host_requests.h"
 #include "tool/async/request.h"
 #include "tool/handle.h"
 
@@ -114,6 +115,17 @@ TEST(RequestTable, CompletionStates) {
     ASSERT_EQ(rt().get_data(h(r.ptr()), take_bytes, &got), 0u);
     EXPECT_EQ(got, "ok");
   }
+}
+
+// A request the engine held for the host (answer 3) stops being the host's once completed here.
+TEST(RequestTable, CompletionEndsTheHostsTurn) {
+  auto r = make_request();
+  int32_t before = r->ref_count();
+  api::hand_to_host(r.ptr(), nullptr, true);
+  EXPECT_TRUE(api::is_host_request(r.ptr()));
+  ASSERT_EQ(rt().set_failed(h(r.ptr()), 500, nullptr, 0), 0u);
+  EXPECT_FALSE(api::is_host_request(r.ptr()));
+  EXPECT_EQ(r->ref_count(), before);
 }
 
 // A host thread appends and completes; the bytes and the verdict are seen after it, and a chunk
