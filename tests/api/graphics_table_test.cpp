@@ -171,6 +171,25 @@ TEST_F(GraphicsTable, ClipLayersAndWhatThePainterLeftOpen) {
   EXPECT_EQ(px[5 * 10 + 8], 0u);                          // clipped away
 }
 
+// A fill from red at the left to blue at the right: stops in their order, colours exchanged.
+TEST_F(GraphicsTable, GradientStopsKeepOrderAndColour) {
+  HIMG img = image(40, 4);
+  ASSERT_EQ(paint(img, [](HGFX g, uint32_t, uint32_t) {
+              const VELKIN_COLOR_STOP stops[] = {{gx().rgba(255, 0, 0, 255), 0}, {gx().rgba(0, 0, 255, 255), 1}};
+              ASSERT_EQ(gx().gfx_fill_gradient_linear(g, 0, 0, 40, 0, stops, 2), 0u);
+              EXPECT_EQ(gx().gfx_fill_gradient_linear(g, 0, 0, 40, 0, nullptr, 2), 1u);
+              gx().gfx_line_color(g, 0);
+              gx().gfx_rectangle(g, 0, 0, 40, 4);
+            }),
+            0u);
+  std::vector<uint32_t> px = pixels(img);
+  uint32_t left = px[40 + 1], right = px[40 + 38];
+  EXPECT_GT(gool::pixel_red(left), 200u);
+  EXPECT_LT(gool::pixel_blue(left), 50u);
+  EXPECT_GT(gool::pixel_blue(right), 200u);
+  EXPECT_LT(gool::pixel_red(right), 50u);
+}
+
 TEST_F(GraphicsTable, WorldToScreenFollowsTheTransform) {
   HIMG img = image(10, 10);
   ASSERT_EQ(paint(img, [](HGFX g, uint32_t, uint32_t) {

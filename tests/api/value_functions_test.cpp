@@ -357,6 +357,26 @@ class probe_object : public tool::object_proxy {
   }
 };
 
+// An object that stands for plain data.
+class plain_object : public tool::object_proxy {
+ public:
+  bool isolate(value& out) override {
+    out = array_of({value(1), value(u"two")});
+    return true;
+  }
+};
+
+TEST(ValueFunctions, IsolateReplacesObjectsInsideContainers) {
+  value outer = array_of({value::make_object(new plain_object), value(3)});
+  value held = outer;
+  ASSERT_EQ(api::value_isolate(&outer), 0);
+  value inner = outer.get_item(size_t(0));
+  ASSERT_TRUE(inner.is_array());
+  EXPECT_EQ(text_of(inner.get_item(size_t(1))), u"two");
+  EXPECT_TRUE(held.get_item(size_t(0)).is_array());  // arrays change in place, for every holder
+  EXPECT_EQ(api::value_isolate(nullptr), 1);
+}
+
 TEST(ValueFunctions, InvokeCallsObjectsAndRefusesOthers) {
   auto* object = new probe_object;
   value fn = value::make_object(object);
