@@ -60,6 +60,19 @@ TEST(ValueFunctions, IntGetterTakesBoolIntAndColourOnly) {
   EXPECT_EQ(uint32_t(out), 0x80102030u);  // 255 - alpha on top, red lowest
 }
 
+// A colour call resolves to its direct form as a colour value does.
+TEST(ValueFunctions, IntGetterResolvesColourCalls) {
+  value hsl = value::make_function(tool::wchars(u"hsl"));
+  hsl.get_map()->append(value(), value(120));
+  hsl.get_map()->append(value(), value::make_length(100000, 3));
+  hsl.get_map()->append(value(), value::make_length(50000, 3));
+  int32_t out = 0;
+  ASSERT_EQ(api::value_int_data(&hsl, &out), 0);
+  EXPECT_EQ(uint32_t(out), 0x0000FF00u);  // opaque green: 255 - alpha = 0 on top
+  value other = value::make_function(tool::wchars(u"calc"));
+  EXPECT_EQ(api::value_int_data(&other, &out), 2);
+}
+
 // Each unit both ways: setters keep number x 1000 for the scaled units and 0 for the others, and
 // the getter gives the number back only for scaled units.
 TEST(ValueFunctions, ScaledUnitMaskBothWays) {
