@@ -58,6 +58,11 @@ gool::text_layout* text_of(HTEXT h) { return static_cast<gool::text_layout*>(bas
 // The ARGB word of a host colour: red and blue exchanged.
 gool::argb argb_of(VELKIN_RGBA c) { return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }
 
+// A host coordinate kept where whole-pixel conversions stay defined (NaN as 0).
+constexpr float coordinate_limit = 1e7f;
+float coordinate(float v) { return v == v ? std::clamp(v, -coordinate_limit, coordinate_limit) : 0.0f; }
+int source_side(uint32_t v) { return int(std::min<uint32_t>(v, uint32_t(coordinate_limit))); }
+
 // An opacity from 0 to 1 as a byte, rounded.
 uint8_t opacity_byte(float opacity) {
   if (!(opacity > 0)) return 0;
@@ -515,8 +520,8 @@ GRAPHICS_RESULT text_set_box(HTEXT text, float width, float height) {
     if (!text) return bad;
     html::text_layout_block* t = block_of(text);
     if (!t) return bad;
-    t->set_width(int32_t(std::lround(std::clamp(width, 0.0f, float(INT32_MAX / 2)))));
-    t->set_height(int32_t(std::lround(std::clamp(height, 0.0f, float(INT32_MAX / 2)))));
+    t->set_width(int32_t(std::lround(std::max(0.0f, coordinate(width)))));
+    t->set_height(int32_t(std::lround(std::max(0.0f, coordinate(height)))));
     return ok;
   });
 }
@@ -550,10 +555,11 @@ GRAPHICS_RESULT gfx_draw_image(HGFX gfx, HIMG img, float x, float y, const float
     gool::point size = picture->size();
     gool::rect source(0, 0, size.x - 1, size.y - 1);
     if (ix && iy && iw && ih)
-      source = gool::rect(gool::point(int(*ix), int(*iy)), gool::point(int(*iw), int(*ih)));
-    pointf extent = width && height ? pointf{*width, *height}
+      source = gool::rect(gool::point(source_side(*ix), source_side(*iy)),
+                          gool::point(source_side(*iw), source_side(*ih)));
+    pointf extent = width && height ? pointf{coordinate(*width), coordinate(*height)}
                                     : pointf{float(source.width()), float(source.height())};
-    gool::rectf destination(pointf{x, y}, extent);
+    gool::rectf destination(pointf{coordinate(x), coordinate(y)}, extent);
     uint8_t alpha = opacity ? opacity_byte(*opacity) : 255;
     gfx_of(gfx)->draw_image_part_f(picture, destination, source, alpha);
     return ok;
@@ -581,8 +587,9 @@ GRAPHICS_RESULT gfx_screen_to_world(HGFX gfx, float* x, float* y) { return conve
 GRAPHICS_RESULT gfx_push_clip_box(HGFX gfx, float x1, float y1, float x2, float y2, float opacity) {
   return gx_guard([&]() -> GRAPHICS_RESULT {
     uint8_t alpha = opacity_byte(opacity);
-    if (!gfx || alpha == 0 || x2 < x1 || y2 < y1) return bad;
-    gool::rect box(int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)) - 1, int(std::ceil(y2)) - 1);
+    if (!gfx || alpha == 0 || !(x2 >= x1) || !(y2 >= y1)) return bad;
+    gool::rect box(int(std::floor(coordinate(x1))), int(std::floor(coordinate(y1))),
+                   int(std::ceil(coordinate(x2))) - 1, int(std::ceil(coordinate(y2))) - 1);
     gfx_of(gfx)->push_layer(box, alpha, nullptr);
     return ok;
   });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,6 +189,21 @@ TEST_F(GraphicsTable, GradientStopsKeepOrderAndColour) {
   EXPECT_LT(gool::pixel_blue(left), 50u);
   EXPECT_GT(gool::pixel_blue(right), 200u);
   EXPECT_LT(gool::pixel_red(right), 50u);
+}
+
+// Host numbers past what whole pixels can hold are kept in range, never converted as they are.
+TEST_F(GraphicsTable, OutOfRangeNumbersStayDefined) {
+  HIMG source = image(4, 4), img = image(8, 8);
+  gx().image_clear(source, gx().rgba(0, 255, 0, 255));
+  ASSERT_EQ(paint(img, [source](HGFX g, uint32_t, uint32_t) {
+              EXPECT_EQ(gx().gfx_push_clip_box(g, NAN, 0, 5, 5, 1), 1u);
+              const float huge = 3e38f, two = 2;
+              const uint32_t zero = 0, all = 0xFFFFFFFFu;
+              EXPECT_EQ(gx().gfx_draw_image(g, source, -huge, 0, &huge, &two, &zero, &zero, &all, &all, nullptr), 0u);
+              EXPECT_EQ(gx().gfx_draw_image(g, source, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0u);
+            }),
+            0u);
+  EXPECT_EQ(pixels(img)[1 * 8 + 1], 0xFF00FF00u);  // the plain draw at the image's own size
 }
 
 TEST_F(GraphicsTable, WorldToScreenFollowsTheTransform) {
