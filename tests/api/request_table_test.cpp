@@ -74,6 +74,36 @@ TEST(RequestTable, FieldsAndIndexedGetters) {
   EXPECT_EQ(sink.calls, 0);
 }
 
+TEST(RequestTable, TextFieldsAndEmptyData) {
+  auto r = make_request();
+  ASSERT_EQ(rt().set_received_data_type(h(r.ptr()), "image/png"), 0u);
+  ASSERT_EQ(rt().set_received_data_encoding(h(r.ptr()), "utf-8"), 0u);
+  EXPECT_EQ(std::string(r->charset.c_str()), "utf-8");
+  std::string narrow = "x";
+  ASSERT_EQ(rt().received_data_type(h(r.ptr()), take_narrow, &narrow), 0u);
+  EXPECT_EQ(narrow, "image/png");
+  ASSERT_EQ(rt().proxy_host(h(r.ptr()), take_narrow, &narrow), 0u);
+  EXPECT_EQ(narrow, "");
+  r->proxy_port = 8080;
+  uint32_t port = 0, started = 0, ended = 7;
+  ASSERT_EQ(rt().proxy_port(h(r.ptr()), &port), 0u);
+  EXPECT_EQ(port, 8080u);
+  ASSERT_EQ(rt().times(h(r.ptr()), &started, &ended), 0u);
+  EXPECT_EQ(started, r->start_time);
+  EXPECT_EQ(ended, 0u);
+  struct seen {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(1);
+    uint32_t length = 9;
+  } got;
+  ASSERT_EQ(rt().get_data(h(r.ptr()), [](const uint8_t* b, uint32_t n, void* p) {
+              static_cast<seen*>(p)->bytes = b;
+              static_cast<seen*>(p)->length = n;
+            }, &got),
+            0u);
+  EXPECT_EQ(got.bytes, nullptr);  // nothing received: null and 0
+  EXPECT_EQ(got.length, 0u);
+}
+
 TEST(RequestTable, HeaderSetReplacesByNameElseAppends) {
   auto r = make_request();
   ASSERT_EQ(rt().set_request_header(h(r.ptr()), u"Accept", u"a/b"), 0u);

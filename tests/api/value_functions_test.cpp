@@ -390,6 +390,38 @@ TEST(ValueFunctions, IsolateReplacesObjectsInsideContainers) {
   EXPECT_EQ(api::value_isolate(nullptr), 1);
 }
 
+// A script array stand-in: items by index, no keyed properties (set_prop refuses).
+class array_object : public tool::object_proxy {
+ public:
+  std::vector<int> items{5, 6};
+  uint32_t last_set = 0;
+  int size() override { return int(items.size()); }
+  value get_item(uint32_t i) override { return i < items.size() ? value(items[i]) : value(); }
+  bool set_item(uint32_t i, const value& v) override {
+    last_set = i;
+    if (i >= items.size()) items.resize(i + 1);
+    items[i] = v.get_int();
+    return true;
+  }
+};
+
+TEST(ValueFunctions, ObjectItemsGoThroughTheirObject) {
+  auto* object = new array_object;
+  value v = value::make_object(object), out, item(9), key(u"k");
+  int32_t n = 0;
+  ASSERT_EQ(api::value_elements_count(&v, &n), 0);
+  EXPECT_EQ(n, 2);
+  ASSERT_EQ(api::value_nth_element_value(&v, -1, &out), 0);
+  EXPECT_EQ(out.get_int(), 6);
+  ASSERT_EQ(api::value_nth_element_value_set(&v, 3, &item), 0);
+  EXPECT_EQ(object->items.size(), 4u);
+  // The object would grow to index + 1 items: past the bound it is not asked.
+  EXPECT_EQ(api::value_nth_element_value_set(&v, 20000000, &item), 1);
+  EXPECT_EQ(object->last_set, 3u);
+  EXPECT_EQ(api::value_set_value_to_key(&v, &key, &item), 2);  // it keeps no keyed items
+  EXPECT_TRUE(v.is_object());
+}
+
 TEST(ValueFunctions, InvokeCallsObjectsAndRefusesOthers) {
   auto* object = new probe_object;
   value fn = value::make_object(object);
