@@ -25,7 +25,7 @@ namespace mswin {
 
 // ---- Construction and destruction
 
-window::window(const html::window_params& params) {
+window::window(const html::window_params& params) : vks::xview(params) {
   window_type = params.type;
   // The view keeps its resolution unset until the window's monitor is asked.
   refresh_pixels_per_inch();
@@ -75,10 +75,11 @@ bool window::setup(const html::window_params& p) {
   main_window = p.main_window != 0;
   own_vm = p.own_vm == 1 ? 1 : 0;
   window_type = p.type;
+  // The machine follows: the owner's effective mode, else the parameters' flag.
   if (html::view* owner = parent_view())
-    debug_mode = owner->debug_mode;
+    set_debug_mode(owner->debug_mode);
   else
-    debug_mode = p.debug == 255 ? 255 : (p.debug & 0xFF);
+    set_debug_mode(p.debug == 255 ? 255 : (p.debug & 0xFF));
   if (p.layered) set_layered(true);
   update_media_variables();
   return setup_document(p);

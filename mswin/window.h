@@ -19,6 +19,7 @@
 #include "gool/geom.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
+#include "vks/bindings/xview.h"
 #include "mswin/ime_state.h"
 #include "pal/cursor.h"
 #include "pal/window/paint.h"
@@ -85,7 +86,7 @@ gool::geom::point_t<int> window_to_screen(pal::window_handle window, gool::geom:
 // window); null for a window of another thread or one that is not the engine's.
 html::element* element_of_window(pal::window_handle window);
 
-class window : public html::view {
+class window : public vks::xview {
  public:
   explicit window(const html::window_params& params);
   // Releases, in order: the host object, the root element, the window controls (detached first),

@@ -40,6 +40,7 @@ bool walk(html::view* v, html::element* e, uint32_t group, html::event& evt, boo
     }
     c = next;
   }
+  if (v && v->shows(e) && v->deliver_to_script(e, group, evt)) evt.set_handled();
   return evt.is_handled();
 }
 

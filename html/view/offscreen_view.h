@@ -2,31 +2,42 @@
 // tools that need no display. It has a client size and resolution of its own (the resolution
 // provider of its documents), counts as a visible window, draws through the graphics
 // application's surface over its bitmap, and reads a clock the caller may set by hand; it keeps
-// one pending animation-timer request that the caller fires.
+// one pending animation-timer request that the caller fires. The code is one template over the
+// view it extends: html::offscreen_view over html::view, and the script-enabled view's offscreen
+// form over that view.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gool/bitmap.h"
 #include "gool/geom.h"
+#include "gool/graphics.h"
 #include "html/view/view.h"
 #include "tool/handle.h"
 
 namespace gool {
 class application;
-class bitmap;
-class graphics;
 }  // namespace gool
 
 namespace html {
 
-class offscreen_view : public view {
+template <class Base>
+class offscreen_view_t : public Base {
  public:
   // A view of the client size at the resolution, drawing through the application (which may be
-  // null: then there is nothing to paint on).
-  offscreen_view(gool::application* app, gool::geom::point_t<int> client, gool::geom::point_t<int> ppi);
-  ~offscreen_view() override;
+  // null: then there is nothing to paint on); the further arguments go to the base view.
+  template <class... BaseArgs>
+  offscreen_view_t(gool::application* app, gool::geom::point_t<int> client, gool::geom::point_t<int> ppi,
+                   BaseArgs&&... base_args)
+      : Base(std::forward<BaseArgs>(base_args)...) {
+    this->graphics_app = app;
+    this->client_size = client;
+    this->set_pixels_per_inch(ppi);
+  }
+  ~offscreen_view_t() override;
 
   tool::chars type_name() const override { return tool::chars("html::offscreen_view"); }
 
@@ -37,7 +48,7 @@ class offscreen_view : public view {
   // there is no root or no surface for the client size (the animations and timers are served all
   // the same).
   bool paint(html::element* what = nullptr);
-  using view::paint;
+  using Base::paint;
   // The surface over the bitmap while a paint runs.
   gool::graphics* drawing_surface() override { return surface; }
   // What the last paint drew: a bitmap of the client size, or null before the first paint.
@@ -47,7 +58,7 @@ class offscreen_view : public view {
 
   // A new client size; the bitmap is made anew on the next paint.
   void set_client_size(gool::geom::point_t<int> size);
-  gool::geom::point_t<int> viewport_size() override { return client_size; }
+  gool::geom::point_t<int> viewport_size() override { return this->client_size; }
 
   // The window stand-in: present, visible and not minimised until a caller says otherwise.
   bool has_window = true;
@@ -116,7 +127,7 @@ class offscreen_view : public view {
   int hover_checks = 0;
   void recheck_mouse(bool force) override {
     ++hover_checks;
-    view::recheck_mouse(force);
+    Base::recheck_mouse(force);
   }
 
  private:
@@ -129,5 +140,8 @@ class offscreen_view : public view {
   bool manual_clock = false;
   uint32_t clock_ms = 0;
 };
+
+extern template class offscreen_view_t<view>;
+using offscreen_view = offscreen_view_t<view>;
 
 }  // namespace html

@@ -760,6 +760,23 @@ class view : public tool::resource,
   // ---- Extension points the style sheets use
   // Runs a script a sheet's @include names (the script view does); the plain view runs none.
   virtual bool include_script(html::document* d, tool::chars url, tool::chars type);
+
+  // ---- Script hooks: the script-enabled view overrides them; the plain view runs no script.
+  // A new document was attached, before its content is parsed and DOCUMENT_CREATED is sent.
+  virtual void on_document_attached(html::document* /*d*/) {}
+  // The document was parsed and laid out and its ready notices are queued; `collect` asks for a
+  // collection of the script heap afterwards.
+  virtual void on_document_loaded(html::document* /*d*/, bool /*collect*/) {}
+  // Whether the view's script machine grants one of the feature bits; a plain view grants none.
+  virtual bool is_feature_enabled(uint32_t /*mask*/) { return false; }
+  // After the behaviours of an element saw an event of the group: the script handlers' turn;
+  // true when one handled it.
+  virtual bool deliver_to_script(html::element* /*e*/, uint32_t /*group*/, html::event& /*evt*/) {
+    return false;
+  }
+  // Raised when the document leaves or the view closes: a running script pass stops.
+  bool stop_flag() const { return stop_scripts != 0; }
+  uint8_t stop_scripts = 0;
   // Answers a function that a style expression calls; the plain view knows none.
   virtual bool call_function(tool::wchars name, int argc, const tool::value* argv, tool::value& out);
   // Sends a behaviour event now: without target to the view's handlers, a bubbling one through
@@ -895,7 +912,7 @@ class view : public tool::resource,
   // Debug mode on: the view's own byte when not 255, else the process-wide option
   // (html/view/debug_mode.h).
   bool is_debug_mode() const;
-  void set_debug_mode(int32_t mode) { debug_mode = mode & 0xFF; }
+  virtual void set_debug_mode(int32_t mode) { debug_mode = mode & 0xFF; }
   html::view_diagnostics diagnostics;
   // The newest messages the view was given, at most `kept_messages`.
   static constexpr size_t kept_messages = 200;

@@ -29,6 +29,7 @@ void view::close() {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
     closed = true;  // from here post_closure refuses
   }
+  stop_scripts = 1;
 
   for (tool::handle<html::ctl> h = window_handlers; h; h = h->next) h->detached(this, root_element.ptr());
 

@@ -153,6 +153,9 @@ bool view::load_html_stream(html::istream& in) {
     d->state &= ~state_dir_rtl;
   }
   d->flags |= flag_view_root;
+  stop_scripts = 0;
+  on_document_attached(d);
+  if (root_element.ptr() != d.ptr()) return false;
 
   tool::string url(in.url);
   {
@@ -199,6 +202,7 @@ bool view::load_html_stream(html::istream& in) {
   d->load_state = 1;  // from now on style changes may start transitions
   if (client_size.x > 0 && client_size.y > 0) invalidate_rect({0, 0, client_size.x - 1, client_size.y - 1});
   if (ready_batch) end_deferred_changes();
+  if (root_element.ptr() == d.ptr() && !is_closing(this)) on_document_loaded(d, false);
   return true;
 }
 
@@ -212,6 +216,7 @@ bool view::unload_document(bool forced) {
   // The document leaves the view; the view's document is cleared only while it is still this one
   // (a handler may have loaded another meanwhile).
   auto leave = [&] {
+    stop_scripts = 1;
     d->unbind(this);
     if (d->is_document()) static_cast<html::document*>(d.ptr())->attach_view(nullptr);
     if (root_element.ptr() == d.ptr()) root_element = nullptr;

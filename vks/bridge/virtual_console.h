@@ -27,6 +27,12 @@ class virtual_console_stream : public stream {
   bool is_output() const override { return kind != input; }
   bool is_input() const override { return kind == input; }
   kind_t stream_kind() const { return kind; }
+  // Gives the stream its kind and the view it prints to (null: the process channel).
+  void bind(kind_t k, html::view* v) {
+    kind = k;
+    owner = v;
+  }
+  html::view* owner_view() const { return owner.ptr(); }
 
  private:
   kind_t kind;

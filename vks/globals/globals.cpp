@@ -108,7 +108,7 @@ class eval_scopes {
 
 value g_eval(VM* vm, value self, value) {
   need_args(vm, "eval", 1, 2);
-  if (!(vm->features & feature_eval)) vm->throw_error(err_not_available, "EVAL");
+  if (!vm->feature_allowed(feature_eval)) vm->throw_error(err_not_available, "EVAL");
   value src = arg_at(vm, 0), env = arg_at(vm, 1);
   protector_t hold(vm, src, self);
   eval_scopes scopes(vm, env);

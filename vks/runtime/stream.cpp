@@ -340,7 +340,7 @@ stream* VM::open_file_stream(const tool::wstring& path_or_url, const char* mode)
   if (path.view() == tool::wchars(u"null")) return new binary_o_stream(true);
   bool append = std::strchr(mode, 'a'), write = std::strchr(mode, 'w');
   bool binary = std::strchr(mode, 'b'), utf8 = std::strchr(mode, 'u');
-  if (!(features & feature_file_io)) return nullptr;
+  if (!feature_allowed(feature_file_io)) return nullptr;
   char how[3] = {append ? 'a' : (write ? 'w' : 'r'), binary ? 'b' : '\0', '\0'};
   tool::string narrow(path.view());
   FILE* f = std::fopen(narrow.c_str(), how);

@@ -349,6 +349,9 @@ class VM : public loader, public tool::resource_x<VM> {
   virtual tool::value unwrap_native_object(value /*v*/) { return tool::value(); }
   // A script object for an engine resource of a binding; null when none applies.
   virtual value wrap_engine_object(const tool::value& /*v*/) { return NULL_VALUE; }
+  // Whether code running now may use one of the feature bits: the machine's flags, unless a
+  // machine that knows where the running code came from narrows them.
+  virtual bool feature_allowed(uint32_t mask) { return (features & mask) != 0; }
 
   // ---- Streams
   stream* open_file_stream(const tool::wstring& path, const char* mode);

@@ -623,7 +623,7 @@ value st_open(VM* vm, value, value) {
   if (!is_string(p)) vm->throw_error(err_type_expected, p, "String");
   bool autocommit = arg_or(vm, 1, TRUE_VALUE) != FALSE_VALUE;
   bool writable = arg_or(vm, 2, TRUE_VALUE) != FALSE_VALUE;
-  if (!(vm->features & feature_file_io)) return NULL_VALUE;
+  if (!vm->feature_allowed(feature_file_io)) return NULL_VALUE;
   tool::wstring path = tool::url::url_to_path(tool::wchars(string_data(p), string_length(p)));
   tool::string utf8 = tool::to_utf8(path.view());
   dbDatabase* db = db_open(utf8.c_str(), writable, [vm](int, const char* message) {

@@ -58,7 +58,7 @@ value bytes_from(VM* vm, const byte_array& a) {
 }
 
 void need_file_access(VM* vm) {
-  if (!(vm->features & feature_file_io)) vm->throw_error(err_not_available, "FILE IO");
+  if (!vm->feature_allowed(feature_file_io)) vm->throw_error(err_not_available, "FILE IO");
 }
 
 // The method symbol's name; empty when absent or not a symbol.

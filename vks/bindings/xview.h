@@ -1,0 +1,146 @@
+// vks::xview: the script-enabled view. An html::view bound to a window machine: it chooses or
+// makes the machine, binds its console streams and loader to it while it is the machine's first
+// view, gives every document a namespace and runs its script elements, forwards the script
+// values its native structures hold at every collection, and hands the machine over when it
+// detaches.
+#pragma once
+
+#include <cstdint>
+
+#include "html/view/view.h"
+#include "html/view/window_params.h"
+#include "tool/array.h"
+#include "tool/handle.h"
+#include "tool/string.h"
+#include "vks/bindings/xvm.h"
+#include "vks/bridge/virtual_console.h"
+#include "vks/runtime/roots.h"
+#include "vks/runtime/vm.h"
+
+namespace html {
+class event;
+class request;
+}  // namespace html
+
+namespace vks {
+
+class stream;
+
+class xview : public html::view, public loader {
+ public:
+  explicit xview(const html::window_params& p);
+  ~xview() override;
+
+  tool::chars type_name() const override { return tool::chars("vks::xview"); }
+
+  // ---- Members
+  pinned_value view_object;   // the window's View object; its native pointer is this view
+  pinned_value event_object;  // the reusable Event object handlers read the current event through
+  pinned_value parameters;    // the window's creation parameters
+  tool::handle<xvm> vm;
+  int32_t console_owner = 255;  // 1 while this view's console streams are the machine's
+  // The native event being delivered to script handlers (saved and restored around each
+  // delivery), and the value the delivery uses.
+  html::event* delivering_event = nullptr;
+  pinned_value delivery_value;
+  tool::string default_base_url;
+  virtual_console_stream std_in{virtual_console_stream::input, nullptr};
+  virtual_console_stream std_out{virtual_console_stream::output, nullptr};
+  virtual_console_stream std_err{virtual_console_stream::error, nullptr};
+  // The script log handler: its function and the native output object that feeds it.
+  pinned_value log_handler;
+  tool::handle<tool::resource> log_output;
+  pinned_value return_value;  // the window's close result
+  // Elements whose script wrappers wait to be cut from them.
+  tool::array<tool::handle<html::element>> pending_releases;
+  int32_t pending_count = 0;
+  // The machine's collection count at the last forwarding pass.
+  uint32_t last_collection = 0xFFFFFFFFu;
+  tool::wstring home;
+  // Set to 1 once the scripts of the view's document ran.
+  int32_t ready_state = 0;
+
+  // ---- View operations
+  bool is_feature_enabled(uint32_t mask) override;
+  // The script side of closing: the base close, then the View object is cut from the view, the
+  // machine is handed to the next view and released.
+  void close() override;
+  void detach_script();
+  bool on_media_change() override;
+  void set_debug_mode(int32_t mode) override;
+
+  // ---- Loader face (the machine's loader while this view is its first view)
+  tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
+  stream* open_source(const tool::wstring& url, bool text) override;
+
+  // ---- Documents and their scripts
+  void on_document_attached(html::document* d) override;
+  void on_document_loaded(html::document* d, bool collect) override;
+  bool eval_in_document(html::document* d, tool::chars source_name, tool::wchars text);
+  bool include_script(html::document* d, tool::chars url, tool::chars type) override;
+  bool include_in_document(html::document* d, tool::chars url, tool::chars type);
+  tool::wstring home_url();
+  bool idle() override;
+  void load_script_element(html::document* d, html::element* script);
+  // Compiles and runs the stream (consumed) in the document's namespace; errors are reported.
+  void run_stream_in_document(stream* s, html::document* d, int start_line);
+  // The same as a function body; the value it returned (undefined on error).
+  value run_body_in_document(stream* s, html::document* d, int start_line);
+  // Calls the object's method of that name (looked up on it and its class chain) when it is a
+  // function; true when called, its result in `out`.
+  bool call_method0(html::document* d, value obj, value name, value* out);
+  bool call_method1(html::document* d, value obj, value name, value arg, value* out);
+  // The namespace of a document: an undefined word when it has none.
+  static value namespace_of(html::document* d);
+
+  // ---- Script objects of elements
+  bool element_script_object(tool::handle<html::element> e, tool::value& out) override;
+  void release_element_script_object(tool::handle<html::element> e) override;
+  // Cuts the wrappers of the pending elements from them; collects unless the view is closing.
+  void release_unloaded_elements();
+
+  // ---- Collection
+  // Forwards every script value the view's structures hold, once per collection.
+  void after_collection();
+
+  // ---- Posted script functions
+  // Queues a call of the function on the UI thread; with coalesce an equal queued call
+  // suppresses it.
+  void post_function(value fn, bool coalesce);
+  void deliver_posted_event(html::posted_event* evt) override;
+  // Installs the script log handler (undefined removes it).
+  virtual void set_log_handler(value fn);
+  // A call of a View method its table lacks: the window-level behaviours are offered it by name.
+  virtual bool script_call(html::element* e, tool::chars name, const tool::value* argv, int argc,
+                           tool::value& out);
+  // A debug statement's values to the script log handler when one accepts script output;
+  // false sends them to the standard output instead.
+  virtual bool log_to_handler(const value* /*values*/, int /*n*/, value /*label*/, bool /*template_flag*/) {
+    return false;
+  }
+  // Window events to the View object's observers (filled by the event delivery).
+  virtual bool fire_view_event(tool::wchars name, value arg);
+
+  // Every native call into script: the view becomes the machine's current view, the values are
+  // roots, a script error goes to the machine's report. The call's answer, undefined on error.
+  value call_script(value fn, value self, const value* args, int n, value ns);
+
+ private:
+  void bind_console(xview* v);
+  void unbind_machine();
+};
+
+// The view whose machine runs script now (the machine's fixed view) for a scope.
+class running_view_scope {
+ public:
+  running_view_scope(xvm* vm, xview* v) : vm(vm), saved(vm->fixed_view) { vm->fixed_view = v; }
+  ~running_view_scope() { vm->fixed_view = saved; }
+  running_view_scope(const running_view_scope&) = delete;
+  running_view_scope& operator=(const running_view_scope&) = delete;
+
+ private:
+  xvm* vm;
+  xview* saved;
+};
+
+}  // namespace vks

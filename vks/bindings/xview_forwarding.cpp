@@ -1,0 +1,113 @@
+// What a view holds for script across collections: the forwarding pass over every element the
+// view can reach (cache words and document namespaces), the script timers and the posted
+// functions; and the wrappers of unloaded elements cut from them.
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/view/event_classes.h"
+#include "html/view/popup.h"
+#include "vks/bindings/script_post.h"
+#include "vks/bindings/xview.h"
+#include "vks/runtime/layouts.h"
+
+namespace vks {
+
+namespace {
+
+// Timers whose identifier is a script function.
+constexpr uint32_t script_timer_kind = 4;
+
+void forward_word(xvm* vm, uint64_t& w) {
+  if (w && vm->owns_word(w)) w = gc_copy_value(vm, w);
+}
+
+}  // namespace
+
+void xview::after_collection() {
+  if (!vm) return;
+  xvm* machine = vm.ptr();
+  if (machine->collection_count() == last_collection) return;
+  last_collection = machine->collection_count();
+
+  html::element_list starts;
+  auto add = [&](html::element* e) {
+    if (e) starts.push(tool::handle<html::element>(e));
+  };
+  add(root_element);
+  add(hover_element);
+  add(focus_element);
+  add(capture_element);
+  add(input_root.ptr());
+  add(tooltip_owner.ptr());
+  add(scroll_capture.ptr());
+  add(gesture_target.ptr());
+  add(pending_restyle_root.ptr());
+  {
+    std::lock_guard<std::recursive_mutex> lock(popup_lock);
+    for (size_t i = child_popups.size(); i-- > 0;) {
+      html::popup* p = child_popups[i].ptr();
+      if (!p) continue;
+      add(p->root());
+      add(p->anchor());
+      add(p->return_focus());
+    }
+  }
+  for (auto& d : deferred_elements) add(d.ptr());
+  for (auto& d : deferred_changes) add(d.element.ptr());
+  for (auto& a : airborne) add(a.element.ptr());
+  for (auto& t : timers) add(t.element.ptr());
+  for (auto& e : pending_releases) add(e.ptr());
+  {
+    std::lock_guard<std::recursive_mutex> lock(view_lock);
+    for (auto& evt : posted_events) {
+      add(evt->target.ptr());
+      add(evt->source());
+    }
+  }
+
+  html::element::find_in_subtrees(starts, [machine](html::node* n) {
+    forward_word(machine, n->script_object);
+    if (n->is_element() && static_cast<html::element*>(n)->is_document())
+      forward_word(machine, static_cast<html::document*>(n)->script_namespace);
+    return false;
+  });
+
+  for (auto& t : timers)
+    if (t.kind == script_timer_kind) forward_word(machine, t.user_id);
+
+  std::lock_guard<std::recursive_mutex> lock(view_lock);
+  for (auto& evt : posted_events)
+    if (auto* sp = dynamic_cast<script_post*>(evt.ptr())) forward_word(machine, sp->fn);
+}
+
+bool xview::element_script_object(tool::handle<html::element> e, tool::value& out) {
+  if (!vm || !e) return false;
+  value obj = vm->wrap_element(e);
+  out = vm->unwrap_native_object(obj);
+  return !out.is_undefined();
+}
+
+void xview::release_element_script_object(tool::handle<html::element> e) {
+  if (!e) return;
+  pending_releases.push(e);
+  ++pending_count;
+}
+
+void xview::release_unloaded_elements() {
+  if (pending_releases.size() == 0) return;
+  tool::array<tool::handle<html::element>> list;
+  std::swap(list, pending_releases);
+  pending_count = 0;
+  if (vm)
+    for (auto& e : list) {
+      value obj = vm->cached_element_object(e);
+      if (obj) {
+        native_pointer(obj) = 0;
+        e->script_object = 0;
+        e->release();  // the wrapper's reference
+      }
+    }
+  list.clear();
+  if (vm && !closed && !close_started) vm->collect_garbage();
+}
+
+}  // namespace vks

@@ -1,0 +1,136 @@
+// vks::xvm: the window machine. A script machine that knows the views using it, holds the
+// records of the document and view classes, wraps nodes in script objects (one per node and
+// machine), forwards what its views hold at every collection, releases collected wrappers after
+// the collection, and narrows the feature flags while code of a remote page runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tool/handle.h"
+#include "tool/string.h"
+#include "vks/runtime/dispatch.h"
+#include "vks/runtime/vm.h"
+
+namespace html {
+class document;
+class element;
+class node;
+}  // namespace html
+
+namespace vks {
+
+class xview;
+
+// Runs before the general machine is built: every machine needs the compiler factory.
+struct machine_prelude {
+  machine_prelude();
+};
+
+class xvm : private machine_prelude, public VM {
+ public:
+  xvm();
+  ~xvm() override;
+
+  // The machine type query: views tell a window machine from a plain one by it.
+  static const void* machine_tag();
+  const void* type_tag() const override { return machine_tag(); }
+  bool has_type_tag(const void* tag) const { return tag == type_tag(); }
+  // The thread's current machine when it is a window machine, else null.
+  static xvm* current();
+
+  // The views using the machine, in construction order; not counted.
+  std::vector<xview*> views;
+  // The view whose console streams and loader the machine uses; null when none.
+  xview* first_view = nullptr;
+  // Set around every run of script by a view: the view the running script belongs to.
+  xview* fixed_view = nullptr;
+  // The debug flag: code compiled while it is set carries line markers.
+  bool debug = false;
+
+  // Class records, null until registered.
+  dispatch* view_class = nullptr;
+  dispatch* element_class = nullptr;
+  dispatch* node_class = nullptr;
+  dispatch* event_class = nullptr;
+  dispatch* engine_class = nullptr;
+  dispatch* request_class = nullptr;
+  dispatch* graphics_class = nullptr;
+  dispatch* path_class = nullptr;
+  dispatch* text_class = nullptr;
+  dispatch* image_class = nullptr;
+  dispatch* richtext_transaction_class = nullptr;
+  dispatch* selection_class = nullptr;
+  dispatch* tokenizer_class = nullptr;
+  dispatch* audio_class = nullptr;
+  dispatch* attributes_class = nullptr;
+  dispatch* styles_class = nullptr;
+  dispatch* states_class = nullptr;
+  // The script classes of query result arrays.
+  value element_list_class = 0;
+  value node_list_class = 0;
+  // The two values the machine holds for the bindings; forwarded first by the root hook.
+  value held[2] = {UNDEFINED_VALUE, UNDEFINED_VALUE};
+
+  // ---- Machine operations
+  void forward_roots() override;
+  void after_collection() override;
+  bool has_debug_output() override;
+  bool debug_log(const value* values, int n, const char* label, int position, bool flag) override;
+  int pixels_per_inch() override;
+  tool::wstring locale_name() override;
+  tool::value unwrap_native_object(value v) override;
+  value wrap_engine_object(const tool::value& v) override;
+  // Only EVAL while any running code's namespace chain reaches an "http" or "https" document.
+  bool feature_allowed(uint32_t mask) override;
+  // Whether running code belongs to a remote page (its namespace chain reaches one).
+  bool running_remote_code();
+
+  // Closures from other threads to the owner thread's dispatcher are the machine's post_call
+  // (without waiting) and run_sync (at once on the owner thread, else waiting).
+
+  // Before the last reference goes: the thread's dispatcher is pumped and its finished
+  // entities closed; the last window machine of the thread also ends the dispatcher.
+  void before_delete() override;
+  // Closures for the first view's UI thread. post_to_view: false without a view, else queued
+  // (true). run_on_view: at once on the machine's thread (the closure's answer); else claimed
+  // by the UI thread when it starts, abandoned by a caller out of time (then it never runs);
+  // the closure's answer, false when it did not run.
+  bool post_to_view(std::function<bool()> fn);
+  bool run_on_view(std::function<bool()> fn);
+  // The fixed view, else the view of the current document; null when neither.
+  xview* current_view();
+  // The document whose namespace the innermost scope runs in; null when none.
+  html::document* current_document();
+
+  // ---- Node wrappers
+  value wrap_node(html::node* n);
+  value wrap_element(html::element* e);
+  // The cached object of the node when it is one of this machine's live wrappers of it; a
+  // stale word of this machine is cleared, a word of another machine is left alone.
+  value cached_element_object(html::node* n);
+  // Error 6 naming the class when the value is not of it; null for a dead wrapper.
+  html::node* unwrap_node(value v);
+  html::element* unwrap_element(value v);
+  // The element of an Element object; null for anything else.
+  html::element* element_of(value v);
+  bool is_node_object(value v) const;
+  bool is_element_object(value v) const;
+  // Whether a value word designates an object in this machine's heap (either space).
+  bool owns_word(uint64_t w) const;
+
+  // Node releases the finalisers queued during a collection; run after it.
+  std::vector<tool::handle<html::node>> queued_releases;
+  void run_queued_releases();
+
+ private:
+  friend void node_finalize(VM* vm, value v);
+  bool releasing = false;
+};
+
+// The script namespace of the element's document, else of the documents that host it (frames),
+// outwards; null when none has one.
+value element_namespace(xvm* vm, html::element* e);
+
+}  // namespace vks
