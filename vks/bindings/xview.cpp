@@ -145,6 +145,11 @@ bool xview::is_feature_enabled(uint32_t mask) { return vm && vm->feature_allowed
 
 bool xview::on_media_change() { return html::view::on_media_change(); }
 
+void xview::on_size(gool::geom::point_t<int> size) {
+  html::view::on_size(size);
+  fire_view_event(u"size", 0);
+}
+
 void xview::set_debug_mode(int32_t mode) {
   html::view::set_debug_mode(mode);
   if (!vm) return;
@@ -183,25 +188,27 @@ void xview::post_function(value fn, bool coalesce) {
   if (coalesce) {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
     for (auto& queued : posted_events)
-      if (auto* sp = dynamic_cast<script_post*>(queued.ptr()); sp && sp->fn == fn) return;
+      if (script_post* sp = script_post_of(queued); sp && sp->fn == fn) return;
   }
-  tool::handle<html::posted_event> evt(new script_post(fn));
+  tool::handle<html::posted_event> evt(new html::posted_event(nullptr, nullptr, 0, 0));
+  evt->coalesce_key = new script_post(fn);
   post_event(evt, false);
 }
 
 void xview::deliver_posted_event(html::posted_event* evt) {
-  auto* sp = dynamic_cast<script_post*>(evt);
+  script_post* sp = script_post_of(evt);
   if (!sp) {
     html::view::deliver_posted_event(evt);
     return;
   }
   if (!vm) return;
   tool::handle<html::posted_event> hold(evt);
+  tool::handle<tool::resource> hold_post(sp);
   value fn = sp->fn;
   sp->fn = UNDEFINED_VALUE;  // the queue no longer keeps it
   html::document* d = current_document();
-  value ns = d ? namespace_of(d) : vm->global_namespace();
-  if (!is_namespace(ns)) ns = vm->global_namespace();
+  value ns = d ? namespace_of(d) : NULL_VALUE;
+  if (!is_namespace(ns) || !vm->owns_word(ns)) ns = vm->global_namespace();
   call_script(fn, ns, nullptr, 0, ns);
 }
 

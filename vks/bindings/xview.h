@@ -67,6 +67,8 @@ class xview : public html::view, public loader {
   void close() override;
   void detach_script();
   bool on_media_change() override;
+  // The base sizing, then the window event "size" to the View object's observers.
+  void on_size(gool::geom::point_t<int> size) override;
   void set_debug_mode(int32_t mode) override;
 
   // ---- Loader face (the machine's loader while this view is its first view)

@@ -76,7 +76,7 @@ void xview::after_collection() {
 
   std::lock_guard<std::recursive_mutex> lock(view_lock);
   for (auto& evt : posted_events)
-    if (auto* sp = dynamic_cast<script_post*>(evt.ptr())) forward_word(machine, sp->fn);
+    if (script_post* sp = script_post_of(evt)) forward_word(machine, sp->fn);
 }
 
 bool xview::element_script_object(tool::handle<html::element> e, tool::value& out) {

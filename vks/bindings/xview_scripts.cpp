@@ -107,7 +107,7 @@ void xview::on_document_attached(html::document* d) {
       if (request_data(rq.ptr(), true, d) && rq->is_done() && !rq->data.is_empty())
         run_stream_in_document(utf8_stream(rq->data, tool::wstring(u"velkin:debug-peer.vks")), d, 1);
       else
-        html::debug_printf(3, 1, "velkin:debug-peer.vks\n");
+        html::debug_printf(0, 1, "velkin:debug-peer.vks\n");
     }
   }
   if (root) {
@@ -160,7 +160,7 @@ void xview::load_script_element(html::document* d, html::element* script) {
     if (!used) return;
   }
   if (!src.is_empty()) {
-    tool::string doc_url = d->url_.to_string();
+    tool::string doc_url = d->url_.source;
     tool::string url = html::combine_url(doc_url.view(), src.view());
     tool::handle<html::request> rq(new html::request(url.view(), html::DATA_SCRIPT));
     rq->destination = d;
@@ -169,14 +169,14 @@ void xview::load_script_element(html::document* d, html::element* script) {
     if (answered && rq->succeeded)
       run_stream_in_document(utf8_stream(rq->data, tool::wstring(url.view())), d, 1);
     else if (vm && vm->std_err)
-      vm->std_err->printf(u"Warning: cannot load %S\n", tool::wstring(url.view()).c_str());
+      vm->std_err->printf(u"Warning: cannot load %s\n", tool::wstring(url.view()).c_str());
   }
   tool::wstring text = script->text();
   if (!text.is_empty()) {
     int32_t line = script->line_number();
     if (line == int32_t(0x80000000)) line = 0;
     auto* s = new string_stream_sd(text.c_str(), text.length());
-    s->set_name(tool::wstring(d->url_.to_string().view()).c_str());
+    s->set_name(tool::wstring(d->url_.source.view()).c_str());
     run_stream_in_document(s, d, line);
   }
 }
