@@ -282,7 +282,6 @@ gc_stats VM::collect_garbage() {
                  uint64_t(current->free - current->begin)};
   finalize_space(from);
   release_buffers(from);
-  after_collection();
   if (stress) {
     std::memset(from->begin, from_space_pattern, from->size());
     if (!verify_heap()) {
@@ -291,6 +290,10 @@ gc_stats VM::collect_garbage() {
     }
   }
   VKS_POISON(from->begin, from->size());
+  // The machine's own step runs once the collection is over: it may run engine code that
+  // allocates, and so collects again.
+  collecting = false;
+  after_collection();
   return stats;
 }
 

@@ -324,6 +324,7 @@ class VM : public loader, public tool::resource_x<VM> {
   tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
   stream* open_source(const tool::wstring& url, bool text) override;
   virtual void forward_roots() {}
+  // Runs after every collection, once it is over (outside it: allocating here may collect).
   virtual void after_collection() {}
   virtual bool has_debug_output() { return false; }
   virtual bool debug_log(const value* /*values*/, int /*n*/, const char* /*label*/,

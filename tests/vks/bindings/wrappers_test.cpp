@@ -1,6 +1,7 @@
 // Node and element wrappers: one object per node and machine, its identity across collections,
 // a detached tree kept by script, the type tests, printing, and two machines sharing nodes.
 #include "html/dom/element.h"
+#include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/runtime/errors.h"
@@ -50,6 +51,168 @@ TEST(Wrappers, DetachedElementKeptOnlyByScriptSurvives) {
   v->vm->collect_garbage();
   EXPECT_TRUE(span.ptr()) << "the wrapper holds the detached tree";
   EXPECT_EQ(run(v, "stdout.println(keptDiv.tagNote, keptSpan.tagNote, keptDiv[0] === keptSpan);"), "out: div span true\n");
+  v->close();
+}
+
+}  // namespace
+}  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+TEST(Wrappers, TypeTestsAndPrinting) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  tool::handle<xvm> vm = v->vm;
+  html::document* d = v->current_document();
+  html::element* div = d->element_by_id(u"a");
+  html::node* text = div->child(0);
+  ASSERT_FALSE(text->is_element());
+
+  pinned_value element(vm, vm->wrap_node(div));
+  pinned_value node(vm, vm->wrap_node(text));
+  EXPECT_TRUE(vm->is_element_object(element.get())) << "wrap_node on an element gives an Element";
+  EXPECT_TRUE(vm->is_node_object(node.get()));
+  EXPECT_EQ(vm->unwrap_node(node.get()), text);
+  EXPECT_EQ(vm->unwrap_element(element.get()), div);
+  EXPECT_EQ(vm->element_of(node.get()), nullptr);
+
+  // Wrong values raise error 6 naming the class asked for.
+  struct row {
+    value v;
+    bool element;
+    const char* message;
+  } rows[] = {
+      {int_value(3), false, "expected instance of Node"},
+      {node.get(), true, "expected instance of Element"},
+      {vm->global_namespace(), true, "expected instance of Element"},
+  };
+  for (const row& r : rows) {
+    try {
+      if (r.element)
+        vm->unwrap_element(r.v);
+      else
+        vm->unwrap_node(r.v);
+      ADD_FAILURE() << r.message;
+    } catch (const script_exception& e) {
+      EXPECT_EQ(e.code, err_type_expected);
+      EXPECT_NE(tool::string(tool::wchars(vm->error_message().data(), vm->error_message().size())).view().index_of(tool::chars(r.message)), -1)
+          << tool::string(tool::wchars(vm->error_message().data(), vm->error_message().size())).c_str();
+    }
+  }
+  // An Element object whose payload is a text node: unwrap_element refuses, element_of is null.
+  value odd = vm->new_native_object(vm->element_class);
+  native_pointer(odd) = reinterpret_cast<value>(text);
+  pinned_value odd_pin(vm, odd);
+  EXPECT_EQ(vm->element_of(odd), nullptr);
+  EXPECT_THROW(vm->unwrap_element(odd), script_exception);
+  native_pointer(odd_pin.get()) = 0;  // no reference was taken for it
+
+  EXPECT_EQ(run(v, "stdout.println($(div#a), $(p#p), self);"), "out: <div#a.b c> <p#p> <html>\n");
+  string_stream out;
+  print_value(vm, node.get(), &out, 0);
+  out.put_str("|");
+  print_value(vm, node.get(), &out, 1);
+  out.put_str("|");
+  print_value(vm, element.get(), &out, 1);
+  EXPECT_EQ(tool::string(out.to_string().view()), tool::string("\"one\"|Node(\"one\")|Element(<div#a.b c>)"));
+  v->close();
+}
+
+TEST(Wrappers, DeadWrappersPrintAsGone) {
+  auto v = make_view(1);
+  tool::handle<xvm> vm = v->vm;
+  pinned_value dead_element(vm, vm->new_native_object(vm->element_class));
+  pinned_value dead_node(vm, vm->new_native_object(vm->node_class));
+  string_stream out;
+  print_value(vm, dead_element.get(), &out, 0);
+  out.put_str("|");
+  print_value(vm, dead_element.get(), &out, 1);
+  out.put_str("|");
+  print_value(vm, dead_node.get(), &out, 0);
+  EXPECT_EQ(tool::string(out.to_string().view()), tool::string("{deleted}|Element(deleted)|unknown"));
+  EXPECT_EQ(vm->unwrap_element(dead_element.get()), nullptr);
+  v->close();
+}
+
+// An element whose destruction records whether a collection was running.
+class probe_element : public html::element {
+ public:
+  probe_element(VM* vm, bool* collecting, bool* destroyed)
+      : html::element(html::tag::id_of("div")), vm(vm), collecting(collecting), destroyed(destroyed) {}
+  ~probe_element() override {
+    *collecting = vm->is_collecting();
+    *destroyed = true;
+  }
+  VM* vm;
+  bool* collecting;
+  bool* destroyed;
+};
+
+TEST(Wrappers, CollectedWrapperReleasesItsNodeAfterTheCollection) {
+  auto v = make_view(1);
+  tool::handle<xvm> vm = v->vm;
+  bool collecting = true, destroyed = false;
+  {
+    tool::handle<html::element> e(new probe_element(vm, &collecting, &destroyed));
+    vm->wrap_element(e);  // no script holds the object
+    EXPECT_NE(e->script_object, 0u);
+  }
+  EXPECT_FALSE(destroyed) << "the wrapper holds the element";
+  vm->collect_garbage();
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(collecting) << "the release ran after the collection, not inside it";
+  v->close();
+}
+
+TEST(Wrappers, TwoMachinesSharingANodeStaySound) {
+  auto a = make_view(1);
+  auto b = make_view(1);
+  ASSERT_NE(a->vm, b->vm);
+  ASSERT_TRUE(load_page(a, page));
+  tool::handle<html::element> div = a->current_document()->element_by_id(u"a");
+  pinned_value in_a(a->vm, a->vm->wrap_element(div));
+  // The other machine gets an uncached wrapper of its own and leaves a's cache alone.
+  pinned_value in_b(b->vm, b->vm->wrap_element(div));
+  EXPECT_NE(in_a.get(), in_b.get());
+  EXPECT_EQ(div->script_object, in_a.get());
+  EXPECT_EQ(b->vm->cached_element_object(div), 0u);
+  EXPECT_EQ(div->script_object, in_a.get()) << "a foreign word is not cleared";
+  EXPECT_EQ(b->vm->unwrap_element(in_b.get()), div.ptr());
+  for (int i = 0; i < 3; ++i) {
+    b->vm->collect_garbage();
+    a->vm->collect_garbage();
+  }
+  EXPECT_EQ(div->script_object, in_a.get());
+  EXPECT_EQ(a->vm->wrap_element(div), in_a.get());
+  // b's wrapper dies; its finaliser leaves a's cache word alone.
+  in_b.unpin();
+  b->vm->collect_garbage();
+  EXPECT_EQ(div->script_object, in_a.get());
+  EXPECT_EQ(a->vm->wrap_element(div), in_a.get());
+  // a's machine goes away: its wrappers are finalised and the cache is cleared.
+  in_a.unpin();
+  a->close();
+  b->close();
+  EXPECT_EQ(div->script_object, 0u);
+}
+
+TEST(Wrappers, HandlerFlagsFollowTheStoredValue) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  html::element* div = v->current_document()->element_by_id(u"a");
+  struct row {
+    const char* name;
+    uint32_t bit;
+  } rows[] = {{"onSize", 0x8000},          {"onVisibilityChanged", 0x10000}, {"paintBackground", 0x2000000},
+              {"paintContent", 0x4000000}, {"paintForeground", 0x8000000},   {"paintOutline", 0x10000000},
+              {"isPointInside", 0x20000000}};
+  for (const row& r : rows) {
+    run(v, std::string("$(div#a).") + r.name + " = function() {};");
+    EXPECT_TRUE(div->flags & r.bit) << r.name;
+    run(v, std::string("$(div#a).") + r.name + " = 1;");
+    EXPECT_FALSE(div->flags & r.bit) << r.name;
+  }
   v->close();
 }
 
