@@ -20,14 +20,15 @@
 
 namespace vks::testing {
 
-// An offscreen script view whose router serves the `files` table (URL to bytes); every other URL
-// fails with status 404.
+// An offscreen script view whose router serves the `files` table (URL to bytes), then local
+// files through the view's own router; every other URL fails with status 404.
 class test_view : public offscreen_xview {
  public:
   explicit test_view(const html::window_params& p) : offscreen_xview(nullptr, {200, 100}, {96, 96}, p) {}
   bool load_data(html::request* rq) override {
     auto it = files.find(rq->url.c_str());
     if (it == files.end()) {
+      if (std::strncmp(rq->url.c_str(), "file:", 5) == 0) return offscreen_xview::load_data(rq);
       rq->done(404);
       return true;
     }
