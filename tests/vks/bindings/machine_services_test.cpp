@@ -1,0 +1,118 @@
+// The window machine's services: debug statements to the standard output, engine values of
+// wrappers both ways, the current view and document, and closures for the view's thread.
+#include <atomic>
+#include <thread>
+
+#include "tests/vks/bindings/bindings_fixture.h"
+#include "vks/runtime/layouts.h"
+
+namespace vks::testing {
+namespace {
+
+TEST(MachineServices, DebugStatementWritesLabelAndValues) {
+  auto v = make_view(1, nullptr, 1);
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
+  // The label, ": ", then each value after a space: the compiler's source texts ("1:", " 2:")
+  // plainly, the values in source form.
+  EXPECT_EQ(run(v, "debug \"x\": 1, \"two\";"), "out: x:  1: 1  \"two\": \"two\"\n");
+  EXPECT_EQ(run(v, "debug: [1, 2];"), "out:  [1, 2]: [1,2]\n");
+  v->close();
+}
+
+TEST(MachineServices, ElementToEngineValueAndBack) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, "<html><body><p id=p>x</p></body></html>"));
+  tool::handle<xvm> vm = v->vm;
+  html::element* p = v->current_document()->element_by_id(u"p");
+  pinned_value obj(vm, vm->wrap_element(p));
+  tool::value engine = vm->unwrap_native_object(obj.get());
+  EXPECT_TRUE(engine.is_resource());
+  EXPECT_EQ(engine.units(), 5u);
+  EXPECT_EQ(vm->wrap_engine_object(engine), obj.get());
+  pinned_value text(vm, vm->wrap_node(p->child(0)));
+  tool::value text_engine = vm->unwrap_native_object(text.get());
+  EXPECT_EQ(text_engine.units(), 6u);
+  EXPECT_EQ(vm->wrap_engine_object(text_engine), text.get());
+  EXPECT_TRUE(vm->unwrap_native_object(int_value(1)).is_undefined());
+  EXPECT_EQ(vm->wrap_engine_object(tool::value(3)), NULL_VALUE);
+  v->close();
+}
+
+TEST(MachineServices, CurrentViewAndDocumentFollowTheRunningScript) {
+  auto a = make_view(1);
+  auto b = make_view(255, a);
+  ASSERT_TRUE(load_page(a, "<html><body></body></html>", "file:///a.htm"));
+  ASSERT_TRUE(load_page(b, "<html><body></body></html>", "file:///b.htm"));
+  tool::handle<xvm> vm = a->vm;
+  EXPECT_EQ(vm->current_view(), nullptr);
+  EXPECT_EQ(vm->current_document(), nullptr);
+  {
+    auto_scope scope(vm, xview::namespace_of(b->current_document()));
+    EXPECT_EQ(vm->current_document(), b->current_document());
+    EXPECT_EQ(vm->current_view(), b.ptr());
+  }
+  {
+    running_view_scope running(vm, a);
+    EXPECT_EQ(vm->current_view(), a.ptr());
+  }
+  b->close();
+  a->close();
+}
+
+TEST(MachineServices, PostWithoutViewsAnswersFalse) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
+  tool::handle<xvm> vm = v->vm;
+  value ns = xview::namespace_of(v->current_document());
+  pinned_value keep_ns(vm, ns);
+  v->close();
+  // The machine lives on without views; a script run in it posts to nobody.
+  auto_scope scope(vm, keep_ns.get());
+  EXPECT_FALSE(vm->post_to_view([] { return true; }));
+}
+
+TEST(MachineServices, RunOnViewFromAnotherThread) {
+  auto v = make_view(1);
+  tool::handle<xvm> vm = v->vm;
+  EXPECT_TRUE(vm->run_on_view([] { return true; })) << "on the machine's thread: at once";
+  EXPECT_FALSE(vm->run_on_view([] { return false; }));
+
+  // Claimed: the UI thread runs it while the caller waits; the answer is the closure's.
+  std::atomic<int> state{0};
+  bool answer = false;
+  std::thread caller([&] {
+    answer = vm->run_on_view([&] {
+      state = 1;
+      return true;
+    });
+    state = 2;
+  });
+  for (int i = 0; i < 5000 && state != 2; ++i) {
+    v->run_idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  caller.join();
+  EXPECT_EQ(state, 2);
+  EXPECT_TRUE(answer);
+
+  // Abandoned: the caller runs out of time before the UI thread looks; the closure never runs.
+  uint32_t saved = html::view::ui_call_limit_ms;
+  html::view::ui_call_limit_ms = 20;
+  std::atomic<bool> ran{false};
+  bool late_answer = true;
+  std::thread impatient([&] {
+    late_answer = vm->run_on_view([&] {
+      ran = true;
+      return true;
+    });
+  });
+  impatient.join();
+  html::view::ui_call_limit_ms = saved;
+  v->run_idle();
+  EXPECT_FALSE(late_answer);
+  EXPECT_FALSE(ran) << "an abandoned closure does not run later";
+  v->close();
+}
+
+}  // namespace
+}  // namespace vks::testing
