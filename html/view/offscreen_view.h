@@ -142,6 +142,12 @@ class offscreen_view_t : public Base {
 };
 
 extern template class offscreen_view_t<view>;
-using offscreen_view = offscreen_view_t<view>;
+
+// The offscreen form of the plain view.
+class offscreen_view : public offscreen_view_t<view> {
+ public:
+  offscreen_view(gool::application* app, gool::geom::point_t<int> client, gool::geom::point_t<int> ppi)
+      : offscreen_view_t<view>(app, client, ppi) {}
+};
 
 }  // namespace html

@@ -165,7 +165,10 @@ void xview::load_script_element(html::document* d, html::element* script) {
     tool::handle<html::request> rq(new html::request(url.view(), html::DATA_SCRIPT));
     rq->destination = d;
     rq->target_view = this;
-    bool answered = request_data(rq.ptr(), true, d) && rq->is_done();
+    // A network page's script elements load no local file.
+    bool remote = d->url_.scheme == "http" || d->url_.scheme == "https";
+    bool local = url.length() >= 5 && tool::string(tool::chars(url.c_str(), 5)) == tool::string("file:");
+    bool answered = !(remote && local) && request_data(rq.ptr(), true, d) && rq->is_done();
     if (answered && rq->succeeded)
       run_stream_in_document(utf8_stream(rq->data, tool::wstring(url.view())), d, 1);
     else if (vm && vm->std_err)

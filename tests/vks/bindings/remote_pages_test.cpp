@@ -42,6 +42,24 @@ TEST(RemotePages, NetworkPagesCannotOpenFiles) {
   }
 }
 
+TEST(RemotePages, NetworkPagesReachNoLocalFileThroughTheRouter) {
+  const page_case rows[] = {
+      {"http://127.0.0.1/page.htm", "out: include failed\nerr: Warning: cannot load file:///app/lib.vks\n"},
+      {"file:///app/page.htm", "out: included\nout: lib runs\n"},
+  };
+  for (const page_case& r : rows) {
+    auto v = make_view(1);
+    v->files["file:///app/inc.vks"] = "stdout.println(\"included\");";
+    v->files["file:///app/lib.vks"] = "stdout.println(\"lib runs\");";
+    ASSERT_TRUE(load_page(v, "<html><body><script type='text/vkscript'>"
+                             "try { include \"file:///app/inc.vks\"; } catch (e) { stdout.println(\"include failed\"); }"
+                             "</script><script type='text/vkscript' src='file:///app/lib.vks'></script></body></html>",
+                          r.url));
+    EXPECT_EQ(script_output(v), r.expected) << r.url;
+    v->close();
+  }
+}
+
 // A document shown in a frame of the host document: its parent is the frame element.
 tool::handle<html::document> attach_frame(test_view* v, const char* url) {
   html::document* host = v->current_document();
