@@ -218,3 +218,21 @@ TEST(Wrappers, HandlerFlagsFollowTheStoredValue) {
 
 }  // namespace
 }  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+TEST(Wrappers, QueryResultsAndClassNames) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  EXPECT_EQ(run(v, "var list = $$(p); stdout.println(list.length, list[0], list instanceof ElementList);"
+                   "stdout.println(Behavior === Element, $$() === null, $() === undefined);"
+                   "stdout.println($(div#a) instanceof Element, $(div#a) instanceof Node);"),
+            "out: 1 <p#p> true\nout: true true true\nout: true true\n");
+  // Interpolated values are escaped for CSS: the text of the value is matched literally.
+  EXPECT_EQ(run(v, "var id = \"a\"; stdout.println($(div#{id}) === $(div#a));"), "out: true\n");
+  v->close();
+}
+
+}  // namespace
+}  // namespace vks::testing
