@@ -157,6 +157,15 @@ void xview::set_debug_mode(int32_t mode) {
   if (compiler* c = vm->compiler_state()) c->set_debug_mode(vm->debug);
 }
 
+bool xview::set_window_option(uint32_t option, uint32_t value) {
+  if (!vm) return false;
+  switch (option) {
+    case 8: vm->features = value; return true;
+    case 10: set_debug_mode(int32_t(value & 0xFF)); return true;
+    default: return false;
+  }
+}
+
 // ---- Loader face
 
 tool::wstring xview::resolve_url(const tool::wstring& base, const tool::wstring& relative) {

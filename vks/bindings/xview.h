@@ -70,6 +70,9 @@ class xview : public html::view, public loader {
   // The base sizing, then the window event "size" to the View object's observers.
   void on_size(gool::geom::point_t<int> size) override;
   void set_debug_mode(int32_t mode) override;
+  // An engine option set for this window: 8 the script feature flags of its machine, 10 its
+  // debug mode. False for any other option or without a machine.
+  bool set_window_option(uint32_t option, uint32_t value);
 
   // ---- Loader face (the machine's loader while this view is its first view)
   tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
@@ -78,6 +81,8 @@ class xview : public html::view, public loader {
   // ---- Documents and their scripts
   void on_document_attached(html::document* d) override;
   void on_document_loaded(html::document* d, bool collect) override;
+  // The base unload; a document that left loses its namespace.
+  bool unload_document(bool forced) override;
   bool eval_in_document(html::document* d, tool::chars source_name, tool::wchars text);
   bool include_script(html::document* d, tool::chars url, tool::chars type) override;
   bool include_in_document(html::document* d, tool::chars url, tool::chars type);

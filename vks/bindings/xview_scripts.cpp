@@ -130,7 +130,8 @@ void xview::on_document_loaded(html::document* d, bool collect) {
   html::select_all(this, scripts, d, tool::wchars(script_selector));
   for (tool::handle<html::element>& e : scripts) {
     load_script_element(d, e);
-    if (stop_flag()) return;
+    // A script that closed the view or loaded another document ends this document's pass.
+    if (stop_flag() || root_element.ptr() != d) return;
   }
   ready_state = 1;
   value result = UNDEFINED_VALUE;
@@ -218,6 +219,15 @@ value xview::run_body_in_document(stream* s, html::document* d, int start_line) 
     if (e.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
   }
   return UNDEFINED_VALUE;
+}
+
+bool xview::unload_document(bool forced) {
+  tool::handle<html::element> leaving = root_element;
+  bool done = html::view::unload_document(forced);
+  // A document that left keeps no namespace word: nothing forwards it any more.
+  if (leaving && leaving != root_element && leaving->is_document())
+    static_cast<html::document*>(leaving.ptr())->script_namespace = 0;
+  return done;
 }
 
 bool xview::eval_in_document(html::document* d, tool::chars source_name, tool::wchars text) {
