@@ -257,6 +257,7 @@ bool element_set_prop(VM* vm, value obj, value key, value val) {
   xvm* x = machine(vm);
   html::element* e = x->element_of(obj);
   tool::handle<html::element> hold(e);
+  protector_t roots(vm, obj, val);  // the write may allocate
   bool taken = vm->set_prop(obj, key, val);
   if (!e || !e->view() || !is_symbol(key)) return taken;
   std::u16string name = symbol_name(key);

@@ -109,25 +109,26 @@ bool xvm::has_debug_output() { return current_view() != nullptr; }
 bool xvm::debug_log(const value* values, int n, const char* label, int, bool template_flag) {
   xview* v = current_view();
   if (!v) return false;
+  // Printing may allocate: the values are held where the collector forwards them.
+  GC_vector held_values(this);
+  held_values.items.assign(values, values + n);
+  const std::vector<value>& items = held_values.items;
   int first = 0;
-  value label_value = UNDEFINED_VALUE;
-  if (label && n > 0) {
-    label_value = values[0];
-    first = 1;
-  }
-  if (v->log_to_handler(values + first, n - first, label_value, template_flag)) return true;
+  if (label && n > 0) first = 1;
+  if (v->log_to_handler(items.data() + first, n - first, first ? items[0] : UNDEFINED_VALUE, template_flag))
+    return true;
   stream* out = std_out;
   if (!out) return true;
-  if (label_value != UNDEFINED_VALUE) {
-    out->print_value(this, label_value);
+  if (first && items[0] != UNDEFINED_VALUE) {
+    out->print_value(this, items[0]);
     out->put_str(": ");
   }
   for (int i = first; i < n; ++i) {
     out->put_str(" ");
     if (template_flag && (i - first) % 2 == 0)
-      out->print_value(this, values[i]);
+      out->print_value(this, items[size_t(i)]);
     else
-      print_value_source(this, values[i], out, false);
+      print_value_source(this, items[size_t(i)], out, false);
   }
   out->put_str("\n");
   return true;

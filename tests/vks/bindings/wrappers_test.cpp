@@ -77,35 +77,38 @@ TEST(Wrappers, TypeTestsAndPrinting) {
   EXPECT_EQ(vm->unwrap_element(element.get()), div);
   EXPECT_EQ(vm->element_of(node.get()), nullptr);
 
-  // Wrong values raise error 6 naming the class asked for.
+  // Wrong values raise error 6 naming the class asked for. The rows name their values: a word
+  // read before a raise would be stale after it (raising allocates).
+  enum which { integer, text_node, a_namespace };
   struct row {
-    value v;
+    which v;
     bool element;
     const char* message;
   } rows[] = {
-      {int_value(3), false, "expected instance of Node"},
-      {node.get(), true, "expected instance of Element"},
-      {vm->global_namespace(), true, "expected instance of Element"},
+      {integer, false, "expected instance of Node"},
+      {text_node, true, "expected instance of Element"},
+      {a_namespace, true, "expected instance of Element"},
   };
   for (const row& r : rows) {
+    value arg = r.v == integer ? int_value(3) : r.v == text_node ? node.get() : vm->global_namespace();
     try {
       if (r.element)
-        vm->unwrap_element(r.v);
+        vm->unwrap_element(arg);
       else
-        vm->unwrap_node(r.v);
+        vm->unwrap_node(arg);
       ADD_FAILURE() << r.message;
     } catch (const script_exception& e) {
       EXPECT_EQ(e.code, err_type_expected);
-      EXPECT_NE(tool::string(tool::wchars(vm->error_message().data(), vm->error_message().size())).view().index_of(tool::chars(r.message)), -1)
-          << tool::string(tool::wchars(vm->error_message().data(), vm->error_message().size())).c_str();
+      tool::string message(tool::wchars(vm->error_message().data(), vm->error_message().size()));
+      EXPECT_NE(message.view().index_of(tool::chars(r.message)), -1) << message.c_str();
     }
   }
   // An Element object whose payload is a text node: unwrap_element refuses, element_of is null.
   value odd = vm->new_native_object(vm->element_class);
   native_pointer(odd) = reinterpret_cast<value>(text);
   pinned_value odd_pin(vm, odd);
-  EXPECT_EQ(vm->element_of(odd), nullptr);
-  EXPECT_THROW(vm->unwrap_element(odd), script_exception);
+  EXPECT_EQ(vm->element_of(odd_pin.get()), nullptr);
+  EXPECT_THROW(vm->unwrap_element(odd_pin.get()), script_exception);
   native_pointer(odd_pin.get()) = 0;  // no reference was taken for it
 
   EXPECT_EQ(run(v, "stdout.println($(div#a), $(p#p), self);"), "out: <div#a.b c> <p#p> <html>\n");
