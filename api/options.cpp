@@ -11,6 +11,7 @@
 #include "mswin/switches.h"
 #include "mswin/window.h"
 #include "tool/async/http_settings.h"
+#include "vks/bindings/init_script.h"
 #include "vks/runtime/vm.h"
 
 namespace api {
@@ -59,6 +60,8 @@ bool process_option(uint32_t option, uintptr_t value) {
       const char* text = reinterpret_cast<const char*>(value);
       std::lock_guard<std::mutex> g(script_lock());
       stored_init_script() = text ? tool::string(tool::chars(text)) : tool::string();
+      // Every window's root documents run it.
+      vks::set_init_script(text ? tool::chars(text) : tool::chars());
       return true;
     }
     case option_script_features:

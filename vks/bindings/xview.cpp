@@ -157,13 +157,10 @@ void xview::set_debug_mode(int32_t mode) {
   if (compiler* c = vm->compiler_state()) c->set_debug_mode(vm->debug);
 }
 
-bool xview::set_window_option(uint32_t option, uint32_t value) {
-  if (!vm) return false;
-  switch (option) {
-    case 8: vm->features = value; return true;
-    case 10: set_debug_mode(int32_t(value & 0xFF)); return true;
-    default: return false;
-  }
+void xview::set_machine_option(int option, int64_t value) {
+  if (!vm) return;
+  if (option == 8) vm->features = uint32_t(value);
+  if (option == 10) set_debug_mode(int32_t(value & 0xFF));
 }
 
 // ---- Loader face

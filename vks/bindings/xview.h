@@ -71,8 +71,9 @@ class xview : public html::view, public loader {
   void on_size(gool::geom::point_t<int> size) override;
   void set_debug_mode(int32_t mode) override;
   // An engine option set for this window: 8 the script feature flags of its machine, 10 its
-  // debug mode. False for any other option or without a machine.
-  bool set_window_option(uint32_t option, uint32_t value);
+  // debug mode (also the machine's debug flag); other options and a view without a machine
+  // change nothing.
+  void set_machine_option(int option, int64_t value) override;
 
   // ---- Loader face (the machine's loader while this view is its first view)
   tool::wstring resolve_url(const tool::wstring& base, const tool::wstring& relative) override;
