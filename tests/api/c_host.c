@@ -422,6 +422,7 @@ static void window_cases(void) {
   cairo_surface_destroy(texture);
   cairo_surface_destroy(shot);
   free(png);
+  serve(NULL, 0); /* the table is this function's: later requests must not read it */
 }
 
 /* ---- Load-data answers */
@@ -536,6 +537,7 @@ static void load_data_cases(void) {
   unlink("/tmp/c_host_a:b.htm");
   CHECK(api->load_file(window, W("res:a.htm")) == 1, "res: loads");
   CHECK(find_notice(VELKIN_LOAD_DATA, "res:a.htm") != NULL, "res:a.htm asked unchanged");
+  serve(NULL, 0); /* the table is this function's: later requests must not read it */
 }
 
 /* ---- The rest of the window family */
