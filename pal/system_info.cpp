@@ -1,8 +1,9 @@
-// User, host and folder queries over POSIX: getpwuid_r, gethostname, /proc/self/exe, getcwd and
-// the XDG base and user-folder conventions.
+// User, host and folder queries over POSIX: getpwuid_r, gethostname, getaddrinfo, /proc/self/exe,
+// getcwd and the XDG base and user-folder conventions.
 #include "pal/system_info.h"
 
 #include <limits.h>
+#include <netdb.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -84,6 +85,19 @@ tool::string host_name() {
   char buf[HOST_NAME_MAX + 1] = {};
   if (gethostname(buf, sizeof buf - 1) != 0) return {};
   return tool::string(buf);
+}
+
+tool::string canonical_host_name() {
+  tool::string host = host_name();
+  if (host.is_empty()) return host;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_flags = AI_CANONNAME;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return host;
+  tool::string name = found->ai_canonname && found->ai_canonname[0] ? tool::string(found->ai_canonname) : host;
+  freeaddrinfo(found);
+  return name;
 }
 
 tool::string executable_path() {

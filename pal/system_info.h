@@ -10,6 +10,9 @@ namespace pal {
 tool::string user_name();
 // The host name, as the kernel has it (possibly with a domain).
 tool::string host_name();
+// The host's fully qualified name as the resolver gives it (getaddrinfo's canonical name); the
+// plain host name when the resolver has none.
+tool::string canonical_host_name();
 // The full path of the running executable.
 tool::string executable_path();
 // The current working folder.
