@@ -226,6 +226,10 @@ class view : public tool::resource,
   virtual bool on_timer(uint64_t system_id);
   // A view timer (no element) fired; the input layer answers its mouse timers.
   virtual bool on_mouse_timer(uint64_t user_id, uint32_t kind);
+  // An element timer fired: the element's behaviours hear it; true keeps it armed. The script
+  // view answers the timers whose identifier is a script function itself, and writes back the
+  // identifier when a collection moved the function.
+  virtual bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind);
   // Fires every armed element timer once, as if each were due; answers how many fired.
   int fire_timers();
   // Called by paints: on every 16th call of the thread, fires the overdue timers of every view

@@ -98,7 +98,7 @@ bool view::on_timer(uint64_t system_id) {
   timers.remove(i);
   arm_platform_timer(t.system_id, 0, t.platform_handle);
   if (!shows(t.element)) return false;
-  if (!t.element->on_timer(this, uint32_t(t.user_id), t.kind)) return false;
+  if (!fire_element_timer(t.element, t.user_id, t.kind)) return false;
   // Re-armed with the same id, unless the handler armed the same timer anew meanwhile.
   for (const timer_record& r : timers)
     if (r.element.ptr() == t.element.ptr() && r.user_id == t.user_id && r.kind == t.kind) return true;
@@ -108,6 +108,10 @@ bool view::on_timer(uint64_t system_id) {
   return true;
 }
 
+
+bool view::fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) {
+  return e->on_timer(this, uint32_t(user_id), kind);
+}
 
 int view::fire_timers() {
   tool::array<uint64_t> ids;
