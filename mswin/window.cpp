@@ -106,7 +106,7 @@ bool window::activate(bool /*front*/) {
 
 bool window::on_sizing(int edge, gool::geom::rect_t<int>& r) {
   is_resizable();  // the view's sizing reads the stored answer
-  return html::view::on_sizing(edge, r);
+  return vks::xview::on_sizing(edge, r);
 }
 
 namespace {
@@ -144,8 +144,6 @@ bool window::set_max_track_size(gool::geom::point_t<int> size) {
   return true;
 }
 
-bool window::on_moving(gool::geom::rect_t<int>& /*r*/) { return false; }
-bool window::on_tray_icon(gool::geom::point_t<int> /*pt*/, int /*button*/, int /*argument*/) { return false; }
 
 void window::enable(bool on) {
   pal::window_handle h = hwnd();

@@ -219,10 +219,7 @@ class window : public vks::xview {
   // to 32,767. Always true.
   bool set_min_track_size(gool::geom::point_t<int> size);
   bool set_max_track_size(gool::geom::point_t<int> size);
-  // Where the window answers the script notices the platform raises: moving (the rectangle may
-  // change; true when it did), a tray-icon click, enabling.
-  virtual bool on_moving(gool::geom::rect_t<int>& r);
-  virtual bool on_tray_icon(gool::geom::point_t<int> pt, int button, int argument);
+  // Moving and tray-icon notices reach script through the script view's operations.
   virtual void enable(bool on);
 
   // ---- Focus (window.cpp)

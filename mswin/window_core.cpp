@@ -167,7 +167,7 @@ void window::update_now() {
 
 void window::on_size(gool::geom::point_t<int> size) {
   cached_client = size;
-  html::view::on_size(size);
+  vks::xview::on_size(size);
 }
 
 // ---- Moving and the frame

@@ -256,7 +256,7 @@ intptr_t dispatch(window* w, pal::window_handle h, uint32_t message, uintptr_t w
       return 0;
     }
     case pal::WM_ACTIVATE:
-      w->on_activate(activation_code(wparam) != 0);
+      w->on_activation(activation_code(wparam));
       if (w->hwnd() == h) w->refresh();
       return 0;
     case pal::WM_SETFOCUS: w->on_set_focus(pal::window_handle(wparam)); handled = true; return 0;

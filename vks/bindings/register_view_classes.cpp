@@ -1,7 +1,9 @@
 // The registration sequence of a window machine: the standard streams at the process console,
-// then the bindings' classes in their fixed order.
+// then the bindings' classes in their fixed order, then the built-in promise code.
 #include "vks/bindings/event_class.h"
+#include "vks/bindings/promise_code.h"
 #include "vks/bindings/registration.h"
+#include "vks/bindings/velkin_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/stream.h"
 
@@ -11,7 +13,9 @@ void register_view_classes(xvm* vm) {
   vm->std_in = vm->std_out = vm->std_err = console_stream::instance();
   register_event_class(*vm);
   register_element_classes(vm);
+  register_velkin_class(vm);
   register_view_class(vm);
+  run_promise_code(vm);
 }
 
 }  // namespace vks

@@ -16,7 +16,8 @@ namespace vks {
 
 namespace {
 
-bool has_system_information(VM* vm) { return (vm->features & feature_sys_info) != 0; }
+// The machine decides: a window machine narrows its flags while a remote page's code runs.
+bool has_system_information(VM* vm) { return vm->feature_allowed(feature_sys_info); }
 
 value utf8_string(VM* vm, const tool::string& text) {
   tool::wstring wide = tool::from_utf8(tool::chars(text.c_str(), text.length()));

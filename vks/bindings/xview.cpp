@@ -71,6 +71,7 @@ xview::xview(const html::window_params& p) {
 xview::~xview() {
   pending_releases.clear();
   return_value.unpin();
+  set_log_handler(UNDEFINED_VALUE);  // a delivery still queued finds no view
   log_output = nullptr;
   log_handler.unpin();
   // A view that never detached (print views) leaves the machine here, and its script objects
@@ -243,7 +244,6 @@ bool xview::fire_view_event(tool::wchars name, value arg) {
   return result == TRUE_VALUE;
 }
 
-void xview::set_log_handler(value fn) { log_handler.set(fn); }
 
 bool xview::script_call(html::element*, tool::chars name, const tool::value* argv, int argc, tool::value& out) {
   for (tool::handle<html::ctl> h = window_handlers; h; h = h->next)

@@ -12,6 +12,7 @@
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/string.h"
+#include "vks/bindings/event_delivery.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/virtual_console.h"
 #include "vks/runtime/roots.h"
@@ -19,6 +20,7 @@
 
 namespace html {
 class event;
+class event_behavior;
 class request;
 }  // namespace html
 
@@ -123,11 +125,44 @@ class xview : public html::view, public loader {
                            tool::value& out);
   // A debug statement's values to the script log handler when one accepts script output;
   // false sends them to the standard output instead.
-  virtual bool log_to_handler(const value* /*values*/, int /*n*/, value /*label*/, bool /*template_flag*/) {
-    return false;
-  }
+  virtual bool log_to_handler(const value* values, int n, value label, bool template_flag);
   // Window events to the View object's observers (filled by the event delivery).
   virtual bool fire_view_event(tool::wchars name, value arg);
+
+  // ---- Events to script handlers (event_delivery.cpp, event_timers.cpp)
+  // After an element's behaviours: its script object's handler method and observer records.
+  bool deliver_to_script(html::element* e, uint32_t group, html::event& evt) override;
+  bool deliver_to_element_script(html::document* d, html::event& evt, html::element* e, value obj,
+                                 value handler_name);
+  void run_subscriptions(script_delivery& ctx, value obj, bool inherited);
+  bool call_subscription_handler(html::element* self, html::element* second, value handler);
+  // A function, or a method name read from the object; true when it ran and answered true.
+  bool call_handler(html::document* d, value obj, value handler, value arg, bool with_arg);
+  // call_script counted in the machine's nesting: past the limit refused with error 2 reported.
+  value call_for_event(value fn, value self, const value* args, int n, value ns);
+  bool behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
+  bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) override;
+
+  // ---- Window events to script (event_window.cpp)
+  bool window_event(value method, tool::wchars event_name, value arg);
+  bool rectangle_event(tool::wchars event_name, gool::geom::rect_t<int>& r, bool with_side, int side);
+  void on_size(gool::geom::point_t<int> size) override;
+  bool on_sizing(int edge, gool::geom::rect_t<int>& r) override;
+  // The window is being moved to the proposed rectangle: true when script changed it.
+  virtual bool on_moving(gool::geom::rect_t<int>& r);
+  void on_move() override;
+  void on_enter_size_move() override;
+  void on_exit_size_move() override;
+  void on_resolution_changed(int x, int y) override;
+  bool on_activate(bool active) override;
+  // Activation kinds: 1 activated, 2 activated by a click, anything else deactivated.
+  virtual bool on_activation(int kind);
+  void on_window_state_changed() override;
+  // A tray icon event (code 255 a click) with the point and the button code.
+  virtual bool on_tray_icon(gool::geom::point_t<int> pt, int button, int code);
+  bool on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) override;
+  bool ask_close(html::element* e, uint32_t reason) override;
+  bool notify_unload(html::element* e) override;
 
   // Every native call into script: the view becomes the machine's current view, the values are
   // roots, a script error goes to the machine's report. The call's answer, undefined on error.

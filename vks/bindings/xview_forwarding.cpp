@@ -13,9 +13,6 @@ namespace vks {
 
 namespace {
 
-// Timers whose identifier is a script function.
-constexpr uint32_t script_timer_kind = 4;
-
 void forward_word(xvm* vm, uint64_t& w) {
   if (w && vm->owns_word(w)) w = gc_copy_value(vm, w);
 }

@@ -49,7 +49,7 @@ TEST(EventConstants, PublishedOrder) {
       {18, "DRAG_LEAVE", 11},        {19, "KEY_DOWN", 0},
       {29, "SCROLL_SLIDER_PRESSED", 10}, {33, "LOST_FOCUS", 3},
       {36, "FOCUS_OUT", 0},          {37, "BUTTON_CLICK", 0},
-      {44, "SHOW_POPUP", 184},       {75, "DRAGGING_MOVE", 1},
+      {44, "SHOW_POPUP", 184},       {70, "DRAGGING_MOVE", 1},
       {87, "CONTENT_CHANGED", 21},   {88, "X_DRAG_ENTER", 0},
       {96, "GESTURE_REQUEST", 0},    {113, "GESTURE_FLAGS_ALL", 0xFFFF},
       {114, "COMMAND_EXEC", 1},      {116, "MOUSE", 1},

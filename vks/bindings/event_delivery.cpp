@@ -1,0 +1,237 @@
+// Events to script handlers: at each element, once its behaviours have seen an event, the
+// element object's handler method, then the observer records of the object, of its class chain
+// and, for a document, of its namespace. Every matching handler runs; any true answer handles.
+//
+// Invariants: handlers allocate, so every record and object a walk stands on lives in a root
+// slot and `next` is read after each call (removal never clears a removed record's `next`); the
+// current event and group name are saved and restored around each delivery, so nested
+// deliveries work; script runs started from here nest at most `max_script_nesting` deep on the
+// native stack, past which the call is refused with one reported error 2.
+#include <cstdint>
+
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/view/event.h"
+#include "html/view/event_classes.h"
+#include "html/view/subscription.h"
+#include "vks/bindings/event_delivery.h"
+#include "vks/bindings/xview.h"
+#include "vks/interp/report.h"
+#include "vks/runtime/dispatch.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/roots.h"
+#include "vks/runtime/symbols.h"
+
+namespace vks {
+
+namespace {
+
+enum : unsigned { record_handler = 0, record_name = 1, record_namespace = 2, record_selector = 3, record_next = 4 };
+
+bool is_record(value v) { return is_of(v, &fixed_vector_dispatch) && vector_count(v) >= 5; }
+
+// The handler method each group's events call on an element object.
+value handler_name_of(uint32_t group) {
+  switch (group) {
+    case html::HANDLE_MOUSE: return event_symbols().on_mouse;
+    case html::HANDLE_KEY: return event_symbols().on_key;
+    case html::HANDLE_FOCUS: return event_symbols().on_focus;
+    case html::HANDLE_SCROLL: return event_symbols().on_scroll;
+    case html::HANDLE_COMMAND: return event_symbols().on_command;
+    case html::HANDLE_BEHAVIOR_EVENT: return event_symbols().on_control_event;
+    case html::HANDLE_EXCHANGE: return event_symbols().on_exchange;
+    case html::HANDLE_GESTURE: return event_symbols().on_gesture;
+    default: return 0;
+  }
+}
+
+tool::wstring text_of(value v) {
+  if (is_string(v)) return tool::wstring(string_data(v), string_length(v));
+  if (is_symbol(v)) {
+    std::u16string name = symbol_name(v);
+    return tool::wstring(name.data(), name.size());
+  }
+  return tool::wstring();
+}
+
+// The class an object's handler lists continue with; 0 past the end of the chain.
+value class_of(value obj) {
+  if (!is_object(obj)) return 0;
+  value cls = word_at(obj, ow_proto);
+  return is_object(cls) ? cls : 0;
+}
+
+}  // namespace
+
+const event_symbol_set& event_symbols() {
+  static const event_symbol_set set = {
+      symbol_of("onMouse"),        symbol_of("onKey"),          symbol_of("onFocus"),
+      symbol_of("onScroll"),       symbol_of("onCommand"),      symbol_of("onControlEvent"),
+      symbol_of("onExchange"),     symbol_of("onGesture"),      symbol_of("onClick"),
+      symbol_of("onValueChanged"), symbol_of("onPopupCreated"), symbol_of("onPopupShown"),
+      symbol_of("onPopupClosed"),  symbol_of("onSubmit"),       symbol_of("onReset"),
+      symbol_of("onAnimationStart"), symbol_of("onAnimationEnd"),
+  };
+  return set;
+}
+
+// ---- Calling into script
+
+value xview::call_for_event(value fn, value self, const value* args, int n, value ns) {
+  if (!vm) return UNDEFINED_VALUE;
+  xvm* machine = vm.ptr();
+  if (machine->native_depth >= max_script_nesting) {
+    // A handler that sends its own event again: this level is refused, the levels above go on.
+    value message = machine->new_string(u"Stack overflow", 14);
+    machine->accumulator = make_error(machine, err_stack_overflow, message, UNDEFINED_VALUE);
+    report_unhandled_exception(machine, machine->unhandled_handler);
+    return UNDEFINED_VALUE;
+  }
+  struct nesting {
+    VM* vm;
+    explicit nesting(VM* v) : vm(v) { ++vm->native_depth; }
+    ~nesting() { --vm->native_depth; }
+  } counted(machine);
+  return call_script(fn, self, args, n, ns);
+}
+
+bool xview::call_subscription_handler(html::element* self, html::element* second, value handler) {
+  if (!vm || !event_object.is_pinned()) return false;
+  value fn = handler, this_object = UNDEFINED_VALUE, args[2] = {event_object.get(), UNDEFINED_VALUE};
+  protector_t hold(vm, fn, this_object, args[0], args[1]);
+  this_object = vm->wrap_element(self);
+  args[1] = second ? vm->wrap_element(second) : NULL_VALUE;
+  return call_for_event(fn, this_object, args, 2, namespace_of(self->document())) == TRUE_VALUE;
+}
+
+bool xview::call_handler(html::document* d, value obj, value handler, value arg, bool with_arg) {
+  if (!vm) return false;
+  value self = obj, fn = handler, a = arg;
+  protector_t hold(vm, self, fn, a);
+  if (is_symbol(fn)) {
+    value found = UNDEFINED_VALUE;
+    if (!has_object_layout(self) || !get_property(vm, &self, handler, &found) || !is_function(found)) return false;
+    delivery_value.set(handler);
+    fn = found;
+  }
+  if (!is_function(fn)) return false;
+  return call_for_event(fn, self, with_arg ? &a : nullptr, with_arg ? 1 : 0, namespace_of(d)) == TRUE_VALUE;
+}
+
+// ---- Walking observer lists
+
+void xview::run_subscriptions(script_delivery& ctx, value obj, bool inherited) {
+  value holder = obj, record = UNDEFINED_VALUE, handler = UNDEFINED_VALUE;
+  protector_t hold(vm, holder, record, handler);
+  if (!has_object_layout(holder)) return;
+  record = word_at(holder, ow_handlers);
+  while (is_record(record)) {
+    handler = vector_item(record, record_handler);
+    value ns_slot = vector_item(record, record_namespace);
+    value name_slot = vector_item(record, record_name);
+    if (is_int(ns_slot)) {
+      // Group form: the group, and with a code integer the whole code word (phase flags too).
+      bool match = ctx.evt->group() == uint32_t(to_int(ns_slot)) &&
+                   (!is_int(name_slot) || ctx.evt->code_word == uint32_t(to_int(name_slot)));
+      if (match && call_subscription_handler(ctx.element, ctx.evt->target.ptr(), handler)) ctx.handled = true;
+    } else if (is_symbol(name_slot)) {
+      tool::wstring selector = text_of(vector_item(record, record_selector));
+      tool::handle<html::subscription> test = new html::subscription(text_of(name_slot).view(), selector.view());
+      if (is_symbol(ns_slot)) test->ns = text_of(ns_slot);
+      tool::handle<html::element> found;
+      html::element* scope = ctx.from_namespace ? nullptr : ctx.element;
+      if (test->match(*ctx.evt, found, scope)) {
+        html::element* matched = selector.is_empty() ? ctx.evt->target.ptr() : found.ptr();
+        // With a selector the handler runs for the matched element, except for records a class
+        // holds, which keep the element itself as `this`.
+        html::element* self = selector.is_empty() || inherited ? ctx.element : found.ptr();
+        if (self && call_subscription_handler(self, matched, handler)) ctx.handled = true;
+      }
+    }
+    // The handler may have unlinked records: the current one's `next` is read after the call.
+    record = vector_item(record, record_next);
+  }
+}
+
+// ---- One element's script delivery
+
+bool xview::deliver_to_element_script(html::document* d, html::event& evt, html::element* e, value obj,
+                                      value handler_name) {
+  if (!vm || !d || !is_namespace(namespace_of(d))) return false;
+  tool::handle<html::element> hold_element(e);
+  tool::handle<html::document> hold_document(d);
+  html::event* saved_event = delivering_event;
+  value saved_group = delivery_value.get();
+  delivering_event = &evt;
+  delivery_value.set(handler_name);
+
+  script_delivery ctx{&evt, e, false, false};
+  value self = obj, fn = UNDEFINED_VALUE, cls = UNDEFINED_VALUE, arg = event_object.get();
+  protector_t hold(vm, self, fn, cls, arg);
+  protector_t hold_saved(vm, saved_group);
+  if (get_property(vm, &self, handler_name, &fn) && is_function(fn) &&
+      call_for_event(fn, self, &arg, 1, namespace_of(d)) == TRUE_VALUE)
+    ctx.handled = true;
+  run_subscriptions(ctx, self, false);
+  for (cls = class_of(self); cls; cls = class_of(cls)) run_subscriptions(ctx, cls, true);
+  if (e->is_document()) {
+    ctx.from_namespace = true;
+    run_subscriptions(ctx, namespace_of(d), false);
+  }
+
+  delivering_event = saved_event;
+  delivery_value.set(saved_group);
+  return ctx.handled;
+}
+
+bool xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt) {
+  value name = handler_name_of(group);
+  if (!vm || !name || !e) return false;
+  value obj = vm->cached_element_object(e);
+  html::document* d = e->document();
+  if (!obj || !d) return false;  // an element that never had a script object gets no delivery
+  protector_t hold(vm, obj);
+  bool handled = deliver_to_element_script(d, evt, e, obj, name);
+  if (handled) return true;
+  if (group == html::HANDLE_MOUSE && evt.code_word == html::MOUSE_CLICK) {
+    value result = UNDEFINED_VALUE;
+    return call_method0(d, obj, event_symbols().on_click, &result) && result == TRUE_VALUE;
+  }
+  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e)
+    return behavior_event_method(d, static_cast<html::event_behavior&>(evt), obj);
+  return false;
+}
+
+// The behaviour-event methods: when the element has the method its answer decides.
+bool xview::behavior_event_method(html::document* d, html::event_behavior& evt, value obj) {
+  const event_symbol_set& s = event_symbols();
+  value name = 0;
+  bool with_source = true;
+  switch (evt.code()) {
+    case html::BUTTON_CLICK: case html::MENU_ITEM_CLICK: case html::HYPERLINK_CLICK:
+      name = s.on_click, with_source = false;
+      break;
+    case html::BUTTON_STATE_CHANGED: case html::EDIT_VALUE_CHANGED: case html::SELECT_VALUE_CHANGED:
+    case html::FORM_VALUE_CHANGED:
+      name = s.on_value_changed;
+      break;
+    case html::POPUP_REQUEST: name = s.on_popup_created; break;
+    case html::POPUP_READY: name = s.on_popup_shown; break;
+    case html::POPUP_DISMISSED: name = s.on_popup_closed; break;
+    case html::FORM_SUBMIT: name = s.on_submit; break;
+    case html::FORM_RESET: name = s.on_reset; break;
+    case html::ANIMATION:
+      name = html::normalized_reason(evt.reason()) ? s.on_animation_start : s.on_animation_end, with_source = false;
+      break;
+    default: return false;
+  }
+  value self = obj, source = NULL_VALUE, result = UNDEFINED_VALUE;
+  protector_t hold(vm, self, source);
+  if (!with_source) return call_method0(d, self, name, &result) && result == TRUE_VALUE;
+  if (html::element* src = evt.source()) source = vm->wrap_element(src);
+  return call_method1(d, self, name, source, &result) && result == TRUE_VALUE;
+}
+
+}  // namespace vks
