@@ -47,20 +47,26 @@ value handler_name_of(uint32_t group) {
   }
 }
 
+// A name for a slot that holds one; undefined, null and the other special words hold none.
+bool is_name(value v) { return is_string(v) || (is_symbol(v) && v != UNDEFINED_VALUE && v != NULL_VALUE &&
+                                                 v != VOID_VALUE && v != TRUE_VALUE && v != FALSE_VALUE); }
+
 tool::wstring text_of(value v) {
+  if (!is_name(v)) return tool::wstring();
   if (is_string(v)) return tool::wstring(string_data(v), string_length(v));
-  if (is_symbol(v)) {
+  {
     std::u16string name = symbol_name(v);
     return tool::wstring(name.data(), name.size());
   }
   return tool::wstring();
 }
 
-// The class an object's handler lists continue with; 0 past the end of the chain.
+// The class an object's handler lists continue with (class records are objects too); 0 past
+// the end of the chain.
 value class_of(value obj) {
-  if (!is_object(obj)) return 0;
+  if (!has_object_layout(obj)) return 0;
   value cls = word_at(obj, ow_proto);
-  return is_object(cls) ? cls : 0;
+  return has_object_layout(cls) ? cls : 0;
 }
 
 }  // namespace
@@ -84,16 +90,27 @@ value xview::call_for_event(value fn, value self, const value* args, int n, valu
   xvm* machine = vm.ptr();
   if (machine->native_depth >= max_script_nesting) {
     // A handler that sends its own event again: this level is refused, the levels above go on.
-    value message = machine->new_string(u"Stack overflow", 14);
-    machine->accumulator = make_error(machine, err_stack_overflow, message, UNDEFINED_VALUE);
-    report_unhandled_exception(machine, machine->unhandled_handler);
+    // The refusals of one outermost delivery are reported once.
+    if (!nesting_refused) {
+      nesting_refused = true;
+      value message = machine->new_string(u"Stack overflow", 14);
+      machine->accumulator = make_error(machine, err_stack_overflow, message, UNDEFINED_VALUE);
+      report_unhandled_exception(machine, machine->unhandled_handler);
+    }
     return UNDEFINED_VALUE;
   }
   struct nesting {
+    xview* view;
     VM* vm;
-    explicit nesting(VM* v) : vm(v) { ++vm->native_depth; }
-    ~nesting() { --vm->native_depth; }
-  } counted(machine);
+    nesting(xview* v, VM* m) : view(v), vm(m) {
+      ++vm->native_depth;
+      ++view->event_calls;
+    }
+    ~nesting() {
+      --vm->native_depth;
+      if (--view->event_calls == 0) view->nesting_refused = false;
+    }
+  } counted(this, machine);
   return call_script(fn, self, args, n, ns);
 }
 
@@ -111,8 +128,10 @@ bool xview::call_handler(html::document* d, value obj, value handler, value arg,
   value self = obj, fn = handler, a = arg;
   protector_t hold(vm, self, fn, a);
   if (is_symbol(fn)) {
-    value found = UNDEFINED_VALUE;
-    if (!has_object_layout(self) || !get_property(vm, &self, handler, &found) || !is_function(found)) return false;
+    // The read may leave the holder where it found the name in `lookup`; `this` stays the object.
+    value found = UNDEFINED_VALUE, lookup = self;
+    protector_t hold_lookup(vm, found, lookup);
+    if (!has_object_layout(self) || !get_property(vm, &lookup, handler, &found) || !is_function(found)) return false;
     delivery_value.set(handler);
     fn = found;
   }
@@ -136,10 +155,10 @@ void xview::run_subscriptions(script_delivery& ctx, value obj, bool inherited) {
       bool match = ctx.evt->group() == uint32_t(to_int(ns_slot)) &&
                    (!is_int(name_slot) || ctx.evt->code_word == uint32_t(to_int(name_slot)));
       if (match && call_subscription_handler(ctx.element, ctx.evt->target.ptr(), handler)) ctx.handled = true;
-    } else if (is_symbol(name_slot)) {
+    } else if (is_name(name_slot)) {
       tool::wstring selector = text_of(vector_item(record, record_selector));
       tool::handle<html::subscription> test = new html::subscription(text_of(name_slot).view(), selector.view());
-      if (is_symbol(ns_slot)) test->ns = text_of(ns_slot);
+      if (is_name(ns_slot)) test->ns = text_of(ns_slot);
       tool::handle<html::element> found;
       html::element* scope = ctx.from_namespace ? nullptr : ctx.element;
       if (test->match(*ctx.evt, found, scope)) {
@@ -168,10 +187,11 @@ bool xview::deliver_to_element_script(html::document* d, html::event& evt, html:
   delivery_value.set(handler_name);
 
   script_delivery ctx{&evt, e, false, false};
-  value self = obj, fn = UNDEFINED_VALUE, cls = UNDEFINED_VALUE, arg = event_object.get();
+  value self = obj, fn = UNDEFINED_VALUE, cls = UNDEFINED_VALUE, arg = event_object.get(), lookup = obj;
   protector_t hold(vm, self, fn, cls, arg);
-  protector_t hold_saved(vm, saved_group);
-  if (get_property(vm, &self, handler_name, &fn) && is_function(fn) &&
+  protector_t hold_saved(vm, saved_group, lookup);
+  // The read may leave the holder where it found the name in `lookup`; `this` stays the object.
+  if (get_property(vm, &lookup, handler_name, &fn) && is_function(fn) &&
       call_for_event(fn, self, &arg, 1, namespace_of(d)) == TRUE_VALUE)
     ctx.handled = true;
   run_subscriptions(ctx, self, false);
@@ -199,7 +219,8 @@ bool xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt
     value result = UNDEFINED_VALUE;
     return call_method0(d, obj, event_symbols().on_click, &result) && result == TRUE_VALUE;
   }
-  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e)
+  // Once per event, in the bubbling pass (as onClick's exact code word gives for the mouse).
+  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e && !evt.is_sinking())
     return behavior_event_method(d, static_cast<html::event_behavior&>(evt), obj);
   return false;
 }

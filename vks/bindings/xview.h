@@ -140,6 +140,8 @@ class xview : public html::view, public loader {
   bool call_handler(html::document* d, value obj, value handler, value arg, bool with_arg);
   // call_script counted in the machine's nesting: past the limit refused with error 2 reported.
   value call_for_event(value fn, value self, const value* args, int n, value ns);
+  int32_t event_calls = 0;       // calls of call_for_event running
+  bool nesting_refused = false;  // a refusal was reported since the outermost call began
   bool behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
   bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) override;
 

@@ -285,18 +285,19 @@ bool xview::idle() {
 
 bool xview::call_method0(html::document* d, value obj, value name, value* out) {
   if (!vm) return false;
-  value fn = UNDEFINED_VALUE, self = obj;
-  protector_t hold(vm, self);
-  if (!has_object_layout(self) || !get_property(vm, &self, name, &fn) || !is_function(fn)) return false;
+  value fn = UNDEFINED_VALUE, self = obj, lookup = obj;
+  protector_t hold(vm, self, lookup);
+  // The read may leave the holder where it found the name in `lookup`; `this` stays the object.
+  if (!has_object_layout(self) || !get_property(vm, &lookup, name, &fn) || !is_function(fn)) return false;
   *out = call_script(fn, self, nullptr, 0, namespace_of(d));
   return true;
 }
 
 bool xview::call_method1(html::document* d, value obj, value name, value arg, value* out) {
   if (!vm) return false;
-  value fn = UNDEFINED_VALUE, self = obj, a = arg;
-  protector_t hold(vm, self, a);
-  if (!has_object_layout(self) || !get_property(vm, &self, name, &fn) || !is_function(fn)) return false;
+  value fn = UNDEFINED_VALUE, self = obj, a = arg, lookup = obj;
+  protector_t hold(vm, self, a, lookup);
+  if (!has_object_layout(self) || !get_property(vm, &lookup, name, &fn) || !is_function(fn)) return false;
   *out = call_script(fn, self, &a, 1, namespace_of(d));
   return true;
 }
