@@ -69,6 +69,11 @@ void run_line(vks::offscreen_xview* v, const std::string& line) {
     v->on_size({w, h});
   } else if (op == "close") {
     v->close();
+  } else if (op == "close-request") {
+    // The window frame asks to close the document: its scripts may refuse.
+    html::document* d = v->current_document();
+    bool allowed = v->ask_close(d, 0);
+    if (html::document* now = v->current_document()) v->eval_in_document(now, tool::chars("close-request"), tool::wstring(tool::chars(allowed ? "stdout.println(\"close allowed\");" : "stdout.println(\"close refused\");")).view());
   } else if (op == "click" || op == "mousedown" || op == "mouseup" || op == "move") {
     html::element* e = find(v, rest);
     if (!e) {

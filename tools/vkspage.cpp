@@ -4,7 +4,7 @@
 // the lines of the event file, each followed by idle passes:
 //   click SELECTOR | mousedown SELECTOR | mouseup SELECTOR | move SELECTOR   (pointer input at
 //   the middle of the element) | key SELECTOR KEY (focus, then key down, character, key up) |
-//   advance MS | resize W H | close | eval TEXT (run in the page's document).
+//   advance MS | resize W H | close | close-request | eval TEXT (run in the page's document).
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // Exit status 0, or 2 for a bad command line or a page that cannot be read.

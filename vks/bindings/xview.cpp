@@ -146,11 +146,6 @@ bool xview::is_feature_enabled(uint32_t mask) { return vm && vm->feature_allowed
 
 bool xview::on_media_change() { return html::view::on_media_change(); }
 
-void xview::on_size(gool::geom::point_t<int> size) {
-  html::view::on_size(size);
-  fire_view_event(u"size", 0);
-}
-
 void xview::set_debug_mode(int32_t mode) {
   html::view::set_debug_mode(mode);
   if (!vm) return;

@@ -69,8 +69,6 @@ class xview : public html::view, public loader {
   void close() override;
   void detach_script();
   bool on_media_change() override;
-  // The base sizing, then the window event "size" to the View object's observers.
-  void on_size(gool::geom::point_t<int> size) override;
   void set_debug_mode(int32_t mode) override;
   // An engine option set for this window: 8 the script feature flags of its machine, 10 its
   // debug mode (also the machine's debug flag); other options and a view without a machine
