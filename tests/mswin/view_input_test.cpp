@@ -34,7 +34,7 @@ using test_log::hex;
 // A view that records the calls its window makes.
 class input_view : public html::offscreen_view {
  public:
-  input_view() : offscreen_view(nullptr, {200, 100}, {96, 96}) {}
+  input_view() : html::offscreen_view(nullptr, {200, 100}, {96, 96}) {}
   strings calls;
   std::vector<uint32_t> devices;  // the input device current at each mouse call
   bool on_mouse_raw(uint32_t code, uint32_t buttons, uint32_t key_state, point pt) override {
@@ -58,7 +58,7 @@ class input_view : public html::offscreen_view {
   }
   void set_capture(html::element* e) override {
     calls.push_back(e ? "capture" : "capture released");
-    offscreen_view::set_capture(e);
+    html::offscreen_view::set_capture(e);
   }
 };
 

@@ -220,9 +220,27 @@ bool xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt
     return call_method0(d, obj, event_symbols().on_click, &result) && result == TRUE_VALUE;
   }
   // Once per event, in the bubbling pass (as onClick's exact code word gives for the mouse).
-  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e && !evt.is_sinking())
+  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e && !evt.is_sinking()) {
+    // The visibility notice the base view queued reaches a flagged element's method as a boolean.
+    if (evt.code() == html::VISUAL_STATUS_CHANGED && (e->flags & visibility_handler_flag)) {
+      bool visible = html::normalized_reason(evt.reason()) != 0;
+      call_handler(d, obj, symbol_of("onVisibilityChanged"), bool_value(visible), true);
+      return false;
+    }
     return behavior_event_method(d, static_cast<html::event_behavior&>(evt), obj);
+  }
   return false;
+}
+
+// A laid-out element's size changed (a posted notice): its onSize method, while its flag is set.
+void xview::element_resized(html::element* e) {
+  html::view::element_resized(e);
+  if (!vm || !e || !(e->flags & size_handler_flag)) return;
+  html::document* d = e->document();
+  value obj = vm->cached_element_object(e);
+  if (!d || !obj) return;
+  protector_t hold(vm, obj);
+  call_handler(d, obj, symbol_of("onSize"), UNDEFINED_VALUE, false);
 }
 
 // The behaviour-event methods: when the element has the method its answer decides.

@@ -17,6 +17,10 @@ namespace vks {
 // is no longer called: its event counts as unhandled and error 2 is reported once.
 inline constexpr int max_script_nesting = 96;
 
+// The element flag bits that say its script object has an onSize or onVisibilityChanged method.
+inline constexpr uint32_t size_handler_flag = 0x8000;
+inline constexpr uint32_t visibility_handler_flag = 0x10000;
+
 // Element timers of this kind carry a script function as their identifier.
 inline constexpr uint32_t script_timer_kind = 4;
 

@@ -121,11 +121,10 @@ void xview::on_resolution_changed(int x, int y) {
   window_event(symbol_of("onResolutionChanged"), u"resolutionchange", UNDEFINED_VALUE);
 }
 
-bool xview::on_activate(bool active) { return on_activation(active ? 1 : 0); }
-
-// Kind 1 activated, 2 activated by a click, anything else deactivated.
+// Kind 1 activated, 2 activated by a click, anything else deactivated: the view's activation,
+// then script.
 bool xview::on_activation(int kind) {
-  html::view::on_activate(kind == 1 || kind == 2);
+  on_activate(kind == 1 || kind == 2);
   if (!vm || !view_object.is_pinned() || !current_document()) return true;
   value reason = kind == 1 ? TRUE_VALUE : kind == 2 ? symbol_of("by-mouse") : FALSE_VALUE;
   window_event(symbol_of("activated"), u"activate", reason);

@@ -216,6 +216,15 @@ void xview::deliver_posted_event(html::posted_event* evt) {
   tool::handle<tool::resource> hold_post(sp);
   value fn = sp->fn;
   sp->fn = UNDEFINED_VALUE;  // the queue no longer keeps it
+  if (html::element* target = evt->target.ptr()) {
+    // A post for an element runs with its object as `this`, in its script namespace.
+    value self = UNDEFINED_VALUE, target_ns = element_namespace(vm.ptr(), target);
+    protector_t hold_values(vm, fn, self, target_ns);
+    self = vm->wrap_element(target);
+    if (!is_namespace(target_ns)) target_ns = vm->global_namespace();
+    call_script(fn, self, nullptr, 0, target_ns);
+    return;
+  }
   html::document* d = current_document();
   value ns = d ? namespace_of(d) : NULL_VALUE;
   if (!is_namespace(ns) || !vm->owns_word(ns)) ns = vm->global_namespace();

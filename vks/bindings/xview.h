@@ -141,6 +141,7 @@ class xview : public html::view, public loader {
   int32_t event_calls = 0;       // calls of call_for_event running
   bool nesting_refused = false;  // a refusal was reported since the outermost call began
   bool behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
+  void element_resized(html::element* e) override;
   bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) override;
 
   // ---- Window events to script (event_window.cpp)
@@ -154,8 +155,8 @@ class xview : public html::view, public loader {
   void on_enter_size_move() override;
   void on_exit_size_move() override;
   void on_resolution_changed(int x, int y) override;
-  bool on_activate(bool active) override;
-  // Activation kinds: 1 activated, 2 activated by a click, anything else deactivated.
+  // Activation kinds (the window layer's): 1 activated, 2 activated by a click, anything else
+  // deactivated.
   virtual bool on_activation(int kind);
   void on_window_state_changed() override;
   // A tray icon event (code 255 a click) with the point and the button code.

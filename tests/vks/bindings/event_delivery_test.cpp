@@ -151,6 +151,28 @@ TEST_F(Delivery, AnElementWithoutScriptObjectGetsNothing) {
   EXPECT_EQ(run("stdout.println(seen);"), "out: 1\n");
 }
 
+TEST_F(Delivery, FlaggedSizeAndVisibilityMethods) {
+  run("var t = $(#t);"
+      "t.onSize = function() { stdout.println('size of', this); };"
+      "t.onVisibilityChanged = function(visible) { stdout.println('visible', visible); };");
+  view->element_resized(element("t"));
+  EXPECT_EQ(output(), "out: size of <li#t>\n");
+  EXPECT_EQ(run("Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 1); Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 0);"),
+            "out: visible true\nout: visible false\n");
+  // Without the method the element's flag is clear and nothing is called.
+  run("t.onSize = undefined;");
+  view->element_resized(element("t"));
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(Delivery, PostedFunctionsRunForTheirElement) {
+  run("var t = $(#t); function posted() { stdout.println('posted for', this); } Test.post(t, posted);"
+      "view.post(function() { stdout.println('posted for the view'); });");
+  EXPECT_EQ(output(), "");
+  view->idle();
+  EXPECT_EQ(output(), "out: posted for <li#t>\nout: posted for the view\n");
+}
+
 TEST_F(Delivery, ScriptTimersRunWhileTheyAnswerTrue) {
   run("var t = $(#t), ticks = 0;"
       "Test.timer(t, function() { ++ticks; stdout.println('tick', ticks, this); return ticks < 3; }, 100);");

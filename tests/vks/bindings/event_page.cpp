@@ -3,6 +3,7 @@
 
 #include "html/dom/attribute_names.h"
 #include "html/view/event_classes.h"
+#include "vks/bindings/script_post.h"
 #include "vks/interp/event_handlers.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/get_args.h"
@@ -83,7 +84,21 @@ value test_space(VM* vm, value, value) {
   return v ? xview::namespace_of(v->current_document()) : UNDEFINED_VALUE;
 }
 
+// Test.post(element, fn): a posted call of the function for the element, as Element.post makes it.
+value test_post(VM* vm, value, value) {
+  value target = 0, fn = 0;
+  get_args(vm, "**VV", &target, &fn);
+  html::element* e = element_arg(vm, target);
+  xview* v = running_view(vm);
+  if (!v) return FALSE_VALUE;
+  tool::handle<html::posted_event> evt(new html::posted_event(e, e, 0, 0));
+  evt->coalesce_key = new script_post(fn);
+  v->post_event(evt, false);
+  return TRUE_VALUE;
+}
+
 native_method_def test_methods[] = {
+    VKS_METHOD("post", test_post),
     VKS_METHOD("space", test_space),
     VKS_METHOD("mouse", test_mouse),         VKS_METHOD("behavior", test_behavior),
     VKS_METHOD("observe", test_observe),     VKS_METHOD("unobserve", test_unobserve),

@@ -1,7 +1,8 @@
 // A page on the offscreen script view for the event tests, with the test natives its scripts
 // call until Element.on and sendEvent exist: Test.mouse and Test.behavior send events through
 // the view's dispatch passes, Test.observe and Test.unobserve put records on objects and take
-// them off, Test.space answers the document namespace, Test.timer arms a script timer.
+// them off, Test.space answers the document namespace, Test.timer arms a script timer and
+// Test.post posts a function for an element.
 #pragma once
 
 #include <string>
