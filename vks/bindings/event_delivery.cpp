@@ -132,11 +132,16 @@ bool xview::call_handler(html::document* d, value obj, value handler, value arg,
     value found = UNDEFINED_VALUE, lookup = self;
     protector_t hold_lookup(vm, found, lookup);
     if (!has_object_layout(self) || !get_property(vm, &lookup, handler, &found) || !is_function(found)) return false;
-    delivery_value.set(handler);
     fn = found;
   }
   if (!is_function(fn)) return false;
-  return call_for_event(fn, self, with_arg ? &a : nullptr, with_arg ? 1 : 0, namespace_of(d)) == TRUE_VALUE;
+  // While the function runs the group name is the handler's name.
+  value saved_group = delivery_value.get();
+  protector_t hold_saved(vm, saved_group);
+  if (is_symbol(handler)) delivery_value.set(handler);
+  bool handled = call_for_event(fn, self, with_arg ? &a : nullptr, with_arg ? 1 : 0, namespace_of(d)) == TRUE_VALUE;
+  delivery_value.set(saved_group);
+  return handled;
 }
 
 // ---- Walking observer lists
