@@ -40,7 +40,9 @@ bool walk(html::view* v, html::element* e, uint32_t group, html::event& evt, boo
     }
     c = next;
   }
-  if (v && v->shows(e) && v->deliver_to_script(e, group, evt)) evt.set_handled();
+  // The script view checks the element's script object first and its place in the view after, so
+  // a deep chain without script objects costs no walk to the root per element.
+  if (v && v->deliver_to_script(e, group, evt)) evt.set_handled();
   return evt.is_handled();
 }
 
@@ -51,7 +53,9 @@ bool deliver_gesture(html::view* v, html::element* e, html::event_gesture& evt) 
 }
 
 bool deliver_exchange(html::view* v, html::element* e, html::event_exchange& evt) {
-  auto run = [&] { return walk(v, e, HANDLE_EXCHANGE, evt, false, [&](html::ctl* c) { return c->on_exchange(v, e, evt); }); };
+  auto run = [&] {
+    return walk(v, e, HANDLE_EXCHANGE, evt, false, [&](html::ctl* c) { return c->on_exchange(v, e, evt); });
+  };
   uint32_t code = evt.code();
   if (code == 0) {
     if (!run()) return false;

@@ -7,6 +7,8 @@
 // current event and group name are saved and restored around each delivery, so nested
 // deliveries work; script runs started from here nest at most `max_script_nesting` deep on the
 // native stack, past which the call is refused with one reported error 2.
+#include "vks/bindings/event_delivery.h"
+
 #include <cstdint>
 
 #include "html/dom/document.h"
@@ -14,7 +16,6 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/subscription.h"
-#include "vks/bindings/event_delivery.h"
 #include "vks/bindings/xview.h"
 #include "vks/interp/report.h"
 #include "vks/runtime/dispatch.h"
@@ -35,21 +36,32 @@ bool is_record(value v) { return is_of(v, &fixed_vector_dispatch) && vector_coun
 // The handler method each group's events call on an element object.
 value handler_name_of(uint32_t group) {
   switch (group) {
-    case html::HANDLE_MOUSE: return event_symbols().on_mouse;
-    case html::HANDLE_KEY: return event_symbols().on_key;
-    case html::HANDLE_FOCUS: return event_symbols().on_focus;
-    case html::HANDLE_SCROLL: return event_symbols().on_scroll;
-    case html::HANDLE_COMMAND: return event_symbols().on_command;
-    case html::HANDLE_BEHAVIOR_EVENT: return event_symbols().on_control_event;
-    case html::HANDLE_EXCHANGE: return event_symbols().on_exchange;
-    case html::HANDLE_GESTURE: return event_symbols().on_gesture;
-    default: return 0;
+    case html::HANDLE_MOUSE:
+      return event_symbols().on_mouse;
+    case html::HANDLE_KEY:
+      return event_symbols().on_key;
+    case html::HANDLE_FOCUS:
+      return event_symbols().on_focus;
+    case html::HANDLE_SCROLL:
+      return event_symbols().on_scroll;
+    case html::HANDLE_COMMAND:
+      return event_symbols().on_command;
+    case html::HANDLE_BEHAVIOR_EVENT:
+      return event_symbols().on_control_event;
+    case html::HANDLE_EXCHANGE:
+      return event_symbols().on_exchange;
+    case html::HANDLE_GESTURE:
+      return event_symbols().on_gesture;
+    default:
+      return 0;
   }
 }
 
 // A name for a slot that holds one; undefined, null and the other special words hold none.
-bool is_name(value v) { return is_string(v) || (is_symbol(v) && v != UNDEFINED_VALUE && v != NULL_VALUE &&
-                                                 v != VOID_VALUE && v != TRUE_VALUE && v != FALSE_VALUE); }
+bool is_name(value v) {
+  return is_string(v) || (is_symbol(v) && v != UNDEFINED_VALUE && v != NULL_VALUE && v != VOID_VALUE &&
+                          v != TRUE_VALUE && v != FALSE_VALUE);
+}
 
 tool::wstring text_of(value v) {
   if (!is_name(v)) return tool::wstring();
@@ -73,11 +85,11 @@ value class_of(value obj) {
 
 const event_symbol_set& event_symbols() {
   static const event_symbol_set set = {
-      symbol_of("onMouse"),        symbol_of("onKey"),          symbol_of("onFocus"),
-      symbol_of("onScroll"),       symbol_of("onCommand"),      symbol_of("onControlEvent"),
-      symbol_of("onExchange"),     symbol_of("onGesture"),      symbol_of("onClick"),
-      symbol_of("onValueChanged"), symbol_of("onPopupCreated"), symbol_of("onPopupShown"),
-      symbol_of("onPopupClosed"),  symbol_of("onSubmit"),       symbol_of("onReset"),
+      symbol_of("onMouse"),          symbol_of("onKey"),          symbol_of("onFocus"),
+      symbol_of("onScroll"),         symbol_of("onCommand"),      symbol_of("onControlEvent"),
+      symbol_of("onExchange"),       symbol_of("onGesture"),      symbol_of("onClick"),
+      symbol_of("onValueChanged"),   symbol_of("onPopupCreated"), symbol_of("onPopupShown"),
+      symbol_of("onPopupClosed"),    symbol_of("onSubmit"),       symbol_of("onReset"),
       symbol_of("onAnimationStart"), symbol_of("onAnimationEnd"),
   };
   return set;
@@ -215,8 +227,9 @@ bool xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt
   value name = handler_name_of(group);
   if (!vm || !name || !e) return false;
   value obj = vm->cached_element_object(e);
+  if (!obj) return false;  // an element that never had a script object gets no delivery
   html::document* d = e->document();
-  if (!obj || !d) return false;  // an element that never had a script object gets no delivery
+  if (!d || !shows(e)) return false;
   protector_t hold(vm, obj);
   bool handled = deliver_to_element_script(d, evt, e, obj, name);
   if (handled) return true;
@@ -254,22 +267,37 @@ bool xview::behavior_event_method(html::document* d, html::event_behavior& evt, 
   value name = 0;
   bool with_source = true;
   switch (evt.code()) {
-    case html::BUTTON_CLICK: case html::MENU_ITEM_CLICK: case html::HYPERLINK_CLICK:
+    case html::BUTTON_CLICK:
+    case html::MENU_ITEM_CLICK:
+    case html::HYPERLINK_CLICK:
       name = s.on_click, with_source = false;
       break;
-    case html::BUTTON_STATE_CHANGED: case html::EDIT_VALUE_CHANGED: case html::SELECT_VALUE_CHANGED:
+    case html::BUTTON_STATE_CHANGED:
+    case html::EDIT_VALUE_CHANGED:
+    case html::SELECT_VALUE_CHANGED:
     case html::FORM_VALUE_CHANGED:
       name = s.on_value_changed;
       break;
-    case html::POPUP_REQUEST: name = s.on_popup_created; break;
-    case html::POPUP_READY: name = s.on_popup_shown; break;
-    case html::POPUP_DISMISSED: name = s.on_popup_closed; break;
-    case html::FORM_SUBMIT: name = s.on_submit; break;
-    case html::FORM_RESET: name = s.on_reset; break;
+    case html::POPUP_REQUEST:
+      name = s.on_popup_created;
+      break;
+    case html::POPUP_READY:
+      name = s.on_popup_shown;
+      break;
+    case html::POPUP_DISMISSED:
+      name = s.on_popup_closed;
+      break;
+    case html::FORM_SUBMIT:
+      name = s.on_submit;
+      break;
+    case html::FORM_RESET:
+      name = s.on_reset;
+      break;
     case html::ANIMATION:
       name = html::normalized_reason(evt.reason()) ? s.on_animation_start : s.on_animation_end, with_source = false;
       break;
-    default: return false;
+    default:
+      return false;
   }
   value self = obj, source = NULL_VALUE, result = UNDEFINED_VALUE;
   protector_t hold(vm, self, source);

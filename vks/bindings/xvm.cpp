@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "gool/resolution.h"
+#include "html/css/color_value.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/view/view.h"
 #include "tool/async/dispatch.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
+#include "vks/bridge/bridge.h"
 #include "vks/compiler/script_compiler.h"
 #include "vks/globals/globals.h"
 #include "vks/interp/interpreter.h"
@@ -137,6 +139,18 @@ bool xvm::debug_log(const value* values, int n, const char* label, int, bool tem
 int xvm::pixels_per_inch() {
   if (xview* v = current_view()) return v->pixels_per_inch().y;
   return gool::resolution_provider::instance().pixels_per_inch().y;
+}
+
+bool xvm::color_of(value v, uint32_t* out) {
+  html::view* view = html::current_view();
+  if (!view || !out) return false;
+  tool::value converted;
+  to_tool_value(converted, this, v, false);
+  if (!converted.is_color()) return false;
+  const gool::color_v c = gool::color_v::from_value(converted);
+  html::document* d = view->current_document();
+  *out = uint32_t(gool::direct_word(c.to_pixel(d)));
+  return true;
 }
 
 tool::wstring xvm::locale_name() {

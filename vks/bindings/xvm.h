@@ -79,6 +79,8 @@ class xvm : private machine_prelude, public VM {
   bool has_debug_output() override;
   bool debug_log(const value* values, int n, const char* label, int position, bool flag) override;
   int pixels_per_inch() override;
+  // A colour or colour-function call resolved against the thread's current view.
+  bool color_of(value v, uint32_t* out) override;
   tool::wstring locale_name() override;
   tool::value unwrap_native_object(value v) override;
   value wrap_engine_object(const tool::value& v) override;

@@ -114,5 +114,24 @@ TEST(MachineServices, RunOnViewFromAnotherThread) {
   v->close();
 }
 
+TEST(MachineServices, ColourCallsResolveAgainstTheCurrentView) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
+  tool::handle<xvm> vm = v->vm;
+  // A tint call: a colour function the engine resolves, always opaque.
+  pinned_value red(vm, vm->new_tuple3("tint", color_value(0x800000FF), int_value(0), UNDEFINED_VALUE));
+  pinned_value other(vm, vm->new_tuple3("foo", int_value(1), int_value(2), int_value(3)));
+  uint32_t word = 7;
+  EXPECT_FALSE(vm->color_of(red.get(), &word));  // no view is current on this thread
+  EXPECT_EQ(word, 7u);
+  {
+    html::current_view_scope current(v.ptr());
+    ASSERT_TRUE(vm->color_of(red.get(), &word));
+    EXPECT_EQ(word >> 24, 0u);  // the alpha byte inverted: opaque
+    EXPECT_FALSE(vm->color_of(other.get(), &word));
+  }
+  v->close();
+}
+
 }  // namespace
 }  // namespace vks::testing
