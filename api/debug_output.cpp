@@ -11,19 +11,6 @@
 
 namespace api {
 
-namespace {
-
-// A slot's work on the UI thread of the window's view: false without a view.
-template <typename F>
-bool on_ui(HWINDOW hwnd, F&& work) {
-  tool::handle<html::view> v = find_view(hwnd);
-  if (!v) return false;
-  html::view* view = v.ptr();
-  return run_on_ui(view, [&] { return work(view); });
-}
-
-}  // namespace
-
 // ---- Debug output
 
 namespace {

@@ -22,6 +22,16 @@ tool::handle<html::view> find_view(const void* hwnd);
 // the job was abandoned after the limit, or the view dropped it unrun.
 bool run_on_ui(html::view* v, const std::function<bool()>& work);
 
+// A slot's work on the UI thread of the window's view, given the view; false without a view.
+// (Instantiated where html::view is complete.)
+template <typename Window, typename F>
+bool on_ui(Window hwnd, F&& work) {
+  tool::handle<html::view> v = find_view(hwnd);
+  if (!v) return false;
+  html::view* view = v.ptr();
+  return run_on_ui(view, [&] { return work(view); });
+}
+
 // Runs a slot's body, turning an escaping C++ exception into the slot's failure value.
 template <typename R, typename F>
 R guarded(R failure, F&& body) noexcept {

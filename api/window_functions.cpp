@@ -40,14 +40,6 @@ tool::bytes bytes_of(const uint8_t* data, uint32_t length) { return tool::bytes(
 VBOOL flag(bool b) { return b ? 1 : 0; }
 pal::window_handle handle_of(HWINDOW h) { return pal::window_handle(reinterpret_cast<uintptr_t>(h)); }
 
-// A slot's work on the UI thread of the window's view: false without a view.
-template <typename F>
-bool on_ui(HWINDOW hwnd, F&& work) {
-  tool::handle<html::view> v = find_view(hwnd);
-  if (!v) return false;
-  html::view* view = v.ptr();
-  return run_on_ui(view, [&] { return work(view); });
-}
 
 }  // namespace
 
