@@ -6,20 +6,17 @@
 #include "pal/exe_icon.h"
 #include "pal/exe_resources.h"
 #include "tool/archive.h"
+#include "tool/little_endian.h"
 
 namespace {
-
-uint32_t u32_at(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Opens an archive whose items announce at most 16 MiB expanded each (an item may announce up to
 // 4 GiB, which would only measure the allocator).
 bool open_small(tool::archive& a, tool::bytes image) {
   if (!a.open(image)) return false;
-  const uint8_t* items = image.start + 12 + 8 * size_t(u32_at(image.start + 4));
+  const uint8_t* items = image.start + 12 + 8 * size_t(tool::le32_at(image.start + 4));
   for (size_t k = 0; k < a.item_count(); ++k)
-    if (u32_at(items + 12 * k + 8) > (16u << 20)) return false;
+    if (tool::le32_at(items + 12 * k + 8) > (16u << 20)) return false;
   return true;
 }
 
@@ -52,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     touch(b);
   });
   if (size_t(items) > resources.item_count()) __builtin_trap();
-  auto image_of = [&](uint16_t id) {
-    std::u16string name = u"icon/";
-    for (char c : std::to_string(id)) name.push_back(char16_t(c));
-    return resources.get(name.c_str());
-  };
+  auto image_of = [&](uint16_t id) { return resources.get(pal::icon_item_name(id).c_str()); };
   for (const char16_t* group : {u"group_icon/107", u"group_icon/velkin-frame-icon"})
     for (int side : {16, 48, 256}) {
       pal::decoded_picture picture;

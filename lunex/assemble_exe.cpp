@@ -67,11 +67,9 @@ int assemble_exe(const std::u16string& executable, const std::u16string& archive
     }
   }
   if (whole) {
-    uint8_t trailer[8];
-    const uint32_t words[2] = {uint32_t(arc.size()), pal::application_archive_tag};
-    for (int w = 0; w < 2; ++w)
-      for (int k = 0; k < 4; ++k) trailer[4 * w + k] = uint8_t(words[w] >> (8 * k));
-    whole = write_all(fd, arc.data(), size_t(arc.size())) && write_all(fd, trailer, sizeof trailer);
+    std::vector<uint8_t> trailer;
+    pal::append_trailer(trailer, uint32_t(arc.size()), pal::application_archive_tag);
+    whole = write_all(fd, arc.data(), size_t(arc.size())) && write_all(fd, trailer.data(), trailer.size());
   }
   if (::close(fd) != 0) whole = false;
   if (!whole) {

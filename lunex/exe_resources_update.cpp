@@ -1,33 +1,18 @@
 // Building the resource part of a packaged runner from an icon file and version strings.
 #include "lunex/exe_resources_update.h"
 
+#include <algorithm>
 #include <map>
 
+#include "pal/exe_icon.h"
 #include "pal/exe_resources.h"
 #include "tool/archive.h"
 #include "tool/async/mm_file.h"
+#include "tool/little_endian.h"
 
 namespace lunex {
 
 namespace {
-
-uint16_t u16_at(const tool::byte* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32_at(const tool::byte* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void put_u16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(uint8_t(x));
-  v.push_back(uint8_t(x >> 8));
-}
-void put_u32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int k = 0; k < 4; ++k) v.push_back(uint8_t(x >> (8 * k)));
-}
-
-std::u16string numbered(const char16_t* prefix, unsigned n) {
-  std::u16string s = prefix;
-  for (char c : std::to_string(n)) s.push_back(char16_t(c));
-  return s;
-}
 
 // The option's text when it is a string.
 bool string_option(const tool::value& options, const char* name, std::u16string& out) {
@@ -43,24 +28,25 @@ bool string_option(const tool::value& options, const char* name, std::u16string&
 bool icon_file_items(tool::bytes ico, std::vector<std::pair<std::u16string, std::vector<uint8_t>>>& items) {
   constexpr uint64_t header = 6, entry_size = 16;
   const uint64_t size = ico.length;
-  if (size < header || u16_at(ico.start) != 0 || u16_at(ico.start + 2) != 1) return false;
-  const unsigned count = u16_at(ico.start + 4);
+  if (size < header || tool::le16_at(ico.start) != 0 || tool::le16_at(ico.start + 2) != 1) return false;
+  const unsigned count = tool::le16_at(ico.start + 4);
   if (count == 0 || header + entry_size * count > size) return false;
   std::vector<std::pair<std::u16string, std::vector<uint8_t>>> made;
   std::vector<uint8_t> group;
-  put_u16(group, 0);
-  put_u16(group, 1);
-  put_u16(group, uint16_t(count));
+  tool::put_le16(group, 0);
+  tool::put_le16(group, 1);
+  tool::put_le16(group, uint16_t(count));
   for (unsigned i = 0; i < count; ++i) {
     const tool::byte* e = ico.start + header + entry_size * i;
-    const uint64_t offset = u32_at(e + 12);
+    const uint64_t offset = tool::le32_at(e + 12);
     if (offset >= size) return false;
     // The image's bytes clipped to the file, in 64 bits.
-    const uint64_t length = std::min<uint64_t>(u32_at(e + 8), size - offset);
-    made.emplace_back(numbered(u"icon/", i + 1), std::vector<uint8_t>(ico.start + offset, ico.start + offset + length));
+    const uint64_t length = std::min<uint64_t>(tool::le32_at(e + 8), size - offset);
+    made.emplace_back(pal::icon_item_name(i + 1),
+                      std::vector<uint8_t>(ico.start + offset, ico.start + offset + length));
     group.insert(group.end(), e, e + 8);  // width, height, colours, reserved, planes, bit count
-    put_u32(group, uint32_t(length));
-    put_u16(group, uint16_t(i + 1));
+    tool::put_le32(group, uint32_t(length));
+    tool::put_le16(group, uint16_t(i + 1));
   }
   made.emplace_back(u"group_icon/107", std::move(group));
   for (auto& m : made) items.push_back(std::move(m));

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "pal/exe_resources.h"
+#include "tool/little_endian.h"
 
 namespace pal {
 
 namespace {
-
-uint16_t u16_at(const tool::byte* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void put_u16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(uint8_t(x));
-  v.push_back(uint8_t(x >> 8));
-}
-void put_u32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int k = 0; k < 4; ++k) v.push_back(uint8_t(x >> (8 * k)));
-}
 
 constexpr size_t group_header = 6, group_entry = 14;
 
@@ -25,8 +17,9 @@ constexpr size_t group_header = 6, group_entry = 14;
 
 bool icon_from_group(tool::bytes group, const std::function<tool::bytes(uint16_t id)>& image_of, int size,
                      decoded_picture& out) {
-  if (group.length < group_header || u16_at(group.start) != 0 || u16_at(group.start + 2) != 1) return false;
-  const size_t count = u16_at(group.start + 4);
+  if (group.length < group_header || tool::le16_at(group.start) != 0 || tool::le16_at(group.start + 2) != 1)
+    return false;
+  const size_t count = tool::le16_at(group.start + 4);
   if (count == 0 || group.length < group_header + group_entry * count) return false;
   // A width byte of 0 means 256.
   auto width_of = [&](size_t k) {
@@ -40,32 +33,34 @@ bool icon_from_group(tool::bytes group, const std::function<tool::bytes(uint16_t
     if ((fits && (!best_fits || w < b)) || (!fits && !best_fits && w > b)) best = k;
   }
   const tool::byte* entry = group.start + group_header + group_entry * best;
-  const tool::bytes image = image_of(u16_at(entry + 12));
+  const tool::bytes image = image_of(tool::le16_at(entry + 12));
   if (image.length == 0 || image.length > UINT32_MAX - 22) return false;
 
   // The icon file: header, one directory entry (the group's first 12 bytes, then the offset).
   std::vector<uint8_t> file;
   file.reserve(22 + image.length);
-  put_u16(file, 0);
-  put_u16(file, 1);
-  put_u16(file, 1);
+  tool::put_le16(file, 0);
+  tool::put_le16(file, 1);
+  tool::put_le16(file, 1);
   file.insert(file.end(), entry, entry + 8);
-  put_u32(file, uint32_t(image.length));
-  put_u32(file, 22);
+  tool::put_le32(file, uint32_t(image.length));
+  tool::put_le32(file, 22);
   file.insert(file.end(), image.start, image.start + image.length);
   image_decoder decoder;
   return decoder.decode(file.data(), file.size(), max_icon_pixels, out);
 }
 
+std::u16string icon_item_name(unsigned id) {
+  std::u16string name = u"icon/";
+  for (char c : std::to_string(id)) name.push_back(char16_t(c));
+  return name;
+}
+
 bool own_icon(std::u16string_view name, int size, decoded_picture& out) {
   const tool::bytes group = own_resource(std::u16string(u"group_icon/") + std::u16string(name));
   if (group.length == 0) return false;
-  auto image_of = [](uint16_t id) {
-    std::u16string item = u"icon/";
-    for (char c : std::to_string(id)) item.push_back(char16_t(c));
-    return own_resource(item);
-  };
-  return icon_from_group(group, image_of, size, out);
+  return icon_from_group(
+      group, [](uint16_t id) { return own_resource(icon_item_name(id)); }, size, out);
 }
 
 }  // namespace pal

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "pal/image_decoder.h"
@@ -20,6 +21,9 @@ constexpr uint64_t max_icon_pixels = 1024 * 1024;
 // (short, wrong header, no images), a missing image or one that does not decode.
 bool icon_from_group(tool::bytes group, const std::function<tool::bytes(uint16_t id)>& image_of, int size,
                      decoded_picture& out);
+
+// The name of an icon group's image item: "icon/" and the identifier.
+std::u16string icon_item_name(unsigned id);
 
 // The same for a group of the running executable ("group_icon/" + name).
 bool own_icon(std::u16string_view name, int size, decoded_picture& out);

@@ -11,23 +11,20 @@
 
 #include "tool/archive.h"
 #include "tool/archive_writer.h"
+#include "tool/little_endian.h"
 #include "tool/unicode.h"
 
 namespace pal {
 
 namespace {
 
-uint32_t u32_at(const tool::byte* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // The part that ends at `end` when its tag is `tag` and its length fits before the trailer:
 // its start, or false.
 bool part_before(tool::bytes file, uint64_t end, uint32_t tag, uint64_t& start) {
   if (end < 8 || end > file.length) return false;
   const tool::byte* trailer = file.start + (end - 8);
-  if (u32_at(trailer + 4) != tag) return false;
-  const uint64_t length = u32_at(trailer);
+  if (tool::le32_at(trailer + 4) != tag) return false;
+  const uint64_t length = tool::le32_at(trailer);
   if (length > end - 8) return false;
   start = end - 8 - length;
   return true;
@@ -109,10 +106,13 @@ bool build_resource_part(std::vector<std::pair<std::u16string, std::vector<uint8
     entries.push_back(std::move(e));
   }
   if (!tool::build_archive(std::move(entries), out, error)) return false;
-  const uint32_t length = uint32_t(out.size());
-  for (uint32_t word : {length, resource_archive_tag})
-    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(word >> (8 * k)));
+  append_trailer(out, uint32_t(out.size()), resource_archive_tag);
   return true;
+}
+
+void append_trailer(std::vector<uint8_t>& out, uint32_t length, uint32_t tag) {
+  tool::put_le32(out, length);
+  tool::put_le32(out, tag);
 }
 
 }  // namespace pal

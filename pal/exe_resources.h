@@ -47,4 +47,7 @@ tool::bytes own_resource(std::u16string_view name);
 bool build_resource_part(std::vector<std::pair<std::u16string, std::vector<uint8_t>>> items, std::vector<uint8_t>& out,
                          std::string& error);
 
+// The 8 bytes that follow an appended part: its length and its tag.
+void append_trailer(std::vector<uint8_t>& out, uint32_t length, uint32_t tag);
+
 }  // namespace pal
