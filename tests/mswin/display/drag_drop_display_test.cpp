@@ -13,6 +13,7 @@
 #include "mswin/window.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
+#include "tests/mswin/display/open_engine_window.h"
 #include "tests/pal/display/display_pump.h"
 
 namespace {
@@ -35,20 +36,7 @@ class dnd_window : public mswin::window {
 };
 
 tool::handle<dnd_window> open_at(int x) {
-  html::window_params p(0);
-  tool::handle<dnd_window> w(new dnd_window(p));
-  pal::create_window_params c;
-  c.class_name = mswin::child_class_name;
-  c.style = pal::WS_POPUP | pal::WS_VISIBLE;
-  c.x = x, c.y = 200, c.width = 200, c.height = 200;
-  mswin::register_child_class();
-  pal::window_handle h = pal::create_window(c);
-  w->on_attach(h);
-  std::string m = "<html><body>x</body></html>";
-  p.html = tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size());
-  p.url = tool::string("about:test");
-  w->setup(p);
-  return w;
+  return display_test::open_engine_window<dnd_window>(x, 200, 200, 200, "<html><body>x</body></html>");
 }
 
 void key(KeySym sym, bool down) {
@@ -78,9 +66,6 @@ gboolean drive(gpointer p) {
 }
 
 TEST(drag_drop_display, between_two_windows) {
-  // Known regression since engine windows became script views: the target answers no effect
-  // over an accepted drag, so the drop arrives as a leave. Open until that is found.
-  GTEST_SKIP() << "drops on an engine window arrive as a leave (open regression)";
   tool::handle<dnd_window> from = open_at(200), to = open_at(500);
   display_test::pump_until([] { return false; }, 500);
   struct row {
@@ -117,9 +102,7 @@ TEST(drag_drop_display, between_two_windows) {
     display_test::pump_until([] { return false; }, 200);
   }
   for (auto* w : {from.ptr(), to.ptr()}) {
-    pal::window_handle hw = w->hwnd();
-    w->detach(), w->on_detach();
-    pal::destroy_window(hw);
+    pal::destroy_window(w->hwnd());
   }
 }
 

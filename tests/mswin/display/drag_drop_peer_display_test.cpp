@@ -22,6 +22,7 @@
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
+#include "tests/mswin/display/open_engine_window.h"
 #include "tests/pal/display/display_pump.h"
 #include "tool/debug_output.h"
 #include "tool/utf8.h"
@@ -48,25 +49,11 @@ class dnd_window : public mswin::window {
 };
 
 tool::handle<dnd_window> open_at(int x, int y) {
-  html::window_params p(0);
-  tool::handle<dnd_window> w(new dnd_window(p));
-  pal::create_window_params c;
-  c.class_name = mswin::child_class_name;
-  c.style = pal::WS_POPUP | pal::WS_VISIBLE;
-  c.x = x, c.y = y, c.width = 200, c.height = 200;
-  mswin::register_child_class();
-  w->on_attach(pal::create_window(c));
-  std::string m = "<html><body>x</body></html>";
-  p.html = tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size());
-  p.url = tool::string("about:test");
-  w->setup(p);
-  return w;
+  return display_test::open_engine_window<dnd_window>(x, y, 200, 200, "<html><body>x</body></html>");
 }
 
 void close(dnd_window* w) {
-  pal::window_handle hw = w->hwnd();
-  w->detach(), w->on_detach();
-  pal::destroy_window(hw);
+  pal::destroy_window(w->hwnd());
 }
 
 // The peer program, its standard output read line by line while the engine's loop runs.
@@ -142,9 +129,6 @@ class drag_drop_peer : public ::testing::Test {
 // The peer's window is at (100, 200), the engine's at (500, 200); the pointer presses on the peer,
 // moves over the engine's window until `ready` holds, then releases there.
 TEST_F(drag_drop_peer, PeerDropsOnEngine) {
-  // Known regression since engine windows became script views: the target answers no effect
-  // over an accepted drag, so the drop arrives as a leave. Open until that is found.
-  GTEST_SKIP() << "drops on an engine window arrive as a leave (open regression)";
   const std::string big = std::to_string(pal::max_offered_block + 1);
   struct row {
     const char* name;
