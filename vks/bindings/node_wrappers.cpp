@@ -11,6 +11,7 @@
 #include "html/dom/node.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
+#include "vks/bindings/element_table.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -335,12 +336,7 @@ html::element* xvm::element_of(value v) {
 // ---- Registration of the node classes
 
 void register_element_classes(xvm* vm) {
-  static native_method_def no_methods[] = {VKS_END_METHODS};
-  static native_property_def no_props[] = {VKS_END_PROPERTIES};
-  static native_method_def no_element_methods[] = {VKS_END_METHODS};
-  static native_property_def no_element_props[] = {VKS_END_PROPERTIES};
-
-  dispatch* node = vm->define_native_class("Node", no_methods, no_props, nullptr);
+  dispatch* node = vm->define_native_class("Node", node_methods(), node_properties(), nullptr);
   if (!node) vm->throw_error(err_memory);
   node->copy = node_gc_moved;
   node->hash = node_hash;
@@ -348,7 +344,7 @@ void register_element_classes(xvm* vm) {
   node->finalize = node_finalize_op;
   vm->node_class = node;
 
-  dispatch* element = vm->define_native_class("Element", no_element_methods, no_element_props, nullptr);
+  dispatch* element = vm->define_native_class("Element", element_methods(), element_properties(), nullptr);
   if (!element) vm->throw_error(err_memory);
   element->base = node;
   element->copy = node_gc_moved;

@@ -1,0 +1,32 @@
+// The Node and Element class tables, assembled from the rows each file of the element classes
+// contributes, in the fixed order of the class vocabulary. A name no file contributes yet is
+// left out; a file adds its rows by filling its row source.
+#pragma once
+
+#include "vks/runtime/native.h"
+
+namespace vks {
+
+// One file's rows: arrays ended by VKS_END_METHODS / VKS_END_PROPERTIES, or null.
+struct element_rows {
+  const native_method_def* methods = nullptr;
+  const native_property_def* properties = nullptr;
+};
+
+// The row sources, one per file.
+element_rows node_class_rows();        // Node's own tables (node_class.cpp)
+element_rows element_node_rows();      // the node-level rows of Element (node_class.cpp)
+element_rows element_identity_rows();  // construction, identity and navigation
+element_rows element_creator_rows();   // create (method and static)
+element_rows element_query_rows();     // queries by selector
+element_rows element_content_rows();   // HTML content and tree changes
+element_rows element_loading_rows();   // content, loading, files and behaviour calls
+element_rows element_event_rows();     // event subscription
+
+// The assembled tables, built once per process; the records are shared by every machine.
+native_method_def* node_methods();
+native_property_def* node_properties();
+native_method_def* element_methods();
+native_property_def* element_properties();
+
+}  // namespace vks
