@@ -160,6 +160,12 @@ class document : public element {
   tool::hash_table<tool::wstring, tool::handle<gool::image>> image_maps{32};  // html::image_map each
   tool::hash_table<tool::string, tool::handle<gool::cursor>> cursors{32};
   uint64_t script_namespace = 0;
+  // The parser met script elements (they are run once the document has loaded); some style of
+  // the document names a script class or aspects (the loaded pass binds them); set to 1 once
+  // the document's scripts ran.
+  uint8_t scripts = 0;
+  uint8_t binding = 0;
+  int32_t ready_state = 0;
   // The layout has reported that elements nested too deep are not laid out.
   bool deep_layout_reported = false;
   // Loading: the request that brought the document, its debug byte, the style sheets and the

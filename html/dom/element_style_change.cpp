@@ -31,6 +31,7 @@ namespace {
 constexpr uint64_t state_ready = state_bit(30);
 
 bool is_empty_style(const html::style* s) { return !s || s == html::style::shared_empty(); }
+bool names_script_binding(const html::style* s) { return s && (!s->prototype_name.is_empty() || s->aspects); }
 
 bool rendered(const html::style* s) {
   return !is_empty_style(s) && enum_value(s->display) != display_none && enum_value(s->visibility) != visibility_none;
@@ -143,7 +144,9 @@ void element_class::on_style_changed(html::element* self, html::view* v, html::d
        enum_value(now->overflow_y) != enum_value(previous->overflow_y)))
     post_scrollbar_relayout(self, v);
 
-  if (v) v->bind_style(self, previous.ptr());
+  // A style naming a script class or aspects marks its document for the class-binding walk.
+  if (d && names_script_binding(now)) d->binding = 1;
+  if (v) v->bind_element_class(self, previous.ptr());
   // A value set before the element could take it reaches its behaviours now.
   if (v) self->deliver_pending_value(v);
 
@@ -246,9 +249,9 @@ void element_class::apply_style_bindings(html::element* self, html::view* v) con
     work.pop_back();
     // Every element of the walk is in the root's document: found once, not climbed to per element.
     const html::style* s = d ? e->used_style(v, d, 0) : e->current_style();
-    if (v && s && (!s->prototype_name.is_empty() || s->aspects)) {
+    if (v && names_script_binding(s)) {
       const html::style* before = e->previous_computed_.ptr();
-      v->bind_style(e.ptr(), before ? before : html::style::shared_empty());
+      v->bind_element_class(e.ptr(), before ? before : html::style::shared_empty());
     }
     size_t from = work.size();
     list_below(e, seen, work);

@@ -329,6 +329,7 @@ void parser::finish_element(html::element* e, int32_t t) {
   if (!view) return;
   if (t == t_script) {
     e->add_line_number(start_line);
+    document->scripts = 1;
     return;
   }
   bool sheet = t == t_style;

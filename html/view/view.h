@@ -709,7 +709,7 @@ class view : public tool::resource,
   virtual void behaviors_changed(html::element* e, tool::chars previous, tool::chars now);
   // The used style of the element names script bindings ("prototype", "aspect"); the plain view
   // binds nothing.
-  virtual void bind_style(html::element* /*e*/, const html::style* /*previous*/) {}
+  virtual void bind_element_class(html::element* /*e*/, const html::style* /*previous*/) {}
   // A property of the element's script object as text; the plain view has none.
   virtual bool element_property(html::element* /*e*/, tool::wchars /*name*/, tool::wstring& /*out*/) {
     return false;

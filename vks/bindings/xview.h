@@ -59,8 +59,6 @@ class xview : public html::view, public loader {
   // The machine's collection count at the last forwarding pass.
   uint32_t last_collection = 0xFFFFFFFFu;
   tool::wstring home;
-  // Set to 1 once the scripts of the view's document ran.
-  int32_t ready_state = 0;
 
   // ---- View operations
   bool is_feature_enabled(uint32_t mask) override;

@@ -126,16 +126,22 @@ void xview::on_document_loaded(html::document* d, bool collect) {
   tool::handle<xvm> machine = vm;
   tool::handle<html::document> hold(d);
   html::view::on_document_loaded(d, collect);
-  tool::array<tool::handle<html::element>> scripts;
-  html::select_all(this, scripts, d, tool::wchars(script_selector));
-  for (tool::handle<html::element>& e : scripts) {
-    load_script_element(d, e);
-    // A script that closed the view or loaded another document ends this document's pass.
-    if (stop_flag() || root_element.ptr() != d) return;
+  if (d->scripts) {
+    tool::array<tool::handle<html::element>> scripts;
+    html::select_all(this, scripts, d, tool::wchars(script_selector));
+    for (tool::handle<html::element>& e : scripts) {
+      load_script_element(d, e);
+      // A script that raised the stop flag, closed the view or loaded another document ends
+      // this document's pass.
+      if (stop_flag() || d->view() != this) return;
+    }
   }
-  ready_state = 1;
-  value result = UNDEFINED_VALUE;
-  call_method0(d, machine->wrap_element(d), symbol_of("ready"), &result);
+  if (d->binding) d->apply_style_bindings(this);
+  if (d->scripts) {
+    d->ready_state = 1;
+    value result = UNDEFINED_VALUE;
+    call_method0(d, machine->wrap_element(d), symbol_of("ready"), &result);
+  }
   if (collect) machine->collect_garbage();
 }
 

@@ -46,7 +46,7 @@ struct change_window : test_window {
   }
   // The script view's hooks: style bindings and cursor marks recorded, "size" answered.
   strings hooks;
-  void bind_style(html::element* e, const html::style* previous) override {
+  void bind_element_class(html::element* e, const html::style* previous) override {
     if (name_of(e) == "b") hooks.push_back("bind " + name_of(e) + (previous == html::style::shared_empty() ? " first" : ""));
   }
   void mark_cursor_update() override {

@@ -1,6 +1,10 @@
 // Document scripts on the offscreen script view: the order of a document's scripts, the stop
 // flag, the init script, the debug peer loaded once per window, src files through the view's
 // router, and include from a document.
+#include "html/css/style.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/tags.h"
+#include "html/view/view_markup.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/bindings/init_script.h"
 #include "vks/runtime/native.h"
@@ -20,21 +24,48 @@ void add_stop_function(xvm* vm) {
   vm->add_methods(&ns, defs);
 }
 
+int32_t ready_state_of(xview* v) {
+  html::document* d = v->current_document();
+  return d ? d->ready_state : -1;
+}
+
+// A view that records the elements offered for class binding while a document's loaded pass runs.
+class binding_view : public test_view {
+ public:
+  binding_view() : test_view(html::window_params(html::window_frame)) {}
+  void on_document_loaded(html::document* d, bool collect) override {
+    in_loaded_pass = true;
+    test_view::on_document_loaded(d, collect);
+    in_loaded_pass = false;
+  }
+  void bind_element_class(html::element* e, const html::style* previous) override {
+    // Restyles during the pass reach this too; only elements whose style names bindings count.
+    const html::style* s = e->current_style();
+    if (in_loaded_pass && !e->is_document() && s && (!s->prototype_name.is_empty() || s->aspects))
+      offered += std::string(html::tag::name_of(int32_t(e->tag_id())).c_str()) + "#" +
+                 tool::string(e->attributes.get(html::attribute_names::a_id).view()).c_str() + " ";
+    test_view::bind_element_class(e, previous);
+  }
+  bool in_loaded_pass = false;
+  std::string offered;
+};
+
 TEST(DocumentScripts, ElementsRunInDocumentOrderThenReady) {
   auto v = make_view(1);
   v->files["file:///app/lib.vks"] = "stdout.println(\"lib file\");";
-  ASSERT_TRUE(load_page(v,
-                        "<html><head><script type='text/vkscript'>stdout.println(\"head\");"
-                        "self.ready = function() { stdout.println(\"ready\", view.root === undefined); };</script></head>"
-                        "<body><script src='lib.vks'>stdout.println(\"inline after lib\");</script>"
-                        "<script type='application/vkscript'>stdout.println(\"body\");</script>"
-                        "<script type='text/javascript'>stdout.println(\"never\");</script>"
-                        "<script type='text/vkscript' src='missing.vks'></script></body></html>",
-                        "file:///app/index.htm"));
+  ASSERT_TRUE(
+      load_page(v,
+                "<html><head><script type='text/vkscript'>stdout.println(\"head\");"
+                "self.ready = function() { stdout.println(\"ready\", view.root === undefined); };</script></head>"
+                "<body><script src='lib.vks'>stdout.println(\"inline after lib\");</script>"
+                "<script type='application/vkscript'>stdout.println(\"body\");</script>"
+                "<script type='text/javascript'>stdout.println(\"never\");</script>"
+                "<script type='text/vkscript' src='missing.vks'></script></body></html>",
+                "file:///app/index.htm"));
   EXPECT_EQ(script_output(v),
             "out: head\nout: lib file\nout: inline after lib\nout: body\n"
             "err: Warning: cannot load file:///app/missing.vks\nout: ready true\n");
-  EXPECT_EQ(v->ready_state, 1);
+  EXPECT_EQ(ready_state_of(v), 1);
   v->close();
 }
 
@@ -48,14 +79,76 @@ TEST(DocumentScripts, StopFlagEndsThePass) {
                         "stdout.println(\"rest of the second\");</script>"
                         "<script type='text/vkscript'>stdout.println(\"third\");</script></body></html>"));
   EXPECT_EQ(script_output(v), "out: first\nout: second\nout: rest of the second\n");
-  EXPECT_EQ(v->ready_state, 0);
+  EXPECT_EQ(ready_state_of(v), 0);
+  v->close();
+}
+
+TEST(DocumentScripts, ScriptsAndBindingFlagsGateTheLoadedPass) {
+  struct row {
+    const char* markup;
+    uint8_t scripts, binding;
+    const char* offered;
+    const char* output;
+  };
+  for (row r : {
+           row{"<html><head><style>#a { prototype: Foo; } #c { aspect: \"Setup\"; }</style></head><body>"
+               "<div id=a></div><div id=b></div><div id=c></div>"
+               "<script type='text/vkscript'>self.ready = function() { stdout.println(\"ready\"); };</script>"
+               "</body></html>",
+               1, 1, "div#a div#c ", "out: ready\n"},
+           // Without script elements nothing runs and ready is not asked; without script
+           // bindings no element is offered.
+           row{"<html><head><style>#a { prototype: Foo; }</style></head><body><div id=a></div></body></html>", 0, 1,
+               "div#a ", ""},
+           row{"<html><body><div id=a></div><script type='text/vkscript'>stdout.println(1);</script></body></html>", 1,
+               0, "", "out: 1\n"},
+       }) {
+    tool::handle<binding_view> v(new binding_view());
+    ASSERT_TRUE(load_page(v, r.markup));
+    html::document* d = v->current_document();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->scripts, r.scripts) << r.markup;
+    EXPECT_EQ(d->binding, r.binding) << r.markup;
+    EXPECT_EQ(v->offered, r.offered) << r.markup;
+    EXPECT_EQ(script_output(v), r.output) << r.markup;
+    v->close();
+  }
+}
+
+TEST(DocumentScripts, FrameDocumentRunsAllItsScriptsAndReady) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v,
+                        "<html><body><script type='text/vkscript'>var hostName = \"host\";</script>"
+                        "<div id=frame></div></body></html>",
+                        "file:///app/index.htm"));
+  html::element* host = v->current_document()->element_by_id(u"frame");
+  ASSERT_NE(host, nullptr);
+  tool::handle<html::document> d(new html::document(tool::chars("file:///app/frame.htm"), html::tag::id_of("html")));
+  d->set_parent(host);
+  d->attach_view(v);
+  v->on_document_attached(d);
+  std::string inner =
+      "<body><script type='text/vkscript'>stdout.println(\"frame sees\", hostName);"
+      "self.ready = function() { stdout.println(\"frame ready\"); };</script>"
+      "<script type='text/vkscript'>stdout.println(\"second frame script\");</script></body>";
+  tool::handle<html::element> content(d.ptr());
+  ASSERT_TRUE(html::set_element_html(v, content,
+                                     tool::bytes(reinterpret_cast<const uint8_t*>(inner.data()), inner.size()), 0,
+                                     tool::chars("file:///app/frame.htm")));
+  size_t before = v->messages.size();
+  v->on_document_loaded(d, false);
+  EXPECT_EQ(script_output(v, before), "out: frame sees host\nout: second frame script\nout: frame ready\n");
+  EXPECT_EQ(d->ready_state, 1);
+  d->attach_view(nullptr);
+  d->set_parent(nullptr);
   v->close();
 }
 
 TEST(DocumentScripts, InitScriptRunsForEveryRootDocumentFirst) {
   set_init_script(tool::chars("stdout.println(\"init sees\", self);"));
   auto v = make_view(1);
-  ASSERT_TRUE(load_page(v, "<html><body><script type='text/vkscript'>stdout.println(\"page\");</script></body></html>"));
+  ASSERT_TRUE(
+      load_page(v, "<html><body><script type='text/vkscript'>stdout.println(\"page\");</script></body></html>"));
   ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///second.htm"));
   set_init_script(tool::chars(""));
   EXPECT_EQ(script_output(v), "out: init sees <html>\nout: page\nout: init sees <html>\n");
@@ -65,8 +158,7 @@ TEST(DocumentScripts, InitScriptRunsForEveryRootDocumentFirst) {
 TEST(DocumentScripts, DebugPeerLoadsOncePerWindow) {
   auto v = make_view(1, nullptr, 1);
   v->set_debug_mode(1);
-  v->files["velkin:debug-peer.vks"] =
-      "stdout.println(\"peer runs\"); view.connectToInspector = function() {};";
+  v->files["velkin:debug-peer.vks"] = "stdout.println(\"peer runs\"); view.connectToInspector = function() {};";
   ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
   ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///again.htm"));
   EXPECT_EQ(script_output(v), "out: peer runs\n");
@@ -93,7 +185,8 @@ TEST(DocumentScripts, IncludeAndEvalRunInTheDocument) {
   auto v = make_view(1);
   v->files["file:///app/inc.vks"] = "var included = \"from include\";";
   ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///app/index.htm"));
-  EXPECT_TRUE(v->include_in_document(v->current_document(), tool::chars("file:///app/inc.vks"), tool::chars("text/vkscript")));
+  EXPECT_TRUE(
+      v->include_in_document(v->current_document(), tool::chars("file:///app/inc.vks"), tool::chars("text/vkscript")));
   EXPECT_EQ(run(v, "stdout.println(included);"), "out: from include\n");
   EXPECT_FALSE(v->include_in_document(v->current_document(), tool::chars("file:///app/none.vks"), tool::chars("")));
   v->close();
