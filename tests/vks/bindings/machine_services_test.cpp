@@ -16,6 +16,15 @@ TEST(MachineServices, DebugStatementWritesLabelAndValues) {
   // plainly, the values in source form.
   EXPECT_EQ(run(v, "debug \"x\": 1, \"two\";"), "out: x:  1: 1  \"two\": \"two\"\n");
   EXPECT_EQ(run(v, "debug: [1, 2];"), "out:  [1, 2]: [1,2]\n");
+  // The output itself, given the label x and the values 1 and 2 without the template flag.
+  tool::handle<xvm> vm = v->vm;
+  value values[] = {vm->new_string(u"x", 1), int_value(1), int_value(2)};
+  EXPECT_FALSE(vm->debug_log(values, 3, "x", 0, false)) << "declines without a current view";
+  vm->fixed_view = v;
+  size_t before = v->messages.size();
+  EXPECT_TRUE(vm->debug_log(values, 3, "x", 0, false));
+  vm->fixed_view = nullptr;
+  EXPECT_EQ(script_output(v, before), "out: x:  1 2\n");
   v->close();
 }
 
