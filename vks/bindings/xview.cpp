@@ -144,7 +144,11 @@ void xview::detach_script() {
 
 bool xview::is_feature_enabled(uint32_t mask) { return vm && vm->feature_allowed(mask); }
 
-bool xview::on_media_change() { return html::view::on_media_change(); }
+bool xview::on_media_change() {
+  bool result = html::view::on_media_change();
+  window_event(0, u"mediachange", UNDEFINED_VALUE);
+  return result;
+}
 
 void xview::set_debug_mode(int32_t mode) {
   html::view::set_debug_mode(mode);

@@ -49,6 +49,12 @@ TEST_F(Window, MovingRectangleReadBack) {
   EXPECT_EQ(output(), "out: 10 20 100 50\n");
 }
 
+TEST_F(Window, MediaChangeReachesViewObservers) {
+  run("view.on('mediachange', function() { stdout.println('media changed', this === view); });");
+  EXPECT_TRUE(view->on_media_change());
+  EXPECT_EQ(output(), "out: media changed true\n");
+}
+
 TEST_F(Window, SizingOffersTheSideAndAnswersTheBase) {
   run("view.on('sizing', function(r) { stdout.println(r.side, r.width); r.width = 100; return true; });");
   gool::geom::rect_t<int> rect(0, 0, 199, 99);
