@@ -501,7 +501,7 @@ void view::notify_size_change(html::element* e) {
   d->compared_width = d->client_width;
   d->compared_height = d->client_height;
   element_size_changed(e);
-  if (e->flags & flag_size_notice) return;
+  if ((e->flags & flag_size_notice) || !wants_size_events(e)) return;
   e->flags |= flag_size_notice;
   post_closure(new size_change_notifier(this, e), true);
 }

@@ -358,12 +358,13 @@ class view : public tool::resource,
   // levels of the element for deferred measuring (flag_deferred_pending and timer 5 of 20 ms);
   // true when one was marked.
   bool defer_heavy_children(html::element* e, int depth);
-  // Records the element's new inner size, tells its size hook and, once per burst (flag 0x20000),
-  // posts a notifier that tells element_resized on a later pass.
+  // Records the element's new inner size, tells its size hook and, once per burst (flag 0x20000)
+  // and when the element wants size events, posts a notifier that tells element_resized later.
   void notify_size_change(html::element* e);
   // The element's size changed: its behaviours that subscribe to size changes hear it at once.
-  // The plain view has no behaviours.
   virtual void element_size_changed(html::element* e);
+  // Whether the element wants posted size notices: a behaviour of its chain subscribes to sizes.
+  virtual bool wants_size_events(html::element* e);
   // A posted size-change notice for a laid-out element; the script view calls its size handler.
   virtual void element_resized(html::element* e);
   // Queues (unique) a behaviour event with the target as its source.

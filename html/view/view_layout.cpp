@@ -8,6 +8,7 @@
 #include "html/css/length_value.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
+#include "html/view/behavior_delivery.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -66,7 +67,9 @@ float view::zero_advance(length_element* le) {
   return f->zero_width;
 }
 
-void view::element_size_changed(html::element*) {}
+void view::element_size_changed(html::element* e) { html::notify_size(this, e); }
+
+bool view::wants_size_events(html::element* e) { return html::wants_size_notices(this, e, 0); }
 
 void view::element_resized(html::element*) {}
 

@@ -261,6 +261,26 @@ void xview::element_resized(html::element* e) {
   call_handler(d, obj, symbol_of("onSize"), UNDEFINED_VALUE, false);
 }
 
+bool xview::wants_size_events(html::element* e) {
+  return (e && (e->flags & size_handler_flag)) || html::view::wants_size_events(e);
+}
+
+bool xview::hit_filter(html::element* e, gool::geom::point_t<int> pt) {
+  if (!html::view::hit_filter(e, pt)) return false;
+  if (!vm || !e || !(e->flags & point_inside_flag)) return true;
+  html::document* d = e->document();
+  value obj = vm->cached_element_object(e);
+  if (!d || !obj) {
+    e->flags &= ~point_inside_flag;  // the script object is gone
+    return true;
+  }
+  tool::handle<html::element> hold_element(e);
+  protector_t hold(vm, obj);
+  value out = UNDEFINED_VALUE;
+  if (!call_method2(d, obj, symbol_of("isPointInside"), int_value(pt.x), int_value(pt.y), &out)) return true;
+  return out == TRUE_VALUE;
+}
+
 // The behaviour-event methods: when the element has the method its answer decides.
 bool xview::behavior_event_method(html::document* d, html::event_behavior& evt, value obj) {
   const event_symbol_set& s = event_symbols();

@@ -20,6 +20,8 @@ inline constexpr int max_script_nesting = 96;
 // The element flag bits that say its script object has an onSize or onVisibilityChanged method.
 inline constexpr uint32_t size_handler_flag = 0x8000;
 inline constexpr uint32_t visibility_handler_flag = 0x10000;
+// The element flag bit that says its script object has an isPointInside method.
+inline constexpr uint32_t point_inside_flag = 0x20000000;
 
 // Element timers of this kind carry a script function as their identifier.
 inline constexpr uint32_t script_timer_kind = 4;

@@ -96,6 +96,7 @@ class xview : public html::view, public loader {
   // function; true when called, its result in `out`.
   bool call_method0(html::document* d, value obj, value name, value* out);
   bool call_method1(html::document* d, value obj, value name, value arg, value* out);
+  bool call_method2(html::document* d, value obj, value name, value arg1, value arg2, value* out);
   // The namespace of a document: an undefined word when it has none.
   static value namespace_of(html::document* d);
 
@@ -140,6 +141,10 @@ class xview : public html::view, public loader {
   bool nesting_refused = false;  // a refusal was reported since the outermost call began
   bool behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
   void element_resized(html::element* e) override;
+  // Size notices also for an element whose script object has onSize.
+  bool wants_size_events(html::element* e) override;
+  // A point over an element whose script object has isPointInside hits it when that answers true.
+  bool hit_filter(html::element* e, gool::geom::point_t<int> pt) override;
   bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) override;
 
   // ---- Window events to script (event_window.cpp)

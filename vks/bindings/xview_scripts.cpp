@@ -308,4 +308,14 @@ bool xview::call_method1(html::document* d, value obj, value name, value arg, va
   return true;
 }
 
+bool xview::call_method2(html::document* d, value obj, value name, value arg1, value arg2, value* out) {
+  if (!vm) return false;
+  value fn = UNDEFINED_VALUE, self = obj, lookup = obj;
+  value args[2] = {arg1, arg2};
+  protector_t hold(vm, self, args[0], args[1], lookup);
+  if (!has_object_layout(self) || !get_property(vm, &lookup, name, &fn) || !is_function(fn)) return false;
+  *out = call_for_event(fn, self, args, 2, namespace_of(d));
+  return true;
+}
+
 }  // namespace vks

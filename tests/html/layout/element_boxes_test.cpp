@@ -30,6 +30,8 @@ class recording_view : public html::view {
   int resized = 0;
   void element_size_changed(html::element*) override { ++size_hooks; }
   void element_resized(html::element*) override { ++resized; }
+  bool wants_size = true;
+  bool wants_size_events(html::element*) override { return wants_size; }
   int refreshes = 0;
   void refresh_element(html::element* e, const rect& area) override {
     ++refreshes;
@@ -278,6 +280,14 @@ TEST(ElementBoxes, SizeChangeNoticeIsPostedOncePerBurst) {
   EXPECT_EQ(pg.view->resized, 1);
   EXPECT_TRUE(a->flags & html::flag_size_notice);
   pg.view->closed = false;
+  // An element nobody wants sizes of gets its hook told but no notifier.
+  a->flags &= ~html::flag_size_notice;
+  pg.view->wants_size = false;
+  size_t posted = pg.view->posted_closures.size();
+  d.client_width = 80;
+  pg.view->notify_size_change(a);
+  EXPECT_EQ(pg.view->size_hooks, 4);
+  EXPECT_EQ(pg.view->posted_closures.size(), posted);
 }
 
 TEST(ElementBoxes, ResetFloatsMakesTheSubtreeMeasureAgain) {

@@ -155,14 +155,33 @@ TEST_F(Delivery, FlaggedSizeAndVisibilityMethods) {
   run("var t = $(#t);"
       "t.onSize = function() { stdout.println('size of', this); };"
       "t.onVisibilityChanged = function(visible) { stdout.println('visible', visible); };");
+  EXPECT_TRUE(view->wants_size_events(element("t")));
   view->element_resized(element("t"));
   EXPECT_EQ(output(), "out: size of <li#t>\n");
   EXPECT_EQ(run("Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 1); Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 0);"),
             "out: visible true\nout: visible false\n");
   // Without the method the element's flag is clear and nothing is called.
   run("t.onSize = undefined;");
+  EXPECT_FALSE(view->wants_size_events(element("t")));
   view->element_resized(element("t"));
   EXPECT_EQ(output(), "");
+}
+
+TEST_F(Delivery, IsPointInsideDecidesHits) {
+  html::element* t = element("t");
+  // Without the method every point hits.
+  EXPECT_TRUE(view->hit_filter(t, {3, 4}));
+  run("var t = $(#t); t.isPointInside = function(x, y) { stdout.println('asked', x, y); return x < 10; };");
+  EXPECT_TRUE(t->flags & point_inside_flag);
+  EXPECT_TRUE(view->hit_filter(t, {3, 4}));
+  EXPECT_FALSE(view->hit_filter(t, {12, 4}));
+  EXPECT_EQ(output(), "out: asked 3 4\nout: asked 12 4\n");
+  // A method answering anything but true misses; one that throws misses and is reported.
+  run("t.isPointInside = function() { return 1; };");
+  EXPECT_FALSE(view->hit_filter(t, {1, 1}));
+  run("t.isPointInside = null;");
+  EXPECT_FALSE(t->flags & point_inside_flag);
+  EXPECT_TRUE(view->hit_filter(t, {12, 4}));
 }
 
 TEST_F(Delivery, PostedFunctionsRunForTheirElement) {
