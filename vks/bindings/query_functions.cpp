@@ -1,8 +1,9 @@
 // The namespace functions $ and $$: template selectors (literal parts as text, interpolated
 // values in their CSS-string form) searched below the namespace's `self` element.
+#include "vks/bindings/query_functions.h"
+
 #include "html/css/selector_queries.h"
 #include "html/dom/element.h"
-#include "vks/bindings/query_functions.h"
 #include "vks/bindings/xvm.h"
 #include "vks/globals/value_functions.h"
 #include "vks/runtime/errors.h"
@@ -18,26 +19,6 @@ namespace {
 
 xvm* machine(VM* vm) { return static_cast<xvm*>(vm); }
 int argn(VM* vm) { return vm->arg_count() - 2; }
-
-// The selector text of a template call: parts at even positions are literal text, those at odd
-// positions interpolated values escaped for CSS.
-tool::wstring template_selector(VM* vm) {
-  string_stream_sd out(size_t(64));
-  for (int i = 0; i < argn(vm); ++i) {
-    value v = *vm->arg(3 + i);
-    if (i % 2) {
-      print_css_string(vm, v, &out);
-    } else if (is_string(v)) {
-      out.put_chars(string_data(v), string_length(v));
-    } else if (is_symbol(v)) {
-      std::u16string name = symbol_name(v);
-      out.put_chars(name.data(), name.size());
-    } else {
-      out.print_value(vm, v);
-    }
-  }
-  return out.to_string();
-}
 
 // The element `self` names through the current namespace chain, when it has a view.
 html::element* self_element(xvm* vm) {
@@ -78,6 +59,24 @@ native_method_def namespace_functions[] = {
 };
 
 }  // namespace
+
+tool::wstring template_selector(VM* vm) {
+  string_stream_sd out(size_t(64));
+  for (int i = 0; i < argn(vm); ++i) {
+    value v = *vm->arg(3 + i);
+    if (i % 2) {
+      print_css_string(vm, v, &out);
+    } else if (is_string(v)) {
+      out.put_chars(string_data(v), string_length(v));
+    } else if (is_symbol(v)) {
+      std::u16string name = symbol_name(v);
+      out.put_chars(name.data(), name.size());
+    } else {
+      out.print_value(vm, v);
+    }
+  }
+  return out.to_string();
+}
 
 value element_list_of(xvm* vm, const tool::array<tool::handle<html::element>>& elements) {
   value list = vm->new_array(elements.size());
