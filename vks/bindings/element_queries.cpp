@@ -115,6 +115,7 @@ int call_each(xvm* vm, value fn, const element_array& elements, html::element* u
 
 value element_select(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   if (!is_callback(arg_at(vm, 0))) return first_match(x, self, format_selector(vm, 0, true));
   tool::wstring selector = format_selector(vm, 1, true);
@@ -128,6 +129,7 @@ value element_select(VM* vm, value self, value) {
 
 value element_select_all(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   tool::wstring selector = format_selector(vm, 0, true);
   html::element* e = query_element(x, self);
@@ -138,6 +140,7 @@ value element_select_all(VM* vm, value self, value) {
 // that did not answer true.
 value element_select_parent(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   if (!is_callback(arg_at(vm, 0))) return nearest_match(x, self, format_selector(vm, 0, false));
   tool::wstring selector = format_selector(vm, 1, false);
@@ -153,6 +156,7 @@ value element_select_parent(VM* vm, value self, value) {
 
 value element_select_parents(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   tool::wstring selector = format_selector(vm, 0, true);
   html::element* e = query_element(x, self);
@@ -161,6 +165,7 @@ value element_select_parents(VM* vm, value self, value) {
 
 value element_match(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   return self_matches(x, self, format_selector(vm, 0, false));
 }
@@ -169,12 +174,14 @@ value element_match(VM* vm, value self, value) {
 
 value element_first(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   return first_match(x, self, template_selector(vm));
 }
 
 value element_all(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   tool::wstring selector = template_selector(vm);
   html::element* e = query_element(x, self);
@@ -184,6 +191,7 @@ value element_all(VM* vm, value self, value) {
 
 value element_parent_match(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   return nearest_match(x, self, template_selector(vm));
 }
@@ -191,6 +199,7 @@ value element_parent_match(VM* vm, value self, value) {
 // The nearest of the element and its layout parents (a popup's owner) that matches.
 value element_owner_match(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   tool::wstring selector = template_selector(vm);
   html::element* e = query_element(x, self);
@@ -202,6 +211,7 @@ value element_owner_match(VM* vm, value self, value) {
 
 value element_parents_match(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   tool::wstring selector = template_selector(vm);
   html::element* e = query_element(x, self);
@@ -210,6 +220,7 @@ value element_parents_match(VM* vm, value self, value) {
 
 value element_is(VM* vm, value self, value) {
   xvm* x = machine(vm);
+  protector_t hold(vm, self);  // the selector text may allocate
   check_call(x, self);
   return self_matches(x, self, template_selector(vm));
 }

@@ -109,6 +109,7 @@ value node_clone(VM* vm, value self, value) {
 // Takes the node out of its parent; a remove leaves no link, a detach the link to the document.
 value take_out(VM* vm, value self, bool keep_nothing) {
   xvm* x = machine(vm);
+  protector_t hold_self(vm, self);
   html::node* n = node_of(x, self);
   if (!n) return UNDEFINED_VALUE;
   tool::handle<html::node> hold(n);
@@ -133,6 +134,7 @@ value node_detach(VM* vm, value self, value) { return take_out(vm, self, false);
 // guard runs before anything moves.
 value insert_beside(VM* vm, value self, int offset) {
   xvm* x = machine(vm);
+  protector_t hold_self(vm, self);
   value other_value = UNDEFINED_VALUE;
   get_args(vm, "**V", &other_value);
   html::node* other = x->unwrap_node(other_value);
