@@ -122,6 +122,12 @@ class xvm : private machine_prelude, public VM {
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
 
+  // ---- Components
+  // Renders a component tag (a function or a class) with the parts of its description into
+  // the value that stands for it; the component's own element may come back in the handle.
+  value render_component(value tag, value attributes, value children, value props,
+                         tool::handle<html::element>& component_element, html::element* parent);
+
   // Node releases the finalisers queued during a collection; run after it.
   std::vector<tool::handle<html::node>> queued_releases;
   void run_queued_releases();
