@@ -11,6 +11,7 @@
 #include "html/dom/node.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
+#include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
@@ -355,6 +356,8 @@ void register_element_classes(xvm* vm) {
   element->set_property = element_set_prop;
   element->next = element_next;
   element->finalize = element_finalize_op;
+  element->call_method = element_call_missing_method;
+  element->op = element_operator;
   // Element objects find the Node members through the class chain.
   word_at(element->class_value, ow_proto) = node->class_value;
   vm->element_class = element;

@@ -10,6 +10,7 @@
 
 #include "tool/handle.h"
 #include "tool/string.h"
+#include "tool/value.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/vm.h"
 
@@ -121,6 +122,12 @@ class xvm : private machine_prelude, public VM {
   bool is_element_object(value v) const;
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
+
+  // The embedding's call of an element's script method (method set: the element's object, then
+  // its behaviours) or of a function of its document's namespace, under the machine's lock.
+  // False when no call was made.
+  static bool call_node_script(html::node* n, tool::chars name, const tool::value* argv, int argc,
+                               tool::value& out, bool method);
 
   // Node releases the finalisers queued during a collection; run after it.
   std::vector<tool::handle<html::node>> queued_releases;
