@@ -112,10 +112,12 @@ void headers_from_object(VM* vm, value obj, html::request* rq) {
 bool load_url(VM* vm, html::view* v, html::element* e, const tool::string& url, value option) {
   tool::handle<html::request> rq(new html::request(url.view(), html::DATA_HTML));
   rq->destination = e;
+  bool synchronous = is_true(option);
+  // Reading the object may allocate: `option` is not read after it.
   if (is_plain_object(option)) headers_from_object(vm, option, rq);
   rq->add_callback([](html::request* r) { return r->succeeded != 1; });
   tool::handle<html::view> hold(v);
-  if (is_true(option)) {
+  if (synchronous) {
     v->request_data(rq, true, e);
     bool ok = rq->is_done() && rq->succeeded == 1;
     if (!ok) {

@@ -159,8 +159,8 @@ bool element_print(VM* vm, value v, stream* out, int flags) {
     return true;
   }
   auto* e = static_cast<html::element*>(n);
-  if (flags) out->put_str("Element(");
-  out->put_str("<");
+  // The representation holds the printed text without its angle brackets.
+  out->put_str(flags ? "Element(" : "<");
   out->put_str(html::tag::name_of(e->tag_id()).c_str());
   tool::wstring id = e->attributes.get(html::attribute_names::a_id);
   if (!id.is_empty()) {
@@ -177,8 +177,7 @@ bool element_print(VM* vm, value v, stream* out, int flags) {
     out->put_str("/");
     out->print_value(vm, class_name);
   }
-  out->put_str(">");
-  if (flags) out->put_str(")");
+  out->put_str(flags ? ")" : ">");
   return true;
 }
 
