@@ -11,6 +11,7 @@
 #include "html/dom/node.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
+#include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
@@ -158,8 +159,8 @@ bool element_print(VM* vm, value v, stream* out, int flags) {
     return true;
   }
   auto* e = static_cast<html::element*>(n);
-  if (flags) out->put_str("Element(");
-  out->put_str("<");
+  // The representation holds the printed text without its angle brackets.
+  out->put_str(flags ? "Element(" : "<");
   out->put_str(html::tag::name_of(e->tag_id()).c_str());
   tool::wstring id = e->attributes.get(html::attribute_names::a_id);
   if (!id.is_empty()) {
@@ -176,8 +177,7 @@ bool element_print(VM* vm, value v, stream* out, int flags) {
     out->put_str("/");
     out->print_value(vm, class_name);
   }
-  out->put_str(">");
-  if (flags) out->put_str(")");
+  out->put_str(flags ? ")" : ">");
   return true;
 }
 
@@ -355,6 +355,8 @@ void register_element_classes(xvm* vm) {
   element->set_property = element_set_prop;
   element->next = element_next;
   element->finalize = element_finalize_op;
+  element->call_method = element_call_missing_method;
+  element->op = element_operator;
   // Element objects find the Node members through the class chain.
   word_at(element->class_value, ow_proto) = node->class_value;
   vm->element_class = element;

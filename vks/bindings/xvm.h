@@ -10,6 +10,7 @@
 
 #include "tool/handle.h"
 #include "tool/string.h"
+#include "tool/value.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/vm.h"
 
@@ -127,6 +128,12 @@ class xvm : private machine_prelude, public VM {
   // the value that stands for it; the component's own element may come back in the handle.
   value render_component(value tag, value attributes, value children, value props,
                          tool::handle<html::element>& component_element, html::element* parent);
+
+  // The embedding's call of an element's script method (method set: the element's object, then
+  // its behaviours) or of a function of its document's namespace, under the machine's lock.
+  // False when no call was made.
+  static bool call_node_script(html::node* n, tool::chars name, const tool::value* argv, int argc,
+                               tool::value& out, bool method);
 
   // Node releases the finalisers queued during a collection; run after it.
   std::vector<tool::handle<html::node>> queued_releases;

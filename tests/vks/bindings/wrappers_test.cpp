@@ -118,7 +118,7 @@ TEST(Wrappers, TypeTestsAndPrinting) {
   print_value(vm, node.get(), &out, 1);
   out.put_str("|");
   print_value(vm, element.get(), &out, 1);
-  EXPECT_EQ(tool::string(out.to_string().view()), tool::string("\"one\"|Node(\"one\")|Element(<div#a.b c>)"));
+  EXPECT_EQ(tool::string(out.to_string().view()), tool::string("\"one\"|Node(\"one\")|Element(div#a.b c)"));
   v->close();
 }
 
