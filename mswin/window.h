@@ -219,6 +219,8 @@ class window : public vks::xview {
   // to 32,767. Always true.
   bool set_min_track_size(gool::geom::point_t<int> size);
   bool set_max_track_size(gool::geom::point_t<int> size);
+  // The window operations of the View class (window_script_ops.cpp).
+  vks::view_window& window_ops() override;
   // Moving and tray-icon notices reach script through the script view's operations.
   virtual void enable(bool on);
 

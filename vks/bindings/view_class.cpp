@@ -1,12 +1,14 @@
 // The View class record: the lookup of the view behind a View object (class, pointer and
 // machine checked), the class operations (finaliser, scan, copy, property read, the host call
-// of a method the table lacks) and the methods subscribe/on, unsubscribe/off, post and
-// logHandler.
+// of a method the table lacks), the methods subscribe/on, unsubscribe/off, post and
+// logHandler, and the method table in its order with the natives of the other View files.
+#include "vks/bindings/view_class.h"
+
 #include <vector>
 
 #include "html/view/ctl.h"
 #include "vks/bindings/registration.h"
-#include "vks/bindings/view_class.h"
+#include "vks/bindings/view_rows.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
@@ -23,16 +25,10 @@ namespace vks {
 
 namespace {
 
-xvm* machine(VM* vm) { return static_cast<xvm*>(vm); }
-
-int argn(VM* vm) { return vm->arg_count() - 2; }
-value arg_at(VM* vm, int i) { return i < argn(vm) ? *vm->arg(3 + i) : UNDEFINED_VALUE; }
-
-// The receiver must be a View object: error 6 otherwise.
-void need_view_receiver(xvm* vm, value self) {
-  if (!vm->view_class || !has_tag(self, tag_object) || dispatch_of(self) != vm->view_class)
-    vm->throw_error(err_type_expected, self, "View");
-}
+using view_natives::arg_at;
+using view_natives::argn;
+using view_natives::machine;
+using view_natives::need_view_receiver;
 
 // ---- Class operations
 
@@ -44,10 +40,8 @@ void view_scan(VM* vm, value v) {
 }
 
 bool view_call_missing(VM* vm, value obj, value name, int, value* result) {
-  xview* view = view_of(machine(vm), obj);
-  if (!view) vm->throw_error(err_text, "view is already closed");
+  tool::handle<xview> view = view_natives::closed_check(vm, obj);
   if (!is_symbol(name)) return false;
-  tool::handle<xview> hold(view);
   int n = argn(vm);
   std::vector<tool::value> args(size_t(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) to_tool_value(args[size_t(i)], vm, arg_at(vm, i), false);
@@ -104,6 +98,23 @@ value view_log_handler(VM* vm, value self, value) {
 
 }  // namespace
 
+namespace view_natives {
+
+void need_view_receiver(xvm* vm, value self) {
+  if (!vm->view_class || !has_tag(self, tag_object) || dispatch_of(self) != vm->view_class)
+    vm->throw_error(err_type_expected, self, "View");
+}
+
+tool::handle<xview> closed_check(VM* vm, value self) {
+  xview* view = view_of(machine(vm), self);
+  if (!view) vm->throw_error(err_text, "view is already closed");
+  return tool::handle<xview>(view);
+}
+
+tool::handle<xview> view_or_null(VM* vm, value self) { return tool::handle<xview>(view_of(machine(vm), self)); }
+
+}  // namespace view_natives
+
 xview* view_of(xvm* vm, value v) {
   if (!vm->view_class || !has_tag(v, tag_object) || dispatch_of(v) != vm->view_class) return nullptr;
   auto* view = reinterpret_cast<xview*>(uintptr_t(native_pointer(v)));
@@ -118,17 +129,37 @@ xview* live_view_of(xvm* vm, value v) {
 }
 
 void register_view_class(xvm* vm) {
+  namespace n = view_natives;
   static native_method_def methods[] = {
-      VKS_METHOD("on", view_on),
+      VKS_METHOD("close", n::close),
+      VKS_METHOD("load", n::load),
+      VKS_METHOD("selectFile", n::select_file),
+      VKS_METHOD("selectFolder", n::select_folder),
+      VKS_METHOD("selectPrinter", n::select_printer),
+      VKS_METHOD("box", n::box),
+      VKS_METHOD("move", n::move),
+      VKS_METHOD("windowMove", n::move),
+      VKS_METHOD("display", n::display),
+      VKS_METHOD("doEvent", n::do_event),
+      VKS_METHOD("update", n::update),
+      VKS_METHOD("mediaVars", n::media_vars),
+      VKS_METHOD("mediaVar", n::media_var),
+      VKS_METHOD("cursorLocation", n::cursor_location),
+      VKS_METHOD("screenBox", n::screen_box),
+      VKS_METHOD("trayIcon", n::tray_icon),
       VKS_METHOD("subscribe", view_on),
-      VKS_METHOD("off", view_off),
+      VKS_METHOD("on", view_on),
       VKS_METHOD("unsubscribe", view_off),
+      VKS_METHOD("off", view_off),
+      VKS_METHOD("focusable", n::focusable),
+      VKS_METHOD("activate", n::activate),
       VKS_METHOD("post", view_post),
       VKS_METHOD("logHandler", view_log_handler),
+      VKS_METHOD("getNodeByUID", n::get_node_by_uid),
+      VKS_METHOD("getElementDetails", n::get_element_details),
       VKS_END_METHODS,
   };
-  static native_property_def props[] = {VKS_END_PROPERTIES};
-  dispatch* d = vm->define_native_class("View", methods, props, nullptr);
+  dispatch* d = vm->define_native_class("View", methods, view_class_properties(), view_class_constants());
   if (!d) vm->throw_error(err_memory);
   d->finalize = view_finalize;
   d->scan = view_scan;

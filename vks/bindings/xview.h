@@ -27,6 +27,7 @@ class request;
 namespace vks {
 
 class stream;
+class view_window;
 
 class xview : public html::view, public loader {
  public:
@@ -125,6 +126,10 @@ class xview : public html::view, public loader {
   virtual bool log_to_handler(const value* values, int n, value label, bool template_flag);
   // Window events to the View object's observers (filled by the event delivery).
   virtual bool fire_view_event(tool::wchars name, value arg);
+  // The window operations the View class drives; a platform window answers with its own.
+  virtual view_window& window_ops();
+  // The element the inspector highlighter marks (View.highlightedNode).
+  tool::weak_handle<html::element> highlighted;
 
   // ---- Events to script handlers (event_delivery.cpp, event_timers.cpp)
   // After an element's behaviours: its script object's handler method and observer records.

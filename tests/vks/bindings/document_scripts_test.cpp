@@ -56,7 +56,7 @@ TEST(DocumentScripts, ElementsRunInDocumentOrderThenReady) {
   ASSERT_TRUE(
       load_page(v,
                 "<html><head><script type='text/vkscript'>stdout.println(\"head\");"
-                "self.ready = function() { stdout.println(\"ready\", view.root === undefined); };</script></head>"
+                "self.ready = function() { stdout.println(\"ready\", view.root === self); };</script></head>"
                 "<body><script src='lib.vks'>stdout.println(\"inline after lib\");</script>"
                 "<script type='application/vkscript'>stdout.println(\"body\");</script>"
                 "<script type='text/javascript'>stdout.println(\"never\");</script>"
