@@ -157,7 +157,7 @@ std::vector<Row> in_source_order(const element_rows& s, Member member) {
 std::span<const element_rows> element_sources() {
   static const element_rows sources[] = {
       element_node_rows(),    element_identity_rows(), element_creator_rows(), element_query_rows(),
-      element_content_rows(), element_loading_rows(),  element_event_rows(),
+      element_content_rows(), element_loading_rows(),  element_event_rows(),   element_attribute_rows(),
   };
   return sources;
 }

@@ -22,6 +22,7 @@ element_rows element_query_rows();     // queries by selector
 element_rows element_content_rows();   // HTML content and tree changes
 element_rows element_loading_rows();   // content, loading, files and behaviour calls
 element_rows element_event_rows();     // event subscription
+element_rows element_attribute_rows(); // the attribute collection (attributes_class.cpp)
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

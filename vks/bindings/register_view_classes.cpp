@@ -13,6 +13,7 @@ void register_view_classes(xvm* vm) {
   vm->std_in = vm->std_out = vm->std_err = console_stream::instance();
   register_event_class(*vm);
   register_element_classes(vm);
+  register_attributes_class(vm);
   register_velkin_class(vm);
   register_view_class(vm);
   run_promise_code(vm);

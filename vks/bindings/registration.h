@@ -12,6 +12,8 @@ void register_view_classes(xvm* vm);
 
 // Node with the element classes (Element, ElementList, NodeList and the Behavior alias).
 void register_element_classes(xvm* vm);
+// The Attributes class, the first typed view of Element objects.
+void register_attributes_class(xvm* vm);
 // The View class with its finaliser, scan, copy, property read and missing-method call.
 void register_view_class(xvm* vm);
 

@@ -68,6 +68,8 @@ class xvm : private machine_prelude, public VM {
   dispatch* attributes_class = nullptr;
   dispatch* styles_class = nullptr;
   dispatch* states_class = nullptr;
+  // The records of the Element record's typed views (Attributes, Styles, States, ...).
+  dispatch* element_views[7] = {};
   // The script classes of query result arrays.
   value element_list_class = 0;
   value node_list_class = 0;
