@@ -8,6 +8,7 @@
 #include "html/view/view.h"
 #include "tool/utf8.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/name_symbols.h"
 #include "vks/bindings/node_class.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -187,7 +188,7 @@ void set_tag(VM* vm, value self, value val, value) {
   if (!v) return;
   tool::handle<html::element> hold(e);
   tool::wstring name;
-  if (is_string(val) || is_symbol(val)) {
+  if (is_string(val) || is_name_symbol(val)) {
     name = string_text(val);
   } else {
     value s = to_string_value(vm, val);

@@ -10,6 +10,7 @@
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/name_symbols.h"
 #include "vks/bindings/query_functions.h"
 #include "vks/bindings/xvm.h"
 #include "vks/globals/stream_printf.h"
@@ -48,7 +49,7 @@ html::element* query_element(xvm* vm, value self) {
 tool::wstring format_selector(VM* vm, int at, bool symbols) {
   value s = arg_at(vm, at);
   if (symbols) {
-    if (is_symbol(s)) {
+    if (is_name_symbol(s)) {
       std::u16string name = symbol_name(s);
       return tool::wstring(u"#") + tool::wstring(tool::wchars(name.data(), name.size()));
     }

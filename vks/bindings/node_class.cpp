@@ -14,6 +14,7 @@
 #include "html/view/view.h"
 #include "tool/utf8.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/name_symbols.h"
 #include "vks/bindings/tree_checks.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/convert.h"
@@ -52,7 +53,7 @@ tool::wstring text_of(value s) { return tool::wstring(tool::wchars(string_data(s
 // The text of a string or a symbol's name, anything else by its printed form.
 tool::wstring printed_text(VM* vm, value v) {
   if (is_string(v)) return text_of(v);
-  if (is_symbol(v)) return string_text(v);
+  if (is_name_symbol(v)) return string_text(v);
   value s = to_string_value(vm, v);
   return is_string(s) ? text_of(s) : tool::wstring();
 }
@@ -64,7 +65,7 @@ void strict_attributes(VM* vm, value obj, html::attribute_list& out) {
   value key = UNDEFINED_VALUE, val = UNDEFINED_VALUE;
   protector_t hold(vm, key, val);
   while (it.next(&key, &val)) {
-    if (!is_string(key) && !is_symbol(key))
+    if (!is_string(key) && !is_name_symbol(key))
       vm->throw_error(err_type_expected, key, "attribute name must be either string or symbol");
     tool::wstring name = string_text(key);
     value text = is_string(val) ? val : to_string_value(vm, val);
@@ -270,7 +271,7 @@ native_property_def element_node_property_rows[] = {
 tool::handle<html::element> element_from_arguments(xvm* vm, int first) {
   int given = argn(vm) - first;
   value tag = arg_at(vm, first);
-  if (!is_string(tag) && !is_symbol(tag))
+  if (!is_string(tag) && !is_name_symbol(tag))
     vm->throw_error(err_type_expected, tag, "tagname must be either string or symbol or object");
   tool::wstring tag_name = string_text(tag);
   tool::wstring text;
