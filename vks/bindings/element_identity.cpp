@@ -3,6 +3,7 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/view/update_queue.h"
 #include "html/view/view.h"
@@ -135,14 +136,16 @@ value get_layout_parent(VM* vm, value self, value) {
   return x->wrap_element(container);
 }
 
+// A shown popup's anchor, else the owner set by script while it is connected, else the parent.
 value get_owner(VM* vm, value self, value) {
   xvm* x = machine(vm);
   html::element* e = x->element_of(self);
   if (!e) return NULL_VALUE;
-  html::element* o = e->popup_owner(e->view());
-  // A detached element's link to its document is no owner.
-  if (o && o == e->parent() && !attached_parent(e)) o = nullptr;
-  return x->wrap_element(o);
+  if (e->state & html::state_popup)
+    if (html::view* v = e->view())
+      if (html::element* anchor = v->popup_root_for(e)) return x->wrap_element(anchor);
+  html::element* o = e->rare().popup_owner_.ptr();
+  return x->wrap_element(o && o->is_connected() ? o : attached_parent(e));
 }
 
 void set_owner(VM* vm, value self, value val, value) {
