@@ -97,6 +97,9 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual bool set_html(html::view*, html::element*, tool::bytes) { return false; }
   // The control kind the behaviour gives its element; 1 means none of its own.
   virtual int control_kind() { return 1; }
+  // The element holding the options the behaviour offers for its element (a list it pops up, for
+  // one); null when it has none.
+  virtual html::element* options_element(html::view*, html::element*) { return nullptr; }
   // An image the element requested has arrived.
   virtual void image_arrived(html::view*, html::element*, gool::image*) {}
   // A completed request of the element (DATA_ARRIVED group); true takes it.

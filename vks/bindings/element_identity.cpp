@@ -5,6 +5,8 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
+#include "html/layout/layout_factory.h"
+#include "html/view/ctl.h"
 #include "html/view/update_queue.h"
 #include "html/view/view.h"
 #include "tool/utf8.h"
@@ -233,6 +235,22 @@ value get_ns(VM* vm, value self, value) {
   return ns ? ns : NULL_VALUE;
 }
 
+// The options element the first of the element's behaviours that has one supplies; the element
+// is styled first, so that its behaviours are in place.
+value get_options(VM* vm, value self, value) {
+  xvm* x = machine(vm);
+  tool::handle<html::element> e = x->element_of(self);
+  html::view* v = e ? e->view() : nullptr;
+  if (!v) return UNDEFINED_VALUE;
+  html::ensure_styled(e, v);
+  html::element* found = nullptr;
+  e->for_each_behavior([&](html::ctl* b) {
+    found = b->options_element(v, e);
+    return found != nullptr;
+  });
+  return found ? x->wrap_element(found) : UNDEFINED_VALUE;
+}
+
 native_method_def method_rows[] = {
     VKS_METHOD("this", element_this),
     VKS_METHOD("valueOf", element_value_of),
@@ -242,14 +260,23 @@ native_method_def method_rows[] = {
 };
 
 native_property_def property_rows[] = {
-    VKS_PROPERTY("root", get_root, nullptr),     VKS_PROPERTY("view", get_view, nullptr),
-    VKS_PROPERTY("parent", get_parent, nullptr), VKS_PROPERTY("layoutParent", get_layout_parent, nullptr),
-    VKS_PROPERTY("owner", get_owner, set_owner), VKS_PROPERTY("index", get_index, nullptr),
-    VKS_PROPERTY("id", get_id, nullptr),         VKS_PROPERTY("uid", get_uid, nullptr),
-    VKS_PROPERTY("tag", get_tag, set_tag),       VKS_PROPERTY("next", get_next, nullptr),
-    VKS_PROPERTY("prior", get_prior, nullptr),   VKS_PROPERTY("first", get_first, nullptr),
-    VKS_PROPERTY("last", get_last, nullptr),     VKS_PROPERTY("length", get_length, nullptr),
-    VKS_PROPERTY("ns", get_ns, nullptr),         VKS_END_PROPERTIES,
+    VKS_PROPERTY("root", get_root, nullptr),
+    VKS_PROPERTY("view", get_view, nullptr),
+    VKS_PROPERTY("parent", get_parent, nullptr),
+    VKS_PROPERTY("layoutParent", get_layout_parent, nullptr),
+    VKS_PROPERTY("owner", get_owner, set_owner),
+    VKS_PROPERTY("index", get_index, nullptr),
+    VKS_PROPERTY("id", get_id, nullptr),
+    VKS_PROPERTY("uid", get_uid, nullptr),
+    VKS_PROPERTY("tag", get_tag, set_tag),
+    VKS_PROPERTY("next", get_next, nullptr),
+    VKS_PROPERTY("prior", get_prior, nullptr),
+    VKS_PROPERTY("first", get_first, nullptr),
+    VKS_PROPERTY("last", get_last, nullptr),
+    VKS_PROPERTY("length", get_length, nullptr),
+    VKS_PROPERTY("ns", get_ns, nullptr),
+    VKS_PROPERTY("options", get_options, nullptr),
+    VKS_END_PROPERTIES,
 };
 
 }  // namespace

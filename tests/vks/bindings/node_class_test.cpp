@@ -5,6 +5,8 @@
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/layout/layout_factory.h"
+#include "html/view/ctl.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/bindings/element_table.h"
 #include "vks/runtime/errors.h"
@@ -202,6 +204,36 @@ TEST(NodeClass, RefusedMovesLeaveTheTree) {
   EXPECT_EQ(s->node_index(), s_index);
   EXPECT_EQ(i->parent(), s);
   EXPECT_EQ(s->child_count(), 1);
+  v->close();
+}
+
+// A behaviour that supplies a fixed options element (or none).
+class options_behavior : public html::ctl {
+ public:
+  explicit options_behavior(html::element* list) : list(list) {}
+  html::element* options_element(html::view*, html::element*) override {
+    ++asked;
+    return list;
+  }
+  html::element* list;
+  int asked = 0;
+};
+
+TEST(NodeClass, OptionsComeFromTheFirstBehaviourThatHasThem) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  html::document* d = v->current_document();
+  html::element* p = d->element_by_id(u"p");
+  EXPECT_EQ(run(v, "stdout.println($(p).options);"), "out: undefined\n");
+  html::ensure_styled(p, v);
+  tool::handle<options_behavior> none = new options_behavior(nullptr);
+  tool::handle<options_behavior> first = new options_behavior(d->element_by_id(u"s"));
+  tool::handle<options_behavior> second = new options_behavior(d->element_by_id(u"i"));
+  for (options_behavior* b : {none.ptr(), first.ptr(), second.ptr()}) ASSERT_TRUE(p->attach_behavior(v, b));
+  EXPECT_EQ(run(v, "stdout.println($(p).options, $(p).options === $(section));"), "out: <section#s> true\n");
+  EXPECT_EQ(none->asked, 2);
+  EXPECT_EQ(first->asked, 2);
+  EXPECT_EQ(second->asked, 0) << "the chain is asked in order until one answers";
   v->close();
 }
 
