@@ -13,6 +13,7 @@
 #include "html/view/update_queue.h"
 #include "html/view/view.h"
 #include "tool/utf8.h"
+#include "vks/bindings/element_descriptions.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/name_symbols.h"
 #include "vks/bindings/tree_checks.h"
@@ -56,22 +57,6 @@ tool::wstring printed_text(VM* vm, value v) {
   if (is_name_symbol(v)) return string_text(v);
   value s = to_string_value(vm, v);
   return is_string(s) ? text_of(s) : tool::wstring();
-}
-
-// The attribute list of an attributes object: names strings or symbols, values converted to
-// strings, a later equal name replacing the value.
-void strict_attributes(VM* vm, value obj, html::attribute_list& out) {
-  object_props_iterator it(vm, obj);
-  value key = UNDEFINED_VALUE, val = UNDEFINED_VALUE;
-  protector_t hold(vm, key, val);
-  while (it.next(&key, &val)) {
-    if (!is_string(key) && !is_name_symbol(key))
-      vm->throw_error(err_type_expected, key, "attribute name must be either string or symbol");
-    tool::wstring name = string_text(key);
-    value text = is_string(val) ? val : to_string_value(vm, val);
-    if (!is_string(text)) vm->throw_error(err_type_expected, val, "cannot convert attribute value to string");
-    out.set(html::attribute_name_to_id(tool::to_utf8(name.view()).view()), text_of(text));
-  }
 }
 
 // ---- Methods
@@ -281,7 +266,7 @@ tool::handle<html::element> element_from_arguments(xvm* vm, int first) {
     if (is_string(second))
       text = text_of(second);
     else if (is_object(second))
-      strict_attributes(vm, second, attributes);
+      attributes_from_object(vm, second, attributes);
     else
       vm->throw_error(err_type_expected, second, "either text or attributes expected");
     if (given > 2) {

@@ -129,14 +129,11 @@ TEST(NodeClass, MadeElementsAreFreeWithTheirTextChild) {
     EXPECT_EQ(e->parent(), d) << r.name;
     EXPECT_FALSE(e->is_connected()) << r.name;
   }
-  // Attributes in the object's own order; a name met again (in any letter case) replaces the value.
+  // Attributes in the order they were written; a name met again (in any letter case) replaces the value.
   html::element* attrs = element_of_global(v, "attrsText");
   ASSERT_EQ(attrs->attributes.size(), 2u);
   EXPECT_EQ(attrs->attributes.get(html::attribute_names::a_title), tool::wstring(u"1"));
-  EXPECT_EQ(run(v,
-                "var last; for (var (k, val) in {id: 'a', title: 1, ID: 'b'}) if (k != #title) last = val;"
-                "stdout.println(attrsText.id == last);"),
-            "out: true\n");
+  EXPECT_EQ(attrs->attributes.get(html::attribute_names::a_id), tool::wstring(u"b"));
   // The unknown tag joined the tag table.
   EXPECT_NE(html::tag::id_of(tool::chars("qqnewtag"), false), 0);
   // The constructed object is the element's own script object.
