@@ -4,7 +4,8 @@
 // the lines of the event file, each followed by idle passes:
 //   click SELECTOR | mousedown SELECTOR | mouseup SELECTOR | move SELECTOR   (pointer input at
 //   the middle of the element) | key SELECTOR KEY (focus, then key down, character, key up) |
-//   advance MS | resize W H | close | close-request | eval TEXT (run in the page's document).
+//   advance MS (the timers due on the manual clock, then the animations step to the new time) |
+//   resize W H | close | close-request | eval TEXT (run in the page's document).
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
