@@ -62,6 +62,7 @@ void run_line(vks::offscreen_xview* v, const std::string& line) {
     if (html::document* d = v->current_document()) v->eval_in_document(d, tool::chars("eval"), tool::wstring(tool::chars(rest.c_str(), rest.size())).view());
   } else if (op == "advance") {
     v->advance(uint32_t(std::strtoul(rest.c_str(), nullptr, 10)));
+    v->fire_timer();  // the animations step to the new time
   } else if (op == "resize") {
     int w = 0, h = 0;
     std::istringstream(rest) >> w >> h;

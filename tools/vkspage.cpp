@@ -1,13 +1,15 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
-//         [--max-steps N] [--dump]
+//         [--max-steps N] [--init FILE] [--dump]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued, then
 // the lines of the event file, each followed by idle passes:
 //   click SELECTOR | mousedown SELECTOR | mouseup SELECTOR | move SELECTOR   (pointer input at
 //   the middle of the element) | key SELECTOR KEY (focus, then key down, character, key up) |
-//   advance MS | resize W H | close | close-request | eval TEXT (run in the page's document).
+//   advance MS (the timers due on the manual clock, then the animations step to the new time) |
+//   resize W H | close | close-request | eval TEXT (run in the page's document).
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
-// Exit status 0, or 2 for a bad command line or a page that cannot be read.
+// With --init, FILE's text is the engine's init script, run for the root document before its
+// content. Exit status 0, or 2 for a bad command line or a page or file that cannot be read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "html/view/event.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
+#include "vks/bindings/init_script.h"
 #include "vks/bindings/offscreen_xview.h"
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/vm.h"
@@ -52,7 +55,7 @@ class tool_view : public vks::offscreen_xview {
 int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
-               "[--gc-stress] [--max-steps N] [--dump]\n");
+               "[--gc-stress] [--max-steps N] [--init FILE] [--dump]\n");
   return 2;
 }
 
@@ -61,6 +64,7 @@ int usage() {
 int main(int argc, char** argv) {
   const char* page = nullptr;
   const char* events = nullptr;
+  const char* init = nullptr;
   int width = 400, height = 300;
   long features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
   bool debug = false, stress = false, dump = false;
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
     else if (a == "--debug") debug = true;
     else if (a == "--gc-stress") stress = true;
     else if (a == "--max-steps" && i + 1 < argc) max_steps = std::atoll(argv[++i]);
+    else if (a == "--init" && i + 1 < argc) init = argv[++i];
     else if (a == "--dump") dump = true;
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
@@ -94,6 +99,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+
+  if (init) {
+    std::string text;
+    if (!page_loader::read_file(init, text)) {
+      std::fprintf(stderr, "vkspage: cannot read %s\n", init);
+      return 2;
+    }
+    vks::set_init_script(tool::chars(text.data(), text.size()));
   }
 
   vks::set_default_features(uint32_t(features));

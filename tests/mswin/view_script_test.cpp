@@ -1,7 +1,7 @@
 // The View object of an engine window on the headless window layer: box against rectangles worked
 // out by hand (a decorated window, minimised too), the move forms, display and state, the pickers
-// through the chooser hook, monitors, the tray icon, the window abilities, and the view list
-// without the views of another machine.
+// through the chooser hook, monitors, the tray icon, the window abilities, the view list
+// without the views of another machine, and the objects a destroyed window leaves to script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,9 @@
 #include "pal/window/monitors.h"
 #include "pal/window/tray_icon.h"
 #include "tests/mswin/window_fixture.h"
+#include "vks/bindings/xview.h"
+#include "vks/bindings/xvm.h"
+#include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
 
 namespace {
@@ -293,6 +296,57 @@ TEST_F(view_script, TheViewListHoldsNullForViewsOfAnotherMachine) {
   EXPECT_EQ(run(b, "stdout.println(view.parent instanceof View, view.parent === view);", a), "true false\n");
   own->set_parent_view(a);
   EXPECT_EQ(run(own, "stdout.println(view.parent);"), "null\n");
+}
+
+TEST_F(view_script, ADestroyedWindowsObjectsAnswerAsClosed) {
+  recording_window* keeper = window();
+  recording_window* gone = window();
+  ASSERT_EQ(gone->vm, keeper->vm);
+  // The keeper's document holds the other window's View and Event objects.
+  tool::handle<vks::xvm> vm = keeper->vm;
+  vks::value ns = vks::xview::namespace_of(keeper->current_document());
+  vm->set_prop(ns, vks::symbol_of("oldView"), gone->view_object.get());
+  vm->set_prop(ns, vks::symbol_of("oldEvent"), gone->event_object.get());
+  EXPECT_EQ(run(keeper, "stdout.println(oldView.update(), oldView.logHandler(function() {}), oldView.screen);"),
+            "undefined true 0\n");
+
+  bool handled = false;
+  mswin::handle_window_message(gone->hwnd(), pal::WM_DESTROY, 0, 0, &handled);
+  EXPECT_EQ(gone->vm, nullptr);
+  ASSERT_EQ(vm->first_view, static_cast<vks::xview*>(keeper));
+
+  // The methods marked as needing their window raise; every other member answers without one.
+  const char* const raising[] = {
+      "oldView.update()",          "oldView.display(#show)",   "oldView.doEvent(#nowait)",
+      "oldView.mediaVar(\"x\")",   "oldView.cursorLocation()", "oldView.trayIcon(#place)",
+      "oldView.screenBox(#frame)", "oldView.noSuchMethod()",   "oldView.screen",
+  };
+  for (const char* call : raising) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(run(keeper, std::string("try { var r = ") + call +
+                              "; stdout.println(\"answered\", r); } catch (e) { stdout.println(e.message); }"),
+              "view is already closed\n");
+  }
+  struct row {
+    const char* script;
+    const char* expected;
+  };
+  const row answering[] = {
+      {"stdout.println(oldView.box(#width), oldView.selectFile(#open, \"All|*.*\"));", "undefined undefined"},
+      {"stdout.println(oldView.logHandler(function() {}), oldView.close());", "false undefined"},
+      {"stdout.println(oldView.root, oldView.parent, oldView.state, oldView.focus);", "null null null null"},
+      {"stdout.println(oldView.caption, oldView.windowIsActive);", "undefined undefined"},
+      {"oldView.caption = \"ignored\"; stdout.println(oldView instanceof View, oldView === view);", "true false"},
+      // The kept Event object no longer reaches its window.
+      {"stdout.println(oldEvent.type, oldEvent.preventDefault(), \"\" + oldEvent);",
+       "undefined undefined [event:unknown]"},
+  };
+  for (const row& r : answering) {
+    SCOPED_TRACE(r.script);
+    EXPECT_EQ(run(keeper, r.script), std::string(r.expected) + "\n");
+  }
+  EXPECT_EQ(run(keeper, "stdout.println(view.caption === undefined, view.update());"), "false undefined\n")
+      << "the keeper's own View object still has its window";
 }
 
 }  // namespace

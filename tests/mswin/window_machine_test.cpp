@@ -1,10 +1,13 @@
 // Platform windows are script-enabled views: windows of one thread share a machine, the marker
-// of the creation message gives one its own, a dialog takes its parent's, and destroying the
-// first window hands console output and loading to the next.
+// of the creation message gives one its own, a dialog takes its parent's, setting a window up
+// gives the machine its debug mode, and destroying the first window hands console output and
+// loading to the next.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "html/view/debug_mode.h"
 #include "mswin/window.h"
 #include "mswin/window_proc.h"
 #include "pal/window/message_queue.h"
@@ -96,6 +99,56 @@ TEST_F(window_machine, DestroyingTheFirstWindowHandsTheMachineOver) {
   EXPECT_EQ(vm->first_view, nullptr);
   EXPECT_EQ(vm->std_out, vks::blackhole_stream::instance());
   EXPECT_TRUE(vm->views.empty());
+}
+
+TEST_F(window_machine, SetupGivesTheMachineTheDebugModeOfTheOwnerOrTheParameters) {
+  struct row {
+    uint8_t process;  // the process-wide default
+    int owner;        // the owner's own setting; -1: the window has no owner
+    int32_t param;    // the debug flag of the window's own parameters
+    bool expected;
+  };
+  const row rows[] = {
+      // Without an owner the parameters decide, 255 deferring to the process-wide default.
+      {1, -1, 255, true},
+      {0, -1, 255, false},
+      {0, -1, 1, true},
+      {1, -1, 0, false},
+      // With an owner its mode decides, whatever the parameters and the default say.
+      {0, 1, 0, true},
+      {1, 0, 1, false},
+      {1, 0, 255, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.process) + " " + std::to_string(r.owner) + " " + std::to_string(r.param));
+    html::set_process_debug_mode(r.process);
+    mswin::window* own = hosted(0xC0DADEFA);  // made by the layer with the parameters' 255
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->vm->debug, r.process != 0);
+    mswin::window* w = own;
+    html::window_params p(html::window_frame);
+    p.debug = r.param;
+    if (r.owner >= 0) {
+      // A window owned by that one, on its machine, after the owner's own switch.
+      own->set_debug_mode(r.owner);
+      EXPECT_EQ(own->vm->debug, r.owner == 1);
+      w = engine(own->hwnd());
+      ASSERT_TRUE(w);
+      ASSERT_EQ(w->vm, own->vm);
+      EXPECT_EQ(w->is_debug_mode(), r.expected) << "as the layer made it";
+      p.parent = own;
+    }
+    w->setup(p);  // no document: only the window's state is set
+    EXPECT_EQ(w->is_debug_mode(), r.expected);
+    EXPECT_EQ(own->vm->debug, r.expected);
+  }
+  // A window's own switch reaches its machine at once.
+  mswin::window* w = hosted(0xC0DADEFA);
+  w->set_debug_mode(1);
+  EXPECT_TRUE(w->vm->debug);
+  w->set_debug_mode(0);
+  EXPECT_FALSE(w->vm->debug);
+  html::set_process_debug_mode(0);
 }
 
 }  // namespace

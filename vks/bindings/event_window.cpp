@@ -152,8 +152,10 @@ bool xview::on_tray_icon(gool::geom::point_t<int> pt, int button, int code) {
 }
 
 bool xview::on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) {
+  // The view's handler sees each behaviour event twice, sinking and bubbling: one event per
+  // document, on the bubbling visit.
   html::document* d = current_document();
-  if (evt.code() == html::DOCUMENT_CREATED && d && evt.target.ptr() == d)
+  if (evt.code() == html::DOCUMENT_CREATED && !evt.is_sinking() && d && evt.target.ptr() == d)
     fire_view_event(u"newdocument", UNDEFINED_VALUE);
   return html::view::on_behavior_event(v, e, evt);
 }

@@ -1,6 +1,6 @@
 // Document scripts on the offscreen script view: the order of a document's scripts, the stop
-// flag, the init script, the debug peer loaded once per window, src files through the view's
-// router, and include from a document.
+// flag, the init script, the view's newdocument event, the debug peer loaded once per window,
+// src files through the view's router, and include from a document.
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
@@ -152,6 +152,18 @@ TEST(DocumentScripts, InitScriptRunsForEveryRootDocumentFirst) {
   ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///second.htm"));
   set_init_script(tool::chars(""));
   EXPECT_EQ(script_output(v), "out: init sees <html>\nout: page\nout: init sees <html>\n");
+  v->close();
+}
+
+TEST(DocumentScripts, NewdocumentFiresOncePerRootDocumentBeforeItsScripts) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
+  EXPECT_EQ(run(v, "view.on('newdocument', function() { stdout.println('newdocument'); });"), "");
+  ASSERT_TRUE(
+      load_page(v, "<html><body><script type='text/vkscript'>stdout.println('second page');</script></body></html>",
+                "file:///second.htm"));
+  // Once, although the view's handler sees the event sinking and bubbling.
+  EXPECT_EQ(script_output(v), "out: newdocument\nout: second page\n");
   v->close();
 }
 

@@ -1,6 +1,7 @@
 # One page case: vkspage runs PAGE (with PAGE's .events file when there is one, and --gc-stress
-# in that mode; the page's first line may hold "<!-- vkspage: ARGS -->" with further arguments)
-# and its output must equal the case's .expected file.
+# in that mode; the page's first line may hold "<!-- vkspage: ARGS -->" with further arguments,
+# whose file names are taken from the page's folder) and its output must equal the case's
+# .expected file.
 get_filename_component(dir ${PAGE} DIRECTORY)
 get_filename_component(case ${PAGE} NAME_WE)
 set(args ${PAGE})
@@ -15,7 +16,7 @@ if(first MATCHES "<!-- vkspage: ([^>]*) -->")
   separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
   list(APPEND args ${extra})
 endif()
-execute_process(COMMAND ${VKSPAGE} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+execute_process(COMMAND ${VKSPAGE} ${args} WORKING_DIRECTORY ${dir} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "vkspage exited with ${rc}\n${err}\n${out}")
 endif()
