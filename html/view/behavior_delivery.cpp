@@ -22,14 +22,23 @@ constexpr uint32_t event_live_region = 28;
 constexpr uint32_t event_became_current = 29;
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
-// Every behaviour subscribed to the group is called, each held while it runs; HANDLED stops
-// nothing, but once a handler handled the event and the element left the view the walk ends.
+// The script view's handlers see the event first; what they handled or decided goes no further
+// on this element. Then every behaviour subscribed to the group is called, each held while it
+// runs; HANDLED stops nothing, but once a handler handled the event and the element left the
+// view the walk ends.
 template <typename Call>
 bool walk(html::view* v, html::element* e, uint32_t group, html::event& evt, bool skip_disabled, Call call) {
   if (!e) return evt.is_handled();
   if (skip_disabled && (e->state & state_disabled)) return false;
   tool::handle<html::element> hold(e);
   tool::handle<html::view> hold_view(v);
+  if (v) {
+    // The script view checks the element's script object first and its place in the view after,
+    // so a deep chain without script objects costs no walk to the root per element.
+    view::script_answer answer = v->deliver_to_script(e, group, evt);
+    if (answer == view::script_answer::handled) evt.set_handled();
+    if (answer != view::script_answer::unhandled) return evt.is_handled();
+  }
   for (tool::handle<html::ctl> c = e->rare().behaviors; c;) {
     tool::handle<html::ctl> next = c->next;
     if (c->subscriptions & group) {
@@ -40,9 +49,7 @@ bool walk(html::view* v, html::element* e, uint32_t group, html::event& evt, boo
     }
     c = next;
   }
-  // The script view checks the element's script object first and its place in the view after, so
-  // a deep chain without script objects costs no walk to the root per element.
-  if (v && v->deliver_to_script(e, group, evt)) evt.set_handled();
+  if (v) v->after_behaviors(e, group, evt);
   return evt.is_handled();
 }
 

@@ -774,11 +774,15 @@ class view : public tool::resource,
   virtual void on_document_loaded(html::document* /*d*/, bool /*collect*/) {}
   // Whether the view's script machine grants one of the feature bits; a plain view grants none.
   virtual bool is_feature_enabled(uint32_t /*mask*/) { return false; }
-  // After the behaviours of an element saw an event of the group: the script handlers' turn;
-  // true when one handled it.
-  virtual bool deliver_to_script(html::element* /*e*/, uint32_t /*group*/, html::event& /*evt*/) {
-    return false;
+  // What the script handlers made of an element's event, asked before its behaviours see it:
+  // handled, or decided unhandled (the base handling is skipped), or left to the behaviours.
+  enum class script_answer : uint8_t { unhandled, handled, decided };
+  // The script handlers' turn at an event of the group, before the element's behaviours.
+  virtual script_answer deliver_to_script(html::element* /*e*/, uint32_t /*group*/, html::event& /*evt*/) {
+    return script_answer::unhandled;
   }
+  // After the element's behaviours saw an event the script left to them.
+  virtual void after_behaviors(html::element* /*e*/, uint32_t /*group*/, html::event& /*evt*/) {}
   // Raised when the document leaves or the view closes: a running script pass stops.
   bool stop_flag() const { return stop_scripts != 0; }
   uint8_t stop_scripts = 0;

@@ -223,31 +223,37 @@ bool xview::deliver_to_element_script(html::document* d, html::event& evt, html:
   return ctx.handled;
 }
 
-bool xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt) {
+html::view::script_answer xview::deliver_to_script(html::element* e, uint32_t group, html::event& evt) {
   value name = handler_name_of(group);
-  if (!vm || !name || !e) return false;
+  if (!vm || !name || !e) return script_answer::unhandled;
   value obj = vm->cached_element_object(e);
-  if (!obj) return false;  // an element that never had a script object gets no delivery
+  if (!obj) return script_answer::unhandled;  // an element that never had a script object gets no delivery
   html::document* d = e->document();
-  if (!d || !shows(e)) return false;
+  if (!d || !shows(e)) return script_answer::unhandled;
   protector_t hold(vm, obj);
-  bool handled = deliver_to_element_script(d, evt, e, obj, name);
-  if (handled) return true;
+  if (deliver_to_element_script(d, evt, e, obj, name)) return script_answer::handled;
   if (group == html::HANDLE_MOUSE && evt.code_word == html::MOUSE_CLICK) {
     value result = UNDEFINED_VALUE;
-    return call_method0(d, obj, event_symbols().on_click, &result) && result == TRUE_VALUE;
+    bool clicked = call_method0(d, obj, event_symbols().on_click, &result) && result == TRUE_VALUE;
+    return clicked ? script_answer::handled : script_answer::unhandled;
   }
   // Once per event, in the bubbling pass (as onClick's exact code word gives for the mouse).
-  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e && !evt.is_sinking()) {
-    // The visibility notice the base view queued reaches a flagged element's method as a boolean.
-    if (evt.code() == html::VISUAL_STATUS_CHANGED && (e->flags & visibility_handler_flag)) {
-      bool visible = html::normalized_reason(evt.reason()) != 0;
-      call_handler(d, obj, symbol_of("onVisibilityChanged"), bool_value(visible), true);
-      return false;
-    }
+  if (group == html::HANDLE_BEHAVIOR_EVENT && evt.target.ptr() == e && !evt.is_sinking())
     return behavior_event_method(d, static_cast<html::event_behavior&>(evt), obj);
-  }
-  return false;
+  return script_answer::unhandled;
+}
+
+// The visibility notice the base view queued reaches a flagged element's method as a boolean,
+// after the element's behaviours saw it.
+void xview::after_behaviors(html::element* e, uint32_t group, html::event& evt) {
+  if (!vm || !e || group != html::HANDLE_BEHAVIOR_EVENT || !(e->flags & visibility_handler_flag)) return;
+  if (evt.code() != html::VISUAL_STATUS_CHANGED || evt.target.ptr() != e || evt.is_sinking()) return;
+  value obj = vm->cached_element_object(e);
+  html::document* d = e->document();
+  if (!obj || !d) return;
+  protector_t hold(vm, obj);
+  bool visible = html::normalized_reason(evt.reason()) != 0;
+  call_handler(d, obj, symbol_of("onVisibilityChanged"), bool_value(visible), true);
 }
 
 // A laid-out element's size changed (a posted notice): its onSize method, while its flag is set.
@@ -281,8 +287,9 @@ bool xview::hit_filter(html::element* e, gool::geom::point_t<int> pt) {
   return out == TRUE_VALUE;
 }
 
-// The behaviour-event methods: when the element has the method its answer decides.
-bool xview::behavior_event_method(html::document* d, html::event_behavior& evt, value obj) {
+// The behaviour-event methods: when the element has the method its answer decides and the base
+// handling is skipped; without one the behaviours have the event.
+html::view::script_answer xview::behavior_event_method(html::document* d, html::event_behavior& evt, value obj) {
   const event_symbol_set& s = event_symbols();
   value name = 0;
   bool with_source = true;
@@ -317,13 +324,19 @@ bool xview::behavior_event_method(html::document* d, html::event_behavior& evt, 
       name = html::normalized_reason(evt.reason()) ? s.on_animation_start : s.on_animation_end, with_source = false;
       break;
     default:
-      return false;
+      return script_answer::unhandled;
   }
   value self = obj, source = NULL_VALUE, result = UNDEFINED_VALUE;
   protector_t hold(vm, self, source);
-  if (!with_source) return call_method0(d, self, name, &result) && result == TRUE_VALUE;
-  if (html::element* src = evt.source()) source = vm->wrap_element(src);
-  return call_method1(d, self, name, source, &result) && result == TRUE_VALUE;
+  bool found;
+  if (with_source) {
+    if (html::element* src = evt.source()) source = vm->wrap_element(src);
+    found = call_method1(d, self, name, source, &result);
+  } else {
+    found = call_method0(d, self, name, &result);
+  }
+  if (!found) return script_answer::unhandled;
+  return result == TRUE_VALUE ? script_answer::handled : script_answer::decided;
 }
 
 }  // namespace vks

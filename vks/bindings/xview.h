@@ -132,8 +132,9 @@ class xview : public html::view, public loader {
   tool::weak_handle<html::element> highlighted;
 
   // ---- Events to script handlers (event_delivery.cpp, event_timers.cpp)
-  // After an element's behaviours: its script object's handler method and observer records.
-  bool deliver_to_script(html::element* e, uint32_t group, html::event& evt) override;
+  // Before an element's behaviours: its script object's handler method and observer records.
+  script_answer deliver_to_script(html::element* e, uint32_t group, html::event& evt) override;
+  void after_behaviors(html::element* e, uint32_t group, html::event& evt) override;
   bool deliver_to_element_script(html::document* d, html::event& evt, html::element* e, value obj,
                                  value handler_name);
   void run_subscriptions(script_delivery& ctx, value obj, bool inherited);
@@ -144,7 +145,7 @@ class xview : public html::view, public loader {
   value call_for_event(value fn, value self, const value* args, int n, value ns);
   int32_t event_calls = 0;       // calls of call_for_event running
   bool nesting_refused = false;  // a refusal was reported since the outermost call began
-  bool behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
+  script_answer behavior_event_method(html::document* d, html::event_behavior& evt, value obj);
   void element_resized(html::element* e) override;
   // Size notices also for an element whose script object has onSize.
   bool wants_size_events(html::element* e) override;

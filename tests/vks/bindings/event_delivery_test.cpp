@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "html/view/ctl.h"
 #include "html/view/event_classes.h"
 #include "tests/vks/bindings/event_page.h"
 
@@ -138,6 +139,52 @@ TEST_F(Delivery, BehaviourEventMethodsOfTheTargetDecide) {
   for (const row& r : rows)
     EXPECT_EQ(run(std::string("log = []; stdout.println(") + r.send + ", log.join(' '));"), r.printed)
         << r.send;
+}
+
+// A behaviour that notes the mouse and behaviour events it is offered.
+class noting_behavior : public html::ctl {
+ public:
+  explicit noting_behavior(std::string& log) : log_(log) {}
+  tool::chars name() const override { return tool::chars("noting", 6); }
+  bool on_mouse(html::view*, html::element*, html::event_mouse& evt) override {
+    if (!evt.is_sinking()) log_ += "behaviour mouse;";
+    return false;
+  }
+  bool on_behavior_event(html::view*, html::element*, html::event_behavior& evt) override {
+    if (!evt.is_sinking()) log_ += "behaviour event;";
+    return false;
+  }
+  std::string& log_;
+};
+
+TEST_F(Delivery, ScriptSeesTheEventBeforeTheBehavioursAndMayKeepItFromThem) {
+  std::string log;
+  html::element* t = element("t");
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->attach_behavior(view.ptr(), new noting_behavior(log)));
+  struct row {
+    const char* handlers;
+    const char* send;
+    const char* seen;
+  } rows[] = {
+      // Unhandled by script: the behaviour has it afterwards.
+      {"t.onMouse = function(evt) { if (!evt.sinking) stdout.println('script'); };", "Test.mouse(t, Event.MOUSE_DOWN)",
+       "behaviour mouse;"},
+      // Handled by script: the element's behaviours never see it.
+      {"t.onMouse = function(evt) { return !evt.sinking; };", "Test.mouse(t, Event.MOUSE_DOWN)", ""},
+      // A behaviour-event method decides: false skips the base handling too.
+      {"t.onClick = function() { return false; };", "Test.behavior(t, Event.BUTTON_CLICK)", ""},
+      // Without the method the behaviours have it.
+      {"", "Test.behavior(t, Event.BUTTON_CLICK)", "behaviour event;"},
+  };
+  run("var t = $(#t);");
+  for (const row& r : rows) {
+    run("t.onMouse = undefined; t.onClick = undefined;");
+    run(r.handlers);
+    log.clear();
+    run(std::string(r.send) + ";");
+    EXPECT_EQ(log, r.seen) << r.handlers;
+  }
 }
 
 TEST_F(Delivery, AnElementWithoutScriptObjectGetsNothing) {
