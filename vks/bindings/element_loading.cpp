@@ -399,7 +399,22 @@ bool xvm::call_node_script(html::node* n, tool::chars name, const tool::value* a
   std::string text(name.start, name.length);
   try {
     auto_scope scope(m, ns);
-    if (!method) return call_by_name(m, ns, text.c_str(), argc, argv, out);
+    if (!method) {
+      // The name is looked up, never read as source text.
+      value lookup = ns, found = UNDEFINED_VALUE;
+      protector_t hold_found(m, lookup, found);
+      if (!get_property(m, &lookup, symbol_of(text.c_str()), &found) || !is_function(found)) return false;
+      GC_vector args(m);
+      args.items.push_back(found);
+      for (int i = 0; i < argc; ++i) {
+        value a = to_script_value(m, argv[i]);
+        args.items.push_back(a);
+      }
+      value result = v->call_script(args.items[0], ns, argc ? args.items.data() + 1 : nullptr, argc, ns);
+      protector_t hold_result(m, result);
+      to_tool_value(out, m, result, true);
+      return true;
+    }
     value obj = m->wrap_element(e);
     protector_t hold_obj(m, obj);
     return call_by_name(m, obj, text.c_str(), argc, argv, out);

@@ -186,7 +186,7 @@ class calls_behavior : public html::ctl {
 
 constexpr const char* calls_page =
     "<html><body><div id=a></div><p id=p></p><script type='text/vkscript'>"
-    "function add(x, y) { return x + y; }"
+    "var marked = 0; function add(x, y) { return x + y; }"
     "$(#a).greet = function(who) { return 'hi ' + who + ' ' + (this === $(#a)); };"
     "$(#a).locked = function() { return this.xcall(#probe); };"
     "</script></body></html>";
@@ -225,6 +225,9 @@ TEST(ElementBehaviorCalls, EmbeddingCallsMethodsAndDocumentFunctionsUnderTheLock
   EXPECT_EQ(out.get_int(), 4);
   EXPECT_FALSE(xvm::call_node_script(a, tool::chars("nothing"), numbers, 0, out, true));
   EXPECT_FALSE(xvm::call_node_script(a, tool::chars("nothing"), numbers, 0, out, false));
+  // A function name is looked up, not run as source text.
+  EXPECT_FALSE(xvm::call_node_script(a, tool::chars("(marked = 1) && add"), nullptr, 0, out, false));
+  EXPECT_EQ(run(v, "stdout.println(marked);"), "out: 0\n");
   // While the call runs, no other thread gets the machine's lock.
   EXPECT_TRUE(xvm::call_node_script(a, tool::chars("locked"), nullptr, 0, out, true));
   EXPECT_TRUE(out.is_bool() && !out.get_bool(true)) << "the lock was free during the call";
