@@ -350,3 +350,42 @@ TEST_F(view_script, ADestroyedWindowsObjectsAnswerAsClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(view_script, AClosedViewsObjectAnswersUndefinedOrRaisesAsEachMethodSays) {
+  recording_window* a = window();
+  recording_window* b = window();
+  run(a, "Velkin.kept = view.all.filter(:v: v !== view && v !== null)[0];");
+  EXPECT_EQ(run(b, "stdout.println(Velkin.kept === view);", a), "true\n");
+  pal::window_handle h = b->hwnd();
+  b->detach();
+  b->on_detach();
+  pal::destroy_window(h);
+  pump();
+  const char* rows[][2] = {
+      {"try { Velkin.kept.update(); } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"try { Velkin.kept.doEvent(); } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"try { Velkin.kept.screen; } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"stdout.println(Velkin.kept.selectFile(#open), Velkin.kept.box(), Velkin.kept.close());",
+       "undefined undefined undefined"},
+      {"stdout.println(Velkin.kept.state, Velkin.kept.root, Velkin.kept.caption, Velkin.kept.logHandler());",
+       "null null undefined false"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r[0]);
+    EXPECT_EQ(run(a, r[0]), std::string(r[1]) + "\n");
+  }
+}
+
+TEST_F(view_script, CloseAsksTheDocumentThroughTheWindowsCloseMessage) {
+  recording_window* w = window();
+  run(w, "self.closing = function(how) { stdout.println(\"closing\", how); return false; };");
+  EXPECT_EQ(run(w, "view.close(5); stdout.println(\"asked\");"), "asked\n");
+  std::vector<pal::message> closes = take(w->hwnd(), pal::WM_CLOSE);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].wparam, uintptr_t(w->hwnd()));  // the engine's own close
+  EXPECT_EQ(w->return_value.get(), vks::int_value(5));
+}
+
+}  // namespace
