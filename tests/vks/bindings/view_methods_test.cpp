@@ -77,7 +77,18 @@ class recorded_view : public vks::testing::test_view {
  public:
   using vks::testing::test_view::test_view;
   vks::view_window& window_ops() override { return ops; }
+  // The host answers "hostSum" with the sum of its integer arguments.
+  bool script_call(html::element* e, tool::chars name, const tool::value* argv, int argc, tool::value& out) override {
+    if (std::string(name.start, name.length) != "hostSum")
+      return vks::testing::test_view::script_call(e, name, argv, argc, out);
+    int sum = 0;
+    for (int i = 0; i < argc; ++i) sum += argv[i].get_int(0);
+    out = tool::value(sum);
+    host_calls.push_back(argc);
+    return true;
+  }
   recording_ops ops;
+  std::vector<int> host_calls;
 };
 
 class view_methods : public ::testing::Test {
@@ -289,6 +300,17 @@ TEST_F(view_methods, NodesByUidAndElementDetails) {
   EXPECT_EQ(run(v, "var d = view.getElementDetails($(p#a)); stdout.println(d.attributes.id, d.states === " +
                        std::to_string(int32_t(uint32_t(p->state))) + ", view.getElementDetails(5));"),
             "out: a true undefined\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(view_methods, AMethodTheTableLacksIsOfferedToTheHost) {
+  EXPECT_EQ(run(v, "stdout.println(view.hostSum(2, 3, 4));"), "out: 9\n");
+  EXPECT_EQ(v->host_calls, std::vector<int>{3});
+  std::string missing = run(v, "try { view.noSuchMethod(1); } catch (e) { stdout.println(e.message); }");
+  EXPECT_NE(missing.find("has no method"), std::string::npos) << missing;
 }
 
 }  // namespace
