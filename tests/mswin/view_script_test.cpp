@@ -198,6 +198,12 @@ TEST_F(view_script, MonitorsComeFromTheWindowLayer) {
   EXPECT_EQ(
       run(w, "stdout.println(view.screenBox(#device), view.screenBox(#isPrimary), view.screenBox(1, #isPrimary));"),
       "Left true false\n");
+  // A copy of a monitor is taken only with system information; without the Image class the
+  // picture taken answers undefined, a refused or failed one null.
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(9, #snapshot));"), "undefined undefined\n");
+  w->set_machine_option(8, vks::feature_file_io | vks::feature_eval);
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(1, #snapshot));"), "null null\n");
+  w->set_machine_option(8, vks::feature_file_io | vks::feature_sys_info | vks::feature_eval);
   run(w, "view.move(2000, 10);");
   EXPECT_EQ(run(w, "stdout.println(view.screen, view.screenBox(#frame, #width));"), "1 1280\n");
   pal::set_headless_monitors({});
