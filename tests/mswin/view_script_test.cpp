@@ -76,7 +76,9 @@ TEST_F(view_script, BoxGivesInclusiveRectanglesOfTheWindowAndItsClientArea) {
       {"var (a, b, c, d) = view.box(#rect, #client, #screen); stdout.println(a, b, c, d);", "100 50 299 149"},
       {"var (a, b, c, d) = view.box(#rectw, #client, #screen); stdout.println(a, b, c, d);", "100 50 200 100"},
       {"var (a, b, c, d) = view.box(#rect, #client); stdout.println(a, b, c, d);", "0 0 199 99"},
-      {"var (a, b, c, d) = view.box(#rect, #nothing, #screen); stdout.println(a, b, c, d);", "0 0 199 99"},
+      {"var (a, b, c, d) = view.box(#rect, #margin, #screen); stdout.println(a, b, c, d);", "0 0 199 99"},
+      {"var (a, b, c, d) = view.box(#rect, #nothing, #screen); stdout.println(a, b, c, d);", "100 50 299 149"},
+      {"stdout.println(view.box(#nothing), view.box(#right, #client, #nowhere));", "0 199"},
       {"var (a, b) = view.box(#position, #border, #screen); stdout.println(a, b);", "96 26"},
       {"var (a, b) = view.box(#dimension, #border, #screen); stdout.println(a, b);", "208 128"},
       {"stdout.println(view.box(#client));", "undefined"},
@@ -200,7 +202,8 @@ TEST_F(view_script, MonitorsComeFromTheWindowLayer) {
       "Left true false\n");
   // A copy of a monitor is taken only with system information; without the Image class the
   // picture taken answers undefined, a refused or failed one null.
-  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(9, #snapshot));"), "undefined undefined\n");
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(9, #snapshot));"),
+            "undefined undefined\n");
   w->set_machine_option(8, vks::feature_file_io | vks::feature_eval);
   EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(1, #snapshot));"), "null null\n");
   w->set_machine_option(8, vks::feature_file_io | vks::feature_sys_info | vks::feature_eval);
