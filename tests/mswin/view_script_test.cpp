@@ -76,7 +76,9 @@ TEST_F(view_script, BoxGivesInclusiveRectanglesOfTheWindowAndItsClientArea) {
       {"var (a, b, c, d) = view.box(#rect, #client, #screen); stdout.println(a, b, c, d);", "100 50 299 149"},
       {"var (a, b, c, d) = view.box(#rectw, #client, #screen); stdout.println(a, b, c, d);", "100 50 200 100"},
       {"var (a, b, c, d) = view.box(#rect, #client); stdout.println(a, b, c, d);", "0 0 199 99"},
-      {"var (a, b, c, d) = view.box(#rect, #nothing, #screen); stdout.println(a, b, c, d);", "0 0 199 99"},
+      {"var (a, b, c, d) = view.box(#rect, #margin, #screen); stdout.println(a, b, c, d);", "0 0 199 99"},
+      {"var (a, b, c, d) = view.box(#rect, #nothing, #screen); stdout.println(a, b, c, d);", "100 50 299 149"},
+      {"stdout.println(view.box(#nothing), view.box(#right, #client, #nowhere));", "0 199"},
       {"var (a, b) = view.box(#position, #border, #screen); stdout.println(a, b);", "96 26"},
       {"var (a, b) = view.box(#dimension, #border, #screen); stdout.println(a, b);", "208 128"},
       {"stdout.println(view.box(#client));", "undefined"},
@@ -198,6 +200,13 @@ TEST_F(view_script, MonitorsComeFromTheWindowLayer) {
   EXPECT_EQ(
       run(w, "stdout.println(view.screenBox(#device), view.screenBox(#isPrimary), view.screenBox(1, #isPrimary));"),
       "Left true false\n");
+  // A copy of a monitor is taken only with system information; without the Image class the
+  // picture taken answers undefined, a refused or failed one null.
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(9, #snapshot));"),
+            "undefined undefined\n");
+  w->set_machine_option(8, vks::feature_file_io | vks::feature_eval);
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(1, #snapshot));"), "null null\n");
+  w->set_machine_option(8, vks::feature_file_io | vks::feature_sys_info | vks::feature_eval);
   run(w, "view.move(2000, 10);");
   EXPECT_EQ(run(w, "stdout.println(view.screen, view.screenBox(#frame, #width));"), "1 1280\n");
   pal::set_headless_monitors({});
@@ -347,6 +356,45 @@ TEST_F(view_script, ADestroyedWindowsObjectsAnswerAsClosed) {
   }
   EXPECT_EQ(run(keeper, "stdout.println(view.caption === undefined, view.update());"), "false undefined\n")
       << "the keeper's own View object still has its window";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(view_script, AClosedViewsObjectAnswersUndefinedOrRaisesAsEachMethodSays) {
+  recording_window* a = window();
+  recording_window* b = window();
+  run(a, "Velkin.kept = view.all.filter(:v: v !== view && v !== null)[0];");
+  EXPECT_EQ(run(b, "stdout.println(Velkin.kept === view);", a), "true\n");
+  pal::window_handle h = b->hwnd();
+  b->detach();
+  b->on_detach();
+  pal::destroy_window(h);
+  pump();
+  const char* rows[][2] = {
+      {"try { Velkin.kept.update(); } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"try { Velkin.kept.doEvent(); } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"try { Velkin.kept.screen; } catch (e) { stdout.println(e.message); }", "view is already closed"},
+      {"stdout.println(Velkin.kept.selectFile(#open), Velkin.kept.box(), Velkin.kept.close());",
+       "undefined undefined undefined"},
+      {"stdout.println(Velkin.kept.state, Velkin.kept.root, Velkin.kept.caption, Velkin.kept.logHandler());",
+       "null null undefined false"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r[0]);
+    EXPECT_EQ(run(a, r[0]), std::string(r[1]) + "\n");
+  }
+}
+
+TEST_F(view_script, CloseAsksTheDocumentThroughTheWindowsCloseMessage) {
+  recording_window* w = window();
+  run(w, "self.closing = function(how) { stdout.println(\"closing\", how); return false; };");
+  EXPECT_EQ(run(w, "view.close(5); stdout.println(\"asked\");"), "asked\n");
+  std::vector<pal::message> closes = take(w->hwnd(), pal::WM_CLOSE);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].wparam, uintptr_t(w->hwnd()));  // the engine's own close
+  EXPECT_EQ(w->return_value.get(), vks::int_value(5));
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ value select_file(VM* vm, value self, value) {
       v->window_ops().select_file(*v, kind, caption.view(), path.view(), extension.view(), filter.view());
   if (chosen.size() == 0) return UNDEFINED_VALUE;
   if (chosen.size() == 1) return url_string(vm, chosen[0]);
-  value list = vm->new_array(0);
-  protector_t hold(vm, list);
+  value list = vm->new_array(0), item = UNDEFINED_VALUE;
+  protector_t hold(vm, list, item);
   for (size_t i = 0; i < chosen.size(); ++i) {
-    value s = url_string(vm, chosen[i]);
-    array_push(vm, list, s);
+    item = url_string(vm, chosen[i]);
+    array_push(vm, list, item);
   }
   return list;
 }

@@ -4,6 +4,7 @@
 // screenBox over the monitors.
 #include <algorithm>
 
+#include "vks/bindings/binding_names.h"
 #include "vks/bindings/view_rows.h"
 #include "vks/bindings/view_window.h"
 #include "vks/runtime/errors.h"
@@ -54,15 +55,16 @@ value rect_part(VM* vm, const rect& r, value part, value fallback) {
 
 }  // namespace
 
-// box([part[, area[, relative-to]]]).
+// box([part[, area[, relative-to]]]): defaults #left, #client, #self.
 value box(VM* vm, value self, value) {
   const names& n = sym();
   need_view_receiver(machine(vm), self);
   tool::handle<xview> v = view_or_null(vm, self);
   if (!v) return UNDEFINED_VALUE;
-  value part = is_name_symbol(arg_at(vm, 0)) ? arg_at(vm, 0) : n.left;
-  value area = is_name_symbol(arg_at(vm, 1)) ? arg_at(vm, 1) : n.client;
-  value relative = is_name_symbol(arg_at(vm, 2)) ? arg_at(vm, 2) : UNDEFINED_VALUE;
+  // A symbol outside the predefined group counts as absent.
+  value part = is_binding_name(arg_at(vm, 0)) ? arg_at(vm, 0) : n.left;
+  value area = is_binding_name(arg_at(vm, 1)) ? arg_at(vm, 1) : n.client;
+  value relative = is_binding_name(arg_at(vm, 2)) ? arg_at(vm, 2) : UNDEFINED_VALUE;
   gool::geom::point_t<int> client_at = v->screen_origin(), client = v->window_ops().client_size(*v);
   rect r{0, 0, client.x - 1, client.y - 1};
   if (area == n.border) {

@@ -105,10 +105,10 @@ value update(VM* vm, value self, value) {
   need_view_receiver(machine(vm), self);
   tool::handle<xview> v = closed_check(vm, self);
   bool shown = v->is_shown();
-  v->animation_switch(shown);
-  if (shown) {
-    gool::geom::point_t<int> size = v->window_ops().client_size(*v);
-    v->invalidate_rect({0, 0, size.x - 1, size.y - 1});
+  if (v->shown_state == 255 || bool(v->shown_state) != shown) {
+    v->shown_state = shown ? 1 : 0;
+    v->animation_switch(shown);
+    if (shown) v->refresh();
   }
   if (argn(vm) > 0 && to_boolean(arg_at(vm, 0)) == TRUE_VALUE)
     v->update_now();

@@ -15,10 +15,6 @@ inline xvm* machine(VM* vm) { return static_cast<xvm*>(vm); }
 // The arguments after the receiver and the hidden slot.
 inline int argn(VM* vm) { return vm->arg_count() - 2; }
 inline value arg_at(VM* vm, int i) { return i < argn(vm) ? *vm->arg(3 + i) : UNDEFINED_VALUE; }
-// A symbol argument other than the constants true, false, null and undefined.
-inline bool is_name_symbol(value v) {
-  return is_symbol(v) && v != UNDEFINED_VALUE && v != NULL_VALUE && v != TRUE_VALUE && v != FALSE_VALUE;
-}
 // Error 6 naming View unless the receiver is a View object.
 void need_view_receiver(xvm* vm, value self);
 // The view behind a View receiver, counted for the call; "view is already closed" without one.

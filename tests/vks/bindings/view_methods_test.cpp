@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "html/css/selector_queries.h"
+#include "html/dom/ostream.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/bindings/view_window.h"
 #include "vks/runtime/vm.h"
@@ -75,7 +77,18 @@ class recorded_view : public vks::testing::test_view {
  public:
   using vks::testing::test_view::test_view;
   vks::view_window& window_ops() override { return ops; }
+  // The host answers "hostSum" with the sum of its integer arguments.
+  bool script_call(html::element* e, tool::chars name, const tool::value* argv, int argc, tool::value& out) override {
+    if (std::string(name.start, name.length) != "hostSum")
+      return vks::testing::test_view::script_call(e, name, argv, argc, out);
+    int sum = 0;
+    for (int i = 0; i < argc; ++i) sum += argv[i].get_int(0);
+    out = tool::value(sum);
+    host_calls.push_back(argc);
+    return true;
+  }
   recording_ops ops;
+  std::vector<int> host_calls;
 };
 
 class view_methods : public ::testing::Test {
@@ -245,6 +258,59 @@ TEST_F(view_methods, ScreenSnapshotNeedsSystemInformation) {
   v->ops.captures = true;
   EXPECT_EQ(run(v, "stdout.println(view.screenBox(#snapshot));"), "out: null\n");
   EXPECT_TRUE(calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The document's markup.
+std::string document_markup(vks::xview* v) {
+  html::document* d = v->current_document();
+  if (!d) return "no document";
+  html::ostream_8 out;
+  d->serialize(out, 0);
+  return std::string(reinterpret_cast<const char*>(out.data.head()), out.data.size());
+}
+
+TEST_F(view_methods, LoadTakesAUrlOrAnInMemoryStream) {
+  v->files["file:///second%20page.htm"] = "<html><body>second</body></html>";
+  EXPECT_EQ(run(v, "try { view.load(5); } catch (e) { stdout.println(e.message); }"),
+            "out: Wrong type - Integer(5), expected instance of source is neither url:string nor in-memory stream\n");
+  run(v, "view.load(\"second page.htm\");");
+  EXPECT_NE(document_markup(v).find("<body>second</body>"), std::string::npos);
+  EXPECT_EQ(std::string(v->current_document()->html::element::base_url().c_str()), "file:///second%20page.htm");
+  run(v, "var s = Stream.openString(); s.print(\"<html><body>from a stream</body></html>\"); view.load(s);");
+  EXPECT_NE(document_markup(v).find("<body>from a stream</body>"), std::string::npos);
+  run(v, "stdout.println(view.load(\"missing.htm\"));");
+  EXPECT_NE(document_markup(v).find("<body>from a stream</body>"), std::string::npos);
+}
+
+TEST_F(view_methods, NodesByUidAndElementDetails) {
+  html::document* d = v->current_document();
+  html::element* p = html::select_first(v, d, tool::wchars(u"p#a"), false, false);
+  ASSERT_NE(p, nullptr);
+  std::string uid = std::to_string(p->uid());
+  EXPECT_EQ(run(v, "stdout.println(view.getNodeByUID(" + uid + ") === $(p#a), view.getNodeByUID(-1));"),
+            "out: true null\n");
+  std::string text_uid = std::to_string(p->first_child()->uid());
+  EXPECT_EQ(
+      run(v, "var t = view.getNodeByUID(" + text_uid + "); stdout.println(t instanceof Node, t instanceof Element);"),
+      "out: true false\n");
+  EXPECT_EQ(run(v, "var d = view.getElementDetails($(p#a)); stdout.println(d.attributes.id, d.states === " +
+                       std::to_string(int32_t(uint32_t(p->state))) + ", view.getElementDetails(5));"),
+            "out: a true undefined\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(view_methods, AMethodTheTableLacksIsOfferedToTheHost) {
+  EXPECT_EQ(run(v, "stdout.println(view.hostSum(2, 3, 4));"), "out: 9\n");
+  EXPECT_EQ(v->host_calls, std::vector<int>{3});
+  std::string missing = run(v, "try { view.noSuchMethod(1); } catch (e) { stdout.println(e.message); }");
+  EXPECT_NE(missing.find("has no method"), std::string::npos) << missing;
 }
 
 }  // namespace
