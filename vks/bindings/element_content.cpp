@@ -189,7 +189,6 @@ value element_parse_html(VM* vm, value self, value) {
 // A description built for this element; none when nothing is built.
 tool::handle<html::element> build_for(xvm* x, html::view* v, value description, html::element* into) {
   ElementCreatorCtx ctx(x, v, description, tool::handle<html::element>(into));
-  ctx.target = into;
   return ctx.create_element();
 }
 
@@ -294,7 +293,6 @@ value element_content(VM* vm, value self, value) {
   html::node_list list;
   {
     ElementCreatorCtx ctx(x, v, UNDEFINED_VALUE, e);
-    ctx.target = e;
     ctx.objects_ignored = true;
     for (int i = 0; i < argn(vm); ++i) ctx.add_child(arg_at(vm, i), list, i);
   }

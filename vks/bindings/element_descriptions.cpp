@@ -114,7 +114,8 @@ ElementCreatorCtx::ElementCreatorCtx(xvm* vm, html::view* v, value d, tool::hand
       protector_t(vm, description, rendered),
       machine(vm),
       in_view(v),
-      parent(std::move(p)) {}
+      parent(std::move(p)),
+      target(parent.ptr()) {}
 
 void ElementCreatorCtx::enter_level() {
   if (depth > tool::xjson::max_depth) machine->throw_error(err_text, "description too deep");
@@ -139,7 +140,14 @@ tool::handle<html::element> ElementCreatorCtx::create_element() {
     built = new html::element(uint32_t(html::tag::intern(name.view())));
   }
   html::node_list list;
-  for (uint32_t i = 0; i < tuple_count(description); ++i) add_child(tuple_items(description)[i], list, int(i));
+  // The children array is part of the description's own level.
+  for (uint32_t i = 0; i < tuple_count(description); ++i) {
+    value item = tuple_items(description)[i];
+    if (i == 1 && is_array(item))
+      add_items(item, list);
+    else
+      add_child(item, list, int(i));
+  }
   insert_built_nodes(machine, built, 0, list, nullptr);
   return built;
 }
@@ -154,15 +162,19 @@ void ElementCreatorCtx::take_node(html::node* n, html::node_list& list) {
   list.push(tool::handle<html::node>(n));
 }
 
+void ElementCreatorCtx::add_items(value arr, html::node_list& list) {
+  protector_t hold(machine, arr);
+  load_array(machine, &arr);
+  for (uint32_t i = 0; i < array_length(arr); ++i)
+    add_child(get_item(machine, arr, int_value(int32_t(i))), list, int(i));
+}
+
 void ElementCreatorCtx::add_child(value child, html::node_list& list, int position) {
   if (child == UNDEFINED_VALUE || child == NULL_VALUE) return;
   if (is_array(child)) {
     ++depth;
     enter_level();
-    protector_t hold(machine, child);
-    load_array(machine, &child);
-    for (uint32_t i = 0; i < array_length(child); ++i)
-      add_child(get_item(machine, child, int_value(int32_t(i))), list, int(i));
+    add_items(child, list);
     --depth;
     return;
   }

@@ -53,8 +53,8 @@ class ElementCreatorCtx : private creator_values, public protector_t, public htm
   html::view* in_view;
   tool::handle<html::element> built;
   tool::handle<html::element> parent;
-  // The element of the tree the whole build goes into, when it goes into one: no existing
-  // element listed as a child may hold it.
+  // The element the whole build is for (the parent, unless a nested build inherits its outer
+  // one's): no existing element listed as a child may hold it.
   html::element* target = nullptr;
   // Levels of nested descriptions and arrays above this build.
   int depth = 0;
@@ -64,6 +64,8 @@ class ElementCreatorCtx : private creator_values, public protector_t, public htm
 
  private:
   void take_node(html::node* n, html::node_list& list);
+  // Adds each item of an array with its index as position.
+  void add_items(value arr, html::node_list& list);
   void enter_level();
 };
 
