@@ -6,10 +6,10 @@
 // only cut the wrapper from its node and queue the node's release for after it.
 #include <cstring>
 
-#include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/node.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
@@ -220,7 +220,8 @@ value element_get_item(VM* vm, value obj, value key) {
   value found = object_get_item(vm, obj, key);
   if (found == UNDEFINED_VALUE && e && is_symbol(key)) {
     std::u16string name = symbol_name(key);
-    if (html::element* d = descendant_by_id(e, tool::wchars(name.data(), name.size()))) return x->wrap_element(d);
+    if (html::element* d = descendant_by_id(e, tool::wchars(name.data(), name.size())))
+      return x->wrap_element(d);
   }
   return found;
 }
@@ -370,7 +371,6 @@ void register_element_classes(xvm* vm) {
   protector_t hold_global(vm, global);
   dispatch_of(global)->define(vm, global, symbol_of("ElementList"), vm->element_list_class);
   vm->node_list_class = vm->new_class(UNDEFINED_VALUE, symbol_of("NodeList"));
-  global = vm->global_namespace();
   dispatch_of(global)->define(vm, global, symbol_of("NodeList"), vm->node_list_class);
 }
 
