@@ -257,6 +257,14 @@ TEST(ElementCreator, ExistingNodesStandForMatchingDescriptions) {
     size_t d = p.global((std::string("d = ") + r.description + ";").c_str(), "d");
     EXPECT_EQ(can_reuse_node(p.vm(), p.at(d), r.node), r.reusable) << r.description;
   }
+  // A component description matches an element whose object's factory has its tag and key.
+  run(p.view, "function Comp() {} function Other() {} $(p#k).factory = <Comp key=\"x\"/>;");
+  const char* components[][2] = {{"<Comp key=\"x\"/>", "1"}, {"<Comp key=\"y\"/>", "0"}, {"<Other key=\"x\"/>", "0"}};
+  for (auto& c : components) {
+    size_t d = p.global((std::string("d = ") + c[0] + ";").c_str(), "d");
+    EXPECT_EQ(can_reuse_node(p.vm(), p.at(d), para), c[1][0] == '1') << c[0];
+    EXPECT_FALSE(can_reuse_node(p.vm(), p.at(d), button)) << c[0] << " on an element without a factory";
+  }
   // A button without an id is matched by its value.
   html::element* b = static_cast<html::element*>(button);
   b->attributes.remove(html::attribute_names::a_id);
