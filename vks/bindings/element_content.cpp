@@ -187,9 +187,10 @@ value element_parse_html(VM* vm, value self, value) {
 // ---- insert, append, prepend
 
 // A description built for this element; none when nothing is built.
-tool::handle<html::element> build_for(xvm* x, html::view* v, value description, html::element* into) {
+tool::handle<html::element> build_for(xvm* x, html::view* v, value description, html::element* into,
+                                      move_journal& journal) {
   ElementCreatorCtx ctx(x, v, description, tool::handle<html::element>(into));
-  ctx.target = into;
+  ctx.journal = &journal;
   return ctx.create_element();
 }
 
@@ -212,6 +213,7 @@ value element_insert(VM* vm, value self, value data) {
   html::element* at = index >= 0 && index < count ? e->nth_element_child(index) : nullptr;
   int position = index < 0 ? 0 : at ? at->node_index() + (after ? 1 : 0) : e->child_count();
   protector_t hold(vm, self, what);
+  move_guard moves;
 
   if (is_string(what)) {
     if (string_length(what) == 0) return FALSE_VALUE;
@@ -251,7 +253,7 @@ value element_insert(VM* vm, value self, value data) {
     for (uint32_t i = 0; i < array_length(what); ++i) {
       value item = get_item(vm, what, int_value(int32_t(i)));
       if (is_vnode(item)) {
-        if (tool::handle<html::element> built = build_for(x, v, item, e))
+        if (tool::handle<html::element> built = build_for(x, v, item, e, moves.journal))
           list.push(tool::handle<html::node>(built.ptr()));
         continue;
       }
@@ -268,7 +270,7 @@ value element_insert(VM* vm, value self, value data) {
     return what;
   }
   if (is_vnode(what)) {
-    tool::handle<html::element> built = build_for(x, v, what, e);
+    tool::handle<html::element> built = build_for(x, v, what, e, moves.journal);
     if (!built) vm->throw_error(err_type_expected, what, "VNode tuple");
     html::node_list list;
     list.push(tool::handle<html::node>(built.ptr()));
@@ -292,10 +294,11 @@ value element_content(VM* vm, value self, value) {
   tool::handle<html::element> e = shown_element(x, self);
   html::view* v = e->view();
   html::node_list list;
+  move_guard moves;
   {
     ElementCreatorCtx ctx(x, v, UNDEFINED_VALUE, e);
-    ctx.target = e;
     ctx.objects_ignored = true;
+    ctx.journal = &moves.journal;
     for (int i = 0; i < argn(vm); ++i) ctx.add_child(arg_at(vm, i), list, i);
   }
   for (const tool::handle<html::node>& n : list) check_no_cycle(x, n, e);

@@ -17,7 +17,9 @@ value element_create(VM* vm, value, value) {
   auto* x = static_cast<xvm*>(vm);
   value description = UNDEFINED_VALUE;
   get_args(vm, "**V=", &description, &tuple_dispatch);
+  move_guard moves;
   ElementCreatorCtx ctx(x, x->current_view(), description, tool::handle<html::element>(x->current_document()));
+  ctx.journal = &moves.journal;
   tool::handle<html::element> e = ctx.create_element();
   return e ? x->wrap_element(e) : NULL_VALUE;
 }

@@ -2,6 +2,7 @@
 #include "vks/bindings/element_descriptions.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -114,7 +115,8 @@ ElementCreatorCtx::ElementCreatorCtx(xvm* vm, html::view* v, value d, tool::hand
       protector_t(vm, description, rendered),
       machine(vm),
       in_view(v),
-      parent(std::move(p)) {}
+      parent(std::move(p)),
+      target(parent.ptr()) {}
 
 void ElementCreatorCtx::enter_level() {
   if (depth > tool::xjson::max_depth) machine->throw_error(err_text, "description too deep");
@@ -139,8 +141,15 @@ tool::handle<html::element> ElementCreatorCtx::create_element() {
     built = new html::element(uint32_t(html::tag::intern(name.view())));
   }
   html::node_list list;
-  for (uint32_t i = 0; i < tuple_count(description); ++i) add_child(tuple_items(description)[i], list, int(i));
-  insert_built_nodes(machine, built, 0, list, nullptr);
+  // The children array is part of the description's own level.
+  for (uint32_t i = 0; i < tuple_count(description); ++i) {
+    value item = tuple_items(description)[i];
+    if (i == 1 && is_array(item))
+      add_items(item, list);
+    else
+      add_child(item, list, int(i));
+  }
+  insert_built_nodes(machine, built, 0, list, nullptr, journal);
   return built;
 }
 
@@ -154,15 +163,19 @@ void ElementCreatorCtx::take_node(html::node* n, html::node_list& list) {
   list.push(tool::handle<html::node>(n));
 }
 
+void ElementCreatorCtx::add_items(value arr, html::node_list& list) {
+  protector_t hold(machine, arr);
+  load_array(machine, &arr);
+  for (uint32_t i = 0; i < array_length(arr); ++i)
+    add_child(get_item(machine, arr, int_value(int32_t(i))), list, int(i));
+}
+
 void ElementCreatorCtx::add_child(value child, html::node_list& list, int position) {
   if (child == UNDEFINED_VALUE || child == NULL_VALUE) return;
   if (is_array(child)) {
     ++depth;
     enter_level();
-    protector_t hold(machine, child);
-    load_array(machine, &child);
-    for (uint32_t i = 0; i < array_length(child); ++i)
-      add_child(get_item(machine, child, int_value(int32_t(i))), list, int(i));
+    add_items(child, list);
     --depth;
     return;
   }
@@ -181,6 +194,7 @@ void ElementCreatorCtx::add_child(value child, html::node_list& list, int positi
   if (is_tuple(child)) {
     ElementCreatorCtx nested(machine, in_view, child, built ? built : parent);
     nested.target = target;
+    nested.journal = journal;
     nested.depth = depth + 1;
     if (tool::handle<html::element> e = nested.create_element()) {
       take_node(e, list);
@@ -258,11 +272,13 @@ void ElementCreatorCtx::apply_runtime_props(value obj) {
   if (!settings.is_empty()) built->apply_value_and_states(settings, in_view);
 }
 
-void insert_built_nodes(xvm* vm, html::element* into, int index, html::node_list& list, html::view* v) {
+void insert_built_nodes(xvm* vm, html::element* into, int index, html::node_list& list, html::view* v,
+                        move_journal* journal) {
   for (const tool::handle<html::node>& n : list) check_no_cycle(vm, n, into);
   for (const tool::handle<html::node>& n : list) {
     if (!is_attached(n)) continue;
     html::element* old = n->parent();
+    if (journal) journal->push_back({n, tool::handle<html::element>(old), n->node_index()});
     if (old == into && n->node_index() < index) --index;
     html::view* shown = v ? v : n->view();
     if (shown) {
@@ -272,6 +288,18 @@ void insert_built_nodes(xvm* vm, html::element* into, int index, html::node_list
     n->detach(false, shown);
   }
   into->insert_nodes(index, list, v);
+}
+
+move_guard::move_guard() : exceptions(std::uncaught_exceptions()) {}
+
+move_guard::~move_guard() {
+  if (std::uncaught_exceptions() <= exceptions) return;
+  for (size_t i = journal.size(); i-- > 0;) {
+    moved_node& m = journal[i];
+    if (is_attached(m.node)) m.node->detach(false, nullptr);
+    int at = m.index < 0 ? 0 : m.index > m.from->child_count() ? m.from->child_count() : m.index;
+    m.from->insert(at, m.node, m.from->view());
+  }
 }
 
 // ---- The strict attribute form and existing elements
@@ -363,7 +391,9 @@ bool can_reuse_node(xvm* vm, value description, html::node* n) {
 
 tool::handle<html::node> node_from_description(xvm* vm, html::view* v, value description, html::element* parent) {
   if (is_tuple(description)) {
+    move_guard moves;
     ElementCreatorCtx ctx(vm, v, description, tool::handle<html::element>(parent));
+    ctx.journal = &moves.journal;
     return tool::handle<html::node>(ctx.create_element().ptr());
   }
   return tool::handle<html::node>(new html::text(description_text(vm, description).view()));
@@ -377,7 +407,9 @@ bool child_node_from_description(xvm* vm, html::view* v, value* description, int
     out = new html::text(description_text(vm, child).view());
     return false;
   }
+  move_guard moves;
   ElementCreatorCtx ctx(vm, v, child, tool::handle<html::element>(parent));
+  ctx.journal = &moves.journal;
   if (tool::handle<html::element> e = ctx.create_element()) {
     out = e.ptr();
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "html/dom/context.h"
 #include "html/dom/dom_types.h"
@@ -23,6 +24,28 @@ namespace vks {
 
 class VM;
 class xvm;
+
+// Existing nodes a build moved out of their places, in the order they moved.
+struct moved_node {
+  tool::handle<html::node> node;
+  tool::handle<html::element> from;
+  int index;
+};
+using move_journal = std::vector<moved_node>;
+
+// Puts every node its journal names back where it was, last move first, when the scope is left
+// by an error: a failed build takes no existing node out of its tree.
+class move_guard {
+ public:
+  move_guard();
+  ~move_guard();
+  move_guard(const move_guard&) = delete;
+  move_guard& operator=(const move_guard&) = delete;
+  move_journal journal;
+
+ private:
+  int exceptions;
+};
 
 // The words one build keeps rooted: the description, and the value a component rendered.
 struct creator_values {
@@ -53,24 +76,29 @@ class ElementCreatorCtx : private creator_values, public protector_t, public htm
   html::view* in_view;
   tool::handle<html::element> built;
   tool::handle<html::element> parent;
-  // The element of the tree the whole build goes into, when it goes into one: no existing
-  // element listed as a child may hold it.
+  // The element the whole build is for (the parent, unless a nested build inherits its outer
+  // one's): no existing element listed as a child may hold it.
   html::element* target = nullptr;
   // Levels of nested descriptions and arrays above this build.
   int depth = 0;
+  // Where the moves of existing nodes are recorded (nested builds share their outer one's).
+  move_journal* journal = nullptr;
   // Plain objects among the children are skipped instead of applied (children without an
   // element of their own to apply them to).
   bool objects_ignored = false;
 
  private:
   void take_node(html::node* n, html::node_list& list);
+  // Adds each item of an array with its index as position.
+  void add_items(value arr, html::node_list& list);
   void enter_level();
 };
 
 // Error 31 "Recursive DOM inclusion" unless every node of the list may go under `into`; then
 // moves the listed nodes out of their old places and inserts them at the index (no view when
-// null).
-void insert_built_nodes(xvm* vm, html::element* into, int index, html::node_list& list, html::view* v);
+// null), recording the nodes that leave a parent in the journal when one is given.
+void insert_built_nodes(xvm* vm, html::element* into, int index, html::node_list& list, html::view* v,
+                        move_journal* journal = nullptr);
 
 // The strict attribute form: every key a string or symbol, every value convertible to a string.
 void attributes_from_object(VM* vm, value obj, html::attribute_list& out);

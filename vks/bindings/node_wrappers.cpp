@@ -371,6 +371,7 @@ void register_element_classes(xvm* vm) {
   protector_t hold_global(vm, global);
   dispatch_of(global)->define(vm, global, symbol_of("ElementList"), vm->element_list_class);
   vm->node_list_class = vm->new_class(UNDEFINED_VALUE, symbol_of("NodeList"));
+  dispatch_of(global)->define(vm, global, symbol_of("NodeList"), vm->node_list_class);
 }
 
 }  // namespace vks
