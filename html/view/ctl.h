@@ -66,6 +66,10 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   // The element's "lang" ("theme") attribute was set or removed.
   virtual void on_lang_changed(html::view*, html::element*) {}
   virtual void on_theme_changed(html::view*, html::element*) {}
+  // A script collection moved objects: each script value word the behaviour holds is passed to
+  // `forward` (with `ctx`), which rewrites it in place.
+  using forward_word_fn = void (*)(void* ctx, uint64_t& word);
+  virtual void forward_script_values(forward_word_fn /*forward*/, void* /*ctx*/) {}
 
   // ---- Queries the element's chain asks, first to last
   // The caret rectangle in the element's coordinates; editors answer theirs.

@@ -6,10 +6,10 @@
 // only cut the wrapper from its node and queue the node's release for after it.
 #include <cstring>
 
+#include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/node.h"
-#include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
@@ -119,6 +119,7 @@ void element_scan(VM* vm, value v) {
     if (d->script_namespace && x->owns_word(d->script_namespace))
       d->script_namespace = gc_copy_value(vm, d->script_namespace);
   }
+  xview::forward_behavior_values(x, e);
   if (e->is_connected()) return;
   // A detached tree keeps the script objects of its nodes while its top is held by script.
   std::vector<html::element*> stack{e};
@@ -136,6 +137,7 @@ void element_scan(VM* vm, value v) {
           if (d->script_namespace && x->owns_word(d->script_namespace))
             d->script_namespace = gc_copy_value(vm, d->script_namespace);
         }
+        xview::forward_behavior_values(x, ce);
         stack.push_back(ce);
       }
     }
@@ -220,8 +222,7 @@ value element_get_item(VM* vm, value obj, value key) {
   value found = object_get_item(vm, obj, key);
   if (found == UNDEFINED_VALUE && e && is_symbol(key)) {
     std::u16string name = symbol_name(key);
-    if (html::element* d = descendant_by_id(e, tool::wchars(name.data(), name.size())))
-      return x->wrap_element(d);
+    if (html::element* d = descendant_by_id(e, tool::wchars(name.data(), name.size()))) return x->wrap_element(d);
   }
   return found;
 }
@@ -370,8 +371,8 @@ void register_element_classes(xvm* vm) {
   value global = vm->global_namespace();
   protector_t hold_global(vm, global);
   dispatch_of(global)->define(vm, global, symbol_of("ElementList"), vm->element_list_class);
+  // NodeList is the machine's only: no global name.
   vm->node_list_class = vm->new_class(UNDEFINED_VALUE, symbol_of("NodeList"));
-  dispatch_of(global)->define(vm, global, symbol_of("NodeList"), vm->node_list_class);
 }
 
 }  // namespace vks

@@ -321,7 +321,7 @@ void set_resize_policy(VM* vm, value, value val, value) { need_int(vm, val); }
 
 value get_highlighted(VM* vm, value self, value) {
   tool::handle<xview> v = view_or_null(vm, self);
-  return v ? element_or_null(vm, v->highlighted.ptr()) : NULL_VALUE;
+  return v ? element_or_null(vm, v->highlighted.ptr()) : UNDEFINED_VALUE;
 }
 void set_highlighted(VM* vm, value self, value val, value) {
   tool::handle<xview> v = view_or_null(vm, self);

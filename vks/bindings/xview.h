@@ -110,6 +110,8 @@ class xview : public html::view, public loader {
   // ---- Collection
   // Forwards every script value the view's structures hold, once per collection.
   void after_collection();
+  // Forwards the script values the element's behaviours hold.
+  static void forward_behavior_values(xvm* vm, html::element* e);
 
   // ---- Posted script functions
   // Queues a call of the function on the UI thread; with coalesce an equal queued call

@@ -1,8 +1,10 @@
 // What a view holds for script across collections: the forwarding pass over every element the
 // view can reach (cache words and document namespaces), the script timers and the posted
-// functions; and the wrappers of unloaded elements cut from them.
+// functions, with the values the elements' behaviours hold; and the wrappers of unloaded
+// elements cut from them.
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/view/ctl.h"
 #include "html/view/event_classes.h"
 #include "html/view/popup.h"
 #include "vks/bindings/script_post.h"
@@ -17,7 +19,16 @@ void forward_word(xvm* vm, uint64_t& w) {
   if (w && vm->owns_word(w)) w = gc_copy_value(vm, w);
 }
 
+void forward_for_behavior(void* ctx, uint64_t& w) { forward_word(static_cast<xvm*>(ctx), w); }
+
 }  // namespace
+
+void xview::forward_behavior_values(xvm* vm, html::element* e) {
+  for (html::ctl* c = e->rare().behaviors.ptr(); c; c = c->next.ptr())
+    c->forward_script_values(forward_for_behavior, vm);
+}
+
+namespace {}  // namespace
 
 void xview::after_collection() {
   if (!vm) return;
@@ -38,6 +49,13 @@ void xview::after_collection() {
   add(scroll_capture.ptr());
   add(gesture_target.ptr());
   add(pending_restyle_root.ptr());
+  add(pressed_element.ptr());
+  add(last_focus.ptr());
+  add(drop_target.ptr());
+  add(float_root.ptr());
+  add(first_visible.ptr());
+  for (auto& a : animating_elements) add(a.ptr());
+  for (auto& r : counted_requests) add(r.document.ptr());
   {
     std::lock_guard<std::recursive_mutex> lock(popup_lock);
     for (size_t i = child_popups.size(); i-- > 0;) {
@@ -63,8 +81,10 @@ void xview::after_collection() {
 
   html::element::find_in_subtrees(starts, [machine](html::node* n) {
     forward_word(machine, n->script_object);
-    if (n->is_element() && static_cast<html::element*>(n)->is_document())
-      forward_word(machine, static_cast<html::document*>(n)->script_namespace);
+    if (!n->is_element()) return false;
+    auto* e = static_cast<html::element*>(n);
+    if (e->is_document()) forward_word(machine, static_cast<html::document*>(e)->script_namespace);
+    forward_behavior_values(machine, e);
     return false;
   });
 

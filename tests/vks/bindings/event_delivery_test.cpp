@@ -29,8 +29,7 @@ TEST_F(Delivery, ThisAndSecondArgumentByWhereTheRecordIs) {
     const char* printed;
   } rows[] = {
       {"Test.observe(t, show('own'), 'mousedown');", "out: own <li#t> <li#t>\n"},
-      {"Test.observe(c, show('own, selector'), 'mousedown', undefined, 'li');",
-       "out: own, selector <li#t> <li#t>\n"},
+      {"Test.observe(c, show('own, selector'), 'mousedown', undefined, 'li');", "out: own, selector <li#t> <li#t>\n"},
       {"Test.observe(c, show('own, no match'), 'mousedown', undefined, 'p');", ""},
       {"Test.observe(Element, show('class, selector'), 'mousedown', undefined, 'ul');",
        // Delegation looks between the target and the element whose list is walked: not at li#t.
@@ -105,7 +104,8 @@ TEST_F(Delivery, AHandlerSendingItsOwnEventEndsWithOneStackError) {
   ASSERT_NE(first, std::string::npos) << printed;
   // The refusal is reported once: by the error line and its report, nothing more.
   size_t count = 0;
-  for (size_t at = printed.find("err: Error"); at != std::string::npos; at = printed.find("err: Error", at + 1)) ++count;
+  for (size_t at = printed.find("err: Error"); at != std::string::npos; at = printed.find("err: Error", at + 1))
+    ++count;
   EXPECT_LE(count, 1u) << printed;
 }
 
@@ -114,8 +114,9 @@ TEST_F(Delivery, OnClickForTheExactClickWord) {
   EXPECT_EQ(run("stdout.println(Test.mouse(t, Event.MOUSE_CLICK), clicks);"), "out: true 1\n");
   EXPECT_EQ(run("stdout.println(Test.mouse(t, Event.MOUSE_DOWN), clicks);"), "out: false 1\n");
   // A handled click does not reach onClick.
-  EXPECT_EQ(run("t.onMouse = function(evt) { return true; }; Test.mouse(t, Event.MOUSE_CLICK); stdout.println(clicks);"),
-            "out: 1\n");
+  EXPECT_EQ(
+      run("t.onMouse = function(evt) { return true; }; Test.mouse(t, Event.MOUSE_CLICK); stdout.println(clicks);"),
+      "out: 1\n");
 }
 
 TEST_F(Delivery, BehaviourEventMethodsOfTheTargetDecide) {
@@ -137,8 +138,7 @@ TEST_F(Delivery, BehaviourEventMethodsOfTheTargetDecide) {
       {"Test.behavior(t, Event.POPUP_READY)", "out: false \n"},
   };
   for (const row& r : rows)
-    EXPECT_EQ(run(std::string("log = []; stdout.println(") + r.send + ", log.join(' '));"), r.printed)
-        << r.send;
+    EXPECT_EQ(run(std::string("log = []; stdout.println(") + r.send + ", log.join(' '));"), r.printed) << r.send;
 }
 
 // A behaviour that notes the mouse and behaviour events it is offered.
@@ -205,8 +205,9 @@ TEST_F(Delivery, FlaggedSizeAndVisibilityMethods) {
   EXPECT_TRUE(view->wants_size_events(element("t")));
   view->element_resized(element("t"));
   EXPECT_EQ(output(), "out: size of <li#t>\n");
-  EXPECT_EQ(run("Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 1); Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 0);"),
-            "out: visible true\nout: visible false\n");
+  EXPECT_EQ(
+      run("Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 1); Test.behavior(t, Event.VISUAL_STATUS_CHANGED, t, 0);"),
+      "out: visible true\nout: visible false\n");
   // Without the method the element's flag is clear and nothing is called.
   run("t.onSize = undefined;");
   EXPECT_FALSE(view->wants_size_events(element("t")));

@@ -3,6 +3,7 @@
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/view/ctl.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
@@ -19,9 +20,10 @@ constexpr const char* page =
 TEST(Wrappers, SameNodeGivesTheSameObjectAcrossCollections) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
-  EXPECT_EQ(run(v, "var first = $(div#a); var kept = first; first.mark = 42;"
-                   "gc(); gc();"
-                   "stdout.println($(div#a) === kept, $(div#a).mark);"),
+  EXPECT_EQ(run(v,
+                "var first = $(div#a); var kept = first; first.mark = 42;"
+                "gc(); gc();"
+                "stdout.println($(div#a) === kept, $(div#a).mark);"),
             "out: true 42\n");
   tool::handle<xvm> vm = v->vm;
   html::element* div = v->current_document()->element_by_id(u"a");
@@ -40,7 +42,8 @@ TEST(Wrappers, DetachedElementKeptOnlyByScriptSurvives) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
   tool::handle<html::element> div = v->current_document()->element_by_id(u"a");
-  tool::weak_handle<html::element> span = div->child(1)->is_element() ? static_cast<html::element*>(div->child(1)) : nullptr;
+  tool::weak_handle<html::element> span =
+      div->child(1)->is_element() ? static_cast<html::element*>(div->child(1)) : nullptr;
   ASSERT_TRUE(span.ptr());
   // The script keeps the div's object and the span's; then the div leaves the document.
   run(v, "var keptDiv = $(div#a); keptDiv.tagNote = 'div'; var keptSpan = $(span#s); keptSpan.tagNote = 'span';");
@@ -50,7 +53,40 @@ TEST(Wrappers, DetachedElementKeptOnlyByScriptSurvives) {
   v->vm->collect_garbage();
   v->vm->collect_garbage();
   EXPECT_TRUE(span.ptr()) << "the wrapper holds the detached tree";
-  EXPECT_EQ(run(v, "stdout.println(keptDiv.tagNote, keptSpan.tagNote, keptDiv[0] === keptSpan);"), "out: div span true\n");
+  EXPECT_EQ(run(v, "stdout.println(keptDiv.tagNote, keptSpan.tagNote, keptDiv[0] === keptSpan);"),
+            "out: div span true\n");
+  v->close();
+}
+
+// A behaviour that holds one script value word, as host behaviours keep script callbacks.
+class holding_behavior : public html::ctl {
+ public:
+  explicit holding_behavior(uint64_t w) : word(w) {}
+  tool::chars name() const override { return tool::chars("holding", 7); }
+  void forward_script_values(forward_word_fn forward, void* ctx) override { forward(ctx, word); }
+  uint64_t word;
+};
+
+TEST(Wrappers, BehavioursHeldValuesFollowTheirObjectsThroughCollections) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  tool::handle<xvm> vm = v->vm;
+  html::document* d = v->current_document();
+  html::element* p = d->element_by_id(u"p");
+  tool::handle<html::element> div = d->element_by_id(u"a");
+  auto* span = static_cast<html::element*>(div->child(1));
+  run(v, "var keptP = $(p#p); var keptDiv = $(div#a); var keptSpan = $(span#s);");
+  // One behaviour in the document, one inside a tree that left it and is held only by script.
+  auto* in_document = new holding_behavior(vm->wrap_element(p));
+  auto* in_detached = new holding_behavior(vm->wrap_element(span));
+  ASSERT_TRUE(p->attach_behavior(v.ptr(), in_document));
+  ASSERT_TRUE(span->attach_behavior(v.ptr(), in_detached));
+  ASSERT_TRUE(div->detach(false, v.ptr()));
+  for (int i = 0; i < 2; ++i) {
+    vm->collect_garbage();
+    EXPECT_EQ(in_document->word, vm->wrap_element(p));
+    EXPECT_EQ(in_detached->word, vm->wrap_element(span));
+  }
   v->close();
 }
 
@@ -207,8 +243,8 @@ TEST(Wrappers, HandlerFlagsFollowTheStoredValue) {
   struct row {
     const char* name;
     uint32_t bit;
-  } rows[] = {{"onSize", 0x8000},          {"onVisibilityChanged", 0x10000}, {"paintBackground", 0x2000000},
-              {"paintContent", 0x4000000}, {"paintForeground", 0x8000000},   {"paintOutline", 0x10000000},
+  } rows[] = {{"onSize", 0x8000},           {"onVisibilityChanged", 0x10000}, {"paintBackground", 0x2000000},
+              {"paintContent", 0x4000000},  {"paintForeground", 0x8000000},   {"paintOutline", 0x10000000},
               {"isPointInside", 0x20000000}};
   for (const row& r : rows) {
     run(v, std::string("$(div#a).") + r.name + " = function() {};");
@@ -228,9 +264,10 @@ namespace {
 TEST(Wrappers, QueryResultsAndClassNames) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
-  EXPECT_EQ(run(v, "var list = $$(p); stdout.println(list.length, list[0], list instanceof ElementList);"
-                   "stdout.println(Behavior === Element, $$() === null, $() === undefined);"
-                   "stdout.println($(div#a) instanceof Element, $(div#a) instanceof Node);"),
+  EXPECT_EQ(run(v,
+                "var list = $$(p); stdout.println(list.length, list[0], list instanceof ElementList);"
+                "stdout.println(Behavior === Element, $$() === null, $() === undefined);"
+                "stdout.println($(div#a) instanceof Element, $(div#a) instanceof Node);"),
             "out: 1 <p#p> true\nout: true true true\nout: true true\n");
   // Interpolated values are escaped for CSS: the text of the value is matched literally.
   EXPECT_EQ(run(v, "var id = \"a\"; stdout.println($(div#{id}) === $(div#a));"), "out: true\n");
