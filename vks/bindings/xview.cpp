@@ -229,10 +229,9 @@ void xview::deliver_posted_event(html::posted_event* evt) {
     call_script(fn, self, nullptr, 0, target_ns);
     return;
   }
-  html::document* d = current_document();
-  value ns = d ? namespace_of(d) : NULL_VALUE;
-  if (!is_namespace(ns) || !vm->owns_word(ns)) ns = vm->global_namespace();
-  call_script(fn, ns, nullptr, 0, ns);
+  // Without a target the machine's global namespace is both `this` and the call's namespace.
+  value global = vm->global_namespace();
+  call_script(fn, global, nullptr, 0, global);
 }
 
 bool xview::fire_view_event(tool::wchars name, value arg) {
@@ -252,7 +251,6 @@ bool xview::fire_view_event(tool::wchars name, value arg) {
   return result == TRUE_VALUE;
 }
 
-
 bool xview::script_call(html::element*, tool::chars name, const tool::value* argv, int argc, tool::value& out) {
   for (tool::handle<html::ctl> h = window_handlers; h; h = h->next)
     if (h->on_script_call(this, nullptr, name, argc, argv, out)) return true;
@@ -271,8 +269,7 @@ value xview::call_script(value fn, value self, const value* args, int n, value n
   for (int i = 0; i < n; ++i) roots.items.push_back(args[i]);
   auto_scope scope(machine, roots.items[2]);
   try {
-    return call_function_from_native(machine, roots.items[0], roots.items[1],
-                                     n ? roots.items.data() + 3 : nullptr, n);
+    return call_function_from_native(machine, roots.items[0], roots.items[1], n ? roots.items.data() + 3 : nullptr, n);
   } catch (const script_exception& e) {
     if (e.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
   }
