@@ -44,16 +44,28 @@ void view_diagnostics::push(int subsystem, int severity, tool::wchars text) {
     ++count;
 }
 
+bool view_diagnostics::take_oldest(record& r) {
+  if (!count) return false;
+  r = ring[read_at];
+  ring[read_at].text = tool::wstring();
+  read_at = (read_at + 1) % RING_SIZE;
+  --count;
+  return true;
+}
+
 void view_diagnostics::set_debug_output(view_debug_output* out) {
   output = out;
-  while (output && count) {
-    record r = ring[read_at];
-    ring[read_at].text = tool::wstring();
-    read_at = (read_at + 1) % RING_SIZE;
-    --count;
+  record r;
+  while (output && take_oldest(r)) {
     tool::handle<view_debug_output> held = output;
     held->output(r.subsystem, r.severity, r.text.view());
   }
+}
+
+void view_diagnostics::hand_kept_to(view_debug_output* to) {
+  tool::handle<view_debug_output> held = to;
+  record r;
+  while (held && take_oldest(r)) held->output(r.subsystem, r.severity, r.text.view());
 }
 
 }  // namespace html

@@ -31,6 +31,8 @@ class view_diagnostics {
   // first.
   void set_debug_output(view_debug_output* out);
   void set_interceptor(view_debug_output* in) { interceptor = in; }
+  // Hands the kept messages, oldest first, to `to` and forgets them.
+  void hand_kept_to(view_debug_output* to);
 
   view_debug_output* get_debug_output() const { return output.ptr(); }
   view_debug_output* get_interceptor() const { return interceptor.ptr(); }
@@ -43,6 +45,8 @@ class view_diagnostics {
     tool::wstring text;
   };
   void push(int subsystem, int severity, tool::wchars text);
+  // Takes the oldest kept message out of the ring; false when none is kept.
+  bool take_oldest(record& r);
 
   record ring[RING_SIZE];
   size_t write_at = 0;

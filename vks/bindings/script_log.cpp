@@ -93,8 +93,14 @@ void scripting_debug_output::deliver() {
   tool::handle<html::view_debug_output> interceptor = v->diagnostics.get_interceptor();
   v->diagnostics.set_interceptor(nullptr);
   for (const record& r : batch) {
-    value args[6] = {int_value(r.subsystem), int_value(r.severity), UNDEFINED_VALUE, UNDEFINED_VALUE,
-                     UNDEFINED_VALUE, bool_value(r.flag)};
+    // A handler that replaced or removed itself has the rest of the batch routed anew: to the
+    // handler now set, else to the view's own output.
+    if (view != v) {
+      v->debug_output(r.subsystem, r.severity, r.text.view());
+      continue;
+    }
+    value args[6] = {int_value(r.subsystem), int_value(r.severity), UNDEFINED_VALUE,
+                     UNDEFINED_VALUE,        UNDEFINED_VALUE,       bool_value(r.flag)};
     value result = UNDEFINED_VALUE;
     try {
       GC_vector roots(vm);
@@ -109,7 +115,8 @@ void scripting_debug_output::deliver() {
     }
     if (result != TRUE_VALUE) v->debug_output(r.subsystem, r.severity, r.text.view());
   }
-  if (v->diagnostics.get_interceptor() == nullptr) v->diagnostics.set_interceptor(interceptor.ptr());
+  // Put back only while this sink is still the view's: one set or removed meanwhile stands.
+  if (view == v && v->diagnostics.get_interceptor() == nullptr) v->diagnostics.set_interceptor(interceptor.ptr());
 }
 
 // ---- The view's side
@@ -126,6 +133,8 @@ void xview::set_log_handler(value fn) {
   auto* sink = new scripting_debug_output(this, fn);
   log_output = sink;
   diagnostics.set_interceptor(sink);
+  // The messages the view kept while nothing took them go to the new handler first.
+  diagnostics.hand_kept_to(sink);
 }
 
 bool xview::log_to_handler(const value* values, int n, value label, bool template_flag) {

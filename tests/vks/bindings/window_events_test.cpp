@@ -3,6 +3,7 @@
 // pass, the document's closing method, and the script log handler.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/vks/bindings/event_page.h"
@@ -156,7 +157,8 @@ TEST_F(Window, LogHandlerTakesMessagesAtTheIdlePass) {
 
 TEST_F(Window, LogHandlerThatThrowsStillSeesTheNextRecord) {
   run("var seen = [];"
-      "view.logHandler(function(s, v, message) { seen.push(message); if (message == 'first') throw 'bad'; return true; });");
+      "view.logHandler(function(s, v, message) { seen.push(message); if (message == 'first') throw 'bad'; return true; "
+      "});");
   view->debug_output(1, 0, u"first");
   view->debug_output(1, 0, u"second");
   view->idle();
@@ -177,9 +179,61 @@ TEST_F(Window, PrintingInsideTheHandlerGoesToTheViewsOwnOutput) {
   EXPECT_EQ(run("view.logHandler(undefined); stdout.println(calls);"), "out: 1\n");
 }
 
+// The view's own output, where messages go that no handler takes.
+struct captured_output : html::view_debug_output {
+  std::string texts;
+  int output(int, int, tool::wchars text) override {
+    texts += (texts.empty() ? "" : "|") + std::string(tool::string(text).c_str());
+    return 1;
+  }
+};
+
+TEST_F(Window, HandlerRemovedOrReplacedDuringDeliveryStands) {
+  struct row {
+    const char* handler;  // runs for "first"
+    const char* seen;     // what the handlers saw of "first", "second" and "third"
+    const char* own;      // what reached the view's own output
+  } rows[] = {
+      {"function(s, v, m) { seen.push(m); view.logHandler(); return true; }", "first", "second|third"},
+      {"function(s, v, m) { seen.push(m); view.logHandler(function(s, v, m) { seen.push('new ' + m); return true; });"
+       " return true; }",
+       "first|new second|new third", ""},
+  };
+  for (const row& r : rows) {
+    close();
+    load("<html><body></body></html>");
+    tool::handle<captured_output> own(new captured_output);
+    view->diagnostics.set_debug_output(own.ptr());
+    run(std::string("var seen = []; view.logHandler(") + r.handler + ");");
+    view->debug_output(1, 0, u"first");
+    view->debug_output(1, 0, u"second");
+    view->idle();
+    view->debug_output(1, 0, u"third");
+    view->idle();
+    view->set_log_handler(UNDEFINED_VALUE);
+    std::string seen = run("stdout.println(seen.join('|'));");
+    view->diagnostics.set_debug_output(nullptr);
+    EXPECT_EQ(seen, std::string("out: ") + r.seen + "\n") << r.handler;
+    EXPECT_EQ(own->texts.substr(0, std::strlen(r.own)), r.own) << r.handler << ": " << own->texts;
+  }
+}
+
+TEST_F(Window, NewHandlerGetsTheMessagesTheViewKept) {
+  view->set_debug_mode(1);
+  view->debug_output(1, 2, u"kept one");
+  view->debug_output(1, 0, u"kept two");
+  ASSERT_EQ(view->diagnostics.kept(), 2u);
+  run("var seen = []; view.logHandler(function(s, v, m) { seen.push(v + ' ' + m); return true; });");
+  EXPECT_EQ(view->diagnostics.kept(), 0u) << "handed over once";
+  view->idle();
+  EXPECT_EQ(run("view.logHandler(); stdout.println(seen.join('|'));"), "out: 2 kept one|0 kept two\n");
+  view->set_debug_mode(0);
+}
+
 TEST_F(Window, ScriptPrintOutputCarriesTagAndValues) {
   run("var got = [];"
-      "view.logHandler(function(s, v, message, tag, extra, flag) { got.push([s, message, tag, flag]); return true; });");
+      "view.logHandler(function(s, v, message, tag, extra, flag) { got.push([s, message, tag, flag]); return true; "
+      "});");
   xvm* machine = view->vm.ptr();
   value values[2] = {int_value(1), machine->new_string(u"two", 3)};
   protector_t hold(machine, values[0], values[1]);
