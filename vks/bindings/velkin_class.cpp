@@ -19,14 +19,13 @@ namespace {
 // The machine decides: a window machine narrows its flags while a remote page's code runs.
 bool has_system_information(VM* vm) { return vm->feature_allowed(feature_sys_info); }
 
-value utf8_string(VM* vm, const tool::string& text) {
-  tool::wstring wide = tool::from_utf8(tool::chars(text.c_str(), text.length()));
+value name_string(VM* vm, const tool::string& text, size_t limit) {
+  tool::wstring wide = bounded_name(tool::chars(text.c_str(), text.length()), limit);
   return vm->new_string(wide.c_str(), wide.length());
 }
 
 bool is_scheme_char(char16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 // requestQuit([code]): ends the main message loop with that exit code.
@@ -42,7 +41,7 @@ value velkin_user_name(VM* vm, value, value) {
   uint8_t ignored = 0;
   get_args(vm, "**|B", &ignored);
   if (!has_system_information(vm)) return UNDEFINED_VALUE;
-  return utf8_string(vm, pal::user_name());
+  return name_string(vm, pal::user_name(), user_name_limit);
 }
 
 // machineName([qualified]): the host name, with true its fully qualified name.
@@ -50,7 +49,7 @@ value velkin_machine_name(VM* vm, value, value) {
   uint8_t qualified = 0;
   get_args(vm, "**|B", &qualified);
   if (!has_system_information(vm)) return UNDEFINED_VALUE;
-  return utf8_string(vm, qualified ? pal::canonical_host_name() : pal::host_name());
+  return name_string(vm, qualified ? pal::canonical_host_name() : pal::host_name(), machine_name_limit);
 }
 
 // launch(text): true when the desktop opened what the text names.
@@ -88,6 +87,11 @@ const constant_def velkin_constants[] = {
 };
 
 }  // namespace
+
+tool::wstring bounded_name(tool::chars utf8, size_t limit) {
+  tool::wstring wide = tool::from_utf8(utf8);
+  return wide.length() > limit ? tool::wstring() : wide;
+}
 
 tool::string launch_uri(tool::wchars text) {
   bool blank = false;

@@ -56,6 +56,30 @@ TEST_F(Velkin, NamesComeFromTheSystem) {
   EXPECT_EQ(run("stdout.print(Velkin.machineName(true));"), pal::canonical_host_name().c_str());
 }
 
+TEST(VelkinNames, LongerThanTheLimitIsNoName) {
+  struct row {
+    std::string utf8;
+    size_t limit;
+    size_t length;  // UTF-16 units answered
+  } rows[] = {
+      {std::string(1023, 'u'), user_name_limit, 1023},
+      {std::string(1024, 'u'), user_name_limit, 0},
+      {std::string(1024, 'm'), machine_name_limit, 1024},
+      {std::string(1025, 'm'), machine_name_limit, 0},
+      // Counted in UTF-16 units: 512 characters outside the basic plane are 1024 units.
+      {[] {
+         std::string s;
+         for (int i = 0; i < 512; ++i) s += "\xF0\x9F\x98\x80";
+         return s;
+       }(),
+       user_name_limit, 0},
+      {"\xC3\xA9t\xC3\xA9", user_name_limit, 3},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(bounded_name(tool::chars(r.utf8.data(), r.utf8.size()), r.limit).length(), r.length)
+        << r.utf8.size() << " bytes, limit " << r.limit;
+}
+
 TEST_F(Velkin, WithoutSystemInformationTheNamesAndLaunchAreUndefined) {
   make_machine(feature_file_io | feature_socket_io | feature_eval);
   EXPECT_EQ(run("stdout.print(Velkin.userName(), Velkin.machineName(true), "
