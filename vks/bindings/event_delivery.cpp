@@ -16,6 +16,7 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/subscription.h"
+#include "vks/bindings/binding_utils.h"
 #include "vks/bindings/xview.h"
 #include "vks/interp/report.h"
 #include "vks/runtime/dispatch.h"
@@ -137,12 +138,10 @@ bool xview::call_subscription_handler(html::element* self, html::element* second
 
 bool xview::call_handler(html::document* d, value obj, value handler, value arg, bool with_arg) {
   if (!vm) return false;
-  value self = obj, fn = handler, a = arg;
-  protector_t hold(vm, self, fn, a);
+  value self = obj, fn = handler, a = arg, found = UNDEFINED_VALUE, lookup = obj;
+  pin_values5 hold(vm, self, fn, a, found, lookup);
   if (is_symbol(fn)) {
     // The read may leave the holder where it found the name in `lookup`; `this` stays the object.
-    value found = UNDEFINED_VALUE, lookup = self;
-    protector_t hold_lookup(vm, found, lookup);
     if (!has_object_layout(self) || !get_property(vm, &lookup, handler, &found) || !is_function(found)) return false;
     fn = found;
   }

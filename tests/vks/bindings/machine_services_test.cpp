@@ -4,7 +4,10 @@
 #include <thread>
 
 #include "tests/vks/bindings/bindings_fixture.h"
+#include "vks/bindings/binding_utils.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/object.h"
+#include "vks/runtime/symbols.h"
 
 namespace vks::testing {
 namespace {
@@ -138,6 +141,61 @@ TEST(MachineServices, ColourCallsResolveAgainstTheCurrentView) {
     ASSERT_TRUE(vm->color_of(red.get(), &word));
     EXPECT_EQ(word >> 24, 0u);  // the alpha byte inverted: opaque
     EXPECT_FALSE(vm->color_of(other.get(), &word));
+  }
+  v->close();
+}
+
+}  // namespace
+}  // namespace vks::testing
+
+namespace vks::testing {
+namespace {
+
+TEST(BindingUtils, OptionReadsTellMissingFromGiven) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>"));
+  run(v,
+      "var o = { yes: true, no: false, one: 1, half: 2.5, text: \"true\", nothing: null };"
+      "class C {} var c = C, f = function() {};");
+  tool::handle<xvm> vm = v->vm;
+  value ns = xview::namespace_of(v->current_document());
+  auto global = [&](const char* name) { return vector_item(find_property(vm.ptr(), ns, symbol_of(name)), pt_value); };
+  pinned_value o(vm, global("o"));
+  struct row {
+    const char* name;
+    opt_bool flag;
+    int32_t number;  // get_prop_int_or with the default -7
+  } rows[] = {
+      {"yes", opt_bool::yes, -7},        {"no", opt_bool::no, -7},       {"one", opt_bool::absent, 1},
+      {"half", opt_bool::absent, -7},    {"text", opt_bool::absent, -7}, {"nothing", opt_bool::absent, -7},
+      {"missing", opt_bool::absent, -7},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(get_prop_bool_opt(vm.ptr(), o.get(), r.name), r.flag) << r.name;
+    EXPECT_EQ(get_prop_int_or(vm.ptr(), o.get(), r.name, -7), r.number) << r.name;
+  }
+  EXPECT_TRUE(is_class_value(global("c")));
+  EXPECT_FALSE(is_class_value(global("f")));
+  EXPECT_FALSE(is_class_value(o.get()));
+  v->close();
+}
+
+TEST(BindingUtils, FiveSlotFrameKeepsItsValuesAcrossCollections) {
+  auto v = make_view(1);
+  tool::handle<xvm> vm = v->vm;
+  value slots[5];
+  for (int i = 0; i < 5; ++i) slots[i] = vm->new_string(u"abcde" + i, 1);
+  {
+    pin_values5 hold(vm.ptr(), slots[0], slots[1], slots[2], slots[3], slots[4]);
+    vm->set_stress(true);
+    vm->collect_garbage();
+    vm->collect_garbage();
+    vm->set_stress(false);
+    // Each slot was forwarded to its string's new place.
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(is_string(slots[i])) << i;
+      EXPECT_EQ(string_data(slots[i])[0], u"abcde"[i]) << i;
+    }
   }
   v->close();
 }
