@@ -6,11 +6,14 @@
 // only cut the wrapper from its node and queue the node's release for after it.
 #include <cstring>
 
+#include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/node.h"
 #include "html/dom/tags.h"
+#include "html/layout/layout_factory.h"
+#include "vks/bindings/binding_utils.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/registration.h"
@@ -80,7 +83,8 @@ value node_gc_moved(VM* vm, value v) {
   return moved;
 }
 
-uint32_t node_hash(value v) { return uint32_t(v); }
+// From the node, not the object word: the word changes when the collector moves the object.
+uint32_t node_hash(value v) { return uint32_t(reinterpret_cast<uintptr_t>(payload_node(v))); }
 
 void put_text(stream* out, tool::wchars text) { out->put_chars(text.start, text.length); }
 
@@ -147,7 +151,7 @@ void element_scan(VM* vm, value v) {
 // The name of the object's script class when it is one (a Class named by a symbol).
 bool script_class_name(value v, value* name) {
   value proto = word_at(v, ow_proto);
-  if (!is_class(proto)) return false;
+  if (!is_class_value(proto)) return false;
   value n = word_at(proto, cw_name);
   if (!is_symbol(n)) return false;
   *name = n;
@@ -260,6 +264,10 @@ bool element_set_prop(VM* vm, value obj, value key, value val) {
   html::element* e = x->element_of(obj);
   tool::handle<html::element> hold(e);
   protector_t roots(vm, obj, val);  // the write may allocate
+  // An unstyled connected element is styled first, so that the behaviours its style attaches
+  // exist and take the write.
+  if (e && e->view() && e->is_connected() && e->current_style() == html::style::shared_empty())
+    html::ensure_styled(e, e->view());
   bool taken = vm->set_prop(obj, key, val);
   if (!e || !e->view() || !is_symbol(key)) return taken;
   std::u16string name = symbol_name(key);

@@ -1,10 +1,13 @@
 // Node and element wrappers: one object per node and machine, its identity across collections,
 // a detached tree kept by script, the type tests, printing, and two machines sharing nodes.
+#include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/view/ctl.h"
+#include "html/view/ctl_factory.h"
 #include "tests/vks/bindings/bindings_fixture.h"
+#include "vks/runtime/dispatch.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/native.h"
@@ -36,6 +39,60 @@ TEST(Wrappers, SameNodeGivesTheSameObjectAcrossCollections) {
   EXPECT_EQ(div->script_object, held.get());
   vm->set_stress(false);
   v->close();
+}
+
+TEST(Wrappers, HashIsTheNodesAndSurvivesCollections) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  EXPECT_EQ(run(v,
+                "var a = $(div#a), t = a.firstNode, ha = hash(a), ht = hash(t);"
+                "gc(); gc();"
+                "stdout.println(hash(a) == ha, hash(t) == ht, hash($(p#p)) != ha);"),
+            "out: true true true\n");
+  tool::handle<xvm> vm = v->vm;
+  html::element* div = v->current_document()->element_by_id(u"a");
+  ASSERT_NE(div, nullptr);
+  EXPECT_EQ(hash_value(vm->wrap_element(div)), uint32_t(reinterpret_cast<uintptr_t>(div)));
+  v->close();
+}
+
+// A behaviour attached by style that records the values it is given.
+struct value_recorder : html::ctl {
+  static inline std::string* heard = nullptr;
+  tool::chars name() const override { return tool::chars("valrec"); }
+  bool set_value(html::view*, html::element*, const tool::value& v) override {
+    if (heard) *heard += std::string(tool::string(v.to_string()).c_str()) + ";";
+    return true;
+  }
+};
+struct value_recorder_factory : html::ctl_factory {
+  value_recorder_factory() : ctl_factory(tool::chars("valrec")) {}
+  tool::handle<html::ctl> create(html::element*) override { return new value_recorder(); }
+};
+
+TEST(Wrappers, AWriteStylesTheConnectedElementFirst) {
+  html::ctl_factory::register_factory(new value_recorder_factory());
+  std::string heard;
+  value_recorder::heard = &heard;
+  {
+    auto v = make_view(1);
+    ASSERT_TRUE(load_page(v, "<html><head><style>.v { behavior: valrec }</style></head><body></body></html>"));
+    run(v,
+        "var d = new Element(\"div\"); d.attributes[\"id\"] = \"late\"; d.attributes[\"class\"] = \"v\";"
+        "$(body).append(d);");
+    html::element* d = v->current_document()->element_by_id(u"late");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->current_style(), html::style::shared_empty()) << "the appended element is not styled yet";
+    // Any property write styles it, so the behaviour its style names exists when the write runs.
+    run(v, "d.mark = 1;");
+    EXPECT_NE(d->current_style(), html::style::shared_empty());
+    EXPECT_NE(d->find_behavior(tool::chars("valrec")), nullptr);
+    run(v, "d.value = 42;");
+    EXPECT_EQ(heard, "42;");
+    v->close();
+  }
+  value_recorder::heard = nullptr;
+  html::ctl_factory::clear_all();
 }
 
 TEST(Wrappers, DetachedElementKeptOnlyByScriptSurvives) {
