@@ -172,17 +172,25 @@ tool::wstring xview::resolve_url(const tool::wstring& base, const tool::wstring&
 }
 
 stream* xview::open_source(const tool::wstring& url, bool text) {
-  // The document of the running script loads through its own view's router.
-  xview* through = vm ? vm->current_view() : nullptr;
-  if (!through) through = this;
+  if (!vm) return nullptr;
+  // The element `self` names where the code runs loads through its own view's router; code
+  // without one, and a load that view does not answer, use the machine's plain loader.
+  html::element* self = vm->current_self();
+  xview* through = nullptr;
+  if (self)
+    for (xview* mine : vm->views)
+      if (static_cast<html::view*>(mine) == self->view()) through = mine;
+  if (!through) return vm->VM::open_source(url, text);
   // Code of a network page reaches no local file through the router either.
-  if (vm && vm->running_remote_code() && url.length() >= 5 &&
+  if (vm->running_remote_code() && url.length() >= 5 &&
       tool::string(tool::wchars(url.c_str(), 5)) == tool::string("file:"))
     return nullptr;
+  tool::handle<xview> hold(through);
   tool::handle<html::request> rq(new html::request(tool::url::escape(url.view()).view(), html::DATA_RAW));
   rq->target_view = through;
-  if (html::document* d = through->current_document()) rq->destination = d;
-  if (!through->request_data(rq.ptr(), true) || !rq->succeeded) return nullptr;
+  rq->destination = self->is_document() ? self : self->document();
+  if (!through->request_data(rq.ptr(), true)) return vm->VM::open_source(url, text);
+  if (!rq->succeeded) return nullptr;
   tool::wstring name(rq->real_url().view());
   if (text) {
     string_stream_sd* s = string_stream_sd::from_utf8(rq->data.head(), rq->data.size());

@@ -273,19 +273,21 @@ bool xvm::run_on_view(std::function<bool()> fn) {
 
 // ---- Current view and document
 
-html::document* xvm::current_document() {
+html::element* xvm::current_self() {
   static const value self_symbol = symbol_of("self");
   size_t n = scope_count();
   if (!n) return nullptr;
   value ns = scope_at(n - 1)->ns;
   for (int depth = 0; depth < 256 && is_namespace(ns); ++depth) {
-    if (value rec = find_property(this, ns, self_symbol)) {
-      html::element* e = element_of(vector_item(rec, pt_value));
-      return e && e->is_document() ? static_cast<html::document*>(e) : nullptr;
-    }
+    if (value rec = find_property(this, ns, self_symbol)) return element_of(vector_item(rec, pt_value));
     ns = word_at(ns, cw_enclosing);
   }
   return nullptr;
+}
+
+html::document* xvm::current_document() {
+  html::element* e = current_self();
+  return e && e->is_document() ? static_cast<html::document*>(e) : nullptr;
 }
 
 xview* xvm::current_view() {

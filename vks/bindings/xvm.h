@@ -106,6 +106,9 @@ class xvm : private machine_prelude, public VM {
   bool run_on_view(std::function<bool()> fn);
   // The fixed view, else the view of the current document; null when neither.
   xview* current_view();
+  // The element `self` names in the innermost scope's namespace (or one it is nested in); null
+  // when none.
+  html::element* current_self();
   // The document whose namespace the innermost scope runs in; null when none.
   html::document* current_document();
 
@@ -134,8 +137,8 @@ class xvm : private machine_prelude, public VM {
   // The embedding's call of an element's script method (method set: the element's object, then
   // its behaviours) or of a function of its document's namespace, under the machine's lock.
   // False when no call was made.
-  static bool call_node_script(html::node* n, tool::chars name, const tool::value* argv, int argc,
-                               tool::value& out, bool method);
+  static bool call_node_script(html::node* n, tool::chars name, const tool::value* argv, int argc, tool::value& out,
+                               bool method);
 
   // Node releases the finalisers queued during a collection; run after it.
   std::vector<tool::handle<html::node>> queued_releases;

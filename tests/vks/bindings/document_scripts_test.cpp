@@ -1,6 +1,11 @@
 // Document scripts on the offscreen script view: the order of a document's scripts, the stop
 // flag, the init script, the view's newdocument event, the debug peer loaded once per window,
-// src files through the view's router, and include from a document.
+// src files through the view's router, and include from a document or the plain loader.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/tags.h"
@@ -202,6 +207,45 @@ TEST(DocumentScripts, IncludeAndEvalRunInTheDocument) {
   EXPECT_EQ(run(v, "stdout.println(included);"), "out: from include\n");
   EXPECT_FALSE(v->include_in_document(v->current_document(), tool::chars("file:///app/none.vks"), tool::chars("")));
   v->close();
+}
+
+// A view whose router does not answer URLs with "declined" in them.
+class declining_view : public test_view {
+ public:
+  using test_view::test_view;
+  bool load_data(html::request* rq) override {
+    if (std::strstr(rq->url.c_str(), "declined")) return false;
+    return test_view::load_data(rq);
+  }
+};
+
+TEST(DocumentScripts, IncludeLoadsThroughSelfsViewElseThePlainLoader) {
+  std::string path = ::testing::TempDir() + "declined_lib.vks";
+  {
+    std::ofstream out(path);
+    out << "stdout.println(\"plain loader ran\");";
+  }
+  html::window_params p(html::window_frame);
+  p.own_vm = 1;
+  tool::handle<declining_view> v(new declining_view(p));
+  v->vm->features = feature_file_io | feature_eval;
+  v->files["file:///app/table.vks"] = "stdout.println(\"router ran\");";
+  v->files["file:///app/posted.vks"] = "stdout.println(\"router ran\");";
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///app/index.htm"));
+  auto include = [](const std::string& url) {
+    return "try { include \"" + url + "\"; } catch (e) { stdout.println(\"not found\"); }";
+  };
+  // Document code: its own view's router, and the plain loader for what the router declines.
+  EXPECT_EQ(run(v, include("file:///app/table.vks")), "out: router ran\n");
+  EXPECT_EQ(run(v, include("file://" + path)), "out: plain loader ran\n");
+  // A function posted without a target runs in the global namespace, which has no `self`: the
+  // plain loader, which knows nothing of the router's table.
+  run(v, "view.post(function() { " + include("file:///app/posted.vks") + " });");
+  size_t before = v->messages.size();
+  v->run_idle();
+  EXPECT_EQ(script_output(v, before), "out: not found\n");
+  v->close();
+  std::remove(path.c_str());
 }
 
 }  // namespace
