@@ -1,6 +1,8 @@
 // The window machine and its views: which machine a view takes, the console streams and loader
 // that follow the oldest view, the debug flag, the feature test and what a closed view leaves.
 #include "html/view/debug_mode.h"
+#include "tool/async/dispatch.h"
+#include "tool/async/entity.h"
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/bindings/view_class.h"
 #include "vks/runtime/layouts.h"
@@ -30,6 +32,29 @@ TEST(WindowMachine, ViewsShareUnlessTheyAskForTheirOwn) {
   EXPECT_EQ(a->vm->views[0], a.ptr());
   EXPECT_EQ(a->vm->views[3], minus_one.ptr());
   for (auto* v : {dialog.ptr(), own.ptr(), minus_one.ptr(), zero.ptr(), b.ptr(), a.ptr()}) v->close();
+}
+
+// Work under way on the thread's dispatcher until something closes it.
+struct running_work : tool::async::entity {
+  explicit running_work(tool::async::dispatch* d) : entity(d) {}
+  bool closed = false;
+  void close() override { closed = true; }
+  bool active() override { return !closed; }
+  bool finished() override { return closed; }
+};
+
+TEST(WindowMachine, AMachineGoingAwayLeavesTheThreadsOtherWorkRunning) {
+  auto window = make_view();
+  tool::handle<running_work> work(new running_work(tool::async::dispatch::current(true)));
+  // A dialog with a machine of its own closes: the thread's other window and its work go on.
+  auto dialog = make_view(1);
+  ASSERT_NE(dialog->vm, window->vm);
+  ASSERT_EQ(dialog->vm->ref_count(), 1) << "closing the dialog releases its machine's last reference";
+  dialog->close();
+  ASSERT_FALSE(dialog->vm);
+  EXPECT_FALSE(work->closed);
+  window->close();
+  work->close();
 }
 
 TEST(WindowMachine, ConsoleAndLoaderFollowTheOldestView) {
