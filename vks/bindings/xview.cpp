@@ -186,6 +186,7 @@ stream* xview::open_source(const tool::wstring& url, bool text) {
       tool::string(tool::wchars(url.c_str(), 5)) == tool::string("file:"))
     return nullptr;
   tool::handle<xview> hold(through);
+  tool::handle<html::element> hold_self(self);
   tool::handle<html::request> rq(new html::request(tool::url::escape(url.view()).view(), html::DATA_RAW));
   rq->target_view = through;
   rq->destination = self->is_document() ? self : self->document();
