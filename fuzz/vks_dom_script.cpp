@@ -26,8 +26,11 @@
 //   attr S K              one of the attribute-collection calls on S
 //   on S E G : LINE; LINE  S.on("event E . group G", handler running the nested lines)
 //   off S G | offname S E
+//   selfarr S             S.insert and S.content of an array that holds itself
+//   deep S K              S.insert of a description nested 10 * K levels deep
 //   fire K                a click on the page element matched by selector K
 //   gc                    a forced collection
+//   stress K              collections at every allocation from here on (K odd) or not (K even)
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -177,6 +180,11 @@ std::string statement(const std::string& line, int depth) {
   if (op == "nodeafter") return s + ".insertNodeAfter(" + t + ");";
   if (op == "attr") return s + "." + at(attribute_calls, arg(1)) + ";";
   if (op == "gc") return "gc();";
+  if (op == "selfarr")
+    return "{ var a = [<b/>, \"t\"]; a.push(a); try { " + s + ".insert(a); } catch (e) {} " + s + ".content(a); }";
+  if (op == "deep")
+    return "{ var d = <i/>; for (var i = 0; i < " + std::to_string((arg(1) < 0 ? -arg(1) : arg(1)) * 10) +
+           "; ++i) d = [div: null, [d]]; " + s + ".insert(d); }";
   if (op == "off") return s + ".off(\".g" + std::to_string(arg(1) % 4) + "\");";
   if (op == "offname") return s + ".off(\"" + at(events, arg(1)) + "\");";
   if (op == "on") {
@@ -325,6 +333,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string op;
     long k = 0;
     in >> op >> k;
+    if (op == "stress") {
+      v->vm->set_stress(k % 2 != 0);
+      continue;
+    }
     if (op == "fire") {
       vks::set_instruction_budget(v->vm, 50000);
       page_events::run_line(v, std::string("click ") + at(selectors, k));
@@ -337,6 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_script(v, "try { " + s + " } catch (e) { if (tracing) stdout.println(e.message); }");
     check_trees(v, s);
   }
+  v->vm->set_stress(false);
   if (!v->closed) v->close();
   return 0;
 }
