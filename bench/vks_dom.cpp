@@ -4,7 +4,7 @@
 // Duktape over a libxml2 tree through a binding written as a careful user would (xmlNewNode,
 // xmlSetProp, xmlAddChild, xmlGetProp, xmlUnlinkNode; one script object per node, kept in the
 // node's _private and dropped by the object's finaliser). "ratio" is engine time over peer time
-// (goal: at most 2). LX_BENCH_SMALL=1 makes 500 elements a round.
+// (goal: at most 2). LX_BENCH_SMALL=1 makes 500 elements a round: the test run checks both answers.
 #include <benchmark/benchmark.h>
 #include <duktape.h>
 #include <libxml/tree.h>
@@ -101,6 +101,7 @@ struct engine_page {
     run("stdout.println(cycle(" + std::to_string(elements_per_round()) + "));");
     std::string text;
     for (size_t i = from; i < view->messages.size(); ++i) text += tool::string(view->messages[i].text.view()).c_str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
   }
 };
@@ -317,7 +318,7 @@ bool answers_hold() {
   peer_page peer;
   long peer_answer = peer.round();
   std::printf("expected %s, engine %s, peer %ld\n", expected.c_str(), engine_answer.c_str(), peer_answer);
-  return engine_answer.rfind(expected, 0) == 0 && std::to_string(peer_answer) == expected;
+  return engine_answer == expected && std::to_string(peer_answer) == expected;
 }
 
 }  // namespace
