@@ -4,7 +4,9 @@
 // Duktape over a libxml2 tree through a binding written as a careful user would (xmlNewNode,
 // xmlSetProp, xmlAddChild, xmlGetProp, xmlUnlinkNode; one script object per node, kept in the
 // node's _private and dropped by the object's finaliser). "ratio" is engine time over peer time
-// (goal: at most 2). LX_BENCH_SMALL=1 makes 500 elements a round: the test run checks both answers.
+// (goal: at most 2); the rounds remove the last child each time, and BM_RatioFrontFirst gives the
+// figure for removing the first. LX_BENCH_SMALL=1 makes 500 elements a round: the test run checks
+// both answers.
 #include <benchmark/benchmark.h>
 #include <duktape.h>
 #include <libxml/tree.h>
@@ -16,6 +18,7 @@
 #include "bench/alternating_ratio.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
+#include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/view/window_params.h"
 #include "vks/bindings/offscreen_xview.h"
@@ -27,7 +30,7 @@ int elements_per_round() { return std::getenv("LX_BENCH_SMALL") ? 500 : 10000; }
 
 // The round in each language; both answer the sum of the id lengths they read.
 constexpr const char* engine_program = R"(
-function cycle(n) {
+function cycle(n, fromFront) {
   var root = $(div#root);
   for (var i = 0; i < n; ++i) {
     var e = new Element("div", {id: "n" + i, class: "item"});
@@ -38,13 +41,16 @@ function cycle(n) {
     total += c.attributes["id"].length;
     kids.push(c);
   }
-  for (var k in kids) k.remove();
+  if (fromFront)
+    for (var k = 0; k < kids.length; ++k) kids[k].remove();
+  else
+    for (var k = kids.length - 1; k >= 0; --k) kids[k].remove();
   return total;
 }
 )";
 
 constexpr const char* peer_program = R"(
-function cycle(n) {
+function cycle(n, fromFront) {
   var root = document_root;
   for (var i = 0; i < n; ++i) {
     var e = createElement("div", {id: "n" + i, class: "item"});
@@ -55,7 +61,10 @@ function cycle(n) {
     total += c.getAttribute("id").length;
     kids.push(c);
   }
-  for (var k = 0; k < kids.length; ++k) kids[k].remove();
+  if (fromFront)
+    for (var k = 0; k < kids.length; ++k) kids[k].remove();
+  else
+    for (var k = kids.length - 1; k >= 0; --k) kids[k].remove();
   return total;
 }
 )";
@@ -71,9 +80,9 @@ long expected_total(int count) {
 
 struct engine_page {
   tool::handle<vks::offscreen_xview> view;
-  size_t printed = 0;
+  bool from_front;
 
-  engine_page() {
+  explicit engine_page(bool front = false) : from_front(front) {
     html::window_params p(html::window_frame);
     view = new vks::offscreen_xview(nullptr, {400, 300}, {96, 96}, p);
     html::current_view_scope scope(view);
@@ -94,11 +103,14 @@ struct engine_page {
     tool::wstring source(tool::chars(text.data(), text.size()));
     view->eval_in_document(view->current_document(), tool::chars("round"), source.view());
   }
-  void draw() { run("cycle(" + std::to_string(elements_per_round()) + ");"); }
+  std::string call() const {
+    return "cycle(" + std::to_string(elements_per_round()) + (from_front ? ", true)" : ", false)");
+  }
+  void draw() { run(call() + ";"); }
   // The answer of one round as the script prints it.
   std::string answer() {
     size_t from = view->messages.size();
-    run("stdout.println(cycle(" + std::to_string(elements_per_round()) + "));");
+    run("stdout.println(" + call() + ");");
     std::string text;
     for (size_t i = from; i < view->messages.size(); ++i) text += tool::string(view->messages[i].text.view()).c_str();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -238,8 +250,9 @@ struct peer_page {
   duk_context* ctx = duk_create_heap_default();
   xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
   xmlNodePtr root = nullptr;
+  bool from_front;
 
-  peer_page() {
+  explicit peer_page(bool front = false) : from_front(front) {
     xmlNodePtr html = xmlNewNode(nullptr, BAD_CAST "html");
     xmlDocSetRootElement(doc, html);
     xmlNodePtr body = xmlNewChild(html, nullptr, BAD_CAST "body", nullptr);
@@ -280,8 +293,9 @@ struct peer_page {
   long round() {
     duk_get_global_literal(ctx, "cycle");
     duk_push_int(ctx, elements_per_round());
+    duk_push_boolean(ctx, from_front);
     long total = -1;
-    if (duk_pcall(ctx, 1) != 0)
+    if (duk_pcall(ctx, 2) != 0)
       std::fprintf(stderr, "peer: %s\n", duk_safe_to_string(ctx, -1));
     else
       total = long(duk_get_number(ctx, -1));
@@ -291,7 +305,7 @@ struct peer_page {
   void draw() { round(); }
 };
 
-double last_ratio = 0;
+double last_ratio = 0, front_first_ratio = 0;
 
 void BM_Engine(benchmark::State& state) {
   engine_page page;
@@ -310,15 +324,27 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["ratio"] = last_ratio;
 }
 
+// The same rounds removing the first child each time: every removal renumbers and restyles the
+// children after it, so this order grows with the square of the count on the engine's side.
+void BM_RatioFrontFirst(benchmark::State& state) {
+  engine_page engine(true);
+  peer_page peer(true);
+  for (auto _ : state) front_first_ratio = bench_ratio::fastest_ratio(engine, peer, 1, 3);
+  state.counters["ratio"] = front_first_ratio;
+}
+
 // Both sides answer the expected sum, and the engine's tree is empty again after a round.
 bool answers_hold() {
   std::string expected = std::to_string(expected_total(elements_per_round()));
   engine_page engine;
   std::string engine_answer = engine.answer();
+  html::element* root = engine.view->current_document()->element_by_id(u"root");
+  int left = root ? root->child_count() : -1;
   peer_page peer;
   long peer_answer = peer.round();
-  std::printf("expected %s, engine %s, peer %ld\n", expected.c_str(), engine_answer.c_str(), peer_answer);
-  return engine_answer == expected && std::to_string(peer_answer) == expected;
+  std::printf("expected %s, engine %s with %d children left, peer %ld\n", expected.c_str(), engine_answer.c_str(), left,
+              peer_answer);
+  return engine_answer == expected && left == 0 && std::to_string(peer_answer) == expected;
 }
 
 }  // namespace
@@ -327,13 +353,14 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("BM_Peer", BM_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("BM_Ratio", BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("BM_RatioFrontFirst", BM_RatioFrontFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
       "%d elements created, appended, read and removed a round: the engine takes %.2f times the peer's time "
-      "(goal: at most 2)\n",
-      elements_per_round(), last_ratio);
+      "(goal: at most 2); removing the first child each time, %.2f times\n",
+      elements_per_round(), last_ratio, front_first_ratio);
   return answers_hold() ? 0 : 2;
 }
