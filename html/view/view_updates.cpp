@@ -37,7 +37,8 @@ uint32_t view::queued_kind(const html::element* e) const { return updates.level_
 bool view::schedule_element_update(html::element* e) {
   if (!e) return false;
   if (html::element* root = pending_restyle_root.ptr()) {
-    if (root != e && root->is_inside(e, false)) pending_restyle_root = e;  // a strict ancestor
+    // A strict ancestor replaces the root; an element without children is nobody's ancestor.
+    if (root != e && e->child_count() && root->is_inside(e, false)) pending_restyle_root = e;
   } else {
     pending_restyle_root = e;
     request_idle();

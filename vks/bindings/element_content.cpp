@@ -202,13 +202,14 @@ value element_insert(VM* vm, value self, value data) {
   if (!v) v = x->current_view();
   if (!v) return FALSE_VALUE;
   value what = arg_at(vm, 0);
-  int count = e->element_child_count();
-  int index = to_int(data) == -1 ? -1 : count;
+  // Without an index the position is the start or the end: the element children need no count.
+  int index = to_int(data) == -1 ? -1 : INT32_MAX;
   if (argn(vm) > 1 && arg_at(vm, 1) != UNDEFINED_VALUE) {
     value i = arg_at(vm, 1);
     if (!is_int(i)) vm->throw_error(err_type_expected, i, "integer");
     index = to_int(i);
   }
+  int count = index >= 0 && index < INT32_MAX ? e->element_child_count() : 0;
   bool after = argn(vm) > 2 && arg_at(vm, 2) == TRUE_VALUE;
   html::element* at = index >= 0 && index < count ? e->nth_element_child(index) : nullptr;
   int position = index < 0 ? 0 : at ? at->node_index() + (after ? 1 : 0) : e->child_count();
@@ -227,7 +228,14 @@ value element_insert(VM* vm, value self, value data) {
     tool::handle<html::element> moved = x->element_of(what);
     if (!moved) return FALSE_VALUE;
     check_no_cycle(x, moved, e);
-    e->insert(position, moved, v);
+    // A free element going after the last child is appended: only it is restyled, where an
+    // insertion restyles every child. Its layout starts afresh either way.
+    if (position == e->child_count() && !moved->is_connected()) {
+      e->append(moved, v);
+      moved->reset_layout(v);
+    } else {
+      e->insert(position, moved, v);
+    }
     moved->style(v);
     return what;
   }
