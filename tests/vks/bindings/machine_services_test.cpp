@@ -183,10 +183,11 @@ TEST(BindingUtils, OptionReadsTellMissingFromGiven) {
 TEST(BindingUtils, FiveSlotFrameKeepsItsValuesAcrossCollections) {
   auto v = make_view(1);
   tool::handle<xvm> vm = v->vm;
-  value slots[5];
-  for (int i = 0; i < 5; ++i) slots[i] = vm->new_string(u"abcde" + i, 1);
+  value slots[5] = {UNDEFINED_VALUE, UNDEFINED_VALUE, UNDEFINED_VALUE, UNDEFINED_VALUE, UNDEFINED_VALUE};
   {
+    // Pinned before they are filled: each allocation may collect (stress mode).
     pin_values5 hold(vm.ptr(), slots[0], slots[1], slots[2], slots[3], slots[4]);
+    for (int i = 0; i < 5; ++i) slots[i] = vm->new_string(u"abcde" + i, 1);
     vm->set_stress(true);
     vm->collect_garbage();
     vm->collect_garbage();
