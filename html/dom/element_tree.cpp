@@ -642,6 +642,8 @@ void element_class::set_text(node* self, tool::wchars chars, html::view* v) cons
 }
 
 void element_class::replace_with_text(html::element* self, tool::wchars chars, html::view* v) const {
+  // The layout lists the old children: it goes with them, or it would keep them alive.
+  self->reset_layout(nullptr);
   drop_children(self);
   tool::handle<node> t(new html::text(chars));
   self->append(t, v);
