@@ -20,7 +20,7 @@
 #include "tool/utf8.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
-#include "vks/bindings/whole_file_write.h"
+#include "tool/whole_file_write.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
@@ -211,7 +211,7 @@ value element_save(VM* vm, value self, value) {
   std::string file = utf8_of(path).c_str();
   html::ostream_8 out;
   e->emit_children(out, 0);
-  if (!write_whole_file(file, tool::bytes(out.data.begin(), out.data.size()))) vm->throw_error(13);
+  if (!tool::write_whole_file(file, tool::bytes(out.data.begin(), out.data.size()))) vm->throw_error(13);
   return TRUE_VALUE;
 }
 

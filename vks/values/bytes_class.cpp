@@ -3,8 +3,6 @@
 // the same folder, renamed over the path only when every byte was written.
 #include "vks/values/bytes_class.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "tool/lzf.h"
 #include "tool/md5.h"
 #include "tool/stream.h"
+#include "tool/whole_file_write.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
@@ -45,9 +44,7 @@ value self_bytes(VM* vm, value self) {
 
 tool::bytes contents(value b) { return tool::bytes(bytes_data(b), bytes_length(b)); }
 
-std::string utf8(const std::u16string& t) {
-  return tool::string(tool::wchars(t.data(), t.size())).c_str();
-}
+std::string utf8(const std::u16string& t) { return tool::string(tool::wchars(t.data(), t.size())).c_str(); }
 
 value new_string(VM* vm, const std::string& s) { return vm->new_string_cstr(s.c_str()); }
 
@@ -91,9 +88,7 @@ value bytes_this(VM* vm, value, value) {
   return vm->new_bytes(nullptr, size_t(length));
 }
 
-value bytes_to_locale_string(VM* vm, value self, value) {
-  return to_string_value(vm, self_bytes(vm, self));
-}
+value bytes_to_locale_string(VM* vm, value self, value) { return to_string_value(vm, self_bytes(vm, self)); }
 
 value bytes_to_string(VM* vm, value self, value) {
   self_bytes(vm, self);
@@ -119,8 +114,7 @@ value bytes_from_string(VM* vm, value, value) {
   if (encoding == u"base64") return bytes_from(vm, from_base64(text));
   byte_array out;
   std::string name = utf8(encoding);
-  if (!tool::encode_wide(tool::wchars(text.data(), text.size()), out,
-                         tool::chars(name.data(), name.size())))
+  if (!tool::encode_wide(tool::wchars(text.data(), text.size()), out, tool::chars(name.data(), name.size())))
     vm->throw_error(err_text, "Unsupported encoding");
   return bytes_from(vm, out);
 }
@@ -154,8 +148,7 @@ value bytes_compress(VM* vm, value self, value) {
   std::u16string method = method_of(vm);
   if (method == u"gz" || method == u"gzip") {
     byte_array out;
-    if (!tool::deflate_or_inflate(true, contents(self), out, method == u"gzip",
-                                  size_t(vm->object_limit())))
+    if (!tool::deflate_or_inflate(true, contents(self), out, method == u"gzip", size_t(vm->object_limit())))
       return NULL_VALUE;
     return bytes_from(vm, out);
   }
@@ -167,8 +160,7 @@ value bytes_decompress(VM* vm, value self, value) {
   std::u16string method = method_of(vm);
   byte_array out;
   if (method == u"gz" || method == u"gzip") {
-    if (!tool::deflate_or_inflate(false, contents(self), out, method == u"gzip",
-                                  size_t(vm->object_limit())))
+    if (!tool::deflate_or_inflate(false, contents(self), out, method == u"gzip", size_t(vm->object_limit())))
       return NULL_VALUE;
   } else if (!lzf_container_decompress(contents(self), vm->object_limit(), out)) {
     return NULL_VALUE;
@@ -198,38 +190,13 @@ value bytes_from_data_url(VM* vm, value, value) {
   return b;
 }
 
-mode_t current_umask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// Writes all bytes to a temporary file beside the path and renames it over the path.
-bool save_file(const std::string& path, tool::bytes data) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < data.length;) {
-    ssize_t n = ::write(fd, data.start + done, data.length - done);
-    if (n > 0) done += size_t(n);
-    else ok = false;
-  }
-  // mkstemp makes the file owner-only; a saved file gets the usual permissions.
-  ok = ok && fchmod(fd, 0666 & ~current_umask()) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
-
 value bytes_save(VM* vm, value self, value) {
   self_bytes(vm, self);
   need_file_access(vm);
   std::string path = utf8(args::text_at(vm, 0));
   if (path.empty()) return FALSE_VALUE;
   if (path.rfind("file://", 0) == 0) path = path.substr(7);
-  return bool_value(save_file(path, contents(self)));
+  return bool_value(tool::write_whole_file(path, contents(self)));
 }
 
 value bytes_load(VM* vm, value, value) {
@@ -252,36 +219,32 @@ value bytes_load(VM* vm, value, value) {
   return b;
 }
 
-value bytes_length_get(VM* vm, value self, value) {
-  return int_value(int32_t(bytes_length(self_bytes(vm, self))));
-}
+value bytes_length_get(VM* vm, value self, value) { return int_value(int32_t(bytes_length(self_bytes(vm, self)))); }
 value bytes_type_get(VM* vm, value self, value) { return word_at(self_bytes(vm, self), bw_type); }
 void bytes_type_set(VM* vm, value self, value v, value) { word_at(self_bytes(vm, self), bw_type) = v; }
 value bytes_name_get(VM* vm, value self, value) { return word_at(self_bytes(vm, self), bw_name); }
 void bytes_name_set(VM* vm, value self, value v, value) { word_at(self_bytes(vm, self), bw_name) = v; }
 
-native_method_def bytes_methods[] = {
-    VKS_METHOD("this", bytes_this),
-    VKS_METHOD("toLocaleString", bytes_to_locale_string),
-    VKS_METHOD("toString", bytes_to_string),
-    VKS_METHOD("toInteger", bytes_to_integer),
-    VKS_METHOD("save", bytes_save),
-    VKS_METHOD("load", bytes_load),
-    VKS_METHOD("fromBase64", bytes_from_base64),
-    VKS_METHOD("fromString", bytes_from_string),
-    VKS_METHOD("md5", bytes_md5),
-    VKS_METHOD("crc32", bytes_crc32),
-    VKS_METHOD("compare", bytes_compare),
-    VKS_METHOD("compress", bytes_compress),
-    VKS_METHOD("decompress", bytes_decompress),
-    VKS_METHOD("toDataUrl", bytes_to_data_url),
-    VKS_METHOD("fromDataUrl", bytes_from_data_url),
-    VKS_END_METHODS};
+native_method_def bytes_methods[] = {VKS_METHOD("this", bytes_this),
+                                     VKS_METHOD("toLocaleString", bytes_to_locale_string),
+                                     VKS_METHOD("toString", bytes_to_string),
+                                     VKS_METHOD("toInteger", bytes_to_integer),
+                                     VKS_METHOD("save", bytes_save),
+                                     VKS_METHOD("load", bytes_load),
+                                     VKS_METHOD("fromBase64", bytes_from_base64),
+                                     VKS_METHOD("fromString", bytes_from_string),
+                                     VKS_METHOD("md5", bytes_md5),
+                                     VKS_METHOD("crc32", bytes_crc32),
+                                     VKS_METHOD("compare", bytes_compare),
+                                     VKS_METHOD("compress", bytes_compress),
+                                     VKS_METHOD("decompress", bytes_decompress),
+                                     VKS_METHOD("toDataUrl", bytes_to_data_url),
+                                     VKS_METHOD("fromDataUrl", bytes_from_data_url),
+                                     VKS_END_METHODS};
 
-native_property_def bytes_properties[] = {
-    VKS_PROPERTY("length", bytes_length_get, nullptr),
-    VKS_PROPERTY("type", bytes_type_get, bytes_type_set),
-    VKS_PROPERTY("name", bytes_name_get, bytes_name_set), VKS_END_PROPERTIES};
+native_property_def bytes_properties[] = {VKS_PROPERTY("length", bytes_length_get, nullptr),
+                                          VKS_PROPERTY("type", bytes_type_get, bytes_type_set),
+                                          VKS_PROPERTY("name", bytes_name_get, bytes_name_set), VKS_END_PROPERTIES};
 
 }  // namespace
 
@@ -302,15 +265,14 @@ byte_array lzf_container_compress(tool::slice<uint8_t> in) {
 
 bool lzf_container_decompress(tool::slice<uint8_t> in, uint64_t limit, byte_array& out) {
   if (in.length < 4) return false;
-  uint64_t announced = uint64_t(in.start[0]) << 24 | uint64_t(in.start[1]) << 16 |
-                       uint64_t(in.start[2]) << 8 | in.start[3];
+  uint64_t announced =
+      uint64_t(in.start[0]) << 24 | uint64_t(in.start[1]) << 16 | uint64_t(in.start[2]) << 8 | in.start[3];
   uint64_t stream_bytes = in.length - 4;
   if (announced > limit || announced > stream_bytes * lzf_max_expansion) return false;
   out.clear();
   if (announced == 0) return stream_bytes == 0;
   out.size(ptrdiff_t(announced));
-  uint32_t n = tool::lzf_decompress(in.start + 4, uint32_t(stream_bytes), out.head(),
-                                    uint32_t(announced));
+  uint32_t n = tool::lzf_decompress(in.start + 4, uint32_t(stream_bytes), out.head(), uint32_t(announced));
   return n == announced;
 }
 

@@ -1,5 +1,5 @@
 // Writing a file whole or not at all through a temporary file beside it.
-#include "vks/bindings/whole_file_write.h"
+#include "tool/whole_file_write.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace vks {
+namespace tool {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool write_whole_file(const std::string& path, tool::bytes data) {
   return false;
 }
 
-}  // namespace vks
+}  // namespace tool

@@ -7,9 +7,9 @@
 
 #include "tool/slice.h"
 
-namespace vks {
+namespace tool {
 
 // False when any step failed; the destination is then unchanged.
 bool write_whole_file(const std::string& path, tool::bytes data);
 
-}  // namespace vks
+}  // namespace tool
