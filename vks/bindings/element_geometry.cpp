@@ -126,8 +126,8 @@ html::element* layout_container(html::element* e, html::view* v) {
   return c ? c : e->layout_parent(v);
 }
 
-// The offset of a coordinate system from the element's own; `known` is false for a name that
-// is no coordinate system (the element's own coordinates then).
+// The offset of a coordinate system from the element's own; none for a name that is no
+// coordinate system.
 point system_offset(html::element* e, html::view* v, value system) {
   const names& n = sym();
   if (system == n.parent) {
@@ -196,7 +196,6 @@ value element_box(VM* vm, value self, value) {
   if (!e) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
   ensure_measured(e, v);
-  if (part == n.intrinsics) return intrinsics_of(vm, e);
   rect first = box_of(e, v, box);
   if (is_box_name(system)) {
     // Distances from the first box to the second, each side measured inwards.
@@ -211,6 +210,7 @@ value element_box(VM* vm, value self, value) {
       return make_value_list4(vm, int_value(d.left), int_value(d.top), int_value(d.right), int_value(d.bottom));
     return UNDEFINED_VALUE;
   }
+  if (part == n.intrinsics) return intrinsics_of(vm, e);
   return rect_part(vm, shifted(first, system_offset(e, v, system)), part);
 }
 
@@ -449,18 +449,19 @@ bool line_extent(html::element* e, html::view* v, bool row, int index, int32_t& 
   }
 }
 
-// The element laid out, for the queries that read its layout; null for a dead element.
-html::element* laid_out(VM* vm, value self) {
+// The element measured, for the queries that read its layout; null for a dead element, and with
+// `needs_view` for one without a view.
+html::element* laid_out(VM* vm, value self, bool needs_view) {
   html::element* e = machine(vm)->element_of(self);
-  if (e)
-    if (html::view* v = e->view()) ensure_measured(e, v);
-  return e;
+  html::view* v = e ? e->view() : nullptr;
+  if (v) ensure_measured(e, v);
+  return v || !needs_view ? e : nullptr;
 }
 
 value line_list(VM* vm, value self, bool row) {
   int32_t index = 0;
   get_args(vm, "**i", &index);
-  html::element* e = laid_out(vm, self);
+  html::element* e = laid_out(vm, self, true);
   if (!e) return UNDEFINED_VALUE;
   int count = row ? e->row_count() : e->column_count();
   if (index < 0 || index >= count) return NULL_VALUE;
@@ -472,7 +473,7 @@ value line_list(VM* vm, value self, bool row) {
 value line_extent_value(VM* vm, value self, bool row) {
   int32_t index = 0;
   get_args(vm, "**i", &index);
-  html::element* e = laid_out(vm, self);
+  html::element* e = laid_out(vm, self, true);
   html::view* v = e ? e->view() : nullptr;
   if (!v) return UNDEFINED_VALUE;
   int count = row ? e->row_count() : e->column_count();
@@ -494,12 +495,12 @@ value element_remove_lines(VM* vm, value, value) {
 }
 
 value get_rows(VM* vm, value self, value) {
-  html::element* e = laid_out(vm, self);
+  html::element* e = laid_out(vm, self, false);
   return e ? int_value(e->row_count()) : NULL_VALUE;
 }
 
 value get_columns(VM* vm, value self, value) {
-  html::element* e = laid_out(vm, self);
+  html::element* e = laid_out(vm, self, false);
   return e ? int_value(e->column_count()) : NULL_VALUE;
 }
 

@@ -129,6 +129,8 @@ TEST(ElementGeometry, IntrinsicsAreTheFirstFourCachedSizes) {
   // Not computed yet reads 0.
   d.max_content_width = html::layout_data::not_set;
   EXPECT_EQ(run(v, "var (a, b, c, d) = $(#s).box(#intrinsics); stdout.println(c);"), "out: 0\n");
+  // Between two boxes there are no intrinsics.
+  EXPECT_EQ(run(v, "stdout.println($(#s).box(#intrinsics, #border, #inner));"), "out: undefined\n");
   v->close();
 }
 
@@ -147,6 +149,12 @@ TEST(ElementGeometry, ScrollReadsAfterThePendingUpdates) {
       {"$(#s).scroll(#bottom)", "0"},
       {"$(#s).scrollTo(0, 20, true, true)", "undefined"},
       {"$(#s).scroll(#top), $(#s).scroll(#bottom)", "20 49"},
+      // Into view: aligned at the bottom, or at the top; immediately.
+      {"$(#s3).scrollToView(false, false); $(#s).scroll(#top)", "69"},
+      {"$(#s2).scrollToView(true, false); $(#s).scroll(#top)", "60"},
+      // Animated by default: the clock has not moved, nor has the position.
+      {"$(#s0).scrollToView(); $(#s).scroll(#top)", "60"},
+      {"$(#s0).scrollToView(true, false); $(#s).scroll(#top)", "0"},
       // Content added and not laid out yet counts.
       {"$(#s).append(<div style=\"height:30px\"/>); $(#s).scroll(#top), $(#s).scroll(#bottom)", "0 99"},
   };
