@@ -96,7 +96,7 @@ rect content_rect(html::element* e, html::view* v) {
   return shifted(g.content, e->content_origin_box(v).origin());
 }
 
-// The rectangle of a box name in the element's own coordinates; null names the inner box.
+// The rectangle of a box name in the element's own coordinates; other names give the inner box.
 rect box_of(html::element* e, html::view* v, value box) {
   const names& n = sym();
   if (box == n.margin) return e->margin_box(v, 0);
