@@ -27,6 +27,7 @@
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/get_args.h"
 #include "vks/runtime/native.h"
+#include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
 
@@ -349,6 +350,8 @@ value element_move(VM* vm, value self, value) {
   if (!e) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
   tool::handle<html::view> hold_view(v);
+  // Showing or closing a window for the element can run script handlers, which may collect.
+  protector_t hold_self(vm, self);
   if (count == 0) {
     v->land(e);
     return self;
