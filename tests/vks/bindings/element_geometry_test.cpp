@@ -87,6 +87,7 @@ TEST(ElementGeometry, BoxesPartsAndSystems) {
       {"all($(#b).box(#rect, #caret))", "0 0 -1 -1"},
       {"all($(#s).box(#rect, #client))", "0 0 89 49"},
       {"all($(#s).box(#rect, #content))", "0 0 -1 119"},
+      {"all($(#s).box(#rect, #clip))", "0 0 89 49"},
       // Parts of one box.
       {"all($(#b).box(#rectw, #border))", "-7 -7 114 54"},
       {"all2($(#b).box(#position, #margin))", "-10 -10"},
@@ -217,6 +218,9 @@ TEST(ElementGeometry, MoveOutOfFlowAndBack) {
     EXPECT_EQ(v->airborne_context(m)->mode, r.mode) << r.option;
     ASSERT_EQ(run(v, "$(#m).move();"), "");
   }
+  // Three options at most: a fourth is not looked at.
+  ASSERT_EQ(run(v, "$(#m).move(1, 2, #view, 0, #attached-window, #detached-window);"), "");
+  EXPECT_EQ(v->airborne_context(m)->mode, 1);
   ASSERT_EQ(run(v, "$(#m).move(10, 10, #detached-window);"), "");
   EXPECT_EQ(v->airborne_context(m)->x, 1010) << "a detached window stands on the screen";
   EXPECT_EQ(run(v, "stdout.println($(#m).move() === $(#m));"), "out: true\n");
