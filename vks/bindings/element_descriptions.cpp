@@ -251,7 +251,9 @@ void ElementCreatorCtx::apply_runtime_props(value obj) {
       value arg = self;
       call_function(machine, props.val(i), self, &arg, 1);
     } else if (name.view() == tool::chars("style")) {
-      // The style object goes to the element's style collection, not to a property.
+      // The style object goes to the element's runtime style, not to a property.
+      if (!is_plain_object(val)) machine->throw_error(err_type_expected, val, "style object");
+      machine->styles_preset(built, val);
     } else if (name.view() == tool::chars("value") || html::state_name_to_bit(name.view(), bit)) {
       html::id_value entry;
       entry.id = uint32_t(html::attribute_name_to_id(name.view()));

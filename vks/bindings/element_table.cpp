@@ -159,6 +159,7 @@ std::span<const element_rows> element_sources() {
       element_node_rows(),    element_identity_rows(), element_creator_rows(), element_query_rows(),
       element_content_rows(), element_loading_rows(),  element_event_rows(),   element_attribute_rows(),
       element_geometry_rows(),
+      element_style_rows(),
   };
   return sources;
 }

@@ -24,6 +24,7 @@ element_rows element_loading_rows();   // content, loading, files and behaviour 
 element_rows element_event_rows();     // event subscription
 element_rows element_attribute_rows(); // the attribute collection (attributes_class.cpp)
 element_rows element_geometry_rows();  // boxes, scrolling, placement, rows and columns
+element_rows element_style_rows();     // the style collection (styles_class.cpp)
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

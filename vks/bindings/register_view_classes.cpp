@@ -14,6 +14,7 @@ void register_view_classes(xvm* vm) {
   register_event_class(*vm);
   register_element_classes(vm);
   register_attributes_class(vm);
+  register_styles_class(vm);
   register_velkin_class(vm);
   register_view_class(vm);
   run_promise_code(vm);

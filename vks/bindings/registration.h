@@ -14,6 +14,8 @@ void register_view_classes(xvm* vm);
 void register_element_classes(xvm* vm);
 // The Attributes class, the first typed view of Element objects.
 void register_attributes_class(xvm* vm);
+// The Styles class, the second typed view of Element objects.
+void register_styles_class(xvm* vm);
 // The View class with its finaliser, scan, copy, property read and missing-method call.
 void register_view_class(xvm* vm);
 

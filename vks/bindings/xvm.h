@@ -18,6 +18,7 @@ namespace html {
 class document;
 class element;
 class node;
+class style;
 }  // namespace html
 
 namespace vks {
@@ -127,6 +128,21 @@ class xvm : private machine_prelude, public VM {
   bool is_element_object(value v) const;
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
+
+  // ---- Styles (styles_class.cpp)
+  // The element of a Styles value; null for any other value or a dead wrapper.
+  html::element* styles_element_of(value v);
+  // The own properties of the object written into the element's runtime style (String values
+  // read as CSS text); false, nothing applied, when the element is in no document. Error 6 for a
+  // key that is no String or symbol.
+  bool styles_assign(html::element* e, value obj);
+  // As styles_assign, but an element outside a document (one a description builds) keeps the
+  // properties in its runtime style for its first styling in a document.
+  bool styles_preset(html::element* e, value obj);
+  // Every property of the style that has a value, by name ("prototype" as "@prototype").
+  value style_properties_object(const html::style& s);
+  // A variable's value for script: colours and lengths resolved for the element.
+  value css_variable_value(html::element* e, const tool::value& v);
 
   // ---- Components
   // Renders a component tag (a function or a class) with the parts of its description into
