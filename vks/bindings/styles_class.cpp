@@ -430,7 +430,7 @@ value styles_document_rules(VM* vm, value self, value) {
   if (!d) return UNDEFINED_VALUE;
   value first = arg_at(vm, 0), second = arg_at(vm, 1);
   value callback = UNDEFINED_VALUE, filter = UNDEFINED_VALUE, properties = UNDEFINED_VALUE, item = UNDEFINED_VALUE;
-  protector_t keep(vm, callback, filter, properties, item);
+  protector_t keep(vm, self, callback, filter, properties, item, first);
   if (is_plain_object(first)) {
     filter = first;
   } else {
@@ -490,6 +490,7 @@ value styles_cursor(VM* vm, value self, value) {
   html::element* e = machine(vm)->styles_element_of(self);
   if (!e) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
+  protector_t keep(vm, self);  // the hover check may run handlers
   html::document* d = e->document();
   html::view* v = d ? d->view() : nullptr;
   // No image can make a cursor yet: every call clears the runtime cursor it finds.
