@@ -278,6 +278,7 @@ value styles_variables(VM* vm, value self, value) {
   tool::handle<html::element> hold(e);
   if (argn(vm) > 0 && arg_at(vm, 0) != UNDEFINED_VALUE) {
     value obj = arg_at(vm, 0);
+    if (!is_plain_object(obj)) vm->throw_error(err_type_expected, obj, "Object");
     tool::value dictionary = tool::value::make_map();
     value cursor = VOID_VALUE, pair = UNDEFINED_VALUE;
     protector_t keep(vm, obj, cursor, pair);
