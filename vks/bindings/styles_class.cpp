@@ -419,9 +419,10 @@ void restyle_document(html::document* d) {
     for (int i = 0, n = e->child_count(); i < n; ++i)
       if (html::node* c = e->child(i); c && c->is_element()) work.push_back(static_cast<html::element*>(c));
   }
+  if (!v) return;  // styled afresh when a view shows it again
   d->reset_layout(v);
   d->restyle(v);
-  if (v) v->request_update(d, html::update_remeasure);
+  v->request_update(d, html::update_remeasure);
 }
 
 value styles_document_rules(VM* vm, value self, value) {
