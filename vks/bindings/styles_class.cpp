@@ -213,7 +213,7 @@ value rule_object(VM* vm, const html::style_def& r) {
   value text = UNDEFINED_VALUE;
   protector_t keep(vm, obj, text);
   set_property(vm, obj, symbol_of("type"), symbol_of("style-rule"));
-  text = new_text(vm, r.selector_text.view());
+  text = new_text(vm, r.selector_text.view().trim());
   set_property(vm, obj, symbol_of("selector"), text);
   text = new_utf8_text(vm, r.file);
   set_property(vm, obj, symbol_of("file"), text);
@@ -362,7 +362,7 @@ struct rule_filter {
   tool::string file;
   int32_t line = 0;
   bool passes(const html::style_def& r) const {
-    if (has_selector && r.selector_text.view() != selector.view()) return false;
+    if (has_selector && r.selector_text.view().trim() != selector.view()) return false;
     if (has_file && r.file.view() != file.view()) return false;
     if (has_line && r.line != line) return false;
     return true;
@@ -472,7 +472,7 @@ value styles_document_rules(VM* vm, value self, value) {
     if (is_callable(callback)) {
       value args[4] = {UNDEFINED_VALUE, UNDEFINED_VALUE, int_value(rule->line), int_value(int32_t(rule->sequence))};
       protector_t args_hold(vm, args[0], args[1]);
-      args[0] = new_text(vm, rule->selector_text.view());
+      args[0] = new_text(vm, rule->selector_text.view().trim());
       args[1] = new_utf8_text(vm, rule->file);
       // The rule that stops the walk has passed the filter and counts.
       if (call_function(vm, callback, self, args, 4) == FALSE_VALUE) break;
