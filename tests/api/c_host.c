@@ -1411,6 +1411,10 @@ static void event_cases(void) {
   }
   HELEMENT target = element_from_script(w[0], "target");
   CHECK(target != NULL, "a target element");
+  HELEMENT closed_target = element_from_script(w[1], "target");
+  VALUE keep_closed;
+  api->value_init(&keep_closed);
+  api->element_wrap(&keep_closed, closed_target);
   uint32_t handled = 9;
   CHECK(api->fire_event(NULL, 0, &handled) == 4 && handled == 9, "no record");
   EVENT_PARAMS evt;
@@ -1447,7 +1451,11 @@ static void event_cases(void) {
   CHECK(logs[2].heard == 1 && logs[1].heard == 0 && logs[0].heard == 1,
         "the closed window is passed over: %d %d %d", logs[2].heard, logs[1].heard, logs[0].heard);
   pump_for(20);
-  /* A target whose element left its view. */
+  /* A target whose window closed: a wrapped value keeps the element alive. */
+  evt.he_target = closed_target;
+  handled = 9;
+  CHECK(api->fire_event(&evt, 0, &handled) == 3 && handled == 9, "a target without a view: 3");
+  api->value_clear(&keep_closed);
   api->value_clear(&evt.data);
 
   /* post_callback: delivered by the pump with the two words, only to the relay that was asked. */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "api/extension_libraries.h"
 #include "api/function_table.h"
@@ -11,11 +12,14 @@
 #include "tool/function_value.h"
 #include "tool/url.h"
 #include "tool/utf8.h"
+#include "vks/bindings/xvm.h"
 #include "vks/bridge/asset_class.h"
 #include "vks/bridge/bridge.h"
 #include "vks/globals/globals.h"
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/errors.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/object.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/tool_value.h"
@@ -162,6 +166,31 @@ TEST_F(asset_bridge, asset_values_cross_both_ways_and_the_debugger_sees_answerin
   delete vm;
   vm = nullptr;
   EXPECT_EQ(a.refs, 0) << "finalising the object gives its reference back";
+}
+
+TEST(global_assets, a_thread_without_a_machine_gets_a_window_machine_for_the_asset) {
+  vom_passport_t passport{0,      vks::symbol_of("lonely"), nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+                          nullptr};
+  counted_asset a{{&counted_ops}, 0, &passport};
+  counted_asset faceless{{&counted_ops}, 0, nullptr};
+  bool published = false, window_machine = false, bound = false, refused = true;
+  std::thread([&] {
+    refused = api::function_table()->set_global_asset(&faceless.base) == 0;
+    published = api::function_table()->set_global_asset(&a.base) == 1;
+    vks::xvm* m = vks::xvm::current();
+    window_machine = m != nullptr;
+    if (!m) return;
+    vks::value v = 0;
+    if (vks::value rec = vks::find_property(m, m->global_namespace(), vks::symbol_of("lonely")))
+      v = vks::vector_item(rec, vks::pt_value);
+    bound = vks::asset_of(v) == &a.base;
+  }).join();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(published);
+  EXPECT_TRUE(window_machine);
+  EXPECT_TRUE(bound);
+  EXPECT_EQ(faceless.refs, 0);
+  EXPECT_EQ(a.refs, 0) << "the thread's machine ended with its thread and gave the reference back";
 }
 
 }  // namespace
