@@ -1364,6 +1364,7 @@ typedef struct event_log {
   HWINDOW close_on_hear; /* a window this handler closes when it hears the event */
   uint32_t last_reason;
   int32_t last_data;
+  char custom_name[32]; /* the name of the last CUSTOM event */
 } event_log;
 
 static uint32_t event_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) {
@@ -1375,6 +1376,7 @@ static uint32_t event_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) {
   }
   if (evtg != HANDLE_BEHAVIOR_EVENT) return 0;
   BEHAVIOR_EVENT_PARAMS* p = (BEHAVIOR_EVENT_PARAMS*)prms;
+  if (p->cmd == 240 /* CUSTOM, bubbling */) narrow(p->name, log->custom_name, sizeof log->custom_name);
   if ((p->cmd & 0xFFF) != probe_event || (p->cmd & 0x8000 /* sinking */)) return 0;
   ++log->heard;
   log->last_reason = (uint32_t)p->reason;
@@ -1401,7 +1403,7 @@ static uint32_t posted_host(VELKIN_CALLBACK_NOTIFICATION* pn, void* param) {
 static void event_cases(void) {
   static const char page[] = "<html><body><div id='target'>t</div><script type='text/vkscript'>"
                              "function target() { return $(#target); }</script></body></html>";
-  event_log logs[3] = {{0, 1, NULL, 0, 0}, {0, 0, NULL, 0, 0}, {0, 0, NULL, 0, 0}};
+  event_log logs[3] = {{0, 1, NULL, 0, 0, ""}, {0, 0, NULL, 0, 0, ""}, {0, 0, NULL, 0, 0, ""}};
   HWINDOW w[3];
   for (int i = 0; i < 3; ++i) {
     w[i] = make_window(page, NULL, NULL);
@@ -1428,6 +1430,11 @@ static void event_cases(void) {
   CHECK(logs[0].heard == 1 && logs[0].last_reason == 77 && logs[0].last_data == 5,
         "the handler read the record: %d %u %d", logs[0].heard, logs[0].last_reason, logs[0].last_data);
   CHECK(api->fire_event(&evt, 0, NULL) == 0 && logs[0].heard == 2, "no handled pointer");
+  EVENT_PARAMS named = evt;
+  named.cmd = 240;
+  named.name = W("probe-name");
+  CHECK(api->fire_event(&named, 0, NULL) == 0 && strcmp(logs[0].custom_name, "probe-name") == 0,
+        "a custom event carries its name: '%s'", logs[0].custom_name);
   /* Posted to the target: not merged, delivered by the pump. */
   handled = 9;
   CHECK(api->fire_event(&evt, 1, &handled) == 0 && handled == 0, "posted: handled 0");
