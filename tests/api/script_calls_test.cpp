@@ -173,9 +173,13 @@ TEST(global_assets, a_thread_without_a_machine_gets_a_window_machine_for_the_ass
                           nullptr};
   counted_asset a{{&counted_ops}, 0, &passport};
   counted_asset faceless{{&counted_ops}, 0, nullptr};
+  // A name word that is no symbol of the table would become a bogus script value.
+  vom_passport_t unnamed{0, 0x12345, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+  counted_asset nameless{{&counted_ops}, 0, &unnamed};
   bool published = false, window_machine = false, bound = false, refused = true;
   std::thread([&] {
-    refused = api::function_table()->set_global_asset(&faceless.base) == 0;
+    refused = api::function_table()->set_global_asset(&faceless.base) == 0 &&
+              api::function_table()->set_global_asset(&nameless.base) == 0;
     published = api::function_table()->set_global_asset(&a.base) == 1;
     vks::xvm* m = vks::xvm::current();
     window_machine = m != nullptr;
@@ -189,7 +193,7 @@ TEST(global_assets, a_thread_without_a_machine_gets_a_window_machine_for_the_ass
   EXPECT_TRUE(published);
   EXPECT_TRUE(window_machine);
   EXPECT_TRUE(bound);
-  EXPECT_EQ(faceless.refs, 0);
+  EXPECT_EQ(faceless.refs + nameless.refs, 0);
   EXPECT_EQ(a.refs, 0) << "the thread's machine ended with its thread and gave the reference back";
 }
 
