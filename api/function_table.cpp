@@ -2,8 +2,12 @@
 // yet stay null; reserved slots hold the one function answering 0.
 #include "api/function_table.h"
 
+#include "api/asset_functions.h"
+#include "api/event_firing.h"
+#include "api/extension_libraries.h"
 #include "api/graphics_table.h"
 #include "api/request_table.h"
+#include "api/script_calls.h"
 #include "api/value_functions.h"
 #include "api/window_functions.h"
 
@@ -41,10 +45,13 @@ const VelkinApi table = [] {
   t.set_media_vars = &set_media_vars;
   t.get_min_width = &get_min_width;
   t.get_min_height = &get_min_height;
+  t.call = &call;
+  t.eval = &eval;
   t.update_window = &update_window;
   t.reserved_20 = &reserved_zero;
   t.set_option = &set_option;
   t.get_ppi = &get_ppi;
+  t.get_view_expando = &get_view_expando;
   t.render_cairo = &render_cairo;
   t.graphics_factory = &graphics_factory;
   t.text_factory = &text_factory;
@@ -58,15 +65,24 @@ const VelkinApi table = [] {
   t.open_archive = &open_archive;
   t.get_archive_item = &get_archive_item;
   t.close_archive = &close_archive;
+  t.fire_event = &fire_event;
   t.get_callback_param = &get_callback_param;
+  t.post_callback = &post_callback;
   t.create_on_directx_window = &create_on_directx_window;
   t.render_on_directx_window = &render_on_directx_window;
   t.render_on_texture = &render_on_texture;
   t.reserved_172 = &reserved_zero;
   t.atom_value = &atom_value;
   t.atom_name = &atom_name;
+  // Events and assets.
+  t.set_global_asset = &set_global_asset;
+  t.get_element_asset = &get_element_asset;
   t.reserved_177 = &reserved_zero;
   t.reserved_178 = &reserved_zero;
+  t.element_unwrap = &element_unwrap;
+  t.element_wrap = &element_wrap;
+  t.node_unwrap = &node_unwrap;
+  t.node_wrap = reinterpret_cast<decltype(t.node_wrap)>(&element_wrap);
   // Value family: the engine's functions take the engine value, which VALUE lays out.
   t.value_init = value_slot<decltype(t.value_init)>(&value_init);
   t.value_clear = value_slot<decltype(t.value_clear)>(&value_clear);
@@ -86,8 +102,7 @@ const VelkinApi table = [] {
   t.value_binary_data_set = value_slot<decltype(t.value_binary_data_set)>(&value_binary_data_set);
   t.value_elements_count = value_slot<decltype(t.value_elements_count)>(&value_elements_count);
   t.value_nth_element_value = value_slot<decltype(t.value_nth_element_value)>(&value_nth_element_value);
-  t.value_nth_element_value_set =
-      value_slot<decltype(t.value_nth_element_value_set)>(&value_nth_element_value_set);
+  t.value_nth_element_value_set = value_slot<decltype(t.value_nth_element_value_set)>(&value_nth_element_value_set);
   t.value_nth_element_key = value_slot<decltype(t.value_nth_element_key)>(&value_nth_element_key);
   t.value_enum_elements = value_slot<decltype(t.value_enum_elements)>(&value_enum_elements);
   t.value_set_value_to_key = value_slot<decltype(t.value_set_value_to_key)>(&value_set_value_to_key);
@@ -100,6 +115,8 @@ const VelkinApi table = [] {
   // Sub-tables.
   t.get_graphics_api = &graphics_api;
   t.get_request_api = &request_api;
+  // A script's library include loads script extension libraries from now on.
+  install_script_libraries();
   return t;
 }();
 

@@ -89,6 +89,10 @@ library_handle load_library(tool::chars path) {
   return dlopen(z.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+void unload_library(library_handle library) {
+  if (library) dlclose(library);
+}
+
 void* library_symbol(library_handle library, const char* name) {
   if (!library || !name) return nullptr;
   return dlsym(library, name);

@@ -20,8 +20,9 @@ void set_system_library_folder(tool::chars folder);
 tool::string folder_of_module(const void* address);
 
 // Loads the library at a full path, binding its symbols now; null when it cannot be loaded.
-// Libraries are never unloaded.
 library_handle load_library(tool::chars path);
+// Unloads a library loaded here that is not used any more (a null handle does nothing).
+void unload_library(library_handle library);
 // The exported symbol of a loaded library; null when it has none.
 void* library_symbol(library_handle library, const char* name);
 

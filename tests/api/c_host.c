@@ -1239,6 +1239,413 @@ static void request_cases(void) {
   for (int i = 0; i < 20; ++i) pump_messages(0);
 }
 
+/* ---- Scripts called from the host (slots 17, 18 and 23) */
+
+static const char script_page[] =
+    "<html><body><div id='target'>t</div><div id='beh' style='behavior: hostbeh'>b</div><script type='text/vkscript'>\n"
+    "function add(a, b) { return a + b; }\n"
+    "var answer = 42;\n"
+    "function target() { return $(#target); }\n"
+    "function pattern() { return /x/; }\n"
+    "function fails() { throw 'no'; }\n"
+    "</script></body></html>";
+
+static HWINDOW make_window(const char* page, VelkinHostCallback cb, void* param) {
+  HWINDOW w = api->create_window(SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS, NULL, NULL, NULL, NULL);
+  if (!w) return NULL;
+  if (cb) api->set_callback(w, cb, param);
+  if (page) api->load_html(w, (const uint8_t*)page, (uint32_t)strlen(page), W("host:script.htm"));
+  return w;
+}
+
+static void close_window(HWINDOW w) {
+  api->proc(w, 0x0010 /* WM_CLOSE */, 0, 0);
+  for (int i = 0; i < 20; ++i) pump_messages(0);
+}
+
+static VALUE int_value(int32_t n) {
+  VALUE v;
+  api->value_init(&v);
+  api->value_int_data_set(&v, n, T_INT, 0);
+  return v;
+}
+
+static int32_t int_of(const VALUE* v) {
+  int32_t n = -12345;
+  api->value_int_data(v, &n);
+  return n;
+}
+
+/* The element a script function answers, through element_unwrap; null when none. */
+static HELEMENT element_from_script(HWINDOW w, const char* fn) {
+  VALUE r;
+  api->value_init(&r);
+  HELEMENT he = NULL;
+  if (api->call(w, fn, 0, NULL, &r)) api->element_unwrap(&r, &he);
+  api->value_clear(&r);
+  return he;
+}
+
+static void script_call_cases(void) {
+  HWINDOW w = make_window(script_page, NULL, NULL);
+  CHECK(w != NULL, "a window for the script calls");
+  if (!w) return;
+  VALUE args[2] = {int_value(2), int_value(3)};
+  VALUE r = int_value(-1);
+  CHECK(api->call(w, "add", 2, args, &r) == 1 && int_of(&r) == 5, "add(2, 3) gives %d", int_of(&r));
+  api->value_int_data_set(&r, -7, T_INT, 0);
+  CHECK(api->call(w, "answer", 0, NULL, &r) == 0 && int_of(&r) == -7, "a number variable is not called");
+  CHECK(api->call(w, "add", 2, NULL, &r) == 0 && int_of(&r) == -7, "two arguments without an array");
+  CHECK(api->call(w, "nothing_here", 0, NULL, &r) == 0, "an unknown name");
+  CHECK(api->call(w, "fails", 0, NULL, &r) == 0 && int_of(&r) == -7, "a throwing function fails, result untouched");
+  CHECK(api->call(w, NULL, 0, NULL, &r) == 0, "no name");
+  CHECK(api->call((HWINDOW)(uintptr_t)0x7777, "add", 2, args, &r) == 0, "no window");
+  CHECK(api->eval(w, W("1 + 2"), 5, &r) == 1 && int_of(&r) == 3, "eval of 1 + 2 gives %d", int_of(&r));
+  VALUE tag;
+  api->value_init(&tag);
+  const VWCHAR* chars = NULL;
+  uint32_t length = 0;
+  CHECK(api->eval(w, W("this.tag"), 8, &tag) == 1 && api->value_string_data(&tag, &chars, &length) == HV_OK &&
+            length == 4 && chars[0] == 'h',
+        "eval runs with the root element as this");
+  api->value_clear(&tag);
+  api->value_int_data_set(&r, -7, T_INT, 0);
+  CHECK(api->eval(w, W("throw 1"), 7, &r) == 0 && int_of(&r) == -7, "a throwing eval fails, result untouched");
+  VALUE view;
+  api->value_init(&view);
+  uint32_t type = 0, units = 0;
+  CHECK(api->get_view_expando(w, &view) == 1 && api->value_type(&view, &type, &units) == HV_OK && type == T_OBJECT,
+        "the View object as a value: type %u", type);
+  api->value_int_data_set(&r, -7, T_INT, 0);
+  CHECK(api->get_view_expando((HWINDOW)(uintptr_t)0x7777, &r) == 0 && int_of(&r) == -7,
+        "no window leaves the value alone");
+  /* Wrapping and unwrapping: only elements (and nodes) come out as elements. */
+  HELEMENT he = element_from_script(w, "target");
+  CHECK(he != NULL, "the script's element reaches the host");
+  HELEMENT out = (HELEMENT)(uintptr_t)1;
+  CHECK(api->element_unwrap(&view, &out) == 5 && out == NULL, "the View object is no element");
+  VALUE re;
+  api->value_init(&re);
+  CHECK(api->call(w, "pattern", 0, NULL, &re) == 1, "a RegExp object");
+  out = (HELEMENT)(uintptr_t)1;
+  CHECK(api->element_unwrap(&re, &out) == 5 && out == NULL, "a RegExp object is no element");
+  HNODE node = (HNODE)(uintptr_t)1;
+  CHECK(api->node_unwrap(&re, &node) == 5 && node == NULL, "nor a node");
+  api->value_clear(&re);
+  out = (HELEMENT)(uintptr_t)1;
+  CHECK(api->element_unwrap(&r, &out) == 5 && out == NULL, "an integer is no element");
+  CHECK(api->element_unwrap(NULL, &out) == 4 && api->element_unwrap(&r, NULL) == 4, "null arguments");
+  if (he) {
+    VALUE wrapped = int_value(9);
+    CHECK(api->element_wrap(&wrapped, he) == 0 && api->value_type(&wrapped, &type, &units) == HV_OK &&
+              type == T_RESOURCE && units == 0,
+          "a wrapped element is a resource value: %u %u", type, units);
+    CHECK(api->element_unwrap(&wrapped, &out) == 0 && out == he, "and unwraps to itself");
+    CHECK(api->node_unwrap(&wrapped, &node) == 0 && node != NULL, "an element is a node");
+    CHECK(api->node_wrap(&wrapped, (HNODE)he) == 0 && api->element_unwrap(&wrapped, &out) == 0 && out == he,
+          "slot 182 wraps alike");
+    CHECK(api->element_wrap(&wrapped, NULL) == 4 && api->element_wrap(NULL, he) == 4, "nothing to wrap");
+    api->value_clear(&wrapped);
+  }
+  api->value_clear(&view);
+  api->value_clear(&args[0]);
+  api->value_clear(&args[1]);
+  api->value_clear(&r);
+  close_window(w);
+}
+
+/* ---- Events fired by the host (slot 164) and host notifications (slot 166) */
+
+enum { probe_event = 0x7F1 };
+
+typedef struct event_log {
+  int heard;             /* probe events seen */
+  uint32_t answer;       /* what the handler answers */
+  HWINDOW close_on_hear; /* a window this handler closes when it hears the event */
+  uint32_t last_reason;
+  int32_t last_data;
+  char custom_name[32]; /* the name of the last CUSTOM event */
+} event_log;
+
+static uint32_t event_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) {
+  (void)he;
+  event_log* log = (event_log*)tag;
+  if (evtg == 0xFFFFFFFFu) {
+    ((SUBSCRIPTION_PARAMS*)prms)->mask = HANDLE_BEHAVIOR_EVENT;
+    return 1;
+  }
+  if (evtg != HANDLE_BEHAVIOR_EVENT) return 0;
+  BEHAVIOR_EVENT_PARAMS* p = (BEHAVIOR_EVENT_PARAMS*)prms;
+  if (p->cmd == 240 /* CUSTOM, bubbling */) narrow(p->name, log->custom_name, sizeof log->custom_name);
+  if ((p->cmd & 0xFFF) != probe_event || (p->cmd & 0x8000 /* sinking */)) return 0;
+  ++log->heard;
+  log->last_reason = (uint32_t)p->reason;
+  log->last_data = int_of(&p->data);
+  if (log->close_on_hear) {
+    HWINDOW w = log->close_on_hear;
+    log->close_on_hear = NULL;
+    api->proc(w, 0x0010 /* WM_CLOSE */, 0, 0);
+  }
+  return log->answer;
+}
+
+static uint32_t posted_host(VELKIN_CALLBACK_NOTIFICATION* pn, void* param) {
+  host_state* st = (host_state*)param;
+  if (st->destroyed) atomic_fetch_add(&after_destroyed, 1);
+  if (pn->code == VELKIN_POSTED_NOTIFICATION) {
+    VELKIN_POSTED_NOTIFICATION_RECORD* r = (VELKIN_POSTED_NOTIFICATION_RECORD*)pn;
+    if (r->wparam == 11 && r->lparam == 22) ++st->calls;
+  }
+  if (pn->code == VELKIN_ENGINE_DESTROYED) ++st->destroyed;
+  return 0;
+}
+
+static void event_cases(void) {
+  static const char page[] = "<html><body><div id='target'>t</div><script type='text/vkscript'>"
+                             "function target() { return $(#target); }</script></body></html>";
+  event_log logs[3] = {{0, 1, NULL, 0, 0, ""}, {0, 0, NULL, 0, 0, ""}, {0, 0, NULL, 0, 0, ""}};
+  HWINDOW w[3];
+  for (int i = 0; i < 3; ++i) {
+    w[i] = make_window(page, NULL, NULL);
+    CHECK(w[i] != NULL, "window %d", i);
+    if (!w[i]) return;
+    api->window_attach_event_handler(w[i], event_proc, &logs[i], HANDLE_BEHAVIOR_EVENT);
+  }
+  HELEMENT target = element_from_script(w[0], "target");
+  CHECK(target != NULL, "a target element");
+  HELEMENT closed_target = element_from_script(w[1], "target");
+  VALUE keep_closed;
+  api->value_init(&keep_closed);
+  api->element_wrap(&keep_closed, closed_target);
+  uint32_t handled = 9;
+  CHECK(api->fire_event(NULL, 0, &handled) == 4 && handled == 9, "no record");
+  EVENT_PARAMS evt;
+  memset(&evt, 0, sizeof evt);
+  evt.cmd = probe_event;
+  evt.he_target = target;
+  evt.reason = 77;
+  api->value_int_data_set(&evt.data, 5, T_INT, 0);
+  /* Sent to the target: its window's handler answers 1. */
+  CHECK(api->fire_event(&evt, 0, &handled) == 0 && handled == 1, "sent and handled: %u", handled);
+  CHECK(logs[0].heard == 1 && logs[0].last_reason == 77 && logs[0].last_data == 5,
+        "the handler read the record: %d %u %d", logs[0].heard, logs[0].last_reason, logs[0].last_data);
+  CHECK(api->fire_event(&evt, 0, NULL) == 0 && logs[0].heard == 2, "no handled pointer");
+  EVENT_PARAMS named = evt;
+  named.cmd = 240;
+  named.name = W("probe-name");
+  CHECK(api->fire_event(&named, 0, NULL) == 0 && strcmp(logs[0].custom_name, "probe-name") == 0,
+        "a custom event carries its name: '%s'", logs[0].custom_name);
+  /* Posted to the target: not merged, delivered by the pump. */
+  handled = 9;
+  CHECK(api->fire_event(&evt, 1, &handled) == 0 && handled == 0, "posted: handled 0");
+  api->fire_event(&evt, 1, NULL);
+  CHECK(logs[0].heard == 2, "nothing before the pump");
+  pump_for(50);
+  CHECK(logs[0].heard == 4, "both posts delivered: %d", logs[0].heard);
+  /* Broadcast posts: one copy per window, an equal one queued already suppresses the next. */
+  for (int i = 0; i < 3; ++i) logs[i].heard = 0;
+  evt.he_target = NULL;
+  evt.he_source = NULL;
+  CHECK(api->fire_event(&evt, 1, &handled) == 0 && api->fire_event(&evt, 1, &handled) == 0, "broadcast posts");
+  pump_for(50);
+  CHECK(logs[0].heard == 1 && logs[1].heard == 1 && logs[2].heard == 1, "one copy each: %d %d %d", logs[0].heard,
+        logs[1].heard, logs[2].heard);
+  /* A broadcast send from the newest window down, while the first handler closes the middle window. */
+  for (int i = 0; i < 3; ++i) logs[i].heard = 0;
+  logs[2].close_on_hear = w[1];
+  handled = 9;
+  CHECK(api->fire_event(&evt, 0, &handled) == 0 && handled == 1, "broadcast send: handled %u", handled);
+  CHECK(logs[2].heard == 1 && logs[1].heard == 0 && logs[0].heard == 1,
+        "the closed window is passed over: %d %d %d", logs[2].heard, logs[1].heard, logs[0].heard);
+  pump_for(20);
+  /* A target whose window closed: a wrapped value keeps the element alive. */
+  evt.he_target = closed_target;
+  handled = 9;
+  CHECK(api->fire_event(&evt, 0, &handled) == 3 && handled == 9, "a target without a view: 3");
+  api->value_clear(&keep_closed);
+  api->value_clear(&evt.data);
+
+  /* post_callback: delivered by the pump with the two words, only to the relay that was asked. */
+  host_state first = {0, 0, 1}, second = {0, 0, 2};
+  atomic_store(&after_destroyed, 0);
+  CHECK(api->post_callback(w[0], 11, 22) == 0, "no callback: 0");
+  pump_for(20);
+  api->set_callback(w[0], posted_host, &first);
+  CHECK(api->post_callback(w[0], 11, 22) == 0, "posted");
+  CHECK(first.calls == 0, "not before the pump");
+  pump_for(30);
+  CHECK(first.calls == 1, "code 6 with the two words: %d", first.calls);
+  CHECK(api->post_callback(w[0], 11, 22) == 0, "posted again");
+  api->set_callback(w[0], posted_host, &second);
+  pump_for(30);
+  CHECK(first.destroyed == 1 && first.calls == 1, "the replaced relay heard code 5 and nothing after");
+  CHECK(second.calls == 0, "the new relay is not given the old post");
+  CHECK(atomic_load(&after_destroyed) == 0, "nothing after code 5");
+  CHECK(api->post_callback((HWINDOW)(uintptr_t)0x7777, 1, 2) == 0, "no window: 0");
+  close_window(w[0]);
+  close_window(w[2]);
+}
+
+/* ---- Assets: behaviours' assets (slot 176) and global assets (slot 175) */
+
+typedef struct host_asset {
+  vom_asset_t base;
+  int refs;
+  vom_passport_t* passport;
+} host_asset;
+
+static int32_t host_add_ref(vom_asset_t* a) { return ++((host_asset*)a)->refs; }
+static int32_t host_release(vom_asset_t* a) { return --((host_asset*)a)->refs; }
+static int32_t host_interface(vom_asset_t* a, const char* name, void** out) {
+  (void)a, (void)name, (void)out;
+  return 0;
+}
+static vom_passport_t* host_passport(vom_asset_t* a) { return ((host_asset*)a)->passport; }
+static const vom_asset_class_t host_asset_ops = {host_add_ref, host_release, host_interface, host_passport};
+
+static int32_t twice(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result) {
+  (void)a;
+  if (argc < 1) return 0;
+  api->value_int_data_set(result, 2 * int_of(&argv[0]), T_INT, 0);
+  return 1;
+}
+
+static vom_passport_t behavior_passport;
+
+static uint32_t asset_behavior_proc(void* tag, HELEMENT he, uint32_t evtg, void* prms) {
+  (void)tag, (void)he;
+  if (evtg == 0xFFFFFFFFu) {
+    ((SUBSCRIPTION_PARAMS*)prms)->mask = HANDLE_ASSET;
+    return 1;
+  }
+  if (evtg != HANDLE_ASSET) return 0;
+  ASSET_PARAMS* p = (ASSET_PARAMS*)prms;
+  if (p->cmd != 0) return 0;
+  p->result = &behavior_passport;
+  return 1;
+}
+
+static uint32_t behavior_host(VELKIN_CALLBACK_NOTIFICATION* pn, void* param) {
+  (void)param;
+  if (pn->code != VELKIN_ATTACH_BEHAVIOR) return 0;
+  VELKIN_ATTACH_BEHAVIOR_NOTIFICATION* r = (VELKIN_ATTACH_BEHAVIOR_NOTIFICATION*)pn;
+  if (strcmp(r->behavior_name, "hostbeh") != 0) return 0;
+  r->element_proc = asset_behavior_proc;
+  r->element_tag = NULL;
+  return 0;
+}
+
+static void asset_cases(void) {
+  memset(&behavior_passport, 0, sizeof behavior_passport);
+  behavior_passport.name = api->atom_value("hostbeh");
+  HWINDOW w = api->create_window(SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS, NULL, NULL, NULL, NULL);
+  CHECK(w != NULL, "a window for assets");
+  if (!w) return;
+  api->set_callback(w, behavior_host, NULL);
+  static const char page[] =
+      "<html><body><div id='plain'>p</div><div id='beh' style='behavior: hostbeh'>b</div><script type='text/vkscript'>"
+      "function plain() { return $(#plain); }"
+      "function beh() { return $(#beh); }"
+      "function useGlobal() { return shared.twice(21); }</script></body></html>";
+  api->load_html(w, (const uint8_t*)page, (uint32_t)strlen(page), W("host:assets.htm"));
+  api->update_window(w);
+  pump_for(30);
+  HELEMENT plain = element_from_script(w, "plain"), beh = element_from_script(w, "beh");
+  CHECK(plain && beh, "two elements");
+  vom_asset_t* out = (vom_asset_t*)(uintptr_t)1;
+  uint64_t name = api->atom_value("hostbeh");
+  CHECK(api->get_element_asset(NULL, name, &out) == 2, "no element");
+  CHECK(api->get_element_asset(plain, 0, &out) == 4 && api->get_element_asset(plain, name, NULL) == 4,
+        "no name, no out");
+  CHECK(api->get_element_asset(plain, name, &out) == 5 && out == (vom_asset_t*)(uintptr_t)1,
+        "an element without behaviours has none");
+  CHECK(api->get_element_asset(beh, api->atom_value("other"), &out) == 5, "no behaviour of that name");
+  CHECK(api->get_element_asset(beh, name, &out) == 0 && out && out->isa->get_passport(out) == &behavior_passport,
+        "the host behaviour's asset");
+
+  /* A global asset on this thread's machine, used by the window's script. */
+  static vom_method_def_t methods[1];
+  static vom_passport_t shared_passport;
+  methods[0].name = api->atom_value("twice");
+  methods[0].params = 1;
+  methods[0].func = twice;
+  memset(&shared_passport, 0, sizeof shared_passport);
+  shared_passport.name = api->atom_value("shared");
+  shared_passport.methods = methods;
+  shared_passport.n_methods = 1;
+  static host_asset shared = {{&host_asset_ops}, 0, &shared_passport};
+  static host_asset faceless = {{&host_asset_ops}, 0, NULL};
+  CHECK(api->set_global_asset(NULL) == 0, "no asset");
+  CHECK(api->set_global_asset(&faceless.base) == 0 && faceless.refs == 0, "an asset without a passport");
+  CHECK(api->set_global_asset(&shared.base) == 1 && shared.refs == 1, "published, one reference: %d", shared.refs);
+  VALUE r = int_value(0);
+  CHECK(api->call(w, "useGlobal", 0, NULL, &r) == 1 && int_of(&r) == 42, "the script calls its method: %d",
+        int_of(&r));
+  api->value_clear(&r);
+  close_window(w);
+}
+
+/* ---- Script extension libraries beside the executable */
+
+static void script_library_cases(void) {
+  char exe[PATH_MAX - 32];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return;
+  exe[n] = 0;
+  *strrchr(exe, '/') = 0;
+  char probe_path[PATH_MAX], void_path[PATH_MAX], parent_copy[PATH_MAX];
+  snprintf(probe_path, sizeof probe_path, "%s/script_probe.so", exe);
+  snprintf(void_path, sizeof void_path, "%s/script_void.so", exe);
+  snprintf(parent_copy, sizeof parent_copy, "%s/../x.so", exe);
+  /* Libraries a name that leaves the folder would reach. */
+  CHECK(copy_file(probe_path, "/tmp/x.so") && copy_file(probe_path, parent_copy), "copies outside the folder");
+  static const char page[] =
+      "<html><body><script type='text/vkscript'>\n"
+      "include library 'script_probe';\n"
+      "var doubled = libprobe.twice(21);\n"
+      "var failure = '', refused = 0;\n"
+      "try { include library 'script_void.dll'; } catch (e) { failure = e.message; }\n"
+      "try { include library '../x'; } catch (e) { ++refused; }\n"
+      "try { include library '/abs'; } catch (e) { ++refused; }\n"
+      "try { include library 'file:///tmp/x'; } catch (e) { ++refused; }\n"
+      "function results() { return [doubled, failure, refused]; }\n"
+      "</script></body></html>";
+  HWINDOW w = make_window(page, NULL, NULL);
+  CHECK(w != NULL, "a window for libraries");
+  if (!w) return;
+  VALUE r;
+  api->value_init(&r);
+  CHECK(api->call(w, "results", 0, NULL, &r) == 1, "results");
+  VALUE item;
+  api->value_init(&item);
+  api->value_nth_element_value(&r, 0, &item);
+  CHECK(int_of(&item) == 42, "the library's asset was bound and its method ran: %d", int_of(&item));
+  api->value_nth_element_value(&r, 1, &item);
+  const VWCHAR* chars = NULL;
+  uint32_t length = 0;
+  char message[512] = "";
+  if (api->value_string_data(&item, &chars, &length) == HV_OK) narrow(chars, message, sizeof message);
+  CHECK(strstr(message, "File not found") && strstr(message, "/script_void.so"),
+        "undefined from the initialiser is error 19 naming the path: %s", message);
+  api->value_nth_element_value(&r, 2, &item);
+  CHECK(int_of(&item) == 3, "the three bad names fail: %d", int_of(&item));
+  api->value_clear(&item);
+  api->value_clear(&r);
+  void* kept = dlopen(probe_path, RTLD_NOW | RTLD_NOLOAD);
+  CHECK(kept != NULL, "an initialised library stays loaded");
+  if (kept) dlclose(kept);
+  void* dropped = dlopen(void_path, RTLD_NOW | RTLD_NOLOAD);
+  CHECK(dropped == NULL, "the library that returned undefined was unloaded");
+  if (dropped) dlclose(dropped);
+  char parent_real[PATH_MAX] = "";
+  if (!realpath(parent_copy, parent_real)) parent_real[0] = 0;
+  CHECK(!file_in_maps("/tmp/x.so") && parent_real[0] && !file_in_maps(parent_real),
+        "no library outside the folder was opened");
+  close_window(w);
+  unlink("/tmp/x.so");
+  unlink(parent_copy);
+}
+
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: c_host LIBRARY_FOLDER ARCHIVE_FILE SOURCE_FOLDER\n");
@@ -1276,6 +1683,10 @@ int main(int argc, char** argv) {
   value_cases();
   graphics_cases();
   request_cases();
+  script_call_cases();
+  event_cases();
+  asset_cases();
+  script_library_cases();
 
   printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;

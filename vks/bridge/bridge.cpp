@@ -13,6 +13,7 @@
 #include "tool/date_time.h"
 #include "tool/function_value.h"
 #include "tool/native_functor.h"
+#include "vks/bridge/asset_class.h"
 #include "vks/bridge/object_proxy.h"
 #include "vks/interp/class_names.h"
 #include "vks/interp/operators.h"
@@ -158,6 +159,15 @@ class to_engine {
       return;
     }
     if (is_bytes(v)) return bytes(out, v);
+    if (is_asset_object(v)) {
+      if (mode == checked) {
+        out = asset_debug_map(vm, v);
+        return;
+      }
+      vom_asset_t* a = asset_of(v);
+      out = a ? tv::make_asset(a) : tv::make_null();
+      return;
+    }
     if (is_native_instance(vm, v)) {
       if (mode == checked) return native_described(out, v, depth);
       tv unwrapped = vm->unwrap_native_object(v);
@@ -449,6 +459,12 @@ value json_to_value_ctx::convert_at(const tv& v, int depth) {
     case tv::t_angle:
       return unit_value(tag_angle, int32_t(double(v.get_angle(0)) * 10000.0), v.units());
     case tv::t_color: return convert_color(v);
+    case tv::t_asset: {
+      // Kept with the conversion's values: the caller may allocate before it stores the object.
+      value wrapped = wrap_asset(machine, v.get_asset());
+      made.push_back(wrapped);
+      return wrapped;
+    }
     case tv::t_enum: {
       tool::wstring text = v.to_string();
       return symbol_of(text.c_str(), text.length());

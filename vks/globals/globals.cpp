@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vks/bridge/asset_class.h"
 #include "vks/bridge/bridge.h"
 #include "vks/classes/classes.h"
 #include "vks/globals/stream_class.h"
@@ -251,6 +252,7 @@ void install_globals(VM* vm) {
   });
   install_values(vm);
   install_classes(vm);
+  install_asset_class(vm);
   install_regexp(vm);
   value ns = vm->global_namespace();
   protector_t hold(vm, ns);
