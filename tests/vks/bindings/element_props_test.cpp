@@ -239,5 +239,27 @@ TEST(SortElements, RangesAndNoView) {
   EXPECT_EQ(order, u"a_b_c_");
 }
 
+// A child styled by its place among its siblings is styled again at its new place.
+TEST(SortElements, PositionalStylesFollowTheNewOrder) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v,
+                        "<html><head><style>i { display: block; height: 30px } i:first-child { height: 10px }</style>"
+                        "</head><body><div id=list><i id=a>a</i><i id=b>b</i><i id=c>c</i></div></body></html>"));
+  html::document* d = v->current_document();
+  v->flush_updates_now();
+  d->layout_at_size(v, {200, 200});
+  html::element* a = d->element_by_id(u"a");
+  html::element* c = d->element_by_id(u"c");
+  ASSERT_EQ(a->ldata->height, 10);
+  ASSERT_EQ(c->ldata->height, 30);
+  run(v, "$(div#list).sort(function(x, y) { return x.text > y.text ? -1 : 1; });");
+  v->flush_updates_now();
+  d->layout_at_size(v, {200, 200});
+  EXPECT_EQ(d->element_by_id(u"list")->nth_element_child(0), c);
+  EXPECT_EQ(c->ldata->height, 10);
+  EXPECT_EQ(a->ldata->height, 30);
+  v->close();
+}
+
 }  // namespace
 }  // namespace vks::testing
