@@ -104,6 +104,10 @@ TEST(ElementPopup, CloseFromInsideTheShownPopup) {
   EXPECT_EQ(run(v, "stdout.println($(span#deep).closePopup());"), "out: false\n");
   run(v, "$(button#anchor).popup($(menu#m));");
   ASSERT_TRUE(menu->state & html::state_popup);
+  // Through layout parents a shown popup belongs to its anchor; through DOM parents it does not.
+  EXPECT_EQ(run(v, "var a = $(button#anchor), deep = $(span#deep); stdout.println(deep.belongsTo(a, true), "
+                   "deep.belongsTo(a), $(menu#m).belongsTo(a, true, true));"),
+            "out: true false true\n");
   // The nearest element in the popup state from the element upwards is closed.
   EXPECT_EQ(run(v, "stdout.println($(span#deep).closePopup(), $(button#anchor).closePopup());"), "out: true false\n");
   EXPECT_FALSE(menu->state & html::state_popup);
