@@ -160,6 +160,7 @@ std::span<const element_rows> element_sources() {
       element_content_rows(), element_loading_rows(),  element_event_rows(),   element_attribute_rows(),
       element_geometry_rows(),
       element_style_rows(),
+      element_state_rows(),   element_timer_sort_rows(), element_child_node_rows(),
   };
   return sources;
 }

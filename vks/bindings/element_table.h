@@ -25,6 +25,9 @@ element_rows element_event_rows();     // event subscription
 element_rows element_attribute_rows(); // the attribute collection (attributes_class.cpp)
 element_rows element_geometry_rows();  // boxes, scrolling, placement, rows and columns
 element_rows element_style_rows();     // the style collection (styles_class.cpp)
+element_rows element_state_rows();     // state properties, positions, popups, sizes, commands
+element_rows element_timer_sort_rows(); // script timers and the sort of children
+element_rows element_child_node_rows(); // child nodes of every kind and ancestry
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

@@ -15,6 +15,7 @@
 #include "vks/runtime/vm.h"
 
 namespace html {
+struct bookmark;
 class document;
 class element;
 class node;
@@ -126,6 +127,9 @@ class xvm : private machine_prelude, public VM {
   html::element* element_of(value v);
   bool is_node_object(value v) const;
   bool is_element_object(value v) const;
+  // A usable position (node set, index set, node in a tree) as the Tuple #bookmark[node
+  // object, index, after flag]; null for any other position.
+  value bookmark_to_value(const html::bookmark& b);
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
 
