@@ -3,9 +3,12 @@
 #include "api/function_table.h"
 
 #include "api/asset_functions.h"
+#include "api/element_event_functions.h"
+#include "api/element_geometry_functions.h"
 #include "api/event_firing.h"
 #include "api/extension_libraries.h"
 #include "api/graphics_table.h"
+#include "api/node_functions.h"
 #include "api/request_table.h"
 #include "api/script_calls.h"
 #include "api/value_functions.h"
@@ -83,6 +86,61 @@ const VelkinApi table = [] {
   t.element_wrap = &element_wrap;
   t.node_unwrap = &node_unwrap;
   t.node_wrap = reinterpret_cast<decltype(t.node_wrap)>(&element_wrap);
+  // Element geometry, scrolling, capture and popups.
+  t.get_element_location = &get_element_location;
+  t.scroll_to_view = &scroll_to_view;
+  t.update_element = &update_element;
+  t.refresh_element_area = &refresh_element_area;
+  t.set_capture = &set_capture;
+  t.release_capture = &release_capture;
+  t.get_element_hwnd = &get_element_hwnd;
+  t.show_popup = &show_popup;
+  t.show_popup_at = &show_popup_at;
+  t.hide_popup = &hide_popup;
+  t.get_scroll_info = &get_scroll_info;
+  t.set_scroll_pos = &set_scroll_pos;
+  t.get_element_intrinsic_width = &get_element_intrinsic_width;
+  t.get_element_intrinsic_height = &get_element_intrinsic_height;
+  t.is_element_visible = &is_element_visible;
+  t.is_element_enabled = &is_element_enabled;
+  // Element timers, handlers, events, requests, input, values and scripts.
+  t.set_timer = &set_timer;
+  t.detach_event_handler = &detach_event_handler;
+  t.attach_event_handler = &attach_event_handler;
+  t.send_event = &send_event;
+  t.post_event = &post_event;
+  t.call_behavior_method = &call_behavior_method;
+  t.request_element_data = &request_element_data;
+  t.http_request = &http_request;
+  t.traverse_ui_event = &traverse_ui_event;
+  t.call_scripting_method = &call_scripting_method;
+  t.call_scripting_function = &call_scripting_function;
+  t.eval_element_script = &eval_element_script;
+  t.get_control_type = &get_control_type;
+  t.set_element_value = &set_element_value;
+  t.get_element_value = &get_element_value;
+  t.get_expando = &get_expando;
+  t.reserved_107 = &not_supported;
+  t.reserved_108 = &not_supported;
+  // Node family.
+  t.node_add_ref = &node_add_ref;
+  t.node_release = &node_release;
+  t.node_from_element = &node_from_element;
+  t.node_to_element = &node_to_element;
+  t.node_first_child = &node_first_child;
+  t.node_last_child = &node_last_child;
+  t.node_next_sibling = &node_next_sibling;
+  t.node_prev_sibling = &node_prev_sibling;
+  t.node_parent = &node_parent;
+  t.node_nth_child = &node_nth_child;
+  t.node_child_count = &node_child_count;
+  t.node_type = &node_type;
+  t.node_get_text = &node_get_text;
+  t.node_set_text = &node_set_text;
+  t.node_insert = &node_insert;
+  t.node_remove = &node_remove;
+  t.create_text_node = &create_text_node;
+  t.create_comment_node = &create_comment_node;
   // Value family: the engine's functions take the engine value, which VALUE lays out.
   t.value_init = value_slot<decltype(t.value_init)>(&value_init);
   t.value_clear = value_slot<decltype(t.value_clear)>(&value_clear);
