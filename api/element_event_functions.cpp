@@ -82,8 +82,8 @@ bool run_script(script_place& p, Body&& body) {
 }
 
 // Calls the function found as `name` on `holder` with `self`: false when it is no function.
-bool call_named(script_place& p, vks::value holder, vks::value self, const char* name, const VALUE* argv,
-                uint32_t argc, VALUE* result) {
+bool call_named(script_place& p, vks::value holder, vks::value self, const char* name, const VALUE* argv, uint32_t argc,
+                VALUE* result) {
   return run_script(p, [&](vks::CsScope&) {
     vks::value fn = vks::UNDEFINED_VALUE;
     vks::protector_t keep(p.machine, holder, self);
@@ -206,8 +206,8 @@ int32_t http_request(HELEMENT he, const VWCHAR* url, uint32_t data_type, uint32_
     rq->method = (kind & 1) ? html::METHOD_POST : html::METHOD_GET;
     for (uint32_t i = 0; params && i < count; ++i) {
       if (!params[i].name) continue;  // a pair without a name is skipped
-      rq->parameters.push(std::make_pair(tool::wstring(tool::wchars(params[i].name)),
-                                         tool::wstring(tool::wchars(params[i].value))));
+      rq->parameters.push(
+          std::make_pair(tool::wstring(tool::wchars(params[i].name)), tool::wstring(tool::wchars(params[i].value))));
     }
     rq->destination = e;
     rq->target_view = v;
@@ -285,9 +285,8 @@ int32_t get_control_type(HELEMENT he, uint32_t* type) {
 
 int32_t set_element_value(HELEMENT he, const VALUE* value) {
   if (!value) return 4;
-  return element_call(he, 2, [&](html::element* e, html::view* v) {
-    return e->set_value(v, engine_value(value), 0) ? 0 : 5;
-  });
+  return element_call(he, 2,
+                      [&](html::element* e, html::view* v) { return e->set_value(v, engine_value(value), 0) ? 0 : 5; });
 }
 
 int32_t get_element_value(HELEMENT he, VALUE* value) {

@@ -36,12 +36,18 @@ void make_current(html::element* e, html::view* v) {
 // The box of the kind (bits 4-7) in the element's own coordinates.
 rect box_of_kind(html::element* e, html::view* v, uint32_t kind) {
   switch (kind) {
-    case 0x10: return e->padding_box(v, 0);
-    case 0x20: return e->border_box(v, 0);
-    case 0x30: return e->margin_box(v, 0);
-    case 0x50: return e->ldata->content_image;
-    case 0x60: return e->client_rect(v);
-    default: return e->content_box(v, 0);
+    case 0x10:
+      return e->padding_box(v, 0);
+    case 0x20:
+      return e->border_box(v, 0);
+    case 0x30:
+      return e->margin_box(v, 0);
+    case 0x50:
+      return e->ldata->content_image;
+    case 0x60:
+      return e->client_rect(v);
+    default:
+      return e->content_box(v, 0);
   }
 }
 
@@ -59,9 +65,16 @@ point origin_in_base(html::element* e, html::view* v, uint32_t base) {
       html::element* frame = d ? d->parent() : nullptr;
       return frame ? minus(at, frame->view_position(v)) : at;
     }
-    case 3: return e->position();
-    case 4: return e->view_position(v);
-    default: return {0, 0};
+    case 3: {
+      // Its place in the parent it is laid out in: the two content origins' distance.
+      html::element* p = e->layout_parent(v);
+      if (!p) p = e->parent();
+      return p ? minus(e->document_position(v), p->document_position(v)) : point{0, 0};
+    }
+    case 4:
+      return e->view_position(v);
+    default:
+      return {0, 0};
   }
 }
 
