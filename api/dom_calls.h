@@ -41,4 +41,17 @@ int32_t on_view_thread(html::view* v, F&& work) {
   return result;
 }
 
+// A UI-thread slot over an element, held for the call: null element 2, no view `no_view`, else
+// the work's answer.
+template <typename F>
+int32_t element_call(HELEMENT he, int32_t no_view, F&& work) {
+  if (!he) return 2;
+  return guarded<int32_t>(no_view, [&] {
+    tool::handle<html::element> hold(element_of(he));
+    html::view* v = shown_view(hold.ptr());
+    if (!v) return no_view;
+    return on_view_thread(v, [&] { return work(hold.ptr(), v); });
+  });
+}
+
 }  // namespace api

@@ -31,18 +31,6 @@ namespace {
 tool::value& engine_value(VALUE* v) { return *reinterpret_cast<tool::value*>(v); }
 const tool::value& engine_value(const VALUE* v) { return *reinterpret_cast<const tool::value*>(v); }
 
-// A UI-thread slot over an element: null element 2, no view `no_view`, else the work's answer.
-template <typename F>
-int32_t element_call(HELEMENT he, int32_t no_view, F&& work) {
-  if (!he) return 2;
-  return guarded<int32_t>(no_view, [&] {
-    tool::handle<html::element> hold(element_of(he));
-    html::view* v = shown_view(hold.ptr());
-    if (!v) return no_view;
-    return on_view_thread(v, [&] { return work(hold.ptr(), v); });
-  });
-}
-
 // The URL in 8-bit text of the system code page.
 tool::string url_text(const VWCHAR* url) { return tool::wide_to_ansi(tool::wchars(url)); }
 

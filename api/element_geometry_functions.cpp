@@ -78,18 +78,6 @@ point origin_in_base(html::element* e, html::view* v, uint32_t base) {
   }
 }
 
-// A UI-thread slot over an element: null element 2, no view `no_view`, else the work's answer.
-template <typename F>
-int32_t element_call(HELEMENT he, int32_t no_view, F&& work) {
-  if (!he) return 2;
-  return guarded<int32_t>(no_view, [&] {
-    tool::handle<html::element> hold(element_of(he));
-    html::view* v = shown_view(hold.ptr());
-    if (!v) return no_view;
-    return on_view_thread(v, [&] { return work(hold.ptr(), v); });
-  });
-}
-
 // The popup slots: under the view's lock on the caller's thread.
 template <typename F>
 int32_t popup_call(html::element* popup, F&& work) {

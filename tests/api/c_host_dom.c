@@ -7,6 +7,8 @@
 #include "velkin.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -446,10 +448,11 @@ static uint32_t count_loads(VELKIN_CALLBACK_NOTIFICATION* pn, void* param) {
 static void request_cases(void) {
   api->set_callback(window, count_loads, NULL);
   load_notices = 0;
-  REQUEST_PARAM params[] = {{W("a"), W("1")}, {NULL, W("skipped")}};
-  CHECK(api->http_request(box, W("host:q1"), RT_DATA_RAW, 4, params, 2) == 4, "kind 4");
+  REQUEST_PARAM params[] = {{W("a"), W("1")}, {NULL, W("skipped")}, {W("b"), NULL}};
+  CHECK(api->http_request(box, W("host:q1"), RT_DATA_RAW, 4, params, 3) == 4, "kind 4");
   CHECK(load_notices == 0, "starts nothing");
-  CHECK(api->http_request(box, W("host:q2"), RT_DATA_RAW, 0, params, 2) == 0, "kind 0");
+  CHECK(api->http_request(box, W("host:q2"), RT_DATA_RAW, 0, params, 3) == 0,
+        "kind 0: a pair without a name skipped, a null value empty");
   CHECK(api->http_request(box, W("host:q3"), RT_DATA_RAW, 1, NULL, 3) == 0, "kind 1 without parameters");
   CHECK(api->request_element_data(box, W("host:q4"), RT_DATA_RAW, NULL) == 0, "element data");
   pump_for(30);
@@ -595,6 +598,13 @@ static void node_cases(void) {
   text_seen t = {{0}, 9, 0, 0, 0};
   CHECK(api->node_get_text(tail, text_receiver, &t) == 0 && t.calls == 1 && t.null_chars && t.length == 0,
         "empty text is (null, 0)");
+  /* The parent is laid out again for the new text. */
+  RECT narrow_box = {0, 0, 0, 0}, wide_box = {0, 0, 0, 0};
+  api->node_set_text(tail, W("tail"), 4);
+  api->get_element_location(texts, &narrow_box, 0x02);
+  api->node_set_text(tail, W("a much longer tail than before"), 30);
+  api->get_element_location(texts, &wide_box, 0x02);
+  CHECK(wide_box.right > narrow_box.right, "wider after the text grew: %d -> %d", narrow_box.right, wide_box.right);
   api->node_set_text(tail, W("tail"), 4);
   /* New nodes carry one reference for the host. */
   HNODE made = NULL, note = NULL;
@@ -634,6 +644,49 @@ static void node_cases(void) {
   CHECK(api->node_release(made) == 0 && api->node_release(note) == 0, "the host's references released");
 }
 
+/* ---- The same slots from another thread, answered on the UI thread while this one pumps */
+
+static atomic_int worker_done, worker_failures;
+
+static void* worker(void* arg) {
+  (void)arg;
+  for (int i = 0; i < 5; ++i) {
+    RECT r = {0, 0, 0, 0};
+    if (api->get_element_location(box, &r, 0x21) != 0 || r.left != 23 || r.bottom != 87)
+      atomic_fetch_add(&worker_failures, 1);
+    HNODE tail = NULL;
+    if (api->node_last_child((HNODE)texts, &tail) != 0 || api->node_set_text(tail, W("from a worker"), 13) != 0)
+      atomic_fetch_add(&worker_failures, 1);
+    uint32_t handled = 9;
+    if (api->send_event(box, 0x208, box, 0, &handled) != 0 || handled != 0) atomic_fetch_add(&worker_failures, 1);
+    VALUE args[2] = {{T_INT, 0, 1}, {T_INT, 0, 2}}, out = {0, 0, 0};
+    int32_t n = 0;
+    if (api->call_scripting_function(box, "add", args, 2, &out) != 0 || api->value_int_data(&out, &n) != 0 || n != 3)
+      atomic_fetch_add(&worker_failures, 1);
+    api->value_clear(&out);
+  }
+  atomic_store(&worker_done, 1);
+  return NULL;
+}
+
+static int worker_finished(void* arg) {
+  (void)arg;
+  return atomic_load(&worker_done);
+}
+
+static void worker_cases(void) {
+  pthread_t t;
+  pthread_create(&t, NULL, worker, NULL);
+  int finished = pump_until(worker_finished, NULL, 20000);
+  pthread_join(t, NULL);
+  CHECK(finished, "the worker's calls ran while this thread pumped");
+  CHECK(atomic_load(&worker_failures) == 0, "%d calls of the worker answered otherwise", atomic_load(&worker_failures));
+  HNODE tail = NULL;
+  api->node_last_child((HNODE)texts, &tail);
+  CHECK(text_is(tail, "from a worker"), "the worker's text is in the document");
+  api->node_set_text(tail, W("tail"), 4);
+}
+
 static void close_window(void) {
   api->proc(window, 0x0010 /* WM_CLOSE */, 0, 0);
   int quit = 0;
@@ -671,6 +724,7 @@ int main(int argc, char** argv) {
     script_cases();
     value_cases();
     node_cases();
+    worker_cases();
   }
   if (window) close_window();
 
