@@ -270,6 +270,12 @@ static void view_state_cases(void) {
   CHECK(api->hide_popup(box) == 255, "not inside a popup");
   CHECK(api->hide_popup(NULL) == 2, "null element");
   CHECK(api->show_popup(NULL, box, 2) == 2 && api->show_popup(plain, NULL, 2) == 2, "null popup or anchor");
+  CHECK(api->show_popup(hidden, box, 2) == 0, "shown anchored to the block");
+  CHECK(api->hide_popup(hidden) == 0, "inside a popup: closed");
+  CHECK(api->hide_popup(hidden) == 255, "then no longer inside one");
+  POINT pt = {5, 5};
+  CHECK(api->show_popup_at(hidden, pt, 2) == 0 && api->hide_popup(hidden) == 0, "shown at a point and closed");
+  CHECK(api->show_popup_at(NULL, pt, 2) == 2, "null popup");
 }
 
 /* An element of a detached subtree has no view. */
