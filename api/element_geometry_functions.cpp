@@ -43,7 +43,7 @@ rect box_of_kind(html::element* e, html::view* v, uint32_t kind) {
     case 0x30:
       return e->margin_box(v, 0);
     case 0x50:
-      return e->ldata->content_image;
+      return e->ldata ? e->ldata->content_image : rect{0, 0, -1, -1};  // none painted yet
     case 0x60:
       return e->client_rect(v);
     default:
