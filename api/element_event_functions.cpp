@@ -7,6 +7,7 @@
 
 #include "api/dom_calls.h"
 #include "api/ext_ctl.h"
+#include "api/script_scope.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_dispatcher.h"
@@ -36,39 +37,6 @@ tool::string url_text(const VWCHAR* url) { return tool::wide_to_ansi(tool::wchar
 
 // ---- Scripts
 
-// Where an element's scripts run: the window machine, the view and the document's namespace.
-struct script_place {
-  vks::xview* view = nullptr;
-  vks::xvm* machine = nullptr;
-  vks::value ns = vks::UNDEFINED_VALUE;
-};
-
-bool place_of(html::view* v, html::element* e, script_place& p) {
-  p.view = dynamic_cast<vks::xview*>(v);
-  if (!p.view || !p.view->vm) return false;
-  p.machine = p.view->vm.ptr();
-  html::document* d = e->document();
-  p.ns = d ? vks::xview::namespace_of(d) : vks::UNDEFINED_VALUE;
-  if (!vks::is_namespace(p.ns) || !p.machine->owns_word(p.ns)) p.ns = p.machine->global_namespace();
-  return true;
-}
-
-// Runs the body in the machine's scope for the place; false when a script error passed (it is
-// reported to the machine's error output).
-template <typename Body>
-bool run_script(script_place& p, Body&& body) {
-  tool::handle<vks::xvm> machine(p.machine);
-  tool::handle<vks::xview> hold(p.view);
-  vks::running_view_scope running(p.machine, p.view);
-  vks::auto_scope scope(p.machine, p.ns);
-  try {
-    return body(scope);
-  } catch (const vks::script_exception& e) {
-    if (e.code != vks::err_exit) vks::report_unhandled_exception(p.machine, p.machine->unhandled_handler);
-    return false;
-  }
-}
-
 // Calls the function found as `name` on `holder` with `self`: false when it is no function.
 bool call_named(script_place& p, vks::value holder, vks::value self, const char* name, const VALUE* argv, uint32_t argc,
                 VALUE* result) {
@@ -92,7 +60,7 @@ int32_t script_call(HELEMENT he, const char* name, const VALUE* argv, uint32_t a
   if (argc > 0 && !argv) return 4;  // no arguments to read
   return element_call(he, 3, [&](html::element* e, html::view* v) {
     script_place p;
-    if (!place_of(v, e, p)) return 5;
+    if (!place_of(v, e->document(), p)) return 5;
     vks::value self = p.machine->wrap_element(e);
     bool called = method ? call_named(p, self, self, name, argv, argc, result)
                          : call_named(p, p.ns, p.ns, name, argv, argc, result);
@@ -246,14 +214,11 @@ int32_t eval_element_script(HELEMENT he, const VWCHAR* script, uint32_t length, 
   if (!element_of(he)->document()) return 3;
   return element_call(he, 3, [&](html::element* e, html::view* v) {
     script_place p;
-    if (!place_of(v, e, p)) return -1;
+    if (!place_of(v, e->document(), p)) return -1;
     bool ran = run_script(p, [&](vks::CsScope& scope) {
       vks::value self = p.machine->wrap_element(e);
       vks::protector_t keep(p.machine, self);
-      vks::string_i_stream in(script, length);
-      vks::value fn = scope.compile_function(&in, {}, 0);
-      if (!vks::is_function(fn)) return false;
-      vks::value r = vks::call_function_from_native(p.machine, fn, self, nullptr, 0);
+      vks::value r = evaluate(scope, self, tool::wchars(script, length));
       if (result) vks::to_tool_value(engine_value(result), p.machine, r, false);
       return true;
     });

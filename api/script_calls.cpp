@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "api/script_scope.h"
 #include "api/ui_call.h"
 #include "html/dom/document.h"
 #include "html/view/view.h"
@@ -28,49 +29,6 @@ namespace {
 tool::value& engine_value(VALUE* v) { return *reinterpret_cast<tool::value*>(v); }
 const tool::value* engine_values(const VALUE* v) { return reinterpret_cast<const tool::value*>(v); }
 
-// What a script run needs: the window machine, the view running it and the document's namespace.
-struct script_place {
-  vks::xview* view = nullptr;
-  vks::xvm* machine = nullptr;
-  html::document* document = nullptr;
-  vks::value ns = vks::UNDEFINED_VALUE;
-};
-
-bool place_of(html::view* v, script_place& p) {
-  p.view = dynamic_cast<vks::xview*>(v);
-  if (!p.view || !p.view->vm) return false;
-  p.machine = p.view->vm.ptr();
-  p.document = v->current_document();
-  if (!p.document) return false;
-  p.ns = vks::xview::namespace_of(p.document);
-  if (!vks::is_namespace(p.ns) || !p.machine->owns_word(p.ns)) p.ns = p.machine->global_namespace();
-  return true;
-}
-
-// The text compiled as a function body in the scope and called with `self`: its value.
-vks::value evaluate(vks::CsScope& scope, vks::value self, tool::wchars text) {
-  vks::VM* vm = scope.vm;
-  vks::string_i_stream in(text.start, text.length);
-  vks::value fn = scope.compile_function(&in, {}, 0);
-  if (!vks::is_function(fn)) return vks::UNDEFINED_VALUE;
-  return vks::call_function_from_native(vm, fn, self, nullptr, 0);
-}
-
-// Runs the body inside the machine's scope for the place; false when a script error passed.
-template <typename Body>
-bool run_script(script_place& p, Body&& body) {
-  tool::handle<vks::xvm> machine(p.machine);
-  tool::handle<vks::xview> hold(p.view);
-  vks::running_view_scope running(p.machine, p.view);
-  vks::auto_scope scope(p.machine, p.ns);
-  try {
-    return body(scope);
-  } catch (const vks::script_exception& e) {
-    if (e.code != vks::err_exit) vks::report_unhandled_exception(p.machine, p.machine->unhandled_handler);
-    return false;
-  }
-}
-
 }  // namespace
 
 VBOOL call(HWINDOW hwnd, const char* name, uint32_t argc, const VALUE* argv, VALUE* result) {
@@ -78,7 +36,7 @@ VBOOL call(HWINDOW hwnd, const char* name, uint32_t argc, const VALUE* argv, VAL
   return guarded<VBOOL>(0, [&]() -> VBOOL {
     return on_ui(hwnd, [&](html::view* v) {
       script_place p;
-      if (!place_of(v, p)) return false;
+      if (!place_of(v, v->current_document(), p)) return false;
       return run_script(p, [&](vks::CsScope& scope) {
         tool::wstring text = tool::from_utf8(tool::chars(name, std::strlen(name)));
         vks::value fn = evaluate(scope, p.ns, text.view());
@@ -100,7 +58,7 @@ VBOOL eval(HWINDOW hwnd, const VWCHAR* script, uint32_t length, VALUE* result) {
   return guarded<VBOOL>(0, [&]() -> VBOOL {
     return on_ui(hwnd, [&](html::view* v) {
       script_place p;
-      if (!place_of(v, p) || !v->root_element) return false;
+      if (!place_of(v, v->current_document(), p) || !v->root_element) return false;
       return run_script(p, [&](vks::CsScope& scope) {
         vks::value self = p.machine->wrap_element(v->root_element);
         vks::protector_t keep(p.machine, self);
