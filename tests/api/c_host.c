@@ -5,7 +5,7 @@
 #define _GNU_SOURCE
 #include <cairo.h>
 
-#include "velkin.h"
+#include "c_host_support.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -18,27 +18,12 @@
 #include <time.h>
 #include <unistd.h>
 
-static int passed, failed;
 static const VelkinApi* api;
 static VelkinPumpMessagesFn pump_messages;
 static VelkinRunMessageLoopFn run_message_loop;
 static const char* library_folder;
 static const char* archive_file;
 static const char* source_folder;
-
-#define CHECK(cond, ...)                                                 \
-  do {                                                                   \
-    if (cond) {                                                          \
-      ++passed;                                                          \
-    } else {                                                             \
-      ++failed;                                                          \
-      fprintf(stderr, "%s:%d: failed: %s: ", __FILE__, __LINE__, #cond); \
-      fprintf(stderr, __VA_ARGS__);                                      \
-      fputc('\n', stderr);                                               \
-    }                                                                    \
-  } while (0)
-
-#define COUNT(a) (sizeof(a) / sizeof((a)[0]))
 
 /* ---- Helpers */
 
@@ -48,28 +33,11 @@ static void* slot(int n) {
   return p;
 }
 
-/* UTF-16 text of an ASCII literal, in one of a few rotating buffers. */
-static const VWCHAR* W(const char* s) {
-  static VWCHAR buffers[8][512];
-  static int next;
-  VWCHAR* b = buffers[next++ % 8];
-  size_t i = 0;
-  for (; s[i] && i < 511; ++i) b[i] = (VWCHAR)(unsigned char)s[i];
-  b[i] = 0;
-  return b;
-}
-
 /* ASCII of a UTF-16 text (non-ASCII becomes '?'). */
 static void narrow(const VWCHAR* w, char* out, size_t size) {
   size_t i = 0;
   for (; w && w[i] && i + 1 < size; ++i) out[i] = w[i] < 128 ? (char)w[i] : '?';
   out[i] = 0;
-}
-
-static double now_ms(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 /* Pumps the queue until the test holds or the time runs out; answers the test's last result. */

@@ -4,7 +4,7 @@
    case failed.
    Usage: c_host_dom LIBRARY_FOLDER */
 #define _GNU_SOURCE
-#include "velkin.h"
+#include "c_host_support.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -15,44 +15,12 @@
 #include <time.h>
 #include <unistd.h>
 
-static int passed, failed;
 static const VelkinApi* api;
 static VelkinPumpMessagesFn pump_messages;
 static VelkinRunMessageLoopFn run_message_loop;
 static HWINDOW window;
 
-#define CHECK(cond, ...)                                                 \
-  do {                                                                   \
-    if (cond) {                                                          \
-      ++passed;                                                          \
-    } else {                                                             \
-      ++failed;                                                          \
-      fprintf(stderr, "%s:%d: failed: %s: ", __FILE__, __LINE__, #cond); \
-      fprintf(stderr, __VA_ARGS__);                                      \
-      fputc('\n', stderr);                                               \
-    }                                                                    \
-  } while (0)
-
-#define COUNT(a) (sizeof(a) / sizeof((a)[0]))
-
 /* ---- Helpers */
-
-/* UTF-16 text of an ASCII literal, in one of a few rotating buffers. */
-static const VWCHAR* W(const char* s) {
-  static VWCHAR buffers[8][256];
-  static int next;
-  VWCHAR* b = buffers[next++ % 8];
-  size_t i = 0;
-  for (; s[i] && i < 255; ++i) b[i] = (VWCHAR)(unsigned char)s[i];
-  b[i] = 0;
-  return b;
-}
-
-static double now_ms(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 static void pump_for(int ms) {
   double end = now_ms() + ms;
