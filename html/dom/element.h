@@ -66,6 +66,13 @@ enum element_flag : uint32_t {
   flag_animated_scroll = 0x40000000,  // a scroll animator moves its scroll position
 };
 
+// The reconciliation switch of an element: whether a morph of the tree reconciles its children.
+enum reconciliation_switch : uint8_t {
+  reconcile_default = 0,  // the first behaviour decides (reconciliation_target)
+  reconcile_never = 1,
+  reconcile_always = 2,
+};
+
 // Layout flag bits the document model touches.
 enum layout_flag : uint32_t {
   layout_flag_dependent_follower = 0x10,  // a following sibling's matched rule tested this element
@@ -520,6 +527,7 @@ class element : public node,
   uint32_t flags = 0;
   uint32_t layout_flags = 0;
   int32_t layout_index = -1;  // index in its layout parent's layout list
+  uint8_t reconciliation = reconcile_default;  // whether a morph may change its children
   node_list children;
   tool::handle<html::layout_data> ldata;
   tool::handle<html::style> used_;

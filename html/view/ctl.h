@@ -104,6 +104,8 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   // The element holding the options the behaviour offers for its element (a list it pops up, for
   // one); null when it has none.
   virtual html::element* options_element(html::view*, html::element*) { return nullptr; }
+  // The element whose children a morph of the element's content reconciles; null for none.
+  virtual html::element* reconciliation_target(html::view*, html::element* e) { return e; }
   // An image the element requested has arrived.
   virtual void image_arrived(html::view*, html::element*, gool::image*) {}
   // A completed request of the element (DATA_ARRIVED group); true takes it.

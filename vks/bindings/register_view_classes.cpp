@@ -15,6 +15,8 @@ void register_view_classes(xvm* vm) {
   register_element_classes(vm);
   register_attributes_class(vm);
   register_styles_class(vm);
+  register_states_class(vm);
+  register_element_state_constants(vm);
   register_velkin_class(vm);
   register_view_class(vm);
   run_promise_code(vm);

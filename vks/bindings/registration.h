@@ -16,6 +16,10 @@ void register_element_classes(xvm* vm);
 void register_attributes_class(xvm* vm);
 // The Styles class, the second typed view of Element objects.
 void register_styles_class(xvm* vm);
+// The States class, the third typed view of Element objects.
+void register_states_class(xvm* vm);
+// The STATE_ constants of the Element class.
+void register_element_state_constants(xvm* vm);
 // The View class with its finaliser, scan, copy, property read and missing-method call.
 void register_view_class(xvm* vm);
 
