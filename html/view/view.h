@@ -183,6 +183,9 @@ class view : public tool::resource,
   static bool equal_for_queuing(const html::event_behavior& a, const html::event_behavior& b, bool strict);
   static constexpr size_t posted_event_limit = 100000;
   tool::array<tool::handle<html::posted_event>> posted_events;
+  // The batches that running deliveries took from the queue, innermost last: a collection during
+  // one event's delivery must still see the events waiting behind it.
+  tool::array<tool::handle<html::posted_event>> delivering_events;
   tool::array<tool::handle<view_closure>> posted_closures;
   bool posted_events_overflowed = false;  // reported once until the queue drains
   std::recursive_mutex view_lock;

@@ -66,12 +66,24 @@ void view::deliver_queues(bool requeue) {
     // Each round delivers the batch taken now; what its handlers queue waits for the next round.
     tool::array<tool::handle<html::posted_event>> events;
     tool::array<tool::handle<view_closure>> closures;
+    size_t shown_from = 0;
     {
       std::lock_guard<std::recursive_mutex> lock(view_lock);
       events.swap(posted_events);
       closures.swap(posted_closures);
+      shown_from = delivering_events.size();
+      for (tool::handle<html::posted_event>& evt : events) delivering_events.push(evt);
     }
     if (events.is_empty() && closures.is_empty()) break;
+    // The batch stays visible until this round has delivered it.
+    struct batch_shown {
+      html::view* v;
+      size_t from;
+      ~batch_shown() {
+        std::lock_guard<std::recursive_mutex> lock(v->view_lock);
+        if (v->delivering_events.size() > from) v->delivering_events.size(ptrdiff_t(from));
+      }
+    } shown{this, shown_from};
     for (tool::handle<html::posted_event>& evt : events) {
       if (animations_running && evt->code() == ANIMATION && evt->reason() == 0)
         held.push(evt);  // delivered once the running tick is over

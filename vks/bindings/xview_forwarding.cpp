@@ -73,10 +73,11 @@ void xview::after_collection() {
   for (auto& e : pending_releases) add(e.ptr());
   {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
-    for (auto& evt : posted_events) {
-      add(evt->target.ptr());
-      add(evt->source());
-    }
+    for (auto* queue : {&posted_events, &delivering_events})
+      for (auto& evt : *queue) {
+        add(evt->target.ptr());
+        add(evt->source());
+      }
   }
 
   html::element::find_in_subtrees(starts, [machine](html::node* n) {
@@ -92,8 +93,9 @@ void xview::after_collection() {
     if (t.kind == script_timer_kind) forward_word(machine, t.user_id);
 
   std::lock_guard<std::recursive_mutex> lock(view_lock);
-  for (auto& evt : posted_events)
-    if (script_post* sp = script_post_of(evt)) forward_word(machine, sp->fn);
+  for (auto* queue : {&posted_events, &delivering_events})
+    for (auto& evt : *queue)
+      if (script_post* sp = script_post_of(evt)) forward_word(machine, sp->fn);
 }
 
 bool xview::element_script_object(tool::handle<html::element> e, tool::value& out) {
