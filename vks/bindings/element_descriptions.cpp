@@ -72,8 +72,6 @@ tool::wstring element_key(html::element* e) {
   return k;
 }
 
-component_renderer the_renderer = nullptr;
-
 // An object's own properties in the order they were added, held for the collector while the
 // caller works through them (which may run script).
 class props_in_order {
@@ -104,9 +102,6 @@ class props_in_order {
 };
 
 }  // namespace
-
-void set_component_renderer(component_renderer fn) { the_renderer = fn; }
-component_renderer installed_component_renderer() { return the_renderer; }
 
 // ---- The creator
 

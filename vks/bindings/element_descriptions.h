@@ -133,10 +133,14 @@ value element_script_class(xvm* vm, html::node* n);
 // Removes the child node at the index of an element (no view); nothing otherwise.
 void remove_child_at(html::node* n, int index);
 
-// What renders component tags; until one is installed, rendering one raises error 31.
-using component_renderer = value (*)(xvm* vm, value tag, value attributes, value children, value props,
-                                     tool::handle<html::element>& component_element, html::element* parent);
-void set_component_renderer(component_renderer fn);
-component_renderer installed_component_renderer();
+// The flag-word bits of a component element; bit 31 alone tells that its script class was set
+// by the component renderer.
+inline constexpr uint32_t component_element_flags = 0xC0000000u;
+inline constexpr uint32_t component_class_flag = 0x80000000u;
+
+// The description rendered when its tag is a component (a function or a class), with the node
+// in `out` as the component's element (it may come back there); unchanged when `out` holds a
+// node that is no element, or the value is no description or has a tag name.
+value expand_component(xvm* vm, value description, tool::handle<html::node>& out, html::element* parent);
 
 }  // namespace vks

@@ -1,6 +1,6 @@
 // Elements from descriptions: states and values of runtime properties, the instance handed to
-// "@", the strict attribute form, props applied to an existing element, the nesting limit, the
-// component renderer, and the comparisons of descriptions with existing nodes.
+// "@", the strict attribute form, props applied to an existing element, the nesting limit,
+// components inside a build, and the comparisons of descriptions with existing nodes.
 #include "html/css/style_script.h"
 #include "html/dom/attribute_list.h"
 #include "html/dom/attribute_names.h"
@@ -141,51 +141,29 @@ TEST(ElementCreator, DeepAndSelfHoldingDescriptionsAreRefused) {
   }
 }
 
-// A component renderer that answers a description, an array of them or nothing, by the name
-// of its function.
-value test_renderer(xvm* vm, value tag, value, value children, value, tool::handle<html::element>& own,
-                    html::element* parent) {
-  value name = UNDEFINED_VALUE;
-  value fn = tag;
-  protector_t hold(vm, children, name, fn);
-  get_property(vm, &fn, symbol_of("name"), &name);
-  std::u16string n = is_symbol(name) ? symbol_name(name) : u"";
-  if (n == u"Own") {
-    own = new html::element(uint32_t(html::tag::t_section));
-    own->attributes.set(html::attribute_names::a_title, parent ? u"with parent" : u"no parent");
-  }
-  if (n == u"List") return children;
-  if (n == u"Nothing") return NULL_VALUE;
-  value t = vm->new_tuple(2, symbol_of("em"));
-  tuple_items(t)[0] = NULL_VALUE;
-  tuple_items(t)[1] = n == u"Own" ? children : NULL_VALUE;
-  return t;
-}
-
-struct renderer_scope {
-  renderer_scope() { set_component_renderer(test_renderer); }
-  ~renderer_scope() { set_component_renderer(nullptr); }
-};
-
-TEST(ElementCreator, ComponentsRenderThroughTheInstalledRenderer) {
+// Components render inside the build: a rendered description builds, a component's own element
+// is the one built (with the build's parent handed to it), a rendered list becomes children.
+TEST(ElementCreator, ComponentsRenderInsideTheBuild) {
   script_page p;
-  const char* define = "function Plain() {} function Own() {} function List() {} function Nothing() {}";
-  EXPECT_EQ(
-      run(p.view, std::string(define) + "try { Element.create(<Plain/>); } catch (e) { stdout.println(e.message); }"),
-      "out: component rendering is not available\n");
-  renderer_scope scope;
   EXPECT_EQ(run(p.view,
+                "function Plain() { return <em/>; }"
+                "function List(attrs, kids) { return kids; }"
+                "function Nothing() { return null; }"
+                "class Own : Element {"
+                "  function this(attrs, kids, states, parent) { this.kids = kids; this.seen = parent ? \"with parent\" "
+                ": \"none\"; }"
+                "  function render() { return <section title={this.seen}>{this.kids}</section>; }"
+                "}"
                 "stdout.println(Element.create(<Plain/>).outerHtml);"
                 "stdout.println(Element.create(<Own>kid</Own>).outerHtml);"
-                "stdout.println(Element.create(<Nothing/>));"
                 "stdout.println(Element.create(<div><List><b>1</b><i>2</i></List>3</div>).outerHtml);"
-                "try { $(div#host).append(<Nothing/>); } catch (e) {"
-                "  stdout.println(e.message.indexOf(\"expected instance of VNode tuple\") > 0); }"),
+                "try { Element.create(<Nothing/>); } catch (e) { stdout.println(e.message); }"
+                "try { $(div#host).append(<Nothing/>); } catch (e) { stdout.println(e.message); }"),
             "out: <em></em>\n"
             "out: <section title=\"with parent\">kid</section>\n"
-            "out: null\n"
             "out: <div><b>1</b><i>2</i>3</div>\n"
-            "out: true\n");
+            "out: Wrong type - null, expected instance of VNODE or string\n"
+            "out: Wrong type - null, expected instance of VNODE or string\n");
 }
 
 // ---- Matching descriptions with existing nodes
@@ -276,8 +254,7 @@ TEST(ElementCreator, ExistingNodesStandForMatchingDescriptions) {
 
 TEST(ElementCreator, ChildRenderedToAnArrayIsSplicedIntoItsParent) {
   script_page p;
-  renderer_scope scope;
-  size_t d = p.global("function List() {} d = <div>a<List><b/><i/></List>z</div>;", "d");
+  size_t d = p.global("function List(a, kids) { return kids; } d = <div>a<List><b/><i/></List>z</div>;", "d");
   tool::handle<html::element> parent(new html::element(uint32_t(html::tag::t_div)));
   tool::handle<html::node> out;
   value desc = p.at(d);
