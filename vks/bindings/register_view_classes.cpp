@@ -19,6 +19,7 @@ void register_view_classes(xvm* vm) {
   register_element_state_constants(vm);
   register_velkin_class(vm);
   register_view_class(vm);
+  register_reactor_behavior();
   run_promise_code(vm);
 }
 

@@ -22,5 +22,7 @@ void register_states_class(xvm* vm);
 void register_element_state_constants(xvm* vm);
 // The View class with its finaliser, scan, copy, property read and missing-method call.
 void register_view_class(xvm* vm);
+// The maker of the "reactor" behaviour, with a factory of that name where none is registered.
+void register_reactor_behavior();
 
 }  // namespace vks
