@@ -124,7 +124,8 @@ class xview : public html::view, public loader {
   // Installs the script log handler (undefined removes it).
   virtual void set_log_handler(value fn);
   // A call of a View method its table lacks: the window-level behaviours are offered it by name.
-  virtual bool script_call(html::element* e, tool::chars name, const tool::value* argv, int argc, tool::value& out);
+  virtual bool script_call(html::element* e, tool::chars name, const tool::value* argv, int argc,
+                           tool::value& out);
   // A debug statement's values to the script log handler when one accepts script output;
   // false sends them to the standard output instead.
   virtual bool log_to_handler(const value* values, int n, value label, bool template_flag);
@@ -139,7 +140,8 @@ class xview : public html::view, public loader {
   // Before an element's behaviours: its script object's handler method and observer records.
   script_answer deliver_to_script(html::element* e, uint32_t group, html::event& evt) override;
   void after_behaviors(html::element* e, uint32_t group, html::event& evt) override;
-  bool deliver_to_element_script(html::document* d, html::event& evt, html::element* e, value obj, value handler_name);
+  bool deliver_to_element_script(html::document* d, html::event& evt, html::element* e, value obj,
+                                 value handler_name);
   void run_subscriptions(script_delivery& ctx, value obj, bool inherited);
   bool call_subscription_handler(html::element* self, html::element* second, value handler);
   // A function, or a method name read from the object; true when it ran and answered true.
