@@ -9,6 +9,7 @@
 #include "tests/vks/bindings/bindings_fixture.h"
 #include "vks/bindings/element_descriptions.h"
 #include "vks/runtime/dispatch.h"
+#include "vks/runtime/expando.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
@@ -120,6 +121,31 @@ TEST(ComponentRendering, ExistingElementBecomesAComponentElement) {
   EXPECT_EQ(p.host()->flags & component_element_flags, component_element_flags);
   EXPECT_EQ(run(p.view, "stdout.println($(#host) instanceof Box, $(#host).hits, $(#host).tag);"),
             "out: true 1 section\n");
+}
+
+// States given to a component whose root has only two items go into a three-item copy that keeps
+// the root's attached data; a root with a states object gets them added to it.
+TEST(ComponentRendering, StatesMergeIntoTheRenderedRoot) {
+  page_fixture p;
+  size_t note = p.hold("{note: 1}"), root = p.hold("[p: {title: \"r\"}, [\"kid\"]]");
+  ASSERT_TRUE(expando_set(p.view->vm, p.held.items[root], symbol_of("instance"), p.held.items[note]));
+  run(p.view,
+      "var two = held_value, own = {own: 1};"
+      "function Two() { return two; } function Three() { return [p: null, null, own]; }");
+  size_t given = p.hold("<Two :checked={true}/>"), three = p.hold("<Three :extra={2}/>");
+  tool::handle<html::node> none;
+  p.held.items.push_back(p.expand(given, none));
+  value copy = p.held.items.back();
+  ASSERT_TRUE(is_tuple(copy));
+  EXPECT_NE(copy, p.held.items[root]);
+  ASSERT_EQ(tuple_count(copy), 3u);
+  EXPECT_EQ(tuple_items(copy)[0], tuple_items(p.held.items[root])[0]);
+  EXPECT_EQ(tuple_items(copy)[1], tuple_items(p.held.items[root])[1]);
+  value instance = UNDEFINED_VALUE;
+  EXPECT_TRUE(expando_get(p.view->vm, copy, symbol_of("instance"), &instance));
+  EXPECT_EQ(instance, p.held.items[note]);
+  p.expand(three, none);
+  EXPECT_EQ(run(p.view, "stdout.println(two.length, own.own, own.extra);"), "out: 2 1 2\n");
 }
 
 TEST(ComponentRendering, ExpandingLeavesWhatIsNoComponent) {
