@@ -93,6 +93,9 @@ class xview : public html::view, public loader {
   void run_stream_in_document(stream* s, html::document* d, int start_line);
   // The same as a function body; the value it returned (undefined on error).
   value run_body_in_document(stream* s, html::document* d, int start_line);
+  // Replaces a reactor or component element by what its type, attributes and text build in its
+  // document (component_build.cpp); true when it was replaced.
+  bool build_component(html::element* e);
   // Calls the object's method of that name (looked up on it and its class chain) when it is a
   // function; true when called, its result in `out`.
   bool call_method0(html::document* d, value obj, value name, value* out);
@@ -106,9 +109,6 @@ class xview : public html::view, public loader {
   void release_element_script_object(tool::handle<html::element> e) override;
   // Cuts the wrappers of the pending elements from them; collects unless the view is closing.
   void release_unloaded_elements();
-  // Replaces a reactor or component element by what its type, attributes and text build; true
-  // when it was replaced.
-  bool build_component(html::element* e);
 
   // ---- Collection
   // Forwards every script value the view's structures hold, once per collection.
