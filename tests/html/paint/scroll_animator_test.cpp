@@ -79,6 +79,8 @@ struct scroll_page {
 
 TEST(ScrollAnimator, AGlideCoversAThirdOfTheDistancePerStep) {
   scroll_page p(1000);
+  // The two flag bits that mark a component element are no animation's to clear.
+  p.scroller->flags |= 0xC0000000u;
   tool::handle<html::scroll_animator> glide(new html::scroll_animator(html::scroll_animator::glide, {0, 30}));
   ASSERT_TRUE(p.view->start_animation(p.scroller, glide, nullptr, nullptr));
   EXPECT_TRUE(p.scroller->flags & html::flag_animated_scroll);
@@ -88,6 +90,7 @@ TEST(ScrollAnimator, AGlideCoversAThirdOfTheDistancePerStep) {
   EXPECT_EQ(p.y(), 30);
   EXPECT_FALSE(p.view->has_animations());
   EXPECT_FALSE(p.scroller->flags & html::flag_animated_scroll);
+  EXPECT_EQ(p.scroller->flags & 0xC0000000u, 0xC0000000u);
   const strings& log = scroll_recording_block::log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log.front(), "11 0 v 3");
