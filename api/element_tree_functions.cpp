@@ -15,6 +15,7 @@
 #include "html/view/view_markup.h"
 #include "tool/async/internet.h"
 #include "tool/utf8.h"
+#include "vks/bindings/element_sort.h"
 
 namespace api {
 
@@ -92,7 +93,7 @@ int32_t select_elements_w(HELEMENT he, const VWCHAR* css, SELECT_CALLBACK cb, vo
 int32_t select_elements(HELEMENT he, const char* css, SELECT_CALLBACK cb, void* param) {
   if (!cb) return 4;
   if (!he) return 2;
-  tool::wstring selector = guarded_or(tool::wstring(), [&] { return widened(css); });
+  tool::wstring selector = guarded<tool::wstring>(tool::wstring(), [&] { return widened(css); });
   return select_elements_w(he, selector.c_str(), cb, param);
 }
 
@@ -115,7 +116,7 @@ int32_t select_parent_w(HELEMENT he, const VWCHAR* selector, uint32_t depth, HEL
 int32_t select_parent(HELEMENT he, const char* selector, uint32_t depth, HELEMENT* out) {
   if (!he) return 2;
   if (!selector || !out) return 4;
-  tool::wstring text = guarded_or(tool::wstring(), [&] { return widened(selector); });
+  tool::wstring text = guarded<tool::wstring>(tool::wstring(), [&] { return widened(selector); });
   return select_parent_w(he, text.c_str(), depth, out);
 }
 
@@ -250,6 +251,23 @@ int32_t delete_element(HELEMENT he) {
     return on_view(v, [&] {
       v->request_update(parent, html::update_remeasure);
       e->detach(true, v);
+      return 0;
+    });
+  });
+}
+
+int32_t sort_elements(HELEMENT he, uint32_t first, uint32_t end, ELEMENT_COMPARATOR cmp, void* param) {
+  if (!he) return 2;
+  if (!cmp) return 4;
+  return guarded<int32_t>(5, [&] {
+    element_hold parent(as_element(he));
+    html::view* v = view_of(parent);
+    if (!v) return 3;
+    return on_view(v, [&] {
+      // Text and comment children keep their places; the sorted elements fill the element places.
+      vks::sort_elements(parent, v, first, end, [&](html::element* a, html::element* b) {
+        return cmp(as_handle(a), as_handle(b), param) < 0;
+      });
       return 0;
     });
   });

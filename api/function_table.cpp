@@ -180,6 +180,7 @@ const VelkinApi table = [] {
   t.insert_element = &insert_element;
   t.detach_element = &detach_element;
   t.delete_element = &delete_element;
+  t.sort_elements = &sort_elements;
   t.swap_elements = &swap_elements;
   t.get_highlighted_element = &get_highlighted_element;
   t.set_highlighted_element = &set_highlighted_element;

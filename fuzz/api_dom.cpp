@@ -39,8 +39,9 @@ const char page[] =
     "<div id=d><b>a</b>t<b>c</b><!--c--><b>b</b><p title=t>p</p></div></body></html>";
 
 // Selector pieces: the input picks a few and joins them.
-const char* const pieces[] = {"li", "b", "td", "tr", "div", "p", "ul", "*", ".a", "#d", "#u", " ", ">", "+", "~",
-                              ":first-child", ":last-child", "[title]", "<", "html", "body", "[[", ",", ":not(b)"};
+const char* const pieces[] = {"li",          "b",       "td", "tr",   "div",  "p",  "ul", "*",
+                              ".a",          "#d",      "#u", " ",    ">",    "+",  "~",  ":first-child",
+                              ":last-child", "[title]", "<",  "html", "body", "[[", ",",  ":not(b)"};
 const char* const tags[] = {"div", "li", "b", "td", "tr", "table", "span", "x-fuzz", "p", "ul"};
 
 struct program {

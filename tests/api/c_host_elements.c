@@ -3,13 +3,13 @@
    and tree changes, on one headless window. Prints "N passed, N failed".
    Usage: c_host_elements LIBRARY_FOLDER */
 #define _GNU_SOURCE
-#include "velkin.h"
-
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "velkin.h"
 
 static int passed, failed;
 static const VelkinApi* api;
@@ -143,7 +143,8 @@ static char debug_text[8192];
 static void debug_sink(void* param, uint32_t subsystem, uint32_t severity, const VWCHAR* text, uint32_t length) {
   (void)param, (void)subsystem, (void)severity;
   size_t at = strlen(debug_text);
-  for (uint32_t i = 0; i < length && at + 1 < sizeof debug_text; ++i) debug_text[at++] = text[i] < 128 ? (char)text[i] : '?';
+  for (uint32_t i = 0; i < length && at + 1 < sizeof debug_text; ++i)
+    debug_text[at++] = text[i] < 128 ? (char)text[i] : '?';
   debug_text[at] = 0;
 }
 static int debug_lines_with(const char* needle) {
@@ -155,7 +156,7 @@ static int debug_lines_with(const char* needle) {
 static void open_page(void) {
   window = api->create_window(SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS, NULL, NULL, NULL, NULL);
   CHECK(window != NULL, "a window");
-  api->setup_debug_output(window, NULL, debug_sink);
+  api->setup_debug_output(NULL, NULL, debug_sink); /* the process-wide output */
   api->load_html(window, (const uint8_t*)page, (uint32_t)strlen(page), W("file:///tmp/elements/page.htm"));
   for (int i = 0; i < 5; ++i) pump_messages(0);
 }
@@ -250,9 +251,9 @@ static void navigation_cases(void) {
   CHECK(api->get_parent_element(second, &parent) == 0 && parent == ul, "the parent");
   uint32_t uid = 0;
   HELEMENT by_uid = NULL;
-  CHECK(api->get_element_uid(second, &uid) == 0 && api->get_element_by_uid(window, uid, &by_uid) == 0 &&
-            by_uid == second,
-        "an element found again by its uid");
+  CHECK(
+      api->get_element_uid(second, &uid) == 0 && api->get_element_by_uid(window, uid, &by_uid) == 0 && by_uid == second,
+      "an element found again by its uid");
 
   /* Receivers: NUL-terminated, the length without the terminator. */
   received r = fresh();
@@ -334,7 +335,8 @@ static void style_and_state_cases(void) {
         "no runtime width after the drop: %s", r.text);
   HELEMENT loose = NULL;
   api->create_element("div", NULL, &loose);
-  CHECK(api->get_style_attribute(loose, "width", wide_rcv, &r) == 3 && api->set_style_attribute(loose, "width", NULL) == 3,
+  CHECK(api->get_style_attribute(loose, "width", wide_rcv, &r) == 3 &&
+            api->set_style_attribute(loose, "width", NULL) == 3,
         "no view is 3");
 
   uint32_t state = 0;
@@ -358,9 +360,9 @@ static void style_and_state_cases(void) {
   CHECK(api->set_highlighted_element(window, target) == 0 && api->get_highlighted_element(window, &out) == 0 &&
             out == target,
         "the highlight moves to the element");
-  CHECK(api->set_highlighted_element(window, NULL) == 0 && api->get_highlighted_element(window, &out) == 0 &&
-            out == NULL,
-        "and off");
+  CHECK(
+      api->set_highlighted_element(window, NULL) == 0 && api->get_highlighted_element(window, &out) == 0 && out == NULL,
+      "and off");
   out = (HELEMENT)0x1;
   CHECK(api->find_element(window, (POINT){-500, -500}, &out) == 0, "a point outside");
   CHECK(api->get_focus_element(window, &out) == 0 && out == NULL, "no focus");
@@ -394,8 +396,9 @@ static void query_cases(void) {
     uint32_t depth;
     HELEMENT want;
   } rows[] = {
-      {"div.outer", 2, NULL}, {"div.outer", 3, outer}, {"div.outer", 0, outer},
-      {"section", 0, find(window, "#deep")}, {"html", 0, NULL}, {"body", 0, find(window, "body")},
+      {"div.outer", 2, NULL},  {"div.outer", 3, outer},
+      {"div.outer", 0, outer}, {"section", 0, find(window, "#deep")},
+      {"html", 0, NULL},       {"body", 0, find(window, "body")},
   };
   for (size_t i = 0; i < COUNT(rows); ++i) {
     out = (HELEMENT)0x1;
@@ -442,7 +445,7 @@ static void markup_cases(void) {
   CHECK(api->combine_url(loose, (VWCHAR*)W("x"), 2) == 3, "no document is 3");
   api->element_unuse(loose);
 
-  HELEMENT p = find(window, "#p");
+  HELEMENT p = find(window, "p");
   VWCHAR buffer[64];
   memcpy(buffer, W("img/a.png"), 20);
   CHECK(api->combine_url(p, buffer, 64) == 0, "combined");
@@ -455,9 +458,51 @@ static void markup_cases(void) {
   CHECK(api->combine_url(p, buffer, 1) == 0 && buffer[0] == 0, "a buffer of one gives an empty text");
   /* Only the given length is read: "data" of "data:,zz" is a relative name. */
   memcpy(buffer, W("data:,zz"), 18);
-  CHECK(api->combine_url(p, buffer, 4) == 0 && buffer[0] == 'f' && buffer[1] == 'i' && buffer[2] == 'l' &&
-            buffer[3] == 0,
-        "the URL read at most the length");
+  CHECK(
+      api->combine_url(p, buffer, 4) == 0 && buffer[0] == 'f' && buffer[1] == 'i' && buffer[2] == 'l' && buffer[3] == 0,
+      "the URL read at most the length");
+}
+
+/* ---- Sorting: text and comment children keep their places */
+
+static int comparisons;
+static int32_t by_text(HELEMENT a, HELEMENT b, void* param) {
+  (void)param;
+  ++comparisons;
+  char left[64];
+  snprintf(left, sizeof left, "%s", html_of(a, 0));
+  return strcmp(left, html_of(b, 0));
+}
+
+static void sort_cases(void) {
+  HELEMENT div = find(window, "#sort");
+  struct {
+    uint32_t first, end;
+    const char* want;
+  } rows[] = {
+      {5, 2, "<b>a</b>text<b>c</b><b>b</b>"}, /* first past end: nothing */
+      {1, 1, "<b>a</b>text<b>c</b><b>b</b>"},
+      {0, 100, "<b>a</b>text<b>b</b><b>c</b>"}, /* the end clamped to the element count */
+  };
+  for (size_t i = 0; i < COUNT(rows); ++i) {
+    comparisons = 0;
+    CHECK(api->sort_elements(div, rows[i].first, rows[i].end, by_text, NULL) == 0, "sort %u-%u", rows[i].first,
+          rows[i].end);
+    CHECK(strcmp(html_of(div, 0), rows[i].want) == 0, "sort %u-%u gives %s", rows[i].first, rows[i].end,
+          html_of(div, 0));
+    CHECK((rows[i].first < rows[i].end && rows[i].first < 3) == (comparisons > 0), "comparator calls %d", comparisons);
+  }
+  HELEMENT b = NULL;
+  uint32_t index = 9;
+  api->get_nth_child(div, 1, &b);
+  CHECK(strcmp(html_of(b, 0), "b") == 0 && api->get_element_index(b, &index) == 0 && index == 1,
+        "indexes follow the new order: %u", index);
+  CHECK(api->sort_elements(div, 0, 3, NULL, NULL) == 4 && api->sort_elements(NULL, 0, 3, by_text, NULL) == 2,
+        "a null comparator is 4, a null element 2");
+  HELEMENT loose = NULL;
+  api->create_element("div", NULL, &loose);
+  CHECK(api->sort_elements(loose, 0, 3, by_text, NULL) == 3, "no view is 3");
+  api->element_unuse(loose);
 }
 
 /* ---- Creating, inserting, detaching, deleting, swapping */
@@ -509,23 +554,23 @@ static void tree_cases(void) {
 
   /* Clone: a deep copy with one reference of the host's. */
   HELEMENT copy = NULL;
-  CHECK(api->clone_element(ul, &copy) == 0 && copy != ul && api->get_parent_element(copy, &parent) == 0 &&
-            parent == NULL,
-        "a clone without a parent");
+  CHECK(
+      api->clone_element(ul, &copy) == 0 && copy != ul && api->get_parent_element(copy, &parent) == 0 && parent == NULL,
+      "a clone without a parent");
   char copied[1024];
   snprintf(copied, sizeof copied, "%s", html_of(copy, 0));
   CHECK(strcmp(copied, html_of(ul, 0)) == 0, "the clone's content: %s", copied);
 
   /* Swap */
-  HELEMENT one = find(window, "li.a"), p = find(window, "#p");
-  CHECK(api->swap_elements(one, p) == 0 && api->get_parent_element(p, &parent) == 0 && parent == ul,
-        "swapped places");
+  HELEMENT one = find(window, "li.a"), p = find(window, "p");
+  CHECK(api->swap_elements(one, p) == 0 && api->get_parent_element(p, &parent) == 0 && parent == ul, "swapped places");
   api->swap_elements(one, p);
   CHECK(api->swap_elements(loose, p) == 3, "an element without a view first is 3");
 
   /* Use and unuse balanced: one use more, then all released. */
   CHECK(api->element_use(first) == 0 && api->element_unuse(first) == 0, "use and unuse");
   api->element_unuse(first);
+  api->element_unuse(custom);
   api->element_unuse(copy);
   api->element_unuse(loose);
 }
@@ -553,7 +598,9 @@ int main(int argc, char** argv) {
   style_and_state_cases();
   query_cases();
   markup_cases();
+  sort_cases();
   tree_cases();
+  api->setup_debug_output(NULL, NULL, NULL);
   api->proc(window, 0x0010 /* WM_CLOSE */, 0, 0);
   for (int i = 0; i < 20; ++i) pump_messages(0);
 
