@@ -30,7 +30,7 @@ struct reader {
   }
 };
 
-const VelkinApi* api;
+const VelkinApi* t;
 HWINDOW window;
 
 const char page[] =
@@ -55,13 +55,13 @@ struct program {
   // it gave one already.
   void store(uint8_t slot, HELEMENT he, bool owned) {
     HELEMENT& s = held[slot % slots];
-    if (he && !owned) api->element_use(he);
-    if (s) api->element_unuse(s);
+    if (he && !owned) t->element_use(he);
+    if (s) t->element_unuse(s);
     s = he;
   }
   void release_all() {
     for (HELEMENT& s : held) {
-      if (s) api->element_unuse(s);
+      if (s) t->element_unuse(s);
       s = nullptr;
     }
   }
@@ -97,47 +97,47 @@ void step(program& p) {
   HELEMENT out = nullptr;
   switch (op % 16) {
     case 0: {  // create
-      uint8_t t = in.byte();
+      uint8_t k = in.byte();
       const VWCHAR text[] = {u'x', 0};
-      if (api->create_element(tags[t % (sizeof tags / sizeof *tags)], (t & 0x80) ? text : nullptr, &out) == 0)
+      if (t->create_element(tags[k % (sizeof tags / sizeof *tags)], (k & 0x80) ? text : nullptr, &out) == 0)
         p.store(a, out, true);
       break;
     }
     case 1:  // clone
-      if (api->clone_element(p.at(a), &out) == 0) p.store(b, out, true);
+      if (t->clone_element(p.at(a), &out) == 0) p.store(b, out, true);
       break;
     case 2:  // insert at an element index
-      api->insert_element(p.at(a), p.at(b), in.byte() % 6);
+      t->insert_element(p.at(a), p.at(b), in.byte() % 6);
       break;
     case 3:
-      api->detach_element(p.at(a));
+      t->detach_element(p.at(a));
       break;
     case 4:
-      api->delete_element(p.at(a));
+      t->delete_element(p.at(a));
       break;
     case 5: {  // markup from the input's bytes at positions 0-6
       uint8_t where = in.byte() % 7;
       std::vector<uint8_t> bytes;
       for (size_t n = in.byte() % 48; n-- > 0 && in.more();) bytes.push_back(in.byte());
-      api->set_element_html(p.at(a), bytes.data(), uint32_t(bytes.size()), where);
+      t->set_element_html(p.at(a), bytes.data(), uint32_t(bytes.size()), where);
       break;
     }
     case 6: {  // selector query
       std::string s = p.selector();
-      api->select_elements(p.at(a), s.c_str(), on_match, &p);
+      t->select_elements(p.at(a), s.c_str(), on_match, &p);
       break;
     }
     case 7: {  // closest
       std::string s = p.selector();
-      if (api->select_parent(p.at(a), s.c_str(), in.byte() % 5, &out) == 0) p.store(b, out, false);
+      if (t->select_parent(p.at(a), s.c_str(), in.byte() % 5, &out) == 0) p.store(b, out, false);
       break;
     }
     case 8: {  // navigation
       uint8_t how = in.byte();
       int32_t r = -1;
-      if (how % 3 == 0) r = api->get_nth_child(p.at(a), how / 3 % 5, &out);
-      if (how % 3 == 1) r = api->get_parent_element(p.at(a), &out);
-      if (how % 3 == 2) r = api->get_root_element(window, &out);
+      if (how % 3 == 0) r = t->get_nth_child(p.at(a), how / 3 % 5, &out);
+      if (how % 3 == 1) r = t->get_parent_element(p.at(a), &out);
+      if (how % 3 == 2) r = t->get_root_element(window, &out);
       if (r == 0) p.store(b, out, false);
       break;
     }
@@ -145,41 +145,41 @@ void step(program& p) {
       p.answers.clear();
       for (size_t n = in.byte() % 16; n-- > 0;) p.answers.push_back(in.byte());
       p.next_answer = 0;
-      if (api->sort_elements) api->sort_elements(p.at(a), in.byte() % 6, in.byte() % 7, compare, &p);
+      if (t->sort_elements) t->sort_elements(p.at(a), in.byte() % 6, in.byte() % 7, compare, &p);
       break;
     }
     case 10:
-      api->swap_elements(p.at(a), p.at(b));
+      t->swap_elements(p.at(a), p.at(b));
       break;
     case 11: {  // text
       const VWCHAR text[] = {u'<', u'q', u'>', 0};
-      api->set_element_text(p.at(a), (b & 1) ? text : nullptr, 3);
-      api->get_element_text(p.at(a), ignore_wide, nullptr);
+      t->set_element_text(p.at(a), (b & 1) ? text : nullptr, 3);
+      t->get_element_text(p.at(a), ignore_wide, nullptr);
       break;
     }
     case 12: {  // attributes
       const VWCHAR value[] = {u'v', 0};
-      api->set_attribute_by_name(p.at(a), (b & 1) ? "title" : "id", (b & 2) ? value : nullptr);
-      api->get_nth_attribute_name(p.at(a), b % 3, ignore_narrow, nullptr);
-      api->get_nth_attribute_value(p.at(a), b % 3, ignore_wide, nullptr);
-      if (b & 4) api->clear_attributes(p.at(a));
+      t->set_attribute_by_name(p.at(a), (b & 1) ? "title" : "id", (b & 2) ? value : nullptr);
+      t->get_nth_attribute_name(p.at(a), b % 3, ignore_narrow, nullptr);
+      t->get_nth_attribute_value(p.at(a), b % 3, ignore_wide, nullptr);
+      if (b & 4) t->clear_attributes(p.at(a));
       break;
     }
     case 13:  // states
-      api->set_element_state(p.at(a), uint32_t(1) << (b % 20), uint32_t(1) << (in.byte() % 20), 0);
+      t->set_element_state(p.at(a), uint32_t(1) << (b % 20), uint32_t(1) << (in.byte() % 20), 0);
       break;
     case 14: {  // reading
       const char* type = nullptr;
-      api->get_element_type(p.at(a), &type);
-      api->get_element_html(p.at(a), b & 1, ignore_bytes, nullptr);
+      t->get_element_type(p.at(a), &type);
+      t->get_element_html(p.at(a), b & 1, ignore_bytes, nullptr);
       uint32_t n = 0;
-      api->get_child_count(p.at(a), &n);
+      t->get_child_count(p.at(a), &n);
       break;
     }
     case 15: {  // style
       const VWCHAR value[] = {u'1', u'0', u'p', u'x', 0};
-      api->set_style_attribute(p.at(a), (b & 1) ? "width" : nullptr, (b & 2) ? value : nullptr);
-      api->get_style_attribute(p.at(a), "width", ignore_wide, nullptr);
+      t->set_style_attribute(p.at(a), (b & 1) ? "width" : nullptr, (b & 2) ? value : nullptr);
+      t->get_style_attribute(p.at(a), "width", ignore_wide, nullptr);
       break;
     }
   }
@@ -187,8 +187,8 @@ void step(program& p) {
 
 bool set_up() {
   setenv("LX_HEADLESS", "1", 0);
-  api = api::function_table();
-  window = api->create_window(0x02 | 0x04, nullptr, nullptr, nullptr, nullptr);
+  t = api::function_table();
+  window = t->create_window(0x02 | 0x04, nullptr, nullptr, nullptr, nullptr);
   return window != nullptr;
 }
 
@@ -198,11 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = set_up();
   if (!ready) return 0;
   const VWCHAR base[] = {u'f', u'u', u'z', u'z', u':', u'p', 0};
-  api->load_html(window, reinterpret_cast<const uint8_t*>(page), uint32_t(sizeof page - 1), base);
+  t->load_html(window, reinterpret_cast<const uint8_t*>(page), uint32_t(sizeof page - 1), base);
   program p;
   p.in = reader{data, size};
   HELEMENT root = nullptr;
-  if (api->get_root_element(window, &root) == 0) p.store(0, root, false);
+  if (t->get_root_element(window, &root) == 0) p.store(0, root, false);
   for (int steps = 0; p.in.more() && steps < 256; ++steps) step(p);
   p.release_all();
   return 0;

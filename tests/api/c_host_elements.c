@@ -560,6 +560,16 @@ static void tree_cases(void) {
   char copied[1024];
   snprintf(copied, sizeof copied, "%s", html_of(copy, 0));
   CHECK(strcmp(copied, html_of(ul, 0)) == 0, "the clone's content: %s", copied);
+  /* Calls on the host-held clone leave its children linked to it: inserted, they name it. */
+  uint32_t counts[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) api->get_child_count(copy, &counts[i]);
+  CHECK(counts[0] == 4 && counts[1] == 4 && counts[2] == 4, "the clone keeps its children: %u %u %u", counts[0],
+        counts[1], counts[2]);
+  HELEMENT body = find(window, "body"), item = NULL;
+  CHECK(api->insert_element(copy, body, 1000) == 0 && api->get_nth_child(copy, 0, &item) == 0 &&
+            api->get_parent_element(item, &parent) == 0 && parent == copy,
+        "a child of the inserted clone names it as parent");
+  api->delete_element(copy);
 
   /* Swap */
   HELEMENT one = find(window, "li.a"), p = find(window, "p");
