@@ -3,7 +3,8 @@
 // and tables with attributes, from a fixed seed). The reference walks the same page parsed by
 // libxml2's htmlReadMemory through its node links, counting properties and reading the attribute
 // with xmlGetProp. BM_ratio prints the table walk's processor time over libxml2's (goal: at most
-// 3.0), each the fastest of alternating rounds; both walks answer the same element count.
+// 3.0), each the fastest of alternating rounds. Both see the same attributes; the engine's tree also
+// holds the table bodies its parser adds.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -170,6 +171,7 @@ struct libxml2_walk {
 
 void BM_table_walk(benchmark::State& state) {
   table_walk w;
+  page_root();  // the window and its page are made outside the timing
   for (auto _ : state) w.draw();
   state.counters["elements"] = double(w.last.elements);
 }
