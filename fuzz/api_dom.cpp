@@ -5,7 +5,7 @@
 // Each step is an opcode byte and its operands: create, clone, insert, detach, delete, markup at
 // positions 0-6 from the input's bytes, selector queries and closest with selectors built from
 // the input, navigation, text and attributes, states, sort with comparator answers from the
-// input, and swap. A crash, a leak or a use after free is a finding.
+// input, swap, and text and comment nodes inserted at node positions. A crash, a leak or a use after free is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,7 +95,7 @@ void step(program& p) {
   uint8_t op = in.byte();
   uint8_t a = in.byte(), b = in.byte();
   HELEMENT out = nullptr;
-  switch (op % 16) {
+  switch (op % 18) {
     case 0: {  // create
       uint8_t k = in.byte();
       const VWCHAR text[] = {u'x', 0};
@@ -180,6 +180,20 @@ void step(program& p) {
       const VWCHAR value[] = {u'1', u'0', u'p', u'x', 0};
       t->set_style_attribute(p.at(a), (b & 1) ? "width" : nullptr, (b & 2) ? value : nullptr);
       t->get_style_attribute(p.at(a), "width", ignore_wide, nullptr);
+      break;
+    }
+    case 16: {  // a new text or comment node at a node position 0-4 around an element
+      const VWCHAR text[] = {u'n', 0};
+      HNODE made = nullptr, target = nullptr;
+      bool comment = b & 1;
+      if ((comment ? t->create_comment_node(text, 1, &made) : t->create_text_node(text, 1, &made)) != 0) break;
+      if (t->node_from_element(p.at(a), &target) == 0) t->node_insert(target, in.byte() % 5, made);
+      t->node_release(made);
+      break;
+    }
+    case 17: {  // a held element removed as a node
+      HNODE n = nullptr;
+      if (t->node_from_element(p.at(a), &n) == 0) t->node_remove(n, b & 1);
       break;
     }
   }
