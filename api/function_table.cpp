@@ -4,6 +4,7 @@
 
 #include "api/asset_functions.h"
 #include "api/element_event_functions.h"
+#include "api/element_functions.h"
 #include "api/element_geometry_functions.h"
 #include "api/event_firing.h"
 #include "api/extension_libraries.h"
@@ -141,6 +142,48 @@ const VelkinApi table = [] {
   t.node_remove = &node_remove;
   t.create_text_node = &create_text_node;
   t.create_comment_node = &create_comment_node;
+  // Element handles, navigation, content, attributes, style, states and tree changes.
+  t.element_use = &element_use;
+  t.element_unuse = &element_unuse;
+  t.get_root_element = &get_root_element;
+  t.get_focus_element = &get_focus_element;
+  t.find_element = &find_element;
+  t.get_child_count = &get_child_count;
+  t.get_nth_child = &get_nth_child;
+  t.get_parent_element = &get_parent_element;
+  t.get_element_html = &get_element_html;
+  t.get_element_text = &get_element_text;
+  t.set_element_text = &set_element_text;
+  t.get_attribute_count = &get_attribute_count;
+  t.get_nth_attribute_name = &get_nth_attribute_name;
+  t.get_nth_attribute_value = &get_nth_attribute_value;
+  t.get_attribute_by_name = &get_attribute_by_name;
+  t.set_attribute_by_name = &set_attribute_by_name;
+  t.clear_attributes = &clear_attributes;
+  t.get_element_index = &get_element_index;
+  t.get_element_type = &get_element_type;
+  t.get_element_type_cb = &get_element_type_cb;
+  t.get_style_attribute = &get_style_attribute;
+  t.set_style_attribute = &set_style_attribute;
+  t.combine_url = &combine_url;
+  t.select_elements = &select_elements;
+  t.select_elements_w = &select_elements_w;
+  t.select_parent = &select_parent;
+  t.select_parent_w = &select_parent_w;
+  t.set_element_html = &set_element_html;
+  t.get_element_uid = &get_element_uid;
+  t.get_element_by_uid = &get_element_by_uid;
+  t.get_element_state = &get_element_state;
+  t.set_element_state = &set_element_state;
+  t.create_element = &create_element;
+  t.clone_element = &clone_element;
+  t.insert_element = &insert_element;
+  t.detach_element = &detach_element;
+  t.delete_element = &delete_element;
+  t.sort_elements = &sort_elements;
+  t.swap_elements = &swap_elements;
+  t.get_highlighted_element = &get_highlighted_element;
+  t.set_highlighted_element = &set_highlighted_element;
   // Value family: the engine's functions take the engine value, which VALUE lays out.
   t.value_init = value_slot<decltype(t.value_init)>(&value_init);
   t.value_clear = value_slot<decltype(t.value_clear)>(&value_clear);
