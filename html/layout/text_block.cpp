@@ -121,6 +121,8 @@ void text_block::layout_data::reset(html::view* v) {
   spell_checked = 0;  // a rebuilt flow is checked again
 }
 
+void text_block::layout_data::let_go(html::element*) { reset(nullptr); }
+
 namespace {
 // The next (step 1) or previous (step -1) element node beside the child in the list; `found`
 // tells whether the child is listed.

@@ -56,6 +56,9 @@ class text_block : public element_class {
     // flow's hold byte (busy) is set, also empties the text arrays, the lines and the node list,
     // so that the next access sets the nodes again.
     void reset(html::view* v) override;
+    // The element lets go of the flow (it leaves the view): the flow resets, so that the node list
+    // no longer holds the block's children alive.
+    void let_go(html::element* owner) override;
     // The element nodes beside the child in the node list; a node outside the list answers its
     // element siblings.
     html::element* next_layout_sibling(html::element* child) override;

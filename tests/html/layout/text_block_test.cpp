@@ -320,6 +320,28 @@ TEST(TextBlock, NewCharactersResetTheFlow) {
   EXPECT_EQ(std::u16string(d->text.head(), d->text.size()), u"abc xy");
 }
 
+// A text block that leaves the view lets go of its nodes: a child it listed and that later holds
+// the block (moved above it) would keep both alive. Back in the view, the flow is built again.
+TEST(TextBlock, LeavingTheViewLetsGoOfTheNodes) {
+  text_page pg("<div id=d><p id=p style='font:10px x'>abc <b id=b>def</b></p></div>");
+  html::view* v = pg.view();
+  html::current_view_scope scope(v);
+  tool::handle<html::element> p(pg.find("p"));
+  tool::handle<html::element> d(pg.find("d"));
+  pg.width_pass("p", 200);
+  ASSERT_EQ(text_block::data_of(p)->nodes.size(), 2u);
+  d->clear_children(v);
+  text_block::layout_data* flow = text_block::data_of(p);
+  ASSERT_TRUE(flow);
+  EXPECT_TRUE(flow->nodes.is_empty());
+  EXPECT_EQ(flow->content_set, 0);
+  d->append(p.ptr(), v);
+  pg.lay_out();
+  text_block::layout_data* again = text_block::text_flow(v, p);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(std::u16string(again->text.head(), again->text.size()), u"abc def");
+}
+
 // One long text node breaks into the same lines as the same text in ten nodes.
 TEST(TextBlock, OneLongNodeAndTenNodesGiveTheSameLines) {
   std::u16string text;
