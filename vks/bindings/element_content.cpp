@@ -300,6 +300,7 @@ html::element* shown_element(xvm* x, value self) {
 value element_content(VM* vm, value self, value) {
   xvm* x = machine(vm);
   tool::handle<html::element> e = shown_element(x, self);
+  protector_t hold_self(vm, self);  // building the content allocates: the answer is the moved object
   html::view* v = e->view();
   html::node_list list;
   move_guard moves;

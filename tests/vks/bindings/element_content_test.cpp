@@ -141,6 +141,19 @@ TEST(ElementContent, DetachKeepsTheDocumentLinkRemoveDropsIt) {
   v->close();
 }
 
+// content answers its own element also when the collector moved it while the content was built.
+TEST(ElementContent, ContentAnswersItsElementAfterCollections) {
+  auto v = make_view(1);
+  ASSERT_TRUE(load_page(v, page));
+  v->vm->set_stress(true);
+  EXPECT_EQ(run(v,
+                "var box = $(div#box); var back = box.content(<b>1</b>, [<i/>, \"x\"], 5);"
+                "stdout.println(back === box, back.id, box.html);"),
+            "out: true box <b>1</b><i></i>x5\n");
+  v->vm->set_stress(false);
+  v->close();
+}
+
 TEST(ElementContent, FreeElementsUseTheRunningScriptsViewAndDocument) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
