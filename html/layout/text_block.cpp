@@ -223,6 +223,8 @@ text_block::layout_data* text_block::text_flow(html::view* v, html::element* e) 
     for (const tool::handle<html::node>& n : run) list.push_back(n.ptr());
     set_nodes(v, e, tool::slice<html::node*>(list.data(), list.size()));
     if ((d = data_of(e))) d->content_set = 1;
+    // The flow holds the nodes again: the element's next layout reset has to reach them.
+    e->flags |= flag_layout_in_place;
   }
   return d;
 }

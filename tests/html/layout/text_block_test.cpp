@@ -342,6 +342,20 @@ TEST(TextBlock, LeavingTheViewLetsGoOfTheNodes) {
   EXPECT_EQ(std::u16string(again->text.head(), again->text.size()), u"abc def");
 }
 
+// A flow whose nodes were set again after a layout reset (a re-measure without a rebuild, as a
+// sort or a swap does) is reached by the next reset: else its node list kept a removed child.
+TEST(TextBlock, NodesSetAgainAreDroppedByTheNextReset) {
+  text_page pg("<div id=d><p id=p style='font:10px x'>abc <b id=b>def</b></p></div>");
+  html::view* v = pg.view();
+  html::current_view_scope scope(v);
+  html::element* p = pg.find("p");
+  pg.width_pass("p", 200);
+  p->reset_layout(v);
+  ASSERT_EQ(text_block::text_flow(v, p)->nodes.size(), 2u);
+  p->reset_layout(v);
+  EXPECT_TRUE(text_block::data_of(p)->nodes.is_empty());
+}
+
 // One long text node breaks into the same lines as the same text in ten nodes.
 TEST(TextBlock, OneLongNodeAndTenNodesGiveTheSameLines) {
   std::u16string text;
