@@ -15,6 +15,8 @@
 #include "html/dom/tags.h"
 #include "html/view/view.h"
 #include "mswin/application.h"
+#include "mswin/window.h"
+#include "mswin/windowed_behavior.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -58,6 +60,7 @@ class hosted_window : public ::testing::Test {
   void pump() {
     for (int i = 0; i < 20; ++i) api::pump_messages(false);
   }
+  mswin::window& window() { return *dynamic_cast<mswin::window*>(view.ptr()); }
   pal::window_handle view_window() const { return pal::window_handle(reinterpret_cast<uintptr_t>(hwnd)); }
   HWINDOW as_hwindow(pal::window_handle c) const { return reinterpret_cast<HWINDOW>(uintptr_t(c)); }
   // A hidden child window of the view's window, away from the block.
@@ -140,12 +143,19 @@ TEST_F(hosted_window, replace_then_detach) {
   ASSERT_EQ(t->attach_hwnd_to_element(host, as_hwindow(first)), 0) << "the same handle again";
   ASSERT_EQ(t->attach_hwnd_to_element(host, as_hwindow(second)), 0);
   EXPECT_EQ(place_of(second), (place{27, 37, 100, 50}));
+  EXPECT_EQ(window().hosted_windows.size(), 1u) << "one behaviour for the element";
+  EXPECT_NE(element->flags & html::behavior::element_flag_windowed, 0u);
+  tool::array<tool::string> names;
+  element->behavior_names(names);
+  EXPECT_EQ(names.size(), 0u) << "the hosted window's behaviour is not listed";
 
   set_style("top", u"10px");
   EXPECT_EQ(place_of(second), (place{27, 17, 100, 50}));
   EXPECT_EQ(place_of(first), (place{27, 37, 100, 50})) << "the replaced window is no longer moved";
 
   ASSERT_EQ(t->attach_hwnd_to_element(host, nullptr), 0);
+  EXPECT_EQ(window().hosted_windows.size(), 0u);
+  EXPECT_EQ(element->flags & html::behavior::element_flag_windowed, 0u);
   set_style("top", u"70px");
   EXPECT_EQ(place_of(second), (place{27, 17, 100, 50})) << "a detached window is left where it was";
   EXPECT_TRUE(shown(second));
@@ -153,6 +163,16 @@ TEST_F(hosted_window, replace_then_detach) {
   // Attaching anew after the detach makes a new behaviour, placed at once.
   ASSERT_EQ(t->attach_hwnd_to_element(host, as_hwindow(first)), 0);
   EXPECT_EQ(place_of(first), (place{27, 77, 100, 50}));
+}
+
+TEST_F(hosted_window, removed_element_lets_the_window_go) {
+  ASSERT_EQ(t->attach_hwnd_to_element(host, as_hwindow(first)), 0);
+  element->detach(true, view.ptr());
+  pump();
+  EXPECT_EQ(window().hosted_windows.size(), 0u) << "unbinding detached the behaviour";
+  EXPECT_EQ(place_of(first), (place{27, 37, 100, 50}));
+  EXPECT_EQ(t->attach_hwnd_to_element(host, nullptr), 0) << "no view, without a handle";
+  EXPECT_EQ(t->attach_hwnd_to_element(host, as_hwindow(second)), 3) << "no view, with one";
 }
 
 }  // namespace
