@@ -342,8 +342,8 @@ class window : public vks::xview {
   // Moves each hosted child window to its element's content box (windowed_behavior.cpp), then
   // each shown popup window whose element moved to the element's shadow box.
   void reposition_child_windows() override;
-  // The hosted child windows follow their elements after every update.
-  void after_update() override { reposition_child_windows(); }
+  // The hosted child windows follow their elements after every update (windowed_behavior.cpp).
+  void after_update() override;
 
   // ---- Input method and touch keyboard (window_ime.cpp)
   // Enabling with a focus element puts the input method at the element's content box (true when

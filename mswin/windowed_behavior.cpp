@@ -77,4 +77,6 @@ void reposition_hosted_windows(window& w) {
   }
 }
 
+void window::after_update() { reposition_hosted_windows(*this); }
+
 }  // namespace mswin
