@@ -6,6 +6,7 @@
 #include "api/element_event_functions.h"
 #include "api/element_functions.h"
 #include "api/element_geometry_functions.h"
+#include "api/element_window_functions.h"
 #include "api/event_firing.h"
 #include "api/extension_libraries.h"
 #include "api/graphics_table.h"
@@ -117,6 +118,7 @@ const VelkinApi table = [] {
   t.call_scripting_method = &call_scripting_method;
   t.call_scripting_function = &call_scripting_function;
   t.eval_element_script = &eval_element_script;
+  t.attach_hwnd_to_element = &attach_hwnd_to_element;
   t.get_control_type = &get_control_type;
   t.set_element_value = &set_element_value;
   t.get_element_value = &get_element_value;

@@ -339,8 +339,11 @@ class window : public vks::xview {
   virtual tool::handle<mswin::popup> make_popup();
   // Refused while a popup's menu loop runs; the mouse is re-checked once a native popup went.
   void close_popup(html::element* e, bool restore_focus) override;
-  // Moves each shown popup window whose element moved to the element's shadow box.
+  // Moves each hosted child window to its element's content box (windowed_behavior.cpp), then
+  // each shown popup window whose element moved to the element's shadow box.
   void reposition_child_windows() override;
+  // The hosted child windows follow their elements after every update (windowed_behavior.cpp).
+  void after_update() override;
 
   // ---- Input method and touch keyboard (window_ime.cpp)
   // Enabling with a focus element puts the input method at the element's content box (true when
@@ -412,6 +415,8 @@ class window : public vks::xview {
   double aspect = std::numeric_limits<double>::infinity();  // not set
   tool::handle<tool::resource> host_object;          // what the host attached to the view
   tool::handle<gool::bitmap> parent_background;      // the parent's pixels behind a child window
+  // The behaviours hosting a child window of the application in an element, oldest first.
+  tool::array<tool::handle<html::ctl>> hosted_windows;
 };
 
 }  // namespace mswin

@@ -7,6 +7,7 @@
 #include "mswin/application.h"
 #include "mswin/popup.h"
 #include "mswin/window.h"
+#include "mswin/windowed_behavior.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 
@@ -93,7 +94,7 @@ void window::close_popup(html::element* e, bool restore_focus) {
 }
 
 void window::reposition_child_windows() {
-  // Windowed elements have no native child windows here yet: the popups follow their elements.
+  reposition_hosted_windows(*this);
   tool::array<tool::handle<html::popup>> entries;
   {
     std::lock_guard<std::recursive_mutex> lock(popup_lock);
