@@ -10,7 +10,7 @@ namespace html::behavior {
 windowed::windowed(mswin::window* w, pal::window_handle h, html::element* e) : hwnd(h), element(e) {
   window_type = html::WINDOW_TYPE_CHILD;
   subscriptions = 0xFFFFFFFFu;
-  if (e) e->flags |= element_flag_windowed;
+  if (e) e->extra_flags |= html::extra_flag_windowed;
   if (w) w->hosted_windows.push(tool::handle<html::ctl>(this));
 }
 
@@ -32,7 +32,7 @@ windowed* windowed::of(html::element* e) {
 void windowed::detached(html::view* v, html::element* e) {
   tool::handle<windowed> self(this);
   element.clear();
-  if (e) e->flags &= ~element_flag_windowed;
+  if (e) e->extra_flags &= ~html::extra_flag_windowed;
   auto* w = dynamic_cast<mswin::window*>(v);
   if (!w) return;
   tool::array<tool::handle<html::ctl>> kept;

@@ -19,9 +19,6 @@ class window;
 
 namespace html::behavior {
 
-// The element flag bit set while a window covers the element's box.
-inline constexpr uint32_t element_flag_windowed = 0x20;
-
 class windowed : public html::ctl, public html::iwindow {
  public:
   // Stores the handle and the element, sets the element's "windowed" flag and joins the window's

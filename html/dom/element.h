@@ -38,7 +38,6 @@ class applied_rules_sink;
 enum element_flag : uint32_t {
   flag_sibling_position = 0x1,     // matched rules depend on the position among siblings
   flag_state_initialized = 0x2,    // init_state_from_attributes has run; attach keeps the state
-  flag_animated_scroll = 0x4,      // a scroll animator moves its scroll position
   flag_tests_children = 0x8,       // a selector tested its children: no sibling shares its style
   flag_indexes_valid = 0x10,       // the element indexes of the children are valid
   flag_whole_paint = 0x40,         // a behaviour paints the whole element itself
@@ -65,6 +64,12 @@ enum element_flag : uint32_t {
   flag_paint_outline_handler = 0x10000000,  // a script "paintOutline" handler is set
   flag_script_hit_test = 0x20000000,
   // 0x40000000 and 0x80000000 mark a component element (the script bindings set them).
+};
+
+// Element bits of the second flag word (the first one has no bit left).
+enum element_extra_flag : uint32_t {
+  extra_flag_animated_scroll = 0x1,  // a scroll animator moves its scroll position
+  extra_flag_windowed = 0x2,         // a hosted child window covers the element's box
 };
 
 // The reconciliation switch of an element: whether a morph of the tree reconciles its children.

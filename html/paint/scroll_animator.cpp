@@ -61,7 +61,7 @@ int32_t scroll_animator::start(html::view* v, html::element* e, const html::styl
   element = e;
   start_position = e->scroll_position();
   measure(v, e);
-  e->flags |= flag_animated_scroll;
+  e->extra_flags |= extra_flag_animated_scroll;
   send_scroll(v, e, command_start, start_position.y, true);
   return 16;
 }
@@ -76,7 +76,7 @@ int32_t scroll_animator::step(html::view* v, html::element* e, int32_t now) {
 
 void scroll_animator::stop(html::view* v, html::element* e) {
   send_scroll(v, e, command_stop, e->scroll_position().y, true);
-  e->flags &= ~flag_animated_scroll;
+  e->extra_flags &= ~extra_flag_animated_scroll;
   v->recheck_mouse(false);
 }
 

@@ -144,7 +144,7 @@ TEST_F(hosted_window, replace_then_detach) {
   ASSERT_EQ(t->attach_hwnd_to_element(host, as_hwindow(second)), 0);
   EXPECT_EQ(place_of(second), (place{27, 37, 100, 50}));
   EXPECT_EQ(window().hosted_windows.size(), 1u) << "one behaviour for the element";
-  EXPECT_NE(element->flags & html::behavior::element_flag_windowed, 0u);
+  EXPECT_NE(element->extra_flags & html::extra_flag_windowed, 0u);
   tool::array<tool::string> names;
   element->behavior_names(names);
   EXPECT_EQ(names.size(), 0u) << "the hosted window's behaviour is not listed";
@@ -155,7 +155,7 @@ TEST_F(hosted_window, replace_then_detach) {
 
   ASSERT_EQ(t->attach_hwnd_to_element(host, nullptr), 0);
   EXPECT_EQ(window().hosted_windows.size(), 0u);
-  EXPECT_EQ(element->flags & html::behavior::element_flag_windowed, 0u);
+  EXPECT_EQ(element->extra_flags & html::extra_flag_windowed, 0u);
   set_style("top", u"70px");
   EXPECT_EQ(place_of(second), (place{27, 17, 100, 50})) << "a detached window is left where it was";
   EXPECT_TRUE(shown(second));

@@ -83,13 +83,13 @@ TEST(ScrollAnimator, AGlideCoversAThirdOfTheDistancePerStep) {
   p.scroller->flags |= 0xC0000000u;
   tool::handle<html::scroll_animator> glide(new html::scroll_animator(html::scroll_animator::glide, {0, 30}));
   ASSERT_TRUE(p.view->start_animation(p.scroller, glide, nullptr, nullptr));
-  EXPECT_TRUE(p.scroller->flags & html::flag_animated_scroll);
+  EXPECT_TRUE(p.scroller->extra_flags & html::extra_flag_animated_scroll);
   std::vector<int> ys = p.run(40);
   ASSERT_GE(ys.size(), 4u);
   EXPECT_EQ((std::vector<int>(ys.begin(), ys.begin() + 4)), (std::vector<int>{10, 16, 20, 23}));
   EXPECT_EQ(p.y(), 30);
   EXPECT_FALSE(p.view->has_animations());
-  EXPECT_FALSE(p.scroller->flags & html::flag_animated_scroll);
+  EXPECT_FALSE(p.scroller->extra_flags & html::extra_flag_animated_scroll);
   EXPECT_EQ(p.scroller->flags & 0xC0000000u, 0xC0000000u);
   const strings& log = scroll_recording_block::log;
   ASSERT_GE(log.size(), 3u);
