@@ -533,6 +533,7 @@ class element : public node,
   uint32_t flags = 0;
   uint32_t layout_flags = 0;
   int32_t layout_index = -1;  // index in its layout parent's layout list
+  uint32_t extra_flags = 0;   // element_extra_flag bits
   uint8_t reconciliation = reconcile_default;  // whether a morph may change its children
   node_list children;
   tool::handle<html::layout_data> ldata;
