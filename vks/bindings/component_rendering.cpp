@@ -91,16 +91,6 @@ struct render_words {
   value first_attributes = NULL_VALUE;
 };
 
-// A copy of a description Tuple: the same tag, items and attached data.
-value copy_description(xvm* vm, value d) {
-  protector_t hold(vm, d);
-  uint32_t n = tuple_count(d);
-  value copy = vm->new_tuple(n, word_at(d, tw_tag));
-  for (uint32_t i = 0; i < n; ++i) tuple_items(copy)[i] = tuple_items(d)[i];
-  word_at(copy, tw_expando) = word_at(d, tw_expando);
-  return copy;
-}
-
 // The outer description's "id", "name" and "type" override those of the rendered root; its
 // "class" is added after the root's own.
 void merge_attributes(xvm* vm, render_words& w) {
@@ -109,15 +99,10 @@ void merge_attributes(xvm* vm, render_words& w) {
   value target = item_of(w.result, 0);
   value found = UNDEFINED_VALUE, own = UNDEFINED_VALUE;
   protector_t hold(vm, target, found, own);
-  // The merge writes into a copy: a component may hand back a description it keeps, and a
-  // second render must not find the outer class already joined into it.
-  value fresh = vm->new_object(vm->object_class);
-  if (is_plain_object(target)) {
-    protector_t hold_fresh(vm, fresh);
-    copy_props(vm, fresh, target, false);
+  if (!is_plain_object(target)) {
+    target = vm->new_object(vm->object_class);
+    tuple_items(w.result)[0] = target;
   }
-  target = fresh;
-  tuple_items(w.result)[0] = target;
   for (value key : {id_symbol, name_symbol, type_symbol}) {
     value from = w.attributes;
     if (find_property(vm, from, key) && object_get_prop(vm, &from, key, &found))
@@ -144,16 +129,10 @@ void merge_states(xvm* vm, render_words& w) {
   uint32_t n = tuple_count(w.result);
   if (n >= 3) {
     value own = tuple_items(w.result)[2];
-    if (is_plain_object(own)) {
-      value merged = vm->new_object(vm->object_class);
-      protector_t hold_merged(vm, merged);
-      own = tuple_items(w.result)[2];
-      copy_props(vm, merged, own, false);
-      copy_props(vm, merged, w.props, false);
-      tuple_items(w.result)[2] = merged;
-    } else {
+    if (is_plain_object(own))
+      copy_props(vm, own, w.props, false);
+    else
       tuple_items(w.result)[2] = w.props;
-    }
     return;
   }
   value copy = vm->new_tuple(3, word_at(w.result, tw_tag));
@@ -241,8 +220,7 @@ value xvm::render_component(value tag, value attributes, value children, value p
 
   if (is_array(w.result)) return w.result;
   if (!is_vnode(w.result) && !is_string(w.result)) throw_error(err_type_expected, w.result, "VNODE or string");
-  if (is_vnode(w.result) && (is_plain_object(w.attributes) || is_plain_object(w.props))) {
-    w.result = copy_description(this, w.result);
+  if (is_vnode(w.result)) {
     if (is_plain_object(w.attributes)) merge_attributes(this, w);
     if (is_plain_object(w.props)) merge_states(this, w);
   }
