@@ -9,36 +9,10 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "velkin.h"
+#include "c_host_support.h"
 
-static int passed, failed;
 static const VelkinApi* api;
 static VelkinPumpMessagesFn pump_messages;
-
-#define CHECK(cond, ...)                                                 \
-  do {                                                                   \
-    if (cond) {                                                          \
-      ++passed;                                                          \
-    } else {                                                             \
-      ++failed;                                                          \
-      fprintf(stderr, "%s:%d: failed: %s: ", __FILE__, __LINE__, #cond); \
-      fprintf(stderr, __VA_ARGS__);                                      \
-      fputc('\n', stderr);                                               \
-    }                                                                    \
-  } while (0)
-
-#define COUNT(a) (sizeof(a) / sizeof((a)[0]))
-
-/* UTF-16 text of an ASCII literal, in one of a few rotating buffers. */
-static const VWCHAR* W(const char* s) {
-  static VWCHAR buffers[8][512];
-  static int next;
-  VWCHAR* b = buffers[next++ % 8];
-  size_t i = 0;
-  for (; s[i] && i < 511; ++i) b[i] = (VWCHAR)(unsigned char)s[i];
-  b[i] = 0;
-  return b;
-}
 
 /* ---- Receivers: each keeps what it got, the terminator check and the call count. */
 

@@ -35,7 +35,7 @@ static const VWCHAR* W(const char* s) {
   return b;
 }
 
-static double now_ms(void) {
+static inline double now_ms(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
