@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "html/css/style_object.h"
 #include "html/view/view.h"
@@ -114,6 +115,8 @@ class xview : public html::view, public loader {
   void release_unloaded_elements();
   // Elements that left the view with a script object, until the next idle pass.
   tool::array<tool::handle<html::element>> unloaded_elements;
+  // Elements whose leaving calls run now.
+  std::vector<html::element*> leaving_now;
 
   // ---- Script classes and aspects named by styles (xview_classes.cpp)
   // The style's "prototype" class and "aspect" functions for the element, after a style change
@@ -222,7 +225,8 @@ class xview : public html::view, public loader {
  private:
   void bind_console(xview* v);
   void unbind_machine();
-  void unbind_prototype(html::element* e, const tool::string& old);
+  // False when the class must stay (set by the component renderer) or the machine went.
+  bool unbind_prototype(html::element* e, const tool::string& old);
   bool bind_prototype(html::element* e, html::document* d, const tool::string& name);
   void call_aspect(html::document* d, value fn, value obj, value arg, bool with_arg);
 };

@@ -33,7 +33,7 @@ namespace vks {
 namespace {
 
 constexpr uint64_t state_ready = 0x40000000;
-constexpr uint32_t flag_no_binding = 0x200000;      // the element is leaving its view
+constexpr uint32_t flag_no_binding = 0x200000;       // the element is leaving its view
 constexpr uint32_t flag_reactor_class = 0x80000000;  // the class was set by the component renderer
 
 // An aspect applied to an element, kept in its holder list so that it is applied once.
@@ -91,8 +91,8 @@ void xview::bind_element_class(html::element* e, const html::style* previous) {
   running_view_scope running(machine, this);
   // A pending attached call is consumed on the element's first styling since it was made or
   // inserted; the element model marks every styled element ready afterwards, so a later restyle
-  // finds the bit set without a call being owed.
-  if ((e->state & state_ready) && is_empty_style(previous)) {
+  // finds the bit set without a call being owed. On a document the bit means loaded.
+  if (!e->is_document() && (e->state & state_ready) && is_empty_style(previous)) {
     e->state &= ~state_ready;
     call_attached(e);
     update_handler_flags(e);
@@ -117,27 +117,29 @@ void xview::apply_prototype(html::element* e, const tool::string& name, const to
   if (!vm || !d || !d->binding) return;
   tool::handle<html::document> hold_doc(d);
   bool changed = !(name == old);
-  if (changed && !old.is_empty()) unbind_prototype(e, old);
+  // A class the component renderer set is kept: this pass changes nothing.
+  if (changed && !old.is_empty() && !unbind_prototype(e, old)) return;
   bool bound = false;
   if (!name.is_empty()) bound = bind_prototype(e, d, name);
   if (vm && (changed || bound)) update_handler_flags(e);
 }
 
-void xview::unbind_prototype(html::element* e, const tool::string& old) {
+bool xview::unbind_prototype(html::element* e, const tool::string& old) {
   value obj = vm->cached_element_object(e);
-  if (!obj) return;
+  if (!obj) return true;
   value cls = word_at(obj, ow_proto);
-  if (cls == UNDEFINED_VALUE || cls == vm->element_class->class_value) return;
+  if (cls == UNDEFINED_VALUE || cls == vm->element_class->class_value) return true;
   if (e->flags & flag_reactor_class) {
     tool::wstring text(u"attempt to remove prototype '");
     text += wide(old);
     text += u"' set by Reactor";
     vm->warning(text.c_str());
-    return;
+    return false;
   }
   protector_t hold(vm, obj);
   call_handler(document_of(e), obj, symbol_of("detached"), UNDEFINED_VALUE, false);
   if (vm) word_at(obj, ow_proto) = vm->element_class->class_value;
+  return vm != nullptr;
 }
 
 bool xview::bind_prototype(html::element* e, html::document* d, const tool::string& name) {
@@ -217,8 +219,7 @@ void xview::apply_aspects(html::element* e, const html::aspect_list* list) {
 
 bool xview::aspect_applied(html::element* e, const html::aspect_list::entry& a) {
   for (const tool::handle<tool::resource>& h : e->holders)
-    if (h && h->type_tag() == aspect_holder::tag() && static_cast<aspect_holder*>(h.ptr())->name == a.name)
-      return true;
+    if (h && h->type_tag() == aspect_holder::tag() && static_cast<aspect_holder*>(h.ptr())->name == a.name) return true;
   return false;
 }
 
@@ -271,8 +272,19 @@ void xview::call_aspect(html::document* d, value fn, value obj, value arg, bool 
 void xview::element_removed(html::element* e) {
   html::view::element_removed(e);
   if (!e || !vm) return;
+  // Script that its own calls run may remove the element again (its parent's content cleared):
+  // that nested removal calls nothing.
+  for (html::element* busy : leaving_now)
+    if (busy == e) return;
+  tool::handle<html::element> hold(e);
+  leaving_now.push_back(e);
   on_element_unloading(e);
   on_element_detached(e);
+  leaving_now.pop_back();
+  // With its behaviours gone the object is a plain element again, bound or not.
+  if (!vm) return;
+  value obj = vm->cached_element_object(e);
+  if (obj && word_at(obj, ow_proto) != UNDEFINED_VALUE) word_at(obj, ow_proto) = vm->element_class->class_value;
 }
 
 void xview::on_element_unloading(html::element* e) {
@@ -418,12 +430,10 @@ bool xview::get_element_text_property(html::element* e, tool::wchars name, tool:
   if (!got) return false;
   if (is_string(found))
     out = string_text(found);
-  else if (is_symbol(found))
-  {
+  else if (is_symbol(found)) {
     std::u16string text = symbol_name(found);
     out = tool::wstring(tool::wchars(text.data(), text.size()));
-  }
-  else
+  } else
     out = tool::wstring();
   return true;
 }
