@@ -40,6 +40,9 @@ enum element_flag : uint32_t {
   flag_state_initialized = 0x2,    // init_state_from_attributes has run; attach keeps the state
   flag_tests_children = 0x8,       // a selector tested its children: no sibling shares its style
   flag_indexes_valid = 0x10,       // the element indexes of the children are valid
+  // The layout factory runs for this element (not 0x8000, which script sets for onSize; 0x4 is
+  // the view root mark of view_loading.cpp).
+  flag_layout_creating = 0x20,
   flag_whole_paint = 0x40,         // a behaviour paints the whole element itself
   flag_rendering_part = 0x80,      // part of the rendering rather than of the content
   flag_paint_content_handler = 0x100,  // a script "paintContent" handler is set
@@ -49,7 +52,6 @@ enum element_flag : uint32_t {
   flag_deferrable = 0x1000,        // the layout may be deferred
   flag_deferred_pending = 0x2000,  // a deferred layout is pending
   flag_generated = 0x4000,         // made by the engine, not by markup
-  flag_layout_creating = 0x8000,   // the layout factory runs for this element
   flag_size_notice = 0x20000,      // a size-change notice is posted
   flag_layout_styled = 0x40000,    // set with flag_layout_in_place by ensure_styled
   flag_table_measuring = 0x80000,  // a table body is measuring its rows

@@ -483,15 +483,17 @@ bool element_class::detach(node* self, bool keep_nothing, html::view* v) const {
 void element_class::unbind(node* self, html::view* v) const {
   // A subtree leaves the view: each element runs the first steps on the way down and the last
   // ones after its children, with a work list instead of one nested call per level.
+  // Items are held: the view's hooks run script, which may drop elements still listed here.
   struct item {
-    html::element* e;
+    tool::handle<html::element> e;
     bool children_done;
   };
-  std::vector<item> work{{static_cast<html::element*>(self), false}};
+  std::vector<item> work;
+  work.push_back({tool::handle<html::element>(static_cast<html::element*>(self)), false});
   while (!work.empty()) {
-    item it = work.back();
+    item it = std::move(work.back());
     work.pop_back();
-    html::element* e = it.e;
+    html::element* e = it.e.ptr();
     if (!it.children_done) {
       if (e->flags & flag_unbinding) continue;
       e->flags |= flag_unbinding;
@@ -500,7 +502,7 @@ void element_class::unbind(node* self, html::view* v) const {
         if (e->rare().animations) v->stop_animations(e);
         v->element_removing(e, false);
       }
-      work.push_back({e, true});
+      work.push_back({it.e, true});
       std::vector<html::element*> kids;
       e->visit_children([&kids](node* n) {
         if (html::element* ce = as_element(n)) kids.push_back(ce);
@@ -511,7 +513,7 @@ void element_class::unbind(node* self, html::view* v) const {
         if (c->is_document())
           c->unbind(v);  // documents add their own steps
         else
-          work.push_back({c, false});
+          work.push_back({tool::handle<html::element>(c), false});
       }
       continue;
     }

@@ -16,6 +16,7 @@
 #include "vks/bindings/binding_utils.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/handler_flags.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -244,21 +245,6 @@ value element_next(VM* vm, value* cursor, value obj, int) {
   return make_value_list2(vm, int_value(index), child);
 }
 
-// The script-handler flags an element's object keeps in its flag word.
-struct handler_flag {
-  const char* name;
-  uint32_t bit;
-};
-constexpr handler_flag handler_flags[] = {
-    {"onSize", 0x8000},
-    {"onVisibilityChanged", 0x10000},
-    {"paintBackground", 0x2000000},
-    {"paintContent", 0x4000000},
-    {"paintForeground", 0x8000000},
-    {"paintOutline", 0x10000000},
-    {"isPointInside", 0x20000000},
-};
-
 bool element_set_prop(VM* vm, value obj, value key, value val) {
   xvm* x = machine(vm);
   html::element* e = x->element_of(obj);
@@ -271,7 +257,7 @@ bool element_set_prop(VM* vm, value obj, value key, value val) {
   bool taken = vm->set_prop(obj, key, val);
   if (!e || !e->view() || !is_symbol(key)) return taken;
   std::u16string name = symbol_name(key);
-  for (const handler_flag& f : handler_flags) {
+  for (const handler_flag& f : element_handler_flags) {
     if (tool::wchars(name.data(), name.size()) != tool::wstring(tool::chars(f.name)).view()) continue;
     if (is_function(val))
       e->flags |= f.bit;

@@ -70,6 +70,7 @@ xview::xview(const html::window_params& p) {
 
 xview::~xview() {
   pending_releases.clear();
+  unloaded_elements.clear();
   return_value.unpin();
   set_log_handler(UNDEFINED_VALUE);  // a delivery still queued finds no view
   log_output = nullptr;

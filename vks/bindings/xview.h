@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "html/css/style_object.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
 #include "tool/array.h"
@@ -107,8 +109,45 @@ class xview : public html::view, public loader {
   // ---- Script objects of elements
   bool element_script_object(tool::handle<html::element> e, tool::value& out) override;
   void release_element_script_object(tool::handle<html::element> e) override;
-  // Cuts the wrappers of the pending elements from them; collects unless the view is closing.
+  // The idle pass's release: the objects of unloaded elements the element model marked are reset,
+  // wrappers given up explicitly are cut from their elements, and the machine collects unless
+  // the view is closing.
   void release_unloaded_elements();
+  // Elements that left the view with a script object, until the next idle pass.
+  tool::array<tool::handle<html::element>> unloaded_elements;
+  // Elements whose leaving calls run now.
+  std::vector<html::element*> leaving_now;
+
+  // ---- Script classes and aspects named by styles (xview_classes.cpp)
+  // The style's "prototype" class and "aspect" functions for the element, after a style change
+  // (previous: the style before it).
+  void bind_element_class(html::element* e, const html::style* previous) override;
+  // Unbinds the old class when the name changed, then binds the new one; attached and detached
+  // run as the class link changes.
+  void apply_prototype(html::element* e, const tool::string& name, const tool::string& old);
+  void apply_aspects(html::element* e, const html::aspect_list* list);
+  // The element's holders already record an aspect of that function name.
+  bool aspect_applied(html::element* e, const html::aspect_list::entry& a);
+  void apply_aspect(html::element* e, const html::aspect_list::entry& a);
+  // The `attached` method of the class of the element's object, when it is a function.
+  void call_attached(html::element* e);
+  // Sets each handler bit of the element exactly when its object has that method.
+  void update_handler_flags(html::element* e);
+  // The property read through the object finds a Function.
+  bool has_method(value obj, value name);
+  // An element leaves the view (its behaviours detached): its object's "detached" observers
+  // fire, the element waits for the idle release, and a bound class is unbound.
+  void element_removed(html::element* e) override;
+  void on_element_unloading(html::element* e);
+  void on_element_detached(html::element* e);
+  // The value hooks: a `value` property defined by the class of the element's object is the
+  // element's value; otherwise the behaviours answer.
+  bool get_element_value(tool::handle<html::element> e, tool::value& out, int flags) override;
+  bool set_element_value(tool::handle<html::element> e, const tool::value& val, int flags) override;
+  // A property of the element's object as text: a String's characters, a symbol's name, else
+  // empty; false without the object or the property.
+  bool get_element_text_property(html::element* e, tool::wchars name, tool::wstring& out);
+  bool element_property(html::element* e, tool::wchars name, tool::wstring& out) override;
 
   // ---- Collection
   // Forwards every script value the view's structures hold, once per collection.
@@ -186,6 +225,10 @@ class xview : public html::view, public loader {
  private:
   void bind_console(xview* v);
   void unbind_machine();
+  // False when the class must stay (set by the component renderer) or the machine went.
+  bool unbind_prototype(html::element* e, const tool::string& old);
+  bool bind_prototype(html::element* e, html::document* d, const tool::string& name);
+  void call_aspect(html::document* d, value fn, value obj, value arg, bool with_arg);
 };
 
 // The view whose machine runs script now (the machine's fixed view) for a scope.

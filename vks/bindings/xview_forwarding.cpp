@@ -71,6 +71,7 @@ void xview::after_collection() {
   for (auto& a : airborne) add(a.element.ptr());
   for (auto& t : timers) add(t.element.ptr());
   for (auto& e : pending_releases) add(e.ptr());
+  for (auto& e : unloaded_elements) add(e.ptr());
   {
     std::lock_guard<std::recursive_mutex> lock(view_lock);
     for (auto* queue : {&posted_events, &delivering_events})
@@ -109,24 +110,6 @@ void xview::release_element_script_object(tool::handle<html::element> e) {
   if (!e) return;
   pending_releases.push(e);
   ++pending_count;
-}
-
-void xview::release_unloaded_elements() {
-  if (pending_releases.size() == 0) return;
-  tool::array<tool::handle<html::element>> list;
-  std::swap(list, pending_releases);
-  pending_count = 0;
-  if (vm)
-    for (auto& e : list) {
-      value obj = vm->cached_element_object(e);
-      if (obj) {
-        native_pointer(obj) = 0;
-        e->script_object = 0;
-        e->release();  // the wrapper's reference
-      }
-    }
-  list.clear();
-  if (vm && !closed && !close_started) vm->collect_garbage();
 }
 
 }  // namespace vks

@@ -100,11 +100,13 @@ TEST(DocumentScripts, ScriptsAndBindingFlagsGateTheLoadedPass) {
                "<div id=a></div><div id=b></div><div id=c></div>"
                "<script type='text/vkscript'>self.ready = function() { stdout.println(\"ready\"); };</script>"
                "</body></html>",
-               1, 1, "div#a div#c ", "out: ready\n"},
-           // Without script elements nothing runs and ready is not asked; without script
-           // bindings no element is offered.
+               1, 1, "div#a div#c ",
+               "err: WARNING:prototype, class 'Foo' not found\nerr: \nout: warning:aspect 'Setup' not found\n"
+               "out: ready\n"},
+           // Without script elements nothing runs and ready is not asked (the class is still looked
+           // for); without script bindings no element is offered.
            row{"<html><head><style>#a { prototype: Foo; }</style></head><body><div id=a></div></body></html>", 0, 1,
-               "div#a ", ""},
+               "div#a ", "err: WARNING:prototype, class 'Foo' not found\nerr: \n"},
            row{"<html><body><div id=a></div><script type='text/vkscript'>stdout.println(1);</script></body></html>", 1,
                0, "", "out: 1\n"},
        }) {

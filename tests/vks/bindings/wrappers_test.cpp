@@ -300,12 +300,18 @@ TEST(Wrappers, HandlerFlagsFollowTheStoredValue) {
   struct row {
     const char* name;
     uint32_t bit;
-  } rows[] = {{"onSize", 0x8000},           {"onVisibilityChanged", 0x10000}, {"paintBackground", 0x2000000},
-              {"paintContent", 0x4000000},  {"paintForeground", 0x8000000},   {"paintOutline", 0x10000000},
+  } rows[] = {{"onSize", 0x8000},
+              {"onVisibilityChanged", 0x10000},
+              {"paintBackground", html::flag_paint_background_handler},
+              {"paintContent", html::flag_paint_content_handler},
+              {"paintForeground", html::flag_paint_foreground_handler},
+              {"paintOutline", html::flag_paint_outline_handler},
               {"isPointInside", 0x20000000}};
   for (const row& r : rows) {
     run(v, std::string("$(div#a).") + r.name + " = function() {};");
     EXPECT_TRUE(div->flags & r.bit) << r.name;
+    // The painter's bits: no handler marks the element's scrolling as managed by a behaviour.
+    EXPECT_FALSE(div->flags & (html::flag_hscroll_managed | html::flag_vscroll_managed)) << r.name;
     run(v, std::string("$(div#a).") + r.name + " = 1;");
     EXPECT_FALSE(div->flags & r.bit) << r.name;
   }
