@@ -52,6 +52,7 @@ enum element_flag : uint32_t {
   flag_deferrable = 0x1000,        // the layout may be deferred
   flag_deferred_pending = 0x2000,  // a deferred layout is pending
   flag_generated = 0x4000,         // made by the engine, not by markup
+  // 0x8000 and 0x10000 say the script object has onSize and onVisibilityChanged (script bindings).
   flag_size_notice = 0x20000,      // a size-change notice is posted
   flag_layout_styled = 0x40000,    // set with flag_layout_in_place by ensure_styled
   flag_table_measuring = 0x80000,  // a table body is measuring its rows
@@ -72,6 +73,9 @@ enum element_flag : uint32_t {
 enum element_extra_flag : uint32_t {
   extra_flag_animated_scroll = 0x1,  // a scroll animator moves its scroll position
   extra_flag_windowed = 0x2,         // a hosted child window covers the element's box
+  // An owner sizes the element itself: on-demand measuring leaves it alone and does not measure
+  // it on behalf of the elements it contains.
+  extra_flag_no_measure_on_demand = 0x4,
 };
 
 // The reconciliation switch of an element: whether a morph of the tree reconciles its children.

@@ -5,7 +5,6 @@
 
 #include "html/css/style.h"
 #include "html/dom/element_geometry.h"
-#include "html/dom/measure_flag.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/layout/floats_ctx.h"
@@ -109,7 +108,7 @@ html::element* text_block::element_at(html::element* self, html::view* v, point 
 }
 
 void text_block::ensure_measured(html::element* self, html::view* v, html::element*) const {
-  if (!(self->flags & flag_no_measure_on_demand)) measured_flow(self, v);
+  if (!(self->extra_flags & extra_flag_no_measure_on_demand)) measured_flow(self, v);
 }
 
 html::bookmark text_block::position_at_point(html::element* self, html::view* v, point pt) const {

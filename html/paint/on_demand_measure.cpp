@@ -7,7 +7,6 @@
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
-#include "html/dom/measure_flag.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/layout_factory.h"
 #include "html/view/view.h"
@@ -67,7 +66,7 @@ void refresh(html::element* e, html::view* v) {
 }  // namespace
 
 void element_class::ensure_measured(html::element* self, html::view* v, html::element*) const {
-  if (!self || (self->flags & flag_no_measure_on_demand)) return;
+  if (!self || (self->extra_flags & extra_flag_no_measure_on_demand)) return;
   // Nothing below the layout's depth limit is laid out: an element deeper than that is measured as
   // far as its ancestor at the limit (found by following parents, which asks for no styles).
   html::element* start = self;
@@ -82,7 +81,7 @@ void element_class::ensure_measured(html::element* self, html::view* v, html::el
   // measuring (left as it is).
   std::vector<tool::handle<html::element>> unsized;
   for (html::element* e = start; e;) {
-    if (e != self && (e->flags & flag_no_measure_on_demand)) break;
+    if (e != self && (e->extra_flags & extra_flag_no_measure_on_demand)) break;
     if (sized(e)) {
       refresh(e, v);
       break;

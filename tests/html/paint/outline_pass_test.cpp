@@ -12,7 +12,6 @@
 #include "gool/affine.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
-#include "html/dom/measure_flag.h"
 #include "tests/gool/recording_graphics.h"
 #include "tests/html/layout/layout_fixture.h"
 
@@ -214,14 +213,14 @@ TEST(OnDemandMeasure, FlaggedElementsAreLeftAndNotMeasuredThrough) {
   html::current_view_scope scope(pg.view());
   html::element* c = pg.find("c");
   html::element* e = pg.find("e");
-  e->flags |= html::flag_no_measure_on_demand;
+  e->extra_flags |= html::extra_flag_no_measure_on_demand;
   e->ensure_measured(pg.view());
   EXPECT_EQ(c->ldata->width, 0);
   EXPECT_EQ(e->ldata->width, 0);
 
   // A flagged container is not measured on its child's behalf.
-  e->flags &= ~uint32_t(html::flag_no_measure_on_demand);
-  c->flags |= html::flag_no_measure_on_demand;
+  e->extra_flags &= ~uint32_t(html::extra_flag_no_measure_on_demand);
+  c->extra_flags |= html::extra_flag_no_measure_on_demand;
   e->ensure_measured(pg.view());
   EXPECT_EQ(c->ldata->width, 0);
 }
