@@ -91,18 +91,40 @@ struct render_words {
   value first_attributes = NULL_VALUE;
 };
 
+// A copy of a description Tuple: the same tag, items and attached data, with at least an
+// attributes item.
+value copy_description(xvm* vm, value d) {
+  protector_t hold(vm, d);
+  uint32_t n = tuple_count(d);
+  value copy = vm->new_tuple(n ? n : 1, word_at(d, tw_tag));
+  tuple_items(copy)[0] = NULL_VALUE;
+  for (uint32_t i = 0; i < n; ++i) tuple_items(copy)[i] = tuple_items(d)[i];
+  word_at(copy, tw_expando) = word_at(d, tw_expando);
+  return copy;
+}
+
 // The outer description's "id", "name" and "type" override those of the rendered root; its
-// "class" is added after the root's own.
+// "class" is added after the root's own. The merge goes into a copy of the root and of its
+// attributes: a component may hand back a description it keeps, and the next render must not
+// find the outer class already joined into it.
 void merge_attributes(xvm* vm, render_words& w) {
   static const value id_symbol = symbol_of("id"), name_symbol = symbol_of("name"), type_symbol = symbol_of("type"),
                      class_symbol = symbol_of("class");
+  w.result = copy_description(vm, w.result);
   value target = item_of(w.result, 0);
   value found = UNDEFINED_VALUE, own = UNDEFINED_VALUE;
   protector_t hold(vm, target, found, own);
-  if (!is_plain_object(target)) {
-    target = vm->new_object(vm->object_class);
-    tuple_items(w.result)[0] = target;
+  value copy = vm->new_object(vm->object_class);
+  protector_t hold_copy(vm, copy);
+  if (is_plain_object(target)) {
+    // In the root's own order: the element's attributes come out as the component wrote them.
+    load_object(vm, &target);
+    GC_vector pairs(vm);
+    object_props_in_order(target, pairs);
+    for (size_t i = 0; i < pairs.items.size(); i += 2) object_set_item(vm, copy, pairs.items[i], pairs.items[i + 1]);
   }
+  target = copy;
+  tuple_items(w.result)[0] = target;
   for (value key : {id_symbol, name_symbol, type_symbol}) {
     value from = w.attributes;
     if (find_property(vm, from, key) && object_get_prop(vm, &from, key, &found))

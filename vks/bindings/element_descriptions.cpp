@@ -76,23 +76,7 @@ tool::wstring element_key(html::element* e) {
 // caller works through them (which may run script).
 class props_in_order {
  public:
-  props_in_order(VM* vm, value obj) : words(vm) {
-    std::vector<std::pair<uint32_t, size_t>> order;
-    std::vector<value> raw;
-    value key = UNDEFINED_VALUE, val = UNDEFINED_VALUE;
-    uint32_t seq = 0;
-    object_props_iterator it(vm, obj);
-    while (it.next(&key, &val, nullptr, &seq)) {
-      order.emplace_back(seq, raw.size());
-      raw.push_back(key);
-      raw.push_back(val);
-    }
-    std::sort(order.begin(), order.end());
-    for (const auto& [s, at] : order) {
-      words.items.push_back(raw[at]);
-      words.items.push_back(raw[at + 1]);
-    }
-  }
+  props_in_order(VM* vm, value obj) : words(vm) { object_props_in_order(obj, words); }
   size_t size() const { return words.items.size() / 2; }
   value key(size_t i) const { return words.items[2 * i]; }
   value val(size_t i) const { return words.items[2 * i + 1]; }

@@ -585,6 +585,16 @@ void object_props_snapshot(value obj, std::vector<prop_entry>& out) {
   for (uint64_t b = 0; b < vector_count(store); ++b) chain(vector_item(store, size_t(b)));
 }
 
+void object_props_in_order(value obj, GC_vector& pairs) {
+  std::vector<prop_entry> found;
+  object_props_snapshot(obj, found);
+  std::sort(found.begin(), found.end(), [](const prop_entry& a, const prop_entry& b) { return a.seq < b.seq; });
+  for (const prop_entry& p : found) {
+    pairs.items.push_back(p.key);
+    pairs.items.push_back(p.val);
+  }
+}
+
 object_props_iterator::object_props_iterator(VM* vm, value obj) {
   value s = store_of(obj);
   if (!s || s == UNDEFINED_VALUE) return;

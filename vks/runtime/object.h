@@ -88,6 +88,10 @@ struct prop_entry {
 // valid until the next allocation, so callers copy them into roots before they allocate.
 void object_props_snapshot(value obj, std::vector<prop_entry>& out);
 
+// An object's own properties in insertion order as key, value pairs held by the vector (walking
+// the store gives the newest first).
+void object_props_in_order(value obj, GC_vector& pairs);
+
 // What a property or array slot stores for a value: a ValueList's last item, void as undefined.
 value storable(value v);
 
