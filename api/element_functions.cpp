@@ -3,8 +3,6 @@
 // out arguments alone when it fails.
 #include "api/element_functions.h"
 
-#include <mutex>
-#include <unordered_map>
 
 #include "api/element_handles.h"
 #include "html/css/property_getter.h"
@@ -37,34 +35,6 @@ int32_t window_call(HWINDOW hwnd, F&& work) {
   tool::handle<html::view> v = find_view(hwnd);
   if (!v) return 1;
   return on_view(v, [&] { return work(v.ptr()); });
-}
-
-// The element each view's inspector highlight marks. Both links are weak: an entry whose view
-// is gone marks nothing, and a new view at the same address does not inherit it.
-struct highlight {
-  tool::weak_handle<html::view> view;
-  tool::weak_handle<html::element> element;
-};
-std::mutex highlight_lock;
-std::unordered_map<const html::view*, highlight>& highlights() {
-  static auto* table = new std::unordered_map<const html::view*, highlight>();
-  return *table;
-}
-
-html::element* highlighted(html::view* v) {
-  std::lock_guard<std::mutex> g(highlight_lock);
-  auto it = highlights().find(v);
-  if (it == highlights().end() || it->second.view.ptr() != v) return nullptr;
-  return it->second.element.ptr();
-}
-
-void set_highlighted(html::view* v, html::element* e) {
-  std::lock_guard<std::mutex> g(highlight_lock);
-  auto& table = highlights();
-  for (auto it = table.begin(); it != table.end();) it = it->second.view.ptr() ? std::next(it) : table.erase(it);
-  highlight& h = table[v];
-  h.view = v;
-  h.element = e;
 }
 
 // The text the behaviours give, in chain order; false when none answers.
@@ -209,7 +179,7 @@ int32_t get_highlighted_element(HWINDOW hwnd, HELEMENT* out) {
   return guarded<int32_t>(5, [&] {
     return window_call(hwnd, [&](html::view* v) -> int32_t {
       if (!out) return 4;
-      *out = as_handle(highlighted(v));
+      *out = as_handle(v->highlighted_element.ptr());
       return 0;
     });
   });
@@ -219,9 +189,9 @@ int32_t set_highlighted_element(HWINDOW hwnd, HELEMENT he) {
   return guarded<int32_t>(5, [&] {
     element_hold e(as_element(he));
     return window_call(hwnd, [&](html::view* v) -> int32_t {
-      html::element* before = highlighted(v);
+      html::element* before = v->highlighted_element.ptr();
       if (before == e.ptr()) return 0;
-      set_highlighted(v, e);
+      v->highlighted_element = e.ptr();
       // The highlight is drawn over the element: both the old and the new place repaint.
       for (html::element* at : {before, e.ptr()})
         if (at && view_of(at) == v) v->refresh_area(at, gool::geom::rect_t<int>{0, 0, -1, -1});

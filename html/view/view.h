@@ -606,6 +606,9 @@ class view : public tool::resource,
 
   tool::handle<html::ctl> window_handlers;      // first of the window-level chain
   tool::weak_handle<html::element> input_root;  // confines pointer and key input when set
+  // The element the inspector marks (weak: it leaves with the element); set through the
+  // function table on the UI thread, drawn by the inspector.
+  tool::weak_handle<html::element> highlighted_element;
   // Counts the tree changes this view is told about; a dispatch re-checks its path after one.
   uint64_t tree_generation = 0;
 

@@ -337,6 +337,14 @@ static void style_and_state_cases(void) {
   CHECK(
       api->set_highlighted_element(window, NULL) == 0 && api->get_highlighted_element(window, &out) == 0 && out == NULL,
       "and off");
+  HELEMENT marked = NULL;
+  CHECK(api->create_element("span", NULL, &marked) == 0 && api->insert_element(marked, target, 0) == 0 &&
+            api->set_highlighted_element(window, marked) == 0,
+        "a new element highlighted");
+  CHECK(api->get_highlighted_element(window, &out) == 0 && out == marked, "it is the highlight");
+  CHECK(api->delete_element(marked) == 0, "deleted");
+  CHECK(api->get_highlighted_element(window, &out) == 0 && out == NULL, "a deleted element is highlighted no more");
+  api->element_unuse(marked);
   out = (HELEMENT)0x1;
   CHECK(api->find_element(window, (POINT){-500, -500}, &out) == 0, "a point outside");
   CHECK(api->get_focus_element(window, &out) == 0 && out == NULL, "no focus");
