@@ -4,6 +4,7 @@
 // other native object keeps (an Image, an Asset) never reaches the host as an element.
 #include "api/asset_functions.h"
 
+#include "api/call_hold.h"
 #include "api/ui_call.h"
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
@@ -79,7 +80,7 @@ int32_t get_element_asset(HELEMENT he, uint64_t name, vom_asset_t** out) {
   if (!he) return 2;
   if (!name || !out) return 4;
   return guarded<int32_t>(4, [&]() -> int32_t {
-    tool::handle<html::element> e(reinterpret_cast<html::element*>(he));
+    held<html::element> e(reinterpret_cast<html::element*>(he));
     tool::handle<html::view> v(e->view());
     if (!v) return 3;
     vom_asset_t* found = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "api/call_hold.h"
 #include "api/ui_call.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -47,7 +48,7 @@ template <typename F>
 int32_t element_call(HELEMENT he, int32_t no_view, F&& work) {
   if (!he) return 2;
   return guarded<int32_t>(no_view, [&] {
-    tool::handle<html::element> hold(element_of(he));
+    held<html::element> hold(element_of(he));
     html::view* v = shown_view(hold.ptr());
     if (!v) return no_view;
     return on_view_thread(v, [&] { return work(hold.ptr(), v); });

@@ -107,7 +107,7 @@ int32_t detach_event_handler(HELEMENT he, ElementEventProc proc, void* tag) {
 // ---- Behaviour events and methods
 
 int32_t send_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason, uint32_t* handled) {
-  tool::handle<html::element> src(element_of(source));
+  held<html::element> src(element_of(source));
   return element_call(he, 3, [&](html::element* e, html::view* v) {
     html::event_behavior evt(src.ptr(), e, code, uint32_t(reason));
     bool done = v->send_event(evt);
@@ -117,7 +117,7 @@ int32_t send_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason
 }
 
 int32_t post_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason) {
-  tool::handle<html::element> src(element_of(source));
+  held<html::element> src(element_of(source));
   return element_call(he, 3, [&](html::element* e, html::view* v) {
     html::event_behavior evt(src.ptr(), e, code, uint32_t(reason));
     v->queue_event(evt, false);
@@ -139,7 +139,7 @@ int32_t call_behavior_method(HELEMENT he, METHOD_PARAMS* params) {
 int32_t request_element_data(HELEMENT he, const VWCHAR* url, uint32_t data_type, HELEMENT initiator) {
   if (!he) return 2;
   if (!url) return 4;
-  tool::handle<html::element> from(element_of(initiator));
+  held<html::element> from(element_of(initiator));
   return element_call(he, 3, [&](html::element* e, html::view* v) {
     tool::string text = url_text(url);
     tool::handle<html::request> rq(new html::request(text.view(), int32_t(data_type)));

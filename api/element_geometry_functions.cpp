@@ -81,7 +81,7 @@ point origin_in_base(html::element* e, html::view* v, uint32_t base) {
 // The popup slots: under the view's lock on the caller's thread.
 template <typename F>
 int32_t popup_call(html::element* popup, F&& work) {
-  tool::handle<html::element> hold(popup);
+  held<html::element> hold(popup);
   if (!popup->document()) return 3;
   tool::handle<html::view> v(shown_view(popup));
   if (!v) return 1;
@@ -165,7 +165,7 @@ int32_t get_element_hwnd(HELEMENT he, HWINDOW* out, uint32_t root_window) {
 int32_t show_popup(HELEMENT popup, HELEMENT anchor, uint32_t placement) {
   if (!popup || !anchor) return 2;
   return guarded<int32_t>(3, [&] {
-    tool::handle<html::element> a(element_of(anchor));
+    held<html::element> a(element_of(anchor));
     return popup_call(element_of(popup), [&](html::view* v) {
       v->show_popup(element_of(popup), a.ptr(), 2, placement, point{0, 0}, 1);
     });
@@ -186,7 +186,7 @@ int32_t show_popup_at(HELEMENT popup, POINT pos, uint32_t placement) {
 int32_t hide_popup(HELEMENT he) {
   if (!he) return 2;
   return guarded<int32_t>(3, [&] {
-    tool::handle<html::element> hold(element_of(he));
+    held<html::element> hold(element_of(he));
     tool::handle<html::view> v(shown_view(hold.ptr()));
     if (!v) return 3;
     for (html::element* at = hold.ptr(); at; at = at->parent()) {

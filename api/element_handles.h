@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "api/call_hold.h"
 #include "api/ui_call.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -17,30 +18,8 @@ namespace api::elements {
 inline html::element* as_element(HELEMENT h) { return reinterpret_cast<html::element*>(h); }
 inline HELEMENT as_handle(html::element* e) { return reinterpret_cast<HELEMENT>(e); }
 
-// The reference a slot holds on an element for the call. Letting it go never runs the element's
-// last-engine-reference step while the host still holds the element: that step unlinks the
-// children, and a host-held detached element is meant to keep them until it is inserted.
-class call_hold {
- public:
-  explicit call_hold(html::element* e) : e_(e) {
-    if (e_) e_->add_ref();
-  }
-  call_hold(const call_hold&) = delete;
-  call_hold& operator=(const call_hold&) = delete;
-  ~call_hold() {
-    if (!e_) return;
-    if (e_->ref_count() == 1 && e_->ext_ref_count() > 0)
-      e_->tool::dual_resource::release();  // back to the host's resting count
-    else
-      e_->release();
-  }
-  operator html::element*() const { return e_; }
-  html::element* operator->() const { return e_; }
-  html::element* ptr() const { return e_; }
-
- private:
-  html::element* e_;
-};
+// The reference a slot holds on an element for the call (see api/call_hold.h).
+using call_hold = held<html::element>;
 
 // The document the element belongs to when every link up to it is connected; null for an
 // element of a detached subtree (which remembers the document it left).

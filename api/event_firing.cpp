@@ -4,6 +4,7 @@
 // under it; a view closed by then is passed over.
 #include "api/event_firing.h"
 
+#include "api/call_hold.h"
 #include "api/ui_call.h"
 #include "api/window_callback.h"
 #include "html/dom/element.h"
@@ -31,8 +32,8 @@ void fill(html::event_behavior& e, const EVENT_PARAMS* evt) {
 }
 
 int32_t fire_at_target(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled) {
-  tool::handle<html::element> target(element_of(evt->he_target));
-  tool::handle<html::element> source(element_of(evt->he_source));
+  held<html::element> target(element_of(evt->he_target));
+  held<html::element> source(element_of(evt->he_source));
   tool::handle<html::view> v(target->view());
   if (!v) return 3;
   if (post) {
@@ -56,7 +57,7 @@ int32_t fire_at_target(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled
 
 int32_t broadcast(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled) {
   // The source stands as the target of a broadcast, which has no source of its own.
-  tool::handle<html::element> target(element_of(evt->he_source));
+  held<html::element> target(element_of(evt->he_source));
   tool::array<tool::handle<html::view>> views = html::view::snapshot_all();
   bool any = false;
   for (size_t i = views.size(); i-- > 0;) {

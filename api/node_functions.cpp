@@ -29,7 +29,7 @@ template <typename Step>
 int32_t navigate(HNODE hn, HNODE* out, Step step) {
   if (!hn || !out) return 4;
   return guarded<int32_t>(4, [&] {
-    tool::handle<html::node> hold(node_of(hn));
+    held<html::node> hold(node_of(hn));
     html::node* found = step(hold.ptr());
     if (!found) return not_found;
     *out = node_handle(found);
@@ -148,7 +148,7 @@ int32_t node_type(HNODE hn, uint32_t* type) {
 int32_t node_get_text(HNODE hn, LPCWSTR_RECEIVER rcv, void* param) {
   if (!hn || !rcv) return 4;
   return guarded<int32_t>(4, [&] {
-    tool::handle<html::node> hold(node_of(hn));
+    held<html::node> hold(node_of(hn));
     if (!is_character_node(hold.ptr())) return not_found;
     tool::wstring chars(hold->chars());
     if (chars.length())
@@ -163,9 +163,9 @@ int32_t node_set_text(HNODE hn, const VWCHAR* text, uint32_t length) {
   if (!hn) return 4;
   if (!text && length) return 4;  // characters that are not there cannot be read
   return guarded<int32_t>(4, [&] {
-    tool::handle<html::node> hold(node_of(hn));
+    held<html::node> hold(node_of(hn));
     if (!is_character_node(hold.ptr())) return not_found;
-    tool::handle<html::element> parent(connected_parent(hold.ptr()));
+    held<html::element> parent(connected_parent(hold.ptr()));
     tool::wstring chars(tool::wchars(text, text ? length : 0));
     return in_view_or_here(parent ? shown_view(parent.ptr()) : nullptr, [&](html::view* v) {
       hold->set_chars(chars.view(), v);
@@ -178,9 +178,9 @@ int32_t node_set_text(HNODE hn, const VWCHAR* text, uint32_t length) {
 int32_t node_insert(HNODE hn, uint32_t where, HNODE what) {
   if (!hn || !what) return 4;
   return guarded<int32_t>(4, [&] {
-    tool::handle<html::node> target(node_of(hn)), node(node_of(what));
+    held<html::node> target(node_of(hn)), node(node_of(what));
     if (connected_parent(node.ptr())) return 2;
-    tool::handle<html::element> parent(connected_parent(target.ptr()));
+    held<html::element> parent(connected_parent(target.ptr()));
     return in_view_or_here(parent ? shown_view(parent.ptr()) : nullptr, [&](html::view* v) -> int32_t {
       switch (where) {
         case 0:
@@ -208,7 +208,7 @@ int32_t node_insert(HNODE hn, uint32_t where, HNODE what) {
 int32_t node_remove(HNODE hn, uint32_t finalize) {
   if (!hn) return 4;
   return guarded<int32_t>(4, [&] {
-    tool::handle<html::node> hold(node_of(hn));
+    held<html::node> hold(node_of(hn));
     // The view is not handed to the removal, so a removed element stays bound.
     return in_view_or_here(shown_view(hold.ptr()), [&](html::view*) {
       hold->detach(finalize != 0, nullptr);

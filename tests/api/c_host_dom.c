@@ -263,6 +263,25 @@ static void detached_cases(void) {
   api->node_release((HNODE)plain);
   CHECK(api->update_element(plain, 0) == 0, "then it has a view again");
   api->node_release(text);
+
+  /* A subtree only the host holds keeps its links through node, geometry and event slots. */
+  HELEMENT div = NULL, li = NULL, parent = NULL;
+  HNODE first = NULL, next = NULL;
+  CHECK(api->create_element("div", NULL, &div) == 0 && api->create_element("li", NULL, &li) == 0 &&
+            api->create_text_node(W("t"), 1, &text) == 0 && api->node_insert((HNODE)div, 2, text) == 0 &&
+            api->node_insert((HNODE)div, 2, (HNODE)li) == 0,
+        "a host-built subtree");
+  CHECK(api->node_first_child((HNODE)div, &first) == 0 && first == text, "its first child");
+  CHECK(api->get_element_location(div, &r, 0) == 3, "no view for its location");
+  CHECK(api->send_event(div, 0x100, NULL, 0, &t) == 3, "no view to send in");
+  CHECK(api->node_parent(text, &parent) == 0 && parent == div, "the text keeps its parent");
+  CHECK(api->node_next_sibling(text, &next) == 0 && next == (HNODE)li, "and its sibling");
+  CHECK(api->node_insert((HNODE)hidden, 0, (HNODE)li) == 2, "a child with a parent is not inserted again");
+  CHECK(api->node_remove((HNODE)li, 0) == 0 && api->node_child_count((HNODE)div, &t) == 0 && t == 1,
+        "removing takes it out: %u left", t);
+  api->element_unuse(li);
+  api->node_release(text);
+  api->element_unuse(div);
 }
 
 /* ---- Handlers and events */
