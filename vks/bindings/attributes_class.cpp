@@ -10,6 +10,7 @@
 #include "html/view/view.h"
 #include "tool/handle.h"
 #include "tool/utf8.h"
+#include "vks/bindings/element_descriptions.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xvm.h"
@@ -308,7 +309,7 @@ value attributes_from_object(VM* vm, value self, value) {
   if (!e) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
   html::attribute_list list;
-  for (const pending_attribute& a : attributes_of_object(vm, obj, false)) list.set(a.id, a.text);
+  vks::attributes_from_object(vm, obj, list);
   return bool_value(e->assign_attributes(list, e->view(), true));
 }
 

@@ -250,6 +250,18 @@ value element_scroll(VM* vm, value self, value) {
   return UNDEFINED_VALUE;
 }
 
+// Whether the view's update queue holds a layout change for the element or one of its
+// ancestors (a repaint leaves the layout as it is).
+bool update_pending_over(html::view* v, html::element* e) {
+  for (const html::update_queue::entry& u : v->updates.entries)
+    if (u.element && u.level > html::update_repaint && u.level <= html::update_resolve_style &&
+        e->is_inside(u.element.ptr(), true))
+      return true;
+  for (const tool::handle<html::element>& r : v->updates.relayout_list)
+    if (r && e->is_inside(r.ptr(), true)) return true;
+  return false;
+}
+
 // scrollTo(x, y[, smooth[, second flag]]): the element's scroll operation under the view's lock.
 value element_scroll_to(VM* vm, value self, value) {
   int32_t x = 0, y = 0;
@@ -261,7 +273,14 @@ value element_scroll_to(VM* vm, value self, value) {
   tool::handle<html::element> hold(e);
   tool::handle<html::view> hold_view(v);
   std::lock_guard<std::recursive_mutex> lock(v->view_lock);
-  e->set_scroll_position(v, {x, y}, smooth != 0);
+  // While an update is pending for the element or above it, its layout may be stale (content
+  // just added, say): the request waits for the next update, which applies it to the new layout.
+  if (update_pending_over(v, e)) {
+    v->updates.defer_scroll_to(e, {x, y}, smooth, other);
+    v->request_idle();
+  } else {
+    e->set_scroll_position(v, {x, y}, smooth != 0);
+  }
   return UNDEFINED_VALUE;
 }
 

@@ -549,7 +549,7 @@ value is_dormant(VM* vm, value self, value) {
 
 // ---- Class operations
 
-bool styles_get_prop(VM* vm, value* obj, value key, value* out) {
+bool styles_get_member(VM* vm, value* obj, value key, value* out) {
   dispatch* d = dispatch_of(*obj);
   return get_class_member(vm, d->class_value, *obj, key, out);
 }
@@ -669,7 +669,7 @@ void register_styles_class(xvm* vm) {
   };
   dispatch* d = vm->define_native_class("Styles", methods, props, nullptr);
   if (!d) vm->throw_error(err_memory);
-  d->get_property = styles_get_prop;
+  d->get_property = styles_get_member;
   d->set_property = styles_set_prop;
   d->get_item = styles_get_item;
   d->set_item = styles_set_item;

@@ -159,7 +159,9 @@ bool xview::bind_prototype(html::element* e, html::document* d, const tool::stri
     if (ex.code != err_exit) report_unhandled_exception(vm, vm->unhandled_handler);
     return false;
   }
-  if (cls == UNDEFINED_VALUE || cls == NULL_VALUE) {
+  // Only a class can be an element's class: anything else would leave its object without the
+  // Element members.
+  if (!is_class(cls)) {
     tool::wstring text(u"prototype, class '");
     text += path;
     text += u"' not found";

@@ -166,7 +166,8 @@ TEST(ElementGeometry, ScrollReadsAfterThePendingUpdates) {
 TEST(ElementGeometry, PointMappingAndHitTesting) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
-  ASSERT_EQ(run(v, "$(#s).scrollTo(0, 25);"), "");
+  // The scroll waits for the update the loaded page still owes.
+  ASSERT_EQ(run(v, "$(#s).scrollTo(0, 25); view.update();"), "");
   const row rows[] = {
       // The point less the scroll position; a third argument changes nothing.
       {"all2($(#s).translate(5, 40))", "5 15"},
