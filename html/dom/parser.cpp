@@ -317,6 +317,8 @@ void parser::start_element(int32_t t, html::attribute_list& attrs, bool self_clo
   tool::handle<html::element> e(new html::element(uint32_t(t)));
   e->attributes.take(attrs);  // the tag's list is read afresh for the next tag
   if (t == t_meta && !apply_meta(e)) return;
+  // A component element's markup is compiled later; its messages name the line its text starts on.
+  if (view && (t == t_reactor || t == t_component)) e->add_line_number(start_line);
   // Directly under root with an insert index the element goes in place, with no rule applied.
   if ((!open_.empty() || insert_index == append_mode) && !close_before(t)) return;
   place(e);
