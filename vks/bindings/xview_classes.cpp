@@ -367,52 +367,54 @@ bool script_class_defines(xvm* vm, value obj, value key) {
 
 }  // namespace
 
+namespace {
+
+// Runs the hook on the element's object when its script class defines `value`, in the element's
+// namespace with the view current; a script error is reported and answers false.
+template <class F>
+bool value_hook(xview* view, xvm* vm, html::element* e, F&& hook) {
+  value obj = vm->cached_element_object(e), key = symbol_of("value");
+  if (!obj || !script_class_defines(vm, obj, key)) return false;
+  tool::handle<xvm> machine = vm;
+  running_view_scope running(machine, view);
+  value ns = element_namespace(machine, e);
+  protector_t hold(machine, obj, ns);
+  auto_scope scope(machine, is_namespace(ns) ? ns : machine->global_namespace());
+  try {
+    return hook(machine.ptr(), obj, key);
+  } catch (const script_exception& ex) {
+    if (ex.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool xview::get_element_value(tool::handle<html::element> e, tool::value& out, int flags) {
   if (!e) return false;
   if (e->view() == this) html::ensure_styled(e, this);
-  if (vm) {
-    value obj = vm->cached_element_object(e), key = symbol_of("value"), found = UNDEFINED_VALUE;
-    if (obj && script_class_defines(vm, obj, key)) {
-      tool::handle<xvm> machine = vm;
-      running_view_scope running(machine, this);
-      value ns = element_namespace(machine, e);
-      protector_t hold(machine, obj, found, ns);
-      auto_scope scope(machine, is_namespace(ns) ? ns : machine->global_namespace());
-      bool got = false;
-      try {
-        got = get_property(machine, &obj, key, &found);
-      } catch (const script_exception& ex) {
-        if (ex.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
-      }
-      if (got) {
-        to_tool_value(out, machine, found, false);
+  if (vm && value_hook(this, vm, e, [&](xvm* m, value& obj, value key) {
+        value found = UNDEFINED_VALUE;
+        protector_t hold(m, found);
+        if (!get_property(m, &obj, key, &found)) return false;
+        to_tool_value(out, m, found, false);
         return true;
-      }
-    }
-  }
+      }))
+    return true;
   return html::view::get_element_value(e, out, flags);
 }
 
 bool xview::set_element_value(tool::handle<html::element> e, const tool::value& val, int flags) {
   if (!e) return false;
   if (e->view() == this) html::ensure_styled(e, this);
-  if (vm) {
-    value obj = vm->cached_element_object(e), key = symbol_of("value"), v = UNDEFINED_VALUE;
-    if (obj && script_class_defines(vm, obj, key)) {
-      tool::handle<xvm> machine = vm;
-      running_view_scope running(machine, this);
-      value ns = element_namespace(machine, e);
-      protector_t hold(machine, obj, v, ns);
-      auto_scope scope(machine, is_namespace(ns) ? ns : machine->global_namespace());
-      try {
-        v = to_script_value(machine, val);
-        set_property(machine, obj, key, v);
+  if (vm && value_hook(this, vm, e, [&](xvm* m, value& obj, value key) {
+        value v = UNDEFINED_VALUE;
+        protector_t hold(m, v);
+        v = to_script_value(m, val);
+        set_property(m, obj, key, v);
         return true;
-      } catch (const script_exception& ex) {
-        if (ex.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
-      }
-    }
-  }
+      }))
+    return true;
   return html::view::set_element_value(e, val, flags);
 }
 
