@@ -109,7 +109,7 @@ int32_t detach_event_handler(HELEMENT he, ElementEventProc proc, void* tag) {
 int32_t send_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason, uint32_t* handled) {
   held<html::element> src(element_of(source));
   return element_call(he, 3, [&](html::element* e, html::view* v) {
-    html::event_behavior evt(src.ptr(), e, code, uint32_t(reason));
+    html::event_behavior evt(src.ptr(), e, code, uint64_t(reason));
     bool done = v->send_event(evt);
     if (handled) *handled = done ? 1 : 0;
     return 0;
@@ -119,7 +119,7 @@ int32_t send_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason
 int32_t post_event(HELEMENT he, uint32_t code, HELEMENT source, uintptr_t reason) {
   held<html::element> src(element_of(source));
   return element_call(he, 3, [&](html::element* e, html::view* v) {
-    html::event_behavior evt(src.ptr(), e, code, uint32_t(reason));
+    html::event_behavior evt(src.ptr(), e, code, uint64_t(reason));
     v->queue_event(evt, false);
     return 0;
   });

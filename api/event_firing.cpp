@@ -37,7 +37,7 @@ int32_t fire_at_target(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled
   tool::handle<html::view> v(target->view());
   if (!v) return 3;
   if (post) {
-    html::event_behavior e(source, target, evt->cmd, uint32_t(evt->reason));
+    html::event_behavior e(source, target, evt->cmd, evt->reason);
     fill(e, evt);
     // Posts from the host are not merged: each one is delivered.
     v->queue_event(e, false);
@@ -46,7 +46,7 @@ int32_t fire_at_target(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled
   }
   bool done = false;
   run_on_ui(v, [&] {
-    html::event_behavior e(source, target, evt->cmd, uint32_t(evt->reason));
+    html::event_behavior e(source, target, evt->cmd, evt->reason);
     fill(e, evt);
     done = v->send_event(e);
     return true;
@@ -64,13 +64,13 @@ int32_t broadcast(const EVENT_PARAMS* evt, uint32_t post, uint32_t* handled) {
     html::view* v = views[i];
     if (v->closed) continue;
     if (post) {
-      html::event_behavior e(nullptr, target, evt->cmd, uint32_t(evt->reason));
+      html::event_behavior e(nullptr, target, evt->cmd, evt->reason);
       fill(e, evt);
       v->post_event(new html::posted_event(e), true);
       continue;
     }
     run_on_ui(v, [&] {
-      html::event_behavior e(nullptr, target, evt->cmd, uint32_t(evt->reason));
+      html::event_behavior e(nullptr, target, evt->cmd, evt->reason);
       fill(e, evt);
       if (v->send_event(e)) any = true;
       return true;

@@ -158,7 +158,7 @@ bool ext_ctl::on_behavior_event(html::view*, html::element* e, html::event_behav
   r.cmd = evt.code_word;
   r.he_target = handle_of(target);
   r.he_source = handle_of(source);
-  r.reason = evt.reason();
+  r.reason = evt.reason_;
   // The record owns its copy of the data during the call: a procedure may clear or replace it
   // through the value functions, and what it leaves there becomes the event's data.
   r.data = *record_of(&data);

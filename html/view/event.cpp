@@ -171,7 +171,7 @@ tool::handle<event> event_gesture::clone() const { return tool::handle<event>(ne
 
 // ---- html::event_behavior and its queued and internal kinds
 
-event_behavior::event_behavior(html::element* source, html::element* t, uint32_t word, uint32_t r)
+event_behavior::event_behavior(html::element* source, html::element* t, uint32_t word, uint64_t r)
     : event(t, word), source_(source), reason_(r) {}
 
 event_behavior::event_behavior(const event_behavior& o)

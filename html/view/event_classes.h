@@ -176,7 +176,8 @@ class event_gesture : public event {
 // and 31 ("error"); otherwise the override says.
 class event_behavior : public event {
  public:
-  event_behavior(html::element* source, html::element* target, uint32_t code_word, uint32_t reason);
+  // The reason is pointer-sized: a host may pass a pointer; the engine reads its low 32 bits.
+  event_behavior(html::element* source, html::element* target, uint32_t code_word, uint64_t reason);
   event_behavior(const event_behavior& o);
   ~event_behavior() override;
   tool::chars type_name() const override { return tool::chars("event_behavior"); }
@@ -187,7 +188,7 @@ class event_behavior : public event {
   tool::handle<event> clone() const override;
   uint32_t group() const override { return HANDLE_BEHAVIOR_EVENT; }
   void set_reason(uint32_t r) override { reason_ = r; }
-  uint32_t reason() const override { return reason_; }
+  uint32_t reason() const override { return uint32_t(reason_); }
   void set_source(html::element* e) override;
   html::element* source() const override;
   // The custom name for code CUSTOM, else the table's name.
@@ -196,7 +197,7 @@ class event_behavior : public event {
   bool bubbles() const override;
 
   tool::handle<html::element> source_;
-  uint32_t reason_;
+  uint64_t reason_;
   tool::wstring custom_name;
   uint8_t internal = 0;
   uint32_t bubbling = 255;
@@ -206,7 +207,7 @@ class event_behavior : public event {
 // is a plain one. `coalesce_key` is what the queue compares when it merges equal events.
 class posted_event : public event_behavior {
  public:
-  posted_event(html::element* source, html::element* target, uint32_t code_word, uint32_t reason)
+  posted_event(html::element* source, html::element* target, uint32_t code_word, uint64_t reason)
       : event_behavior(source, target, code_word, reason) {}
   explicit posted_event(const event_behavior& e) : event_behavior(e) {}
   ~posted_event() override;

@@ -377,6 +377,10 @@ static void handler_cases(void) {
   handled = 9;
   CHECK(api->send_event(box, 0x201, box, 33, &handled) == 0 && handled == 1, "a sent event handled");
   CHECK(a.event_code == 0x201 && a.event_reason == 33, "its code and reason");
+  /* The reason is pointer-sized: a host's pointer reaches the handler whole. */
+  uintptr_t pointer_reason = (uintptr_t)&a;
+  CHECK(api->send_event(box, 0x201, box, pointer_reason, &handled) == 0 && a.event_reason == pointer_reason,
+        "a pointer as the reason");
   CHECK(api->send_event(box, 0x202, box, 0, &handled) == 0 && handled == 0, "a code nobody takes");
   CHECK(api->send_event(box, 0x202, NULL, 0, NULL) == 0, "no source, no handled");
 
