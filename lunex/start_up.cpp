@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -63,6 +64,16 @@ std::u16string full_path(const std::u16string& path) {
   return base + path;
 }
 
+// Debug output: the scripts' standard output lines go to the process's standard output, every
+// other line to its standard error.
+constexpr uint32_t subsystem_script = 3, severity_info = 0;
+void write_debug_output(void*, uint32_t subsystem, uint32_t severity, const VWCHAR* text, uint32_t length) {
+  tool::string u = tool::to_utf8(tool::wchars(text, length));
+  FILE* to = subsystem == subsystem_script && severity == severity_info ? stdout : stderr;
+  std::fwrite(u.c_str(), 1, size_t(u.length()), to);
+  std::fflush(to);
+}
+
 void collect_text(const VWCHAR* str, uint32_t length, void* param) {
   static_cast<std::u16string*>(param)->assign(str, length);
 }
@@ -97,6 +108,7 @@ int lunex_main(int argc, char** argv) {
   const VelkinApi* t = Velkin::api();
   t->set_option(nullptr, option_script_features, all_script_features);
   t->set_option(nullptr, option_ux_theming, 1);
+  t->setup_debug_output(nullptr, nullptr, &write_debug_output);
 
   std::vector<std::u16string>& args = argument_list();
   for (int i = 0; i < argc; ++i) args.push_back(utf16(argv[i]));
