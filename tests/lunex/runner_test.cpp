@@ -335,7 +335,9 @@ TEST(WindowWrapper, LastReleaseAfterTheWindowsLastCall) {
             0);
   static const char page[] = "<html><body>x</body></html>";
   ASSERT_TRUE(table()->load_html(hwnd, reinterpret_cast<const uint8_t*>(page), sizeof page - 1, u"file:///tmp/w.htm"));
+  const int before = w->messages;
   table()->proc(hwnd, 0x0005 /* WM_SIZE */, 0, 0);
+  EXPECT_GT(w->messages, before);  // the delegate hands messages to the object
   EXPECT_EQ(ends, 0);
   table()->proc(hwnd, 0x0010 /* WM_CLOSE */, 0, 0);
   for (int i = 0; i < 20; ++i) VelkinPumpMessages(0);
