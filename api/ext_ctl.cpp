@@ -2,6 +2,8 @@
 // call with the elements held, and the write-backs the record defines.
 #include "api/ext_ctl.h"
 
+#include <cstring>
+
 #include "gool/cursor.h"
 #include "html/dom/element.h"
 #include "html/view/event.h"
@@ -9,6 +11,7 @@
 #include "html/view/view.h"
 #include "tool/async/request.h"
 #include "tool/utf8.h"
+#include "vks/bindings/view_handler_assets.h"
 
 namespace api {
 
@@ -26,8 +29,7 @@ POINT point_of(gool::geom::point_t<int> p) { return POINT{p.x, p.y}; }
 
 }  // namespace
 
-ext_ctl::ext_ctl(tool::chars name, ElementEventProc p, void* t, uint32_t mask)
-    : behavior_name(name), proc(p), tag(t) {
+ext_ctl::ext_ctl(tool::chars name, ElementEventProc p, void* t, uint32_t mask) : behavior_name(name), proc(p), tag(t) {
   subscriptions = mask;
 }
 
@@ -264,6 +266,16 @@ vom_passport_t* ext_ctl::asset_get_passport() {
   ASSET_PARAMS r{0, 0, nullptr};
   if (!call(attached_to, group_asset, &r)) return nullptr;
   return static_cast<vom_passport_t*>(r.result);
+}
+
+int32_t ext_ctl::asset_get_interface(const char* name, void** out) {
+  if (!name || !out || std::strcmp(name, vks::window_handler_asset_interface) != 0)
+    return html::ctl::asset_get_interface(name, out);
+  vom_asset_t* a = host_asset();
+  if (!a || !a->isa) return 0;
+  a->isa->add_ref(a);
+  *out = a;
+  return 1;
 }
 
 vom_asset_t* ext_ctl::host_asset() {

@@ -62,6 +62,8 @@ class ext_ctl : public html::ctl {
   // The object model's queries, asked of the procedure (group 0x8000); null when it declines.
   vom_passport_t* asset_get_passport() override;
   vom_asset_t* host_asset();
+  // The host's asset (with a reference) for the window-level handler asset interface.
+  int32_t asset_get_interface(const char* name, void** out) override;
 
   // Whether this behaviour carries that procedure and tag.
   bool carries(ElementEventProc p, void* t) const { return proc == p && tag == t; }

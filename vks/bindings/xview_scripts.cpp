@@ -13,6 +13,7 @@
 #include "tool/url.h"
 #include "vks/bindings/init_script.h"
 #include "vks/bindings/query_functions.h"
+#include "vks/bindings/view_handler_assets.h"
 #include "vks/bindings/xview.h"
 #include "vks/classes/machine_state.h"
 #include "vks/globals/globals.h"
@@ -91,6 +92,7 @@ void xview::on_document_attached(html::document* d) {
     dispatch_of(scope.ns)->define(machine, scope.ns, symbol_of("view"), view_value);
     add_query_functions(machine, &scope.ns);
     d->script_namespace = scope.ns;
+    if (root) publish_window_handler_assets(machine, this, view_value);
   } catch (const script_exception& e) {
     if (e.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
     html::view::on_document_attached(d);
