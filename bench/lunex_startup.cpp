@@ -9,6 +9,7 @@
 // through it.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,47 +39,69 @@ constexpr double give_up_ms = 30000;
 
 // ---- Memory of a process tree
 
-// The parent of every process, from /proc/PID/stat (the command name may hold blanks and parentheses).
-std::map<pid_t, pid_t> parents() {
-  std::map<pid_t, pid_t> out;
+// A small file of /proc read whole (they are short; one read call each).
+bool read_proc(const std::string& path, std::string& out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0) return false;
+  out.assign(buffer, size_t(n));
+  return true;
+}
+
+// The processes below `root`, from each process's parent in /proc/PID/stat (the command name may
+// hold blanks and parentheses). A scan of every process costs milliseconds: the sampler below
+// repeats it only every 50 ms, between its 10 ms memory samples.
+std::vector<pid_t> process_tree(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parent;
   DIR* proc = opendir("/proc");
-  if (!proc) return out;
+  if (!proc) return {root};
+  std::string line;
   while (dirent* e = readdir(proc)) {
     char* end = nullptr;
     long pid = std::strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end) continue;
-    std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(f, line)) continue;
-    size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
+    if (pid <= 0 || *end || !read_proc(std::string("/proc/") + e->d_name + "/stat", line)) continue;
+    size_t close_paren = line.rfind(')');
+    if (close_paren == std::string::npos) continue;
     char state = 0;
     long ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2) out[pid_t(pid)] = pid_t(ppid);
+    if (std::sscanf(line.c_str() + close_paren + 1, " %c %ld", &state, &ppid) == 2)
+      parent.emplace_back(pid_t(pid), pid_t(ppid));
   }
   closedir(proc);
-  return out;
-}
-
-long pss_kib(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("Pss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
-  return 0;
-}
-
-// Pss of `root` and all its descendants, in KiB.
-long tree_pss_kib(pid_t root) {
-  std::map<pid_t, pid_t> parent = parents();
   std::vector<pid_t> tree{root};
   for (size_t i = 0; i < tree.size(); ++i)
     for (const auto& [pid, ppid] : parent)
       if (ppid == tree[i]) tree.push_back(pid);
-  long sum = 0;
-  for (pid_t p : tree) sum += pss_kib(p);
-  return sum;
+  return tree;
 }
+
+long pss_kib(pid_t pid) {
+  std::string text;
+  if (!read_proc("/proc/" + std::to_string(pid) + "/smaps_rollup", text)) return 0;
+  size_t at = text.find("\nPss:");
+  return at == std::string::npos ? 0 : std::strtol(text.c_str() + at + 5, nullptr, 10);
+}
+
+// The largest sum of Pss over a process tree seen so far, in KiB.
+struct tree_sampler {
+  pid_t root = -1;
+  std::vector<pid_t> members;
+  double next_scan = 0;
+  long peak_kib = 0;
+
+  void sample(double now) {
+    if (now >= next_scan) {
+      members = process_tree(root);
+      next_scan = now + 50;
+    }
+    long sum = 0;
+    for (pid_t p : members) sum += pss_kib(p);
+    peak_kib = std::max(peak_kib, sum);
+  }
+};
 
 // ---- One start-up of each side
 
@@ -94,14 +116,21 @@ struct run_result {
 template <typename F>
 run_result watch(hello_window::child& c, double t0, F done) {
   run_result r;
+  tree_sampler memory;
+  memory.root = c.pid;
   double next_sample = t0;
   for (;;) {
     const double t = now_ms();
     if (t >= next_sample) {
-      r.peak_kib = std::max(r.peak_kib, tree_pss_kib(c.pid));
+      memory.sample(t);
+      r.peak_kib = memory.peak_kib;
       next_sample = t + 10;
     }
-    if (done()) break;
+    if (done()) {
+      if (c.pid > 0) memory.sample(now_ms() + 1e9);  // the tree as it stands when done
+      r.peak_kib = memory.peak_kib;
+      break;
+    }
     if (t - t0 > give_up_ms) {
       r.error = "not done within 30 s";
       return r;
@@ -135,7 +164,6 @@ run_result start_lunex(Display* d) {
     if (!w) w = hello_window::find_window(d, "Hello from lunex");
     return w && hello_window::capture(d, w, shot) && hello_window::same_picture(shot, reference());
   });
-  r.peak_kib = std::max(r.peak_kib, c.pid > 0 ? tree_pss_kib(c.pid) : 0);
   if (ended) r = {false, 0, 0, "lunex-hello ended before showing its page"};
   if (w && !ended) hello_window::request_close(d, w);
   if (c.pid > 0 && !hello_window::wait_exit(c, 10000, status)) hello_window::kill_child(c);

@@ -179,6 +179,17 @@ bool capture(Display* d, unsigned long window, png_io::picture& out) {
   out.width = image->width;
   out.height = image->height;
   out.pixels.resize(size_t(out.width) * size_t(out.height));
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+      image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+    // The usual 24-bit screen: rows copied as they are (the start-up benchmark looks every 2 ms).
+    for (int y = 0; y < out.height; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+      uint32_t* to = out.pixels.data() + size_t(y) * size_t(out.width);
+      for (int x = 0; x < out.width; ++x) to[x] = row[x] | 0xFF000000u;
+    }
+    XDestroyImage(image);
+    return true;
+  }
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       unsigned long p = XGetPixel(image, x, y);
