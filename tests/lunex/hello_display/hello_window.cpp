@@ -33,12 +33,17 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 bool spawn(const std::vector<std::string>& argv, bool capture, child& out) {
   out = child{};
-  int pipe_fds[2] = {-1, -1};
-  if (capture && pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+  int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+  if (capture && (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)) {
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      if (fd >= 0) close(fd);
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (capture) {
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -49,33 +54,53 @@ bool spawn(const std::vector<std::string>& argv, bool capture, child& out) {
   pid_t pid = -1;
   int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (capture) close(pipe_fds[1]);
-  if (failed) {
-    if (capture) close(pipe_fds[0]);
-    return false;
+  if (capture) {
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (failed) {
+      close(out_pipe[0]);
+      close(err_pipe[0]);
+    }
   }
+  if (failed) return false;
   out.pid = pid;
-  out.out_fd = capture ? pipe_fds[0] : -1;
+  out.out_fd = capture ? out_pipe[0] : -1;
+  out.err_fd = capture ? err_pipe[0] : -1;
   return true;
 }
 
 namespace {
 
-// Bytes read (appended to the output), 0 when nothing came within `ms`, -1 at end of file.
+// Reads what came on either pipe within `ms` milliseconds; a pipe at its end is closed. Answers
+// the bytes read, 0 when nothing came, -1 when both pipes are closed.
 int read_some(child& c, int ms) {
-  if (c.out_fd < 0) return -1;
-  pollfd p{c.out_fd, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return 0;
-  char buffer[4096];
-  ssize_t n = read(c.out_fd, buffer, sizeof buffer);
-  if (n < 0 && errno == EINTR) return 0;
-  if (n <= 0) {
-    close(c.out_fd);
-    c.out_fd = -1;
-    return -1;
+  pollfd p[2] = {{c.out_fd, POLLIN, 0}, {c.err_fd, POLLIN, 0}};
+  if (c.out_fd < 0 && c.err_fd < 0) return -1;
+  if (poll(p, 2, ms) <= 0) return 0;
+  int total = 0;
+  for (int i = 0; i < 2; ++i) {
+    int& fd = i == 0 ? c.out_fd : c.err_fd;
+    if (fd < 0 || !p[i].revents) continue;
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      fd = -1;
+      continue;
+    }
+    (i == 0 ? c.output : c.errors).append(buffer, size_t(n));
+    total += int(n);
   }
-  c.output.append(buffer, size_t(n));
-  return int(n);
+  return total > 0 || c.out_fd >= 0 || c.err_fd >= 0 ? total : -1;
+}
+
+void close_pipes(child& c) {
+  for (int* fd : {&c.out_fd, &c.err_fd})
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
 }
 
 }  // namespace
@@ -91,13 +116,12 @@ bool wait_exit(child& c, int ms, int& status) {
       c.pid = -1;
       while (read_some(c, 50) > 0) {
       }
-      if (c.out_fd >= 0) close(c.out_fd);
-      c.out_fd = -1;
+      close_pipes(c);
       return true;
     }
     if (now_ms() > end) return false;
-    if (c.out_fd >= 0) {
-      read_some(c, 5);  // keeps the pipe from filling while waiting
+    if (c.out_fd >= 0 || c.err_fd >= 0) {
+      read_some(c, 5);  // keeps the pipes from filling while waiting
     } else {
       sleep_ms(5);
     }
@@ -111,8 +135,7 @@ void kill_child(child& c) {
     waitpid(c.pid, &status, 0);
     c.pid = -1;
   }
-  if (c.out_fd >= 0) close(c.out_fd);
-  c.out_fd = -1;
+  close_pipes(c);
 }
 
 namespace {

@@ -16,18 +16,19 @@ typedef struct _XDisplay Display;
 
 namespace hello_window {
 
-// A started program. `output` gathers what it wrote on standard output so far.
+// A started program. `output` and `errors` gather what it wrote on standard output and standard
+// error so far.
 struct child {
   pid_t pid = -1;
-  int out_fd = -1;  // read end of its standard output; -1 when not captured
-  std::string output;
+  int out_fd = -1, err_fd = -1;  // read ends of its output pipes; -1 when not captured or closed
+  std::string output, errors;
 };
 
-// Starts `argv[0]` with the rest as its arguments. With `capture` its standard output comes to a
-// pipe, else both of its output streams go to /dev/null. False when it cannot be started.
+// Starts `argv[0]` with the rest as its arguments. With `capture` its two output streams come to
+// pipes, else they go to /dev/null. False when it cannot be started.
 bool spawn(const std::vector<std::string>& argv, bool capture, child& out);
 // Reads what the child has written since the last call, waiting at most `ms` milliseconds for
-// something. False at end of file.
+// something. False once both streams are at their end.
 bool read_output(child& c, int ms);
 // Waits at most `ms` milliseconds for the child to end; true with its wait status in `status`.
 bool wait_exit(child& c, int ms, int& status);

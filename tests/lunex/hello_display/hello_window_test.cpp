@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,13 @@ using hello_window::now_ms;
 const std::string pictures = LX_SOURCE_DIR "/tests/lunex/hello_display/";
 constexpr unsigned button_blue = 0x3b82c4, button_red = 0xc4573b;  // the sample's style sheet
 
-// Ends the program when a step fails before it exits.
+// Ends the program when a step fails before it exits, and shows what it wrote on standard error.
 struct running {
   hello_window::child app;
-  ~running() { hello_window::kill_child(app); }
+  ~running() {
+    hello_window::kill_child(app);
+    if (!app.errors.empty()) std::fprintf(stderr, "---- lunex-hello's standard error:\n%s----\n", app.errors.c_str());
+  }
 };
 
 // The window's picture polled until it matches the reference (true), or the last picture after
@@ -70,7 +74,7 @@ TEST(hello_window, shows_counts_a_click_and_closes) {
 
   for (double end = now_ms() + 10000; run.app.output.find('\n') == std::string::npos && now_ms() < end;)
     if (!hello_window::read_output(run.app, 20)) break;
-  EXPECT_EQ(run.app.output, "clicked 1\n");
+  EXPECT_EQ(run.app.output, "clicked 1\n") << "standard error so far:\n" << run.app.errors;
 
   if (!picture_becomes(d, w, reference("hello_clicked"), shot))
     ADD_FAILURE() << gool_test::picture_matches_file(shot, pictures + "hello_clicked.png", "hello_clicked").message();
@@ -81,6 +85,8 @@ TEST(hello_window, shows_counts_a_click_and_closes) {
   ASSERT_TRUE(hello_window::wait_exit(run.app, 10000, status)) << "still running 10 s after the close request";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   EXPECT_EQ(run.app.output, "clicked 1\n");
+  for (const char* report : {"Sanitizer", "runtime error:"})
+    EXPECT_EQ(run.app.errors.find(report), std::string::npos) << "a sanitizer report on standard error";
 }
 
 }  // namespace
