@@ -407,7 +407,7 @@ class window : public vks::xview {
   uint8_t full_screen = 255;          // set while the engine keeps the window full screen
   uint8_t minimized_by_engine = 255;  // set from the engine's minimize until shown again
   bool animation_timer = false;       // the 10 ms animation timer runs
-  int32_t shown_command = 255;   // the last show command seen
+  int32_t shown_command = 0;     // the last show command seen (0 hidden, as a window starts)
   int32_t reported_state = -1;   // the state code the view was last told of
   uint32_t last_message_time = 0;
   gool::geom::point_t<int> min_track{track_not_set, track_not_set};

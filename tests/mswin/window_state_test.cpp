@@ -145,6 +145,19 @@ TEST_F(window_state_ops, StatesUndoFullScreenAndMaximizedFirstAndTheDocumentFoll
   EXPECT_FALSE(w->set_window_state(1));
 }
 
+// A window not yet shown has no state to report: moving it (a document's window size) leaves the
+// root without "window-state", so a host still sees a document that asked for none.
+TEST_F(window_state_ops, AHiddenWindowReportsNoStateUntilShown) {
+  mswin::window* w = make(pal::WS_OVERLAPPEDWINDOW);
+  pal::window_handle h = w->hwnd();
+  pal::set_window_pos(h, 0, 120, 60, 300, 200, pal::SWP_NOZORDER | pal::SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(state_attribute(w), "");
+  pal::show_window(h, pal::SW_SHOWNORMAL);
+  pump();
+  EXPECT_EQ(state_attribute(w), "shown");
+}
+
 TEST_F(window_state_ops, AnEngineMinimizeRefusesAnimationsUntilShownAgain) {
   mswin::window* w = make(pal::WS_OVERLAPPEDWINDOW | pal::WS_VISIBLE);
   tool::handle<html::element> body = html::select_first(w, w->root_element, tool::wchars(u"body"), false, false);

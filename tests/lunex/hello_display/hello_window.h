@@ -1,0 +1,57 @@
+// A packaged application driven from outside, as a user's desktop sees it: the program started as a
+// child process (its standard output on a pipe), its top-level window found on the X server by
+// caption, the window's picture read back, pointer clicks through the X test extension, and the
+// window manager's close request. Used by the sample's display test, its screenshot program and
+// the start-up benchmark.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/png_io.h"
+
+typedef struct _XDisplay Display;
+
+namespace hello_window {
+
+// A started program. `output` and `errors` gather what it wrote on standard output and standard
+// error so far.
+struct child {
+  pid_t pid = -1;
+  int out_fd = -1, err_fd = -1;  // read ends of its output pipes; -1 when not captured or closed
+  std::string output, errors;
+};
+
+// Starts `argv[0]` with the rest as its arguments. With `capture` its two output streams come to
+// pipes, else they go to /dev/null. False when it cannot be started.
+bool spawn(const std::vector<std::string>& argv, bool capture, child& out);
+// Reads what the child has written since the last call, waiting at most `ms` milliseconds for
+// something. False once both streams are at their end.
+bool read_output(child& c, int ms);
+// Waits at most `ms` milliseconds for the child to end; true with its wait status in `status`.
+bool wait_exit(child& c, int ms, int& status);
+// Ends a child that is still running (SIGKILL) and reaps it.
+void kill_child(child& c);
+
+// The viewable top-level client window whose caption (_NET_WM_NAME, else WM_NAME) is `caption`;
+// 0 when there is none now.
+unsigned long find_window(Display* d, const std::string& caption);
+// The window's picture as the X server shows it (opaque pixels); false when the window is not
+// viewable or cannot be read.
+bool capture(Display* d, unsigned long window, png_io::picture& out);
+// True when both pictures have the same size and no channel differs by more than `tolerance`.
+bool same_picture(const png_io::picture& a, const png_io::picture& b, int tolerance = 2);
+// The bounding box of the pixels of colour `rgb` (0xRRGGBB); false when there are none.
+bool find_colour(const png_io::picture& p, unsigned rgb, int& left, int& top, int& right, int& bottom);
+// A left click at (x, y) of the window, through the X test extension.
+void click(Display* d, unsigned long window, int x, int y);
+// The close request a window manager sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+void request_close(Display* d, unsigned long window);
+
+// Milliseconds of the monotonic clock.
+double now_ms();
+void sleep_ms(int ms);
+
+}  // namespace hello_window
