@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "tests/gool/picture_compare.h"
@@ -45,6 +46,27 @@ bool picture_becomes(Display* d, unsigned long w, const png_io::picture& referen
   return false;
 }
 
+// The widths of the icons the window offers the window manager (_NET_WM_ICON: width, height and
+// the pixels, for each image in turn).
+std::set<long> icon_widths(Display* d, unsigned long w) {
+  std::set<long> widths;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const long* v = reinterpret_cast<const long*>(data);  // 32-bit items come as longs
+    for (unsigned long i = 0; i + 2 <= count && v[i] > 0 && v[i + 1] > 0;) {
+      widths.insert(v[i]);
+      i += 2 + static_cast<unsigned long>(v[i] * v[i + 1]);
+    }
+  }
+  if (data) XFree(data);
+  return widths;
+}
+
 png_io::picture reference(const std::string& name) {
   png_io::picture p;
   png_io::read(pictures + name + ".png", p);
@@ -62,6 +84,9 @@ TEST(hello_window, shows_counts_a_click_and_closes) {
   for (double end = now_ms() + 10000; !w && now_ms() < end; hello_window::sleep_ms(20))
     w = hello_window::find_window(d, "Hello from lunex");
   ASSERT_NE(w, 0u) << "no viewable window captioned \"Hello from lunex\"";
+  // The frame shows the icon group of its executable's resources: the 48-pixel image of the
+  // packaged icon file.
+  EXPECT_EQ(icon_widths(d, w), (std::set<long>{48}));
 
   png_io::picture shot;
   if (!picture_becomes(d, w, reference("hello_start"), shot))
