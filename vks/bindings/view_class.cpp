@@ -135,6 +135,7 @@ void register_view_class(xvm* vm) {
       VKS_METHOD("load", n::load),
       VKS_METHOD("selectFile", n::select_file),
       VKS_METHOD("selectFolder", n::select_folder),
+      VKS_METHOD("window", n::open_window),
       VKS_METHOD("selectPrinter", n::select_printer),
       VKS_METHOD("box", n::box),
       VKS_METHOD("move", n::move),

@@ -47,6 +47,9 @@ value screen_box(VM* vm, value self, value data);
 value select_file(VM* vm, value self, value data);
 value select_folder(VM* vm, value self, value data);
 
+// ---- Windows opened from script (view_open_window.cpp)
+value open_window(VM* vm, value self, value data);
+
 }  // namespace vks::view_natives
 
 namespace vks {
