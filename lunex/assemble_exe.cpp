@@ -2,6 +2,7 @@
 #include "lunex/assemble_exe.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,25 @@ std::string narrow(const std::u16string& s) {
   return std::string(u.c_str(), size_t(u.length()));
 }
 
+// While it lives, a write past the process's file-size limit fails with EFBIG instead of ending
+// the process, so the packager answers a short write and removes its temporary file.
+class file_size_signal_ignored {
+ public:
+  file_size_signal_ignored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = sigaction(SIGXFSZ, &ignore, &before_) == 0;
+  }
+  ~file_size_signal_ignored() {
+    if (saved_) sigaction(SIGXFSZ, &before_, nullptr);
+  }
+
+ private:
+  struct sigaction before_ {};
+  bool saved_ = false;
+};
+
 // What counts as options: a script object on its way to native code, a map, a DOM-node value.
 bool options_given(const tool::value& v) { return v.is_object() || v.is_map() || v.type() == tool::value::t_dom_node; }
 
@@ -56,12 +76,13 @@ int assemble_exe(const std::u16string& executable, const std::u16string& archive
   std::string temp = folder + "/." + base + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return output_unwritable;
+  file_size_signal_ignored over_limit_fails;
 
   bool whole = write_all(fd, exe.data(), size_t(exe.size()));
   bool resources = false;
   if (whole && options_given(options)) {
     std::vector<uint8_t> part;
-    if (build_updated_resources(exe.content(), options, part)) {
+    if (update_exe_resources(exe.content(), options, part)) {
       whole = write_all(fd, part.data(), part.size());
       resources = whole;
     }

@@ -44,7 +44,9 @@ bool icon_file_items(tool::bytes ico, std::vector<std::pair<std::u16string, std:
     const uint64_t length = std::min<uint64_t>(tool::le32_at(e + 8), size - offset);
     made.emplace_back(pal::icon_item_name(i + 1),
                       std::vector<uint8_t>(ico.start + offset, ico.start + offset + length));
-    group.insert(group.end(), e, e + 8);  // width, height, colours, reserved, planes, bit count
+    group.insert(group.end(), e, e + 3);  // width, height, colours
+    group.push_back(0);                   // reserved
+    group.insert(group.end(), e + 4, e + 8);  // planes, bit count
     tool::put_le32(group, uint32_t(length));
     tool::put_le16(group, uint16_t(i + 1));
   }
@@ -66,7 +68,7 @@ std::vector<uint8_t> replaced_version_string(tool::bytes old_utf16le, const std:
   return out;
 }
 
-bool build_updated_resources(tool::bytes executable, const tool::value& options, std::vector<uint8_t>& part) {
+bool update_exe_resources(tool::bytes executable, const tool::value& options, std::vector<uint8_t>& part) {
   std::u16string icofile;
   tool::value ico_option = options.get_item("icofile");
   if (!ico_option.is_undefined()) {

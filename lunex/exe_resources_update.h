@@ -24,6 +24,6 @@ std::vector<uint8_t> replaced_version_string(tool::bytes old_utf16le, const std:
 // The new resource part (archive, length, tag) for the options, built over the resources the
 // executable already carries. False when nothing is to be written: no "icofile", an icon file
 // that cannot be mapped or is damaged.
-bool build_updated_resources(tool::bytes executable, const tool::value& options, std::vector<uint8_t>& part);
+bool update_exe_resources(tool::bytes executable, const tool::value& options, std::vector<uint8_t>& part);
 
 }  // namespace lunex

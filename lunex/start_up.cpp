@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "lunex/lunex_window.h"
@@ -54,14 +55,17 @@ std::u16string executable_folder() {
   return p.substr(0, p.rfind(u'/') + 1);
 }
 
-// A path made absolute against the current folder.
+// A path made absolute against the current folder, with "." and ".." steps resolved by name.
 std::u16string full_path(const std::u16string& path) {
-  if (!path.empty() && path[0] == u'/') return path;
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return path;
-  std::u16string base = utf16(cwd);
-  if (base.empty() || base.back() != u'/') base += u'/';
-  return base + path;
+  // Through UTF-8 text: the library's own UTF-16 conversion would bring its locale facets along.
+  const tool::string u8 = tool::to_utf8(tool::wchars(path.data(), path.size()));
+  std::filesystem::path p(std::string(u8.c_str(), size_t(u8.length())));
+  if (!p.is_absolute()) {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    p = std::filesystem::path(cwd) / p;
+  }
+  return utf16(p.lexically_normal().string().c_str());
 }
 
 // Debug output: the scripts' standard output lines go to the process's standard output, every

@@ -45,7 +45,7 @@ bytevec icon_file(const std::vector<int>& sides) {
     f.push_back(uint8_t(side));
     f.push_back(uint8_t(side));
     f.push_back(0);
-    f.push_back(0);
+    f.push_back(0x7F);  // reserved, not copied into the group
     put(f, 1, 2);
     put(f, 32, 2);
     put(f, uint32_t(side), 4);
@@ -151,6 +151,7 @@ TEST_F(assemble, IconAndVersionStrings) {
   const std::string group = item(file, u"group_icon/107");
   ASSERT_EQ(group.size(), 48u);  // 6 + 14 x 3
   EXPECT_EQ(uint8_t(group[6 + 14 * 2]), 48);
+  EXPECT_EQ(uint8_t(group[6 + 14 * 2 + 3]), 0);  // its reserved byte
   EXPECT_EQ(uint8_t(group[6 + 14 * 2 + 12]), 3);  // identifier of the third image
   // Cut to the old length; a shorter text is zero-filled to it; absent strings are not added.
   EXPECT_EQ(item(file, u"version/productname"), std::string("A\0 \0m\0u\0c\0", 10));
@@ -187,8 +188,7 @@ TEST_F(assemble, AShortWriteLeavesNothing) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Past the limit writes fail with EFBIG instead of ending the process.
-    signal(SIGXFSZ, SIG_IGN);
+    // The limit's signal is left as it is: the packager must keep it from ending the process.
     struct rlimit limit = {16 * 1024, 16 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
     _exit(run(dir / "runner", dir / "big.var", dir / "out", {}) == lunex::write_short ? 0 : 1);

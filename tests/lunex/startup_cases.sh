@@ -98,6 +98,14 @@ self.ready = function() {
 </script></head><body></body></html>
 EOF
 run named-page "$d" "argv 4 page.html extra Ärgument lunex" 0 page.html extra Ärgument
+# A relative first argument becomes a full path with its "." and ".." steps resolved.
+mkdir -p "$d/sub"
+cat >"$d/where.html" <<'EOF'
+<html><head><script type="text/vkscript">
+self.ready = function() { stdout.println("at", self.url()); Velkin.requestQuit(0); };
+</script></head><body></body></html>
+EOF
+run dotted-path "$d" "at file://$d/where.html" 0 ./sub/../where.html
 
 # An archive without index.htm shows its main.htm.
 d=$work/archive-main-only
