@@ -56,6 +56,8 @@ TEST(ExeParts, TrailersAndSteps) {
       {"empty file", {}, "", ""},
       {"three bytes", raw({0xAF, 0, 0}), "", ""},
       {"four bytes, tag only", raw({0xED, 0xAF, 0, 0}), "", ""},
+      {"five bytes ending in the tag", raw({0, 0xED, 0xAF, 0, 0}), "", ""},
+      {"six bytes ending in the tag", raw({0, 0, 0xED, 0xAF, 0, 0}), "", ""},
       {"seven bytes ending in the tag", raw({0, 0, 0, 0xED, 0xAF, 0, 0}), "", ""},
       {"length exactly the bytes before the trailer", fits_exactly, "A", ""},
       {"length one more than the bytes before", one_too_long, "", ""},
