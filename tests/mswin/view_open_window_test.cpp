@@ -19,6 +19,7 @@
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 #include "tests/mswin/backend_application.h"
+#include "tests/mswin/script_console.h"
 
 namespace {
 
@@ -65,18 +66,7 @@ class view_open_window : public ::testing::Test {
     pump();
     return w;
   }
-  // The lines the script printed, errors marked "err: ".
-  static std::string run(mswin::window* w, const std::string& text) {
-    size_t from = w->messages.size();
-    std::string body = "(function() { " + text + " })();";
-    tool::wstring source(tool::chars(body.data(), body.size()));
-    w->eval_in_document(w->current_document(), tool::chars("test"), source.view());
-    std::string out;
-    for (size_t i = from; i < w->messages.size(); ++i)
-      if (w->messages[i].subsystem == 3)
-        out += (w->messages[i].severity ? "err: " : "") + std::string(tool::string(w->messages[i].text.view()).c_str());
-    return out;
-  }
+  static std::string run(mswin::window* w, const std::string& text) { return mswin_test::run_script(w, text); }
 
   // The window made since the last call (the parent included), or null.
   mswin::window* newest() {

@@ -11,6 +11,7 @@
 #include "pal/window/file_dialogs.h"
 #include "pal/window/monitors.h"
 #include "pal/window/tray_icon.h"
+#include "tests/mswin/script_console.h"
 #include "tests/mswin/window_fixture.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -39,20 +40,8 @@ class view_script : public engine_window {
     w->set_machine_option(8, vks::feature_file_io | vks::feature_sys_info | vks::feature_eval);
     return w;
   }
-  // The lines the script printed on the console of `console` (the machine's first view).
   static std::string run(mswin::window* w, const std::string& text, mswin::window* console = nullptr) {
-    if (!console) console = w;
-    size_t from = console->messages.size();
-    // Each script runs in a function of its own, so that its variables are its own.
-    std::string body = "(function() { " + text + " })();";
-    tool::wstring source(tool::chars(body.data(), body.size()));
-    w->eval_in_document(w->current_document(), tool::chars("test"), source.view());
-    std::string out;
-    for (size_t i = from; i < console->messages.size(); ++i)
-      if (console->messages[i].subsystem == 3)
-        out += (console->messages[i].severity ? "err: " : "") +
-               std::string(tool::string(console->messages[i].text.view()).c_str());
-    return out;
+    return mswin_test::run_script(w, text, console);
   }
   static std::string rect_of(mswin::window* w, const char* args) {
     return run(w, std::string("var (a, b, c, d) = view.box(") + args + "); stdout.println(a, b, c, d);");

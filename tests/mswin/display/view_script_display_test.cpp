@@ -16,6 +16,7 @@
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
+#include "tests/mswin/script_console.h"
 #include "tests/pal/display/display_pump.h"
 #include "vks/runtime/vm.h"
 
@@ -60,16 +61,7 @@ class view_on_display : public ::testing::Test {
     if (w) w->detach(), w->on_detach();
     if (h) pal::destroy_window(h);
   }
-  std::string run(const std::string& text) {
-    size_t from = w->messages.size();
-    std::string body = "(function() { " + text + " })();";
-    tool::wstring source(tool::chars(body.data(), body.size()));
-    w->eval_in_document(w->current_document(), tool::chars("test"), source.view());
-    std::string out;
-    for (size_t i = from; i < w->messages.size(); ++i)
-      if (w->messages[i].subsystem == 3) out += tool::string(w->messages[i].text.view()).c_str();
-    return out;
-  }
+  std::string run(const std::string& text) { return mswin_test::run_script(w, text, nullptr, false); }
   std::string box(const char* args) {
     return run(std::string("var (a, b, c, d) = view.box(") + args + "); stdout.println(a, b, c, d);");
   }
