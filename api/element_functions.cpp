@@ -3,7 +3,6 @@
 // out arguments alone when it fails.
 #include "api/element_functions.h"
 
-
 #include "api/element_handles.h"
 #include "html/css/property_getter.h"
 #include "html/css/property_registry.h"
@@ -35,6 +34,18 @@ int32_t window_call(HWINDOW hwnd, F&& work) {
   tool::handle<html::view> v = find_view(hwnd);
   if (!v) return 1;
   return on_view(v, [&] { return work(v.ptr()); });
+}
+
+// A row over an element on the caller's thread: a null out (or receiver) 4, then a null element 2,
+// then the work with the element held for the call.
+template <typename P, typename F>
+int32_t element_row(HELEMENT he, P out, F&& work) {
+  if (!out) return 4;
+  if (!he) return 2;
+  return guarded<int32_t>(5, [&] {
+    element_hold e(as_element(he));
+    return work(e.ptr());
+  });
 }
 
 // The text the behaviours give, in chain order; false when none answers.
@@ -90,20 +101,14 @@ int32_t find_element(HWINDOW hwnd, POINT pt, HELEMENT* out) {
 }
 
 int32_t get_child_count(HELEMENT he, uint32_t* count) {
-  if (!count) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, count, [&](html::element* e) -> int32_t {
     *count = uint32_t(e->element_child_count());
     return 0;
   });
 }
 
 int32_t get_nth_child(HELEMENT he, uint32_t n, HELEMENT* out) {
-  if (!out) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, out, [&](html::element* e) -> int32_t {
     if (n >= uint32_t(e->element_child_count())) return 4;
     *out = as_handle(e->nth_element_child(int(n)));
     return 0;
@@ -111,20 +116,14 @@ int32_t get_nth_child(HELEMENT he, uint32_t n, HELEMENT* out) {
 }
 
 int32_t get_parent_element(HELEMENT he, HELEMENT* out) {
-  if (!out) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, out, [&](html::element* e) -> int32_t {
     *out = as_handle(elements::connected_document(e) ? e->parent() : nullptr);
     return 0;
   });
 }
 
 int32_t get_element_index(HELEMENT he, uint32_t* index) {
-  if (!index) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, index, [&](html::element* e) -> int32_t {
     int i = e->element_index();
     *index = uint32_t(i < 0 ? 0 : i);
     return 0;
@@ -132,10 +131,7 @@ int32_t get_element_index(HELEMENT he, uint32_t* index) {
 }
 
 int32_t get_element_type(HELEMENT he, const char** type) {
-  if (!type) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, type, [&](html::element* e) -> int32_t {
     int32_t id = e->tag_id();
     // The row's own name block: tag rows are never removed or renamed, so it lives as long as
     // the process.
@@ -146,10 +142,7 @@ int32_t get_element_type(HELEMENT he, const char** type) {
 }
 
 int32_t get_element_type_cb(HELEMENT he, LPCSTR_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     give(rcv, param, html::tag::name_of(e->tag_id()));
     return 0;
   });
@@ -203,10 +196,7 @@ int32_t set_highlighted_element(HWINDOW hwnd, HELEMENT he) {
 // ---- Content
 
 int32_t get_element_html(HELEMENT he, uint32_t outer, LPCBYTE_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     html::ostream_8 out;
     if (outer)
       html::serialize(e, out);
@@ -220,10 +210,7 @@ int32_t get_element_html(HELEMENT he, uint32_t outer, LPCBYTE_RECEIVER rcv, void
 }
 
 int32_t get_element_text(HELEMENT he, LPCWSTR_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     tool::wstring text;
     html::view* v = view_of(e);
     if (!v || !behavior_text(v, e, text)) text = e->text();
@@ -259,10 +246,7 @@ int32_t get_attribute_count(HELEMENT he, uint32_t* count) {
 }
 
 int32_t get_nth_attribute_name(HELEMENT he, uint32_t n, LPCSTR_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     if (n >= e->attributes.size()) return 4;
     give(rcv, param, html::attribute_id_to_name(int32_t(e->attributes.item(ptrdiff_t(n)).name)));
     return 0;
@@ -270,10 +254,7 @@ int32_t get_nth_attribute_name(HELEMENT he, uint32_t n, LPCSTR_RECEIVER rcv, voi
 }
 
 int32_t get_nth_attribute_value(HELEMENT he, uint32_t n, LPCWSTR_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     if (n >= e->attributes.size()) return 4;
     tool::wstring value = e->attributes.item(ptrdiff_t(n)).value;
     give(rcv, param, value);
@@ -294,10 +275,7 @@ int32_t get_attribute_by_name(HELEMENT he, const char* name, LPCWSTR_RECEIVER rc
 }
 
 int32_t set_attribute_by_name(HELEMENT he, const char* name, const VWCHAR* value) {
-  if (!name) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, name, [&](html::element* e) -> int32_t {
     int32_t id = html::attribute_name_to_id(tool::chars(name));
     bool given = value != nullptr;
     tool::wstring text;
@@ -331,10 +309,7 @@ int32_t clear_attributes(HELEMENT he) {
 // ---- Inline style
 
 int32_t get_style_attribute(HELEMENT he, const char* name, LPCWSTR_RECEIVER rcv, void* param) {
-  if (!rcv) return 4;
-  if (!he) return 2;
-  return guarded<int32_t>(5, [&] {
-    element_hold e(as_element(he));
+  return element_row(he, rcv, [&](html::element* e) -> int32_t {
     html::view* v = view_of(e);
     if (!v) return 3;
     tool::string property(name ? tool::chars(name) : tool::chars());

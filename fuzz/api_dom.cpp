@@ -14,21 +14,13 @@
 #include <vector>
 
 #include "api/function_table.h"
+#include "fuzz/input_reader.h"
 
 namespace {
 
 constexpr int slots = 8;
 
-struct reader {
-  const uint8_t* p;
-  size_t left;
-  bool more() const { return left > 0; }
-  uint8_t byte() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-};
+using fuzz_input::reader;
 
 const VelkinApi* t;
 HWINDOW window;

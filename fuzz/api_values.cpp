@@ -10,40 +10,13 @@
 #include <vector>
 
 #include "api/function_table.h"
+#include "fuzz/input_reader.h"
 
 namespace {
 
 constexpr int slots = 4;
 
-struct reader {
-  const uint8_t* p;
-  size_t left;
-  bool more() const { return left > 0; }
-  uint8_t byte() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-  template <typename T>
-  T number() {
-    T v{};
-    size_t n = left < sizeof v ? left : sizeof v;
-    std::memcpy(&v, p, n);
-    p += n, left -= n;
-    return v;
-  }
-  // Up to 64 UTF-16 units taken from the input.
-  std::vector<char16_t> text() {
-    size_t n = byte() % 65;
-    std::vector<char16_t> out;
-    for (size_t i = 0; i < n && left; ++i) {
-      uint32_t low = byte();
-      uint32_t high = i % 5 == 4 ? byte() : 0;  // every fifth unit takes a high byte too
-      out.push_back(char16_t(low | high << 8));
-    }
-    return out;
-  }
-};
+using fuzz_input::reader;
 
 // Counts within the engine's bound stay small enough to replay quickly; refused ones (negative or
 // past 16,777,216) are kept as they are.

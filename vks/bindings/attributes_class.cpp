@@ -82,16 +82,15 @@ void write_attribute(VM* vm, html::element* e, int32_t id, value v) {
   e->set_attribute(id, text, e->view());
 }
 
-// The own properties of an object as {attribute id, value} pairs; the values are kept as
-// script words in `values`, rooted by the caller's protector, so that converting them later
-// may allocate. Error 6 for a key that is no String or symbol.
+// The own properties of an object as attribute ids with their texts; a null or undefined value
+// marks a removal. Error 6 for a key that is no String or symbol.
 struct pending_attribute {
   int32_t id;
   bool remove;
   tool::wstring text;
 };
 
-std::vector<pending_attribute> attributes_of_object(VM* vm, value obj, bool nothing_removes) {
+std::vector<pending_attribute> attributes_of_object(VM* vm, value obj) {
   std::vector<pending_attribute> out;
   value cursor = VOID_VALUE, pair = UNDEFINED_VALUE;
   protector_t hold(vm, obj, cursor, pair);
@@ -102,7 +101,7 @@ std::vector<pending_attribute> attributes_of_object(VM* vm, value obj, bool noth
     if (!is_name_key(key)) vm->throw_error(err_type_expected, key, "string or symbol as an attribute name");
     pending_attribute a{attribute_id(key), false, {}};
     value v = vector_item(pair, 1);
-    if (nothing_removes && is_nothing(v))
+    if (is_nothing(v))
       a.remove = true;
     else
       a.text = attribute_text(vm, v);  // may allocate: `pair` is rooted
@@ -192,7 +191,7 @@ value attributes_set(VM* vm, value self, value) {
   html::element* e = attributes_element(vm, self);
   if (!e) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
-  for (const pending_attribute& a : attributes_of_object(vm, obj, true)) {
+  for (const pending_attribute& a : attributes_of_object(vm, obj)) {
     if (a.remove)
       e->remove_attribute(a.id, e->view());
     else
