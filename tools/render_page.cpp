@@ -10,6 +10,9 @@
 // compares every frame that has a reference picture next to the page (the page's name with
 // "-<ms>.png") pixel by pixel, within 2 per channel; it fails on the first difference.
 //
+// Without --frames, --expect compares the picture with the reference beside the page (the page's
+// name with ".png") within 2 per channel, and --update writes that reference instead.
+//
 // Given only PAGE.html and OUT.png, the size and options come from the page's leading comment
 // "<!-- render_page: WIDTH HEIGHT [OPTIONS] -->", and the command line's options follow them.
 #include <cstdio>
@@ -97,6 +100,26 @@ int run_frames(const std::string& page, const std::string& out_png, const page_r
   return page_loader::emit_dump(r.values, page, update, "render_page");
 }
 
+// The single picture against the reference beside the page, or written as that reference.
+int compare_with_reference(const std::string& page, const png_io::picture& picture, bool update) {
+  const std::string reference_file = page.substr(0, page.rfind('.')) + ".png";
+  std::string error;
+  if (update) {
+    if (png_io::write(reference_file, picture, &error)) return 0;
+    std::fprintf(stderr, "render_page: cannot write %s: %s\n", reference_file.c_str(), error.c_str());
+    return 1;
+  }
+  png_io::picture reference;
+  if (!png_io::read(reference_file, reference)) {
+    std::fprintf(stderr, "render_page: cannot read %s (--update writes it)\n", reference_file.c_str());
+    return 1;
+  }
+  std::string diff = first_difference(picture, reference);
+  if (diff.empty()) return 0;
+  std::fprintf(stderr, "render_page: the picture differs from %s at %s\n", reference_file.c_str(), diff.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +167,8 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  if ((update || expect || !opts.toggles.empty()) && !opts.frames) {
-    std::fprintf(stderr, "render_page: --toggle, --update and --expect go with --frames\n%s", usage);
+  if (!opts.toggles.empty() && !opts.frames) {
+    std::fprintf(stderr, "render_page: --toggle goes with --frames\n%s", usage);
     return 2;
   }
   if (!page_render::parse_size(positional[1], positional[2], opts, error)) {
@@ -165,5 +188,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_page: cannot write %s: %s\n", positional[3].c_str(), error.c_str());
     return 1;
   }
+  if (update || expect) return compare_with_reference(positional[0], r.picture, update);
   return 0;
 }
