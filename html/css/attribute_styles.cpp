@@ -7,6 +7,7 @@
 #include "html/css/color_value.h"
 #include "html/css/keyword_table.h"
 #include "html/css/length_value.h"
+#include "html/css/property_ids.h"
 #include "html/css/property_registry.h"
 #include "html/css/style_conversions.h"
 #include "html/css/style_prop_list.h"
@@ -27,37 +28,12 @@ namespace kw = keywords;
 
 constexpr uint64_t state_ltr = state_bit(28), state_rtl = state_bit(29);
 
-// Property ids, looked up once.
-struct property_ids {
-  int32_t text_align = css_property_id("text-align");
-  int32_t width = css_property_id("width");
-  int32_t height = css_property_id("height");
-  int32_t list_style_type = css_property_id("list-style-type");
-  int32_t margin_top = css_property_id("margin-top");
-  int32_t margin_bottom = css_property_id("margin-bottom");
-  int32_t float_side = css_property_id("float");
-  int32_t background_color = css_property_id("background-color");
-  int32_t color = css_property_id("color");
-  int32_t font_family = css_property_id("font-family");
-  int32_t font_size = css_property_id("font-size");
-  int32_t border_style[4] = {css_property_id("border-bottom-style"), css_property_id("border-top-style"),
-                             css_property_id("border-left-style"), css_property_id("border-right-style")};
-  int32_t border_width[4] = {css_property_id("border-bottom-width"), css_property_id("border-top-width"),
-                             css_property_id("border-left-width"), css_property_id("border-right-width")};
-  int32_t padding[4] = {css_property_id("padding-bottom"), css_property_id("padding-top"),
-                        css_property_id("padding-left"), css_property_id("padding-right")};
-  int32_t border_spacing_x = css_property_id("border-spacing-x");
-  int32_t border_spacing_y = css_property_id("border-spacing-y");
-  int32_t white_space = css_property_id("white-space");
-  int32_t vertical_align = css_property_id("vertical-align");
-  int32_t direction = css_property_id("direction");
-  int32_t horizontal_align = css_property_id("horizontal-align");
-};
-
-const property_ids& ids() {
-  static const property_ids table;
-  return table;
-}
+// The sides' properties in the order the side loops write them: bottom, top, left, right.
+constexpr int32_t border_style_sides[4] = {prop::border_bottom_style, prop::border_top_style, prop::border_left_style,
+                                           prop::border_right_style};
+constexpr int32_t border_width_sides[4] = {prop::border_bottom_width, prop::border_top_width, prop::border_left_width,
+                                           prop::border_right_width};
+constexpr int32_t padding_sides[4] = {prop::padding_bottom, prop::padding_top, prop::padding_left, prop::padding_right};
 
 void add(tool::handle<style_prop_list>& out, int32_t id, const tool::value& v) {
   if (id < 0) return;
@@ -104,31 +80,31 @@ void list_type_step(const html::element* e, tool::handle<style_prop_list>& out) 
   tool::wstring text;
   if (!e->attributes.get_to(a_type, text)) return;
   for (const auto& t : types)
-    if (text.view() == tool::wchars(t.attr)) return add_keyword(out, ids().list_style_type, kw::list_style_type, t.type);
+    if (text.view() == tool::wchars(t.attr)) return add_keyword(out, prop::list_style_type, kw::list_style_type, t.type);
 }
 
 void zero_vertical_margins(tool::handle<style_prop_list>& out) {
-  add(out, ids().margin_top, length_value::to_value_number(0, length_value::px));
-  add(out, ids().margin_bottom, length_value::to_value_number(0, length_value::px));
+  add(out, prop::margin_top, length_value::to_value_number(0, length_value::px));
+  add(out, prop::margin_bottom, length_value::to_value_number(0, length_value::px));
 }
 
 void size_step(const html::element* e, tool::handle<style_prop_list>& out) {
   const attribute_list& a = e->attributes;
   int32_t n = 0;
-  if (integer_attribute(a, a_width, n)) add_dips(out, ids().width, n);
-  if (integer_attribute(a, a_height, n)) add_dips(out, ids().height, n);
+  if (integer_attribute(a, a_width, n)) add_dips(out, prop::width, n);
+  if (integer_attribute(a, a_height, n)) add_dips(out, prop::height, n);
   // The length readings come later and win: "50%" is a percentage here, not -50 dips.
   length_value w = a.width_length();
-  if (w.is_set()) add(out, ids().width, w.to_value());
+  if (w.is_set()) add(out, prop::width, w.to_value());
   length_value h = a.height_length();
-  if (h.is_set()) add(out, ids().height, h.to_value());
+  if (h.is_set()) add(out, prop::height, h.to_value());
 }
 
 void font_step(const html::element* e, tool::handle<style_prop_list>& out) {
   const attribute_list& a = e->attributes;
   tool::wstring face;
   if (a.get_to(a_face, face) && !face.is_empty())
-    add(out, ids().font_family, tool::value::make_string(face, 0xFFFF));
+    add(out, prop::font_family, tool::value::make_string(face, 0xFFFF));
   tool::wstring size;
   if (a.get_to(a_size, size) && !size.is_empty()) {
     tool::wchars t = size.view();
@@ -138,21 +114,21 @@ void font_step(const html::element* e, tool::handle<style_prop_list>& out) {
       for (size_t k = i; k < t.length && is_digit(t[k]); ++k)
         if (v < 1000) v = v * 10 + (t[k] - u'0');
       if (i) {
-        add(out, ids().font_size, length_value::to_value_number(double(t[0] == u'-' ? -v : v), length_value::size_step));
+        add(out, prop::font_size, length_value::to_value_number(double(t[0] == u'-' ? -v : v), length_value::size_step));
       } else {
         // Sizes 1 to 7 name the keywords xx-small to xx-large; larger ones stay xx-large.
         int64_t clamped = v < 1 ? 1 : v > 7 ? 7 : v;
-        add(out, ids().font_size, length_value::to_value_number(double(clamped + 1), length_value::keyword));
+        add(out, prop::font_size, length_value::to_value_number(double(clamped + 1), length_value::keyword));
       }
     }
   }
-  add_color(out, ids().color, a, a_color);
-  add_color(out, ids().background_color, a, a_bgcolor);
+  add_color(out, prop::color, a, a_color);
+  add_color(out, prop::background_color, a, a_bgcolor);
 }
 
 void borders(tool::handle<style_prop_list>& out, int32_t b) {
-  for (int32_t id : ids().border_style) add_keyword(out, id, kw::border_style, u"solid");
-  for (int32_t id : ids().border_width) add_dips(out, id, b);
+  for (int32_t id : border_style_sides) add_keyword(out, id, kw::border_style, u"solid");
+  for (int32_t id : border_width_sides) add_dips(out, id, b);
 }
 
 // A table's "width" or "height": a percentage as a share of the free space, else dips; 0 nothing.
@@ -169,8 +145,8 @@ void table_step(const html::element* e, tool::handle<style_prop_list>& out) {
   const attribute_list& a = e->attributes;
   int32_t b = a.border_number();
   if (b != -32768) borders(out, b);
-  table_size(a, a_width, ids().width, out);
-  table_size(a, a_height, ids().height, out);
+  table_size(a, a_width, prop::width, out);
+  table_size(a, a_height, prop::height, out);
 }
 
 void cell_step(html::element* e, tool::handle<style_prop_list>& out) {
@@ -180,12 +156,12 @@ void cell_step(html::element* e, tool::handle<style_prop_list>& out) {
   if (b != -32768) borders(out, b);
   int32_t s = table->attributes.cellspacing_number();
   if (s != -32768)
-    for (int32_t id : ids().padding) add_dips(out, id, s);
+    for (int32_t id : padding_sides) add_dips(out, id, s);
   const attribute_list& a = e->attributes;
-  add_color(out, ids().background_color, a, a_bgcolor);
-  if (a.get_bool(a_nowrap, false)) add_keyword(out, ids().white_space, kw::white_space, u"nowrap");
+  add_color(out, prop::background_color, a, a_bgcolor);
+  if (a.get_bool(a_nowrap, false)) add_keyword(out, prop::white_space, kw::white_space, u"nowrap");
   int32_t align = a.get_align();
-  if (align != enum_unset) add(out, ids().text_align, keyword_to_value(kw::text_align, align));
+  if (align != enum_unset) add(out, prop::text_align, keyword_to_value(kw::text_align, align));
   valign_to_vertical_align(e, out);
 }
 
@@ -226,14 +202,14 @@ void common_steps(html::element* e, html::document* d, tool::handle<style_prop_l
   tool::wstring dir;
   if (a.get_to(a_dir, dir)) {
     if (dir.view() == tool::wchars(u"ltr")) {
-      add_keyword(out, ids().direction, kw::direction, u"ltr");
+      add_keyword(out, prop::direction, kw::direction, u"ltr");
       e->state = (e->state | state_ltr) & ~state_rtl;
     } else if (dir.view() == tool::wchars(u"rtl")) {
-      add_keyword(out, ids().direction, kw::direction, u"rtl");
+      add_keyword(out, prop::direction, kw::direction, u"rtl");
       e->state = (e->state | state_rtl) & ~state_ltr;
     }
   }
-  if (e->state & (state_ltr | state_rtl)) add_keyword(out, ids().horizontal_align, kw::text_align, u"start");
+  if (e->state & (state_ltr | state_rtl)) add_keyword(out, prop::horizontal_align, kw::text_align, u"start");
 
   tool::string base = d ? d->base_url().source : tool::string();
   tool::string target;
@@ -275,21 +251,20 @@ bool has_child_with_tag(const html::element* e, int32_t t) {
 
 void align_to_float(const html::element* e, tool::handle<style_prop_list>& out) {
   int32_t align = e->attributes.get_align();
-  if (align == 1) add_keyword(out, ids().float_side, kw::float_side, u"left");
-  if (align == 3) add_keyword(out, ids().float_side, kw::float_side, u"right");
+  if (align == 1) add_keyword(out, prop::float_, kw::float_side, u"left");
+  if (align == 3) add_keyword(out, prop::float_, kw::float_side, u"right");
 }
 
 void valign_to_vertical_align(const html::element* e, tool::handle<style_prop_list>& out) {
   tool::wstring text;
   int32_t code = enum_unset;
   if (e->attributes.get_to(a_valign, text) && vertical_align_keyword(code, text.view()))
-    add(out, ids().vertical_align, keyword_to_value(kw::vertical_align, code));
+    add(out, prop::vertical_align, keyword_to_value(kw::vertical_align, code));
 }
 
 void svg_attribute_styles(html::view*, html::document* d, const html::element*, const attribute_list& attrs,
                           tool::handle<style_prop_list>& out) {
-  static const int32_t baseline_id = css_property_id("vertical-align");
-  for (size_t i = attrs.size(); i-- > 0;) {
+    for (size_t i = attrs.size(); i-- > 0;) {
     const attribute_entry& entry = attrs.item(ptrdiff_t(i));
     int32_t attr = normalized(int32_t(entry.name));
     const char* property = nullptr;
@@ -318,7 +293,7 @@ void svg_attribute_styles(html::view*, html::document* d, const html::element*, 
         else if (t == tool::wchars(u"middle") || t == tool::wchars(u"central")) word = u"middle";
         else if (t == tool::wchars(u"hanging") || t == tool::wchars(u"text-top")) word = u"text-top";
         else if (t == tool::wchars(u"text-bottom")) word = u"text-bottom";
-        add_keyword(out, baseline_id, kw::vertical_align, word);
+        add_keyword(out, prop::vertical_align, kw::vertical_align, word);
         continue;
       }
       default: continue;
@@ -344,21 +319,21 @@ bool element_class::attribute_styles(html::element* self, html::view* v, html::d
     case tag::t_h5:
     case tag::t_h6: {
       int32_t align = self->attributes.get_align();
-      if (align != enum_unset) add(out, ids().text_align, keyword_to_value(kw::text_align, align));
+      if (align != enum_unset) add(out, prop::text_align, keyword_to_value(kw::text_align, align));
       break;
     }
     case tag::t_text:
       if (!under_svg(self)) break;
-      add(out, ids().width, length_value::to_value_number(length_value::kw_max_content, length_value::keyword));
+      add(out, prop::width, length_value::to_value_number(length_value::kw_max_content, length_value::keyword));
       svg_attribute_styles(v, d, self, self->attributes, out);
       break;
     case tag::t_ul: {
       int depth = list_depth(self);
       if (depth == 1) {
-        add_keyword(out, ids().list_style_type, kw::list_style_type, u"disc");
+        add_keyword(out, prop::list_style_type, kw::list_style_type, u"disc");
       } else if (depth >= 2) {
         zero_vertical_margins(out);
-        add_keyword(out, ids().list_style_type, kw::list_style_type, depth == 2 ? u"circle" : u"square");
+        add_keyword(out, prop::list_style_type, kw::list_style_type, depth == 2 ? u"circle" : u"square");
       }
       list_type_step(self, out);
       break;
@@ -374,13 +349,13 @@ bool element_class::attribute_styles(html::element* self, html::view* v, html::d
     case tag::t_canvas:
       size_step(self, out);
       align_to_float(self, out);
-      add_color(out, ids().background_color, self->attributes, a_bgcolor);
+      add_color(out, prop::background_color, self->attributes, a_bgcolor);
       break;
     case tag::t_font: font_step(self, out); break;
     case tag::t_body: {
       static const int32_t text_id = attribute_name_to_id(tool::chars("text"));
-      add_color(out, ids().background_color, self->attributes, a_bgcolor);
-      add_color(out, ids().color, self->attributes, text_id);
+      add_color(out, prop::background_color, self->attributes, a_bgcolor);
+      add_color(out, prop::color, self->attributes, text_id);
       break;
     }
     case tag::t_table:
@@ -393,8 +368,8 @@ bool element_class::attribute_styles(html::element* self, html::view* v, html::d
     case tag::t_thead:
     case tag::t_tfoot:
       if (self->parent()) {
-        add(out, ids().border_spacing_x, tool::value::make_null(0xFFFF));
-        add(out, ids().border_spacing_y, tool::value::make_null(0xFFFF));
+        add(out, prop::border_spacing_x, tool::value::make_null(0xFFFF));
+        add(out, prop::border_spacing_y, tool::value::make_null(0xFFFF));
       }
       break;
     case tag::t_option:

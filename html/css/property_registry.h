@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "html/css/property_ids.h"
 #include "tool/string.h"
 
 namespace html {
@@ -17,8 +18,10 @@ enum change_class : int32_t {
   change_remeasure = 4,   // re-measure the element itself
 };
 
-// Number of names in the start-up list (ids 0 to 247).
-inline constexpr int32_t registered_property_count = 248;
+// Number of names in the start-up list (html/css/property_ids.h); ids 0 to 247 today.
+#define LX_STYLE_PROPERTY_ONE(constant, name, change) +1
+inline constexpr int32_t registered_property_count = 0 LX_STYLE_PROPERTIES(LX_STYLE_PROPERTY_ONE);
+#undef LX_STYLE_PROPERTY_ONE
 
 namespace css_property_names {
 

@@ -2,6 +2,7 @@
 // edit_runtime_style (which repaints, restyles and asks the view for an update at the map's
 // change class), cleared, set from text, and applied onto a private copy of the computed style
 // without a cascade.
+#include "html/css/property_ids.h"
 #include "html/css/property_registry.h"
 #include "html/css/property_setter.h"
 #include "html/css/style.h"
@@ -56,7 +57,7 @@ void element::set_runtime_style_text(int32_t property_id, tool::wchars text) {
   if (!d || !v) return;
   edit_runtime_style(v, d, [this, v, d, property_id, text](style_prop_map* map) {
     // A new zoom changes every length below: the subtree's styles and layout go first.
-    if (property_id == css_property_id("zoom")) restyle_heavy(v, false);
+    if (property_id == prop::zoom) restyle_heavy(v, false);
     parse_runtime_style(d, map, property_id, text);
     return true;
   }, false);

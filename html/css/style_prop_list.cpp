@@ -3,6 +3,7 @@
 #include "html/css/style_prop_list.h"
 
 #include "html/css/keyword_table.h"
+#include "html/css/property_ids.h"
 #include "html/css/property_registry.h"
 #include "html/css/style_bag.h"
 #include "tool/array_value.h"
@@ -11,16 +12,6 @@
 namespace html {
 
 namespace {
-
-struct remembered_ids {
-  int32_t style_set = css_property_id("style-set");
-  int32_t style_set_base = css_property_id("style-set-base");
-  int32_t appearance = css_property_id("appearance");
-};
-const remembered_ids& ids() {
-  static const remembered_ids r;
-  return r;
-}
 
 // The items of a list set_list joined, or the single stored value as it is (even an array).
 tool::slice<tool::value> values_of(const style_prop_list::entry& e) {
@@ -38,13 +29,13 @@ void style_prop_list::set_owner(style_bag* bag) { owner_bag = bag; }
 
 bool style_prop_list::store(uint32_t id, const tool::value& v, bool important, bool joined) {
   rows[important ? 1 : 0].push(entry{id, v, joined});
-  const remembered_ids& r = ids();
-  if (int32_t(id) == r.style_set)
-    set_name = tool::string(v.to_string().view());
-  else if (int32_t(id) == r.style_set_base)
-    set_base_name = tool::string(v.to_string().view());
-  else if (int32_t(id) == r.appearance)
-    appearance_code = keyword_from_value(keywords::appearance, v);
+  // Three properties are also kept as fields, which readers ask without walking the rows.
+  switch (int32_t(id)) {
+    case prop::style_set: set_name = tool::string(v.to_string().view()); break;
+    case prop::style_set_base: set_base_name = tool::string(v.to_string().view()); break;
+    case prop::appearance: appearance_code = keyword_from_value(keywords::appearance, v); break;
+    default: break;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "html/css/gradient_values.h"
 #include "html/css/image_values.h"
 #include "html/css/keyword_table.h"
+#include "html/css/property_ids.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
@@ -214,7 +215,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
   const tool::value& v = values[0];
   handled = true;
   switch (id) {
-    case 6: {
+    case prop::font: {
       s.font_family = tool::wstring();
       s.font_size.clear();
       s.font_weight = s.font_style = int_unset;
@@ -228,7 +229,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       }
       return true;
     }
-    case 7: {
+    case prop::font_family: {
       if (tool::value::is_inherit(v)) {
         s.font_family = tool::wstring(u"inherit");
         return true;
@@ -238,36 +239,36 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       s.font_family = intern_name_nocase(d, family);
       return true;
     }
-    case 15:
+    case prop::letter_spacing:
       if (v.is_string() && v.get_chars() == tool::wchars(u"normal")) s.letter_spacing = length_value(0, length_value::ppx);
       else s.letter_spacing.evaluate(v, 2);
       return true;
-    case 35:
+    case prop::text_selection:
       s.text_selection_color.from_value_css(v);
       if (values.length > 1) s.text_selection_background_color.from_value_css(values[1]);
       return true;
-    case 247:
+    case prop::zoom:
       if (v.is_length() && v.units() == length_value::percent) s.zoom = float(v.get_length_thousandths() / 100000.0);
       else if (v.is_int() || v.is_float()) s.zoom = float(v.get_double());
       return true;
 
-    case 91: box_edges(s.margin, values, false); return true;
-    case 90: box_edges(s.border_widths, values, false); return true;
-    case 96: box_edges(s.padding, values, true); return true;
-    case 219: box_edges(s.hit_margin, values, true); return true;
-    case 76: border_colors(s.border_colors, values); return true;
-    case 72: parse_color_slot(s.border_colors[3], v); return true;
-    case 78: parse_color_slot(s.border_colors[0], v); return true;
-    case 82: parse_color_slot(s.border_colors[2], v); return true;
-    case 87: parse_color_slot(s.border_colors[1], v); return true;
-    case 112: parse_color_slot(s.outline_color, v); return true;
-    case 85: {
+    case prop::margin: box_edges(s.margin, values, false); return true;
+    case prop::border_width: box_edges(s.border_widths, values, false); return true;
+    case prop::padding: box_edges(s.padding, values, true); return true;
+    case prop::hit_margin: box_edges(s.hit_margin, values, true); return true;
+    case prop::border_color: border_colors(s.border_colors, values); return true;
+    case prop::border_bottom_color: parse_color_slot(s.border_colors[3], v); return true;
+    case prop::border_left_color: parse_color_slot(s.border_colors[0], v); return true;
+    case prop::border_right_color: parse_color_slot(s.border_colors[2], v); return true;
+    case prop::border_top_color: parse_color_slot(s.border_colors[1], v); return true;
+    case prop::outline_color: parse_color_slot(s.outline_color, v); return true;
+    case prop::border_style: {
       int32_t word = 0;
       if (keyword_from_value(keywords::border_style, v, word))
         for (int32_t& side : s.border_styles) side = word;
       return true;
     }
-    case 42:
+    case prop::size:
       s.width.clear(), s.height.clear();
       if (values.length == 1) {
         s.width.evaluate(v, 2);
@@ -277,7 +278,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         s.height.evaluate(values[1], 2);
       }
       return true;
-    case 125:
+    case prop::border_spacing:
       if (values.length >= 2) {
         s.border_spacing_x.evaluate(v, 2);
         s.border_spacing_y.evaluate(values[1], 2);
@@ -286,7 +287,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         s.border_spacing_y = s.border_spacing_x;
       }
       return true;
-    case 129:
+    case prop::outline_shift:
       if (values.length == 1) {
         s.outline_shift_x.evaluate(v, 2);
         s.outline_shift_y = s.outline_shift_x;
@@ -296,7 +297,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       }
       return true;
 
-    case 51:
+    case prop::background_color:
       s.background_color.from_value_css(v);
       if (values.length == 4) {
         gool::color_v corners[4];  // kept alive while the gradient takes their words
@@ -308,9 +309,9 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         if (tool::handle<gradient> g = corner_gradient(c)) s.background_gradient = g;
       }
       return true;
-    case 241:
-    case 242: {
-      tool::handle<gradient>& field = id == 241 ? s.background_gradient : s.foreground_gradient;
+    case prop::background_gradient:
+    case prop::foreground_gradient: {
+      tool::handle<gradient>& field = id == prop::background_gradient ? s.background_gradient : s.foreground_gradient;
       if (v.is_resource()) {
         auto* held = dynamic_cast<gradient*>(v.get_resource());
         if (held && held->kind() != gradient::null_kind) field = held;
@@ -320,16 +321,16 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       return true;
     }
 
-    case 155: set_paint(d, s.fill_color, s.fill_reference, v); return true;
-    case 158: set_paint(d, s.stroke_color, s.stroke_reference, v); return true;
-    case 163:
+    case prop::fill: set_paint(d, s.fill_color, s.fill_reference, v); return true;
+    case prop::stroke: set_paint(d, s.stroke_color, s.stroke_reference, v); return true;
+    case prop::stroke_dasharray:
       if (v.is_int() || v.is_float() || v.is_currency()) s.stroke_dasharray = tool::value::make_array(values);
       else s.stroke_dasharray.clear();
       return true;
 
-    case 25:
-    case 154: {
-      tool::handle<shadow_def>& list = id == 25 ? s.text_shadow : s.box_shadow;
+    case prop::text_shadow:
+    case prop::box_shadow: {
+      tool::handle<shadow_def>& list = id == prop::text_shadow ? s.text_shadow : s.box_shadow;
       list = nullptr;
       if (v.is_resource()) {
         if (auto* held = dynamic_cast<shadow_def*>(v.get_resource())) list = held;
@@ -339,7 +340,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       return true;
     }
 
-    case 176:
+    case prop::behavior:
       if (v.is_string()) {
         tool::wstring joined;
         for (const tool::value& item : values) {
@@ -351,12 +352,12 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         s.behavior = intern_name(d, tool::string("none"));
       }
       return true;
-    case 216: set_name(d, s.style_set_name, v); return true;
-    case 217: set_name(d, s.style_set_base_name, v); return true;
-    case 213: set_name(d, s.vertical_scrollbar, v); return true;
-    case 214: set_name(d, s.horizontal_scrollbar, v); return true;
-    case 220: set_name(d, s.accept_drop, v); return true;
-    case 209:
+    case prop::style_set: set_name(d, s.style_set_name, v); return true;
+    case prop::style_set_base: set_name(d, s.style_set_base_name, v); return true;
+    case prop::vertical_scrollbar: set_name(d, s.vertical_scrollbar, v); return true;
+    case prop::horizontal_scrollbar: set_name(d, s.horizontal_scrollbar, v); return true;
+    case prop::accept_drop: set_name(d, s.accept_drop, v); return true;
+    case prop::prototype:
       if (v.is_string()) {
         s.prototype_url = tool::string();
         s.prototype_name = intern_name(d, tool::string(v.get_chars()));
@@ -366,7 +367,7 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         s.prototype_name = intern_name(d, tool::string("none"));
       }
       return true;
-    case 215:
+    case prop::context_menu:
       if (is_none_marker(v)) {
         s.context_menu_selector = s.context_menu_url = intern_name(d, tool::string("none"));
       } else if (is_url(v)) {
@@ -375,11 +376,11 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         s.context_menu_selector = intern_name(d, tool::string(v.get_chars()));
       }
       return true;
-    case 194:
+    case prop::role:
       if (values.length == 1 && is_none_marker(v)) s.role = tool::wstring();
       else s.role = intern_role(value_text(v));
       return true;
-    case 210:
+    case prop::aspect:
       for (size_t i = 0; i < values.length; ++i) {
         const tool::value& item = values[i];
         tool::string name;
@@ -398,18 +399,21 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       }
       return true;
 
-    case 195: parse_transition(s, values); return true;
-    case 196:
-    case 197:
-    case 198:
-    case 199: {
+    case prop::transition: parse_transition(s, values); return true;
+    case prop::transition_delay:
+    case prop::transition_duration:
+    case prop::transition_property:
+    case prop::transition_timing_function: {
       transition_def& def = transition_def::writable(s.transitions);
-      tool::value& slot = id == 196 ? def.delay : id == 197 ? def.duration : id == 198 ? def.property : def.timing_function;
+      tool::value& slot = id == prop::transition_delay      ? def.delay
+                          : id == prop::transition_duration ? def.duration
+                          : id == prop::transition_property ? def.property
+                                                            : def.timing_function;
       slot = values.length == 1 ? v : tool::value::make_array(values);
       return true;
     }
 
-    case 200: {
+    case prop::animation: {
       s.animation_duration = s.animation_delay = time_unset;
       s.animation_iteration_count = 0;
       s.animation_timing_function = easing();
@@ -437,19 +441,19 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
       }
       return true;
     }
-    case 201:
+    case prop::animation_name:
       s.animation_source = reference;
       s.animation_name = intern_name(d, value_to_narrow_string(v));
       return true;
-    case 202:
-    case 203: {
+    case prop::animation_duration:
+    case prop::animation_delay: {
       int32_t ms = 0;
-      uint32_t& field = id == 202 ? s.animation_duration : s.animation_delay;
+      uint32_t& field = id == prop::animation_duration ? s.animation_duration : s.animation_delay;
       field = duration_ms(v, ms) ? uint32_t(ms) : time_unset;
       return true;
     }
-    case 204: s.animation_iteration_count = uint32_t(iteration_count(v)); return true;
-    case 206: {
+    case prop::animation_iteration_count: s.animation_iteration_count = uint32_t(iteration_count(v)); return true;
+    case prop::animation_timing_function: {
       easing e;
       easing_by_name(v, e);
       s.animation_timing_function = e;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "html/css/element_state.h"
+#include "html/css/property_ids.h"
 #include "html/css/style.h"
-#include "html/css/property_registry.h"
 #include "html/css/style_def.h"
 #include "html/css/style_prop_list.h"
 #include "html/css/style_script.h"
@@ -355,10 +355,9 @@ void element::set_runtime_style(uint32_t property_id, const tool::value& value) 
   html::document* d = document();
   html::view* v = d ? d->view() : nullptr;
   if (!v) return;
-  uint32_t zoom = uint32_t(css_property_id("zoom"));
-  edit_runtime_style(v, d, [this, v, property_id, zoom, &value](style_prop_map* map) {
+  edit_runtime_style(v, d, [this, v, property_id, &value](style_prop_map* map) {
     // A new zoom changes every length below: the subtree's styles and layout go first.
-    if (property_id == zoom) restyle_heavy(v, false);
+    if (property_id == uint32_t(prop::zoom)) restyle_heavy(v, false);
     return map->set(property_id, value);
   }, false);
 }
@@ -367,13 +366,12 @@ void element::set_runtime_styles(const html::setting_list& list) {
   html::document* d = document();
   html::view* v = d ? d->view() : nullptr;
   if (!v) return;
-  uint32_t zoom = uint32_t(css_property_id("zoom"));
   bool zoomed = false;
-  edit_runtime_style(v, d, [&list, &zoomed, zoom](style_prop_map* map) {
+  edit_runtime_style(v, d, [&list, &zoomed](style_prop_map* map) {
     bool changed = false;
     for (size_t k = list.size(); k-- > 0;) {
       changed = map->set(list[k].id, list[k].value) || changed;
-      zoomed = zoomed || list[k].id == zoom;
+      zoomed = zoomed || list[k].id == uint32_t(prop::zoom);
     }
     return changed;
   }, false);

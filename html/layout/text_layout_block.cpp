@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "html/css/property_registry.h"
+#include "html/css/property_ids.h"
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -97,8 +97,8 @@ void text_layout_block::set_alignment(int horizontal, int vertical) {
   html::current_view_scope scope(v);
   const char16_t* h = horizontal == 2 ? u"end" : horizontal == 3 ? u"center" : u"start";
   const char16_t* w = vertical == 2 ? u"bottom" : vertical == 3 ? u"middle" : u"top";
-  block_->set_runtime_style_text(css_property_id("text-align"), tool::wchars(h, std::char_traits<char16_t>::length(h)));
-  block_->set_runtime_style_text(css_property_id("vertical-align"), tool::wchars(w, std::char_traits<char16_t>::length(w)));
+  block_->set_runtime_style_text(prop::text_align, tool::wchars(h, std::char_traits<char16_t>::length(h)));
+  block_->set_runtime_style_text(prop::vertical_align, tool::wchars(w, std::char_traits<char16_t>::length(w)));
   block_->reset_style();
   if (text_block::layout_data* d = flow_of(block_)) d->reset(v);
 }

@@ -12,7 +12,7 @@
 #include "html/css/length_value.h"
 #include "html/css/master_style.h"
 #include "html/css/property_getter.h"
-#include "html/css/property_registry.h"
+#include "html/css/property_ids.h"
 #include "html/css/property_setter.h"
 #include "html/css/shadow_def.h"
 #include "html/css/shorthand_longhands.h"
@@ -32,27 +32,6 @@ namespace {
 enum : int32_t { direction_normal = 0, direction_reverse = 1, direction_alternate = 2, direction_alternate_reverse = 3 };
 enum : int32_t { play_running = 0, play_paused = 1 };
 constexpr int32_t iterations_inherit = -2, iterations_infinite = -3;
-
-// The property ids the tracks treat apart, looked up once.
-struct ids_t {
-  int32_t display = css_property_id("display");
-  int32_t visibility = css_property_id("visibility");
-  int32_t transform = css_property_id("transform");
-  int32_t text_shadow = css_property_id("text-shadow");
-  int32_t box_shadow = css_property_id("box-shadow");
-  int32_t background_gradient = css_property_id("background-gradient");
-  int32_t foreground_gradient = css_property_id("foreground-gradient");
-  int32_t height = css_property_id("height");
-  int32_t width = css_property_id("width");
-  int32_t min_height = css_property_id("min-height");
-  int32_t max_height = css_property_id("max-height");
-  int32_t min_width = css_property_id("min-width");
-  int32_t max_width = css_property_id("max-width");
-};
-const ids_t& ids() {
-  static const ids_t table;
-  return table;
-}
 
 // Animation times of the style: the unset and inherit markers count as 0, and what an int cannot
 // hold is held at its largest.
@@ -76,35 +55,34 @@ tool::value keyword_code(int32_t field) { return tool::value(field == int_unset 
 tool::value size_limit(const html::style& s, int32_t id, int32_t fallback) {
   tool::value v = getter(s, id);
   if (v.is_undefined()) return getter(s, fallback);
-  const length_value& l = id == ids().min_height ? s.min_height
-                          : id == ids().max_height ? s.max_height
-                          : id == ids().min_width  ? s.min_width
+  const length_value& l = id == prop::min_height ? s.min_height
+                          : id == prop::max_height ? s.max_height
+                          : id == prop::min_width  ? s.min_width
                                                    : s.max_width;
   return !l.is_set() || l.is_auto() ? getter(s, fallback) : v;
 }
 
 const shadow_def* shadow_list(const html::style& s, int32_t id) {
-  return (id == ids().text_shadow ? s.text_shadow : s.box_shadow).ptr();
+  return (id == prop::text_shadow ? s.text_shadow : s.box_shadow).ptr();
 }
 
 const gradient* gradient_of(const html::style& s, int32_t id) {
-  return (id == ids().background_gradient ? s.background_gradient : s.foreground_gradient).ptr();
+  return (id == prop::background_gradient ? s.background_gradient : s.foreground_gradient).ptr();
 }
 
 // Sets up a track for a segment from the from style to the to style: values as the transitions
 // choose them, except that images are plain values (no cross-fade) and a shadow list needs both
 // sides.
 void init_segment_track(property_ctx& t, const html::style& from, const html::style& to) {
-  const ids_t& id = ids();
   int32_t p = t.property;
   t.from = t.to = t.current = tool::value();
   t.from_transforms = t.to_transforms = t.current_transforms = nullptr;
-  if (p == id.display || p == id.visibility) {
-    int32_t a = p == id.display ? from.display : from.visibility;
-    int32_t b = p == id.display ? to.display : to.visibility;
+  if (p == prop::display || p == prop::visibility) {
+    int32_t a = p == prop::display ? from.display : from.visibility;
+    int32_t b = p == prop::display ? to.display : to.visibility;
     t.from = keyword_code(a);
     t.to = keyword_code(b);
-  } else if (p == id.text_shadow || p == id.box_shadow) {
+  } else if (p == prop::text_shadow || p == prop::box_shadow) {
     const shadow_def *a = shadow_list(from, p), *b = shadow_list(to, p);
     if (!a || !b || !a->same_shape(*b)) {
       t.done = true;
@@ -115,7 +93,7 @@ void init_segment_track(property_ctx& t, const html::style& from, const html::st
     tool::handle<shadow_def> copy = shadow_def::clone_list(a);
     t.current = tool::value::make_resource(copy.ptr());
     return;
-  } else if (p == id.transform) {
+  } else if (p == prop::transform) {
     const transforms *a = from.transform_list.ptr(), *b = to.transform_list.ptr();
     if (!a && !b) {
       t.done = true;
@@ -126,7 +104,7 @@ void init_segment_track(property_ctx& t, const html::style& from, const html::st
     if (a && b && (!transforms::same_structure(*a, *b) || transforms::equals(*a, b))) t.done = true;
     t.current_transforms = transforms::clone(*t.from_transforms);
     return;
-  } else if (p == id.background_gradient || p == id.foreground_gradient) {
+  } else if (p == prop::background_gradient || p == prop::foreground_gradient) {
     const gradient *a = gradient_of(from, p), *b = gradient_of(to, p);
     if (!gradient::same_kind_and_stops(a, b)) {
       t.done = true;
@@ -137,12 +115,12 @@ void init_segment_track(property_ctx& t, const html::style& from, const html::st
     tool::handle<gradient> copy = a->clone();
     t.current = tool::value::make_resource(copy.ptr());
     return;
-  } else if (p == id.min_height || p == id.max_height) {
-    t.from = size_limit(from, p, id.height);
-    t.to = size_limit(to, p, id.height);
-  } else if (p == id.min_width || p == id.max_width) {
-    t.from = size_limit(from, p, id.width);
-    t.to = size_limit(to, p, id.width);
+  } else if (p == prop::min_height || p == prop::max_height) {
+    t.from = size_limit(from, p, prop::height);
+    t.to = size_limit(to, p, prop::height);
+  } else if (p == prop::min_width || p == prop::max_width) {
+    t.from = size_limit(from, p, prop::width);
+    t.to = size_limit(to, p, prop::width);
   } else {
     t.from = getter(from, p);
     t.to = getter(to, p);

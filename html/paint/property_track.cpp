@@ -13,7 +13,7 @@
 #include "html/css/gradient.h"
 #include "html/css/length_value.h"
 #include "html/css/pixels.h"
-#include "html/css/property_registry.h"
+#include "html/css/property_ids.h"
 #include "html/css/shadow_def.h"
 #include "html/css/transforms.h"
 #include "html/dom/element.h"
@@ -83,8 +83,6 @@ tool::value as_length_value(const tool::value& v) {
   if (!l.evaluate(v, 1) || l.unit_code() == L::expression) return tool::value::make_length(0, 0);
   return tool::value::make_length(l.number(), l.unit_code());
 }
-
-bool is_property(int32_t id, const char* name) { return id >= 0 && id == css_property_id(name); }
 
 tool::value lerp_lengths(property_ctx& t, html::view* v, html::element* e, float p) {
   tool::value s = as_length_value(t.from), f = as_length_value(t.to);
@@ -172,12 +170,12 @@ float property_ctx::advance(property_ctx& t, int32_t elapsed_ms) {
 tool::value property_ctx::interpolate(property_ctx& t, html::view* v, html::element* e, float p) {
   const tool::value &s = t.from, &f = t.to;
   int32_t id = t.property;
-  if (is_property(id, "background-image-frame") || is_property(id, "foreground-image-frame")) {
+  if (id == prop::background_image_frame || id == prop::foreground_image_frame) {
     double a = code_of(s), b = code_of(f);
     return tool::value(tool::trunc_i32(a + std::trunc((b - a) * double(p))));
   }
-  if (is_property(id, "visibility")) return code_of(s) <= code_of(f) ? s : f;
-  if (is_property(id, "display") || is_property(id, "position")) return code_of(s) >= code_of(f) ? s : f;
+  if (id == prop::visibility) return code_of(s) <= code_of(f) ? s : f;
+  if (id == prop::display || id == prop::position) return code_of(s) >= code_of(f) ? s : f;
   if (t.from_transforms && t.to_transforms) {
     if (!t.current_transforms) t.current_transforms = transforms::clone(*t.from_transforms);
     tool::array<tool::handle<transform_t>>& items = t.current_transforms->items;
@@ -222,30 +220,30 @@ tool::value property_ctx::length_to_ppx(html::view* v, const tool::value& value,
     gool::geom::rect_t<int> r = image_area_box(v, e, foreground);
     return height ? r.height() : r.width();
   };
-  auto named = [id](std::initializer_list<const char*> names) {
-    for (const char* n : names)
-      if (is_property(id, n)) return true;
+  auto one_of = [id](std::initializer_list<int32_t> ids) {
+    for (int32_t which : ids)
+      if (id == which) return true;
     return false;
   };
-  if (named({"height"})) {
+  if (one_of({prop::height})) {
     vertical = true;
     base = keyword ? keyword_base(v, e, true) : e->ldata->height;
-  } else if (named({"background-position-top", "background-position-bottom", "background-height"})) {
+  } else if (one_of({prop::background_position_top, prop::background_position_bottom, prop::background_height})) {
     vertical = true;
     base = area(false, true);
-  } else if (named({"background-position-left", "background-position-right", "background-width"})) {
+  } else if (one_of({prop::background_position_left, prop::background_position_right, prop::background_width})) {
     base = area(false, false);
-  } else if (named({"border-top-left-radius-y", "border-top-right-radius-y", "border-bottom-left-radius-y",
-                    "border-bottom-right-radius-y"})) {
+  } else if (one_of({prop::border_top_left_radius_y, prop::border_top_right_radius_y, prop::border_bottom_left_radius_y,
+                     prop::border_bottom_right_radius_y})) {
     vertical = true;
     base = e->border_box(v, 0).height();
-  } else if (named({"border-top-left-radius-x", "border-top-right-radius-x", "border-bottom-left-radius-x",
-                    "border-bottom-right-radius-x"})) {
+  } else if (one_of({prop::border_top_left_radius_x, prop::border_top_right_radius_x, prop::border_bottom_left_radius_x,
+                     prop::border_bottom_right_radius_x})) {
     base = e->border_box(v, 0).width();
-  } else if (named({"foreground-position-top", "foreground-position-bottom", "foreground-height"})) {
+  } else if (one_of({prop::foreground_position_top, prop::foreground_position_bottom, prop::foreground_height})) {
     vertical = true;
     base = area(true, true);
-  } else if (named({"foreground-position-left", "foreground-position-right", "foreground-width"})) {
+  } else if (one_of({prop::foreground_position_left, prop::foreground_position_right, prop::foreground_width})) {
     base = area(true, false);
   } else {
     base = keyword ? keyword_base(v, e, false) : e->ldata->width;

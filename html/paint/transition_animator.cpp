@@ -10,7 +10,7 @@
 #include "html/css/gradient.h"
 #include "html/css/length_value.h"
 #include "html/css/property_getter.h"
-#include "html/css/property_registry.h"
+#include "html/css/property_ids.h"
 #include "html/css/property_setter.h"
 #include "html/css/shadow_def.h"
 #include "html/css/style.h"
@@ -25,37 +25,12 @@ namespace {
 
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
-// The ids of the properties the tracks treat apart, looked up once.
-struct property_ids {
-  int32_t display = css_property_id("display");
-  int32_t visibility = css_property_id("visibility");
-  int32_t position = css_property_id("position");
-  int32_t transform = css_property_id("transform");
-  int32_t background_image = css_property_id("background-image");
-  int32_t foreground_image = css_property_id("foreground-image");
-  int32_t background_gradient = css_property_id("background-gradient");
-  int32_t foreground_gradient = css_property_id("foreground-gradient");
-  int32_t text_shadow = css_property_id("text-shadow");
-  int32_t box_shadow = css_property_id("box-shadow");
-  int32_t width = css_property_id("width");
-  int32_t height = css_property_id("height");
-  int32_t min_width = css_property_id("min-width");
-  int32_t max_width = css_property_id("max-width");
-  int32_t min_height = css_property_id("min-height");
-  int32_t max_height = css_property_id("max-height");
-
-  bool is(uint32_t id, int32_t which) const { return which >= 0 && int32_t(id) == which; }
-  bool image(uint32_t id) const { return is(id, background_image) || is(id, foreground_image); }
-  bool gradient(uint32_t id) const { return is(id, background_gradient) || is(id, foreground_gradient); }
-  bool keyword(uint32_t id) const { return is(id, display) || is(id, visibility) || is(id, position); }
-  bool limit(uint32_t id) const {
-    return is(id, min_width) || is(id, max_width) || is(id, min_height) || is(id, max_height);
-  }
-};
-
-const property_ids& ids() {
-  static const property_ids table;
-  return table;
+// The groups of properties the tracks treat apart.
+bool is_image(uint32_t id) { return id == prop::background_image || id == prop::foreground_image; }
+bool is_gradient(uint32_t id) { return id == prop::background_gradient || id == prop::foreground_gradient; }
+bool is_keyword(uint32_t id) { return id == prop::display || id == prop::visibility || id == prop::position; }
+bool is_limit(uint32_t id) {
+  return id == prop::min_width || id == prop::max_width || id == prop::min_height || id == prop::max_height;
 }
 
 // Durations and delays: the unset and inherit markers (and anything negative) count as 0.
@@ -79,25 +54,24 @@ gradient* gradient_of(const style& s, bool foreground) {
 }
 
 shadow_def* shadows_of(const style& s, uint32_t id) {
-  return ids().is(id, ids().text_shadow) ? s.text_shadow.ptr() : s.box_shadow.ptr();
+  return id == prop::text_shadow ? s.text_shadow.ptr() : s.box_shadow.ptr();
 }
 
 int32_t keyword_code(const style& s, uint32_t id) {
-  int32_t v = ids().is(id, ids().display) ? s.display : ids().is(id, ids().visibility) ? s.visibility : s.position;
+  int32_t v = id == prop::display ? s.display : id == prop::visibility ? s.visibility : s.position;
   return enum_value(v);
 }
 
 // "min-height" and "max-height" without a length of their own (unset or auto) take "height"; the
 // width limits take "width".
 tool::value limit_value(const style& s, uint32_t id) {
-  const property_ids& p = ids();
-  const length_value& own = p.is(id, p.min_width)    ? s.min_width
-                            : p.is(id, p.max_width)  ? s.max_width
-                            : p.is(id, p.min_height) ? s.min_height
+  const length_value& own = id == prop::min_width    ? s.min_width
+                            : id == prop::max_width  ? s.max_width
+                            : id == prop::min_height ? s.min_height
                                                      : s.max_height;
   if (own.is_set() && !own.is_auto()) return getter(s, id);
-  bool vertical = p.is(id, p.min_height) || p.is(id, p.max_height);
-  return getter(s, uint32_t(vertical ? p.height : p.width));
+  bool vertical = id == prop::min_height || id == prop::max_height;
+  return getter(s, uint32_t(vertical ? prop::height : prop::width));
 }
 
 tool::value resource_value(tool::resource* r) { return r ? tool::value::make_resource(r) : tool::value(); }
@@ -135,23 +109,22 @@ bool has_values(const property_ctx& t) {
 
 bool transition_changes(const transition_def* def, const style& o, const style& n) {
   if (!def) return false;
-  const property_ids& p = ids();
   for (const auto& entry : def->items) {
     uint32_t id = entry.key;
-    if (p.is(id, p.display) || p.is(id, p.visibility)) continue;
-    if (p.is(id, p.transform)) {
+    if (id == prop::display || id == prop::visibility) continue;
+    if (id == prop::transform) {
       const transforms *a = o.transform_list.ptr(), *b = n.transform_list.ptr();
       if (a && !b) return true;
       if (b && (!a || (transforms::same_structure(*a, *b) && !transforms::equals(*a, b)))) return true;
       continue;
     }
-    if (p.gradient(id)) {
-      bool fg = p.is(id, p.foreground_gradient);
+    if (is_gradient(id)) {
+      bool fg = id == prop::foreground_gradient;
       gradient *a = gradient_of(o, fg), *b = gradient_of(n, fg);
       if (a && b && a->differs(*b) && a->is_compatible(*b)) return true;
       continue;
     }
-    if (p.is(id, p.text_shadow) || p.is(id, p.box_shadow)) {
+    if (id == prop::text_shadow || id == prop::box_shadow) {
       // By content: the getter's form of a shadow leaves its colour out.
       if (!shadow_def::list_equals(shadows_of(o, id), shadows_of(n, id))) return true;
       continue;
@@ -184,7 +157,6 @@ property_ctx& css_std_property_animator::track_of(uint32_t property, bool& creat
 
 void css_std_property_animator::init_track(const transition_item& item, property_ctx& t, const style& n,
                                            const style& o) {
-  const property_ids& p = ids();
   uint32_t id = item.property;
   t.property = int32_t(id);
   t.duration = ms(item.duration);
@@ -194,8 +166,8 @@ void css_std_property_animator::init_track(const transition_item& item, property
   t.from = t.to = t.current = tool::value();
   t.from_transforms = t.to_transforms = t.current_transforms = nullptr;
 
-  if (p.image(id)) {
-    bool fg = p.is(id, p.foreground_image);
+  if (is_image(id)) {
+    bool fg = id == prop::foreground_image;
     gool::image *a = image_of(o, fg), *b = image_of(n, fg);
     if (!a || !b || a == b) {
       t.done = true;
@@ -208,9 +180,9 @@ void css_std_property_animator::init_track(const transition_item& item, property
     t.current = resource_value(morph.ptr());
     return;
   }
-  if (p.is(id, p.text_shadow) || p.is(id, p.box_shadow)) {
+  if (id == prop::text_shadow || id == prop::box_shadow) {
     tool::handle<shadow_def> a = shadows_of(o, id), b = shadows_of(n, id);
-    if (p.is(id, p.box_shadow)) {
+    if (id == prop::box_shadow) {
       if (!a && b) a = shadow_def::neutral_list(b);
       if (!b && a) b = shadow_def::neutral_list(a);
     }
@@ -223,7 +195,7 @@ void css_std_property_animator::init_track(const transition_item& item, property
     t.current = resource_value(shadow_def::clone_list(a).ptr());
     return;
   }
-  if (p.is(id, p.transform)) {
+  if (id == prop::transform) {
     tool::handle<transforms> a = o.transform_list, b = n.transform_list;
     // Lists that cannot be interpolated are left without values: the new list shows at once.
     if ((!a && !b) || (a && b && (!transforms::same_structure(*a, *b) || transforms::equals(*a, b)))) {
@@ -237,8 +209,8 @@ void css_std_property_animator::init_track(const transition_item& item, property
     t.current_transforms = transforms::clone(*a);
     return;
   }
-  if (p.gradient(id)) {
-    bool fg = p.is(id, p.foreground_gradient);
+  if (is_gradient(id)) {
+    bool fg = id == prop::foreground_gradient;
     gradient *a = gradient_of(o, fg), *b = gradient_of(n, fg);
     if (!gradient::same_kind_and_stops(a, b)) {
       t.done = true;
@@ -249,10 +221,10 @@ void css_std_property_animator::init_track(const transition_item& item, property
     t.current = resource_value(a->clone().ptr());
     return;
   }
-  if (p.keyword(id)) {
+  if (is_keyword(id)) {
     t.from = tool::value(keyword_code(o, id));
     t.to = tool::value(keyword_code(n, id));
-  } else if (p.limit(id)) {
+  } else if (is_limit(id)) {
     t.from = limit_value(o, id);
     t.to = limit_value(n, id);
   } else {
@@ -359,7 +331,6 @@ void css_std_property_animator::retarget(view* v, element* e, const style* new_s
 
 void css_std_property_animator::retarget_track(view*, element*, const transition_item& item, property_ctx& t,
                                                const style& n, const style& o) {
-  const property_ids& p = ids();
   uint32_t id = uint32_t(t.property);
 
   // A reversal runs back over the time the forward run has taken, with the easing mirrored; inside
@@ -384,8 +355,8 @@ void css_std_property_animator::retarget_track(view*, element*, const transition
     t.timing.mirrored = 0;
   };
 
-  if (p.image(id)) {
-    bool fg = p.is(id, p.foreground_image);
+  if (is_image(id)) {
+    bool fg = id == prop::foreground_image;
     tool::handle<gool::morphing_image>& morph = fg ? foreground_morph : background_morph;
     morph = nullptr;
     gool::image *a = image_of(o, fg), *b = image_of(n, fg);
@@ -400,7 +371,7 @@ void css_std_property_animator::retarget_track(view*, element*, const transition
     return;
   }
 
-  if (p.is(id, p.transform)) {
+  if (id == prop::transform) {
     const transforms* b = n.transform_list.ptr();
     if (b == t.to_transforms.ptr() || (b && t.to_transforms && transforms::equals(*b, t.to_transforms.ptr()))) return;
     auto target_list = [&]() { return b ? transforms::clone(*b) : transforms::neutral_like(*t.current_transforms); };
@@ -427,26 +398,26 @@ void css_std_property_animator::retarget_track(view*, element*, const transition
 
   // The new end value, chosen as the track's start chose it.
   tool::value end;
-  if (p.keyword(id)) {
+  if (is_keyword(id)) {
     end = tool::value(keyword_code(n, id));
-  } else if (p.limit(id)) {
+  } else if (is_limit(id)) {
     end = limit_value(n, id);
-  } else if (p.is(id, p.text_shadow)) {
+  } else if (id == prop::text_shadow) {
     shadow_def *a = shadows_of(o, id), *b = shadows_of(n, id);
     if (!a || !b || !a->same_shape(*b)) {
       t.done = true;
       return;
     }
     end = resource_value(b);
-  } else if (p.is(id, p.box_shadow)) {
+  } else if (id == prop::box_shadow) {
     shadow_def* b = shadows_of(n, id);
     if (!b) {
       t.done = true;
       return;
     }
     end = resource_value(b);
-  } else if (p.gradient(id)) {
-    bool fg = p.is(id, p.foreground_gradient);
+  } else if (is_gradient(id)) {
+    bool fg = id == prop::foreground_gradient;
     gradient *a = gradient_of(o, fg), *b = gradient_of(n, fg);
     if (!gradient::same_kind_and_stops(a, b)) {
       t.done = true;

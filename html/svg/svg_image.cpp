@@ -9,7 +9,7 @@
 #include "gool/graphics.h"
 #include "gool/image_limits.h"
 #include "gool/process_services.h"
-#include "html/css/property_registry.h"
+#include "html/css/property_ids.h"
 #include "html/css/style.h"
 #include "html/css/style_texts.h"
 #include "html/dom/document.h"
@@ -160,8 +160,6 @@ void svg_image::set_host_colors(uint32_t fill, uint32_t stroke) {
   colors_set = true;
   host_fill = fill;
   host_stroke = stroke;
-  static const int32_t fill_id = css_property_id("fill");
-  static const int32_t stroke_id = css_property_id("stroke");
   html::view* v = doc_view();
   if (!v) return;
   html::current_view_scope scope(v);
@@ -169,8 +167,8 @@ void svg_image::set_host_colors(uint32_t fill, uint32_t stroke) {
   tool::wstring fill_text = color_text(fill), stroke_text = color_text(stroke);
   html::document* d = doc.ptr();
   doc->edit_runtime_style(v, d, [&](style_prop_map* map) {
-    parse_runtime_style(d, map, fill_id, fill_text.view());
-    parse_runtime_style(d, map, stroke_id, stroke_text.view());
+    parse_runtime_style(d, map, prop::fill, fill_text.view());
+    parse_runtime_style(d, map, prop::stroke, stroke_text.view());
     return true;
   }, false);
   restyle_tree(v, d);

@@ -10,6 +10,7 @@
 #include "html/css/length_value.h"
 #include "html/css/pixels.h"
 #include "html/css/property_getter.h"
+#include "html/css/property_ids.h"
 #include "html/css/property_registry.h"
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
@@ -47,11 +48,6 @@ namespace {
 
 // The Styles view is the second of the Element record's typed views.
 constexpr unsigned styles_tag = tag_object + 2;
-
-// Property ids the methods write directly.
-constexpr int32_t height_id = 40;
-constexpr int32_t width_id = 41;
-constexpr int32_t cursor_id = 111;
 
 const gool::geom::rect_t<int> whole_area{0, 0, -1, -1};
 
@@ -342,7 +338,7 @@ value styles_dimension(VM* vm, value self, value) {
   if (!v) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
   html::style_prop_list list;
-  const int32_t ids[2] = {width_id, height_id};
+  const int32_t ids[2] = {html::prop::width, html::prop::height};
   for (int i = 0; i < 2; ++i) {
     value given = arg_at(vm, i);
     if (!has_tag(given, tag_length)) continue;
@@ -498,7 +494,7 @@ value styles_cursor(VM* vm, value self, value) {
   // No image can make a cursor yet: every call clears the runtime cursor it finds.
   if (v)
     e->edit_runtime_style(
-        v, d, [](html::style_prop_map* map) { return map->set(cursor_id, tool::value()); }, true);
+        v, d, [](html::style_prop_map* map) { return map->set(html::prop::cursor, tool::value()); }, true);
   if (v) v->recheck_mouse(true);
   return self;
 }

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "html/css/property_ids.h"
 #include "html/css/style_strings.h"
 
 namespace {
@@ -41,6 +43,29 @@ TEST(PropertyRegistry, StartUpIdsAndChangeClasses) {
   EXPECT_EQ(classes[1], 168);
   EXPECT_EQ(str(html::css_property_name(-1)), "");
   EXPECT_EQ(str(html::css_property_name(1 << 30)), "");
+}
+
+// The id constants come from the same rows as the registry: a row whose name repeats an earlier
+// one would shift every later constant off its registered id.
+TEST(PropertyRegistry, IdConstantsAreTheRegisteredIds) {
+  struct row {
+    int32_t constant;
+    const char* name;
+    int32_t change_class;
+  };
+  const row rows[] = {
+#define REGISTRY_TEST_ROW(constant, name, change) {html::prop::constant, name, html::change_##change},
+      LX_STYLE_PROPERTIES(REGISTRY_TEST_ROW)
+#undef REGISTRY_TEST_ROW
+  };
+  ASSERT_EQ(std::size(rows), size_t(html::registered_property_count));
+  for (const row& r : rows) {
+    EXPECT_EQ(html::css_property_id(r.name), r.constant) << r.name;
+    EXPECT_EQ(html::css_property_change_class(r.constant), r.change_class) << r.name;
+  }
+  EXPECT_EQ(html::prop::font_size, html::css_property_id("font-size"));
+  EXPECT_EQ(html::prop::float_, html::css_property_id("float"));
+  EXPECT_EQ(html::prop::hover_on_handler, html::css_property_id("hover-on!"));
 }
 
 TEST(PropertyRegistry, RegisteringAgainKeepsIdsAndRewritesClasses) {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "html/css/property_ids.h"
 #include "html/css/property_registry.h"
 #include "html/css/style.h"
 #include "html/css/transition_def.h"
@@ -220,7 +221,7 @@ TEST(TransitionRegistration, LaterTimingOverwritesAndIndexesStay) {
 TEST(TransitionRegistration, ItemsWithoutEasingAreNotAdded) {
   tool::handle<html::style> s(new html::style);
   transition_item item;
-  item.property = 70;
+  item.property = html::prop::border;
   EXPECT_FALSE(html::transition_add(*s, item));
   EXPECT_FALSE(s->transitions);
   item.easing2 = html::ease::by_name(tool::value(u"linear"));
