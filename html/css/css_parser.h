@@ -81,7 +81,8 @@ class css_parser : public css_istream {
   bool parse_declarations(style_prop_list* list);
   // Skips value tokens to and with the next ";" or "}"; the token that stopped it.
   int skip_statement();
-  // Skips character tokens, counting "{" up; a "}" at depth 1 or less stops it.
+  // Skips tokens, counting "{" up; a "}" at depth 1 or less stops it. Strings, url() and
+  // comments are passed whole, so their braces and quotes do not count.
   void skip_block(int depth);
 
   // ---- Selectors (selector_parser.cpp). A null bag reads for an element query, which refuses
@@ -185,6 +186,10 @@ class css_parser : public css_istream {
   using declaration_adder = std::function<void(const tool::string& property, const tool::array<tool::value>& values)>;
   bool use_mixin(tool::wchars name, size_t held, const declaration_adder& add, bool in_mixin);
   void skip_unknown_at_rule();
+  // The skipping reader's token and its strings and url() bodies.
+  int skip_token();
+  void skip_quoted();
+  void skip_url_body();
 
   int call_depth = 0;  // function calls being read
   int not_depth = 0;   // :not() compounds being read

@@ -79,9 +79,82 @@ int css_parser::skip_statement() {
   }
 }
 
+// Skipping reads whole tokens, so that no brace, quote or "//" inside a string, a url() or a
+// comment counts: "{", "}" and ";" come back as themselves, anything else as css_error.
+int css_parser::skip_token() {
+  for (;;) {
+    char16_t c = skip_space();
+    if (c != u'/' || !skip_comment()) break;
+  }
+  token_start = cur;
+  if (at_end()) return css_end;
+  char16_t c = *cur;
+  switch (c) {
+    case u'{': case u'}': case u';':
+      ++cur;
+      return c;
+    case u'"': case u'\'':
+      skip_quoted();
+      return css_error;
+    case u'\\':
+      cur += remaining() > 1 ? 2 : 1;  // an escaped character is never structure
+      return css_error;
+    default:
+      break;
+  }
+  if (css_chars::is_letter(c) || c == u'-' || c == u'_') {
+    scan_identifier(0);
+    if (peek() == u'(' && text_is(u"url")) {
+      ++cur;
+      skip_url_body();
+    }
+    if (cur <= token_start) ++cur;
+    return css_error;
+  }
+  ++cur;
+  return css_error;
+}
+
+// A quoted string to its closing quote; an unescaped line feed or the end closes it too, so an
+// unterminated string loses one line, not the rest of the sheet.
+void css_parser::skip_quoted() {
+  char16_t quote = *cur++;
+  while (cur < end) {
+    char16_t c = *cur;
+    if (c == quote) {
+      ++cur;
+      return;
+    }
+    if (c == u'\n') return;
+    if (c == u'\\' && cur + 1 < end) {
+      if (cur[1] == u'\n') ++line;
+      cur += 2;
+      continue;
+    }
+    ++cur;
+  }
+}
+
+// After "url(": a quoted body is a string; an unquoted one runs to the ")". Without a ")" before
+// the end of the line, only "url(" was passed over.
+void css_parser::skip_url_body() {
+  skip_space_uncounted();
+  if (peek() == u'"' || peek() == u'\'') {
+    skip_quoted();
+    skip_space_uncounted();
+    if (peek() == u')') ++cur;
+    return;
+  }
+  for (const char16_t* p = cur; p < end && *p != u'\n'; ++p)
+    if (*p == u')') {
+      cur = p + 1;
+      return;
+    }
+}
+
 void css_parser::skip_block(int depth) {
   for (;;) {
-    int t = next_char_token();
+    int t = skip_token();
     if (t == css_end) return;
     if (t == u'{') {
       ++depth;
@@ -95,7 +168,7 @@ void css_parser::skip_block(int depth) {
 void css_parser::skip_unknown_at_rule() {
   // To and with the next ";", or over the block when "{" comes first.
   for (;;) {
-    int t = next_char_token();
+    int t = skip_token();
     if (t == css_end || t == u';') return;
     if (t == u'{') {
       skip_block(1);

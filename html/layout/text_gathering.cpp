@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "html/css/css_content.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/node.h"
@@ -94,6 +95,22 @@ bool is_br(node* n) {
   return n && n->is_element() && static_cast<element*>(n)->tag_id() == tag::t_br;
 }
 
+// The nodes an inline element lays out, as element::layout_nodes lists them: its ::before part,
+// its generated text in place of its children when its style gives one, and its ::after part.
+std::vector<node*> inline_nodes(element* e) {
+  std::vector<node*> out;
+  const css_content* generated = e->generated_content();
+  if (generated && generated->before) out.push_back(generated->before.ptr());
+  if (generated && generated->text) {
+    out.push_back(generated->text.ptr());
+  } else {
+    out.reserve(out.size() + size_t(e->child_count()));
+    for (int i = 0; i < e->child_count(); ++i) out.push_back(e->child(i));
+  }
+  if (generated && generated->after) out.push_back(generated->after.ptr());
+  return out;
+}
+
 }  // namespace
 
 void collect_element_runs(const tflow::run_reader& reader, element* e, tool::slice<node*> nodes,
@@ -162,12 +179,11 @@ void collect_element_runs(const tflow::run_reader& reader, element* e, tool::sli
     }
     if (!n->is_element()) continue;
     auto* child = static_cast<element*>(n);
+    // Generated parts are first styled here, through the reader: no tree walk reaches them.
+    if (child->current_style() == style::shared_empty()) properties_of(reader, child);
     if (!displayed(child)) continue;
     if (flows_inline(child)) {
-      std::vector<node*> inner;
-      inner.reserve(size_t(child->child_count()));
-      for (int i = 0; i < child->child_count(); ++i) inner.push_back(child->child(i));
-      stack.push_back(open(child, std::move(inner), last));  // f is not used after this
+      stack.push_back(open(child, inline_nodes(child), last));  // f is not used after this
       continue;
     }
     // An atomic inline element: the walked element becomes its layout parent.

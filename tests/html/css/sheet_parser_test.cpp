@@ -195,6 +195,38 @@ TEST(SheetParser, UnknownAtRuleCostsNothingAfterIt) {
   EXPECT_TRUE(f.view->messages.size() == 0);
 }
 
+// A block skipped after a bad selector is read as tokens: braces, quotes and "//" inside its
+// strings, url() bodies and comments do not count, and the rule after it is kept at its line.
+TEST(SheetParser, SkippedBlocksEndAtTheirOwnBrace) {
+  struct skip_case {
+    const char* name;
+    const char16_t* sheet;
+    size_t messages;  // the bad selector's, or none for an at-rule passed over
+  };
+  const skip_case cases[] = {
+      {"url() string holding quotes and a line comment",
+       u"a:bad { background: url(\"data:image/svg+xml,%3csvg xmlns='http://www.w3.org/2000/svg'%3e\"); }\nb { color: red }", 1},
+      {"unquoted url() with a quote and braces", u"a:bad { background: url(x'{}'.png) }\nb { color: red }", 1},
+      {"string with braces", u"a:bad { content: \"}{\" }\nb { color: red }", 1},
+      {"single-quoted string with a double quote", u"a:bad { content: '\"}' }\nb { color: red }", 1},
+      {"escaped quote in a string", u"a:bad { content: \"\\\"}\" }\nb { color: red }", 1},
+      {"comment with a brace and a quote", u"a:bad { /* } \" */ color: red }\nb { color: red }", 1},
+      {"nested blocks", u"a:bad { x { y: \"}\" } }\nb { color: red }", 1},
+      {"escaped brace", u"a:bad { content: \\} }\nb { color: red }", 1},
+      {"unknown at-rule with a url() prelude", u"@namespace url(http://x/);\nb { color: red }", 0},
+      {"unterminated string ends at its line", u"a:bad { content: \"open\n} b { color: red }", 1},
+  };
+  for (const skip_case& c : cases) {
+    fixture f;
+    f.parse(c.sheet);
+    EXPECT_EQ(f.bag().rules.size(), 1u) << c.name;
+    if (f.bag().rules.size() != 1) continue;
+    EXPECT_EQ(tool::string(f.bag().rules[0]->selector_text.view()), tool::string("b ")) << c.name;
+    EXPECT_EQ(f.bag().rules[0]->line, 2) << c.name;
+    EXPECT_EQ(f.view->messages.size(), c.messages) << c.name;
+  }
+}
+
 TEST(SheetParser, RulesShareListsAndKeepDeclarations) {
   fixture f;
   f.parse(u"a, b { color: red; color: blue; width: 1px !important; --x: 3; -y: 4; var(v): 5 }");

@@ -304,6 +304,51 @@ TEST(TextBlock, TreeHooks) {
   EXPECT_EQ(text_block::data_of(p)->cached_word, 0);
 }
 
+// Generated content of elements of inline content: a string or attr() makes a text at the start
+// (::before) or end (::after) of the element's text, in the pseudo-element's style; an element's
+// own "content" stands in place of its children, inline elements included.
+TEST(TextBlock, GeneratedContentJoinsTheFlow) {
+  struct generated_case {
+    const char* name;
+    const char* sheet;
+    const char* inner;
+    const char16_t* text;
+  };
+  const generated_case cases[] = {
+      {"::before and ::after of the paragraph", "p::before{content:'['} p::after{content:']'}", "abc", u"[abc]"},
+      {"attr() of an inline element's ::after", "b::after{content:attr(title)}", "x <b title=T>y</b> z", u"x yT z"},
+      {"an inline element's own content replaces its children", "b{content:'Q'}", "x <b>y</b> z", u"x Q z"},
+      {"a part without content adds nothing", "p::before{color:red}", "abc", u"abc"},
+      {"nested inline parts in order", "i::before{content:'<'} i::after{content:'>'}", "a<b>b<i>c</i></b>",
+       u"ab<c>"},
+  };
+  for (const generated_case& c : cases) {
+    text_page pg(std::string("<style>") + c.sheet + "</style>" + p_with("", c.inner));
+    text_block::layout_data* d = pg.flow("p");
+    ASSERT_NE(d, nullptr) << c.name;
+    EXPECT_EQ(text_of(d), c.text) << c.name;
+  }
+
+  // The generated text is styled by its pseudo-element: its run's element is the ::before part.
+  text_page styled("<style>p::before{content:'XX';color:#f00}</style>" + p_with("color:#00f", "ab"));
+  text_block::layout_data* d = styled.flow("p");
+  ASSERT_EQ(text_of(d), u"XXab");
+  html::element* run_element = d->spans[0].element();
+  ASSERT_NE(run_element, nullptr);
+  EXPECT_EQ(run_element->tag_id(), html::tag::t_before);
+  EXPECT_EQ(run_element->current_style()->color.to_pixel(run_element), 0xFFFF0000u);
+  EXPECT_EQ(d->spans.last().element(), styled.find("p"));
+
+  // A new attribute value reaches the generated text of the next flow.
+  text_page changed("<style>b::after{content:attr(title)}</style>" + p_with("", "x<b id=b title=T>y</b>"));
+  html::view* v = changed.view();
+  html::current_view_scope scope(v);
+  ASSERT_EQ(text_of(changed.flow("p")), u"xyT");
+  changed.find("b")->set_attribute(html::attribute_names::a_title, tool::wstring(u"New"), v);
+  v->update_layout_now(false);
+  EXPECT_EQ(text_of(text_block::text_flow(v, changed.find("p"))), u"xyNew");
+}
+
 // New characters in a text node reach the text block's flow at once, before the queued rebuild of
 // the block container above it runs.
 TEST(TextBlock, NewCharactersResetTheFlow) {
