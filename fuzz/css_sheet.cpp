@@ -1,6 +1,9 @@
 // Fuzz target: UTF-8 text cut at "\f" into up to four sheets a.css ... d.css served from memory;
 // a.css is parsed for a document under the media text of its first line, and may import the
 // others (or itself). Parsing must end, leave the bag sorted and every order key ASCII letters.
+// Then a.css without braces, backslashes and line breaks becomes the one line of a block after a
+// bad selector: whatever strings, url() and comments that line holds, skipping ends at the
+// block's own "}" on the next line, and the rule after it is kept.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,5 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i && html::style_def::order_less(bag.rules[i], bag.rules[i - 1])) abort();
   }
   d->unbind(v);
+
+  std::string line;
+  for (char c : parts[0])
+    if (c != '{' && c != '}' && c != '\\' && c != '\n' && c != '\f') line += c;
+  std::string sheet = "q:bad-selector {" + line + "\n}\nkept { color: red }";
+  tool::wstring skipped(tool::chars(sheet.data(), sheet.size()));
+  tool::handle<html::document> d2(new html::document("http://fuzz/page.html", 0));
+  d2->attach_view(v);
+  {
+    html::current_view_scope scope(v);
+    html::css_parser p(tool::string("A"), skipped.view(), d2, tool::string(names[0]), 1);
+    p.parse_sheet(tool::wchars(), false, nullptr);
+  }
+  const html::style_bag& kept = *d2->styles;
+  if (kept.rules.size() != 1 || kept.rules[0]->selector_text.view().trim() != tool::wchars(u"kept")) abort();
+  d2->unbind(v);
   return 0;
 }

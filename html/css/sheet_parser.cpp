@@ -138,10 +138,10 @@ void css_parser::skip_quoted() {
 // After "url(": a quoted body is a string; an unquoted one runs to the ")". Without a ")" before
 // the end of the line, only "url(" was passed over.
 void css_parser::skip_url_body() {
-  skip_space_uncounted();
+  skip_space();
   if (peek() == u'"' || peek() == u'\'') {
     skip_quoted();
-    skip_space_uncounted();
+    skip_space();
     if (peek() == u')') ++cur;
     return;
   }
