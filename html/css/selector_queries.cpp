@@ -16,11 +16,26 @@ namespace {
 
 using selector_list = tool::array<tool::handle<html::style_def>>;
 
-// The selectors read from the text (a closing "{" is not needed); empty when one fails. With a bag
-// the text reads as in a style sheet, pseudo-elements allowed.
-void parse_list(tool::wchars text, html::style_bag* bag, selector_list& out) {
+// A text that is one quoted string, as a script writes $$("li.x"), stands for the selector it
+// quotes; any other text is the selector itself. No selector begins with a quote.
+tool::wstring query_text(tool::wchars text) {
+  tool::wchars trimmed = text.trim();
+  if (!trimmed.length || (trimmed[0] != u'"' && trimmed[0] != u'\'')) return tool::wstring(text);
+  html::css_istream in(trimmed, tool::string(), 1);
+  if (!in.scan_string() || in.cur != in.end) return tool::wstring(text);
+  return tool::wstring(in.token_text());
+}
+
+// The selectors read from the query text (a closing "{" is not needed); empty when one fails.
+// With a bag the text reads as in a style sheet, pseudo-elements allowed.
+void parse_selectors(tool::wchars text, html::style_bag* bag, selector_list& out) {
   html::css_parser p(text, tool::string(), 1);
   p.parse_selector_list(bag, out);
+}
+
+void parse_list(tool::wchars text, html::style_bag* bag, selector_list& out) {
+  tool::wstring selector = query_text(text);
+  parse_selectors(selector.view(), bag, out);
 }
 
 bool any_matches(const selector_list& list, html::element* e, html::element* scope, bool keep_generated) {
@@ -46,12 +61,13 @@ void walk_matches(html::view* v, html::element* root, selector_context& ctx, Tak
 
 selector_context::selector_context(html::element* root, tool::wchars text, bool visible, bool subdocuments)
     : scope(root), include_subdocuments(subdocuments), visible_only(visible) {
-  tool::wchars rest = text;
+  tool::wstring selector = query_text(text);
+  tool::wchars rest = selector.view();
   while (rest.length && rest[0] == u'<') {
     rest = rest.sub(1);
     if (scope) scope = scope->parent();
   }
-  parse_list(rest, nullptr, selectors);
+  parse_selectors(rest, nullptr, selectors);
   if (selectors.is_empty()) {
     tool::wstring shown(text);
     html::debug_printf(0, 2, "bad selector %S\n", shown.c_str());

@@ -125,6 +125,38 @@ TEST(SelectorQueries, SubDocumentsAreEnteredOnlyWhenAsked) {
   EXPECT_TRUE(out.is_empty());
 }
 
+// The universal selector matches every element below the root, alone and in compounds; a text
+// that is one quoted string (a script's $$("*")) is the selector it quotes.
+TEST(SelectorQueries, UniversalAndQuotedSelectors) {
+  eh top = tree("div#top(p#p1.a(span#s1) ul#u(li#l1 li#l2.a))");
+  struct row {
+    const char16_t* text;
+    strings found;
+  };
+  const row rows[] = {
+      {u"*", {"p1", "s1", "u", "l1", "l2"}},
+      {u"\"*\"", {"p1", "s1", "u", "l1", "l2"}},
+      {u" '*' ", {"p1", "s1", "u", "l1", "l2"}},
+      {u"*.a", {"p1", "l2"}},
+      {u"ul *", {"l1", "l2"}},
+      {u"* > span", {"s1"}},
+      {u"*:first-child", {"p1", "s1", "l1"}},
+      {u"\"li.a, span\"", {"s1", "l2"}},
+      {u"\"p\" span", {}},                                  // text after the string: no selector
+      {u"\"p", {}},
+  };
+  dom_test::shown_document sd;
+  html::current_view_scope scope(sd.view);
+  for (const row& r : rows) {
+    sd.view->messages.clear();
+    tool::array<eh> out;
+    html::select_all(nullptr, out, top, tool::wchars(r.text));
+    EXPECT_EQ(labels(out), r.found) << utf8(tool::wchars(r.text));
+    EXPECT_EQ(sd.view->messages.size(), r.found.empty() ? 1u : 0u) << utf8(tool::wchars(r.text));
+  }
+  EXPECT_EQ(label(html::closest_matching(nullptr, top, by_id(top, "s1"), tool::wchars(u"'p.a'"), 0)), "p1");
+}
+
 TEST(SelectorQueries, ABadSelectorIsReportedAndMatchesNothing) {
   dom_test::shown_document sd;
   eh top = tree("div(p)");
