@@ -1,5 +1,6 @@
-// layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--expect-png REF.png] [--update]:
-// parses a page with its sheets (file: and velkin: URLs through the shared page loader), lays the
+// layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--print] [--png OUT.png] [--expect-png REF.png]
+// [--update]: parses a page with its sheets (file: and velkin: URLs through the shared page loader)
+// under the media variables of a window of WIDTH × H ("screen", or "print" with --print), lays the
 // document out at WIDTH × H (600 by default) and prints one line per element in layout order: the
 // depth as indent, the element's debug name, its layout class, its border box {x, y, w, h} in view
 // coordinates (the sum of the layout positions up the chain, a positioned child's from its
@@ -38,6 +39,7 @@
 #include "html/svg/svg_root.h"
 #include "html/view/view.h"
 #include "tools/page_loader.h"
+#include "tools/page_media.h"
 #include "tools/png_io.h"
 #include "tool/utf8.h"
 
@@ -274,7 +276,8 @@ long long differing_pixels(const png_io::picture& p, const std::string& referenc
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* usage =
-      "usage: layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--png OUT.png] [--expect-png REF.png] [--update]\n";
+      "usage: layoutdump PAGE.htm WIDTH [--height H] [--ppi N] [--print] [--png OUT.png] [--expect-png REF.png] "
+      "[--update]\n";
   std::string page_path;
   for (const std::string& a : args)
     if (a.rfind("--", 0) != 0) {
@@ -294,7 +297,7 @@ int main(int argc, char** argv) {
   all.insert(all.end(), args.begin(), args.end());
   int width = -1, height = 600, ppi = 96;
   std::string png, expect_png;
-  bool update = false;
+  bool update = false, print = false;
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string& a = all[i];
     bool has_value = i + 1 < all.size();
@@ -314,6 +317,8 @@ int main(int argc, char** argv) {
       expect_png = all[++i];
     } else if (a == "--update") {
       update = true;
+    } else if (a == "--print") {
+      print = true;
     } else if (a.rfind("--", 0) == 0) {
       std::fprintf(stderr, "layoutdump: unknown option %s\n%s", a.c_str(), usage);
       return 2;
@@ -345,6 +350,8 @@ int main(int argc, char** argv) {
   view->graphics_app = app.ptr();
   view->set_pixels_per_inch({ppi, ppi});
   view->size = {width, height};
+  page_media::set_window_media(view, width, height, ppi,
+                               print ? page_media::media_type::print : page_media::media_type::screen);
   std::string out;
   std::vector<box> boxes;
   std::vector<text_box> texts;

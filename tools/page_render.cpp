@@ -29,6 +29,7 @@
 #include "tool/function_value.h"
 #include "tool/utf8.h"
 #include "tools/page_loader.h"
+#include "tools/page_media.h"
 
 namespace page_render {
 
@@ -240,6 +241,10 @@ bool parse_arguments(const std::vector<std::string>& words, options& out, std::v
       out.frame_start = uint32_t(start), out.frame_end = uint32_t(end), out.frame_step = uint32_t(step);
       continue;
     }
+    if (a == "--print") {
+      out.print = true;
+      continue;
+    }
     if (a == "--ppi" || a == "--scroll" || a == "--select") {
       if (!has_value) {
         error = a + " needs a value";
@@ -314,6 +319,8 @@ bool render(gool::application* app, const std::string& path, const options& opts
     return false;
   }
   tool::handle<render_view> view(new render_view(app, {opts.width, opts.height}, {opts.ppi, opts.ppi}));
+  page_media::set_window_media(view, opts.width, opts.height, opts.ppi,
+                               opts.print ? page_media::media_type::print : page_media::media_type::screen);
   bool painted = false;
   {
     html::current_view_scope scope(view);
@@ -358,6 +365,8 @@ bool render_frames(gool::application* app, const std::string& path, const option
     return false;
   }
   tool::handle<render_view> view(new render_view(app, {opts.width, opts.height}, {opts.ppi, opts.ppi}));
+  page_media::set_window_media(view, opts.width, opts.height, opts.ppi,
+                               opts.print ? page_media::media_type::print : page_media::media_type::screen);
   // Per frame: its time and what it showed of each animating element; per element name, the
   // properties that differed from the computed value in some frame.
   std::vector<std::pair<uint32_t, std::vector<element_frame>>> shown;

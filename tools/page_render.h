@@ -33,6 +33,7 @@ struct class_toggle {
 struct options {
   int width = 0, height = 0;
   int ppi = 96;
+  bool print = false;  // the print media type instead of screen
   bool scroll = false;
   int scroll_x = 0, scroll_y = 0;
   std::string select;  // a selector; empty for no selection
@@ -48,7 +49,7 @@ constexpr uint32_t max_frames = 2000;
 // The largest picture: 64 megapixels.
 constexpr long long max_picture_pixels = 64LL << 20;
 
-// Reads "--ppi N", "--scroll X,Y", "--select SELECTOR", "--frames START:END:STEP" (times in ms,
+// Reads "--ppi N", "--print", "--scroll X,Y", "--select SELECTOR", "--frames START:END:STEP" (times in ms,
 // END not before START, STEP at least 1, at most max_frames frames) and "--toggle SELECTOR
 // CLASS@MS" (repeatable) among the words; the other words go to `positional` in order. False with
 // a message in `error` for an unknown option, a missing or malformed value.

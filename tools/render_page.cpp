@@ -1,5 +1,6 @@
-// render_page PAGE.html WIDTH HEIGHT OUT.png [--ppi N] [--scroll X,Y] [--select SELECTOR]: a page
-// loaded as the dump tools load it, laid out at WIDTH x HEIGHT in an offscreen view, scrolled,
+// render_page PAGE.html WIDTH HEIGHT OUT.png [--ppi N] [--print] [--scroll X,Y] [--select SELECTOR]: a
+// page loaded as the dump tools load it, with the media variables of a window of WIDTH x HEIGHT
+// ("screen", or "print" with --print), laid out at that size in an offscreen view, scrolled,
 // its selected elements' content made the view's selection, painted through the view's paint
 // entry on white and written as a PNG.
 //
@@ -124,7 +125,7 @@ int compare_with_reference(const std::string& page, const png_io::picture& pictu
 
 int main(int argc, char** argv) {
   const char* usage =
-      "usage: render_page PAGE.html [WIDTH HEIGHT] OUT.png [--ppi N] [--scroll X,Y] [--select SELECTOR]\n"
+      "usage: render_page PAGE.html [WIDTH HEIGHT] OUT.png [--ppi N] [--print] [--scroll X,Y] [--select SELECTOR]\n"
       "       [--frames START:END:STEP [--toggle SELECTOR CLASS@MS]... [--update | --expect]]\n";
   std::vector<std::string> words(argv + 1, argv + argc), positional;
   bool update = false, expect = false;

@@ -1,12 +1,13 @@
-// styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--ux] [--update]: parses a page
+// styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--print] [--ux] [--update]: parses a page
 // with its STYLE, LINK and style-set sheets (file: and velkin: URLs through the tool's own
 // loader), styles every element and prints one line per element in document order: the depth as
 // indent, the element's debug name, then "name: value" for each listed property in the text form
 // of the property's value. Diagnostics printed while loading come first, each as "! text".
 //
 // A page may carry its default arguments in a leading comment "<!-- styledump: ARGS -->"; the
-// command line adds to them. --media sets a view variable that media conditions read (true,
-// false, an integer or a text). Elements with a "runtime-style" attribute get each of its
+// command line adds to them. The view has the media variables of a window of 800 × 600 pixels at
+// 96 ppi ("screen", or "print" with --print); --media sets a view variable that media conditions
+// read (true, false, an integer or a text) over them. Elements with a "runtime-style" attribute get each of its
 // declarations ("name: value; ...") set as runtime style before styling, and elements with a
 // "dump-state" attribute the states it names ("hover focus"). Elements whose style asks for
 // generated boxes (::before and the like) get them, printed below the element in layout order.
@@ -39,8 +40,12 @@
 #include "tool/color_word.h"
 #include "tool/utf8.h"
 #include "tools/page_loader.h"
+#include "tools/page_media.h"
 
 namespace {
+
+// The window the computed styles are taken for: styles are not laid out, so one size serves.
+constexpr int window_width = 800, window_height = 600;
 
 std::string narrow(tool::wchars w) {
   tool::string s = tool::to_utf8(w);
@@ -200,7 +205,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--", 0) != 0 && page_path.empty()) page_path = a;
   std::string page;
   if (page_path.empty()) {
-    std::fprintf(stderr, "usage: styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--ux] [--update]\n");
+    std::fprintf(stderr, "usage: styledump PAGE.htm [--props LIST] [--media NAME=VALUE]... [--print] [--ux] [--update]\n");
     return 2;
   }
   if (!page_loader::read_file(page_path, page)) {
@@ -211,7 +216,7 @@ int main(int argc, char** argv) {
   all.insert(all.end(), args.begin(), args.end());
   std::vector<std::string> props;
   std::vector<std::string> media;
-  bool ux = false, update = false;
+  bool ux = false, update = false, print = false;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i] == "--props" && i + 1 < all.size()) {
       std::vector<std::string> more = split_list(all[++i]);
@@ -220,6 +225,8 @@ int main(int argc, char** argv) {
       media.push_back(all[++i]);
     } else if (all[i] == "--ux") {
       ux = true;
+    } else if (all[i] == "--print") {
+      print = true;
     } else if (all[i] == "--update") {
       update = true;
     } else if (all[i].rfind("--", 0) == 0) {
@@ -230,6 +237,8 @@ int main(int argc, char** argv) {
   if (ux) gool::set_theming_flag(false);
 
   tool::handle<page_loader::page_view> view(new page_loader::page_view());
+  page_media::set_window_media(view, window_width, window_height, 96,
+                               print ? page_media::media_type::print : page_media::media_type::screen);
   for (const std::string& m : media) {
     size_t eq = m.find('=');
     if (eq == std::string::npos || eq == 0) {

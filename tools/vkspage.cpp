@@ -25,6 +25,7 @@
 #include "html/view/event.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
+#include "tools/page_media.h"
 #include "vks/bindings/init_script.h"
 #include "vks/bindings/offscreen_xview.h"
 #include "vks/interp/interpreter.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   if (stress) v->vm->set_stress(true);
   if (max_steps >= 0) vks::set_instruction_budget(v->vm, max_steps);
   v->set_clock(0);
-  v->update_media_variables();
+  page_media::set_window_media(v, width, height, 96, page_media::media_type::screen);
 
   std::string url = "file://" + path;
   v->load_url(tool::chars(url.c_str(), url.size()));
