@@ -17,6 +17,11 @@ namespace {
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool is_letter(char16_t c) { return tool::is_alpha(char32_t(c)); }
 
+// A character a primary expression can end with, so that a "." after it is a member access.
+bool ends_primary(char16_t c) {
+  return c == u')' || c == u']' || c == u'_' || c == u'$' || is_digit(c) || is_letter(c);
+}
+
 // A text and the code it stands for.
 struct named_code {
   const char16_t* text;
@@ -226,6 +231,9 @@ int compiler::next_token() {
       return p.code;
     }
   }
+  // ".5" is a number as CSS writes it (calc(x * .5)), unless the "." follows what ends a primary
+  // ("a.b", "1.5.2", "f().x"), where it stays the member dot.
+  if (c == u'.' && is_digit(n) && !ends_primary(cur == begin ? 0 : cur[-1])) return scan_number();
   switch (c) {
     case u'-':
       if (is_letter(n)) return scan_name();

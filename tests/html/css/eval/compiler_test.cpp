@@ -100,6 +100,8 @@ TEST(ExpressionCompiler, Tokens) {
   const token_case cases[] = {
       {u"1..5", {{tk_number, u"1"}, {tk_range, u""}, {tk_number, u"5"}}},
       {u"1.5.2", {{tk_number, u"1.5"}, {'.', u""}, {tk_number, u"2"}}},
+      {u".5 x*.25em a.5", {{tk_number, u".5"}, {tk_name, u"x"}, {'*', u""}, {tk_length, u".25em"}, {tk_name, u"a"},
+                           {'.', u""}, {tk_number, u"5"}}},
       {u"10px 50% 2s 10ms 3*", {{tk_length, u"10px"}, {tk_length, u"50%"}, {tk_duration, u"2"},
                                 {tk_duration, u"10m"}, {tk_length, u"3*"}}},
       {u"a-b a - b -x", {{tk_name, u"a-b"}, {tk_name, u"a"}, {'-', u""}, {tk_name, u"b"}, {tk_name, u"-x"}}},
@@ -188,6 +190,7 @@ TEST(ExpressionCompiler, ParseLevelsGiveTheirMeaning) {
       {u"10ms", value::make_duration(0.01)},
       {u"12", value(12)},
       {u"1.5", value(1.5)},
+      {u"-.5 * 4", value(-2.0)},
       {u"99999999999", value(99999999999.0)},
       {u"'^A'", value(int32_t(65 | 0x80000000u))},
       {u"'UP'", value(38)},
