@@ -406,6 +406,12 @@ void css_parser::parse_keyframes(style_bag* into) {
   tool::handle<keyframes> k(new keyframes(tool::wstring(token_text())));
   if (next_char_token() != u'{') return fail("'{' expected");
   int errors = 0;
+  // An error inside a frame drops the whole at-rule: what is left of it is skipped to its own
+  // "}", so that the rules after it are still read.
+  auto drop = [&](const char* why) {
+    report(1, line, "keyframes: %s at (%s(%d))\n", why);
+    skip_block(skip_statement() == u'}' ? 1 : 2);
+  };
   for (;;) {
     int t = next_token();
     if (t == u'}') break;
@@ -426,24 +432,24 @@ void css_parser::parse_keyframes(style_bag* into) {
     }
     if (next_char_token() != u'{') {
       report(1, line, "keyframes: expecting '{' at (%s(%d))\n");
-      for (int u = token_start < cur && *token_start == u'}' ? u'}' : next_char_token(); u != u'}' && u != css_end;
-           u = next_char_token()) {
-      }
+      // A "}" in place of the "{" closes the at-rule; else the rest of it is skipped, frames too.
+      if (!(token_start < cur && *token_start == u'}')) skip_block(1);
       return;
     }
     for (;;) {
       int d = next_char_token();
       if (d == u'}') break;
       if (d == u';') continue;
-      if (d != css_name) return fail("name expected");
+      if (d != css_name) return drop("name expected");
       tool::string prop = narrow(token_text());
       int32_t id = css_property_id(prop.c_str());
-      if (id < 0 || id >= int32_t(registered_property_count)) return fail("unknown property");
-      if (next_char_token() != u':') return fail("':' expected");
+      if (id < 0 || id >= int32_t(registered_property_count)) return drop("unknown property");
+      if (next_char_token() != u':') return drop("':' expected");
       tool::array<tool::value> values;
       bool important = false;
       if (!parse_value_list(values, important)) {  // the reader already skipped the declaration
         report(1, line, "keyframes: %s at (%s(%d))\n", "property value");
+        skip_block(2);
         return;
       }
       f.declarations.push(keyframes::declaration{id, values});

@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "html/css/css_parser.h"
-#include "html/css/eval/compiler.h"
 #include "html/css/eval/conduit.h"
-#include "html/css/eval/errors.h"
+#include "html/css/media_queries.h"
 #include "html/css/mixin.h"
 #include "html/css/property_registry.h"
 #include "html/css/style_bag.h"
@@ -193,15 +192,8 @@ bool css_parser::parse_sheet(tool::wchars media, bool nested, style_bag* into) {
   tool::handle<style_bag> saved_consts;
   media = media.trim();
   if (!media.empty()) {
-    c = new tool::eval::conduit(condition);
-    c->source = url;
-    try {
-      tool::eval::compiler comp(c, line, into);
-      comp.compile_expression(media);
-      if (comp.next_token() != tool::eval::tk_eof) return false;  // text left over
-    } catch (const tool::eval::expression_error&) {
-      return false;
-    }
+    c = compile_media_condition(media, condition, url, line, into);
+    if (!c) return false;
     eval_media_chain(doc ? doc->view() : nullptr, doc, c);
     if (!c->last_result) {
       if (!nested) return false;

@@ -1,6 +1,6 @@
 // The view's share of style sheets: media conditions evaluated for a document, and the extension
 // points for scripts, functions, events, fonts and system metrics.
-#include "html/css/eval/compiler.h"
+#include "html/css/media_queries.h"
 #include "html/css/eval/errors.h"
 #include "html/css/eval/vm.h"
 #include "html/dom/document.h"
@@ -37,15 +37,8 @@ bool eval_media_chain(html::view* self, html::document* d, tool::eval::conduit* 
 bool view::evaluate_media(html::document* d, tool::wchars media) {
   tool::wchars text = media.trim();
   if (text.empty()) return true;
-  tool::handle<tool::eval::conduit> c(new tool::eval::conduit());
-  try {
-    tool::eval::compiler comp(c, 1, nullptr);
-    comp.compile_expression(text);
-    if (comp.next_token() != tool::eval::tk_eof) return false;
-  } catch (const tool::eval::expression_error&) {
-    return false;
-  }
-  return eval_media_chain(this, d, c) && c->last_result;
+  tool::handle<tool::eval::conduit> c = compile_media_condition(text, nullptr, tool::string(), 1, nullptr);
+  return c && eval_media_chain(this, d, c) && c->last_result;
 }
 
 void view::update_media_variables() {

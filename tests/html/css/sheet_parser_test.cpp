@@ -10,6 +10,7 @@
 
 #include "html/css/css_parser.h"
 #include "html/css/eval/conduit.h"
+#include "html/css/length_value.h"
 #include "html/css/property_registry.h"
 #include "html/css/property_setter.h"
 #include "html/css/style.h"
@@ -171,6 +172,13 @@ TEST(SheetParser, MessagesWithTheirLines) {
       {u"@const x 1;", "wrong @const declaration at (http://site/a.css(1))\n", 1, 0},
       {u"@keyframes k { 50% { width: 10px } bad { } }",
        "keyframes: unrecognized position value at (http://site/a.css(1))\n", 1, 0},
+      // A frame's error drops the at-rule, not the rules after it.
+      {u"@keyframes k { 0% { bogus-x: 1rem; } 100% { width: 1px } }\nb {}",
+       "keyframes: unknown property at (http://site/a.css(1))\n", 1, 1},
+      {u"@keyframes k { 0% { width: 1px; bogus-x: 1rem } }\nb {}",
+       "keyframes: unknown property at (http://site/a.css(1))\n", 1, 1},
+      {u"@keyframes k { 0% { width: ^; height: 1px } }\nb {}", "keyframes: property value at (http://site/a.css(1))\n",
+       1, 1},
       {u"@set dark < missing { a {} }", "in @set statement, parent set missing not found at (http://site/a.css(1)) \n", 2, 0},
       {u"@set s { @import url(x.css); a {} }", "AT-rule is not acceptable in this context, at (http://site/a.css(1))\n", 2, 0},
       {u"@font-face { font-family: \"X\"; }",
@@ -267,6 +275,66 @@ TEST(SheetParser, MediaConditions) {
   EXPECT_TRUE(g.parse(u"a {}", "http://site/1.css", u"screen"));
   EXPECT_TRUE(g.parse(u"b {}", "http://site/2.css", u"screen"));
   EXPECT_EQ(g.doc->conduit_pool_size(), 1u);
+}
+
+// CSS media queries read as the expressions they mean over the view's variables, beside the
+// engine's own conditions; a text that is neither still drops its block.
+TEST(SheetParser, CssMediaQueries) {
+  struct query_case {
+    const char16_t* condition;
+    int result;  // -1: the block does not compile and is dropped
+  };
+  const query_case cases[] = {
+      {u"(min-width: 576px)", 1},
+      {u"(max-width: 575.98px)", 0},
+      {u"(MIN-WIDTH: 800px)", 1},
+      {u"screen and (min-width: 900px)", 0},
+      {u"only screen and (max-width: 1000px) and (min-height: 500px)", 1},
+      {u"print, (min-width: 700px)", 1},
+      {u"not print", 1},
+      {u"not screen and (min-width: 100px)", 0},
+      {u"(400px <= width <= 900px)", 1},
+      {u"(width > 800px)", 0},
+      {u"(900px < width)", 0},
+      {u"(prefers-reduced-motion: reduce)", 0},
+      {u"(orientation: landscape)", 1},
+      {u"(orientation: portrait)", 0},
+      {u"(prefers-color-scheme: dark)", 1},
+      {u"(min-resolution: 2dppx)", 0},
+      {u"(min-resolution: 1x)", 1},
+      {u"(aspect-ratio: 4/3)", 1},
+      {u"(hover)", 0},
+      {u"not (max-width: 600px)", 1},
+      {u"((min-width: 100px) or (max-width: 50px)) and (monitors)", 1},
+      {u"!old-themes && width > 500px", 1},  // the engine's own
+      {u"(min-width: 576px", -1},
+      {u"(min-width:)", -1},
+  };
+  for (const query_case& c : cases) {
+    fixture f;
+    f.view->variables[tool::string("width")] = tool::value::make_length(800000, html::length_value::px);
+    f.view->variables[tool::string("height")] = tool::value::make_length(600000, html::length_value::px);
+    f.view->variables[tool::string("aspect-ratio")] = tool::value(800.0 / 600.0);
+    f.view->variables[tool::string("orientation-landscape")] = tool::value(true);
+    f.view->variables[tool::string("orientation-portrait")] = tool::value(false);
+    f.view->variables[tool::string("ui-ambience")] = tool::value(u"dark");
+    f.view->variables[tool::string("resolution")] = tool::value(96);
+    f.view->variables[tool::string("monitors")] = tool::value(1);
+    std::u16string sheet = u"@media " + std::u16string(c.condition) + u" { a {} } b {}";
+    f.parse(sheet.c_str());
+    std::string name = tool::string(tool::wchars(c.condition)).c_str();
+    if (c.result < 0) {
+      ASSERT_EQ(f.bag().rules.size(), 1u) << name;  // only b
+      continue;
+    }
+    ASSERT_EQ(f.bag().rules.size(), 2u) << name;
+    for (const auto& r : f.bag().rules) {
+      if (r->selector_text.view().trim() != tool::wchars(u"a")) continue;
+      auto* cond = static_cast<tool::eval::conduit*>(r->media.ptr());
+      ASSERT_NE(cond, nullptr) << name;
+      EXPECT_EQ(cond->last_result, c.result) << name;
+    }
+  }
 }
 
 TEST(SheetParser, DeepNestingIsSkipped) {
