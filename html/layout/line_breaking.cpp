@@ -79,7 +79,9 @@ html::float_span free_span(const text_flow& flow, html::view* v, html::element* 
 
 bool is_atomic_inline(html::view* v, html::element* e) {
   const html::style& s = style_of(v, e);
-  return !(enum_value(s.display) == display_inline && enum_value(s.float_value()) == float_none);
+  // As the gathering has it: an absolutely positioned or fixed inline element is a placeholder.
+  return !(enum_value(s.display) == display_inline && enum_value(s.float_value()) == float_none) ||
+         enum_value(s.position) >= position_absolute;
 }
 
 html::element* text_flow::inline_element_at(html::view* v, const cursor& c) const {

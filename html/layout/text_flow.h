@@ -78,7 +78,7 @@ struct glyph_run {
 };
 
 // True for an element that does not lay its children out inline (an atomic inline box): any
-// but a non-floated "display: inline" element.
+// but a non-floated, in-flow "display: inline" element.
 bool is_atomic_inline(html::view* v, html::element* e);
 
 // Destroys runs [first, first + count) in place, leaving raw storage.

@@ -86,9 +86,11 @@ bool displayed(const element* e) {
   return s->visibility != visibility_none && s->visibility != visibility_collapse;
 }
 
+// An absolutely positioned or fixed inline element leaves the flow: it becomes one placeholder.
 bool flows_inline(const element* e) {
   const style* s = e->current_style();
-  return s && s->display == display_inline && s->float_value() == float_none;
+  return s && s->display == display_inline && s->float_value() == float_none &&
+         enum_value(s->position) < position_absolute;
 }
 
 bool is_br(node* n) {
