@@ -1,4 +1,4 @@
-// The base element's line metrics: first baseline, last line metrics (a BR from its font), the
+// The base element's line metrics: first baseline and last line metrics (a BR's from its font), the
 // default baseline and its metrics (from the first line), the metrics of an inline box by
 // vertical-align, the shift of subscripts and superscripts, list
 // item numbers, the placement of a leading float, the preparation of a subtree for measuring and deferred measuring.
@@ -53,6 +53,13 @@ bool is_in_flow_for_baseline(html::view* v, html::element* e) {
 
 bool element_class::first_baseline(html::element* self, html::view* v, int& y) const {
   if (closed_box(self, v)) return false;
+  // A BR's baseline box: top 0, the baseline at its font's ascent.
+  if (self->tag_id() == tag::t_br) {
+    int ascent = 0, descent = 0, third = 0;
+    if (!font_metrics(self, v, ascent, descent, third)) return false;
+    y = ascent;
+    return true;
+  }
   bool found = false;
   self->visit_layout_children([&](html::element* c) {
     if (!is_in_flow_for_baseline(v, c) || !c->first_baseline(v, y)) return false;
