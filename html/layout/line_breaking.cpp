@@ -141,7 +141,7 @@ bool text_flow::measure_unit(html::view* v, html::element* block, const cursor& 
       e->horizontal_metrics(v, size);
       e->vertical_metrics(v, size);
       e->set_width(v, e->used_width_in(v, client_width));
-      e->set_height(v, e->used_height_in(v, client_height));
+      e->set_height(v, e->used_height_in(v, box_height_base));
       gool::geom::rect_t<int> box = e->margin_box(v, 0);
       out.width = float(span_width(box.left, box.right));
       out.forced_break = e->tag_id() == tag::t_br;
@@ -287,6 +287,14 @@ bool text_flow::find_line_end(html::view* v, html::element* block, bool wrap, in
   return count != 0;
 }
 
+int32_t text_flow::inline_box_height_base(html::view* v, html::element* block) const {
+  const length_value& h = style_of(v, block).height;
+  const bool follows_content = !h.is_definite() || (h.unit() == length_value::keyword &&
+                                                    (h.number() == length_value::kw_min_content ||
+                                                     h.number() == length_value::kw_max_content));
+  return follows_content ? 0 : layout_px::zero_if_unset(height);
+}
+
 int32_t text_flow::layout_lines(html::view* v, html::element* block) {
   struct busy_guard {
     uint8_t& byte;
@@ -298,6 +306,8 @@ int32_t text_flow::layout_lines(html::view* v, html::element* block) {
   lines.clear();
   line_advances = tool::array<float>(advances.head(), advances.size());  // a copy of its own
   tabs_ = {};
+  box_height_base = inline_box_height_base(v, block);
+  boxes_follow_height = false;
   int32_t length = int32_t(text.size());
   if (length == 0) return 0;
 

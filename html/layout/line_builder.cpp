@@ -365,7 +365,11 @@ bool text_flow::build_line(html::view* v, html::element* block, bool trim, int32
   // 8. The inline boxes on the finished line.
   for (const placed_box& p : boxes) {
     html::element* e = p.box;
-    e->set_height(v, e->used_height_in(v, layout_px::zero_if_unset(this->height)));
+    const html::style& es = style_of(v, e);
+    if (es.height.unit() == length_value::percent || es.min_height.unit() == length_value::percent ||
+        es.max_height.unit() == length_value::percent)
+      boxes_follow_height = true;
+    e->set_height(v, e->used_height_in(v, box_height_base));
     html::layout_data* d = own_data(e);
     if (!d) continue;
     box_metrics m;

@@ -294,6 +294,12 @@ int text_block::layout_height(html::element* self, html::view* v, int height) co
   if (!d || d->layout_busy) return 0;
   if (d->height != height) d->scroll_state &= ~html::layout_data::scroll_laid_out;
   d->height = height;
+  // Inline boxes sized by a percentage of this height were placed against another one: the
+  // lines are laid out again at their width.
+  if (d->boxes_follow_height && d->inline_box_height_base(v, self) != d->box_height_base) {
+    d->min_content_height = not_set;
+    layout_width(self, v, d->width);
+  }
   const html::style& s = used(self, v);
   int32_t display = enum_value(s.display);
   bool own_placement = display == display_inline_block || display == display_inline_table ||

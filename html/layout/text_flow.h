@@ -158,6 +158,11 @@ class text_flow : public html::layout_data {
   // The layout data's busy byte: set while the lines or the nodes are being built; re-entrant
   // passes on the block do nothing meanwhile.
   uint8_t layout_busy = 0;
+  // The height the last line layout resolved its inline boxes' percentage heights against, and
+  // whether any box on the lines has such a height (the block's height pass then lays the lines
+  // out again when its height changed).
+  int32_t box_height_base = 0;
+  bool boxes_follow_height = false;
 
   // Empties the text, its shaping and the last line layout (not the node list).
   void clear_content();
@@ -181,6 +186,9 @@ class text_flow : public html::layout_data {
   // ---- Lines (line breaking)
   // Lays out all lines at the block's laid-out width (client_width); answers the content height.
   int32_t layout_lines(html::view* v, html::element* block);
+  // The base of the inline boxes' percentage heights: the block's stored height, or 0 (their
+  // content height) when the block's own height follows its content.
+  int32_t inline_box_height_base(html::view* v, html::element* block) const;
   // Chooses the end of the line that starts at `start` with top y; on the forced attempt an
   // empty line takes its first unit however wide. Out-of-flow elements met belong to the line.
   // False when no unit was taken.

@@ -118,6 +118,36 @@ TEST(TextBlock, HeightPassAlignsTheLines) {
   }
 }
 
+TEST(TextBlock, PercentageHeightBoxesFollowTheHeightPass) {
+  // A box of height 50% on a line of text (ascent 8, descent 2) stands on the baseline: the line
+  // is the box's height plus the descent. Each height pass resolves the box against the height it
+  // stores, and passes repeated at one height change nothing.
+  const std::string box = "a<span id=b style='display:inline-block;width:20px;height:50%'></span>";
+  text_page pg(p_with("height:100px", box));
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  struct step {
+    int height, box, line;
+  } steps[] = {{100, 50, 52}, {60, 30, 32}, {60, 30, 32}, {100, 50, 52}};
+  for (const step& st : steps) {
+    pg.width_pass("p", 100);
+    p->layout_height(pg.view(), st.height);
+    EXPECT_EQ(pg.find("b")->size().y, st.box) << st.height;
+    ASSERT_EQ(pg.flow("p")->lines.size(), 1u);
+    EXPECT_EQ(pg.flow("p")->lines[0].height, st.line) << st.height;
+  }
+  // A block whose height follows its content is no base: the box keeps its content height, and
+  // the line does not grow from one layout to the next.
+  text_page grows(p_with("", box));
+  html::current_view_scope grows_scope(grows.view());
+  for (int pass = 0; pass < 3; ++pass) {
+    int content = grows.width_pass("p", 100);
+    grows.find("p")->layout_height(grows.view(), content);
+    EXPECT_EQ(content, 10) << pass;
+    EXPECT_EQ(grows.find("b")->size().y, 0) << pass;
+  }
+}
+
 TEST(TextBlock, ContentHeightIsCachedPerLaidOutWidth) {
   text_page pg(p_with("", "abc def"));
   html::element* p = pg.find("p");
