@@ -51,6 +51,11 @@ face::~face() {
 
 void face::read_metrics() {
   m.units_per_em = f->units_per_EM;
+  // FreeType leaves the scalable metrics of a face of bitmaps alone (colour emoji) at 0; its
+  // tables still hold them in font units.
+  if (m.units_per_em <= 0)
+    if (const TT_Header* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(f, FT_SFNT_HEAD)))
+      m.units_per_em = head->Units_Per_EM;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
   if (os2 && os2->version != 0xFFFF) {

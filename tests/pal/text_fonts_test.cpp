@@ -40,6 +40,23 @@ TEST(FontSet, BestMatchResolvesGenericAndMissingNames) {
   EXPECT_FALSE(fonts().best_family("nosuchfont").empty());
 }
 
+TEST(FontSet, MissingNamesReachTheirMetricAliasesOnly) {
+  // Strongly bound aliases of the configuration; an installed name, a generic name and a name
+  // that only the defaults would answer have none.
+  struct {
+    const char* name;
+    const char* alias;
+  } cases[] = {{"Arial", "Liberation Sans"},   {"Times New Roman", "Liberation Serif"},
+               {"courier new", "Liberation Mono"}, {"DejaVu Sans", ""},
+               {"sans-serif", ""},                {"nosuchfont", ""},
+               {"", ""}};
+  for (auto& c : cases) EXPECT_EQ(fonts().alias_family(c.name), c.alias) << c.name;
+  // Answered from the cache the second time.
+  const size_t before = fonts().queries();
+  EXPECT_EQ(fonts().alias_family("Arial"), "Liberation Sans");
+  EXPECT_EQ(fonts().queries(), before);
+}
+
 TEST(FontSet, MatchPicksTheFaceByWeightAndSlant) {
   auto regular = fonts().match("DejaVu Sans", 400, false);
   auto bold = fonts().match("DejaVu Sans", 700, false);
@@ -94,6 +111,17 @@ TEST(Face, MetricsFollowTheFontsOwnTables) {
   ASSERT_TRUE(f->gdi_advance(f->glyph_index('W'), 16, 144, again));
   EXPECT_NEAR(big, 2 * wide, 1.0f);
   EXPECT_EQ(again, gdi);
+}
+
+TEST(Face, AFaceOfBitmapsKeepsItsTablesMetrics) {
+  // The colour emoji face has no outlines; its head, hhea and OS/2 tables still give the line
+  // metrics in font units (2048 per em, ascent 1900, descent 500).
+  auto file = fonts().match("Noto Color Emoji", 400, false);
+  auto f = pal::text::face::open_file(freetype(), file.path, file.index);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->metrics().units_per_em, 2048);
+  EXPECT_EQ(f->metrics().ascent, 1900);
+  EXPECT_EQ(f->metrics().descent, 500);
 }
 
 TEST(Face, MemoryFacesOpenFontBytesAndRefuseGarbage) {
