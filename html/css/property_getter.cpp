@@ -290,6 +290,8 @@ tool::value string_to_value(const tool::string& text, uint32_t units) {
 
 tool::value shadows_to_value(const shadow_def* list) {
   if (!list) return tool::value();
+  constexpr uint32_t marker_none = 0xAFEE;
+  if (list == shadow_def::none_instance()) return tool::value::make_null(marker_none);
   tool::value all = tool::value::make_array(0);
   size_t count = 0;
   for (const shadow_def* sh = list; sh; sh = sh->next, ++count) {

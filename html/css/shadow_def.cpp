@@ -106,6 +106,16 @@ shadow_def* shadow_def::default_instance() {
   return instance;
 }
 
+shadow_def* shadow_def::none_instance() {
+  static shadow_def* const instance = [] {
+    shadow_def* s = new shadow_def;
+    s->color.assign(gool::color_v::transparent);
+    s->add_ref();  // held to the end of the process
+    return s;
+  }();
+  return instance;
+}
+
 // ---- Declaration readers
 
 tool::handle<shadow_def> parse_shadow(tool::slice<tool::value> items) {

@@ -38,6 +38,10 @@ class shadow_def : public tool::resource {
   // The shared reset record (inset 255, nothing else set); the inheritance step reads a handle
   // to it as inherit. It lives until the process exits.
   static shadow_def* default_instance();
+  // The shared record of "text-shadow: none": one transparent shadow with cleared lengths, so that
+  // an element can cancel an inherited list (a null list inherits). It draws nothing and lives
+  // until the process exits.
+  static shadow_def* none_instance();
 
   // A deep copy of the chain; colour functions are shared by reference.
   static tool::handle<shadow_def> clone_list(const shadow_def* list);

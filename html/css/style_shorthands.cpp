@@ -337,6 +337,9 @@ bool apply_shorthand(html::document* d, html::style* sp, int32_t id, tool::slice
         return true;
       }
       parse_shadow_list(list, values);
+      // "text-shadow: none" must stop the parent's list, which a null list would inherit.
+      if (id == 25 && !list && values.length == 1 && tool::value::is_none(values[0]))
+        list = shadow_def::none_instance();
       return true;
     }
 

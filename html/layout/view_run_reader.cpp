@@ -34,8 +34,7 @@ const view_run_reader::entry& view_run_reader::of(const text_span& run) const {
     gool::geom::rect_t<int> box = e->margin_box(view_, 0);
     if (box.right >= box.left) p.inline_advance = float(int64_t(box.right) - box.left + 1);
   }
-  slot->words.used = s;
-  slot->words.element = e;
+  slot->words.reset(view_, s, e);
   return *slot;
 }
 
@@ -47,19 +46,6 @@ float view_run_reader::pixels_per_inch() const {
   if (!view_) return 96;
   int32_t y = view_->pixels_per_inch().y;
   return y > 0 ? float(y) : 96;
-}
-
-gool::argb view_run_reader::style_words::color() const {
-  return used ? used->color.to_pixel(element) : 0xFF000000u;
-}
-int view_run_reader::style_words::font_rendering_mode() const {
-  return used ? enum_value(used->font_rendering_mode) : 0;
-}
-uint32_t view_run_reader::style_words::font_variant_ligatures() const {
-  return used ? uint32_t(enum_value(used->font_variant_ligatures)) : 0;
-}
-int view_run_reader::style_words::font_variant_caps() const {
-  return used ? enum_value(used->font_variant_caps) : 0;
 }
 
 bool build_text_flow(html::view* v, html::element* paragraph, text_flow& flow,

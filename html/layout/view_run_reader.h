@@ -12,6 +12,7 @@
 
 #include "gool/element_style.h"
 #include "html/layout/run_reader.h"
+#include "html/layout/run_style_words.h"
 #include "tool/slice.h"
 
 namespace html {
@@ -32,18 +33,9 @@ class view_run_reader : public run_reader {
   float pixels_per_inch() const override;
 
  private:
-  // The style words of one used style, read when asked.
-  struct style_words : gool::element_style {
-    html::style* used = nullptr;
-    html::element* element = nullptr;
-    gool::argb color() const override;
-    int font_rendering_mode() const override;
-    uint32_t font_variant_ligatures() const override;
-    int font_variant_caps() const override;
-  };
   struct entry {
     run_properties properties;
-    style_words words;
+    run_style_words words;
   };
   const entry& of(const text_span& run) const;
 

@@ -1,7 +1,8 @@
 // The text painter: runs in visual order (last to first in right-to-left blocks), each in the
-// colour its style chooses, over the background of its nearest inline element, split into parts
-// by a selection or an input-method composition, with its decoration lines; atomic inline
-// elements painted through their own paint; and the ellipses that end overflowing text.
+// colour its style chooses after its text shadows, over the background of its nearest inline
+// element, split into parts by a selection or an input-method composition, with its decoration
+// lines; atomic inline elements painted through their own paint; and the ellipses that end
+// overflowing text.
 #include "html/paint/text_painter.h"
 
 #include <algorithm>
@@ -52,12 +53,13 @@ bool forms_own_block(html::view* v, html::element* e) {
   return enum_value(s->visibility) != visibility_none;
 }
 
+// The run with its style words: the backend draws the text shadows they list before the run.
 bool draw_through(html::view* v, gool::graphics* g, tflow::text_flow& flow, const tflow::glyph_run& r,
-                  gool::geom::point_t<float> at, uint32_t pixel) {
-  if (v) return v->draw_glyph_run(g, &flow, r, at, pixel, nullptr);
+                  gool::geom::point_t<float> at, uint32_t pixel, const gool::element_style* words) {
+  if (v) return v->draw_glyph_run(g, &flow, r, at, pixel, words);
   gool::application* app = g->application();
   if (!app) app = gool::process_application();
-  return app && app->draw_glyph_run(nullptr, g, &flow, r, at, pixel, nullptr);
+  return app && app->draw_glyph_run(nullptr, g, &flow, r, at, pixel, words);
 }
 
 }  // namespace
@@ -162,9 +164,11 @@ void text_painter::paint_run(tflow::glyph_run r) {
   if (s != run_style_.ptr()) {
     take_style(s, r);
   } else if (owner != background_owner_) {
-    // Shared styles: the same style under another inline element may stand on another background.
+    // Shared styles: the same style under another inline element may stand on another background
+    // and resolve its colours against another element.
     background_ = nearest_background(*s, r);
     background_owner_ = owner;
+    run_words_.reset(view_, s, owner);
   }
   run_rtl_ = r.is_rtl();
   const gool::font* f = font_of(r, s);
@@ -229,6 +233,7 @@ void text_painter::take_style(const html::style* s, const tflow::glyph_run& r) {
   text_pixel_ = is_colour(text_color_) ? text_color_.to_pixel(block_) : 0xFF000000u;
   background_ = nearest_background(*s, r);
   background_owner_ = r.element();
+  run_words_.reset(view_, s, r.element());
 }
 
 gool::color_v text_painter::nearest_background(const html::style& s, const tflow::glyph_run& r) const {
@@ -306,7 +311,7 @@ void text_painter::draw_glyphs(const tflow::glyph_run& r, float x, uint32_t pixe
   for (int32_t i = first; i < last && as_shaped; ++i)
     as_shaped = flow_.line_advances[size_t(i)] == flow_.advances.at(i);
   if (as_shaped) {
-    draw_through(view_, g_, flow_, r, {x, baseline_y_}, pixel);
+    draw_through(view_, g_, flow_, r, {x, baseline_y_}, pixel, &run_words_);
     return;
   }
   float pen = 0;
@@ -314,7 +319,7 @@ void text_painter::draw_glyphs(const tflow::glyph_run& r, float x, uint32_t pixe
     tflow::glyph_run one = r;
     one.first_glyph = i;
     one.glyph_count = 1;
-    draw_through(view_, g_, flow_, one, {r.is_rtl() ? x - pen : x + pen, baseline_y_}, pixel);
+    draw_through(view_, g_, flow_, one, {r.is_rtl() ? x - pen : x + pen, baseline_y_}, pixel, &run_words_);
     pen += flow_.line_advances[size_t(i)];
   }
 }

@@ -10,6 +10,7 @@
 
 #include "gool/geom.h"
 #include "html/css/color_value.h"
+#include "html/layout/run_style_words.h"
 #include "html/layout/text_block.h"
 
 namespace gool {
@@ -105,6 +106,7 @@ class text_painter {
   const text_selection_colors* colors_;
 
   tool::handle<html::style> run_style_;
+  tflow::run_style_words run_words_;  // the current run style's words, shadows included
   gool::color_v text_color_;
   gool::color_v override_;
   uint32_t text_pixel_ = 0xFF000000u;

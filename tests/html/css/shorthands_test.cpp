@@ -9,6 +9,7 @@
 #include "html/css/style.h"
 #include "html/css/ease.h"
 #include "html/css/gradient.h"
+#include "html/css/shadow_def.h"
 #include "html/css/style_setter.h"
 #include "html/css/transition_def.h"
 #include "setter_fixture.h"
@@ -239,8 +240,13 @@ TEST(Shorthands, Shadows) {
   html::style t;
   EXPECT_TRUE(f.set_value(t, html::css_property_id("text-shadow"), held));
   EXPECT_EQ(t.text_shadow.ptr(), s.box_shadow.ptr());
+  // "none" is a record of its own for text-shadow (an element cancels an inherited list with it)
+  // and reads back as none; box-shadow, not inherited, has no list.
   f.set(t, "text-shadow", u"none");
-  EXPECT_FALSE(t.text_shadow);
+  EXPECT_EQ(t.text_shadow.ptr(), html::shadow_def::none_instance());
+  EXPECT_EQ(setter::got(t, "text-shadow"), "null/afee");
+  f.set(s, "box-shadow", u"none");
+  EXPECT_FALSE(s.box_shadow);
 }
 
 TEST(Shorthands, HandlerLists) {

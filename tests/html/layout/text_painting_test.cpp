@@ -42,14 +42,20 @@ struct painting_app : layout_test::fake_analysis_app {
   }
   bool draw_glyph_run(html::view*, gool::graphics* g, html::tflow::text_flow* flow,
                       const html::tflow::glyph_run& run, gool::pointf at, gool::argb color,
-                      const gool::element_style*) override {
+                      const gool::element_style* words) override {
     auto* rec = dynamic_cast<gool_test::recording_graphics*>(g);
     if (!rec || !flow) return false;
     std::u16string text;
     for (int32_t i = 0; i < run.glyph_count; ++i) text += char16_t(flow->glyph_indices.at(run.first_glyph + i));
     tool::string u = tool::to_utf8(tool::wchars(text.data(), text.size()));
-    rec->calls.push_back("glyphs '" + std::string(u.c_str(), u.length()) + "' " + gool_test::pt(at) + " " +
-                         gool_test::hex(color));
+    std::string call = "glyphs '" + std::string(u.c_str(), u.length()) + "' " + gool_test::pt(at) + " " +
+                       gool_test::hex(color);
+    // Shadows as the backend gets them: offset, blur and own colour (or "text" for the text's).
+    for (const gool::text_shadow& s : words ? words->text_shadows() : tool::slice<gool::text_shadow>()) {
+      call += " shadow " + gool_test::pt({s.x, s.y}) + " " + gool_test::num(s.blur) + " " +
+              (s.has_color ? gool_test::hex(s.color) : std::string("text"));
+    }
+    rec->calls.push_back(call);
     return true;
   }
 };
@@ -130,6 +136,16 @@ TEST(TextPainter, AColourChangeRepaintsWithoutRelayout) {
   p->restyle_now(pg.view());
   ASSERT_EQ(pg.flow("p")->runs.head(), runs);
   EXPECT_EQ(pg.paint("p"), (strings{"glyphs 'ab' 0,8 ffff0000", "glyphs 'cd' 20,8 ff0000ff"}));
+}
+
+TEST(TextPainter, TextShadowsReachTheBackendInListOrderAndPixels) {
+  // Lengths in pixels of the run's element (1em = 10 px), a shadow without colour takes the
+  // text's; an inline child inherits the list, "none" clears it.
+  paint_page pg(block("p", "text-shadow: 3px 3px 0 #f00, 1em -2px 0.5em", "ab<b>cd</b><i style='text-shadow:none'>ef</i>"));
+  pg.size("p", 100, 10);
+  const std::string both = " shadow 3,3 0 ffff0000 shadow 10,-2 5 text";
+  EXPECT_EQ(pg.paint("p"), (strings{"glyphs 'ab' 0,8 ff000000" + both, "glyphs 'cd' 20,8 ff000000" + both,
+                                    "glyphs 'ef' 40,8 ff000000"}));
 }
 
 TEST(TextPainter, BaselinesByVerticalAlign) {
