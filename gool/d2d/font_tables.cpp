@@ -153,9 +153,18 @@ void font_tables::resolve_family_list(tool::wstring& name, tool::wchars list, in
       name = tool::wstring(token);
       return true;
     }
+    tool::wstring alias = installed_alias(token);
+    if (alias.length()) {
+      name = alias;
+      return true;
+    }
     return false;
   });
   if (!found) name = default_family;
+}
+
+tool::wstring font_tables::installed_alias(tool::wchars name) {
+  return set ? tool::wstring(set->alias_family(utf8(name)).c_str()) : tool::wstring();
 }
 
 struct font_tables::fallback_context {
@@ -233,6 +242,8 @@ bool font_tables::fallback_step(fallback_context& c, tool::wchars list) {
       face = static_cast<memory_collection*>(m->collection.ptr())->face;
     else if (has_family(token))
       face = system_face(utf8(token), base->weight, base->italic != 0);
+    else if (tool::wstring alias = installed_alias(token); alias.length())
+      face = system_face(utf8(alias), base->weight, base->italic != 0);
     if (!face) return false;
     if (c.ch != 0 && c.attempts <= 2 && (c.ch <= 32 ? false : face->glyph_index(c.ch) == 0))
       return false;

@@ -1,5 +1,6 @@
 // d2d::font_tables: the default backend's font side. It interns fonts in a pool, resolves CSS
-// family lists (generic names, memory fonts before installed ones, the default family last),
+// family lists (generic names, memory fonts before installed ones, a missing family through
+// fontconfig's aliases, the default family last),
 // finds per-character fallback fonts through family and script lists that always end, and holds
 // the fonts documents bring in memory.
 #pragma once
@@ -43,6 +44,9 @@ class font_tables {
   // The first installed family whose regular face has the character; empty when none has.
   tool::wstring find_family_with_char(uint32_t ch);
   bool has_family(tool::wchars name);
+  // The installed family fontconfig substitutes for a name that is not installed (its metric
+  // aliases); empty when there is none.
+  tool::wstring installed_alias(tool::wchars name);
   // Installed families, then memory families under names the system lacks, each once: every
   // name (at most 255 characters) to `names` until it answers false and, when `ranges` is given,
   // the code-point ranges of the family's regular face (none above 1000 ranges).

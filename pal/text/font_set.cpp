@@ -112,6 +112,37 @@ std::string font_set::best_family(const std::string& name) {
   return fam;
 }
 
+std::string font_set::alias_family(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  auto it = aliases.find(name);
+  if (it != aliases.end()) return it->second;
+  std::string alias;
+  if (!name.empty() && !has_family(name)) {
+    pattern_ptr pat(face_pattern(name, 400, false));
+    FcConfigSubstitute(coll->config(), pat.p, FcMatchPattern);
+    FcDefaultSubstitute(pat.p);
+    FcResult r = FcResultNoMatch;
+    ++queries_;
+    pattern_ptr m(FcFontMatch(coll->config(), pat.p, &r));
+    const std::string matched = m.p ? get_string(m.p, FC_FAMILY) : std::string();
+    // The name itself and its aliases keep the name's strong binding; the defaults every pattern
+    // gains (sans-serif and what it stands for) are bound weakly.
+    FcValue v;
+    FcValueBinding binding;
+    for (int i = 0; !matched.empty() &&
+                    FcPatternGetWithBinding(pat.p, FC_FAMILY, i, &v, &binding) == FcResultMatch;
+         ++i) {
+      if (binding != FcValueBindingStrong || v.type != FcTypeString) continue;
+      if (same_ascii_nocase(reinterpret_cast<const char*>(v.u.s), matched)) {
+        alias = matched;
+        break;
+      }
+    }
+  }
+  aliases[name] = alias;
+  return alias;
+}
+
 face_file font_set::match(const std::string& family, int weight, bool italic) {
   std::lock_guard<std::recursive_mutex> g(lock);
   auto key = std::make_tuple(family, weight, italic);

@@ -1,6 +1,6 @@
 // pal::text::font_set: the system's font families over a fontconfig configuration. Answers
 // whether a family is installed (exactly, not through fontconfig's aliases), the best match for a
-// name, the face file of a family at a weight and slant, and the family covering a character.
+// name, the installed alias of a missing name, the face file of a family at a weight and slant, and the family covering a character.
 // Answers are cached, so repeated questions never go back to fontconfig.
 #pragma once
 
@@ -42,6 +42,11 @@ class font_set : public tool::resource_x<font_set> {
   bool has_family(const std::string& family);
   // The family fontconfig's best match answers for a name, generic or missing names included.
   std::string best_family(const std::string& name);
+  // The installed family fontconfig's substitution rules put in place of a name that is not
+  // installed: its metric-compatible or other strongly bound aliases ("Arial" gives "Liberation
+  // Sans" where that is installed), as the match answers them. Empty when the name is installed,
+  // or when only the configuration's default families would answer it.
+  std::string alias_family(const std::string& name);
   // The face of a family closest to a CSS weight and slant at normal width; empty when the
   // family is not installed.
   face_file match(const std::string& family, int weight, bool italic);
@@ -69,6 +74,7 @@ class font_set : public tool::resource_x<font_set> {
   std::recursive_mutex lock;
   std::map<std::string, bool> installed;
   std::map<std::string, std::string> best;
+  std::map<std::string, std::string> aliases;
   std::map<std::tuple<std::string, int, bool>, face_file> faces;
   std::map<std::tuple<std::string, int, bool>, FcCharSet*> charsets;
   std::map<std::pair<uint32_t, std::string>, std::string> with_char;

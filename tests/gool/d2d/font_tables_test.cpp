@@ -85,14 +85,21 @@ TEST(D2dFont, FamilyListsResolve) {
                {u"system-ui", def.c_str()},
                {u"cursive", def.c_str()},
                {u"fantasy", def.c_str()},
-               {u"", def.c_str()}};
+               {u"", def.c_str()},
+               // A missing family reaches its metric alias in its own turn of the list.
+               {u"Arial", u"Liberation Sans"},
+               {u"Times New Roman, sans-serif", u"Liberation Serif"},
+               {u"nosuchfont, Courier New", u"Liberation Mono"},
+               {u"Arial, DejaVu Serif", u"Liberation Sans"},
+               {u"DejaVu Serif, Arial", u"DejaVu Serif"}};
   for (auto& c : cases) {
     tool::wstring got = app().resolve_family_name(c.list);
     EXPECT_EQ(std::u16string(got.c_str()), std::u16string(c.name))
         << tool::string(tool::wchars(c.list)).c_str();
   }
-  // A missing family realises as fontconfig's best match.
+  // A missing family realises as fontconfig's best match; an aliased one as its alias.
   EXPECT_FALSE(name_of(app().create_font(u"nosuchfont", 12, 400, false, true)).empty());
+  EXPECT_EQ(name_of(app().create_font(u"Times New Roman", 12, 700, true, true)), "Liberation Serif");
 }
 
 TEST(D2dFont, FallbackFollowsScriptAndLanguage) {
