@@ -760,6 +760,11 @@ class view : public tool::resource,
   // A new consumer of a request was recorded. The plain view does nothing; the script view tells
   // scripts.
   virtual void request_consumer_added(html::element* e, html::request* rq);
+  // A request is about to be loaded: request_data calls it after the requester routed the
+  // request and before the router loads it, with the requesting element (null for none). A
+  // request completed here is not loaded. The plain view does nothing; the script view tells
+  // scripts.
+  virtual void on_request_issued(html::element* /*requester*/, html::request* /*rq*/) {}
   // Whether a media text applies to the document in this view: an empty text does; otherwise the
   // text is compiled as a media condition and evaluated (a text that does not compile does not).
   virtual bool evaluate_media(html::document* d, tool::wchars media);

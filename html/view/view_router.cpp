@@ -168,6 +168,8 @@ bool view::request_data(html::request* rq, bool synchronous, html::element* requ
   if (from) from->route_request(this, rq);
 
   if (rq->is_done()) return true;
+  on_request_issued(rq->destination.ptr(), rq);
+  if (rq->is_done()) return true;  // completed by a script that watches the view's requests
   bool answered = load_data(rq);
   if (answered && (rq->is_done() || !synchronous)) return true;
   if (!synchronous) return false;

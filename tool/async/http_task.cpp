@@ -32,12 +32,17 @@ void remove_header(header_map& h, tool::chars name) {
 
 // What the sink saw of one attempt.
 struct attempt : pal::http::transfer_sink {
-  enum outcome { read_to_end, redirect, redirect_limit, refused, pump_gone, too_large };
+  enum outcome { read_to_end, redirect, redirect_limit, refused, pump_gone, too_large, taken_over };
 
   attempt(task* t, request* r, int redirects, size_t max)
       : owner(t), req(r), redirects_so_far(redirects), max_size(max) {}
 
   bool on_response(int32_t code, tool::chars raw) override {
+    std::lock_guard<std::mutex> guard(req->transfer_lock());
+    if (req->taken_over()) {
+      what = taken_over;
+      return false;
+    }
     responded = true;
     status = code;
     header_map h;
@@ -72,6 +77,11 @@ struct attempt : pal::http::transfer_sink {
   }
 
   bool on_body(tool::bytes chunk) override {
+    std::lock_guard<std::mutex> guard(req->transfer_lock());
+    if (req->taken_over()) {
+      what = taken_over;
+      return false;
+    }
     if (!req->pump_open()) {
       what = pump_gone;
       return false;
@@ -89,6 +99,10 @@ struct attempt : pal::http::transfer_sink {
 
   bool should_abort() override {
     if (owner->aborted()) return true;
+    if (req->taken_over()) {
+      what = taken_over;
+      return true;
+    }
     if (!req->pump_open()) {
       what = pump_gone;
       return true;
@@ -131,7 +145,7 @@ void task::close() {
 
 void task::on_done() {
   if (!ran.load(std::memory_order_acquire) && !req->is_done())
-    req->complete(pal::http::error_cancelled);
+    req->transfer_failed(pal::http::error_cancelled);
 }
 
 void task::run() {
@@ -140,29 +154,34 @@ void task::run() {
   const http_settings& settings = get_http_settings();
   const size_t max_size = settings.max_body_bytes();
 
-  r->build_send_data();
-  // Header names and values come from script: anything that could split the header block
-  // fails the request before a connection is made.
-  for (const auto& p : r->request_headers) {
-    if (!pal::http::header_is_sendable(p.key.view(), p.value.view())) {
-      r->complete(pal::http::error_invalid_parameter);
-      return;
-    }
-  }
-
   // Per-attempt state: redirects may change the method, the body, the headers and the
   // credentials, never the request's own fields.
   const char* verb = verb_of(r->method);
   tool::array<tool::byte> body;
-  if (r->method == METHOD_POST || r->method == METHOD_PUT || r->method == METHOD_DELETE)
-    body.append(r->data.head(), r->data.size());
-  header_map headers = r->request_headers;
+  header_map headers;
+  tool::url target;
+  {
+    std::lock_guard<std::mutex> guard(r->transfer_lock());
+    if (r->taken_over()) return;  // completed from script before it started
+    r->build_send_data();
+    if (r->method == METHOD_POST || r->method == METHOD_PUT || r->method == METHOD_DELETE)
+      body.append(r->data.head(), r->data.size());
+    headers = r->request_headers;
+    target = r->target_url();
+  }
+  // Header names and values come from script: anything that could split the header block
+  // fails the request before a connection is made.
+  for (const auto& p : headers) {
+    if (!pal::http::header_is_sendable(p.key.view(), p.value.view())) {
+      r->transfer_failed(pal::http::error_invalid_parameter);
+      return;
+    }
+  }
   bool credentials_dropped = false;
-  tool::url target = r->target_url();
 
   for (int redirects = 0;; ++redirects) {
     if (target.host.is_empty()) {
-      r->complete(0);
+      r->transfer_failed(0);
       return;
     }
     pal::http::transfer_options o;
@@ -196,7 +215,11 @@ void task::run() {
       case attempt::redirect: {
         tool::string from = target.to_string(true);
         tool::string next = combine_url(from.view(), a.location.view());
-        r->final_url = next;
+        {
+          std::lock_guard<std::mutex> guard(r->transfer_lock());
+          if (r->taken_over()) return;
+          r->final_url = next;
+        }
         tool::url to(next.view());
         if (!same_origin(target, to)) {
           // Credentials and cookies never follow a redirect to another origin.
@@ -215,31 +238,37 @@ void task::run() {
         continue;
       }
       case attempt::redirect_limit:
-        r->done(a.status);
+        r->transfer_done(a.status);
         return;
       case attempt::refused:
       case attempt::pump_gone:
-        r->complete(a.status);
+        r->transfer_failed(a.status);
         return;
+      case attempt::taken_over:
+        return;  // script completed the request; the transfer leaves it alone
       case attempt::read_to_end:
       case attempt::too_large:
         break;
     }
     if (!a.responded) {
-      r->complete(rc == pal::http::stopped || rc == 0 ? pal::http::error_internal : rc);
+      r->transfer_failed(rc == pal::http::stopped || rc == 0 ? pal::http::error_internal : rc);
       return;
     }
     int32_t status = a.status;
     if (rc != 0 && rc != pal::http::stopped) status = rc;  // a read error ends the body
-    r->append_data(tool::bytes());  // the final progress notice carries the full size
     bool too_large = a.what == attempt::too_large;
-    if (decode_content(a.encoding.view(), r->data, max_size) == decode_result::over_limit)
-      too_large = true;
+    {
+      std::lock_guard<std::mutex> guard(r->transfer_lock());
+      if (r->taken_over()) return;
+      r->append_data(tool::bytes());  // the final progress notice carries the full size
+      if (decode_content(a.encoding.view(), r->data, max_size) == decode_result::over_limit)
+        too_large = true;
+    }
     // A body cut at the maximum size is incomplete: the request fails, keeping status and bytes.
     if (too_large)
-      r->complete(status);
+      r->transfer_failed(status);
     else
-      r->done(status);
+      r->transfer_done(status);
     return;
   }
 }

@@ -80,6 +80,32 @@ void request::done(int32_t s) { finish(s, status_succeeds(s)); }
 
 void request::complete(int32_t s) { finish(s, false); }
 
+bool request::complete_from_script(int32_t s, bool as_done, const tool::array<tool::byte>* body,
+                                   tool::chars type) {
+  // Raised before the lock is taken: a transfer waiting for the lock stops as soon as it has it.
+  taken.store(true, std::memory_order_release);
+  std::lock_guard<std::mutex> guard(transfer_mutex);
+  if (is_done()) return false;
+  if (body) {
+    data = *body;
+    received_bytes.store(data.size(), std::memory_order_seq_cst);
+    charset.clear();
+    accept_content_type(type);
+  }
+  finish(s, as_done && status_succeeds(s));
+  return true;
+}
+
+void request::transfer_done(int32_t s) {
+  std::lock_guard<std::mutex> guard(transfer_mutex);
+  if (!taken_over()) done(s);
+}
+
+void request::transfer_failed(int32_t s) {
+  std::lock_guard<std::mutex> guard(transfer_mutex);
+  if (!taken_over()) complete(s);
+}
+
 void request::append_data(tool::bytes chunk) {
   if (chunk.length) {
     data.append(chunk);
@@ -158,6 +184,19 @@ tool::string request::form_encode_params() const {
     out += tool::url::escape_param(parameters[i].second.view());
   }
   return out;
+}
+
+bool request::is_text(tool::chars type, tool::bytes body) {
+  ptrdiff_t semi = type.index_of(';');
+  tool::chars mime = (semi >= 0 ? type.sub(0, size_t(semi)) : type).trim();
+  if (mime.empty()) {
+    for (tool::byte b : body)
+      if (b == 0) return false;
+    return true;
+  }
+  tool::string lower(mime);
+  lower.to_lower();
+  return tool::like(lower.view(), "text/*") || lower.view().ends_with(tool::chars("+xml"));
 }
 
 bool request::accept_content_type(tool::chars text) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "tool/array.h"
@@ -157,6 +158,29 @@ class request : public tool::resource, public tool::weakable {
   // Bytes appended so far, readable from any thread.
   size_t received() const { return received_bytes.load(std::memory_order_acquire); }
 
+  // ---- A transfer and a completion from script. The transfer writes the response fields (data,
+  // content type and charset, headers, final URL, expected length) and completes the request only
+  // while it holds the transfer lock and the request was not taken over. Script completes a
+  // request by taking it over under the same lock, so the transfer's writes have ended by then
+  // and none follows.
+  std::mutex& transfer_lock() { return transfer_mutex; }
+  // Set by a completion from script: the transfer stops at its next step and writes nothing.
+  bool taken_over() const { return taken.load(std::memory_order_acquire); }
+  // On the UI thread: completes the request in place of its transfer, with the body and content
+  // type when `body` is given, as done (succeeded by the status) or as failed. False, nothing
+  // changed, when the request is done already.
+  bool complete_from_script(int32_t status, bool as_done, const tool::array<tool::byte>* body,
+                            tool::chars content_type);
+  // The transfer's completions: dropped once the request was taken over. Call them without
+  // holding the transfer lock.
+  void transfer_done(int32_t status);
+  void transfer_failed(int32_t status);
+
+  // Whether the response is text: a "text/" type, or a media type ending in "+xml" before any
+  // ';'; without a content type, data that holds no NUL byte.
+  bool is_text() const { return is_text(content_type.view(), data.as_slice()); }
+  static bool is_text(tool::chars content_type, tool::bytes data);
+
  private:
   friend class pump;
   void finish(int32_t status, bool success);
@@ -169,6 +193,8 @@ class request : public tool::resource, public tool::weakable {
   std::atomic<bool> has_progress_callbacks{false};
   std::atomic<uint32_t> progress_pending{0};
   std::atomic<size_t> received_bytes{0};
+  std::mutex transfer_mutex;
+  std::atomic<bool> taken{false};
 };
 
 // True for a status within 200-299.

@@ -20,6 +20,7 @@
 #include "tool/utf8.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/script_requests.h"
 #include "tool/whole_file_write.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -93,18 +94,6 @@ bool load_markup(html::view* v, html::element* e, tool::bytes markup, const tool
   return true;
 }
 
-// Request headers from the properties of a plain object, each value as its text.
-void headers_from_object(VM* vm, value obj, html::request* rq) {
-  tool::value map;
-  to_tool_value(map, vm, obj, true);
-  tool::function_value* pairs = map.get_map();
-  if (!pairs) return;
-  for (const auto& p : pairs->params) {
-    if (p.key.is_undefined()) continue;
-    rq->request_headers[tool::string(p.key.to_string().view())] = tool::string(p.value.to_string().view());
-  }
-}
-
 // A URL load. Synchronous: the view's request operation waits, and a request that succeeded is
 // delivered at once. Otherwise the request goes through this view's pump, which delivers it when
 // it completes (also when the router answered it at once). A failed request reaches nobody, so
@@ -114,7 +103,7 @@ bool load_url(VM* vm, html::view* v, html::element* e, const tool::string& url, 
   rq->destination = e;
   bool synchronous = is_true(option);
   // Reading the object may allocate: `option` is not read after it.
-  if (is_plain_object(option)) headers_from_object(vm, option, rq);
+  if (is_plain_object(option)) request_headers_from_object(vm, option, rq);
   rq->add_callback([](html::request* r) { return r->succeeded != 1; });
   tool::handle<html::view> hold(v);
   if (synchronous) {

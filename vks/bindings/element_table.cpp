@@ -161,7 +161,7 @@ std::span<const element_rows> element_sources() {
       element_geometry_rows(),
       element_style_rows(),
       element_state_rows(),   element_timer_sort_rows(), element_child_node_rows(),
-      element_update_rows(),  element_states_rows(),
+      element_update_rows(),  element_states_rows(),   element_request_rows(),
   };
   return sources;
 }

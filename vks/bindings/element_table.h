@@ -30,6 +30,7 @@ element_rows element_timer_sort_rows(); // script timers and the sort of childre
 element_rows element_child_node_rows(); // child nodes of every kind and ancestry
 element_rows element_update_rows();    // updates, synthetic events and the state word
 element_rows element_states_rows();    // the state collection (states_class.cpp)
+element_rows element_request_rows();   // the positional request (element_request.cpp)
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

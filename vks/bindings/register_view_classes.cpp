@@ -3,6 +3,7 @@
 #include "vks/bindings/event_class.h"
 #include "vks/bindings/promise_code.h"
 #include "vks/bindings/registration.h"
+#include "vks/bindings/request_class.h"
 #include "vks/bindings/velkin_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/stream.h"
@@ -18,6 +19,7 @@ void register_view_classes(xvm* vm) {
   register_states_class(vm);
   register_element_state_constants(vm);
   register_velkin_class(vm);
+  register_request_class(vm);
   register_view_class(vm);
   register_reactor_behavior();
   run_promise_code(vm);

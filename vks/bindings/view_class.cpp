@@ -154,6 +154,7 @@ void register_view_class(xvm* vm) {
       VKS_METHOD("off", view_off),
       VKS_METHOD("focusable", n::focusable),
       VKS_METHOD("activate", n::activate),
+      VKS_METHOD("request", n::request),
       VKS_METHOD("post", view_post),
       VKS_METHOD("logHandler", view_log_handler),
       VKS_METHOD("getNodeByUID", n::get_node_by_uid),

@@ -50,6 +50,9 @@ value select_folder(VM* vm, value self, value data);
 // ---- Windows opened from script (view_open_window.cpp)
 value open_window(VM* vm, value self, value data);
 
+// ---- Script requests (view_request.cpp)
+value request(VM* vm, value self, value data);
+
 }  // namespace vks::view_natives
 
 namespace vks {

@@ -267,7 +267,8 @@ bool xview::script_call(html::element*, tool::chars name, const tool::value* arg
   return false;
 }
 
-value xview::call_script(value fn, value self, const value* args, int n, value ns) {
+value xview::call_script(value fn, value self, const value* args, int n, value ns, bool* raised) {
+  if (raised) *raised = false;
   if (!vm) return UNDEFINED_VALUE;
   tool::handle<xvm> machine = vm;
   tool::handle<xview> hold_view(this);
@@ -281,6 +282,7 @@ value xview::call_script(value fn, value self, const value* args, int n, value n
   try {
     return call_function_from_native(machine, roots.items[0], roots.items[1], n ? roots.items.data() + 3 : nullptr, n);
   } catch (const script_exception& e) {
+    if (raised) *raised = true;
     if (e.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
   }
   return UNDEFINED_VALUE;

@@ -218,9 +218,19 @@ class xview : public html::view, public loader {
   bool ask_close(html::element* e, uint32_t reason) override;
   bool notify_unload(html::element* e) override;
 
+  // ---- Request hooks (xview_requests.cpp): the function property onRequest, and
+  // onRequestResponse, of the requesting element's script object (the View object without an
+  // element) sees each request as it is issued and once its response was delivered.
+  void on_request_issued(html::element* requester, html::request* rq) override;
+  void request_consumer_added(html::element* e, html::request* rq) override;
+  // The response handler's turn: the request's consumed marker becomes 1 when it answered true,
+  // else 0 (unchanged when it threw). Always true.
+  bool on_request_response(html::element* e, html::request* rq);
+
   // Every native call into script: the view becomes the machine's current view, the values are
-  // roots, a script error goes to the machine's report. The call's answer, undefined on error.
-  value call_script(value fn, value self, const value* args, int n, value ns);
+  // roots, a script error goes to the machine's report (the exit exception goes unreported). The
+  // call's answer, undefined on error, when `raised` is then set.
+  value call_script(value fn, value self, const value* args, int n, value ns, bool* raised = nullptr);
 
  private:
   void bind_console(xview* v);

@@ -97,7 +97,7 @@ void xvm::run_queued_releases() {
   releasing = true;
   // A release may destroy nodes whose behaviours allocate and queue further releases.
   while (!queued_releases.empty()) {
-    std::vector<tool::handle<html::node>> now;
+    std::vector<tool::handle<tool::resource>> now;
     now.swap(queued_releases);
     now.clear();
   }

@@ -19,6 +19,7 @@ struct bookmark;
 class document;
 class element;
 class node;
+class request;
 class style;
 }  // namespace html
 
@@ -133,6 +134,11 @@ class xvm : private machine_prelude, public VM {
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
 
+  // ---- Requests (request_class.cpp)
+  // The request's Request object: the one it caches when that is this machine's, else a new one
+  // (cached unless another machine's object is cached).
+  value request_object(html::request* rq);
+
   // ---- Styles (styles_class.cpp)
   // The element of a Styles value; null for any other value or a dead wrapper.
   html::element* styles_element_of(value v);
@@ -160,8 +166,8 @@ class xvm : private machine_prelude, public VM {
   static bool call_node_script(html::node* n, tool::chars name, const tool::value* argv, int argc, tool::value& out,
                                bool method);
 
-  // Node releases the finalisers queued during a collection; run after it.
-  std::vector<tool::handle<html::node>> queued_releases;
+  // Releases (of nodes and requests) the finalisers queued during a collection; run after it.
+  std::vector<tool::handle<tool::resource>> queued_releases;
   void run_queued_releases();
 
  private:

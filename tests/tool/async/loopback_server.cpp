@@ -101,6 +101,46 @@ void http_connection::wait_closed() {
   }
 }
 
+void http_script::set(const std::string& path, http_reply r) {
+  std::lock_guard<std::mutex> g(m);
+  for (auto& entry : replies)
+    if (entry.first == path) {
+      entry.second = std::move(r);
+      return;
+    }
+  replies.emplace_back(path, std::move(r));
+}
+
+http_handler http_script::handler() {
+  return [this](const http_exchange& x, http_connection& c) { answer(x, c); };
+}
+
+void http_script::answer(const http_exchange& x, http_connection& c) {
+  http_reply r;
+  r.status = 404;
+  {
+    std::string path = x.target.substr(0, x.target.find('?'));
+    std::lock_guard<std::mutex> g(m);
+    for (auto& entry : replies)
+      if (entry.first == path) r = entry.second;
+  }
+  auto pause = [&](int ms) {
+    for (int i = 0; i < ms && !c.stopping_now(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  pause(r.delay_ms);
+  std::string head = "HTTP/1.0 " + std::to_string(r.status) + " X\r\n" + r.headers;
+  if (r.with_length) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  c.send(head + "\r\n");
+  std::string_view body = r.body;
+  if (r.cut_after < body.size()) body = body.substr(0, r.cut_after);
+  size_t pieces = r.pieces ? r.pieces : 1;
+  size_t step = (body.size() + pieces - 1) / pieces;
+  for (size_t at = 0; at < body.size(); at += step) {
+    if (at) pause(r.piece_delay_ms);
+    c.send(body.substr(at, step));
+  }
+}
+
 http_server::http_server(http_handler h) : handler(std::move(h)) {
   listen_fd = listen_loopback(listen_port);
   thread = std::thread([this] { serve(); });

@@ -32,6 +32,8 @@ class http_connection {
   void respond(int status, const std::string& headers, std::string_view body);
   // Waits until the client closes the connection (or the server stops, or 20 s pass).
   void wait_closed();
+  // Whether the server is stopping (a scripted delay ends early then).
+  bool stopping_now() const { return stopping.load(); }
 
  private:
   int fd;
@@ -58,6 +60,36 @@ class http_server {
   std::mutex m;
   std::vector<http_exchange> log;
   std::thread thread;
+};
+
+// A reply a test scripts for one target: status, header lines (each ending in CRLF) and body,
+// with an optional delay before it starts, the body sent in pieces with a pause between them, a
+// body without Content-Length (it ends with the connection), or a transfer cut after some bytes.
+struct http_reply {
+  int status = 200;
+  std::string headers;
+  std::string body;
+  int delay_ms = 0;
+  size_t pieces = 1;
+  int piece_delay_ms = 0;
+  bool with_length = true;
+  size_t cut_after = std::string::npos;
+};
+
+// The replies of a scripted server by target path (the query left out); other targets get 404.
+// Replies can change while the server runs.
+class http_script {
+ public:
+  void set(const std::string& path, http_reply r);
+  // The handler that answers from the script; it refers to this object, which must outlive the
+  // server.
+  http_handler handler();
+  // Answers one exchange from the script.
+  void answer(const http_exchange& x, http_connection& c);
+
+ private:
+  std::mutex m;
+  std::vector<std::pair<std::string, http_reply>> replies;
 };
 
 // Accepts connections and runs a TLS handshake with a self-signed certificate for 127.0.0.1.
