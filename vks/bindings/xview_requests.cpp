@@ -43,25 +43,30 @@ bool find_hook(xview* v, html::element* e, value name, value& obj, value& fn, ht
   return is_function(fn);
 }
 
+// The request's Request object for a hook; null when it cannot be made (reported).
+value hook_argument(xvm* vm, html::request* rq) {
+  try {
+    return vm->request_object(rq);
+  } catch (const script_exception& ex) {
+    if (ex.code != err_exit) report_unhandled_exception(vm, vm->unhandled_handler);
+  }
+  return NULL_VALUE;
+}
+
 }  // namespace
 
 void xview::on_request_issued(html::element* requester, html::request* rq) {
   static const value name = symbol_of("onRequest");
   value obj = 0, fn = 0;
   html::document* d = nullptr;
-  if (!find_hook(this, requester, name, obj, fn, d)) return;
+  if (!rq || !find_hook(this, requester, name, obj, fn, d)) return;
   tool::handle<html::request> hold_request(rq);
   tool::handle<html::element> hold_document(d);
   tool::handle<xvm> machine = vm;
   value arg = UNDEFINED_VALUE;
   protector_t hold(machine, obj, fn, arg);
-  try {
-    arg = machine->request_object(rq);
-  } catch (const script_exception& ex) {
-    if (ex.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
-    return;
-  }
-  call_script(fn, obj, &arg, 1, namespace_of(d));
+  arg = hook_argument(machine, rq);
+  if (arg != NULL_VALUE) call_script(fn, obj, &arg, 1, namespace_of(d));
 }
 
 void xview::request_consumer_added(html::element* e, html::request* rq) { on_request_response(e, rq); }
@@ -75,15 +80,10 @@ bool xview::on_request_response(html::element* e, html::request* rq) {
   tool::handle<xvm> machine = vm;
   value arg = UNDEFINED_VALUE;
   protector_t hold(machine, obj, fn, arg);
-  try {
-    arg = machine->request_object(rq);
-  } catch (const script_exception& ex) {
-    if (ex.code != err_exit) report_unhandled_exception(machine, machine->unhandled_handler);
-    return true;
-  }
+  arg = hook_argument(machine, rq);
+  if (arg == NULL_VALUE) return true;
   bool raised = false;
-  value ns = word_at(fn, fw_ns);
-  value answer = call_script(fn, obj, &arg, 1, ns, &raised);
+  value answer = call_script(fn, obj, &arg, 1, word_at(fn, fw_ns), &raised);
   if (!raised) rq->consumed = answer == TRUE_VALUE ? 1 : 0;
   return true;
 }

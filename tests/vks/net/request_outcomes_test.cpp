@@ -2,8 +2,6 @@
 // an existing file for a failed request), progress, when a request starts, the argument errors,
 // and the synchronous Element.request with its three ways of giving up.
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -12,18 +10,6 @@
 
 namespace vks::net_testing {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 TEST(RequestOutcomes, AFailureCallsErrorThenCompleteWithOneErrorAndNeverSuccess) {
   page_env env;
@@ -46,7 +32,7 @@ TEST(RequestOutcomes, ToFileSavesTheBytesAndPassesTheirMd5) {
   ASSERT_TRUE(env.load("view.request({url: 'BASE/abc', toFile: 'file://" + path +
                        "', success: function(digest, status) { stdout.println('saved', digest, status); } });"));
   EXPECT_EQ(env.wait_for("saved"), "out: saved 900150983cd24fb0d6963f7d28e17f72 200\n");
-  EXPECT_EQ(read_file(path), "abc");
+  EXPECT_EQ(dir.read("saved.txt"), "abc");
 }
 
 TEST(RequestOutcomes, AFailedRequestLeavesAnExistingFileByteForByte) {
@@ -60,13 +46,13 @@ TEST(RequestOutcomes, AFailedRequestLeavesAnExistingFileByteForByte) {
     page_env env;
     test::scratch_folder dir;
     std::string path = dir.path("kept.bin");
-    write_file(path, std::string("orig\0inal", 9));
+    dir.write("kept.bin", std::string("orig\0inal", 9));
     env.script.set("/f", r);
     ASSERT_TRUE(env.load("view.request({url: 'BASE/f', toFile: '" + path +
                          "', success: function() { stdout.println('success'); },"
                          " complete: function(e) { stdout.println('complete', e.data.response); } });"));
     EXPECT_EQ(env.wait_for("complete"), "out: complete false\n") << name;
-    EXPECT_EQ(read_file(path), std::string("orig\0inal", 9)) << name;
+    EXPECT_EQ(dir.read("kept.bin"), std::string("orig\0inal", 9)) << name;
   }
 }
 
