@@ -1,6 +1,8 @@
 // The per-thread dispatcher: posting, pumping, the entity list and the thread-end sequence.
 #include "tool/async/dispatch.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -167,6 +169,19 @@ bool dispatch::has_work() {
   if (uv_loop_alive(&uv)) return true;
   critical_section::lock guard(posted_lock);
   return !posted.is_empty();
+}
+
+void dispatch::wait(int limit_ms) {
+  {
+    critical_section::lock guard(posted_lock);
+    if (!posted.is_empty()) return;
+  }
+  if (!uv_loop_alive(&uv)) return;
+  int timeout = uv_backend_timeout(&uv);
+  if (timeout < 0 || timeout > limit_ms) timeout = limit_ms;
+  if (timeout == 0) return;
+  pollfd ready{uv_backend_fd(&uv), POLLIN, 0};
+  ::poll(&ready, 1, timeout);
 }
 
 void dispatch::end_thread() {

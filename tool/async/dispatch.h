@@ -50,6 +50,10 @@ class dispatch : public resource {
   void close_finished();
   // True while the loop is alive or closures are posted.
   bool has_work();
+  // On the owning thread, for programs without a window: sleeps until the loop has something to
+  // run, at most `limit_ms` (a closure posted meanwhile waits for the limit); at once when
+  // closures are queued or the loop is due.
+  void wait(int limit_ms);
 
   uv_loop_t* loop() { return &uv; }
   // Lets the main thread's window-message wait watch this loop (call on the main thread, which

@@ -103,7 +103,9 @@ uint32_t file_flags(const std::string& path, const char* name) {
     if (S_ISDIR(st.st_mode)) flags |= file_directory;
   }
   if (::access(path.c_str(), W_OK) != 0) flags |= file_read_only;
-  if (name[0] == '.') flags |= file_hidden;
+  // A leading dot hides a name; "." and ".." are the folder and its parent.
+  bool self_or_parent = !std::strcmp(name, ".") || !std::strcmp(name, "..");
+  if (name[0] == '.' && !self_or_parent) flags |= file_hidden;
   return flags;
 }
 
@@ -120,7 +122,6 @@ size_t enum_folder(const wstring& pattern, const enum_files_callback& callback) 
   if (!dir) return 0;
   size_t calls = 0;
   while (dirent* e = ::readdir(dir)) {
-    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
     wstring name = from_utf8(chars(e->d_name));
     if (!like(name.view(), name_pattern.c_str())) continue;
     uint32_t flags = file_flags(folder + e->d_name, e->d_name);

@@ -25,8 +25,8 @@ using enum_files_callback = std::function<bool(wchars name, wchars label, uint32
 // "/*.*" (after the URL-to-path rules) lists the drives: mount point, label (the name under
 // /dev/disk/by-label linking to its device, else empty) and kind. Any other pattern lists the
 // names in its folder matching its last part (engine wildcards; "*.*" matches every name) with
-// an empty label and their flags; "." and ".." are not listed. Answers the number of callback
-// calls, the call that answered false included.
+// an empty label and their flags, "." and ".." too when the pattern matches them. Answers the
+// number of callback calls, the call that answered false included.
 size_t enum_files(wchars pattern, const enum_files_callback& callback);
 
 // True when the path names something that exists and is not a folder.

@@ -3,14 +3,10 @@
 // child has exited and both output streams reached their end (or the owner closed the process).
 #include "tool/async/process.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 #include "tool/async/broken_pipe.h"
+#include "tool/async/spawn.h"
 #include "tool/utf8.h"
 
 namespace tool {
@@ -18,22 +14,8 @@ namespace tool {
 namespace {
 
 constexpr size_t read_buffer_size = 64 * 1024;
-
-// A child inherits only its three pipes: every other descriptor of this process is marked
-// close-on-exec at the moment children are made, including descriptors inherited from our own
-// parent and any a library opened without the flag.
-void mark_descriptors_close_on_exec() {
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (!dir) return;
-  while (dirent* e = ::readdir(dir)) {
-    char* end = nullptr;
-    long fd = std::strtol(e->d_name, &end, 10);
-    if (end == e->d_name || *end || fd < 3) continue;
-    int flags = ::fcntl(int(fd), F_GETFD);
-    if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
-  }
-  ::closedir(dir);
-}
+// The exit status of a child this process killed.
+constexpr int32_t terminated_status = 1;
 
 bool handle_running(const void* h) {
   auto* handle = static_cast<const uv_handle_t*>(h);
@@ -89,6 +71,7 @@ bool process::exec(wchars program, const array<wstring>& arguments, bool detache
   options.stdio = stdio;
   options.flags = UV_PROCESS_WINDOWS_HIDE | (detached ? UV_PROCESS_DETACHED : 0);
 
+  // A child inherits only its three pipes.
   mark_descriptors_close_on_exec();
   async::ignore_broken_pipe_signal();
   int r = uv_spawn(uv, &child, &options);
@@ -156,7 +139,14 @@ void process::stream_ended(stream& s) {
 
 void process::on_child_exit(uv_process_t* h, int64_t exit_status, int signal) {
   auto* self = static_cast<process*>(h->data);
-  self->status = int32_t(exit_status);
+  // A signal never reads as success: our own kill gives 1 (the terminated exit code), any other
+  // signal 128 + its number, as a shell reports it.
+  if (signal == SIGKILL && self->killed)
+    self->status = terminated_status;
+  else if (signal != 0)
+    self->status = 128 + signal;
+  else
+    self->status = int32_t(exit_status);
   self->term_signal = signal;
   self->exited = true;
   // The exit can be seen before the last output was read: the output is read to its end first.
@@ -175,6 +165,8 @@ bool process::stop_waits() {
       if (!uv_is_closing(h)) uv_close(h, on_closed);
     }
     in_open = out.open = err.open = false;
+    // A child still running is no longer waited for here: it is reaped when it ends.
+    if (started && !exited) reap_in_background(child.pid);
     on_exit(status);
   }
   return active();
@@ -215,10 +207,16 @@ bool process::active() {
   return handle_running(&child) || handle_running(&in) || handle_running(&out.pipe) || handle_running(&err.pipe);
 }
 
+bool process::terminate() {
+  if (!active() || !started || exited || stopped) return false;
+  if (uv_process_kill(&child, SIGKILL) != 0) return false;
+  killed = true;
+  return true;
+}
+
 void process::close() {
   if (!active()) return;
-  if (started && !exited) {
-    uv_process_kill(&child, SIGKILL);
+  if (terminate()) {
     // Something the child started may keep its output open: the exit ends the wait for it.
     out.ended = err.ended = true;
     return;

@@ -31,6 +31,9 @@ class process : public async::entity {
   // the process is still active.
   bool stop_waits();
 
+  // Kills a running child (SIGKILL): its exit then reports status 1. False when there is no
+  // running child to kill.
+  bool terminate();
   // Kills a running child (SIGKILL); a child already gone has its remaining output dropped.
   void close() override;
   bool active() override;
@@ -41,7 +44,11 @@ class process : public async::entity {
   virtual void on_input_written(int /*status*/) {}
   virtual void on_exit(int /*exit_status*/) {}
 
+  // 0 until the child exited; then its exit code, 1 after terminate, 128 + the signal that ended
+  // it otherwise; the negative libuv error when it could not start.
   int exit_status() const { return status; }
+  // True while a write to the child's input is under way.
+  bool sending() const { return write_pending; }
   // The signal that ended the child, 0 when it exited by itself.
   int exit_signal() const { return term_signal; }
   int pid() const { return started ? child.pid : 0; }
@@ -80,6 +87,7 @@ class process : public async::entity {
   bool stopped = false;
   bool started = false;  // uv_spawn succeeded
   bool exited = false;   // the exit callback ran
+  bool killed = false;   // terminate sent SIGKILL
   bool write_pending = false;
   uv_write_t write_request{};
   string input_buffer;

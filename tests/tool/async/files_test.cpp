@@ -72,11 +72,15 @@ TEST_F(FilesTest, PatternListsMatchingNamesWithFlags) {
     EXPECT_EQ(listed, expected) << pattern;
     EXPECT_EQ(calls, expected.size());
   }
-  size_t all = tool::enum_files(wide(tmp.path("*.*")), [](tool::wchars name, tool::wchars, uint32_t) {
-    EXPECT_NE(name, tool::wchars(u".."));
+  // "*.*" matches every name, the folder itself and its parent included, as directories.
+  std::map<std::string, uint32_t> all;
+  EXPECT_EQ(tool::enum_files(wide(tmp.path("*.*")), [&](tool::wchars name, tool::wchars, uint32_t flags) {
+    all[narrow(name)] = flags;
     return true;
-  });
-  EXPECT_EQ(all, 6u);
+  }), 8u);
+  EXPECT_EQ(all.size(), 8u);
+  EXPECT_EQ(all["."], tool::file_directory);
+  EXPECT_EQ(all[".."] & tool::file_directory, tool::file_directory);
   EXPECT_EQ(tool::enum_files(wide(tmp.path("missing/*.txt")), [](tool::wchars, tool::wchars, uint32_t) { return true; }), 0u);
 }
 

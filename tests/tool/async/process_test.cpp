@@ -1,5 +1,6 @@
 // Child processes: output read whole and in order before the one exit notice, input written once
-// at a time, start failures, killing, inherited descriptors and detached process groups.
+// at a time, start failures, killing and the statuses of signals, inherited descriptors, detached
+// process groups, and the no-wait spawn with its reaping.
 #include "tool/async/process.h"
 
 #include <fcntl.h>
@@ -10,8 +11,14 @@
 #include <string>
 
 #include "tests/tool/async/async_fixture.h"
+#include "tests/tool/async/scratch_folder.h"
 #include "tool/async/dispatch.h"
+#include "tool/async/spawn.h"
 #include "tool/utf8.h"
+
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -202,6 +209,97 @@ TEST_F(ProcessTest, DetachedChildLeadsItsOwnGroup) {
       EXPECT_EQ(session, int(::getsid(0)));
     }
   }
+}
+
+// The children of this process that have exited and were not reaped.
+int zombie_children() {
+  int count = 0;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return -1;
+  while (dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == ::getpid()) ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
+
+bool wait_for(const std::function<bool()>& cond) {
+  for (int i = 0; i < 2000 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return cond();
+}
+
+TEST_F(ProcessTest, SignalsGiveTheirStatuses) {
+  struct row {
+    const char* script;
+    bool terminate;
+    int status;
+  };
+  const row rows[] = {
+      {"exit 3", false, 3},
+      {"kill -SEGV $$", false, 128 + SIGSEGV},  // a crash never reads as success
+      {"kill -KILL $$", false, 128 + SIGKILL},  // killed by someone else
+      {"sleep 30", true, 1},                    // killed by terminate
+  };
+  for (const row& r : rows) {
+    tool::handle<recording_process> p = new recording_process();
+    ASSERT_TRUE(p->exec(u"/bin/sh", args({u"-c", tool::wstring(tool::chars(r.script)).c_str()}), false));
+    if (r.terminate) {
+      EXPECT_TRUE(p->terminate());
+    }
+    ASSERT_TRUE(run_to_exit(p)) << r.script;
+    EXPECT_EQ(p->exit_code, r.status) << r.script;
+    EXPECT_EQ(p->exit_status(), r.status) << r.script;
+    EXPECT_FALSE(p->terminate()) << r.script;  // nothing left to kill
+  }
+}
+
+TEST_F(ProcessTest, StoppingTheWaitLeavesTheChildRunningAndReapsIt) {
+  test::scratch_folder tmp;
+  std::string done = tmp.path("done");
+  tool::handle<recording_process> p = new recording_process();
+  std::string script = "sleep 0.3; echo > " + done;
+  ASSERT_TRUE(p->exec(u"/bin/sh", args({u"-c", tool::wstring(tool::chars(script.c_str())).c_str()}), false));
+  int pid = p->pid();
+  p->stop_waits();
+  EXPECT_EQ(p->exits, 1);
+  EXPECT_EQ(p->exit_code, 0);  // the status so far
+  EXPECT_EQ(::kill(pid, 0), 0);  // still running
+  ASSERT_TRUE(wait_for([&] { return std::ifstream(done).good(); }));
+  EXPECT_TRUE(wait_for([&] { return ::kill(pid, 0) != 0; }));  // gone, not a zombie
+}
+
+TEST_F(ProcessTest, SpawnPassesEveryArgumentWholeWithoutAShell) {
+  test::scratch_folder tmp;
+  std::string out = tmp.path("out");
+  std::string script = "printf '%s|' \"$@\" > " + out;
+  EXPECT_EQ(tool::spawn_program(u"/bin/sh", args({u"-c", tool::wstring(tool::chars(script.c_str())).c_str(), u"x",
+                                                  u"a b", u"\"q\"", u"$HOME;", u""})),
+            0);
+  ASSERT_TRUE(wait_for([&] { return std::ifstream(out).good() && zombie_children() == 0; }));
+  std::string text;
+  ASSERT_TRUE(wait_for([&] {
+    std::getline(std::ifstream(out), text);
+    return !text.empty();
+  }));
+  EXPECT_EQ(text, "a b|\"q\"|$HOME;||");
+}
+
+TEST_F(ProcessTest, SpawnAnswersTheStartError) {
+  EXPECT_EQ(tool::spawn_program(u"/nonexistent/program", args({})), ENOENT);
+  EXPECT_EQ(tool::spawn_program(u"sh", args({u"-c", u"true"})), ENOENT);  // no search of PATH
+  // A child that ends at once leaves no zombie behind.
+  EXPECT_EQ(tool::spawn_program(u"/bin/true", args({})), 0);
+  EXPECT_TRUE(wait_for([] { return zombie_children() == 0; }));
 }
 
 }  // namespace
