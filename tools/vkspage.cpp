@@ -1,7 +1,9 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
 //         [--max-steps N] [--init FILE] [--dump]
-// Loads a page into an offscreen script view and runs idle passes until nothing is queued, then
-// the lines of the event file, each followed by idle passes:
+// Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
+// page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
+// finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
+// followed by the same passes:
 //   click SELECTOR | mousedown SELECTOR | mouseup SELECTOR | move SELECTOR   (pointer input at
 //   the middle of the element) | key SELECTOR KEY (focus, then key down, character, key up) |
 //   advance MS (the timers due on the manual clock, then the animations step to the new time) |
@@ -10,6 +12,7 @@
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
 // content. Exit status 0, or 2 for a bad command line or a page or file that cannot be read.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include "html/dom/element.h"
 #include "html/dom/ostream.h"
 #include "html/view/event.h"
+#include "tool/async/dispatch.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
 #include "tools/page_media.h"
@@ -52,6 +56,29 @@ class tool_view : public vks::offscreen_xview {
   }
   std::string folder;  // "file://" and the page's folder with its trailing '/'
 };
+
+// How long the passes after one step wait for asynchronous work, the most passes they run, and
+// the longest sleep between two while that work waits.
+constexpr auto settle_limit = std::chrono::seconds(20);
+constexpr int max_idle_passes = 100000;
+constexpr int idle_wait_ms = 50;
+
+// Idle passes until one finds nothing to do and the thread's dispatcher has no work left; while
+// it has work, each pass is followed by a sleep until that work has something to deliver.
+void settle(tool_view* v) {
+  auto deadline = std::chrono::steady_clock::now() + settle_limit;
+  for (int pass = 0; pass < max_idle_passes && !v->closed; ++pass) {
+    tool::async::dispatch* d = tool::async::dispatch::current(false);
+    bool ran = v->run_idle(1) > 0;
+    if (!d || !d->has_work()) {
+      if (ran) continue;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) break;
+    d->wait(idle_wait_ms);
+    v->request_idle();  // the next pass pumps the dispatcher
+  }
+}
 
 int usage() {
   std::fprintf(stderr,
@@ -124,11 +151,11 @@ int main(int argc, char** argv) {
 
   std::string url = "file://" + path;
   v->load_url(tool::chars(url.c_str(), url.size()));
-  page_events::idle(v);
+  settle(v);
   for (const std::string& line : lines) {
     if (v->closed) break;
     page_events::run_line(v, line);
-    page_events::idle(v);
+    settle(v);
   }
   if (dump && !v->closed && v->root_element) {
     html::ostream_8 out;

@@ -1,8 +1,9 @@
-// vksrun [--debug] [--template] [--max-steps N] [--gc-stress] FILE: runs a script source (through
-// load) or a compiled image (through loadbc) on a plain machine with every feature, the console
-// as standard input and output and the process's standard error as its error stream. An error
-// that no script handler catches is printed with its stack trace and the exit status is 1; a
-// spent instruction budget gives 3, a bad command line 2.
+// vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] FILE: runs a script
+// source (through load) or a compiled image (through loadbc) on a plain machine with the feature
+// flags N (every feature by default), the console as standard input and output and the process's
+// standard error as its error stream, then pumps the thread's dispatcher until no asynchronous
+// work is left. An error that no script handler catches is printed with its stack trace and the
+// exit status is 1; a spent instruction budget gives 3, a bad command line 2.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,12 @@
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
 #include "vks/storage/storage_class.h"
+#include "vks/system/system_namespace.h"
 
 namespace {
+
+// The longest sleep between two pumps while asynchronous work waits.
+constexpr int idle_wait_ms = 50;
 
 // The process's standard error as UTF-8; a surrogate pair written unit by unit is joined.
 class error_stream : public vks::stream {
@@ -50,7 +55,7 @@ class error_stream : public vks::stream {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: vksrun [--debug] [--template] [--max-steps N] [--gc-stress] FILE\n");
+               "usage: vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] FILE\n");
   return 2;
 }
 
@@ -80,21 +85,23 @@ void print_uncaught(vks::VM* vm) {
 int main(int argc, char** argv) {
   bool debug = false, template_mode = false, stress = false;
   long long max_steps = -1;
+  uint32_t features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--debug")) debug = true;
     else if (!std::strcmp(argv[i], "--template")) template_mode = true;
     else if (!std::strcmp(argv[i], "--gc-stress")) stress = true;
     else if (!std::strcmp(argv[i], "--max-steps") && i + 1 < argc) max_steps = std::atoll(argv[++i]);
+    else if (!std::strcmp(argv[i], "--features") && i + 1 < argc) features = uint32_t(std::strtoul(argv[++i], nullptr, 0));
     else if (argv[i][0] == '-' || file) return usage();
     else file = argv[i];
   }
   if (!file) return usage();
 
-  vks::set_default_features(vks::feature_file_io | vks::feature_socket_io | vks::feature_eval |
-                            vks::feature_sys_info);
+  vks::set_default_features(features);
   vks::install_compiler();
   vks::install_storage();
+  vks::install_system();
   auto* vm = new vks::VM;
   static error_stream err;
   vm->std_in = vm->std_out = vks::console_stream::instance();
@@ -133,10 +140,10 @@ int main(int argc, char** argv) {
     } else {
       vks::load_file(&scope, path, template_mode ? vm->std_out : nullptr);
     }
-    // Then what the program posted (change deliveries, task steps), as an event loop would.
+    // Then what the program posted (change deliveries, task steps) and its asynchronous objects
+    // (file requests, monitors, processes), as an event loop would, sleeping while they wait.
     if (auto* d = tool::async::dispatch::current(false))
-      while (d->pump()) {
-      }
+      while (d->pump()) d->wait(idle_wait_ms);
   } catch (const vks::script_exception& e) {
     if (vm->budget_spent) {
       std::fprintf(stderr, "vksrun: instruction budget spent\n");

@@ -211,16 +211,14 @@ bool process::terminate() {
   if (!active() || !started || exited || stopped) return false;
   if (uv_process_kill(&child, SIGKILL) != 0) return false;
   killed = true;
+  // Something the child started may keep its output open: the exit ends the wait for it.
+  out.ended = err.ended = true;
   return true;
 }
 
 void process::close() {
   if (!active()) return;
-  if (terminate()) {
-    // Something the child started may keep its output open: the exit ends the wait for it.
-    out.ended = err.ended = true;
-    return;
-  }
+  if (terminate()) return;
   stop_waits();  // exited, still reading: what is left unread is dropped
 }
 

@@ -31,8 +31,8 @@ class process : public async::entity {
   // the process is still active.
   bool stop_waits();
 
-  // Kills a running child (SIGKILL): its exit then reports status 1. False when there is no
-  // running child to kill.
+  // Kills a running child (SIGKILL): its exit then reports status 1 and ends the wait for output
+  // (what the child started may hold the pipes open). False when there is no running child.
   bool terminate();
   // Kills a running child (SIGKILL); a child already gone has its remaining output dropped.
   void close() override;

@@ -27,6 +27,7 @@
 #include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/value_printer.h"
+#include "vks/system/system_namespace.h"
 
 namespace vks {
 
@@ -41,7 +42,10 @@ bool is_remote_url(const tool::url& url) { return url.scheme == "http" || url.sc
 
 machine_prelude::machine_prelude() {
   static std::once_flag once;
-  std::call_once(once, [] { install_compiler(); });
+  std::call_once(once, [] {
+    install_compiler();
+    install_system();
+  });
 }
 
 const void* xvm::machine_tag() {

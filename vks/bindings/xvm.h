@@ -27,7 +27,8 @@ namespace vks {
 
 class xview;
 
-// Runs before the general machine is built: every machine needs the compiler factory.
+// Runs before the general machine is built: every machine needs the compiler factory and the
+// System namespace.
 struct machine_prelude {
   machine_prelude();
 };
