@@ -68,8 +68,9 @@ constexpr int idle_wait_ms = 50;
 void settle(tool_view* v) {
   auto deadline = std::chrono::steady_clock::now() + settle_limit;
   for (int pass = 0; pass < max_idle_passes && !v->closed; ++pass) {
-    tool::async::dispatch* d = tool::async::dispatch::current(false);
     bool ran = v->run_idle(1) > 0;
+    // Read after the pass: a pass that closes the view may end the thread's dispatcher.
+    tool::async::dispatch* d = tool::async::dispatch::current(false);
     if (!d || !d->has_work()) {
       if (ran) continue;
       break;

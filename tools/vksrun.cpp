@@ -120,25 +120,29 @@ int main(int argc, char** argv) {
   tool::wstring path = tool::from_utf8(tool::chars(absolute.c_str(), absolute.size()));
   try {
     vks::CsScope scope(vm, vm->global_namespace());
-    if (is_image_file(file)) {
+    bool image = is_image_file(file);
+    // The program named on the command line is read whatever the flags allow its code to open.
+    uint32_t allowed = vm->features;
+    vm->features |= vks::feature_file_io;
+    vks::stream* in = vm->open_file_stream(path, image ? "rb" : "ru");
+    vm->features = allowed;
+    if (!in) vm->throw_error(19, path.c_str());
+    in->set_name(path.c_str());
+    bool loaded = true;
+    try {
       // From the stream, so that the code's own errors come through with their trace.
-      vks::stream* in = vm->open_file_stream(path, "rb");
-      if (!in) vm->throw_error(19, path.c_str());
-      in->set_name(path.c_str());
-      bool loaded = false;
-      try {
+      if (image)
         loaded = vks::load_bytecode_stream(&scope, in);
-      } catch (...) {
-        in->close();
-        throw;
-      }
+      else
+        vks::load_stream(&scope, in, template_mode ? vm->std_out : nullptr);
+    } catch (...) {
       in->close();
-      if (!loaded) {
-        std::fprintf(stderr, "vksrun: %s is not a readable compiled image\n", file);
-        status = 1;
-      }
-    } else {
-      vks::load_file(&scope, path, template_mode ? vm->std_out : nullptr);
+      throw;
+    }
+    in->close();
+    if (!loaded) {
+      std::fprintf(stderr, "vksrun: %s is not a readable compiled image\n", file);
+      status = 1;
     }
     // Then what the program posted (change deliveries, task steps) and its asynchronous objects
     // (file requests, monitors, processes), as an event loop would, sleeping while they wait.

@@ -42,6 +42,27 @@ TEST(RemotePages, NetworkPagesCannotOpenFiles) {
   }
 }
 
+TEST(RemotePages, NetworkPagesCannotUseTheSystemNamespace) {
+  const page_case rows[] = {
+      {"http://127.0.0.1/page.htm",
+       "operation FILE IO is not available|operation SYS INFO is not available|operation SYSINFO is not available"},
+      {"file:///tmp/page.htm", "listed|home|null"},
+  };
+  for (const page_case& r : rows) {
+    auto v = make_view(1);
+    v->vm->features = feature_file_io | feature_socket_io | feature_eval | feature_sys_info;
+    ASSERT_TRUE(load_page(v, "<html><body><script type='text/vkscript'>"
+                             "function gate(f) { try { return f(); } catch (e) { return e.message; } }"
+                             "stdout.println(gate(function() { return System.scanFiles('/*.*') > 0 ? 'listed' : 'none'; })"
+                             " + '|' + gate(function() { return System.home().length > 0 ? 'home' : ''; })"
+                             " + '|' + gate(function() { return System.parameters(#get, 'other'); }));"
+                             "</script></body></html>",
+                          r.url));
+    EXPECT_EQ(script_output(v), std::string("out: ") + r.expected + "\n") << r.url;
+    v->close();
+  }
+}
+
 TEST(RemotePages, NetworkPagesReachNoLocalFileThroughTheRouter) {
   const page_case rows[] = {
       {"http://127.0.0.1/page.htm", "out: include failed\nerr: Warning: cannot load file:///app/lib.vks\n"},
