@@ -285,7 +285,6 @@ TEST_F(ProcessTest, SpawnPassesEveryArgumentWholeWithoutAShell) {
   EXPECT_EQ(tool::spawn_program(u"/bin/sh", args({u"-c", tool::wstring(tool::chars(script.c_str())).c_str(), u"x",
                                                   u"a b", u"\"q\"", u"$HOME;", u""})),
             0);
-  ASSERT_TRUE(wait_for([&] { return std::ifstream(out).good() && zombie_children() == 0; }));
   std::string text;
   ASSERT_TRUE(wait_for([&] {
     std::getline(std::ifstream(out), text);
@@ -297,9 +296,17 @@ TEST_F(ProcessTest, SpawnPassesEveryArgumentWholeWithoutAShell) {
 TEST_F(ProcessTest, SpawnAnswersTheStartError) {
   EXPECT_EQ(tool::spawn_program(u"/nonexistent/program", args({})), ENOENT);
   EXPECT_EQ(tool::spawn_program(u"sh", args({u"-c", u"true"})), ENOENT);  // no search of PATH
-  // A child that ends at once leaves no zombie behind.
-  EXPECT_EQ(tool::spawn_program(u"/bin/true", args({})), 0);
-  EXPECT_TRUE(wait_for([] { return zombie_children() == 0; }));
+}
+
+TEST_F(ProcessTest, SpawnedChildLeavesNoZombie) {
+  test::scratch_folder tmp;
+  std::string done = tmp.path("done");
+  int before = zombie_children();
+  std::string script = "echo > " + done;
+  ASSERT_EQ(tool::spawn_program(u"/bin/sh", args({u"-c", tool::wstring(tool::chars(script.c_str())).c_str()})), 0);
+  ASSERT_TRUE(wait_for([&] { return std::ifstream(done).good(); }));
+  // The child has ended: unreaped it would stay a zombie for good.
+  EXPECT_TRUE(wait_for([&] { return zombie_children() <= before; }));
 }
 
 }  // namespace

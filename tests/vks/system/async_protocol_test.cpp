@@ -27,6 +27,8 @@ TEST_F(AsyncProtocol, HandlerChainRunsNewestFirstWithOneValue) {
       {"finally on success", "f", "op.finally(function(v) { stdout.println('f', typeof v); });", "f object\n"},
       {"finally on failure", "missing", "op.finally(function(v) { stdout.println('f', v); });",
        "f no such file or directory\n"},
+      {"close leaves a running request running", "f",
+       "op.close(); op.then(function(v) { stdout.println('still', v.size == 3); });", "still true\n"},
       {"a value that is no function is stored as null", "f",
        "op.then(42); op.then(function(v) { stdout.println('ran'); }, 'x'); op.catch(null);", "ran\n"},
       {"this is the operation", "f", "op.then(function(v) { stdout.println(this === op, this); });",

@@ -74,6 +74,14 @@ TEST_F(Processes, SendWritesToTheChildOneWriteAtATime) {
             "stdout got second\nterminate 1 1 true\nthen 1\n");
 }
 
+TEST_F(Processes, CatEchoesWhatWasSent) {
+  EXPECT_EQ(run(trace +
+                "var p = trace(System.Process.exec('/bin/cat'));\n"
+                "p.on('stdout', function(t) { this.terminate(); });\n"
+                "p.send('zw\u00f6lf \u20ac\n');"),
+            "stdout zw\u00f6lf \u20ac\nterminate 1 1 true\nthen 1\n");
+}
+
 TEST_F(Processes, CloseStopsWaitingAndLeavesTheChildRunning) {
   write_file("go", "");
   std::string program = trace +
