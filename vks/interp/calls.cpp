@@ -227,14 +227,17 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
 
 bool interpreter::send(VM* vm, int kind, int slots) {
   value* block = vm->top + slots;
-  value receiver = block[0], selector = block[-1], lookup = block[-2];
+  value receiver = block[0], selector = block[-1];
   if (receiver == VOID_VALUE || receiver == UNDEFINED_VALUE || receiver == NULL_VALUE)
     vm->throw_error(9, "", receiver, selector);
   block[-1] = receiver;
   block[0] = selector;
   if (!is_callable(selector) && !is_of(selector, &property_dispatch)) {
     value out = UNDEFINED_VALUE;
-    bool found = get_property(vm, &block[-2], selector, &out);
+    // The lookup start's slot becomes the object that holds the method: super calls in the
+    // method start above it, not above the receiver's class, so an inherited override never
+    // finds itself again.
+    bool found = get_member(vm, &block[-2], selector, &out, &block[-2]);
     block = vm->top + slots;
     if (found && out != UNDEFINED_VALUE && out != VOID_VALUE) {
       block[0] = out;
@@ -259,8 +262,7 @@ bool interpreter::send(VM* vm, int kind, int slots) {
       vm->throw_error(9, d->name, block[-1], block[0]);
     }
   }
-  lookup = block[-2];
-  block[-2] = has_object_layout(lookup) ? word_at(lookup, ow_proto) : UNDEFINED_VALUE;
+  block[-2] = super_of(block[-2]);
   // `new` of a native class sends its native `this` itself and keeps a copy of the new object
   // under the call block; a constructor that makes the object itself (Bytes, Error) puts its
   // result there instead.
@@ -319,8 +321,12 @@ value call_method(VM* vm, value receiver, value selector, value lookup, const va
 }
 
 value call_function_from_native(VM* vm, value fn, value self, const value* args, int n) {
+  return call_member_from_native(vm, fn, self, super_of(self), args, n);
+}
+
+value call_member_from_native(VM* vm, value fn, value self, value super, const value* args,
+                              int n) {
   if (!is_callable(fn)) return call_method(vm, self, fn, self, args, n);
-  value super = has_object_layout(self) ? word_at(self, ow_proto) : UNDEFINED_VALUE;
   push_block(vm, fn, self, super, args, n);
   return interpreter::native_entry(vm, n + 2, false);
 }

@@ -308,7 +308,7 @@ void install_interpreter(VM* vm) {
     register_environment_records();
     register_static_record(&spread_proxy_dispatch);
     register_static_record(&error_dispatch);
-    set_script_caller(call_function_from_native);
+    set_script_caller(call_member_from_native);
     set_error_hooks(&hooks);
     object_dispatch.op = object_operator;
     class_dispatch.construct = construct_instance;

@@ -829,19 +829,11 @@ bool interpreter::run(VM* vm) {
       case op_RCDR: {
         value left = pop();
         if (!is_string(left)) vm->throw_error(err_type_expected, left, "string");
-        tool::wstring text = string_text(left);
-        tool::wstring sep = is_string(acc) || is_symbol(acc) ? string_text(acc)
-                                                             : string_text(to_string_value(vm, acc));
-        std::u16string_view t(text.c_str(), text.length()), s(sep.c_str(), sep.length());
-        size_t at = (op == op_CAR || op == op_CDR) ? t.find(s) : t.rfind(s);
-        if (at == std::u16string_view::npos) {
-          // Without the separator the head is the whole text and the tail is empty.
-          bool head = op == op_CAR || op == op_RCAR;
-          acc = head ? left : vm->new_string(u"", 0);
-        } else if (op == op_CAR || op == op_RCAR) {
-          acc = vm->new_string(t.data(), at);
-        } else {
-          acc = vm->new_string(t.data() + at + s.size(), t.size() - at - s.size());
+        switch (op) {
+          case op_CAR: acc = vm->string_head(left, acc); break;
+          case op_CDR: acc = vm->string_tail(left, acc); break;
+          case op_RCAR: acc = vm->string_head_last(left, acc); break;
+          default: acc = vm->string_tail_last(left, acc); break;
         }
         break;
       }

@@ -24,6 +24,9 @@ bool interpret(VM* vm, bool resume_throw = false);
 // Calls from native code. `self` is the receiver and lookup start; a non-callable `fn` is looked
 // up on `self` as a method name.
 value call_function_from_native(VM* vm, value fn, value self, const value* args, int n);
+// The same with an explicit super slot (a member found in an ancestor of self).
+value call_member_from_native(VM* vm, value fn, value self, value super, const value* args,
+                              int n);
 // A method call with receiver, selector and lookup start.
 value call_method(VM* vm, value receiver, value selector, value lookup, const value* args, int n);
 // Calls fn with `this` and the super slot set to the namespace of the innermost scope.

@@ -13,15 +13,25 @@ bool get_class_member(VM* vm, value cls, value self, value key, value* out);
 // A native property setter of cls run with `self`; false when cls has no accessor for key.
 bool set_class_member(VM* vm, value cls, value self, value key, value val);
 // Resolves a stored property value: accessors are called with `self`, anything else is itself.
+// A script accessor's super is the parent of holder, the object that holds the property (self
+// when not given).
 value resolve_accessor(VM* vm, value stored, value self, value key);
+value resolve_accessor(VM* vm, value stored, value self, value key, value holder);
 // Runs an accessor's setter with `self`; false when stored is no accessor.
 bool assign_accessor(VM* vm, value stored, value self, value key, value val);
 // Whether a stored value is an accessor (native property, script Property, VirtualProperty).
 bool is_accessor(value stored);
 
-// Calls a native function directly and a script function through the interpreter's entry point.
-using script_caller = value (*)(VM* vm, value fn, value self, const value* args, int n);
+// The super slot of a call of a member that holder holds: holder's parent, or undefined.
+value super_of(value holder);
+
+// Calls a native function directly and a script function through the interpreter's entry point,
+// with super as the call's super slot.
+using script_caller = value (*)(VM* vm, value fn, value self, value super, const value* args,
+                                int n);
 void set_script_caller(script_caller f);
+// The call of fn as a method that self holds itself (super is self's parent).
 value call_function(VM* vm, value fn, value self, const value* args, int n);
+value call_member(VM* vm, value fn, value self, value super, const value* args, int n);
 
 }  // namespace vks

@@ -142,6 +142,10 @@ bool is_accessor(value stored) {
 }
 
 value resolve_accessor(VM* vm, value stored, value self, value key) {
+  return resolve_accessor(vm, stored, self, key, self);
+}
+
+value resolve_accessor(VM* vm, value stored, value self, value key, value holder) {
   if (!has_tag(stored, tag_object)) return stored;
   dispatch* d = dispatch_of(stored);
   if (d == &native_property_dispatch) {
@@ -151,13 +155,13 @@ value resolve_accessor(VM* vm, value stored, value self, value key) {
   }
   if (d == &property_dispatch) {
     value arg = VOID_VALUE;
-    return call_function(vm, stored, self, &arg, 1);
+    return call_member(vm, stored, self, super_of(holder), &arg, 1);
   }
   if (d == &virtual_property_dispatch) {
     value getter = vector_item(stored, 0);
     if (!is_function(getter) && !is_native_function(getter))
       vm->throw_error(err_write_only, key);
-    return call_function(vm, getter, self, nullptr, 0);
+    return call_member(vm, getter, self, super_of(holder), nullptr, 0);
   }
   return stored;
 }
@@ -195,7 +199,7 @@ bool get_class_member(VM* vm, value cls, value self, value key, value* out) {
        from = c, c = word_at(c, ow_proto)) {
     if (!has_object_layout(c)) break;
     if (value rec = find_property(vm, c, key)) {
-      *out = resolve_accessor(vm, vector_item(rec, pt_value), self, key);
+      *out = resolve_accessor(vm, vector_item(rec, pt_value), self, key, c);
       return true;
     }
   }
@@ -222,11 +226,19 @@ bool set_class_member(VM* vm, value cls, value self, value key, value val) {
 
 void set_script_caller(script_caller f) { the_script_caller = f; }
 
+value super_of(value holder) {
+  return has_object_layout(holder) ? word_at(holder, ow_proto) : UNDEFINED_VALUE;
+}
+
 value call_function(VM* vm, value fn, value self, const value* args, int n) {
+  return call_member(vm, fn, self, super_of(self), args, n);
+}
+
+value call_member(VM* vm, value fn, value self, value super, const value* args, int n) {
   if (is_native_function(fn)) return vm->call_native(fn, self, args, n);
   if (the_script_caller && (is_function(fn) || is_of(fn, &property_dispatch) ||
                             is_of(fn, &native_functor_dispatch)))
-    return the_script_caller(vm, fn, self, args, n);
+    return the_script_caller(vm, fn, self, super, args, n);
   vm->throw_error(err_not_supported, fn, "call");
 }
 

@@ -191,14 +191,18 @@ value handler_of(value cls) {
 }
 
 // Finds key on the receiver's prototype chain (not the receiver itself); the first Class's
-// undefined-property handler met on the way is left in *handler.
-value find_inherited(VM* vm, value obj, value key, value* handler) {
+// undefined-property handler met on the way is left in *handler, the object that holds the key in
+// *holder.
+value find_inherited(VM* vm, value obj, value key, value* handler, value* holder) {
   value from = obj;
   for (value p = word_at(obj, ow_proto); !prototype_chain_ends(from, p);
        from = p, p = word_at(p, ow_proto)) {
     if (!has_object_layout(p)) break;
     if (handler && !*handler) *handler = handler_of(p);
-    if (value rec = find_property(vm, p, key)) return rec;
+    if (value rec = find_property(vm, p, key)) {
+      if (holder) *holder = p;
+      return rec;
+    }
   }
   return 0;
 }
@@ -213,19 +217,25 @@ value call_handler(VM* vm, value handler, value self, value key, value val) {
   return call_function(vm, handler, self, args, 2);
 }
 
-bool get_prop(VM* vm, value* objp, value key, value* out, bool use_handler) {
+// The read of a property; *holder (a rooted slot, may be objp itself) receives the object of the
+// chain that holds the key before an accessor runs, so that the accessor's super is its parent.
+bool get_prop(VM* vm, value* objp, value key, value* out, bool use_handler,
+              value* holder = nullptr) {
   value obj = *objp = loaded(vm, *objp, key);
   if (key == PROTOTYPE_SYMBOL) {
     *out = word_at(obj, ow_proto);
     return true;
   }
   if (value rec = find_property(vm, obj, key)) {
-    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+    if (holder) *holder = obj;
+    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key, obj);
     return true;
   }
   value handler = 0;
-  if (value rec = find_inherited(vm, obj, key, use_handler ? &handler : nullptr)) {
-    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key);
+  value found_in = 0;
+  if (value rec = find_inherited(vm, obj, key, use_handler ? &handler : nullptr, &found_in)) {
+    if (holder) *holder = found_in;
+    *out = resolve_accessor(vm, vector_item(rec, pt_value), obj, key, found_in);
     return true;
   }
   if (handler) {
@@ -363,7 +373,7 @@ void object_put_prop(VM* vm, value obj, value key, value val) {
     return;
   }
   // An inherited accessor or constant owns the name: the loaded value is dropped.
-  if (value rec = find_inherited(vm, obj, key, nullptr))
+  if (value rec = find_inherited(vm, obj, key, nullptr, nullptr))
     if (is_accessor(vector_item(rec, pt_value)) || is_constant_record(rec)) return;
   protector_t hold(vm, obj, key, val);
   link_property(vm, obj, key, val, 0);
@@ -555,6 +565,17 @@ bool print_class(VM* vm, value v, stream* out, int flags) {
 }
 
 }  // namespace
+
+bool get_member(VM* vm, value* objp, value key, value* out, value* holder) {
+  auto read = dispatch_of(*objp)->get_property;
+  if (read == object_get_prop) return get_prop(vm, objp, key, out, true, holder);
+  if (read == class_get_prop) {
+    if (get_prop(vm, objp, key, out, false, holder)) return true;
+    return is_class(*objp) && vm->class_class &&
+           get_class_member(vm, vm->class_class, *objp, key, out);
+  }
+  return get_property(vm, objp, key, out);
+}
 
 dispatch object_dispatch = {
     "Object", &object_dispatch, object_get_prop, object_set_prop_slot, construct_object,

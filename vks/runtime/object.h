@@ -37,6 +37,10 @@ value find_property(VM* vm, value obj, value key, uint32_t* hash = nullptr,
 // Links a new record; error 37 when the object is sealed or frozen.
 void object_add_prop(VM* vm, value obj, value key, value val, uint32_t flags = 0);
 bool object_get_prop(VM* vm, value* obj, value key, value* out);
+// The read of a method by name: as the type's get-property operation, and for objects and classes
+// *holder (a rooted slot, which may be obj itself) is left holding the object of the prototype
+// chain that holds the key; for other types it is not touched.
+bool get_member(VM* vm, value* obj, value key, value* out, value* holder);
 bool object_define(VM* vm, value obj, value key, value val);
 value object_get_item(VM* vm, value obj, value key);
 // Removes an own property: error 37 on a sealed or frozen object, 17 for a constant; false when

@@ -3,6 +3,7 @@
 // String is allocated from it.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "tool/murmur_hash.h"
@@ -120,6 +121,43 @@ value VM::concat_strings(value left, value right) {
   std::memcpy(string_data(r) + a, string_data(right), size_t(b) * 2);
   return r;
 }
+
+namespace {
+
+// Where the separator (an integer code unit or a String) first or last occurs in s, and its
+// length; npos when it does not. Any other separator is error 6.
+size_t find_separator(VM* vm, value s, value sep, bool last, size_t* sep_length) {
+  std::u16string_view text(string_data(s), string_length(s));
+  if (is_int(sep)) {
+    *sep_length = 1;
+    uint32_t code = uint32_t(to_int(sep));
+    if (code > 0xFFFF) return std::u16string_view::npos;
+    return last ? text.rfind(char16_t(code)) : text.find(char16_t(code));
+  }
+  if (!is_string(sep)) vm->throw_error(err_type_expected, sep, "string or char code");
+  std::u16string_view wanted(string_data(sep), string_length(sep));
+  *sep_length = wanted.size();
+  return last ? text.rfind(wanted) : text.find(wanted);
+}
+
+// The text before (head) or after (tail) the first or last separator. A head without the
+// separator is s itself, a tail an empty String. Nothing is read from s after the allocation
+// except through new_substring, which holds it.
+value head_or_tail(VM* vm, value s, value sep, bool last, bool tail) {
+  size_t n = 0;
+  size_t at = find_separator(vm, s, sep, last, &n);
+  if (at == std::u16string_view::npos) return tail ? vm->new_string(u"", 0) : s;
+  uint32_t length = string_length(s);
+  if (!tail) return vm->new_substring(s, 0, uint32_t(at));
+  return vm->new_substring(s, uint32_t(at + n), uint32_t(length - at - n));
+}
+
+}  // namespace
+
+value VM::string_head(value s, value sep) { return head_or_tail(this, s, sep, false, false); }
+value VM::string_tail(value s, value sep) { return head_or_tail(this, s, sep, false, true); }
+value VM::string_head_last(value s, value sep) { return head_or_tail(this, s, sep, true, false); }
+value VM::string_tail_last(value s, value sep) { return head_or_tail(this, s, sep, true, true); }
 
 value VM::new_string_cstr(const char* utf8) {
   tool::wstring wide = tool::from_utf8(tool::chars(utf8, std::strlen(utf8)));

@@ -121,7 +121,7 @@ bool array_get_prop(VM* vm, value* a, value key, value* out) {
   if (is_object(proto) || is_array(proto)) {
     if (is_object(proto))
       if (value rec = find_property(vm, proto, key)) {
-        *out = resolve_accessor(vm, vector_item(rec, pt_value), *a, key);
+        *out = resolve_accessor(vm, vector_item(rec, pt_value), *a, key, proto);
         return true;
       }
   }

@@ -303,6 +303,12 @@ class VM : public loader, public tool::resource_x<VM> {
   value new_substring(value s, uint32_t start, uint32_t count);
   // A new String of left's units then right's, allocated once at the combined length.
   value concat_strings(value left, value right);
+  // The text of String s before or after the first (or last) occurrence of sep, an integer
+  // code unit or a String: a head without sep is s, a tail empty; other separators error 6.
+  value string_head(value s, value sep);
+  value string_tail(value s, value sep);
+  value string_head_last(value s, value sep);
+  value string_tail_last(value s, value sep);
   value new_bytes(const uint8_t* data, size_t n);
   value new_bytes_shared(const tool::array<uint8_t>& buffer);
   value new_closure(value code, value env, value ns);
