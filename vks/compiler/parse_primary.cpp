@@ -46,6 +46,13 @@ node_ref script_compiler::symbol_literal(const std::string& name) {
                                              tool::value::string_symbol));
 }
 
+// A «#name» token. «#NaN» and «#Inf» are the symbols that stand for the non-finite numbers, whose
+// names keep the number sign, so that a computed infinity is identical to the literal.
+node_ref script_compiler::symbol_token_literal() {
+  if (ident == "NaN" || ident == "Inf") return symbol_literal("#" + ident);
+  return symbol_literal(ident);
+}
+
 // Adjacent string literals make one.
 std::u16string script_compiler::joined_strings() {
   std::u16string joined = text;
@@ -81,7 +88,7 @@ void script_compiler::primary_expression(node_ref& slot, bool /*call_with_object
       slot = new expr::literal(this, token_value);
       return;
     case tk_symbol:
-      slot = symbol_literal(ident);
+      slot = symbol_token_literal();
       return;
     case tk_null:
       slot = new expr::literal_code(this, op_NULL);
@@ -424,8 +431,10 @@ void script_compiler::data_primary(node_ref& slot) {
       return;
     }
     case tk_identifier:
-    case tk_symbol:
       slot = symbol_literal(ident);
+      return;
+    case tk_symbol:
+      slot = symbol_token_literal();
       return;
     case tk_null:
       slot = new expr::literal_code(this, op_NULL);

@@ -224,6 +224,7 @@ class script_compiler final : public compiler {
   bool is_identifier_get(int t) const;
   bool is_identifier_set(int t) const;
   node_ref symbol_literal(const std::string& name);
+  node_ref symbol_token_literal();
 
   // ---- Statements (statements.cpp)
   // A loop, switch, try body, finally block, for-in loop or with statement of the function being

@@ -1062,17 +1062,19 @@ bool interpreter::run(VM* vm) {
         break;
       }
       case op_PROP_AT: {
+        // The i-th own property in insertion order: a module lists its default export first,
+        // while store order would give the newest.
         unsigned i = u16();
         value found = VOID_VALUE;
         if (has_object_layout(acc)) load_object(vm, &acc);
         if (has_object_layout(acc) && object_count(acc) > i) {
-          object_props_iterator it(vm, acc);
-          value key, val;
-          for (unsigned k = 0; it.next(&key, &val); ++k)
-            if (k == i) {
-              found = resolve_accessor(vm, val, acc, key);
-              break;
-            }
+          std::vector<prop_entry> props;
+          object_props_snapshot(acc, props);
+          if (props.size() > i) {
+            std::nth_element(props.begin(), props.begin() + i, props.end(),
+                             [](const prop_entry& a, const prop_entry& b) { return a.seq < b.seq; });
+            found = resolve_accessor(vm, props[i].val, acc, props[i].key);
+          }
         }
         acc = found;
         break;

@@ -203,9 +203,13 @@ bool loose(VM* vm, value a, value b, pair_path& path) {
   return false;
 }
 
+like_matcher the_like_matcher = nullptr;
+
 bool like(VM* vm, value v, value pattern, pair_path& path) {
   static const value any_symbol = symbol_of("any");
   if (pattern == any_symbol) return v != VOID_VALUE;
+  if (the_like_matcher)
+    if (int r = the_like_matcher(vm, v, pattern); r >= 0) return r != 0;
   if (is_string(pattern)) {
     if (!is_string(v)) return false;
     tool::wstring p = string_text(pattern);
@@ -382,6 +386,8 @@ value concat_values(VM* vm, value left, value right) {
   return vm->concat_strings(left, right);
 }
 
+void set_like_matcher(like_matcher m) { the_like_matcher = m; }
+
 bool like_value(VM* vm, value v, value pattern) {
   pair_path path;
   return like(vm, v, pattern, path);
@@ -453,12 +459,13 @@ value type_symbol(VM* vm, value v) {
                      color_s = symbol_of("color"), length_s = symbol_of("length"),
                      class_s = symbol_of("class"), namespace_s = symbol_of("namespace"),
                      tuple_s = symbol_of("tuple"), angle_s = symbol_of("angle"),
-                     duration_s = symbol_of("duration");
+                     duration_s = symbol_of("duration"), date_s = symbol_of("date");
   if (v == UNDEFINED_VALUE) return undefined_s;
   if (v == VOID_VALUE) return void_s;
   if (is_bool(v)) return boolean_s;
   if (v == NULL_VALUE) return object_s;
-  if (is_float_word(v)) return float_s;
+  // #NaN and #Inf are symbols, as the boxing of non-finite numbers makes them.
+  if (is_float(v)) return float_s;
   switch (tag_of(v)) {
     case tag_integer: return integer_s;
     case tag_symbol: return symbol_s;
@@ -478,6 +485,7 @@ value type_symbol(VM* vm, value v) {
   if (d == &class_dispatch) return class_s;
   if (d == &namespace_dispatch) return namespace_s;
   if (d == &tuple_dispatch) return tuple_s;
+  if (is_dated(v)) return date_s;
   (void)vm;
   return symbol_of(d->name);
 }

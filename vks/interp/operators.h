@@ -20,6 +20,10 @@ value concat_values(VM* vm, value left, value right);
 // Loose equality; values holding themselves raise error 31.
 bool equal_values(VM* vm, value left, value right);
 bool like_value(VM* vm, value v, value pattern);
+// The `like` test of a pattern kind defined above this library (RegExp): −1 when pattern is not of
+// that kind, else 0 or 1. Installed once by the library that defines the kind.
+using like_matcher = int (*)(VM* vm, value v, value pattern);
+void set_like_matcher(like_matcher m);
 bool instance_of(VM* vm, value v, value cls);
 bool member_in(VM* vm, value v, value collection);
 value type_symbol(VM* vm, value v);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vks/interp/operators.h"
 #include "vks/interp/value_kinds.h"
 #include "vks/regexp/regexp_state.h"
 #include "vks/regexp/replace_fun.h"
@@ -120,6 +121,16 @@ value re_test(VM* vm, value self, value) {
   bool found = s.exec(text_of(arg_at(vm, 0)));
   check_limit(vm, s);
   return bool_value(found);
+}
+
+// `text like /re/`: the RegExp's test on a String, false for any other value.
+int like_regexp(VM* vm, value v, value pattern) {
+  if (!is_regexp(pattern)) return -1;
+  if (!is_string(v)) return 0;
+  regexp_state& s = state_of(vm, pattern);
+  bool found = s.exec(string_chars(v));
+  check_limit(vm, s);
+  return found ? 1 : 0;
 }
 
 value re_exec(VM* vm, value self, value) {
@@ -426,7 +437,10 @@ regexp_state* regexp_state_of(value v) {
 
 void install_regexp(VM* vm) {
   static std::once_flag once;
-  std::call_once(once, [] { add_class_installer(define_regexp); });
+  std::call_once(once, [] {
+    add_class_installer(define_regexp);
+    set_like_matcher(like_regexp);
+  });
   if (vm) define_regexp(vm);
 }
 

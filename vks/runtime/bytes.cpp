@@ -35,8 +35,8 @@ uint32_t bytes_hash(value b) {
   return tool::murmur3_32(bytes_data(b), bytes_length(b), 37);
 }
 
-bool print_bytes(VM*, value b, stream* out, int) {
-  return out->printf(u"[Bytes %llu]", static_cast<unsigned long long>(bytes_length(b)));
+bool print_bytes(VM*, value, stream* out, int) {
+  return out->put_chars(u"Bytes", 5);
 }
 
 bool bytes_get_prop(VM* vm, value* b, value key, value* out) {

@@ -157,6 +157,12 @@ bool loose_equal(VM* vm, value a, value b) {
 
 void set_time_value_reader(time_value_reader reader) { the_time_reader.store(reader); }
 
+bool is_dated(value v) {
+  time_value_reader read = the_time_reader.load();
+  int64_t t = 0;
+  return read && has_tag(v, tag_object) && read(v, &t);
+}
+
 bool order_dated(value a, value b, int& order) {
   time_value_reader read = the_time_reader.load();
   int64_t x = 0, y = 0;

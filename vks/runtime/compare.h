@@ -25,6 +25,8 @@ int compare_strings(value a, value b);
 // the reader once per process; it answers false for any other value.
 using time_value_reader = bool (*)(value v, int64_t* time);
 void set_time_value_reader(time_value_reader reader);
+// Whether the value is dated (a Date).
+bool is_dated(value v);
 // Both values dated: their order (−1, 0, 1) into `order`.
 bool order_dated(value a, value b, int& order);
 

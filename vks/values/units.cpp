@@ -4,10 +4,12 @@
 #include "vks/values/units.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "html/css/length_from_text.h"
 #include "tool/units.h"
+#include "tool/utf8.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/errors.h"
@@ -79,13 +81,36 @@ unsigned settable_unit(VM* vm, value sym) {
 
 // ---- Printing
 
+// Durations and Angles print their number with C's "%.2g" (two significant digits, an exponent
+// from 100 on: 250ms prints 2.5e+02ms) and the unit they were written in.
+tool::wstring number_with_unit(double x, const char* unit) {
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%.2g%s", x, unit);
+  return tool::wstring(tool::from_utf8(tool::chars(buffer, size_t(n > 0 ? n : 0))));
+}
+
+tool::wstring duration_text(value v) {
+  if (unit_of(v) == tool::duration_ms) return number_with_unit(double(to_int(v)), "ms");
+  return number_with_unit(seconds_of(v), "s");
+}
+
+tool::wstring angle_text(value v) {
+  double r = radians_of(v);
+  switch (unit_of(v)) {
+    case tool::angle_deg: return number_with_unit(r * degrees_per_radian, "deg");
+    case tool::angle_grad: return number_with_unit(r / radians_per_grad, "grad");
+    case tool::angle_turn: return number_with_unit(r * degrees_per_radian / 360, "turn");
+    default: return number_with_unit(r, "rad");
+  }
+}
+
 bool print_duration(VM*, value v, stream* out, int) {
-  tool::wstring t = tool::duration_to_string(seconds_of(v), unit_of(v));
+  tool::wstring t = duration_text(v);
   return out->put_chars(t.c_str(), t.length());
 }
 
 bool print_angle(VM*, value v, stream* out, int) {
-  tool::wstring t = tool::angle_to_string(radians_of(v), unit_of(v));
+  tool::wstring t = angle_text(v);
   return out->put_chars(t.c_str(), t.length());
 }
 
@@ -276,7 +301,7 @@ value duration_to_integer(VM* vm, value self, value) {
 }
 value duration_to_string(VM* vm, value self, value) {
   self_of(vm, self, tag_duration, "Duration");
-  return text_value(vm, tool::duration_to_string(seconds_of(self), unit_of(self)));
+  return text_value(vm, duration_text(self));
 }
 value duration_seconds(VM* vm, value self, value) {
   return float_value(seconds_of(self_of(vm, self, tag_duration, "Duration")));
@@ -333,7 +358,7 @@ value angle_to_integer(VM* vm, value self, value) {
 }
 value angle_to_string(VM* vm, value self, value) {
   self_of(vm, self, tag_angle, "Angle");
-  return text_value(vm, tool::angle_to_string(radians_of(self), unit_of(self)));
+  return text_value(vm, angle_text(self));
 }
 value angle_radians(VM* vm, value self, value) {
   return float_value(radians_of(self_of(vm, self, tag_angle, "Angle")));

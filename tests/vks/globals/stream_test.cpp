@@ -85,7 +85,7 @@ TEST_F(Streams, ScanfConversions) {
       {"101", "%b", "1: integer(5)"},
       {"-7 4294967295", "%d %u", "2: integer(-7) integer(-1)"},
       {"42 4.5 1e2", "%N %N %N", "3: integer(42) float(4.500000) float(100.000000)"},
-      {"1e999", "%lf", "1: float(#Inf)"},
+      {"1e999", "%lf", "1: symbol(#Inf)"},
       {"abcd", "%[a-c]", "1: string(abc)"},
       {"ab cd", "%3c", "1: string(ab )"},
       {"x]y-z,", "%[]x-y-]", "1: string(x]y-)"},
