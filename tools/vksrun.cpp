@@ -67,16 +67,9 @@ bool is_image_file(const char* path) {
   return a == 0x63 && b == 1;
 }
 
+// The report prints the error's printed form, which holds its stack trace.
 void print_uncaught(vks::VM* vm) {
-  vks::value error = vm->accumulator;
-  vks::protector_t hold(vm, error);
   vks::report_unhandled_exception(vm, vks::UNDEFINED_VALUE);
-  vks::value trace = 0, self = error;
-  if (vks::has_tag(error, vks::tag_object) &&
-      vks::get_property(vm, &self, vks::symbol_of("stackTrace"), &trace) && trace != vks::UNDEFINED_VALUE) {
-    vm->std_err->print_value(vm, trace);
-    vm->std_err->put_str("\n");
-  }
   vm->std_err->flush_line();
 }
 

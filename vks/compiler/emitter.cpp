@@ -71,13 +71,17 @@ static void put_byte(script_compiler* c, uint32_t b) {
 
 size_t script_compiler::emit(uint8_t op) {
   size_t at = code_size();
-  if (line_info && !data_mode && line_changed) {
+  // The line table is kept in every mode, so that error traces name lines; the LINE opcode that
+  // reports lines to a debugger only in debug mode.
+  if (!data_mode && line_changed) {
     line_changed = false;
     add_line_entry(line_no, uint32_t(at));
-    put_byte(this, op_LINE);
-    uint32_t shown = line_no > 65535 ? 65535 : uint32_t(line_no);
-    put_byte(this, shown & 0xFF);
-    put_byte(this, shown >> 8);
+    if (line_info) {
+      put_byte(this, op_LINE);
+      uint32_t shown = line_no > 65535 ? 65535 : uint32_t(line_no);
+      put_byte(this, shown & 0xFF);
+      put_byte(this, shown >> 8);
+    }
   }
   put_byte(this, op);
   return at;

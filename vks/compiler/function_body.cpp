@@ -190,6 +190,9 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   emit_byte(0);
   emit_byte(0);
   line_changed = changed;
+  // The header's line covers the body up to its first statement on a later line, so that a
+  // function written on one line still has a line in traces.
+  if (!data_mode) add_line_entry(line_no, 0);
 
   std::vector<parameter> ps;
   int closer = 0;

@@ -209,8 +209,14 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
     if (!is_function(made)) vm->throw_error(err_type_expected, made, "function");
     return invoke(vm, kind, slots);
   }
-  if (!is_function(f) && d != &property_dispatch)
+  if (!is_function(f) && d != &property_dispatch) {
+    // A missing global pushed straight after its read is the callee: the trace names it.
+    const VM::missed_global& m = vm->missed;
+    if (f == VOID_VALUE && m.slot == callee && m.code == vm->code &&
+        m.collections == vm->collection_count() && vm->code_base && vm->code_base[m.after] == op_PUSHV)
+      vm->failed_callee = m.name;
     vm->throw_error(err_type_expected, f, "function");
+  }
   value code = word_at(f, fw_code);
   if (is_of(code, &compiled_code_dispatch) && is_int(vector_item(code, ci_flags)) &&
       (to_int(vector_item(code, ci_flags)) & 3)) {

@@ -204,32 +204,39 @@ int code_line_at(value code, uint32_t offset) {
   return 0;
 }
 
+namespace {
+
+// One line of a trace: "\tat name (file(line))"; module code (no name, or named as its file) as
+// "\tat (file(line))"; without a line "(file)", and without a file the name alone.
+std::string trace_line(const std::string& name, const std::string& file, int line) {
+  std::string where = file;
+  if (line) where += "(" + std::to_string(line) + ")";
+  if (file.empty()) return "\tat " + name + "\n";
+  if (name.empty() || name == file) return "\tat (" + where + ")\n";
+  return "\tat " + name + " (" + where + ")\n";
+}
+
+// The line of a call frame: its saved offset is that of the instruction after the call, which
+// may already begin the next line.
+int call_line(value code, uint32_t offset) { return code_line_at(code, offset ? offset - 1 : 0); }
+
+}  // namespace
+
 void print_stack_trace(VM* vm, stream* out) {
-  position here = current(vm);
-  char buf[64];
   if (is_code(vm->code)) {
-    if (here.line == 0) {
-      std::string name = here.name == UNDEFINED_VALUE
-                             ? std::string(tool::string(vm->current_source_name().view()).c_str())
-                             : text_of(vm, here.name);
-      out->put_str(("\tat " + name + "\n").c_str());
-    } else {
-      std::snprintf(buf, sizeof buf, "(%d))\n", here.line);
-      out->put_str(("\tat " + text_of(vm, here.name) + " (" + text_of(vm, here.file) + buf).c_str());
-    }
+    position here = current(vm);
+    // A call of a missing global names the called expression in place of the running code.
+    value name = vm->failed_callee ? vm->failed_callee : here.name;
+    std::string file = text_of(vm, here.file);
+    if (file.empty()) file = std::string(tool::string(vm->current_source_name().view()).c_str());
+    out->put_str(trace_line(text_of(vm, name), file, here.line).c_str());
   }
+  vm->failed_callee = 0;
   for_each_call_frame(vm, [&](value code, uint32_t offset) {
     if (!is_code(code)) return true;
-    int line = code_line_at(code, offset);
-    std::string name = text_of(vm, vector_item(code, ci_name));
-    std::string file = text_of(vm, vector_item(code, ci_source));
-    std::snprintf(buf, sizeof buf, "(%d))\n", line);
-    if (line == 0)
-      out->put_str(("\tat " + name + "\n").c_str());
-    else if (name == file)
-      out->put_str(("\tat (" + file + buf).c_str());
-    else
-      out->put_str(("\tat " + name + " (" + file + buf).c_str());
+    out->put_str(trace_line(text_of(vm, vector_item(code, ci_name)),
+                            text_of(vm, vector_item(code, ci_source)), call_line(code, offset))
+                     .c_str());
     return true;
   });
 }
@@ -263,7 +270,7 @@ value stack_trace_array(VM* vm) {
   for (auto& f : frames) codes.items.push_back(f.first);
   for (size_t i = 0; i < frames.size(); ++i) {
     value code = codes.items[i];
-    entry = position_array(vm, code_line_at(code, frames[i].second), vector_item(code, ci_name),
+    entry = position_array(vm, call_line(code, frames[i].second), vector_item(code, ci_name),
                            vector_item(code, ci_source));
     array_push(vm, list, entry);
   }

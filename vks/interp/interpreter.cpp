@@ -377,8 +377,14 @@ bool interpreter::run(VM* vm) {
       }
       case op_LIT: acc = literal_at(vm, u16()); break;
       case op_GREF: {
-        value out;
-        acc = get_global(vm, literal_at(vm, u16()), &out) ? out : VOID_VALUE;
+        value out, name = literal_at(vm, u16());
+        if (get_global(vm, name, &out)) {
+          acc = out;
+        } else {
+          acc = VOID_VALUE;
+          vm->missed = {name, vm->code, uint32_t(vm->pc - vm->code_base), vm->top - 1,
+                        vm->collection_count()};
+        }
         break;
       }
       case op_GSET: set_global(vm, literal_at(vm, u16()), stored(acc), false); break;

@@ -388,6 +388,18 @@ class VM : public loader, public tool::resource_x<VM> {
   value ns_register = UNDEFINED_VALUE;
   value accumulator = VOID_VALUE;
   value registers[2] = {UNDEFINED_VALUE, UNDEFINED_VALUE};
+  // The last global name that read as missing, with the code, the offset after its GREF, the
+  // stack slot the next push fills and the collection count (a collection moves the code): a
+  // call of that slot names it in its error.
+  struct missed_global {
+    value name = 0;  // a symbol
+    value code = 0;  // compared only, never dereferenced
+    uint32_t after = 0;
+    const value* slot = nullptr;
+    uint32_t collections = 0;
+  } missed;
+  // The called expression that the next trace's first frame names (a symbol), or 0.
+  value failed_callee = 0;
 
   // Class objects of the built-in types.
   value global_ns = 0;

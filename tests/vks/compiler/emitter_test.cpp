@@ -44,9 +44,13 @@ TEST_F(Emitter, LineTablePairs) {
   EXPECT_EQ(at(4), 0);
   EXPECT_EQ(at(8), 2);   // the final pair: after RETURN
   EXPECT_EQ(at(12), 10);
-  // Without line information only the final pair is there.
+  // Without debug lines the table is the same, so that traces name lines, but the code carries
+  // no LINE.
   cc->debug_lines = false;
-  EXPECT_EQ(bytes_length(vector_item(code_of(u"1"), ci_lines)), size_t(8));
+  value plain = code_of(u"\n1");
+  ASSERT_EQ(bytes_length(vector_item(plain, ci_lines)), size_t(16));
+  EXPECT_EQ(bytes_data(vector_item(plain, ci_lines))[0], 2);
+  EXPECT_EQ(listing(u"\n1").find("LINE"), std::string::npos);
 }
 
 TEST_F(Emitter, LineAboveTheOperandRangeSaturates) {

@@ -342,8 +342,8 @@ TEST_F(Interp, ThreeLevelStackTraceText) {
   value err = vm->accumulator;
   ASSERT_TRUE(get_property(vm, &err, symbol_of("stackTrace"), &trace));
   // The current position names the line of the failing instruction; each caller the line of
-  // the instruction its call returns to.
-  EXPECT_EQ(printed(trace), "\tat c (t.vks(31))\n\tat b (t.vks(22))\n\tat a (t.vks(12))\n");
+  // its call, not that of the instruction the call returns to, which begins the next line.
+  EXPECT_EQ(printed(trace), "\tat c (t.vks(31))\n\tat b (t.vks(21))\n\tat a (t.vks(11))\n");
 }
 
 TEST_F(Interp, StackTraceArrayAndModuleCode) {
