@@ -83,6 +83,11 @@ void xview::on_document_attached(html::document* d) {
   bool root = d->parent() == nullptr;
   value ns = 0, self = 0, view_value = view_object.get();
   protector_t hold_values(machine, parent, ns, self, view_value);
+  // The document's namespace word is held as a root while the attachment allocates: the
+  // document may not be reachable from the view yet (a frame being attached), and its wrapper,
+  // once made, reads the word in every collection.
+  d->script_namespace = 0;
+  protector_t hold_namespace(machine, d->script_namespace);
   try {
     ns = machine->new_namespace(parent, NULL_VALUE, UNDEFINED_VALUE);
     d->script_namespace = ns;
