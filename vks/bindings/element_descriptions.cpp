@@ -287,13 +287,19 @@ move_guard::~move_guard() {
 
 void attributes_from_object(VM* vm, value obj, html::attribute_list& out) {
   props_in_order props(vm, obj);
+  // The converted text is held while the name is read; keys and values are read from the held
+  // list after each conversion, which may have moved them.
+  value text = 0;
+  protector_t hold(vm, text);
   for (size_t i = 0; i < props.size(); ++i) {
-    value key = props.key(i), val = props.val(i);
-    if (!is_name_key(key)) vm->throw_error(err_type_expected, key, "attribute name must be either string or symbol");
-    value text = is_symbol(val) ? val : to_string_value(vm, val);
+    if (!is_name_key(props.key(i)))
+      vm->throw_error(err_type_expected, props.key(i), "attribute name must be either string or symbol");
+    text = is_symbol(props.val(i)) ? props.val(i) : to_string_value(vm, props.val(i));
     if (!is_string(text) && !is_symbol(text))
-      vm->throw_error(err_type_expected, val, "cannot convert attribute value to string");
-    out.set(html::attribute_name_to_id(narrow(plain_text(vm, key)).view()), plain_text(vm, text));
+      vm->throw_error(err_type_expected, props.val(i), "cannot convert attribute value to string");
+    tool::wstring name = plain_text(vm, props.key(i));
+    tool::wstring content = plain_text(vm, text);
+    out.set(html::attribute_name_to_id(narrow(name).view()), content);
   }
 }
 

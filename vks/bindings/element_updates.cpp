@@ -260,6 +260,8 @@ value element_send_key_event(VM* vm, value self, value) {
   html::element* e = machine(vm)->unwrap_element(self);
   value desc = arg_at(vm, 0);
   if (!is_object(desc)) vm->throw_error(err_type_expected, desc, "Object");
+  // Reading its properties may run script accessors, which may collect.
+  protector_t hold_desc(vm, desc);
   html::view* v = e ? e->view() : nullptr;
   if (!v) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
@@ -275,6 +277,8 @@ value element_send_mouse_event(VM* vm, value self, value) {
   html::element* e = machine(vm)->unwrap_element(self);
   value desc = arg_at(vm, 0);
   if (!is_object(desc)) vm->throw_error(err_type_expected, desc, "Object");
+  // Reading its properties may run script accessors, which may collect.
+  protector_t hold_desc(vm, desc);
   html::view* v = e ? e->view() : nullptr;
   if (!v) return UNDEFINED_VALUE;
   tool::handle<html::element> hold(e);
