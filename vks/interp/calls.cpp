@@ -213,7 +213,8 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
     // A missing global pushed straight after its read is the callee: the trace names it.
     const VM::missed_global& m = vm->missed;
     if (f == VOID_VALUE && m.slot == callee && m.code == vm->code &&
-        m.collections == vm->collection_count() && vm->code_base && vm->code_base[m.after] == op_PUSHV)
+        m.collections == vm->collection_count() && vm->code_base &&
+        vm->code_base[m.after] == op_PUSHV)
       vm->failed_callee = m.name;
     vm->throw_error(err_type_expected, f, "function");
   }

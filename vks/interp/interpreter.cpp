@@ -1077,8 +1077,8 @@ bool interpreter::run(VM* vm) {
           std::vector<prop_entry> props;
           object_props_snapshot(acc, props);
           if (props.size() > i) {
-            std::nth_element(props.begin(), props.begin() + i, props.end(),
-                             [](const prop_entry& a, const prop_entry& b) { return a.seq < b.seq; });
+            auto earlier = [](const prop_entry& a, const prop_entry& b) { return a.seq < b.seq; };
+            std::nth_element(props.begin(), props.begin() + i, props.end(), earlier);
             found = resolve_accessor(vm, props[i].val, acc, props[i].key);
           }
         }
