@@ -37,8 +37,8 @@ const char16_t* stream_name_or(stream* s, const char16_t* fallback) {
 
 class reader {
  public:
-  reader(VM* vm, stream* in, bool code_kind)
-      : vm(vm), in(in), code_kind(code_kind), refs(vm) {}
+  reader(VM* vm, stream* in, bool code_kind, bool code_allowed = true)
+      : vm(vm), in(in), code_kind(code_kind), code_allowed(code_allowed), refs(vm) {}
 
   uint8_t get8() {
     int b = in->get();
@@ -229,6 +229,7 @@ class reader {
   }
 
   value read_code(int depth) {
+    if (!code_allowed) throw read_failed{};
     enter(depth);
     uint32_t n = get32();
     GC_vector items(vm);
@@ -247,6 +248,7 @@ class reader {
   VM* vm;
   stream* in;
   bool code_kind;
+  bool code_allowed;
   GC_vector refs;  // Arrays and Objects by reference number
   std::vector<value> symbols;
 };
@@ -289,10 +291,10 @@ value read_code_image_body(VM* vm, stream* s) {
   }
 }
 
-bool read_value_image(VM* vm, stream* s, value* out) {
+bool read_value_image(VM* vm, stream* s, value* out, bool code_allowed) {
   int m = s->get(), k = s->get();
   if (m != magic || k != kind_value) vm->throw_error(22, u"input stream");
-  reader r(vm, s, false);
+  reader r(vm, s, false, code_allowed);
   try {
     for (uint32_t expected : versions) {
       uint32_t n = r.get32();

@@ -20,7 +20,8 @@ bool check_bytecode_header(VM* vm, stream* s, bool raise);
 value read_code_image_body(VM* vm, stream* s);
 
 // A whole kind 2 image: errors 22 ("input stream") and 23 for a wrong header; false when the
-// data is truncated or malformed (a code object failing verification included).
-bool read_value_image(VM* vm, stream* s, value* out);
+// data is truncated or malformed (a code object failing verification included). Without
+// `code_allowed` any code object makes it malformed: a peer's message carries data, never code.
+bool read_value_image(VM* vm, stream* s, value* out, bool code_allowed = true);
 
 }  // namespace vks

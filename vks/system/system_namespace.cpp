@@ -17,9 +17,12 @@
 #include "vks/runtime/roots.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vm.h"
+#include "vks/system/data_socket.h"
 #include "vks/system/file_monitor.h"
 #include "vks/system/file_operation.h"
 #include "vks/system/process_class.h"
+#include "vks/system/socket_class.h"
+#include "vks/system/websocket_class.h"
 #include "vks/system/system_functions.h"
 
 namespace vks {
@@ -124,6 +127,17 @@ void make_system_namespace(VM* vm) {
     define_member(vm, sync, "md5", vector_item(find_property(vm, system, symbol_of("md5")), pt_value));
     define_member(vm, system, "sync", sync);
   }
+  // Net is global, and System reaches the same namespace.
+  value net = vm->namespace_of(UNDEFINED_VALUE, symbol_of("Net"));
+  protector_t hold_net(vm, net);
+  {
+    auto_scope inside(vm, net);
+    data_connection::make_class(vm);
+    connection::make_class(vm);
+    ws_connection::make_class(vm);
+  }
+  define_member(vm, vm->current_namespace(), "Net", net);
+  define_member(vm, system, "Net", net);
 }
 
 void install_system() {

@@ -1,6 +1,7 @@
 // The System namespace of every machine: files and folders, special folders, programs, digests,
-// settings and locale names, with the classes FileMonitor, Process and FileOperation inside it
-// and the blocking file functions in System.sync.
+// settings and locale names, with the classes FileMonitor, Process and FileOperation inside it,
+// the blocking file functions in System.sync, and the global Net with DataSocket, Socket and
+// WebSocket (also reached as System.Net).
 #pragma once
 
 namespace vks {
