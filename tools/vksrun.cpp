@@ -1,6 +1,7 @@
-// vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] FILE: runs a script
-// source (through load) or a compiled image (through loadbc) on a plain machine with the feature
-// flags N (every feature by default), the console as standard input and output and the process's
+// vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] [--tls-roots PEM]
+// FILE: runs a script source (through load) or a compiled image (through loadbc) on a plain
+// machine with the feature flags N (every feature by default), TLS peers checked against the
+// roots of PEM (the system's by default), the console as standard input and output and the process's
 // standard error as its error stream, then pumps the thread's dispatcher until no asynchronous
 // work is left. An error that no script handler catches is printed with its stack trace and the
 // exit status is 1; a spent instruction budget gives 3, a bad command line 2.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "tool/async/dispatch.h"
+#include "tool/async/tls_stream.h"
 #include "tool/string.h"
 #include "tool/utf8.h"
 #include "vks/compiler/script_compiler.h"
@@ -55,7 +57,8 @@ class error_stream : public vks::stream {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] FILE\n");
+               "usage: vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] "
+               "[--tls-roots PEM] FILE\n");
   return 2;
 }
 
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--gc-stress")) stress = true;
     else if (!std::strcmp(argv[i], "--max-steps") && i + 1 < argc) max_steps = std::atoll(argv[++i]);
     else if (!std::strcmp(argv[i], "--features") && i + 1 < argc) features = uint32_t(std::strtoul(argv[++i], nullptr, 0));
+    else if (!std::strcmp(argv[i], "--tls-roots") && i + 1 < argc) {
+      const char* roots = argv[++i];
+      tool::async::set_tls_trust_file(tool::chars(roots, std::strlen(roots)));
+    }
     else if (argv[i][0] == '-' || file) return usage();
     else file = argv[i];
   }

@@ -86,10 +86,12 @@ value data_listen(VM* vm, value, value) {
   const char16_t* name = nullptr;
   int32_t length = 0, unused = 0;
   get_args(vm, "**V=S#|i", &handler, &function_dispatch, &name, &length, &unused);
+  // Taken before anything is allocated: a collection moves the argument's characters.
+  tool::string pipe = pipe_name(name, length);
   tool::handle<data_listener> l = new data_listener(tool::async::dispatch::current(true), vm, handler);
   value obj = l->script_object;
   protector_t keep(vm, obj);
-  if (!l->listen_pipe(pipe_name(name, length).view())) return UNDEFINED_VALUE;
+  if (!l->listen_pipe(pipe.view())) return UNDEFINED_VALUE;
   return obj;
 }
 
@@ -97,11 +99,12 @@ value data_connect(VM* vm, value, value) {
   const char16_t* name = nullptr;
   int32_t length = 0, unused = 0;
   get_args(vm, "**S#|i", &name, &length, &unused);
+  tool::string pipe = pipe_name(name, length);
   tool::handle<data_connection> c = new data_connection(tool::async::dispatch::current(true));
   // A failure to start is reported later, as "error" and "close" on the object returned.
   value obj = c->pair(vm);
   protector_t keep(vm, obj);
-  c->connect_pipe(pipe_name(name, length).view());
+  c->connect_pipe(pipe.view());
   return obj;
 }
 

@@ -69,12 +69,13 @@ value socket_listen(VM* vm, value, value) {
   int32_t length = 0, port = 0;
   uint8_t tls = 0;
   get_args(vm, "**mS#|i|b", &handler, &name, &length, &port, &tls);
+  // Taken before anything is allocated: a collection moves the argument's characters.
+  tool::string host = tool::wide_to_ansi(tool::wchars(name, size_t(length)));
   tool::handle<listener> l = new listener(tool::async::dispatch::current(true), vm, handler);
   value obj = l->script_object;
   protector_t keep(vm, obj);
   // The listener made before the gate is left to the collector when the gate refuses.
   if (port) require_feature(vm, feature_socket_io, gate_socket_io);
-  tool::string host = tool::wide_to_ansi(tool::wchars(name, size_t(length)));
   bool started = port ? l->listen(host.view(), port, tls != 0) : l->listen_pipe(host.view());
   return started ? obj : UNDEFINED_VALUE;
 }

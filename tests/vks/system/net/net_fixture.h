@@ -1,0 +1,70 @@
+// The fixture of the socket tests: the System fixture's machine with every feature, the message
+// limit and the TLS roots put back after each test, and runs of a program through the vksrun
+// binary (its standard output without the TLS layer's progress lines, and its standard error).
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/vks/system/system_fixture.h"
+#include "tool/async/message_limit.h"
+#include "tool/async/pipe_connection.h"
+#include "tool/async/tls_stream.h"
+
+namespace vks::testing {
+
+class NetRun : public SystemRun {
+ protected:
+  void SetUp() override {
+    install_system();
+    make_machine(feature_file_io | feature_socket_io | feature_sys_info);
+  }
+  void TearDown() override {
+    SystemRun::TearDown();
+    tool::async::set_tls_trust_file(tool::chars());
+    tool::async::set_message_limit(uint64_t(64) << 20);
+  }
+
+  // A pipe name of this test process, so that parallel runs do not meet.
+  static std::string pipe_name(const char* what) { return std::string(what) + "-" + std::to_string(::getpid()); }
+  static std::string pipe_file(const std::string& name) {
+    int error = 0;
+    tool::string path = tool::async::pipe_connection::pipe_path(tool::chars(name.c_str(), name.size()), &error);
+    return path.c_str();
+  }
+
+  // Runs a step, then pumps until its output holds the text; all of that output.
+  std::string step_until(const std::string& program, const std::string& text) {
+    std::string seen = step(program);
+    return seen.find(text) == std::string::npos ? seen + output_until(text) : seen;
+  }
+
+  struct vksrun_result {
+    std::string out, err;
+    int status = -1;
+  };
+  // Runs the program with vksrun and the given arguments (and --gc-stress in the stress runs).
+  vksrun_result vksrun(const std::string& program, std::string args = "") {
+    if (std::getenv("VKS_GC_STRESS")) args += " --gc-stress";
+    std::string source = tmp.path("program.vks"), out = tmp.path("out.txt"), err = tmp.path("err.txt");
+    std::ofstream(source, std::ios::binary) << program;
+    std::string command = std::string(VKSRUN) + " " + args + " " + source + " >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    vksrun_result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(read_file("out.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      bool progress = line.empty() || line.rfind("  .", 0) == 0 || line.rfind(" ok", 0) == 0 ||
+                      line.rfind(" failed", 0) == 0 || line.rfind("  !", 0) == 0;
+      if (!progress) r.out += line + "\n";
+    }
+    r.err = read_file("err.txt");
+    return r;
+  }
+};
+
+}  // namespace vks::testing
