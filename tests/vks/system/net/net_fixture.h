@@ -1,6 +1,6 @@
 // The fixture of the socket tests: the System fixture's machine with every feature, the message
 // limit and the TLS roots put back after each test, and runs of a program through the vksrun
-// binary (its standard output without the TLS layer's progress lines, and its standard error).
+// binary.
 #pragma once
 
 #include <sys/wait.h>
@@ -48,6 +48,8 @@ class NetRun : public SystemRun {
     int status = -1;
   };
   // Runs the program with vksrun and the given arguments (and --gc-stress in the stress runs).
+  // The TLS layer writes its progress to the standard output, so programs that meet it print
+  // to stderr.
   vksrun_result vksrun(const std::string& program, std::string args = "") {
     if (std::getenv("VKS_GC_STRESS")) args += " --gc-stress";
     std::string source = tmp.path("program.vks"), out = tmp.path("out.txt"), err = tmp.path("err.txt");
@@ -56,12 +58,7 @@ class NetRun : public SystemRun {
     int raw = std::system(command.c_str());
     vksrun_result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(read_file("out.txt"));
-    for (std::string line; std::getline(lines, line);) {
-      bool progress = line.empty() || line.rfind("  .", 0) == 0 || line.rfind(" ok", 0) == 0 ||
-                      line.rfind(" failed", 0) == 0 || line.rfind("  !", 0) == 0;
-      if (!progress) r.out += line + "\n";
-    }
+    r.out = read_file("out.txt");
     r.err = read_file("err.txt");
     return r;
   }
