@@ -33,6 +33,7 @@ void ws_connection::limit_connect(int32_t ms) {
   timer = new connect_timer();
   timer->owner = this;
   uv_timer_init(loop(), &timer->handle);
+  uv_update_time(loop());  // the loop's clock may be stale while scripts run: counted from now
   timer->handle.data = timer;
   uv_timer_start(&timer->handle, on_timeout, uint64_t(ms < 0 ? 0 : ms), 0);
 }
@@ -51,8 +52,8 @@ void ws_connection::on_timeout(uv_timer_t* t) {
   if (!self) return;
   tool::handle<ws_connection> hold(self);
   self->stop_timer();
-  if (self->is_handshake_done() || !self->active()) return;
-  if (self->current_state() == idle || self->current_state() >= closing) return;
+  // Resolving counts as connecting here: the limit covers the whole way to "connect".
+  if (self->is_handshake_done() || self->current_state() == idle || self->current_state() >= closing) return;
   self->on_error(UV_ETIMEDOUT);
   self->close_connection();
 }

@@ -14,6 +14,8 @@
 #include "tool/async/message_limit.h"
 #include "tool/async/pipe_connection.h"
 #include "tool/async/tls_stream.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/object.h"
 
 namespace vks::testing {
 
@@ -41,6 +43,29 @@ class NetRun : public SystemRun {
   std::string step_until(const std::string& program, const std::string& text) {
     std::string seen = step(program);
     return seen.find(text) == std::string::npos ? seen + output_until(text) : seen;
+  }
+
+  // The variable `probe` of a program run in a namespace of its own without pumping the
+  // dispatcher (0 when it raised); `hold` keeps it from the collector.
+  value probe_of(const std::string& program, pinned_value& hold) {
+    tool::wstring text(tool::string(program.c_str()).view());
+    string_i_stream in(text.c_str(), text.length());
+    in.set_name(u"probe.vks");
+    try {
+      value ns = vm->new_namespace(vm->global_namespace(), symbol_of("probing"), UNDEFINED_VALUE);
+      protector_t keep(vm, ns);
+      CsScope scope(vm, ns);
+      value result = UNDEFINED_VALUE;
+      protector_t keep_result(vm, result);
+      load(&scope, &in, false, &result);
+      value rec = find_property(vm, ns, symbol_of("probe"));
+      if (!rec) return 0;
+      hold.unpin();
+      hold.pin(vm, vector_item(rec, pt_value));
+    } catch (const script_exception&) {
+      return 0;
+    }
+    return hold.get();
   }
 
   struct vksrun_result {
