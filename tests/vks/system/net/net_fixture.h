@@ -52,13 +52,12 @@ class NetRun : public SystemRun {
     string_i_stream in(text.c_str(), text.length());
     in.set_name(u"probe.vks");
     try {
-      value ns = vm->new_namespace(vm->global_namespace(), symbol_of("probing"), UNDEFINED_VALUE);
-      protector_t keep(vm, ns);
-      CsScope scope(vm, ns);
+      CsScope scope(vm, vm->new_namespace(vm->global_namespace(), symbol_of("probing"), UNDEFINED_VALUE));
+      protector_t keep(vm, scope.ns);
       value result = UNDEFINED_VALUE;
       protector_t keep_result(vm, result);
       load(&scope, &in, false, &result);
-      value rec = find_property(vm, ns, symbol_of("probe"));
+      value rec = find_property(vm, scope.ns, symbol_of("probe"));
       if (!rec) return 0;
       hold.unpin();
       hold.pin(vm, vector_item(rec, pt_value));
