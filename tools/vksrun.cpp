@@ -1,8 +1,8 @@
 // vksrun [--debug] [--template] [--max-steps N] [--gc-stress] [--features N] [--tls-roots PEM]
 // FILE: runs a script source (through load) or a compiled image (through loadbc) on a plain
 // machine with the feature flags N (every feature by default), TLS peers checked against the
-// roots of PEM (the system's by default), the console as standard input and output and the process's
-// standard error as its error stream, then pumps the thread's dispatcher until no asynchronous
+// roots of PEM (the system's by default), the console as standard input and output and the
+// process's standard error as its error stream, then pumps the thread's dispatcher until no asynchronous
 // work is left. An error that no script handler catches is printed with its stack trace and the
 // exit status is 1; a spent instruction budget gives 3, a bad command line 2.
 #include <cstdio>
