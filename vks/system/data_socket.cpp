@@ -104,7 +104,7 @@ value data_connect(VM* vm, value, value) {
   // A failure to start is reported later, as "error" and "close" on the object returned.
   value obj = c->pair(vm);
   protector_t keep(vm, obj);
-  c->connect_pipe(pipe.view());
+  start_pipe_connect(c, pipe);
   return obj;
 }
 

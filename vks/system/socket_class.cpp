@@ -92,7 +92,7 @@ value socket_connect(VM* vm, value, value) {
     // A pipe connect reports every failure later, on the object returned.
     value obj = c->pair(vm);
     protector_t keep(vm, obj);
-    c->connect_pipe(host.view());
+    start_pipe_connect(c, host);
     return obj;
   }
   if (!c->connect(host.view(), port, tls != 0)) return NULL_VALUE;

@@ -32,6 +32,17 @@ tool::array<uint8_t> bytes_to_send(VM* vm, value v, const char* expected, lone_s
   vm->throw_error(err_type_expected, v, expected);
 }
 
+void start_pipe_connect(tool::async::pipe_connection* c, const tool::string& name) {
+  int error = 0;
+  tool::async::pipe_connection::pipe_path(name.view(), &error);
+  if (!error) {
+    c->connect_pipe(name.view());
+    return;
+  }
+  tool::handle<tool::async::pipe_connection> hold(c);
+  tool::async::dispatch::post(tool::async::dispatch::current(true), [hold, name] { hold->connect_pipe(name.view()); }, false);
+}
+
 void turn_away(tool::async::pipe_connection* listener) {
   if (listener->current_state() != tool::async::pipe_connection::listening) return;
   tool::handle<tool::async::pipe_connection> refused = new tool::async::pipe_connection(tool::async::dispatch::current(true));

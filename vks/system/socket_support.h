@@ -38,6 +38,10 @@ T* attached_socket(VM* vm, value self) {
   return native;
 }
 
+// Starts a pipe connect whose failures all come later: a name the layer refuses at once (one
+// holding "/", or too long) is tried on the next pump, after the caller attached its observers.
+void start_pipe_connect(tool::async::pipe_connection* c, const tool::string& name);
+
 // A new listener's pairing: its script object, with the handler as its "accept" observer.
 template <typename L>
 void pair_listener(L* l, VM* vm, value handler) {

@@ -113,16 +113,26 @@ TEST_F(DataSocketRun, ValuesCrossBetweenMachinesOnTwoThreads) {
 }
 
 TEST_F(DataSocketRun, AnAcceptHandlerAnsweringNothingTakesNoConnection) {
-  // The server's socket never connects; the client is turned away and hears the end.
-  EXPECT_EQ(run("var NAME = '" + pipe_name("ds-refuse") + "', offered = null;\n"
+  // The first client is not taken: its socket on the server never connects, the client hears the
+  // end, and the listener still hears the second client, which it takes.
+  EXPECT_EQ(run("var NAME = '" + pipe_name("ds-refuse") + "', offered = null, clients = 0;\n"
                 "var l = Net.DataSocket.listen(function(s) {\n"
-                "  offered = s;\n"
-                "  s.on('data', function(v) { stdout.println('data on the refused socket'); });\n"
+                "  if (++clients == 1) {\n"
+                "    offered = s;\n"
+                "    s.on('data', function(v) { stdout.println('data on the refused socket'); });\n"
+                "    return;\n"
+                "  }\n"
+                "  s.on('data', function(v) { stdout.println('second client says', v); l.close(); s.close(); });\n"
+                "  return true;\n"
                 "}, NAME);\n"
                 "var c = Net.DataSocket.connect(NAME);\n"
                 "c.on('connect', function() { c.send('hello'); })\n"
-                " .on('close', function() { stdout.println('client close', offered, offered.active); l.close(); });\n"),
-            "client close DataSocket(closed) false\n");
+                " .on('close', function() {\n"
+                "   stdout.println('first client close', offered, offered.active);\n"
+                "   var d = Net.DataSocket.connect(NAME);\n"
+                "   d.on('connect', function() { d.send('again'); }).on('close', function() { stdout.println('second client close'); });\n"
+                " });\n"),
+            "first client close DataSocket(closed) false\nsecond client says again\nsecond client close\n");
 }
 
 TEST_F(DataSocketRun, ListenTwiceAndDetachedSockets) {
@@ -138,7 +148,7 @@ TEST_F(DataSocketRun, ListenTwiceAndDetachedSockets) {
   EXPECT_EQ(step_until("var c = Net.DataSocket.connect('" + name + "');\n"
                        "c.on('error', function(e) { stdout.println('error', typeof e, e); })\n"
                        " .on('close', function() { stdout.println('close'); });\n",
-                       "close"),
+                       "\nclose\n"),
             "error symbol no such file or directory\nclose\n");
   EXPECT_EQ(step("try { c.send(1); } catch (e) { stdout.println(e.message); }\n"
                  "try { c.on('data', function() {}); } catch (e) { stdout.println(e.message); }\n"

@@ -89,7 +89,7 @@ TEST_F(SocketRun, ARefusedConnectionEndsTheSocket) {
                        "c.on('connect', function() { stdout.println('connect'); })\n"
                        " .on('error', function(e) { stdout.println('error', typeof e, e); })\n"
                        " .on('close', function() { stdout.println('close'); });\n",
-                       "close"),
+                       "\nclose\n"),
             "false Socket(closed)\nerror symbol connection refused\nclose\n");
   EXPECT_EQ(step("try { c.send('x'); } catch (e) { stdout.println(e.message); }\n"
                  "try { c.close(); } catch (e) { stdout.println(e.message); }\n"

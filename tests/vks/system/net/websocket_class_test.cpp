@@ -139,7 +139,7 @@ TEST_F(WebSocketRun, AnOrderlyCloseGivesNoErrorAndLeavesTheObjectInert) {
                        " .on('text', function(t) { stdout.println('text', t); })\n"
                        " .on('error', function(e) { stdout.println('error', e); })\n"
                        " .on('close', function() { stdout.println('close'); });\n",
-                       "close"),
+                       "\nclose\n"),
             "connect WebSocket(active)\ntext bye\nclose\n");
   EXPECT_EQ(step("try { w.send('x'); } catch (e) { stdout.println(e.message); }\n"
                  "try { w.off(); } catch (e) { stdout.println(e.message); }\n"
