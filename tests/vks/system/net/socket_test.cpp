@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/tool/async/tls_echo_server.h"
 #include "tests/vks/system/net/loopback_peers.h"
 #include "tests/vks/system/net/net_fixture.h"
+#include "vks/system/async_object.h"
 
 namespace vks::testing {
 namespace {
@@ -97,19 +100,54 @@ TEST_F(SocketRun, ARefusedConnectionEndsTheSocket) {
             "inactive socket\nalready closed\nfalse Socket(closed)\n");
 }
 
-TEST_F(SocketRun, APipeNeedsNoFlagAndAnAcceptedSocketIsConnectedAtOnce) {
-  make_machine(0);
-  std::string name = pipe_name("sock-pipe");
-  EXPECT_EQ(run("var l = Net.Socket.listen(function(s) {\n"
-                "  s.on('connect', function() { stdout.println('connect on the accepted socket'); })\n"
-                "   .on('data', function(t) { stdout.println('accepted', s.active, s); s.send(t.toUpperCase()); })\n"
-                "   .on('close', function() { l.close(); });\n"
-                "  return true;\n"
-                "}, '" + name + "');\n"
-                "var c = Net.Socket.connect('" + name + "');\n"
-                "c.on('connect', function() { c.send(Bytes.fromString('bytes', 'utf-8')); })\n"
-                " .on('data', function(t) { stdout.println('data', t); c.close(); });\n"),
-            "accepted true Socket(active)\ndata BYTES\n");
+TEST_F(SocketRun, AnAcceptedSocketIsConnectedAtOnceOverAPipeWithoutAFlagAndOverTcp) {
+  struct row {
+    const char* what;
+    uint32_t features;
+    std::string listen_args, connect_args;
+  };
+  int port = free_port();
+  std::string name = "'" + pipe_name("sock-pipe") + "'";
+  const row rows[] = {
+      {"a pipe, no flag", 0, name, name},
+      {"TCP", feature_socket_io, "'127.0.0.1', " + std::to_string(port), "'127.0.0.1', " + std::to_string(port)},
+  };
+  for (const row& r : rows) {
+    make_machine(r.features);
+    EXPECT_EQ(run("var l = Net.Socket.listen(function(s) {\n"
+                  "  s.on('connect', function() { stdout.println('connect on the accepted socket'); })\n"
+                  "   .on('data', function(t) { stdout.println('accepted', s.active, s); s.send(t.toUpperCase()); })\n"
+                  "   .on('close', function() { l.close(); });\n"
+                  "  return true;\n"
+                  "}, " + r.listen_args + ");\n"
+                  "var c = Net.Socket.connect(" + r.connect_args + ");\n"
+                  "c.on('connect', function() { c.send(Bytes.fromString('bytes', 'utf-8')); })\n"
+                  " .on('data', function(t) { stdout.println('data', t); c.close(); });\n"),
+              "accepted true Socket(active)\ndata BYTES\n")
+        << r.what;
+  }
+}
+
+TEST_F(SocketRun, NativesAnswerTheirTypeNames) {
+  struct row {
+    const char* program;
+    std::vector<const char*> names;
+  };
+  const row rows[] = {
+      {"var probe = Net.DataSocket.connect('none');", {"data_connection.vks", "data_connection.tool", "gcable.vks"}},
+      {"var probe = Net.Socket.connect('none');", {"connection.vks", "gcable.vks"}},
+      {"var probe = Net.WebSocket.connect('ws://127.0.0.1:1/');", {"ws_connection.vks", "websocket_connection.tool", "gcable.vks"}},
+  };
+  for (const row& r : rows) {
+    pinned_value hold;
+    value v = probe_of(r.program, hold);
+    auto* native = v ? reinterpret_cast<async_native*>(native_pointer(v)) : nullptr;
+    ASSERT_NE(native, nullptr) << r.program;
+    for (const char* n : r.names) EXPECT_TRUE(native->type_name_is(tool::chars(n))) << r.program << " " << n;
+    EXPECT_FALSE(native->type_name_is(tool::chars("process.vks"))) << r.program;
+    hold.unpin();
+    settle();
+  }
 }
 
 TEST_F(SocketRun, GatesSendTypesAndListenersThatCannotStart) {
