@@ -102,6 +102,14 @@ TEST_F(WebSocketRun, FailuresEndTheConnectionWithTheirTexts) {
     test::peer::frame f;
     p.read_frame(f);
   });
+  test::ws_server too_big([](test::peer& p) {
+    p.send(test::good_answer(p.request()));
+    std::string header{char(0x82), char(127)};
+    for (int i = 7; i >= 0; --i) header += char((uint64_t(65) << 20) >> (8 * i));
+    p.send(header);  // a binary frame announcing 65 MiB, past the 64 MiB limit
+    test::peer::frame f;
+    p.read_frame(f);
+  });
   test::tcp_server silent(test::tcp_server::silent);
   auto url = [](int port) { return "ws://127.0.0.1:" + std::to_string(port) + "/"; };
   struct row {
@@ -115,6 +123,7 @@ TEST_F(WebSocketRun, FailuresEndTheConnectionWithTheirTexts) {
        "error got bad status connecting to " + url(not_found.port()) + ": HTTP/1.1 404 Not Found\nclose\n"},
       {"invalid UTF-8", url(bad_text.port()), "", "connect\nerror invalid utf-8 sequence\nclose\n"},
       {"opcode 3", url(opcode_3.port()), "", "connect\nerror unexpected websocket message, opcode 3 (0x3)\nclose\n"},
+      {"a message past the limit", url(too_big.port()), "", "connect\nerror message too big\nclose\n"},
       {"no answer within 100 ms", url(silent.port()), ", 100", "error connection timed out\nclose\n"},
       {"no answer within 100 ms as a duration", url(silent.port()), ", 100ms", "error connection timed out\nclose\n"},
   };
