@@ -32,7 +32,8 @@ std::string hex(const std::string& s) {
 }
 
 // Answers the handshake, noting whether anything came before the answer, then describes each
-// frame it gets in a text frame of its own ("opcode hex-payload"), until a close or the end.
+// frame it gets in a text frame of its own ("opcode hex-payload"), a binary frame also echoed
+// after it, until a close or the end.
 void describe_frames(test::peer& p) {
   std::string request = p.request();
   pollfd early{p.fd, POLLIN, 0};
@@ -40,11 +41,14 @@ void describe_frames(test::peer& p) {
   p.send(test::good_answer(request));
   if (before) p.send(test::frame_bytes(1, "a frame came before the handshake"));
   test::peer::frame f;
-  while (p.read_frame(f) && f.opcode != 8) p.send(test::frame_bytes(1, std::to_string(f.opcode) + " " + hex(f.payload)));
+  while (p.read_frame(f) && f.opcode != 8) {
+    p.send(test::frame_bytes(1, std::to_string(f.opcode) + " " + hex(f.payload)));
+    if (f.opcode == 2) p.send(test::frame_bytes(2, f.payload));
+  }
 }
 
 // A client that sends "early" at once and, once connected, the values of `sends`, printing what
-// comes back to stderr and closing after `answers` of it.
+// comes back to stderr and closing after `answers` messages.
 std::string describing_client(const std::string& url, const std::string& sends, int answers) {
   return "var n = 0, w = Net.WebSocket.connect('" + url + "');\n"
          "w.send('early');\n"
@@ -54,6 +58,10 @@ std::string describing_client(const std::string& url, const std::string& sends, 
          "  try { w.send([1, 2]); } catch (e) { stderr.println(e.message); }\n"
          "})\n"
          " .on('text', function(t) { stderr.println('text', t); if (++n == " + std::to_string(answers) + ") w.close(); })\n"
+         " .on('binary', function(b) {\n"
+         "   stderr.println('binary', b instanceof Bytes, b.length ? b.toString() : '(empty)');\n"
+         "   if (++n == " + std::to_string(answers) + ") w.close();\n"
+         " })\n"
          " .on('error', function(e) { stderr.println('error', e); })\n"
          " .on('close', function() { stderr.println('close'); });\n";
 }
@@ -68,7 +76,8 @@ TEST_F(WebSocketRun, StringsAndBytesOnTheWirePlainAndOverTls) {
   // U+1F600 as its four bytes, a lone surrogate as U+FFFD, an empty binary frame.
   const std::string sends = "'\\uD83D\\uDE00x', '\\uD800', new Bytes(0), Bytes.fromString('AQI=')";
   const std::string expected = "connect\nWrong type - Array([1,2]), expected instance of String or Bytes\n"
-                               "text 1 6561726c79\ntext 1 f09f988078\ntext 1 efbfbd\ntext 2 \ntext 2 0102\nclose\n";
+                               "text 1 6561726c79\ntext 1 f09f988078\ntext 1 efbfbd\ntext 2 \nbinary true (empty)\n"
+                               "text 2 0102\nbinary true AQI=\nclose\n";
   struct row {
     const char* what;
     std::string url;
@@ -79,7 +88,7 @@ TEST_F(WebSocketRun, StringsAndBytesOnTheWirePlainAndOverTls) {
       {"WSS in capitals", "WSS://localhost:" + std::to_string(secure.port()) + "/chat"},
   };
   for (const row& r : rows) {
-    vksrun_result got = vksrun(describing_client(r.url, sends, 5), "--tls-roots " + secure.ca_file());
+    vksrun_result got = vksrun(describing_client(r.url, sends, 7), "--tls-roots " + secure.ca_file());
     EXPECT_EQ(got.err, expected) << r.what;
     EXPECT_EQ(got.status, 0) << r.what;
   }
