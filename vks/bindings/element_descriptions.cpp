@@ -197,18 +197,31 @@ void ElementCreatorCtx::add_child(value child, html::node_list& list, int positi
   list.push(tool::handle<html::node>(new html::text(tool::wchars(string_data(text), string_length(text)))));
 }
 
-void ElementCreatorCtx::apply_attributes(value obj) {
-  if (!built) return;
-  props_in_order props(machine, obj);
+namespace {
+
+// The attributes of a description's attribute object, in its order.
+void attribute_entries(VM* vm, value obj, html::attribute_list& out) {
+  props_in_order props(vm, obj);
   for (size_t i = 0; i < props.size(); ++i) {
     value key = props.key(i), val = props.val(i);
     if (!is_attribute_kind(val)) continue;
-    int32_t id = html::attribute_name_to_id(narrow(plain_text(machine, key)).view());
-    tool::wstring text = val == NULL_VALUE || val == UNDEFINED_VALUE ? tool::wstring() : plain_text(machine, val);
+    int32_t id = html::attribute_name_to_id(narrow(plain_text(vm, key)).view());
+    out.set(id, plain_text(vm, val));
+  }
+}
+
+}  // namespace
+
+void ElementCreatorCtx::apply_attributes(value obj) {
+  if (!built) return;
+  html::attribute_list list;
+  attribute_entries(machine, obj, list);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const html::attribute_entry& a = list.item(ptrdiff_t(i));
     if (in_view)
-      built->set_attribute_in_view(in_view, id, text);
+      built->set_attribute_in_view(in_view, int(a.name), a.value);
     else
-      built->attributes.set(id, text);
+      built->attributes.set(int(a.name), a.value);
   }
 }
 
@@ -313,6 +326,19 @@ void apply_description_props(xvm* vm, html::element* e, value description) {
   if (is_plain_object(props)) ctx.apply_runtime_props(props);
 }
 
+void description_attribute_list(xvm* vm, value description, html::attribute_list& out) {
+  if (!is_tuple(description) || !is_plain_object(tuple_item(description, 0))) return;
+  protector_t hold(vm, description);
+  attribute_entries(vm, tuple_item(description, 0), out);
+}
+
+void apply_description_runtime_props(xvm* vm, html::element* e, value description) {
+  if (!e || !is_tuple(description) || !is_plain_object(tuple_item(description, 2))) return;
+  ElementCreatorCtx ctx(vm, e->view(), description, tool::handle<html::element>(e->parent()));
+  ctx.built = e;
+  ctx.apply_runtime_props(tuple_item(ctx.current(), 2));
+}
+
 // ---- Matching
 
 int32_t description_tag_id(value v) {
@@ -404,24 +430,28 @@ bool child_node_from_description(xvm* vm, html::view* v, value* description, int
   value items = ctx.current();
   if (!is_array(items)) return false;
   // The rendered items take the child's place in the parent's children.
-  value kids = tuple_item(*description, 1);
+  splice_items(vm, tuple_item(*description, 1), uint32_t(index), items);
+  return true;
+}
+
+void splice_items(VM* vm, value kids, uint32_t index, value items) {
   protector_t hold(vm, items, kids);
   load_array(vm, &items);
   load_array(vm, &kids);
   uint32_t count = array_length(kids), added = array_length(items);
+  if (index >= count) return;
   uint32_t grown = count - 1 + added;
   if (added > 1) array_resize(vm, kids, grown);
   value* slots = vector_items(word_at(kids, aw_items));
   if (added != 1) {
     if (added > 1)
-      for (uint32_t i = count; i-- > uint32_t(index) + 1;) slots[i + added - 1] = slots[i];
+      for (uint32_t i = count; i-- > index + 1;) slots[i + added - 1] = slots[i];
     else
-      for (uint32_t i = uint32_t(index) + 1; i < count; ++i) slots[i - 1] = slots[i];
+      for (uint32_t i = index + 1; i < count; ++i) slots[i - 1] = slots[i];
   }
-  value* from = vector_items(word_at(items, aw_items));
-  for (uint32_t i = 0; i < added; ++i) slots[uint32_t(index) + i] = from[i];
+  value* from = added ? vector_items(word_at(items, aw_items)) : nullptr;
+  for (uint32_t i = 0; i < added; ++i) slots[index + i] = from[i];
   if (added == 0) array_resize(vm, kids, grown);
-  return true;
 }
 
 void sync_attributes(html::element* e, html::element* source, bool keep_id) {

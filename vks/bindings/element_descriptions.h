@@ -105,6 +105,10 @@ void attributes_from_object(VM* vm, value obj, html::attribute_list& out);
 
 // Applies the description's item 0 (attributes) and item 2 (runtime properties) to an element.
 void apply_description_props(xvm* vm, html::element* e, value description);
+// The attributes the description's item 0 gives, in its order, by the creator's rules.
+void description_attribute_list(xvm* vm, value description, html::attribute_list& out);
+// Applies only the description's item 2 (runtime properties and states) to an element.
+void apply_description_runtime_props(xvm* vm, html::element* e, value description);
 
 // ---- Matching descriptions with existing nodes
 
@@ -125,6 +129,9 @@ tool::handle<html::node> node_from_description(xvm* vm, html::view* v, value des
 // place; true then, and the caller reads the child again.
 bool child_node_from_description(xvm* vm, html::view* v, value* description, int index, html::element* parent,
                                  tool::handle<html::node>& out);
+// Puts the items of `items` in place of item `index` of the array `kids` (both rooted by the
+// caller); an empty array removes the item.
+void splice_items(VM* vm, value kids, uint32_t index, value items);
 // Makes the element's attributes equal to the source's when they differ ("id" only when the
 // flag is clear).
 void sync_attributes(html::element* e, html::element* source, bool keep_id);

@@ -31,6 +31,8 @@ element_rows element_child_node_rows(); // child nodes of every kind and ancestr
 element_rows element_update_rows();    // updates, synthetic events and the state word
 element_rows element_states_rows();    // the state collection (states_class.cpp)
 element_rows element_request_rows();   // the positional request (element_request.cpp)
+element_rows element_merge_rows();     // merge with a description or an element
+element_rows element_animate_rows();   // animate with a script step function
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

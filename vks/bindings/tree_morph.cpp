@@ -1,0 +1,719 @@
+// The morph engine in its two variants, description to element and element to element. Both walk
+// the children of an element with one cursor over the element and one over the description (or
+// source element): a node that can stand for the item is patched in place, a later node that can
+// is moved forward, a node standing for a later item gets the new one inserted before it, two
+// text nodes get their characters changed, anything else is replaced. Every step advances a
+// cursor or removes a node, so a morph whose options decline everything ends, unchanged.
+//
+// Options may run script between patches. Each level keeps the child list it left its element
+// with and compares it after every offer and every call that may run script; when the list (or
+// the offered node) is no longer where the engine left it, that level stops and the morph goes on
+// above it. Nodes are held while they are offered.
+#include "vks/bindings/tree_morph.h"
+
+#include <vector>
+
+#include "html/dom/attribute_list.h"
+#include "html/dom/element.h"
+#include "html/dom/morph_options.h"
+#include "html/view/ctl.h"
+#include "html/view/update_queue.h"
+#include "html/view/view.h"
+#include "tool/xjson.h"
+#include "vks/bindings/binding_utils.h"
+#include "vks/bindings/element_descriptions.h"
+#include "vks/bindings/tree_checks.h"
+#include "vks/bindings/xvm.h"
+#include "vks/interp/value_kinds.h"
+#include "vks/runtime/errors.h"
+#include "vks/runtime/layouts.h"
+#include "vks/runtime/roots.h"
+#include "vks/runtime/vectors.h"
+
+namespace vks {
+
+namespace {
+
+using node_handle = tool::handle<html::node>;
+
+value tuple_item(value t, uint32_t i) { return i < tuple_count(t) ? tuple_items(t)[i] : NULL_VALUE; }
+
+html::element* as_element(html::node* n) { return n && n->is_element() ? static_cast<html::element*>(n) : nullptr; }
+
+// The parent of a node while the node is one of its children (a detached node keeps a weak link
+// to the document it left, which is no parent here).
+html::element* attached_parent(html::node* n) { return n && n->is_connected() ? n->parent() : nullptr; }
+
+bool inside_root(const morph_context& c, html::node* n) {
+  for (html::node* at = n; at; at = attached_parent(at))
+    if (at == c.root.ptr()) return true;
+  return false;
+}
+
+// A free node: one the engine built, or one a callback left alone.
+bool is_free(html::node* n) { return attached_parent(n) == nullptr; }
+
+// One more level of elements being reconciled; the native stack and the level count are checked.
+class level_scope {
+ public:
+  explicit level_scope(morph_context& c) : c(c) {
+    if (++c.depth > tool::xjson::max_depth) {
+      --c.depth;
+      c.vm->throw_error(err_text, "description too deep");
+    }
+    c.vm->check_native_stack();
+  }
+  ~level_scope() { --c.depth; }
+  level_scope(const level_scope&) = delete;
+  level_scope& operator=(const level_scope&) = delete;
+
+ private:
+  morph_context& c;
+};
+
+// The view's deferred-change bracket around the changes of one element: its children are
+// re-indexed and it is relaid out once, when the bracket closes.
+class change_bracket {
+ public:
+  explicit change_bracket(html::element* e) : v(e ? e->view() : nullptr), held(e) {
+    pushed = v && v->begin_deferred_changes(e);
+  }
+  ~change_bracket() {
+    if (pushed) v->end_deferred_changes();
+  }
+  change_bracket(const change_bracket&) = delete;
+  change_bracket& operator=(const change_bracket&) = delete;
+
+ private:
+  tool::handle<html::view> v;
+  tool::handle<html::element> held;
+  bool pushed = false;
+};
+
+// The child list of an element as the engine left it.
+class child_watch {
+ public:
+  child_watch(const morph_context& c, html::element* e) : c(c), e(e) {}
+  void take() {
+    kids.clear();
+    for (int i = 0, n = e->child_count(); i < n; ++i) kids.push_back(e->child(i));
+  }
+  // False when script changed the list or took the element out of the morph's root.
+  bool intact() const {
+    if (size_t(e->child_count()) != kids.size()) return false;
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (e->child(int(i)) != kids[i]) return false;
+    return inside_root(c, e);
+  }
+
+ private:
+  const morph_context& c;
+  html::element* e;
+  std::vector<html::node*> kids;
+};
+
+// The element whose children are reconciled for `e`: none when its switch says never; for the
+// default, the first behaviour's choice; only ever an element inside the morph's root.
+html::element* reconciliation_target(const morph_context& c, html::element* e) {
+  if (!e || e->reconciliation == html::reconcile_never) return nullptr;
+  html::element* target = e;
+  if (e->reconciliation == html::reconcile_default)
+    if (html::ctl* first = e->first_behavior()) target = first->reconciliation_target(e->view(), e);
+  return target && inside_root(c, target) ? target : nullptr;
+}
+
+void remove_child(html::element* e, html::node* n) {
+  html::view* v = e->view();
+  if (v) v->request_update(e, html::update_relayout);
+  n->detach(true, v);
+}
+
+// A free node (or one moved in from the source) at the index.
+void insert_child(html::element* e, int index, html::node* n) {
+  html::view* v = e->view();
+  e->insert(index, n, v);
+  if (html::element* ne = as_element(n); ne && v) ne->style(v);
+}
+
+void replace_child(html::element* e, html::node* old_node, html::node* by) {
+  html::view* v = e->view();
+  e->replace_child(old_node, by, v);
+  if (html::element* ne = as_element(by); ne && v) ne->style(v);
+}
+
+// Items that render to arrays are spliced in their place and read again; more splices in a row
+// at one place than the nesting limit are a component that renders itself.
+class splice_count {
+ public:
+  explicit splice_count(xvm* vm) : vm(vm) {}
+  void spliced(int at) {
+    count = at == place ? count + 1 : 1;
+    place = at;
+    if (count > tool::xjson::max_depth) vm->throw_error(err_text, "description too deep");
+  }
+
+ private:
+  xvm* vm;
+  int place = -1, count = 0;
+};
+
+// Takes a source node out of its element, so that it can go into the target.
+void take_out(html::node* n) {
+  html::element* from = attached_parent(n);
+  if (!from) return;
+  html::view* v = from->view();
+  if (v) v->request_update(from, html::update_relayout);
+  n->detach(true, v);
+}
+
+// ---- The description's children, read through the engine's own copy
+
+// A description with the same tag and items whose children array is a copy: splicing and
+// dropping while the morph reads it never change the script's description.
+value working_description(xvm* vm, value d) {
+  value kids = tuple_item(d, 1), copy_kids = NULL_VALUE, copy = UNDEFINED_VALUE;
+  protector_t hold(vm, d, kids, copy_kids, copy);
+  if (is_array(kids)) {
+    load_array(vm, &kids);
+    uint32_t n = array_length(kids);
+    copy_kids = vm->new_array(n);
+    for (uint32_t i = 0; i < n; ++i)
+      vector_items(word_at(copy_kids, aw_items))[i] = vector_items(word_at(kids, aw_items))[i];
+  }
+  uint32_t count = tuple_count(d) < 2 ? 2 : tuple_count(d);
+  copy = vm->new_tuple(count, word_at(d, tw_tag));
+  for (uint32_t i = 0; i < count; ++i) tuple_items(copy)[i] = tuple_item(d, i);
+  tuple_items(copy)[1] = copy_kids;
+  word_at(copy, tw_expando) = word_at(d, tw_expando);
+  return copy;
+}
+
+// Values that give no node when an element is built from a description.
+bool gives_no_node(xvm* vm, value v) {
+  return v == UNDEFINED_VALUE || v == NULL_VALUE || v == VOID_VALUE || v == FALSE_VALUE || is_plain_object(v) ||
+         is_callable(v) || is_class(v) || vm->is_element_object(v);
+}
+
+// Child `index` of the working description: nested arrays are flattened into the copy and values
+// that build nothing are dropped from it first. False past the end.
+bool read_child(xvm* vm, value* work, int index, value* out) {
+  value empty = UNDEFINED_VALUE;
+  protector_t hold(vm, empty);
+  for (;;) {
+    value kids = tuple_item(*work, 1);
+    if (!is_array(kids) || index < 0 || uint32_t(index) >= array_length(kids)) return false;
+    value raw = vector_items(word_at(kids, aw_items))[index];
+    if (is_array(raw)) {
+      splice_items(vm, kids, uint32_t(index), raw);
+      continue;
+    }
+    if (gives_no_node(vm, raw)) {
+      if (empty == UNDEFINED_VALUE) empty = vm->new_array(0);
+      splice_items(vm, tuple_item(*work, 1), uint32_t(index), empty);
+      continue;
+    }
+    return description_child(vm, *work, index, out);
+  }
+}
+
+bool is_class_component(value d) { return is_tuple(d) && is_class_value(word_at(d, tw_tag)); }
+
+// Neither has a key and the description's component class is the class of the node's object.
+bool same_component_class(xvm* vm, value d, html::node* n) {
+  html::element* e = as_element(n);
+  if (!e || !is_class_component(d) || !e->identity_name().is_empty()) return false;
+  if (!description_key(vm, d).is_empty()) return false;
+  value cls = element_script_class(vm, e);
+  return cls && cls == word_at(d, tw_tag);
+}
+
+// Whether the element's attributes differ from the list, whatever the order of either.
+bool attributes_differ(const html::attribute_list& have, const html::attribute_list& want) {
+  if (have.size() != want.size()) return true;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const html::attribute_entry& a = want.item(ptrdiff_t(i));
+    tool::wstring current;
+    if (!have.get_to(int(a.name), current) || !(current.view() == a.value.view())) return true;
+  }
+  return false;
+}
+
+// Makes the element's attributes the list: absent ones removed, the others set in the list's
+// order.
+void assign_in_order(html::element* e, const html::attribute_list& want) {
+  html::view* v = e->view();
+  for (size_t k = e->attributes.size(); k-- > 0;) {
+    if (k >= e->attributes.size()) continue;  // a hook removed more than one
+    int id = int(e->attributes.item(ptrdiff_t(k)).name);
+    if (!want.has(id)) e->remove_attribute(id, v);
+  }
+  for (size_t i = 0; i < want.size(); ++i) e->set_attribute(int(want.item(ptrdiff_t(i)).name), want.item(ptrdiff_t(i)).value, v);
+}
+
+// Offers a text change and makes it on acceptance while the node is still inside the root.
+void change_text(morph_context& c, html::node* n, tool::wchars chars) {
+  if (n->chars() == chars) return;
+  node_handle hold(n);
+  tool::wstring text(chars);
+  if (c.options.change_text(n, text.view()) && inside_root(c, n)) n->set_chars(text.view(), n->view());
+}
+
+}  // namespace
+
+morph_context::morph_context(xvm* vm, html::morph_options& options, html::element* root)
+    : vm(vm), options(options), root(root) {}
+
+// ---- Description to element
+
+bool node_matches_description(morph_context& c, value description, html::node* n) {
+  if (!n) return false;
+  if (!is_tuple(description)) return n->is_text() && n->chars() == description_text(c.vm, description).view();
+  html::element* e = as_element(n);
+  if (!e || e->tag_id() != description_tag_id(description)) return false;
+  tool::wstring key = description_key(c.vm, description);
+  return key.is_empty() || e->identity_name() == key;
+}
+
+void morph_content_from_description(morph_context& c, value description, html::node* n) {
+  xvm* vm = c.vm;
+  protector_t hold(vm, description);
+  if (html::element* e = as_element(n)) {
+    if (!is_tuple(description)) return;
+    tool::handle<html::element> held(e);
+    html::attribute_list want;
+    description_attribute_list(vm, description, want);
+    if (attributes_differ(e->attributes, want) && c.options.update_attributes(e, want) && inside_root(c, e))
+      assign_in_order(e, want);
+    if (inside_root(c, e)) apply_description_runtime_props(vm, e, description);
+    return;
+  }
+  if (n && n->is_text()) change_text(c, n, description_text(vm, description).view());
+}
+
+tool::handle<html::node> morph_node_from_description(morph_context& c, value description, node_handle n, bool force) {
+  xvm* vm = c.vm;
+  value d = description;
+  protector_t hold(vm, d);
+  html::element* parent = n ? attached_parent(n) : nullptr;
+  if (!n) {
+    if (d == UNDEFINED_VALUE) return {};
+    return node_from_description(vm, c.root->view(), d, parent);
+  }
+  if (d == UNDEFINED_VALUE) return {};
+  // A component renders with the node as its element (a class component keeps its object).
+  if (is_vnode(d) && !is_symbol(word_at(d, tw_tag))) {
+    node_handle own = n;
+    d = expand_component(vm, d, own, parent);
+    if (!is_vnode(d) && !is_string(d)) return {};
+  }
+  if (force || node_matches_description(c, d, n)) {
+    if (html::element* e = as_element(n)) {
+      if (!is_tuple(d)) return n;
+      change_bracket bracket(e);
+      morph_children_from_description(c, d, e);
+      if (inside_root(c, e)) morph_content_from_description(c, d, e);
+    } else {
+      morph_content_from_description(c, d, n);
+    }
+    return n;
+  }
+  return node_from_description(vm, n->view(), d, parent);
+}
+
+void morph_children_from_description(morph_context& c, value description, html::element* element) {
+  xvm* vm = c.vm;
+  value d = description, work = UNDEFINED_VALUE, item = UNDEFINED_VALUE, later = UNDEFINED_VALUE;
+  protector_t hold(vm, d, work, item, later);
+  tool::handle<html::element> e(reconciliation_target(c, element));
+  if (!e || !is_tuple(d)) return;
+  level_scope level(c);
+  work = working_description(vm, d);
+  child_watch watch(c, e);
+  splice_count splices(vm);
+  int i = 0, j = 0;
+  for (;;) {
+    node_handle n(e->child(i));
+    item = UNDEFINED_VALUE;
+    bool have = read_child(vm, &work, j, &item);
+    if (!n && !have) break;
+    watch.take();
+
+    // Nothing in the description for this node: it goes.
+    if (!have) {
+      bool ok = c.options.remove_node(n);
+      if (!watch.intact()) return;
+      if (ok)
+        remove_child(e, n);
+      else
+        ++i;
+      continue;
+    }
+
+    // Past the element's children: the item's node is appended.
+    if (!n) {
+      node_handle made;
+      if (child_node_from_description(vm, e->view(), &work, j, e, made)) {  // spliced: read again
+        splices.spliced(j);
+        continue;
+      }
+      if (!watch.intact()) return;
+      if (made) {
+        bool ok = c.options.insert_node(e, e->child_count(), made);
+        if (!watch.intact() || !is_free(made)) return;
+        if (ok) {
+          insert_child(e, e->child_count(), made);
+          ++i;
+        }
+      }
+      ++j;
+      continue;
+    }
+
+    // The node can stand for the item: patched in place.
+    bool reusable = can_reuse_node(vm, item, n);
+    if (!watch.intact()) return;
+    if (reusable) {
+      if (n->is_element()) {
+        node_handle r = morph_node_from_description(c, item, n, false);
+        if (!watch.intact()) return;
+        if (r && r != n) {
+          bool ok = c.options.replace_node(n, r);
+          if (!watch.intact() || !is_free(r)) return;
+          if (ok) replace_child(e, n, r);
+        }
+      }
+      ++i, ++j;
+      continue;
+    }
+
+    // A later node can: patched and moved here.
+    int found = -1;
+    for (int k = i + 1; k < e->child_count() && found < 0; ++k)
+      if (can_reuse_node(vm, item, e->child(k))) found = k;
+    if (!watch.intact()) return;
+    if (found >= 0) {
+      node_handle m(e->child(found));
+      if (m->is_element()) {
+        node_handle r = morph_node_from_description(c, item, m, false);
+        if (!watch.intact()) return;
+        if (r && r != m) {
+          bool ok = c.options.replace_node(m, r);
+          if (!watch.intact() || !is_free(r)) return;
+          if (ok) {
+            replace_child(e, m, r);
+            m = r;
+          }
+          watch.take();
+        }
+      }
+      bool ok = c.options.reposition_node(e, i, m);
+      if (!watch.intact()) return;
+      if (ok && attached_parent(m) == e) {
+        insert_child(e, i, m);
+        ++i;
+      }
+      ++j;
+      continue;
+    }
+
+    // The node stands for a later item: the item's node goes in before it.
+    bool stands_later = false;
+    for (int k = j + 1; !stands_later && read_child(vm, &work, k, &later); ++k) stands_later = can_reuse_node(vm, later, n);
+    if (!watch.intact()) return;
+    if (stands_later) {
+      node_handle made;
+      if (child_node_from_description(vm, e->view(), &work, j, e, made)) {
+        splices.spliced(j);
+        continue;
+      }
+      if (!watch.intact()) return;
+      if (made) {
+        bool ok = c.options.insert_node(e, i, made);
+        if (!watch.intact() || !is_free(made)) return;
+        if (ok) {
+          insert_child(e, i, made);
+          ++i;
+        }
+      }
+      ++j;
+      continue;
+    }
+
+    // The same component class without keys: rendered again into the node.
+    if (same_component_class(vm, item, n)) {
+      node_handle r = morph_node_from_description(c, item, n, false);
+      if (!watch.intact()) return;
+      if (r && r != n) {
+        bool ok = c.options.replace_node(n, r);
+        if (!watch.intact() || !is_free(r)) return;
+        if (ok) replace_child(e, n, r);
+      }
+      ++i, ++j;
+      continue;
+    }
+
+    // Text for text: the characters change.
+    if (n->is_text() && !is_tuple(item)) {
+      morph_content_from_description(c, item, n);
+      if (!watch.intact()) return;
+      ++i, ++j;
+      continue;
+    }
+
+    // Anything else is replaced by the item's node.
+    node_handle made;
+    if (child_node_from_description(vm, e->view(), &work, j, e, made)) {
+      splices.spliced(j);
+      continue;
+    }
+    if (!watch.intact()) return;
+    if (made) {
+      bool ok = c.options.replace_node(n, made);
+      if (!watch.intact() || !is_free(made)) return;
+      if (ok) replace_child(e, n, made);
+      ++i;
+    }
+    ++j;
+  }
+}
+
+tool::handle<html::node> morph_from_description(morph_context& c, html::element* element, value description) {
+  xvm* vm = c.vm;
+  value d = description;
+  protector_t hold(vm, d);
+  tool::handle<html::element> e(element);
+  change_bracket bracket(e);
+  if (c.options.only_children) {
+    morph_children_from_description(c, d, e);
+    return node_handle(e.ptr());
+  }
+  node_handle r = morph_node_from_description(c, d, node_handle(e.ptr()), false);
+  if (!r || r == e.ptr()) return r;
+  // The element gave way to a new node: it takes the element's place when that is accepted.
+  html::element* parent = attached_parent(e);
+  if (!c.options.replace_node(e, r)) return node_handle(e.ptr());
+  if (parent && attached_parent(e) == parent && is_free(r)) replace_child(parent, e, r);
+  return r;
+}
+
+// ---- Element to element
+
+bool nodes_equal(html::node* a, html::node* b) { return a && b && a->is_equal_node(b); }
+
+bool nodes_match(html::node* target, html::node* source) {
+  if (!target || !source || target->node_type() != source->node_type()) return false;
+  if (target->is_text()) return target->chars() == source->chars();
+  html::element* t = as_element(target);
+  html::element* s = as_element(source);
+  if (!t || !s || t->tag_id() != s->tag_id()) return false;
+  tool::wstring key = s->identity_name();
+  return key.is_empty() || t->identity_name() == key;
+}
+
+void morph_content(morph_context& c, html::node* source, html::node* target) {
+  if (!source || !target) return;
+  html::element* t = as_element(target);
+  html::element* s = as_element(source);
+  if (t && s) {
+    tool::handle<html::element> held(t);
+    if (attributes_differ(t->attributes, s->attributes) && c.options.update_attributes(t, s->attributes) &&
+        inside_root(c, t))
+      sync_attributes(t, s, false);
+    return;
+  }
+  if (target->is_text() && source->is_text()) {
+    tool::wstring text(source->chars());
+    change_text(c, target, text.view());
+  }
+}
+
+tool::handle<html::node> morph_node(morph_context& c, node_handle source, node_handle target, bool force) {
+  if (!target) return source;
+  if (!source) return {};
+  if (!force && !nodes_match(target, source)) return source;
+  html::element* t = as_element(target);
+  html::element* s = as_element(source);
+  if (t && s) {
+    change_bracket bracket(t);
+    morph_children(c, t, s);
+    if (inside_root(c, t)) morph_content(c, s, t);
+  } else {
+    morph_content(c, source, target);
+  }
+  return target;
+}
+
+void morph_children(morph_context& c, html::element* target, html::element* source) {
+  tool::handle<html::element> e(reconciliation_target(c, target));
+  tool::handle<html::element> f(source);
+  if (f && f->reconciliation == html::reconcile_never) return;
+  if (f && f->reconciliation == html::reconcile_default)
+    if (html::ctl* first = f->first_behavior()) f = first->reconciliation_target(f->view(), f);
+  if (!e || !f || would_contain(f, e) || would_contain(e, f)) return;
+  level_scope level(c);
+  child_watch watch(c, e);
+  // The source's list: a change script makes to it ends the level as well.
+  std::vector<html::node*> source_kids;
+  auto take = [&] {
+    watch.take();
+    source_kids.clear();
+    for (int k = 0; k < f->child_count(); ++k) source_kids.push_back(f->child(k));
+  };
+  auto intact = [&] {
+    if (!watch.intact() || size_t(f->child_count()) != source_kids.size()) return false;
+    for (size_t k = 0; k < source_kids.size(); ++k)
+      if (f->child(int(k)) != source_kids[k]) return false;
+    return true;
+  };
+  int n = 0, k = 0;
+  for (;;) {
+    node_handle t(e->child(n)), s(f->child(k));
+    if (!t && !s) break;
+    take();
+
+    if (!s) {
+      bool ok = c.options.remove_node(t);
+      if (!intact()) return;
+      if (ok)
+        remove_child(e, t);
+      else
+        ++n;
+      continue;
+    }
+
+    if (!t) {
+      bool ok = c.options.insert_node(e, e->child_count(), s);
+      if (!intact()) return;
+      if (ok) {
+        take_out(s);
+        insert_child(e, e->child_count(), s);
+        ++n;
+      } else {
+        ++k;
+      }
+      continue;
+    }
+
+    // Equal nodes: elements are still morphed, their runtime state may differ.
+    if (nodes_equal(s, t)) {
+      if (t->is_element()) {
+        node_handle r = morph_node(c, s, t, false);
+        if (!intact()) return;
+        if (r && r != t) {
+          take();
+          bool ok = c.options.replace_node(t, r);
+          if (!intact()) return;
+          if (ok) {
+            take_out(r);
+            replace_child(e, t, r);
+          }
+        }
+      }
+      ++n, ++k;
+      continue;
+    }
+
+    // A later target node equal to the source node: patched and moved here.
+    int found = -1;
+    for (int m = n + 1; m < e->child_count() && found < 0; ++m)
+      if (nodes_equal(e->child(m), s)) found = m;
+    if (found >= 0) {
+      node_handle moved(e->child(found));
+      if (moved->is_element()) {
+        morph_node(c, s, moved, true);
+        if (!intact()) return;
+      }
+      bool ok = c.options.reposition_node(e, n, moved);
+      if (!intact()) return;
+      if (ok) {
+        insert_child(e, n, moved);
+        ++n;
+      }
+      ++k;
+      continue;
+    }
+
+    // A later source node equal to the target node: the source node goes in before it.
+    bool stands_later = false;
+    for (int m = k + 1; m < f->child_count() && !stands_later; ++m) stands_later = nodes_equal(f->child(m), t);
+    if (stands_later) {
+      bool ok = c.options.insert_node(e, n, s);
+      if (!intact()) return;
+      if (ok) {
+        take_out(s);
+        insert_child(e, n, s);
+        ++n;
+      } else {
+        ++k;
+      }
+      continue;
+    }
+
+    // Elements of one tag and key, or neither keyed with objects of the same script class:
+    // patched from the source rather than replaced.
+    html::element* te = as_element(t);
+    html::element* se = as_element(s);
+    if (te && se) {
+      value tc = element_script_class(c.vm, te);
+      bool same_class = te->identity_name().is_empty() && se->identity_name().is_empty() && tc &&
+                        tc == element_script_class(c.vm, se);
+      if (same_class || nodes_match(te, se)) {
+        node_handle r = morph_node(c, s, t, false);
+        if (!intact()) return;
+        if (r && r != t) {
+          take();
+          bool ok = c.options.replace_node(t, r);
+          if (!intact()) return;
+          if (ok) {
+            take_out(r);
+            replace_child(e, t, r);
+          }
+          ++n;
+          if (!ok) ++k;
+          continue;
+        }
+        ++n, ++k;
+        continue;
+      }
+    }
+
+    // Text for text: the characters change.
+    if (t->is_text() && s->is_text()) {
+      morph_content(c, s, t);
+      if (!intact()) return;
+      ++n, ++k;
+      continue;
+    }
+
+    // Anything else: the source node takes the target node's place.
+    bool ok = c.options.replace_node(t, s);
+    if (!intact()) return;
+    if (ok) {
+      take_out(s);
+      replace_child(e, t, s);
+    } else {
+      ++k;
+    }
+    ++n;
+  }
+}
+
+tool::handle<html::node> morph_element(morph_context& c, html::element* target, html::element* source) {
+  tool::handle<html::element> t(target), s(source);
+  change_bracket bracket(t);
+  if (c.options.only_children) {
+    morph_children(c, t, s);
+    return node_handle(t.ptr());
+  }
+  node_handle r = morph_node(c, node_handle(s.ptr()), node_handle(t.ptr()), false);
+  if (!r || r == t.ptr()) return r;
+  html::element* parent = attached_parent(t);
+  if (!c.options.replace_node(t, r)) return node_handle(t.ptr());
+  if (parent && attached_parent(t) == parent && !r->is_inside(t, true)) {
+    take_out(r);
+    replace_child(parent, t, r);
+  }
+  return r;
+}
+
+}  // namespace vks
