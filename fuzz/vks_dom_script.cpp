@@ -50,6 +50,12 @@
 //   timer S D F : LINES   S.timer(D ms, a function running the lines and returning F, flag F)
 //   advance N             the view's clock moves N ms on: due timers fire
 //   sort S K [A [B]] : LINES   S.sort(comparator K after the nested lines, start A, count B)
+//   merge S T V : LINES   S.merge(T, a callback running the nested lines and answering V)
+//   mergecopy S T : LINES S.merge(T.clone(), the same callback answering undefined)
+//   mergeonly S T         S.merge(T, #only-children)
+//   mergerd S R D F       S.merge(a random description (seed R, depth D), callback[, #only-children])
+//   animate S D V F : LINES    S.animate(a step running the lines, answering V, completion, D ms),
+//                         the options form with F odd
 //   fire K                a click on the page element matched by selector K
 //   gc                    a forced collection
 //   stress K              collections at every allocation from here on (K odd) or not (K even)
@@ -500,6 +506,29 @@ std::string statement(const std::string& line, int depth) {
     if (a.size() > 2) range += ", " + std::to_string(arg(2));
     if (a.size() > 3) range += ", " + std::to_string(arg(3));
     return s + ".sort(function(a, b) { " + body() + "return " + at(comparators, arg(1)) + "; }" + range + ");";
+  }
+  if (op == "merge") {
+    static const char* const answers[] = {"undefined", "false", "true", "kind != #insert-node",
+                                          "kind == #remove-node ? false : 1", "hits % 2 ? false : true"};
+    return s + ".merge(" + t + ", function(kind, ...args) { hits++; " + body() + "return " + at(answers, arg(2)) +
+           "; });";
+  }
+  if (op == "mergecopy") return s + ".merge(" + t + ".clone(), function(kind, ...args) { hits++; " + body() + "});";
+  if (op == "mergeonly") return s + ".merge(" + t + ", #only-children);";
+  if (op == "mergerd") {
+    uint32_t seed = uint32_t(magnitude(arg(1)));
+    int budget = 120;
+    std::string d = random_description(seed, int(magnitude(arg(2)) % 40), budget);
+    return s + ".merge(" + d + ", function(...args) { hits += 1000; }" + (arg(3) % 2 ? ", #only-children" : "") + ");";
+  }
+  if (op == "animate") {
+    static const char* const answers[] = {"", "return true;", "return false;", "return 16;", "return 0;",
+                                          "return 100ms;", "return \"x\";", "throw \"step\";"};
+    std::string duration = std::to_string(magnitude(arg(1)) % 2000);
+    std::string step = "function(p) { hits++; " + body() + at(answers, arg(2)) + " }";
+    if (arg(3) % 2)
+      return s + ".animate({ step: " + step + ", completion: function() { hits++; }, duration: " + duration + " });";
+    return s + ".animate(" + step + ", function() { hits++; }, " + duration + ");";
   }
   return "";
 }
