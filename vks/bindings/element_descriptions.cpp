@@ -206,7 +206,7 @@ void attribute_entries(VM* vm, value obj, html::attribute_list& out) {
     value key = props.key(i), val = props.val(i);
     if (!is_attribute_kind(val)) continue;
     int32_t id = html::attribute_name_to_id(narrow(plain_text(vm, key)).view());
-    out.set(id, plain_text(vm, val));
+    out.set(id, val == NULL_VALUE || val == UNDEFINED_VALUE ? tool::wstring() : plain_text(vm, val));
   }
 }
 

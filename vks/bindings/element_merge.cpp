@@ -112,6 +112,8 @@ value element_merge(VM* vm, value self, value) {
   bool children_only = is_only_children(flag);
 
   if (is_tuple(source)) {
+    // A Tuple that is no description changes nothing.
+    if (!is_vnode(source)) return NULL_VALUE;
     html::morph_options options(children_only);
     morph_context c(x, options, e);
     return result_of(x, morph_from_description(c, e, source));
