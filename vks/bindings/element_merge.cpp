@@ -1,6 +1,8 @@
 // `merge` of Element: brings the element into the shape of a description or of another element
 // through the morph engine; with a callback every patch is first reported to script, which may
 // decline it by answering exactly false.
+#include "vks/bindings/element_merge.h"
+
 #include "html/dom/element.h"
 #include "html/dom/morph_options.h"
 #include "vks/bindings/element_table.h"
@@ -98,8 +100,15 @@ value result_of(xvm* vm, const tool::handle<html::node>& n) {
   return n && n->is_element() ? vm->wrap_element(static_cast<html::element*>(n.ptr())) : NULL_VALUE;
 }
 
-// merge(source[, callback][, #only-children]) and merge(source, #only-children).
-value element_merge(VM* vm, value self, value) {
+}  // namespace
+
+tool::handle<html::node> merge_from_description(xvm* vm, html::element* e, value description, bool only_children) {
+  html::morph_options options(only_children);
+  morph_context c(vm, options, e);
+  return morph_from_description(c, e, description);
+}
+
+value CSF_merge(VM* vm, value self, value) {
   auto* x = static_cast<xvm*>(vm);
   tool::handle<html::element> e(x->element_of(self));
   if (!e) return UNDEFINED_VALUE;
@@ -114,9 +123,7 @@ value element_merge(VM* vm, value self, value) {
   if (is_tuple(source)) {
     // A Tuple that is no description changes nothing.
     if (!is_vnode(source)) return NULL_VALUE;
-    html::morph_options options(children_only);
-    morph_context c(x, options, e);
-    return result_of(x, morph_from_description(c, e, source));
+    return result_of(x, merge_from_description(x, e, source, children_only));
   }
   if (!x->is_element_object(source)) vm->throw_error(err_type_expected, source, "Element");
   tool::handle<html::element> from(x->element_of(source));
@@ -134,8 +141,10 @@ value element_merge(VM* vm, value self, value) {
   return result_of(x, morph_element(c, e, from));
 }
 
+namespace {
+
 native_method_def merge_methods[] = {
-    VKS_METHOD("merge", element_merge),
+    VKS_METHOD("merge", CSF_merge),
     VKS_END_METHODS,
 };
 
