@@ -93,7 +93,8 @@ class change_bracket {
 // The child list of an element as the engine left it.
 class child_watch {
  public:
-  child_watch(const morph_context& c, html::element* e) : c(c), e(e) {}
+  // `in_root`: the element must also stay inside the morph's root (not so for a source).
+  child_watch(const morph_context& c, html::element* e, bool in_root = true) : c(c), e(e), in_root(in_root) {}
   void take() {
     kids.clear();
     for (int i = 0, n = e->child_count(); i < n; ++i) kids.push_back(e->child(i));
@@ -103,12 +104,13 @@ class child_watch {
     if (size_t(e->child_count()) != kids.size()) return false;
     for (size_t i = 0; i < kids.size(); ++i)
       if (e->child(int(i)) != kids[i]) return false;
-    return inside_root(c, e);
+    return !in_root || inside_root(c, e);
   }
 
  private:
   const morph_context& c;
   html::element* e;
+  bool in_root;
   std::vector<html::node*> kids;
 };
 
@@ -320,6 +322,154 @@ tool::handle<html::node> morph_node_from_description(morph_context& c, value des
   return node_from_description(vm, n->view(), d, parent);
 }
 
+namespace {
+
+// One level of the description variant: the element, the engine's copy of the description, the
+// cursor i over the element's children and j over the copy's. Each step answers whether the level
+// goes on: false once script changed the element's children.
+class description_level {
+ public:
+  description_level(morph_context& c, html::element* e, value& work, value& item, value& later)
+      : c(c), vm(c.vm), e(e), work(work), item(item), later(later), watch(c, e), splices(vm) {}
+
+  void run() {
+    for (;;) {
+      node_handle n(e->child(i));
+      item = UNDEFINED_VALUE;
+      bool have = read_child(vm, &work, j, &item);
+      if (!n && !have) return;
+      watch.take();
+      if (!(have ? (n ? match(n) : append_item()) : remove_surplus(n))) return;
+    }
+  }
+
+ private:
+  // Nothing in the description for this node: it goes.
+  bool remove_surplus(const node_handle& n) {
+    bool ok = c.options.remove_node(n);
+    if (!watch.intact()) return false;
+    if (ok)
+      remove_child(e, n);
+    else
+      ++i;
+    return true;
+  }
+
+  // Past the element's children: the item's node is appended.
+  bool append_item() { return insert_item(e->child_count()); }
+
+  // The item's node, built and offered for insertion at the index.
+  bool insert_item(int index) {
+    node_handle made;
+    if (build_item(made)) return true;
+    if (!watch.intact()) return false;
+    if (made) {
+      bool ok = c.options.insert_node(e, index, made);
+      if (!watch.intact() || !is_free(made)) return false;
+      if (ok) {
+        insert_child(e, index, made);
+        ++i;
+      }
+    }
+    ++j;
+    return true;
+  }
+
+  // The node for item j; true when the item rendered to a list that took its place instead.
+  bool build_item(node_handle& made) {
+    if (!child_node_from_description(vm, e->view(), &work, j, e, made)) return false;
+    splices.spliced(j);
+    return true;
+  }
+
+  bool match(const node_handle& n) {
+    bool reusable = can_reuse_node(vm, item, n);
+    if (!watch.intact()) return false;
+    if (reusable) return patch_in_place(n);
+    int found = -1;
+    for (int k = i + 1; k < e->child_count() && found < 0; ++k)
+      if (can_reuse_node(vm, item, e->child(k))) found = k;
+    if (!watch.intact()) return false;
+    if (found >= 0) return move_forward(node_handle(e->child(found)));
+    bool stands_later = false;
+    for (int k = j + 1; !stands_later && read_child(vm, &work, k, &later); ++k)
+      stands_later = can_reuse_node(vm, later, n);
+    if (!watch.intact()) return false;
+    if (stands_later) return insert_item(i);
+    if (same_component_class(vm, item, n)) return patch_in_place(n);
+    if (n->is_text() && !is_tuple(item)) {
+      morph_content_from_description(c, item, n);
+      if (!watch.intact()) return false;
+      ++i, ++j;
+      return true;
+    }
+    return replace_by_item(n);
+  }
+
+  // The node stands for the item: patched (a text node stays as it is).
+  bool patch_in_place(node_handle n) {
+    if (n->is_element() && !morph_into(n)) return false;
+    ++i, ++j;
+    return true;
+  }
+
+  // A later node stands for the item: patched and moved to the cursor.
+  bool move_forward(node_handle m) {
+    if (m->is_element() && !morph_into(m)) return false;
+    watch.take();
+    bool ok = c.options.reposition_node(e, i, m);
+    if (!watch.intact()) return false;
+    if (ok && attached_parent(m) == e) {
+      insert_child(e, i, m);
+      ++i;
+    }
+    ++j;
+    return true;
+  }
+
+  // Morphs the node from the item; a new node the morph gave back is offered in its place (and
+  // `n` names whichever stands there then).
+  bool morph_into(node_handle& n) {
+    node_handle r = morph_node_from_description(c, item, n, false);
+    if (!watch.intact()) return false;
+    if (!r || r == n) return true;
+    bool ok = c.options.replace_node(n, r);
+    if (!watch.intact() || !is_free(r)) return false;
+    if (ok) {
+      replace_child(e, n, r);
+      n = r;
+    }
+    return true;
+  }
+
+  // Anything else: the item's node takes the node's place.
+  bool replace_by_item(const node_handle& n) {
+    node_handle made;
+    if (build_item(made)) return true;
+    if (!watch.intact()) return false;
+    if (made) {
+      bool ok = c.options.replace_node(n, made);
+      if (!watch.intact() || !is_free(made)) return false;
+      if (ok) replace_child(e, n, made);
+      ++i;
+    }
+    ++j;
+    return true;
+  }
+
+  morph_context& c;
+  xvm* vm;
+  html::element* e;
+  value& work;
+  value& item;
+  value& later;
+  child_watch watch;
+  splice_count splices;
+  int i = 0, j = 0;
+};
+
+}  // namespace
+
 void morph_children_from_description(morph_context& c, value description, html::element* element) {
   xvm* vm = c.vm;
   value d = description, work = UNDEFINED_VALUE, item = UNDEFINED_VALUE, later = UNDEFINED_VALUE;
@@ -328,153 +478,7 @@ void morph_children_from_description(morph_context& c, value description, html::
   if (!e || !is_tuple(d)) return;
   level_scope level(c);
   work = working_description(vm, d);
-  child_watch watch(c, e);
-  splice_count splices(vm);
-  int i = 0, j = 0;
-  for (;;) {
-    node_handle n(e->child(i));
-    item = UNDEFINED_VALUE;
-    bool have = read_child(vm, &work, j, &item);
-    if (!n && !have) break;
-    watch.take();
-
-    // Nothing in the description for this node: it goes.
-    if (!have) {
-      bool ok = c.options.remove_node(n);
-      if (!watch.intact()) return;
-      if (ok)
-        remove_child(e, n);
-      else
-        ++i;
-      continue;
-    }
-
-    // Past the element's children: the item's node is appended.
-    if (!n) {
-      node_handle made;
-      if (child_node_from_description(vm, e->view(), &work, j, e, made)) {  // spliced: read again
-        splices.spliced(j);
-        continue;
-      }
-      if (!watch.intact()) return;
-      if (made) {
-        bool ok = c.options.insert_node(e, e->child_count(), made);
-        if (!watch.intact() || !is_free(made)) return;
-        if (ok) {
-          insert_child(e, e->child_count(), made);
-          ++i;
-        }
-      }
-      ++j;
-      continue;
-    }
-
-    // The node can stand for the item: patched in place.
-    bool reusable = can_reuse_node(vm, item, n);
-    if (!watch.intact()) return;
-    if (reusable) {
-      if (n->is_element()) {
-        node_handle r = morph_node_from_description(c, item, n, false);
-        if (!watch.intact()) return;
-        if (r && r != n) {
-          bool ok = c.options.replace_node(n, r);
-          if (!watch.intact() || !is_free(r)) return;
-          if (ok) replace_child(e, n, r);
-        }
-      }
-      ++i, ++j;
-      continue;
-    }
-
-    // A later node can: patched and moved here.
-    int found = -1;
-    for (int k = i + 1; k < e->child_count() && found < 0; ++k)
-      if (can_reuse_node(vm, item, e->child(k))) found = k;
-    if (!watch.intact()) return;
-    if (found >= 0) {
-      node_handle m(e->child(found));
-      if (m->is_element()) {
-        node_handle r = morph_node_from_description(c, item, m, false);
-        if (!watch.intact()) return;
-        if (r && r != m) {
-          bool ok = c.options.replace_node(m, r);
-          if (!watch.intact() || !is_free(r)) return;
-          if (ok) {
-            replace_child(e, m, r);
-            m = r;
-          }
-          watch.take();
-        }
-      }
-      bool ok = c.options.reposition_node(e, i, m);
-      if (!watch.intact()) return;
-      if (ok && attached_parent(m) == e) {
-        insert_child(e, i, m);
-        ++i;
-      }
-      ++j;
-      continue;
-    }
-
-    // The node stands for a later item: the item's node goes in before it.
-    bool stands_later = false;
-    for (int k = j + 1; !stands_later && read_child(vm, &work, k, &later); ++k) stands_later = can_reuse_node(vm, later, n);
-    if (!watch.intact()) return;
-    if (stands_later) {
-      node_handle made;
-      if (child_node_from_description(vm, e->view(), &work, j, e, made)) {
-        splices.spliced(j);
-        continue;
-      }
-      if (!watch.intact()) return;
-      if (made) {
-        bool ok = c.options.insert_node(e, i, made);
-        if (!watch.intact() || !is_free(made)) return;
-        if (ok) {
-          insert_child(e, i, made);
-          ++i;
-        }
-      }
-      ++j;
-      continue;
-    }
-
-    // The same component class without keys: rendered again into the node.
-    if (same_component_class(vm, item, n)) {
-      node_handle r = morph_node_from_description(c, item, n, false);
-      if (!watch.intact()) return;
-      if (r && r != n) {
-        bool ok = c.options.replace_node(n, r);
-        if (!watch.intact() || !is_free(r)) return;
-        if (ok) replace_child(e, n, r);
-      }
-      ++i, ++j;
-      continue;
-    }
-
-    // Text for text: the characters change.
-    if (n->is_text() && !is_tuple(item)) {
-      morph_content_from_description(c, item, n);
-      if (!watch.intact()) return;
-      ++i, ++j;
-      continue;
-    }
-
-    // Anything else is replaced by the item's node.
-    node_handle made;
-    if (child_node_from_description(vm, e->view(), &work, j, e, made)) {
-      splices.spliced(j);
-      continue;
-    }
-    if (!watch.intact()) return;
-    if (made) {
-      bool ok = c.options.replace_node(n, made);
-      if (!watch.intact() || !is_free(made)) return;
-      if (ok) replace_child(e, n, made);
-      ++i;
-    }
-    ++j;
-  }
+  description_level(c, e, work, item, later).run();
 }
 
 tool::handle<html::node> morph_from_description(morph_context& c, html::element* element, value description) {
@@ -543,6 +547,137 @@ tool::handle<html::node> morph_node(morph_context& c, node_handle source, node_h
   return target;
 }
 
+namespace {
+
+// One level of the element variant: target element E with cursor n, source element F with cursor
+// k (F loses every node that moves into E, so k stays where a node left). Each step answers
+// whether the level goes on: false once script changed either child list.
+class element_level {
+ public:
+  element_level(morph_context& c, html::element* e, html::element* f)
+      : c(c), e(e), f(f), target_watch(c, e), source_watch(c, f, false) {}
+
+  void run() {
+    for (;;) {
+      node_handle t(e->child(n)), s(f->child(k));
+      if (!t && !s) return;
+      take();
+      if (!(s ? (t ? match(t, s) : append_source(s)) : remove_surplus(t))) return;
+    }
+  }
+
+ private:
+  void take() {
+    target_watch.take();
+    source_watch.take();
+  }
+  bool intact() const { return target_watch.intact() && source_watch.intact(); }
+
+  // Nothing in the source for this node: it goes.
+  bool remove_surplus(const node_handle& t) {
+    bool ok = c.options.remove_node(t);
+    if (!intact()) return false;
+    if (ok)
+      remove_child(e, t);
+    else
+      ++n;
+    return true;
+  }
+
+  // Past the target's children: the source node moves to its end.
+  bool append_source(const node_handle& s) { return insert_source(s, e->child_count()); }
+
+  bool insert_source(const node_handle& s, int index) {
+    bool ok = c.options.insert_node(e, index, s);
+    if (!intact()) return false;
+    if (ok) {
+      take_out(s);
+      insert_child(e, index, s);
+      ++n;
+    } else {
+      ++k;
+    }
+    return true;
+  }
+
+  bool match(const node_handle& t, const node_handle& s) {
+    // Equal nodes: elements are still morphed, their runtime state may differ.
+    if (nodes_equal(s, t)) return t->is_element() ? patch_from_source(t, s) : (++n, ++k, true);
+    int found = -1;
+    for (int m = n + 1; m < e->child_count() && found < 0; ++m)
+      if (nodes_equal(e->child(m), s)) found = m;
+    if (found >= 0) return move_forward(node_handle(e->child(found)), s);
+    bool stands_later = false;
+    for (int m = k + 1; m < f->child_count() && !stands_later; ++m) stands_later = nodes_equal(f->child(m), t);
+    if (stands_later) return insert_source(s, n);
+    // Elements of one tag and key, or neither keyed with objects of the same script class, are
+    // patched from the source rather than replaced.
+    html::element* te = as_element(t);
+    html::element* se = as_element(s);
+    if (te && se) {
+      value tc = element_script_class(c.vm, te);
+      bool same_class = te->identity_name().is_empty() && se->identity_name().is_empty() && tc &&
+                        tc == element_script_class(c.vm, se);
+      if (same_class || nodes_match(te, se)) return patch_from_source(t, s);
+    }
+    if (t->is_text() && s->is_text()) {
+      morph_content(c, s, t);
+      if (!intact()) return false;
+      ++n, ++k;
+      return true;
+    }
+    return replace_by_source(t, s);
+  }
+
+  // The target node patched from the source node; a source node given back takes its place.
+  bool patch_from_source(const node_handle& t, const node_handle& s) {
+    node_handle r = morph_node(c, s, t, false);
+    if (!intact()) return false;
+    if (r && r != t) return replace_by_source(t, r);
+    ++n, ++k;
+    return true;
+  }
+
+  // A later target node equal to the source node: patched and moved to the cursor.
+  bool move_forward(const node_handle& moved, const node_handle& s) {
+    if (moved->is_element()) {
+      morph_node(c, s, moved, true);
+      if (!intact()) return false;
+    }
+    bool ok = c.options.reposition_node(e, n, moved);
+    if (!intact()) return false;
+    if (ok) {
+      insert_child(e, n, moved);
+      ++n;
+    }
+    ++k;
+    return true;
+  }
+
+  // The source node takes the target node's place.
+  bool replace_by_source(const node_handle& t, const node_handle& s) {
+    take();
+    bool ok = c.options.replace_node(t, s);
+    if (!intact()) return false;
+    if (ok) {
+      take_out(s);
+      replace_child(e, t, s);
+    } else {
+      ++k;
+    }
+    ++n;
+    return true;
+  }
+
+  morph_context& c;
+  html::element* e;
+  html::element* f;
+  child_watch target_watch, source_watch;
+  int n = 0, k = 0;
+};
+
+}  // namespace
+
 void morph_children(morph_context& c, html::element* target, html::element* source) {
   tool::handle<html::element> e(reconciliation_target(c, target));
   tool::handle<html::element> f(source);
@@ -551,151 +686,7 @@ void morph_children(morph_context& c, html::element* target, html::element* sour
     if (html::ctl* first = f->first_behavior()) f = first->reconciliation_target(f->view(), f);
   if (!e || !f || would_contain(f, e) || would_contain(e, f)) return;
   level_scope level(c);
-  child_watch watch(c, e);
-  // The source's list: a change script makes to it ends the level as well.
-  std::vector<html::node*> source_kids;
-  auto take = [&] {
-    watch.take();
-    source_kids.clear();
-    for (int k = 0; k < f->child_count(); ++k) source_kids.push_back(f->child(k));
-  };
-  auto intact = [&] {
-    if (!watch.intact() || size_t(f->child_count()) != source_kids.size()) return false;
-    for (size_t k = 0; k < source_kids.size(); ++k)
-      if (f->child(int(k)) != source_kids[k]) return false;
-    return true;
-  };
-  int n = 0, k = 0;
-  for (;;) {
-    node_handle t(e->child(n)), s(f->child(k));
-    if (!t && !s) break;
-    take();
-
-    if (!s) {
-      bool ok = c.options.remove_node(t);
-      if (!intact()) return;
-      if (ok)
-        remove_child(e, t);
-      else
-        ++n;
-      continue;
-    }
-
-    if (!t) {
-      bool ok = c.options.insert_node(e, e->child_count(), s);
-      if (!intact()) return;
-      if (ok) {
-        take_out(s);
-        insert_child(e, e->child_count(), s);
-        ++n;
-      } else {
-        ++k;
-      }
-      continue;
-    }
-
-    // Equal nodes: elements are still morphed, their runtime state may differ.
-    if (nodes_equal(s, t)) {
-      if (t->is_element()) {
-        node_handle r = morph_node(c, s, t, false);
-        if (!intact()) return;
-        if (r && r != t) {
-          take();
-          bool ok = c.options.replace_node(t, r);
-          if (!intact()) return;
-          if (ok) {
-            take_out(r);
-            replace_child(e, t, r);
-          }
-        }
-      }
-      ++n, ++k;
-      continue;
-    }
-
-    // A later target node equal to the source node: patched and moved here.
-    int found = -1;
-    for (int m = n + 1; m < e->child_count() && found < 0; ++m)
-      if (nodes_equal(e->child(m), s)) found = m;
-    if (found >= 0) {
-      node_handle moved(e->child(found));
-      if (moved->is_element()) {
-        morph_node(c, s, moved, true);
-        if (!intact()) return;
-      }
-      bool ok = c.options.reposition_node(e, n, moved);
-      if (!intact()) return;
-      if (ok) {
-        insert_child(e, n, moved);
-        ++n;
-      }
-      ++k;
-      continue;
-    }
-
-    // A later source node equal to the target node: the source node goes in before it.
-    bool stands_later = false;
-    for (int m = k + 1; m < f->child_count() && !stands_later; ++m) stands_later = nodes_equal(f->child(m), t);
-    if (stands_later) {
-      bool ok = c.options.insert_node(e, n, s);
-      if (!intact()) return;
-      if (ok) {
-        take_out(s);
-        insert_child(e, n, s);
-        ++n;
-      } else {
-        ++k;
-      }
-      continue;
-    }
-
-    // Elements of one tag and key, or neither keyed with objects of the same script class:
-    // patched from the source rather than replaced.
-    html::element* te = as_element(t);
-    html::element* se = as_element(s);
-    if (te && se) {
-      value tc = element_script_class(c.vm, te);
-      bool same_class = te->identity_name().is_empty() && se->identity_name().is_empty() && tc &&
-                        tc == element_script_class(c.vm, se);
-      if (same_class || nodes_match(te, se)) {
-        node_handle r = morph_node(c, s, t, false);
-        if (!intact()) return;
-        if (r && r != t) {
-          take();
-          bool ok = c.options.replace_node(t, r);
-          if (!intact()) return;
-          if (ok) {
-            take_out(r);
-            replace_child(e, t, r);
-          }
-          ++n;
-          if (!ok) ++k;
-          continue;
-        }
-        ++n, ++k;
-        continue;
-      }
-    }
-
-    // Text for text: the characters change.
-    if (t->is_text() && s->is_text()) {
-      morph_content(c, s, t);
-      if (!intact()) return;
-      ++n, ++k;
-      continue;
-    }
-
-    // Anything else: the source node takes the target node's place.
-    bool ok = c.options.replace_node(t, s);
-    if (!intact()) return;
-    if (ok) {
-      take_out(s);
-      replace_child(e, t, s);
-    } else {
-      ++k;
-    }
-    ++n;
-  }
+  element_level(c, e, f).run();
 }
 
 tool::handle<html::node> morph_element(morph_context& c, html::element* target, html::element* source) {
