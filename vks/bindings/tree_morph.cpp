@@ -190,10 +190,12 @@ value working_description(xvm* vm, value d) {
   return copy;
 }
 
-// Values that give no node when an element is built from a description.
+// Values that give no node when an element is built from a description (an Element object
+// whose element is gone among them).
 bool gives_no_node(xvm* vm, value v) {
+  if (vm->is_element_object(v)) return vm->element_of(v) == nullptr;
   return v == UNDEFINED_VALUE || v == NULL_VALUE || v == VOID_VALUE || v == FALSE_VALUE || is_plain_object(v) ||
-         is_callable(v) || is_class(v) || vm->is_element_object(v);
+         is_callable(v) || is_class(v);
 }
 
 // Child `index` of the working description: nested arrays are flattened into the copy and values
@@ -214,8 +216,21 @@ bool read_child(xvm* vm, value* work, int index, value* out) {
       splice_items(vm, tuple_item(*work, 1), uint32_t(index), empty);
       continue;
     }
+    if (vm->is_element_object(raw)) {
+      *out = raw;  // an existing element, placed as it is
+      return true;
+    }
     return description_child(vm, *work, index, out);
   }
+}
+
+// The existing element an item of the description names; null for other items.
+html::element* existing_element(xvm* vm, value item) { return vm->is_element_object(item) ? vm->element_of(item) : nullptr; }
+
+// Whether the node can stand for the item: an existing element only for itself.
+bool stands_for(xvm* vm, value item, html::node* n) {
+  if (vm->is_element_object(item)) return n && n == vm->element_of(item);
+  return can_reuse_node(vm, item, n);
 }
 
 bool is_class_component(value d) { return is_tuple(d) && is_class_value(word_at(d, tw_tag)); }
@@ -356,7 +371,35 @@ class description_level {
   }
 
   // Past the element's children: the item's node is appended.
-  bool append_item() { return insert_item(e->child_count()); }
+  bool append_item() {
+    if (html::element* x = existing_element(vm, item)) return place_existing(x);
+    return insert_item(e->child_count());
+  }
+
+  // An existing element the description lists: kept when it stands at the cursor, else moved
+  // here from a later place, an earlier one or another tree (never into itself).
+  bool place_existing(html::element* existing) {
+    tool::handle<html::element> x(existing);
+    if (e->child(i) == x.ptr()) {
+      ++i, ++j;
+      return true;
+    }
+    if (would_contain(x, e)) vm->throw_error(err_text, "Recursive DOM inclusion");
+    html::element* from = attached_parent(x);
+    int index = x->node_index();
+    bool later = from == e && index > i;
+    bool ok = later ? c.options.reposition_node(e, i, x) : c.options.insert_node(e, i, x);
+    if (!watch.intact() || attached_parent(x) != from || (from && x->node_index() != index)) return false;
+    if (ok) {
+      bool earlier = from == e;
+      if (!earlier) take_out(x);
+      insert_child(e, i, x);
+      // One from before the cursor leaves a place there as it moves here.
+      if (!earlier || later) ++i;
+    }
+    ++j;
+    return true;
+  }
 
   // The item's node, built and offered for insertion at the index.
   bool insert_item(int index) {
@@ -383,6 +426,7 @@ class description_level {
   }
 
   bool match(const node_handle& n) {
+    if (html::element* x = existing_element(vm, item)) return place_existing(x);
     bool reusable = can_reuse_node(vm, item, n);
     if (!watch.intact()) return false;
     if (reusable) return patch_in_place(n);
@@ -393,7 +437,7 @@ class description_level {
     if (found >= 0) return move_forward(node_handle(e->child(found)));
     bool stands_later = false;
     for (int k = j + 1; !stands_later && read_child(vm, &work, k, &later); ++k)
-      stands_later = can_reuse_node(vm, later, n);
+      stands_later = stands_for(vm, later, n);
     if (!watch.intact()) return false;
     if (stands_later) return insert_item(i);
     if (same_component_class(vm, item, n)) return patch_in_place(n);
