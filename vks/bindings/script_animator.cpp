@@ -23,6 +23,9 @@ namespace {
 constexpr int32_t frame_ms = 16;  // the engine's frame step
 const int script_animator_tag = 0;
 
+// Clock readings compare by their signed 32-bit difference: the millisecond clock wraps.
+int32_t clock_difference(int32_t later, int32_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
+
 }  // namespace
 
 script_animator::script_animator(vks::xvm* vm, vks::value step_fn, vks::value completion_fn, int32_t end)
@@ -42,7 +45,7 @@ void script_animator::unpin() {
 
 vks::value script_animator::progress_at(int32_t now) const {
   if (end_time == 0) return vks::float_value(0);
-  double p = double(now - start_time) / double(end_time - start_time);
+  double p = double(clock_difference(now, start_time)) / double(clock_difference(end_time, start_time));
   if (std::isnan(p)) return vks::symbol_of("NaN");
   if (std::isinf(p)) return vks::symbol_of("Inf");
   return vks::float_value(p);
@@ -67,7 +70,7 @@ int32_t script_animator::start(html::view* v, html::element* e, const html::styl
 
 int32_t script_animator::step(html::view* v, html::element* e, int32_t now) {
   if (stopped || !step_function.is_pinned() || !vks::is_function(step_function.get()) || !e->document()) return 0;
-  if (end_time != 0 && now - end_time > 0) return 0;
+  if (end_time != 0 && clock_difference(now, end_time) > 0) return 0;
   tool::handle<html::element> hold(e);
   tool::handle<script_animator> self_hold(this);
   vks::value arg = progress_at(now), result = vks::UNDEFINED_VALUE;
