@@ -260,7 +260,7 @@ bool css_parser::parse_value_list(tool::array<tool::value>& out, bool& important
       continue;
     }
     if (t == u'/') {
-      if (!group.size()) break;
+      if (!group.size()) return value_error();  // a "/" needs a value before it
       tool::value first = group.pop();
       tool::array<tool::value> after;
       bool after_important = false;

@@ -1,9 +1,12 @@
 // Style attributes, property value texts, runtime styles and replacing a document's rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "html/css/property_registry.h"
+#include "html/css/property_setter.h"
+#include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "html/css/style_prop_list.h"
 #include "html/css/style_texts.h"
@@ -31,6 +34,9 @@ TEST(StyleTexts, InlineStyleKeepsWhatItCouldRead) {
   ASSERT_TRUE(list);
   EXPECT_EQ(row_text(*list), "color=color ff;width=len 10000/u7;");
   EXPECT_EQ(dump(list->describe().get_item("type")), "\"inline-style\"");
+  // A "/" with no value before it spoils its own declaration, not the ones after it.
+  for (const char16_t* text : {u"margin:/x; color:green", u"margin: 1px, / 2px; color:green"})
+    EXPECT_EQ(row_text(*html::parse_inline_style(f.doc, text)), "color=color 8000;");
   auto empty = html::parse_inline_style(f.doc, u"");
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->size(), 0u);
@@ -96,6 +102,22 @@ TEST(StyleTexts, AddedTextReplacesTheDocumentsRules) {
   EXPECT_EQ(bag.rules[0]->sequence, 1u);  // the rule counter starts again
   EXPECT_TRUE(html::add_style_text(f.doc, u"", tool::string()));
   EXPECT_EQ(bag.rules.size(), 0u);
+}
+
+// A process whose first style work is a style attribute sets the name tables up on the way: the
+// tag defaults they build use the property setter, which must not be the one setting them up.
+TEST(StyleTextsDeathTest, FirstStyleTextOfANewProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, not a fork of this one
+  EXPECT_EXIT(
+      {
+        tool::handle<html::document> doc(new html::document("http://site/page.html", 0));
+        auto list = html::parse_inline_style(doc, u"margin: 1px 2px");
+        html::style s;
+        html::style_sink sink(doc, &s);
+        list->apply(sink, false);
+        std::exit(row_text(*list) == "margin=[0: len 1000/u7, len 2000/u7];" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
