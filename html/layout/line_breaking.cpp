@@ -353,6 +353,9 @@ int32_t text_flow::layout_lines(html::view* v, html::element* block) {
   return clamp_to_int(y + inner_border[3] + inner_padding[3]);
 }
 
+// Where words break anywhere the narrowest a paragraph goes is a fixed sliver, not its widest word.
+constexpr int32_t broken_word_min_width = 10;
+
 void text_flow::intrinsic_widths(html::view* v, html::element* block, int32_t& min_width,
                                  int32_t& max_width) {
   min_width = max_width = 0;
@@ -382,7 +385,7 @@ void text_flow::intrinsic_widths(html::view* v, html::element* block, int32_t& m
   if (keeps_lines)
     min_width = max_width;
   else if (words.break_words)
-    min_width = 10;
+    min_width = std::min(broken_word_min_width, max_width);  // never above the widest line
   else
     min_width = layout_px::ceil_to_int(widest);
 }

@@ -171,14 +171,17 @@ TEST(TextBlock, ContentHeightIsCachedPerLaidOutWidth) {
 TEST(TextBlock, IntrinsicWidths) {
   struct intrinsic_case {
     const char* style;
+    const char* text;
     int min, max;
   } cases[] = {
-      {"", 30, 80},  // the three-letter word; the line without the paragraph's trailing space
-      {"word-break:break-all", 10, 80},
-      {"white-space:nowrap", 80, 80},
+      {"", "a bb ccc  ", 30, 80},  // the three-letter word; the line without the trailing space
+      {"word-break:break-all", "a bb ccc  ", 10, 80},
+      {"white-space:nowrap", "a bb ccc  ", 80, 80},
+      // Breaking anywhere never makes the minimum exceed a line narrower than its sliver.
+      {"word-break:break-all", "<span style='display:inline-block;width:4px'></span>", 4, 4},
   };
   for (const intrinsic_case& c : cases) {
-    text_page pg(p_with(c.style, "a bb ccc  "));
+    text_page pg(p_with(c.style, c.text));
     html::current_view_scope scope(pg.view());
     int lo = -1, hi = -1;
     pg.find("p")->intrinsic_widths(pg.view(), lo, hi);
