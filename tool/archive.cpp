@@ -116,7 +116,7 @@ bytes archive::item_bytes(size_t number) {
 
 void archive::for_each_item(const std::function<void(const std::u16string&, bytes)>& visit) {
   const size_t n = nodes.size();
-  std::vector<bool> seen(n, false);
+  std::vector<bool> seen(n, false), visited(items.size(), false);
   std::u16string name;
   // In order, with an explicit stack (a chain of 65,535 nodes would overflow a recursive walk):
   // the smaller branch, the node itself (an end node names an item, any other adds its unit and
@@ -142,7 +142,11 @@ void archive::for_each_item(const std::function<void(const std::u16string&, byte
     } else if (f.phase == 1) {
       f.phase = 2;
       if (nd.ch == 0) {
-        visit(name, item_bytes(nd.eq));
+        // A damaged tree's end node may name no item, or one already visited: neither is an item.
+        if (nd.eq != 0 && nd.eq <= items.size() && !visited[nd.eq - 1]) {
+          visited[nd.eq - 1] = true;
+          visit(name, item_bytes(nd.eq));
+        }
       } else {
         name.push_back(char16_t(nd.ch));
         enter(nd.eq);

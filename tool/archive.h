@@ -44,7 +44,8 @@ class archive {
   size_t item_count() const { return items.size(); }
 
   // Calls back with every item's name as the tree stores it and its bytes, in name order. Each
-  // node is visited once, so a damaged tree with a cycle ends the walk instead of looping.
+  // node is visited once, so a damaged tree with a cycle ends the walk instead of looping; an end
+  // node naming no item or an item already met is skipped.
   void for_each_item(const std::function<void(const std::u16string& name, bytes data)>& visit);
 
  private:

@@ -292,4 +292,15 @@ TEST(Archive, EnumeratesEveryItemInNameOrder) {
     ++calls;
   });
   EXPECT_EQ(calls, 1u);
+
+  // End nodes naming no item (0, past the table) or an item already met are not items.
+  bytevec forged = image_of({{'a', 0, 1, 2}, {0, 0, 1, 0}, {'b', 0, 3, 4}, {0, 0, 7, 0},
+                             {'c', 0, 5, 6}, {0, 0, 0, 0}, {'d', 0, 7, 0}, {0, 0, 1, 0}},
+                            {{12 + 8 * 8 + 12, 1, 0}}, "x");
+  ASSERT_TRUE(a.open(as_bytes(forged)));
+  seen.clear();
+  a.for_each_item([&](const std::u16string& name, tool::bytes data) {
+    seen.emplace_back(name, std::string(data.begin(), data.end()));
+  });
+  EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, std::string>>{{u"a", "x"}}));
 }
