@@ -384,6 +384,10 @@ void compiler::store(operand& op) {
 // "=" with its right side read by `rhs`: prepare, right side, load, store.
 void compiler::assign(operand& target, void (compiler::*rhs)(operand&)) {
   if (target.store_kind == operand::place::none) raise_error(3);
+  // An empty right side would store whatever the machine last held.
+  int t = next_token();
+  if (t == tk_eof || t == u',' || t == u')' || t == u';' || t == u'#') raise_error(1, token_name(t).c_str());
+  push_back(t);
   prepare_store(target);
   operand value_side;
   (this->*rhs)(value_side);

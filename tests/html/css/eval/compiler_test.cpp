@@ -280,6 +280,8 @@ TEST(ExpressionCompiler, Errors) {
       {u"@(a 1) a", false, 2, "got 'number' but required ')'", 1},
       {u"x -> 5", true, 2, "got 'number' but required function name or function declaration: '(' params ')' statement ", 1},
       {u"a = b = 1", true, 3, "is not an l-value", 1},
+      {u"self.w=", true, 1, "unexpected token '<eof>'", 1},
+      {u"(a =), b", true, 1, "unexpected token ')'", 1},
       {u"\n1 = 2", true, 3, "is not an l-value", 2},
       {u"@other", false, 5, "unknown variable 'const'", 1},
   };
