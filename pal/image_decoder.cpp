@@ -109,11 +109,16 @@ const char* pixbuf_type(const uint8_t* p, size_t n) {
   return nullptr;
 }
 
+constexpr uint32_t bmp_file_header = 14, largest_bmp_info_header = 124;
+
 // The size, and for uncompressed rows that the file holds all of them: gdk-pixbuf would show a
 // cut file with its missing rows blank.
 bool bmp_size(const uint8_t* p, size_t n, uint64_t& pixels) {
   if (n < 26) return false;
+  // The info header lies within the file and is no longer than the largest kind: the loader
+  // reserves what the field says before it reads any of it.
   uint32_t header = le32(p + 14);
+  if (header > largest_bmp_info_header || header > n - bmp_file_header) return false;
   uint64_t w, h, bits, compression = 0;
   if (header == 12) {
     w = le16(p + 18);

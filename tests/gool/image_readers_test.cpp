@@ -245,6 +245,13 @@ TEST_F(ImageReaders, HugeHeadersOfTinyFilesAreRefused) {
   EXPECT_FALSE(pal::image_decoder::peek_size(cut_ico.data(), cut_ico.size(), pixels));
   EXPECT_FALSE(decode(cut_bmp));
   EXPECT_FALSE(decode(cut_ico));
+  // An info header longer than any kind, or than the file, is refused before the loader sees it.
+  for (uint32_t header : {0xFFFFFFF0u, 64u}) {
+    file_bytes long_header = bmp_file(1, 1, {0xFF0000FF});
+    for (int k = 0; k < 4; ++k) long_header[14 + k] = uint8_t(header >> (8 * k));
+    EXPECT_FALSE(pal::image_decoder::peek_size(long_header.data(), long_header.size(), pixels)) << header;
+    EXPECT_FALSE(decode(long_header)) << header;
+  }
 
   // Under a lower limit an ordinary file is refused the same way.
   uint64_t old = image_pixel_limit();
