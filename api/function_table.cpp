@@ -2,6 +2,8 @@
 // yet stay null; reserved slots hold the one function answering 0.
 #include "api/function_table.h"
 
+#include <type_traits>
+
 #include "api/asset_functions.h"
 #include "api/element_event_functions.h"
 #include "api/element_functions.h"
@@ -22,12 +24,36 @@ uintptr_t reserved_zero() { return 0; }
 
 namespace {
 
-// A value function as its slot's type: VALUE and tool::value are one 16-byte record, and the
-// callbacks' value pointers differ only in that type.
-template <typename Slot, typename Fn>
-Slot value_slot(Fn fn) {
+// A value function behind a slot of exactly the slot's type, so that the host calls a function
+// of the type it holds: VALUE and tool::value are one 16-byte record, and each argument passes
+// as the engine's type.
+template <typename To, typename From>
+To engine_arg(From from) {
+  if constexpr (std::is_same_v<To, From>) {
+    return from;
+  } else {
+    static_assert(std::is_pointer_v<To> && std::is_pointer_v<From> &&
+                  !std::is_function_v<std::remove_pointer_t<From>>);
+    return reinterpret_cast<To>(from);
+  }
+}
+
+template <auto Fn, typename Slot>
+struct value_thunk;
+template <auto Fn, typename R, typename... A>
+struct value_thunk<Fn, R (*)(A...)> {
+  template <typename ER, typename... E>
+  static R pass(ER (*fn)(E...), A... a) {
+    static_assert(sizeof...(E) == sizeof...(A));
+    return R(fn(engine_arg<E>(a)...));
+  }
+  static R call(A... a) { return pass(Fn, a...); }
+};
+
+template <auto Fn, typename Slot>
+void set_value_slot(Slot& slot) {
   static_assert(sizeof(VALUE) == sizeof(tool::value));
-  return reinterpret_cast<Slot>(fn);
+  slot = &value_thunk<Fn, Slot>::call;
 }
 
 const VelkinApi table = [] {
@@ -187,34 +213,34 @@ const VelkinApi table = [] {
   t.get_highlighted_element = &get_highlighted_element;
   t.set_highlighted_element = &set_highlighted_element;
   // Value family: the engine's functions take the engine value, which VALUE lays out.
-  t.value_init = value_slot<decltype(t.value_init)>(&value_init);
-  t.value_clear = value_slot<decltype(t.value_clear)>(&value_clear);
-  t.value_compare = value_slot<decltype(t.value_compare)>(&value_compare);
-  t.value_copy = value_slot<decltype(t.value_copy)>(&value_copy);
-  t.value_isolate = value_slot<decltype(t.value_isolate)>(&value_isolate);
-  t.value_type = value_slot<decltype(t.value_type)>(&value_type);
-  t.value_string_data = value_slot<decltype(t.value_string_data)>(&value_string_data);
-  t.value_string_data_set = value_slot<decltype(t.value_string_data_set)>(&value_string_data_set);
-  t.value_int_data = value_slot<decltype(t.value_int_data)>(&value_int_data);
-  t.value_int_data_set = value_slot<decltype(t.value_int_data_set)>(&value_int_data_set);
-  t.value_int64_data = value_slot<decltype(t.value_int64_data)>(&value_int64_data);
-  t.value_int64_data_set = value_slot<decltype(t.value_int64_data_set)>(&value_int64_data_set);
-  t.value_float_data = value_slot<decltype(t.value_float_data)>(&value_float_data);
-  t.value_float_data_set = value_slot<decltype(t.value_float_data_set)>(&value_float_data_set);
-  t.value_binary_data = value_slot<decltype(t.value_binary_data)>(&value_binary_data);
-  t.value_binary_data_set = value_slot<decltype(t.value_binary_data_set)>(&value_binary_data_set);
-  t.value_elements_count = value_slot<decltype(t.value_elements_count)>(&value_elements_count);
-  t.value_nth_element_value = value_slot<decltype(t.value_nth_element_value)>(&value_nth_element_value);
-  t.value_nth_element_value_set = value_slot<decltype(t.value_nth_element_value_set)>(&value_nth_element_value_set);
-  t.value_nth_element_key = value_slot<decltype(t.value_nth_element_key)>(&value_nth_element_key);
-  t.value_enum_elements = value_slot<decltype(t.value_enum_elements)>(&value_enum_elements);
-  t.value_set_value_to_key = value_slot<decltype(t.value_set_value_to_key)>(&value_set_value_to_key);
-  t.value_get_value_of_key = value_slot<decltype(t.value_get_value_of_key)>(&value_get_value_of_key);
-  t.value_to_string = value_slot<decltype(t.value_to_string)>(&value_to_string);
-  t.value_from_string = value_slot<decltype(t.value_from_string)>(&value_from_string);
-  t.value_invoke = value_slot<decltype(t.value_invoke)>(&value_invoke);
-  t.value_native_functor_set = value_slot<decltype(t.value_native_functor_set)>(&value_native_functor_set);
-  t.value_is_native_functor = value_slot<decltype(t.value_is_native_functor)>(&value_is_native_functor);
+  set_value_slot<&value_init>(t.value_init);
+  set_value_slot<&value_clear>(t.value_clear);
+  set_value_slot<&value_compare>(t.value_compare);
+  set_value_slot<&value_copy>(t.value_copy);
+  set_value_slot<&value_isolate>(t.value_isolate);
+  set_value_slot<&value_type>(t.value_type);
+  set_value_slot<&value_string_data>(t.value_string_data);
+  set_value_slot<&value_string_data_set>(t.value_string_data_set);
+  set_value_slot<&value_int_data>(t.value_int_data);
+  set_value_slot<&value_int_data_set>(t.value_int_data_set);
+  set_value_slot<&value_int64_data>(t.value_int64_data);
+  set_value_slot<&value_int64_data_set>(t.value_int64_data_set);
+  set_value_slot<&value_float_data>(t.value_float_data);
+  set_value_slot<&value_float_data_set>(t.value_float_data_set);
+  set_value_slot<&value_binary_data>(t.value_binary_data);
+  set_value_slot<&value_binary_data_set>(t.value_binary_data_set);
+  set_value_slot<&value_elements_count>(t.value_elements_count);
+  set_value_slot<&value_nth_element_value>(t.value_nth_element_value);
+  set_value_slot<&value_nth_element_value_set>(t.value_nth_element_value_set);
+  set_value_slot<&value_nth_element_key>(t.value_nth_element_key);
+  set_value_slot<&value_enum_elements>(t.value_enum_elements);
+  set_value_slot<&value_set_value_to_key>(t.value_set_value_to_key);
+  set_value_slot<&value_get_value_of_key>(t.value_get_value_of_key);
+  set_value_slot<&value_to_string>(t.value_to_string);
+  set_value_slot<&value_from_string>(t.value_from_string);
+  set_value_slot<&value_invoke>(t.value_invoke);
+  set_value_slot<&value_native_functor_set>(t.value_native_functor_set);
+  set_value_slot<&value_is_native_functor>(t.value_is_native_functor);
   // Sub-tables.
   t.get_graphics_api = &graphics_api;
   t.get_request_api = &request_api;

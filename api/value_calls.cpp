@@ -38,7 +38,7 @@ int32_t value_native_functor_set(value_t* v, functor_invoke_callback invoke,
                                  functor_release_callback release, void* param) {
   return guarded([&]() -> int32_t {
     if (!v || !invoke) return value_bad_parameter;
-    set_native_functor(*v, reinterpret_cast<NATIVE_FUNCTOR_INVOKE>(invoke), release, param);
+    set_native_functor(*v, invoke, release, param);
     return value_ok;
   });
 }

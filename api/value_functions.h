@@ -7,16 +7,20 @@
 #include <cstdint>
 
 #include "tool/value.h"
+#include "velkin.h"
 
 namespace api {
 
 using value_t = tool::value;
 // The host's callbacks: an enumeration step (parameter, key, item; 0 stops the walk), a native
 // functor's invoke (parameter, argument count, arguments, result) and its release (parameter).
-using value_enum_callback = int32_t (*)(void* param, const value_t* key, const value_t* item);
-using functor_invoke_callback = void (*)(void* param, uint32_t argc, const value_t* argv,
-                                         value_t* result);
-using functor_release_callback = void (*)(void* param);
+// They keep the host's types, VALUE and not the engine value: each is called through its own type.
+using value_enum_callback = KEY_VALUE_CALLBACK;
+using functor_invoke_callback = NATIVE_FUNCTOR_INVOKE;
+using functor_release_callback = NATIVE_FUNCTOR_RELEASE;
+
+// An engine value as the host's VALUE, which lays it out.
+inline const VALUE* host_value(const value_t* v) { return reinterpret_cast<const VALUE*>(v); }
 
 // Arrays the family makes or grows for a host stay at or below this many items.
 inline constexpr int64_t max_host_array_items = 16777216;

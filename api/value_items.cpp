@@ -114,7 +114,7 @@ int32_t value_enum_elements(const value_t* v, value_enum_callback callback, void
     }
     value held(*v);  // the callback may change or clear the host's value while we walk it
     bool walked = tool::value_for_each(held, [&](const value& key, const value& item) {
-      return callback(param, &key, &item) != 0;
+      return callback(param, host_value(&key), host_value(&item)) != 0;
     });
     return walked || !held.is_object() ? value_ok : value_incompatible_type;
   });

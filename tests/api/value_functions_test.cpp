@@ -221,9 +221,9 @@ struct walk_log {
   std::vector<std::pair<value, value>> seen;
   int stop_after = 1000;
 };
-int32_t record(void* param, const value* key, const value* item) {
+int32_t record(void* param, const VALUE* key, const VALUE* item) {
   auto* log = static_cast<walk_log*>(param);
-  log->seen.emplace_back(*key, *item);
+  log->seen.emplace_back(*reinterpret_cast<const value*>(key), *reinterpret_cast<const value*>(item));
   return int32_t(log->seen.size()) < log->stop_after;
 }
 
@@ -450,11 +450,12 @@ struct functor_log {
   int calls = 0, releases = 0;
   uint32_t argc = 99;
 };
-void log_invoke(void* p, uint32_t argc, const value* argv, value* result) {
+void log_invoke(void* p, uint32_t argc, const VALUE* host_argv, VALUE* host_result) {
   auto* log = static_cast<functor_log*>(p);
+  const value* argv = reinterpret_cast<const value*>(host_argv);
   ++log->calls;
   log->argc = argc;
-  *result = value(argc ? argv[argc - 1].get_int() + 1 : -1);
+  *reinterpret_cast<value*>(host_result) = value(argc ? argv[argc - 1].get_int() + 1 : -1);
 }
 void log_release(void* p) { ++static_cast<functor_log*>(p)->releases; }
 
