@@ -27,10 +27,10 @@ bool tableau_row::add(uint32_t s, double c) {
                              [](const row_cell& x, uint32_t v) { return x.symbol < v; });
   if (it != cells.end() && it->symbol == s) {
     it->coefficient += c;
-    if (near_zero(it->coefficient)) cells.erase(it);
+    if (cancelled(it->coefficient)) cells.erase(it);
     return false;
   }
-  if (near_zero(c)) return false;
+  if (cancelled(c)) return false;
   cells.insert(it, {s, c});
   return true;
 }
@@ -51,7 +51,7 @@ void tableau_row::solve_for(uint32_t s) {
   cells.erase(it);
   constant *= factor;
   for (row_cell& c : cells) c.coefficient *= factor;
-  std::erase_if(cells, [](const row_cell& c) { return near_zero(c.coefficient); });
+  std::erase_if(cells, [](const row_cell& c) { return cancelled(c.coefficient); });
 }
 
 void tableau_row::solve_for(uint32_t lhs, uint32_t rhs) {

@@ -10,6 +10,11 @@ namespace tool::constraints {
 
 inline constexpr double epsilon = 1.0e-8;
 inline bool near_zero(double x) { return std::fabs(x) < epsilon; }
+// A row cell is dropped once it has all but cancelled. Dropping at the pivot threshold loses a
+// cell of 1e-9 times a symbol worth millions, a thousandth off a required constraint; keeping
+// cells far below it lets rounding noise become a pivot.
+inline constexpr double cell_epsilon = 1.0e-10;
+inline bool cancelled(double x) { return std::fabs(x) < cell_epsilon; }
 
 struct row_cell {
   uint32_t symbol;
@@ -68,14 +73,14 @@ void tableau_row::add_row(const tableau_row& other, double factor, F&& inserted)
       merged.push_back(*a++);
     } else if (a == cells.end() || b->symbol < a->symbol) {
       double c = b->coefficient * factor;
-      if (!near_zero(c)) {
+      if (!cancelled(c)) {
         merged.push_back({b->symbol, c});
         inserted(b->symbol);
       }
       ++b;
     } else {
       double c = a->coefficient + b->coefficient * factor;
-      if (!near_zero(c)) merged.push_back({a->symbol, c});
+      if (!cancelled(c)) merged.push_back({a->symbol, c});
       ++a;
       ++b;
     }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace tool::constraints {
 namespace {
@@ -104,6 +106,54 @@ TEST(ConstraintSolver, RequiredSystemsOfEveryShape) {
   s.update_variables();
   EXPECT_NEAR(x.value(), 10, 1e-9);
   EXPECT_NEAR(y.value(), 15, 1e-9);
+}
+
+// Weak pulls leave symbols worth tens of thousands; a cell of 1e-9 dropped from a row holding
+// one of them would move the required equality below by hundredths.
+TEST(ConstraintSolver, RequiredConstraintsHoldBesideLargeValues) {
+  struct row {
+    std::vector<std::pair<int, double>> terms;
+    double constant;
+    relation op;
+    double strength;
+  };
+  const double required = strength::required;
+  const row rows[] = {
+      {{{10, 13.875}}, 100, relation::less_equal, strength::weak},
+      {{{8, 5.375}, {1, 4.5}}, 216, relation::less_equal, strength::weak},
+      {{{0, 14.75}, {2, 0.125}}, -504, relation::equal, 0.0},
+      {{{0, -2.625}, {9, 9}, {5, -8.75}, {4, 14.75}}, 328, relation::equal, 0.5},
+      {{{1, -10.375}, {2, 14.75}, {11, 6.375}, {1, -4.375}}, 412, relation::greater_equal, 0.0},
+      {{{10, 14.5}, {11, -4}}, -412, relation::equal, strength::medium},
+      {{{9, 5.625}}, 0, relation::equal, required},
+      {{{5, 14.625}}, 0, relation::equal, strength::medium},
+      {{{0, 1.5}, {11, -14.125}}, -392, relation::less_equal, required},
+      {{{11, 13.5}, {8, 0.125}, {4, 4.125}}, -64, relation::equal, required},
+      {{{11, 0.125}, {2, 10.25}}, 32, relation::greater_equal, 0.9},
+  };
+  std::vector<variable> v;
+  for (int i = 0; i < 12; ++i) v.push_back(variable::create());
+  solver s;
+  for (const row& r : rows) {
+    expression e(r.constant);
+    for (auto [i, c] : r.terms) e += c * v[size_t(i)];
+    s.add_constraint(constraint(e, r.op, r.strength));
+  }
+  s.update_variables();
+  EXPECT_GT(std::fabs(v[8].value()), 1e4);  // the large value the case is about
+  for (const row& r : rows) {
+    if (r.strength < required) continue;
+    double value = r.constant, scale = std::fabs(r.constant);
+    for (auto [i, c] : r.terms) {
+      value += c * v[size_t(i)].value();
+      scale += std::fabs(c * v[size_t(i)].value());
+    }
+    if (r.op == relation::equal) {
+      EXPECT_NEAR(value, 0.0, 1e-9 * scale);
+    } else {
+      EXPECT_LE(value, 1e-9 * scale);
+    }
+  }
 }
 
 TEST(ConstraintSolver, BadRequestsAreRefusedWithoutChange) {
