@@ -227,17 +227,30 @@ html::element* block_table_class::cell_span_at(html::element* body, int row, int
     if (html::element* cell = d->grid.cell_at(row, column);
         cell && cell_position(body, cell, first_row, last_row, first_column, last_column))
       return cell;
-    int rows = d->grid.row_count(), columns = d->grid.column_count();
-    for (int r = std::min(row, rows - 1); r >= 0; --r)
-      for (int c = std::min(column, columns - 1); c >= 0; --c) {
-        html::element* cell = d->grid.cell_at(r, c);
+    // The nearest row first and in it the rightmost column, as a walk back over the slots would
+    // meet them; but over each row's own cells, not its slots, so that a query costs the cells
+    // above it and not the rows times the columns.
+    int rows = d->grid.row_count(), last_column_asked = std::min(column, d->grid.column_count() - 1);
+    for (int r = std::min(row, rows - 1); r >= 0; --r) {
+      html::element* row_element = d->grid.row_at(r).element.ptr();
+      if (!row_element) continue;
+      html::element* found = nullptr;
+      int found_at = -1;
+      for (int i = 0; i < row_element->child_count(); ++i) {
+        html::node* n = row_element->child(i);
+        if (!n || !n->is_element()) continue;
+        auto* cell = static_cast<html::element*>(n);
+        const int c = cell->layout_index;
+        if (c <= found_at || c > last_column_asked || d->grid.cell_at(r, c) != cell) continue;
         int r0, r1, c0, c1;
-        if (cell && cell_position(body, cell, r0, r1, c0, c1) && r0 <= row && row <= r1 && c0 <= column &&
-            column <= c1) {
+        if (cell_position(body, cell, r0, r1, c0, c1) && r0 <= row && row <= r1 && c0 <= column && column <= c1) {
           first_row = r0, last_row = r1, first_column = c0, last_column = c1;
-          return cell;
+          found = cell;
+          found_at = c;
         }
       }
+      if (found) return found;
+    }
   }
   throw tool::error("false");
 }
