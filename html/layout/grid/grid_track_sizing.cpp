@@ -5,8 +5,8 @@
 //   or ≥ min at 0.9 and == flex × U at 0.6; ≤ max at 0.5); required Σ = length; per span the
 //   required E ≥ min and E ≤ max at 0.5.
 // Edit variables are never given values: they pull every gap, size and U toward 0 (weight 1.0).
-// Spans whose terms add up past a budget are not solved: a page of cells spanning thousands of
-// tracks would hold the solver for minutes, so such a list is sized directly.
+// A system whose terms add up past a budget is not solved: a grid of thousands of tracks, or of
+// cells spanning them, would hold the solver for seconds, so such a list is sized directly.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -25,8 +25,11 @@ constexpr double keep_minimum = 0.9;
 constexpr double share_by_flex = 0.6;
 constexpr double keep_maximum = 0.5;
 
-// Span terms (a size and a gap per covered track) above which the list is sized directly.
-constexpr int64_t max_span_terms = 1 << 16;
+// The system's terms (four per track, and a size and a gap per track a span covers) above which
+// the list is sized directly: the solver's time grows with them, and a hostile grid of thousands
+// of tracks would hold each layout pass for seconds.
+constexpr int64_t max_system_terms = 1 << 12;
+constexpr int64_t terms_per_track = 4;
 
 int saturate(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
@@ -118,13 +121,13 @@ void read_back(grid_track_list& list, int length, int64_t& end) {
   }
 }
 
-bool spans_within_budget(const grid_track_list& list) {
-  int64_t terms = 0;
+bool system_within_budget(const grid_track_list& list) {
+  int64_t terms = terms_per_track * list.entry_count();
   for (const grid_span& span : list.spans) {
+    if (terms > max_system_terms) return false;
     terms += 2 * (int64_t(span.last) - span.first) + 1;
-    if (terms > max_span_terms) return false;
   }
-  return true;
+  return terms <= max_system_terms;
 }
 
 }  // namespace
@@ -136,7 +139,7 @@ int solve_grid_tracks(grid_track_list& list, int length, int mode) {
   list.cached_mode = mode;
 
   int64_t end = 0;
-  if ((list.flex_total == 0 && list.spans.is_empty()) || !spans_within_budget(list)) {
+  if ((list.flex_total == 0 && list.spans.is_empty()) || !system_within_budget(list)) {
     size_directly(list, end);
   } else {
     bool solved = false;

@@ -93,16 +93,22 @@ TEST(GridTrackSizing, SpansAreMetOrSkipped) {
   EXPECT_EQ(outer.at(1).position, 10 + outer.at(0).size);
 }
 
-TEST(GridTrackSizing, SpansPastTheBudgetAreSizedDirectly) {
-  // 40 cells spanning 2,000 flexible columns make 160,000 span terms: the list is sized as if
-  // nothing spanned (every column at its minimum), not left to the solver for minutes.
-  const int n = 2000;
-  grid_track_list list = columns(std::vector<int>(n, 3), std::vector<int>(n, 1));
-  for (int i = 0; i < 40; ++i) list.add_spanning_cell(0, n - 1, at_least(50000), {}, {});
-  ASSERT_EQ(list.spans.size(), 40u);
-  EXPECT_EQ(solve_grid_tracks(list, 100000, 3), 100000 - 3 * n);
-  EXPECT_EQ(sizes(list), std::vector<int>(n, 3));
-  EXPECT_EQ(list.at(n - 1).position, 3 * (n - 1));
+TEST(GridTrackSizing, SystemsPastTheBudgetAreSizedDirectly) {
+  // 40 cells spanning 2,000 flexible columns, one cell spanning all of 700 columns, and 2,000
+  // flexible columns alone: each list is sized as if nothing spanned or flexed (every column at
+  // its minimum), not left to the solver for seconds per pass.
+  struct budget_case {
+    int columns, spanning_cells, span_last;
+  } cases[] = {{2000, 40, 1999}, {700, 1, 699}, {2000, 0, 0}};
+  for (const budget_case& c : cases) {
+    const int n = c.columns;
+    grid_track_list list = columns(std::vector<int>(n, 3), std::vector<int>(n, 1));
+    for (int i = 0; i < c.spanning_cells; ++i) list.add_spanning_cell(0, c.span_last, at_least(50000), {}, {});
+    ASSERT_EQ(list.spans.size(), size_t(c.spanning_cells));
+    EXPECT_EQ(solve_grid_tracks(list, 100000, 3), 100000 - 3 * n) << n;
+    EXPECT_EQ(sizes(list), std::vector<int>(n, 3)) << n;
+    EXPECT_EQ(list.at(n - 1).position, 3 * (n - 1)) << n;
+  }
 
   // Under the budget the same kind of span is still met.
   grid_track_list few = columns(std::vector<int>(10, 3), std::vector<int>(10, 1));
