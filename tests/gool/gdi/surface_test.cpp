@@ -149,8 +149,10 @@ TEST(gdi_surface, pen_from_the_state) {
     EXPECT_EQ(pen->dash_offset, 6.0f / 4.0f);  // divided by the width at pen creation
     EXPECT_EQ(pen->start_cap, gp::line_cap::round);
     EXPECT_EQ(g.current_pen(), pen);  // kept until the state changes
+    // Held here, the old pen cannot be freed and its address given to the new one.
+    tool::handle<gp::pen> old(pen);
     g.set_dash_style(3);
-    EXPECT_NE(g.current_pen(), pen);
+    EXPECT_NE(g.current_pen(), old.ptr());
     EXPECT_EQ(g.current_pen()->dash, gp::dash_style::dash_dot);
   });
 }
