@@ -381,6 +381,8 @@ void text_flow::intrinsic_widths(html::view* v, html::element* block, int32_t& m
     at = u.next;
   }
   longest = std::max(longest, keeps_lines ? line_sum : line_sum - trailing);
+  // No line is narrower than its widest word, whatever huge spacings did to the running sums.
+  if (!keeps_lines) longest = std::max(longest, widest);
   max_width = layout_px::ceil_to_int(longest);
   if (keeps_lines)
     min_width = max_width;
