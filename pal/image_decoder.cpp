@@ -110,6 +110,7 @@ const char* pixbuf_type(const uint8_t* p, size_t n) {
 }
 
 constexpr uint32_t bmp_file_header = 14, largest_bmp_info_header = 124;
+constexpr uint32_t bmp_info_header_with_colours = 40;  // the first kind with a colour count
 
 // The size, and for uncompressed rows that the file holds all of them: gdk-pixbuf would show a
 // cut file with its missing rows blank.
@@ -131,6 +132,10 @@ bool bmp_size(const uint8_t* p, size_t n, uint64_t& pixels) {
     h = uint64_t(sh < 0 ? -sh : sh);
     bits = le16(p + 28);
     compression = le32(p + 30);
+    // The colour table the header announces lies within the file too: the loader reserves it.
+    if (header >= bmp_info_header_with_colours &&
+        bmp_file_header + header + uint64_t(le32(p + 46)) * 4 > n)
+      return false;
   }
   pixels = w * h;
   if (compression == 0 || compression == 3) {

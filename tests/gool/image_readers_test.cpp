@@ -252,6 +252,11 @@ TEST_F(ImageReaders, HugeHeadersOfTinyFilesAreRefused) {
     EXPECT_FALSE(pal::image_decoder::peek_size(long_header.data(), long_header.size(), pixels)) << header;
     EXPECT_FALSE(decode(long_header)) << header;
   }
+  // So is one announcing more colours than the file holds.
+  file_bytes many_colours = bmp_file(1, 1, {0xFF0000FF});
+  for (int k = 0; k < 4; ++k) many_colours[46 + k] = uint8_t(0xFF000000u >> (8 * k));
+  EXPECT_FALSE(pal::image_decoder::peek_size(many_colours.data(), many_colours.size(), pixels));
+  EXPECT_FALSE(decode(many_colours));
 
   // Under a lower limit an ordinary file is refused the same way.
   uint64_t old = image_pixel_limit();
