@@ -22,6 +22,8 @@ class shadow_bitmap : public expandable_bitmap {
   // Where the bitmap goes relative to the box it shadows: left and top are added to the box's
   // left and top, right and bottom subtracted from its right and bottom.
   int32_t offset_left = 0, offset_top = 0, offset_right = 0, offset_bottom = 0;
+  // Made at a fraction of its size (a wide blur hides it) and drawn stretched over its place.
+  bool stretched = false;
 };
 
 }  // namespace gool

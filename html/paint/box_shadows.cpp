@@ -89,10 +89,46 @@ gool::point inset_shadow_size(const box_shadow_params& k) {
   return {int32_t(bw), int32_t(bh)};
 }
 
+// A whole (not nine-slice) shadow above this many pixels is made smaller and drawn stretched: a
+// wide blur over millions of pixels would take a second per paint.
+constexpr int64_t max_unstretched_shadow_pixels = int64_t(1) << 18;
+// The blur left at the smaller size, enough to hide the stretching.
+constexpr int32_t min_stretched_blur = 8;
+
+// The shrink factor for a whole shadow of this size and blur: 1 when it is small or sharp, or
+// when the box is wider than the blur (its cut-out edge would show the stretching).
+int32_t shadow_shrink(const box_shadow_params& k, gool::point size) {
+  const int32_t blur = k.blur;
+  const double pixels = double(size.x) * double(size.y);
+  if (pixels <= double(max_unstretched_shadow_pixels) || blur < std::max(k.width, k.height)) return 1;
+  const int32_t wanted = int32_t(std::ceil(std::sqrt(pixels / double(max_unstretched_shadow_pixels))));
+  return std::max(1, std::min(wanted, blur / min_stretched_blur));
+}
+
+int32_t shrunk(int32_t v, int32_t by) { return int32_t(std::lround(double(v) / by)); }
+
 tool::handle<gool::shadow_bitmap> make_outset_shadow(html::view* v, const box_shadow_params& k, bool rounded,
                                                      bool nine_slice) {
   gool::point size = outset_shadow_size(k);
   if (size.x < 1) return nullptr;
+  if (const int32_t by = nine_slice ? 1 : shadow_shrink(k, size); by > 1) {
+    box_shadow_params small = k;
+    small.width = std::max(1, shrunk(k.width, by));
+    small.height = std::max(1, shrunk(k.height, by));
+    small.x = shrunk(k.x, by), small.y = shrunk(k.y, by);
+    small.blur = shrunk(k.blur, by), small.spread = shrunk(k.spread, by);
+    for (int32_t& r : small.radii) r = shrunk(r, by);
+    tool::handle<gool::shadow_bitmap> b = make_outset_shadow(v, small, rounded, false);
+    if (!b) return nullptr;
+    // Placed where the full-size shadow would be.
+    const int32_t r = k.blur + k.spread;
+    b->offset_left = std::min(-r, k.x - r);
+    b->offset_top = std::min(-r, k.y - r);
+    b->offset_right = -(std::max(0, k.x) + r);
+    b->offset_bottom = -(std::max(0, k.y) + r);
+    b->stretched = true;
+    return b;
+  }
   const int32_t r = k.blur + k.spread, x = k.x, y = k.y, w = k.width, h = k.height;
   const int32_t left = std::min(-r, x - r), top = std::min(-r, y - r);
   const int32_t right = std::max(w - 1, x + w - 1) + r, bottom = std::max(h - 1, y + h - 1) + r;
@@ -245,6 +281,8 @@ void draw_shadow_bitmap(gool::graphics* g, gool::rect box, gool::shadow_bitmap* 
                     box.bottom - b->offset_bottom};
   if (nine_slice)
     g->draw_image_expanded(b, target, b->expansion, gool::rect{});
+  else if (b->stretched)
+    g->draw_image_in_int(b, target, 255);
   else
     g->draw_image_at_int(b, {target.left, target.top}, 255);
 }

@@ -3,6 +3,7 @@
 // shadow inside its borders, and the bounds no sheet can pass.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "html/paint/box_shadows.h"
@@ -60,6 +61,27 @@ TEST(ShadowBuilders, SizesAndOffsetsOfOutsetAndInsetBitmaps) {
   EXPECT_FALSE(html::make_outset_shadow(nullptr, k, true, false));
 }
 
+TEST(ShadowBuilders, WideBlursOfSmallBoxesAreMadeSmallAndStretched) {
+  // Blur 200 around 150 x 150, offset (10, 5): 560 x 555 at full size, made at half of it and
+  // placed where the full-size bitmap would be.
+  tool::handle<gool::shadow_bitmap> b = html::make_outset_shadow(nullptr, key(10, 5, 200, 0, 150, 150), false, false);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->stretched);
+  EXPECT_EQ(b->size(), gool::point(280, 278));
+  EXPECT_GT(max_alpha(*b), 0u);
+  EXPECT_EQ(b->offset_left, -200);
+  EXPECT_EQ(b->offset_top, -200);
+  EXPECT_EQ(b->offset_right, -210);
+  EXPECT_EQ(b->offset_bottom, -205);
+  // A box wider than its blur, or a sharp shadow, keeps every pixel.
+  for (html::box_shadow_params k : {key(0, 0, 200, 0, 600, 500), key(0, 0, 7, 300, 100, 100)}) {
+    b = html::make_outset_shadow(nullptr, k, false, false);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->stretched) << k.blur;
+    EXPECT_EQ(b->size(), html::outset_shadow_size(k)) << k.blur;
+  }
+}
+
 TEST(ShadowBuilders, HardShadowIsKnockedOutUnderTheBoxAndNegativeSpreadIsFainter) {
   tool::handle<gool::shadow_bitmap> b = html::make_outset_shadow(nullptr, key(4, 4, 0, 0, 10, 10), false, false);
   ASSERT_TRUE(b);
@@ -107,11 +129,11 @@ TEST(BoxShadows, InsetShadowStaysInsideFivePixelBorders) {
 }
 
 TEST(BoxShadows, HugeBlurAndSpreadStayBounded) {
-  // A blur of 100000px is taken as 1024: 100 + 2 * 1024 on each side.
+  // A blur of 100000px is taken as 1024: 100 + 2 * 1024 on each side, made at a fifth of that.
   styled big("box-shadow: 0 0 100000px red");
   gool_test::recording_graphics g(64, 64);
   html::draw_box_shadows(big.style(), big.view(), &g, {0, 0, 99, 99}, {0, 0, 0, 0}, big.e);
-  EXPECT_EQ(big.view()->shadow_cache().largest_built, int64_t(2148) * 2148);
+  EXPECT_EQ(big.view()->shadow_cache().largest_built, int64_t(430) * 430);
 
   // A 4000-pixel box with that blur would need 6048^2 pixels: not built, not drawn; the second
   // shadow of the list still is.
