@@ -96,11 +96,11 @@ constexpr int64_t max_unstretched_shadow_pixels = int64_t(1) << 18;
 constexpr int32_t min_stretched_blur = 8;
 
 // The shrink factor for a whole shadow of this size and blur: 1 when it is small or sharp, or
-// when the box is wider than the blur (its cut-out edge would show the stretching).
+// when the blur is narrower than the box both ways (its cut-out edge would show the stretching).
 int32_t shadow_shrink(const box_shadow_params& k, gool::point size) {
   const int32_t blur = k.blur;
   const double pixels = double(size.x) * double(size.y);
-  if (pixels <= double(max_unstretched_shadow_pixels) || blur < std::max(k.width, k.height)) return 1;
+  if (pixels <= double(max_unstretched_shadow_pixels) || blur < std::min(k.width, k.height)) return 1;
   const int32_t wanted = int32_t(std::ceil(std::sqrt(pixels / double(max_unstretched_shadow_pixels))));
   return std::max(1, std::min(wanted, blur / min_stretched_blur));
 }

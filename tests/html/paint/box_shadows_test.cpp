@@ -73,7 +73,7 @@ TEST(ShadowBuilders, WideBlursOfSmallBoxesAreMadeSmallAndStretched) {
   EXPECT_EQ(b->offset_top, -200);
   EXPECT_EQ(b->offset_right, -210);
   EXPECT_EQ(b->offset_bottom, -205);
-  // A box wider than its blur, or a sharp shadow, keeps every pixel.
+  // A box wider and higher than its blur, or a sharp shadow, keeps every pixel.
   for (html::box_shadow_params k : {key(0, 0, 200, 0, 600, 500), key(0, 0, 7, 300, 100, 100)}) {
     b = html::make_outset_shadow(nullptr, k, false, false);
     ASSERT_TRUE(b);
