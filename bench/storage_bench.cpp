@@ -60,18 +60,30 @@ std::map<std::string, std::map<std::string, double>>& results() {
   return *r;
 }
 
-// The goals, as the engine's time over SQLite's (WAL, synchronous FULL: a sync per commit) in the
-// default configuration (the engine with the 1,024-page pool).
+// The goals, as the engine's time (the default configuration: the 1,024-page pool) over each
+// peer's: SQLite in WAL mode with synchronous FULL (a sync per commit), and LMDB.
 struct goal {
   const char* row;
-  double at_most;
+  double sqlite_at_most, lmdb_at_most;  // 0: no goal beside that peer
 };
-constexpr goal goals[] = {{"1-bulk", 1.0}, {"2-commits", 2.0}, {"3-lookup", 1.0}, {"4-scan", 1.0}};
+constexpr goal goals[] = {{"1-bulk", 1.0, 0},
+                          {"2-commits", 1.5, 1.5},
+                          {"3-lookup", 1.0, 2.0},
+                          {"4-scan", 1.0, 2.0}};
+// The scan row once more at a tenth of its size: ten times the data may take at most this much
+// longer.
+constexpr const char* small_scan_row = "5-scan-tenth";
+constexpr double scan_growth_at_most = 12.0;
+
+void print_goal(const char* row, const char* peer, double ratio, double at_most) {
+  std::printf("%-12s / %-12s %7.2f  goal <= %4.1f  %s\n", row, peer, ratio, at_most,
+              ratio <= at_most ? "met" : "MISSED");
+}
 
 struct ratio_report {
   ~ratio_report() {
     for (auto& [row, peers] : results())
-      for (auto& [peer, t] : peers) std::printf("%-10s %-14s %10.3f ms\n", row.c_str(), peer.c_str(), t * 1000);
+      for (auto& [peer, t] : peers) std::printf("%-12s %-14s %10.3f ms\n", row.c_str(), peer.c_str(), t * 1000);
     std::printf("\nours / peer (> 1: ours slower)\n");
     for (auto& [row, peers] : results()) {
       for (const char* engine : {"engine-1024", "engine-data"}) {
@@ -79,18 +91,26 @@ struct ratio_report {
         if (e == peers.end()) continue;
         for (auto& [peer, t] : peers)
           if (peer.rfind("engine", 0) != 0)
-            std::printf("%-10s %-12s / %-14s = %6.2f\n", row.c_str(), engine, peer.c_str(), e->second / t);
+            std::printf("%-12s %-12s / %-14s = %6.2f\n", row.c_str(), engine, peer.c_str(), e->second / t);
       }
     }
-    std::printf("\ngoals: engine-1024 / sqlite-full, %s reads\n",
+    std::printf("\ngoals: engine-1024 / peer, %s reads\n",
                 pal::file::unbuffered_allowed() ? "unbuffered (LX_BUFFERED_IO=0)" : "buffered");
     for (const goal& g : goals) {
       auto row = results().find(g.row);
       if (row == results().end()) continue;
-      auto e = row->second.find("engine-1024"), q = row->second.find("sqlite-full");
-      if (e == row->second.end() || q == row->second.end()) continue;
-      double r = e->second / q->second;
-      std::printf("%-10s %6.2f  goal <= %.1f  %s\n", g.row, r, g.at_most, r <= g.at_most ? "met" : "MISSED");
+      auto e = row->second.find("engine-1024");
+      if (e == row->second.end()) continue;
+      for (auto [peer, at_most] : {std::pair{"sqlite-full", g.sqlite_at_most}, std::pair{"lmdb", g.lmdb_at_most}}) {
+        auto q = row->second.find(peer);
+        if (at_most > 0 && q != row->second.end()) print_goal(g.row, peer, e->second / q->second, at_most);
+      }
+    }
+    auto full = results().find("4-scan"), tenth = results().find(small_scan_row);
+    if (full != results().end() && tenth != results().end()) {
+      auto f = full->second.find("engine-1024"), t = tenth->second.find("engine-1024");
+      if (f != full->second.end() && t != tenth->second.end())
+        print_goal("scan growth", "tenth size", f->second / t->second, scan_growth_at_most);
     }
     std::error_code ec;
     std::filesystem::remove_all(folder(), ec);
@@ -262,7 +282,9 @@ struct lmdb {
     double sum = 0;
     int rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
     for (int i = 0; i < n && rc == 0; ++i) {
-      sum += static_cast<char*>(v.mv_data)[0];
+      double d;  // reads what the other peers read: the text's first byte and the double
+      std::memcpy(&d, static_cast<char*>(v.mv_data) + 32, 8);
+      sum += static_cast<char*>(v.mv_data)[0] + d;
       rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
     }
     mdb_cursor_close(c);
@@ -290,11 +312,18 @@ double timed(F&& f) {
 constexpr int scan_ranges = 5;
 int32_t scan_start(int i) { return int32_t(int64_t(bulk_count() - scan_count()) * i / (scan_ranges - 1)); }
 template <typename F>
-double scan_rows(F&& scan) {
+double scan_rows(F&& scan, int count = scan_count()) {
   double total = 0, sum = 0;
-  for (int i = 0; i < scan_ranges; ++i) total += timed([&] { sum += scan(scan_start(i), scan_count()); });
+  for (int i = 0; i < scan_ranges; ++i) total += timed([&] { sum += scan(scan_start(i), count); });
   benchmark::DoNotOptimize(sum);
   return total / scan_ranges;
+}
+
+// Both scan rows: the full one and the one of a tenth of its size.
+template <typename F>
+void record_scans(const char* peer, F&& scan) {
+  results()["4-scan"][peer] = scan_rows(scan);
+  results()[small_scan_row][peer] = scan_rows(scan, scan_count() / 10);
 }
 
 // Keys in a fixed shuffled order.
@@ -332,7 +361,7 @@ void engine_rows(benchmark::State& state, size_t pool, const char* peer) {
     results()["3-lookup"][peer] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += e.lookup(probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"][peer] = scan_rows([&](int32_t from, int n) { return e.scan(from, n); });
+    record_scans(peer, [&](int32_t from, int n) { return e.scan(from, n); });
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -362,7 +391,7 @@ void sqlite_rows(benchmark::State& state, bool full) {
     results()["3-lookup"][peer] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += s.lookup(probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"][peer] = scan_rows([&](int32_t from, int n) { return s.scan(from, n); });
+    record_scans(peer, [&](int32_t from, int n) { return s.scan(from, n); });
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -392,7 +421,7 @@ void BM_lmdb(benchmark::State& state) {
     results()["3-lookup"]["lmdb"] = timed([&] {
       for (int i = 0; i < lookup_count(); ++i) sum += l.lookup(rt, probe[size_t(i) % probe.size()]);
     });
-    results()["4-scan"]["lmdb"] = scan_rows([&](int32_t from, int n) { return l.scan(rt, from, n); });
+    record_scans("lmdb", [&](int32_t from, int n) { return l.scan(rt, from, n); });
     mdb_txn_abort(rt);
     benchmark::DoNotOptimize(sum);
   }
