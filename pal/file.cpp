@@ -1,13 +1,16 @@
 // pal::file over POSIX: flock for the sharing rules, posix_fadvise for the access hints, O_DIRECT
 // for unbuffered transfers (when allowed) with a buffered fallback, pread/pwrite/pwritev loops that move every
-// byte or fail, and fdatasync.
+// byte or fail, fdatasync, and a read-only mapped view.
 #include "pal/file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -185,8 +188,38 @@ int file::flush() {
   return 0;
 }
 
+const uint8_t* file::view(uint64_t wanted, uint64_t* length) {
+  *length = view_length;
+  if (fd < 0 || direct) return nullptr;
+  if (!view_base) {
+    // Address space only: the file is mapped into its front as it grows.
+    void* p = ::mmap(nullptr, view_limit, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    view_base = static_cast<uint8_t*>(p);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return view_base;
+  uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+  uint64_t end = std::min<uint64_t>({wanted, uint64_t(st.st_size), view_limit}) / page * page;
+  if (end > view_length) {
+    void* p = ::mmap(view_base + view_length, end - view_length, PROT_READ, MAP_SHARED | MAP_FIXED, fd,
+                     off_t(view_length));
+    if (p != MAP_FAILED) view_length = end;
+  }
+  *length = view_length;
+  return view_base;
+}
+
 int file::set_size(uint64_t size) {
   if (fd < 0) return EBADF;
+  uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+  if (view_base && size < view_length) {
+    // Pages past the new end would fault: they go back to bare address space.
+    uint64_t keep = size / page * page;
+    ::mmap(view_base + keep, view_length - keep, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+           -1, 0);
+    view_length = keep;
+  }
   while (::ftruncate(fd, off_t(size)) != 0) {
     if (errno != EINTR) return errno;
   }
@@ -198,6 +231,9 @@ int file::close() {
   int f = fd;
   fd = -1;
   direct = false;
+  if (view_base) ::munmap(view_base, view_limit);
+  view_base = nullptr;
+  view_length = 0;
   // The lock goes with the descriptor.
   return ::close(f) == 0 ? 0 : errno;
 }

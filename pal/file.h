@@ -58,8 +58,15 @@ class file {
   int write_gather(uint64_t offset, const void* const* buffers, size_t count, size_t each);
   // Makes the file's data durable (fdatasync). 0 or errno.
   int flush();
-  // Sets the end of file. 0 or errno.
+  // Sets the end of file. 0 or errno. A view shrinks first to the whole pages below size.
   int set_size(uint64_t size);
+  // A read-only view of the file's first bytes, shared with the page cache, so that it shows what
+  // later writes put there. It grows on request towards `wanted` (whole pages, never past the end
+  // of the file as it is now, at most view_limit bytes) and stays at one address until close, so
+  // a pointer into it stays valid. Null for an unbuffered file or when the system refuses;
+  // *length is the part mapped.
+  const uint8_t* view(uint64_t wanted, uint64_t* length);
+  static constexpr uint64_t view_limit = uint64_t(1) << 32;
   // Closes once; 0 or errno.
   int close();
 
@@ -80,6 +87,8 @@ class file {
   int fd = -1;
   file_calls calls;
   bool direct = false;
+  uint8_t* view_base = nullptr;  // view_limit bytes of address space, the first view_length mapped
+  uint64_t view_length = 0;
 };
 
 }  // namespace pal

@@ -37,6 +37,11 @@ int dbFile::read(uint64_t offset, void* data, size_t length) {
   return got < length ? -1 : 0;
 }
 
+const uint8_t* dbFile::view(uint64_t wanted, uint64_t* length) {
+  *length = 0;
+  return file.is_open() ? file.view(wanted, length) : nullptr;
+}
+
 int dbFile::flush() { return file.flush(); }
 
 int dbFile::close() { return file.close(); }

@@ -28,6 +28,9 @@ class dbFile {
   virtual int write_pages(uint64_t offset, const uint8_t* const* pages, size_t count);
   // 0, an error code, or -1 when the end of the file came first; the part not read is zeroed.
   virtual int read(uint64_t offset, void* data, size_t length);
+  // The file's first bytes mapped read-only (see pal::file::view), at most wanted of them; null
+  // for a layer of its own (segments, memory) and for an unbuffered file.
+  virtual const uint8_t* view(uint64_t wanted, uint64_t* length);
   virtual int flush();
   virtual int close();
   virtual int setSize(uint64_t size);

@@ -1,4 +1,17 @@
-// dbPagePool: hash lookup by page offset, LRU eviction of unpinned pages, ordered flushing.
+// dbPagePool: hash lookup by page offset, LRU eviction of unpinned pages, ordered flushing, and
+// clean pages read in place from the file's mapped view.
+//
+// The mapped view is the fast path of reads. Its invariants:
+// - A page in the pool (clean or dirty) is always served from its frame: a dirty frame holds
+//   bytes of this transaction that the file does not have yet.
+// - A page not in the pool, below file_size and inside the view, is served from the view without
+//   a frame, a copy or a pin. The view shares the page cache with the file's writes, so it shows
+//   every page written back (flushed or evicted dirty): a page not in the pool holds in the file
+//   exactly what the pool would read into a frame.
+// - A view address handed out stays valid until close (the view never moves), and keeps showing
+//   the file's bytes; once the page is pinned dirty, the pool's frame is the current one and the
+//   generation changes, so a reader that keeps an address across calls must check it.
+// - Pages at or past file_size never come from the view (they are zero frames, as before).
 #include "storage/db_page_pool.h"
 
 #include <algorithm>
@@ -35,6 +48,7 @@ bool dbPagePool::open(dbFile* f, uint64_t size) {
   if (align == huge_page) ::madvise(frames, bytes, MADV_HUGEPAGE);
   file = f;
   file_size = size;
+  view = file->view(size, &view_length);
   hash.assign(hsize, 0);
   hash_mask = hsize - 1;
   desc.assign(pool_size + 1, descriptor{0, 0, 0, 0, 0, -1});
@@ -49,6 +63,8 @@ void dbPagePool::close() {
   std::free(frames);
   frames = nullptr;
   file = nullptr;
+  view = nullptr;
+  view_length = 0;
   desc.clear();
   hash.clear();
   dirty.clear();
@@ -102,6 +118,8 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
     }
     return frame(d);
   }
+  const uint8_t* mapped = in_view(offset);
+  if (mapped && !make_dirty) return const_cast<uint8_t*>(mapped);  // callers of a clean page only read
   ++gen;
   int32_t d;
   if (free_desc) {
@@ -125,7 +143,9 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
   e.pins = 1;
   e.dirty_pos = -1;
   uint8_t* f = frame(d);
-  if (offset < file_size) {
+  if (mapped) {
+    std::memcpy(f, mapped, dbPageSize);
+  } else if (offset < file_size) {
     int rc = file->read(offset, f, dbPageSize);
     if (rc > 0) {
       e.pins = 0;
@@ -145,15 +165,28 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
   return f;
 }
 
+const uint8_t* dbPagePool::in_view(uint64_t offset) {
+  if (offset + dbPageSize > file_size || !file) return nullptr;
+  if (offset + dbPageSize > view_length) {
+    // The file grew since the view was last extended.
+    view = file->view(file_size, &view_length);
+    if (!view || offset + dbPageSize > view_length) return nullptr;
+  }
+  return view + offset;
+}
+
 const uint8_t* dbPagePool::resident(uint64_t offset) const {
   if (!frames) return nullptr;
   for (int32_t d = hash[(offset >> 12) & hash_mask]; d; d = desc[size_t(d)].collision)
     if (desc[size_t(d)].offset == offset) return frames + size_t(d - 1) * dbPageSize;
+  if (view && offset + dbPageSize <= std::min(file_size, view_length)) return view + offset;
   return nullptr;
 }
 
 void dbPagePool::unpin(const void* address) {
-  size_t i = size_t(static_cast<const uint8_t*>(address) - frames) / dbPageSize;
+  const uint8_t* a = static_cast<const uint8_t*>(address);
+  if (a < frames || a >= frames + pool_size * dbPageSize) return;  // a page of the view: never pinned
+  size_t i = size_t(a - frames) / dbPageSize;
   int32_t d = int32_t(i + 1);
   if (--desc[d].pins == 0) lru_push_front(d);
 }

@@ -27,12 +27,15 @@ class dbPagePool {
   bool is_open() const { return frames != nullptr; }
 
   // The pinned frame of the page at offset (a multiple of 4096); with dirty set the page will be
-  // written back. Throws (through the database) on I/O failure or when every frame is pinned.
+  // written back. A clean page not in the pool comes straight from the file's mapped view when
+  // there is one (read only; unpin is then a no-op). Throws (through the database) on I/O failure
+  // or when every frame is pinned.
   uint8_t* get(uint64_t offset, bool dirty);
-  // The frame of a page already in the pool, without pinning it or touching the file; null when
-  // the page is not there. The frame stays valid only until the next get.
+  // The frame of a page already in the pool, or its bytes in the file's mapped view, without
+  // pinning it or touching the file; null when the page is neither. The address stays valid only
+  // until the next get.
   const uint8_t* resident(uint64_t offset) const;
-  // Unpins the page that holds the address.
+  // Unpins the page that holds the address (nothing for an address in the mapped view).
   void unpin(const void* address);
   // Copies length bytes (rounded up to 4) from src to dst, page by page.
   void copy(uint64_t dst, uint64_t src, uint64_t length);
@@ -62,6 +65,8 @@ class dbPagePool {
   };
 
   uint8_t* frame(int32_t d) { return frames + size_t(d - 1) * dbPageSize; }
+  // The page's bytes in the mapped view (extending the view when the file grew), or null.
+  const uint8_t* in_view(uint64_t offset);
   void lru_unlink(int32_t d);
   void lru_push_front(int32_t d);
   void hash_unlink(int32_t d);
@@ -79,4 +84,6 @@ class dbPagePool {
   uint8_t* frames = nullptr;
   std::vector<int32_t> dirty;
   uint64_t gen = 0;
+  const uint8_t* view = nullptr;  // the file's first view_length bytes, mapped read-only
+  uint64_t view_length = 0;
 };
