@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "db_test_util.h"
+#include "workload.h"
 #include "storage/db_multi_file.h"
 #include "storage/db_segment_config.h"
 
@@ -254,6 +255,47 @@ TEST(PlatformFile, DatabaseOnBothPaths) {
   }
 }
 
+TEST(PlatformFile, ViewGrowsWithTheFileAndShowsLaterWrites) {
+  scratch s;
+  pal::file f;
+  ASSERT_EQ(f.open(s.path("v.bin").c_str(), 0), 0);
+  uint64_t length = 99;
+  const uint8_t* empty = f.view(1 << 20, &length);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(length, 0u) << "an empty file maps nothing";
+  std::vector<uint8_t> a = pattern(3 * 4096 + 100, 1);
+  ASSERT_EQ(f.write_at(0, a.data(), a.size()), 0);
+  const uint8_t* v = f.view(1 << 20, &length);
+  EXPECT_EQ(v, empty) << "the view stays at one address";
+  EXPECT_EQ(length, 3u * 4096) << "whole pages inside the file only";
+  EXPECT_EQ(std::memcmp(v, a.data(), 3 * 4096), 0);
+  EXPECT_EQ(f.view(4096, &length), v);
+  EXPECT_EQ(length, 3u * 4096) << "a view never shrinks on request";
+  // A write after mapping shows through the view; the tail page maps once the file covers it.
+  std::vector<uint8_t> b = pattern(8192, 9);
+  ASSERT_EQ(f.write_at(4096, b.data(), b.size()), 0);
+  EXPECT_EQ(std::memcmp(v + 4096, b.data(), 8192), 0);
+  ASSERT_EQ(f.write_at(4 * 4096, b.data(), 4096), 0);
+  f.view(1 << 20, &length);
+  EXPECT_EQ(length, 5u * 4096);
+  EXPECT_EQ(std::memcmp(v + 4 * 4096, b.data(), 4096), 0);
+  ASSERT_EQ(f.set_size(4096 + 10), 0);
+  f.view(1 << 20, &length);
+  EXPECT_EQ(length, 4096u) << "shrinking the file shrinks the view first";
+  EXPECT_EQ(std::memcmp(v, a.data(), 4096), 0);
+}
+
+TEST(PlatformFile, UnbufferedFilesHaveNoView) {
+  scratch s;
+  ::setenv(pal::buffered_io_variable, "0", 1);
+  pal::file f;
+  ASSERT_EQ(f.open(s.path("d.bin").c_str(), pal::file_no_buffering), 0);
+  ::unsetenv(pal::buffered_io_variable);
+  if (!f.unbuffered()) GTEST_SKIP() << "the file system has no direct transfers";
+  uint64_t length = 1;
+  EXPECT_EQ(f.view(1 << 20, &length), nullptr);
+}
+
 TEST(SegmentFiles, EndToEndSegmentsSplitARange) {
   scratch s;
   dbMultiFile f;
@@ -406,4 +448,44 @@ TEST(PagePool, ZeroesBeyondTheFileAndRefusesTooManyPins) {
   pool.unpin(again);
   pool.flush();
   EXPECT_EQ(file.data.size(), 11u * 4096) << "the dirty page past the end was written";
+}
+
+// Reads from the mapped view against the straightforward path: the same workloads on a real file
+// (clean pages read in place) and in memory (every page read into a frame), with pools small
+// enough that dirty pages are evicted in the middle of transactions and read back, agree after
+// every commit, and the file's database passes the integrity check.
+TEST(PagePool, MappedReadsAgreeWithFrameReads) {
+  using workload_fn = void (*)(dbDatabase*, int, int, const std::function<void(int)>&);
+  struct run {
+    const char* name;
+    workload_fn workload;
+    int transactions;
+    size_t pool;
+  };
+  for (run r : {run{"small transactions", run_workload, 120, 16}, run{"bulk transactions", run_bulk_workload, 12, 24}}) {
+    SCOPED_TRACE(r.name);
+    scratch s;
+    auto f = std::make_unique<dbFile>();
+    ASSERT_EQ(f->open(s.path("db").c_str(), dbFile::no_buffering), 0);
+    auto mapped = open_on(std::move(f), nullptr, true, r.pool);
+    auto framed = open_on(std::make_unique<dbMemoryFile>(), nullptr, true, r.pool);
+    ASSERT_TRUE(mapped && framed);
+    std::vector<snapshot> expected;
+    r.workload(framed.get(), 1, r.transactions, [&](int) {
+      snapshot e;
+      ASSERT_TRUE(take_snapshot(framed.get(), &e));
+      expected.push_back(e);
+    });
+    ASSERT_EQ(expected.size(), size_t(r.transactions));
+    size_t n = 0;
+    r.workload(mapped.get(), 1, r.transactions, [&](int t) {
+      snapshot got;
+      ASSERT_TRUE(take_snapshot(mapped.get(), &got));
+      EXPECT_TRUE(got == expected[n]) << "after transaction " << t;
+      ++n;
+    });
+    EXPECT_EQ(n, expected.size());
+    EXPECT_EQ(mapped->page_pool().pinned(), 0u);
+    EXPECT_EQ(db_check_integrity(*mapped), "");
+  }
 }
