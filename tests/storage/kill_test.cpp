@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -169,6 +170,76 @@ TEST(KillHarness, RandomTimes) {
     check_reopened(path, acknowledged, states);
     if (HasFatalFailure()) return;
   }
+}
+
+namespace {
+
+// The write end of the pipe on which the scanning thread of a child reports each whole scan.
+int scan_report_fd = -1;
+
+// The workload's index, read from the root object; 0 before the first commit.
+uint32_t workload_index(dbDatabase* db) {
+  uint32_t root = db_get_root(db), index = 0;
+  if (!root) return 0;
+  dbObjectReader* r = db_load(db, root);
+  if (!r) return 0;
+  db_load_next(r);
+  while (r->next_field())
+    if (r->field.type == dbFieldIndex) index = uint32_t(r->field.value);
+  db_load_end(r);
+  return index;
+}
+
+// The small-transaction workload with a second thread that walks the index and loads every item
+// it meets, over and over, while the first commits.
+void run_workload_beside_scans(dbDatabase* db, int first, int last, const std::function<void(int)>& committed) {
+  std::atomic<bool> stop{false};
+  std::thread scanner([&] {
+    while (!stop) {
+      uint32_t index = workload_index(db);
+      if (!index) continue;
+      dbBtreeIterator* it = db_iterator_open(db, index, dbKeyInteger, nullptr, 0, true, nullptr, 0, true, true);
+      while (uint32_t id = db_iterator_next(it)) {
+        int32_t value;
+        load_item(db, id, &value);  // an item deleted since the step fails quietly
+      }
+      db_iterator_close(it);
+      char done = 1;
+      if (scan_report_fd >= 0 && ::write(scan_report_fd, &done, 1) != 1) ::_exit(5);
+    }
+  });
+  run_workload(db, first, last, committed);
+  stop = true;
+  scanner.join();
+}
+
+}  // namespace
+
+// Kills at random times a child that commits on one thread while another scans: the database
+// reopens at the last acknowledged transaction or the one in flight.
+TEST(KillHarness, KilledDuringAScanBesideCommits) {
+  const int transactions = 150;
+  std::vector<snapshot> states = expected_states(transactions);
+  scratch s;
+  std::mt19937 rng(23);
+  int scans = 0;
+  for (int round = 0; round < 8; ++round) {
+    std::string path = s.path("s" + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    scan_report_fd = fds[1];
+    bool finished;
+    int acknowledged = run_child(path, transactions, -1, 20 + int(rng() % 250), &finished, run_workload_beside_scans);
+    ::close(fds[1]);
+    scan_report_fd = -1;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) scans += int(n);
+    ::close(fds[0]);
+    SCOPED_TRACE(testing::Message() << "round " << round << ", acknowledged " << acknowledged);
+    check_reopened(path, acknowledged, states);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(scans, 0) << "the scans ran beside the commits";
 }
 
 TEST(Threads, TwoThreadsShareTheCallLayer) {
