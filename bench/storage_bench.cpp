@@ -166,13 +166,12 @@ struct engine {
     db_store_end(w);
     db_index_insert(db, index, &r.key, dbKeyInteger, 4, id, false);
   }
+  dbObjectReader reader;  // one for every object read: loading allocates nothing
   double read(uint32_t id) {
-    dbObjectReader* rd = db_load(db, id);
+    if (!db_load_into(db, id, reader)) return 0;
     double sum = 0;
-    if (!rd) return 0;
-    db_load_next(rd);
-    while (rd->next_field()) sum += double(rd->field.value & 0xFF) + (rd->field.data ? rd->field.data[0] : 0);
-    db_load_end(rd);
+    while (reader.next_field()) sum += double(reader.field.value & 0xFF) + (reader.field.data ? reader.field.data[0] : 0);
+    db_load_release(reader);
     return sum;
   }
   double lookup(int32_t key) {

@@ -115,18 +115,42 @@ bool db_store_end(dbObjectWriter* writer) {
   });
 }
 
+namespace {
+
+// Opens the object in r (under the database's lock).
+void open_object(dbDatabase* db, uint32_t id, dbObjectReader& r) {
+  r.reset(db);
+  db->get_object(r.handle, id);
+  r.end = r.handle.size();
+  uint32_t class_word;
+  std::memcpy(&class_word, r.handle.data(), 4);
+  r.descriptor = db->find_descriptor(class_word);
+  if (!r.descriptor) db->report_error(dbErrBadData, "Bad object descriptor");
+}
+
+}  // namespace
+
 dbObjectReader* db_load(dbDatabase* db, uint32_t id) {
   return guarded(db, static_cast<dbObjectReader*>(nullptr), [&]() -> dbObjectReader* {
     auto r = std::make_unique<dbObjectReader>();
-    r->db = db;
-    db->get_object(r->handle, id);
-    r->end = r->handle.size();
-    uint32_t class_word;
-    std::memcpy(&class_word, r->handle.data(), 4);
-    r->descriptor = db->find_descriptor(class_word);
-    if (!r->descriptor) db->report_error(dbErrBadData, "Bad object descriptor");
+    open_object(db, id, *r);
     return r.release();
   });
+}
+
+bool db_load_into(dbDatabase* db, uint32_t id, dbObjectReader& reader) {
+  bool ok = guarded(db, false, [&] {
+    open_object(db, id, reader);
+    return true;
+  });
+  if (!ok && db) db_load_release(reader);
+  return ok;
+}
+
+void db_load_release(dbObjectReader& reader) {
+  if (!reader.db) return;
+  std::lock_guard<std::recursive_mutex> lock(reader.db->mutex);
+  reader.handle.release();
 }
 
 const char* db_load_next(dbObjectReader* reader) {

@@ -38,6 +38,11 @@ dbObjectReader* db_load(dbDatabase* db, uint32_t id);
 // deletes the reader and returns null.
 const char* db_load_next(dbObjectReader* reader);
 void db_load_end(dbObjectReader* reader);
+// Opens an object into a reader the caller keeps, without allocating: false on failure (the
+// reader then holds nothing). The caller reads the fields with next_field() and releases the
+// object with db_load_release before the reader's next object or its end.
+bool db_load_into(dbDatabase* db, uint32_t id, dbObjectReader& reader);
+void db_load_release(dbObjectReader& reader);
 
 uint32_t db_create_index(dbDatabase* db, uint32_t type, bool unique);
 bool db_index_insert(dbDatabase* db, uint32_t index, const void* key, uint32_t type, uint32_t size,

@@ -731,18 +731,29 @@ bool find_keys(const tree& t, uint32_t page, uint32_t height, const key_bytes* l
     }
     return true;
   }
-  std::vector<uint32_t> children;
-  std::vector<bool> stop_after;
+  // The children to visit, collected before the page is let go. A point lookup meets one or two
+  // per level: those stay on the stack.
+  constexpr size_t inline_children = 16;
+  uint32_t few[inline_children];
+  std::vector<uint32_t> many;
+  size_t count = 0;
+  bool stop_at_last = false;
   for (; i <= n; ++i) {
-    children.push_back(v.id(i));
-    bool stop = i < n && high && t.cmp(v.key(i), v.key_len(i), high->data, high->size) > 0;
-    stop_after.push_back(stop);
-    if (stop) break;  // the later children hold only keys above high
+    if (count == inline_children) many.assign(few, few + inline_children);
+    if (count < inline_children)
+      few[count] = v.id(i);
+    else
+      many.push_back(v.id(i));
+    ++count;
+    if (i < n && high && t.cmp(v.key(i), v.key_len(i), high->data, high->size) > 0) {
+      stop_at_last = true;  // the later children hold only keys above high
+      break;
+    }
   }
   h.release();
-  for (size_t c = 0; c < children.size(); ++c) {
-    if (!find_keys(t, children[c], height - 1, low, high, ids, budget)) return false;
-    if (stop_after[c]) return false;
+  for (size_t c = 0; c < count; ++c) {
+    if (!find_keys(t, count <= inline_children ? few[c] : many[c], height - 1, low, high, ids, budget)) return false;
+    if (stop_at_last && c + 1 == count) return false;
   }
   return true;
 }

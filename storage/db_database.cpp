@@ -373,10 +373,8 @@ uint64_t dbDatabase::entry_location(const dbRootRecord& r, uint32_t id) const {
 }
 
 uint32_t dbDatabase::read_u32(uint64_t offset) {
-  const uint8_t* page = pool.get(offset - offset % dbPageSize, false);
   uint32_t v;
-  std::memcpy(&v, page + offset % dbPageSize, 4);
-  pool.unpin(page);
+  pool.read(offset, &v, 4);
   return v;
 }
 

@@ -23,6 +23,17 @@ void dbObjectWriter::write_value(uint32_t type, const void* data, uint32_t count
   db_encode_field(values, type, data, count);
 }
 
+void dbObjectReader::reset(dbDatabase* database) {
+  handle.release();
+  cursor = dbObjectHeaderSize;
+  end = 0;
+  field = dbField();
+  descriptor = nullptr;
+  field_index = -1;
+  db = database;
+  broken = false;
+}
+
 bool dbObjectReader::next_field() {
   if (broken) return false;
   int r = db_decode_field(handle.data(), end, &cursor, &field);

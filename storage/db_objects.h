@@ -32,6 +32,9 @@ class dbObjectWriter {
 
 class dbObjectReader {
  public:
+  // Back to the state of a new reader on db, the handle released (a reader serves one object
+  // after another without being allocated again).
+  void reset(dbDatabase* database);
   // Decodes the next field; false at the end or at a field that runs past the object.
   bool next_field();
   // True when the last next_field stopped at a damaged field.

@@ -230,9 +230,18 @@ void dbPagePool::read(uint64_t offset, void* data, uint64_t length) {
   uint8_t* p = static_cast<uint8_t*>(data);
   while (length) {
     uint64_t n = std::min<uint64_t>(length, dbPageSize - offset % dbPageSize);
-    const uint8_t* s = get(offset - offset % dbPageSize, false);
-    std::memcpy(p, s + offset % dbPageSize, size_t(n));
-    unpin(s);
+    uint64_t page = offset - offset % dbPageSize;
+    // With a view, a copy needs no pin: a page in the pool is copied from its frame as it stands
+    // (its place in the eviction order unchanged, since a clean page is read again from the view
+    // for free), else from the view.
+    const uint8_t* s = view ? resident(page) : nullptr;
+    if (s) {
+      std::memcpy(p, s + offset % dbPageSize, size_t(n));
+    } else {
+      s = get(page, false);
+      std::memcpy(p, s + offset % dbPageSize, size_t(n));
+      unpin(s);
+    }
     p += n;
     offset += n;
     length -= n;

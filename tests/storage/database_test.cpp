@@ -442,6 +442,45 @@ TEST(DatabaseFile, ObjectAddressPinsTheObjectsPage) {
   EXPECT_EQ(db->page_pool().pinned(), pinned);
 }
 
+// One reader kept by the caller serves object after object: small ones on a pinned page, one
+// spread over pages (a private copy), and a bad id that fails and leaves it empty and usable.
+TEST(DatabaseFile, AKeptReaderLoadsOneObjectAfterAnother) {
+  errors errs;
+  auto db = open_memory({}, &errs);
+  std::vector<std::pair<uint32_t, std::string>> items;
+  for (std::string text : {std::string("abc"), std::string(9000, 'l'), std::string(""), std::string(300, 'x')}) {
+    uint32_t id = db_new_oid(db.get());
+    ASSERT_TRUE(store_item(db.get(), id, int32_t(items.size()), text));
+    items.emplace_back(id, text);
+  }
+  ASSERT_TRUE(db_commit(db.get()));
+  size_t pinned = db->page_pool().pinned();
+  dbObjectReader reader;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " item " << i);
+      ASSERT_TRUE(db_load_into(db.get(), items[i].first, reader));
+      ASSERT_NE(reader.descriptor, nullptr);
+      EXPECT_STREQ(reader.descriptor->class_name(), "Item");
+      ASSERT_TRUE(reader.next_field());
+      EXPECT_EQ(reader.field.type, uint32_t(dbFieldObjectHeader));
+      ASSERT_TRUE(reader.next_field() && reader.next_field());
+      EXPECT_EQ(int32_t(uint32_t(reader.field.value)), int32_t(i));
+      ASSERT_TRUE(reader.next_field() && reader.next_field());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.field.data) + 1, reader.field.count - 1),
+                items[i].second);
+      EXPECT_FALSE(reader.next_field()) << "the end of the object";
+      db_load_release(reader);
+      EXPECT_EQ(db->page_pool().pinned(), pinned);
+    }
+    EXPECT_FALSE(db_load_into(db.get(), db->working().index_used + 3, reader));
+    EXPECT_TRUE(errs.has(dbErrBadData, "Bad object descriptor"));
+    EXPECT_EQ(reader.handle.data(), nullptr);
+    EXPECT_FALSE(reader.next_field());
+    EXPECT_EQ(db->page_pool().pinned(), pinned);
+  }
+}
+
 TEST(DatabaseFile, PathsBeyond259Utf16UnitsAreRefused) {
   scratch s;
   std::string folder = s.dir.string() + "/";
