@@ -22,7 +22,10 @@
 
 namespace {
 
-bool small() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+bool small() {
+  static const bool is_small = std::getenv("LX_BENCH_SMALL") != nullptr;  // asked once: loops test it
+  return is_small;
+}
 int bulk_count() { return small() ? 2000 : 100000; }
 int commit_count() {
   const char* n = std::getenv("LX_BENCH_COMMITS");

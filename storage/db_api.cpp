@@ -149,6 +149,10 @@ bool db_load_into(dbDatabase* db, uint32_t id, dbObjectReader& reader) {
 
 void db_load_release(dbObjectReader& reader) {
   if (!reader.db) return;
+  if (!reader.handle.holds_pin()) {  // bytes of the view or a private copy: the pool is not involved
+    reader.handle.release();
+    return;
+  }
   std::lock_guard<std::recursive_mutex> lock(reader.db->mutex);
   reader.handle.release();
 }
@@ -166,10 +170,7 @@ const char* db_load_next(dbObjectReader* reader) {
 
 void db_load_end(dbObjectReader* reader) {
   if (!reader) return;
-  {
-    std::lock_guard<std::recursive_mutex> lock(reader->db->mutex);
-    reader->handle.release();
-  }
+  db_load_release(*reader);
   delete reader;
 }
 

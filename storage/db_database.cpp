@@ -469,7 +469,7 @@ void dbDatabase::handle_object(dbGetHandle& h, uint64_t off, uint32_t size) {
   h.pool = &pool;
   if (off % dbPageSize + size <= dbPageSize) {
     const uint8_t* page = pool.get(off - off % dbPageSize, false);
-    h.pinned = page;
+    h.pinned = pool.is_frame(page) ? page : nullptr;
     h.bytes = page + off % dbPageSize;
   } else {
     h.copy.resize(size);
@@ -515,7 +515,7 @@ void dbDatabase::get_object(dbGetHandle& h, uint32_t id) {
   h.pool = &pool;
   h.length = size;
   if (off % dbPageSize + size <= dbPageSize) {
-    h.pinned = page;
+    h.pinned = pool.is_frame(page) ? page : nullptr;
     h.bytes = page + off % dbPageSize;
     return;
   }

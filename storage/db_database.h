@@ -79,12 +79,14 @@ class dbGetHandle {
   dbGetHandle& operator=(const dbGetHandle&) = delete;
   const uint8_t* data() const { return bytes; }
   uint32_t size() const { return length; }
+  // True while the bytes are a pinned frame of the pool: releasing them then changes the pool.
+  bool holds_pin() const { return pinned != nullptr; }
   void release();
 
  private:
   friend class dbDatabase;
   dbPagePool* pool = nullptr;
-  const uint8_t* pinned = nullptr;
+  const uint8_t* pinned = nullptr;  // null for bytes in the file's view, which need no pin
   std::vector<uint8_t> copy;
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;

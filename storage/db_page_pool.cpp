@@ -11,6 +11,8 @@
 // - A view address handed out stays valid until close (the view never moves), and keeps showing
 //   the file's bytes; once the page is pinned dirty, the pool's frame is the current one and the
 //   generation changes, so a reader that keeps an address across calls must check it.
+// - While no page of the pool is dirty (between transactions, and in read-only work), every
+//   frame holds what the file holds: reads then go to the view without looking at the pool.
 // - Pages at or past file_size never come from the view (they are zero frames, as before).
 #include "storage/db_page_pool.h"
 
@@ -107,7 +109,10 @@ void dbPagePool::dirty_remove(int32_t d) {
 }
 
 uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
-  if (make_dirty) ++gen;
+  if (make_dirty)
+    ++gen;
+  else if (const uint8_t* v = clean_view(offset))
+    return const_cast<uint8_t*>(v);
   int32_t* bucket = &hash[(offset >> 12) & hash_mask];
   for (int32_t d = *bucket; d; d = desc[d].collision) {
     if (desc[d].offset != offset) continue;
@@ -177,6 +182,7 @@ const uint8_t* dbPagePool::in_view(uint64_t offset) {
 
 const uint8_t* dbPagePool::resident(uint64_t offset) const {
   if (!frames) return nullptr;
+  if (const uint8_t* v = clean_view(offset)) return v;
   for (int32_t d = hash[(offset >> 12) & hash_mask]; d; d = desc[size_t(d)].collision)
     if (desc[size_t(d)].offset == offset) return frames + size_t(d - 1) * dbPageSize;
   if (view && offset + dbPageSize <= std::min(file_size, view_length)) return view + offset;
@@ -184,9 +190,8 @@ const uint8_t* dbPagePool::resident(uint64_t offset) const {
 }
 
 void dbPagePool::unpin(const void* address) {
-  const uint8_t* a = static_cast<const uint8_t*>(address);
-  if (a < frames || a >= frames + pool_size * dbPageSize) return;  // a page of the view: never pinned
-  size_t i = size_t(a - frames) / dbPageSize;
+  if (!is_frame(address)) return;  // a page of the view: never pinned
+  size_t i = size_t(static_cast<const uint8_t*>(address) - frames) / dbPageSize;
   int32_t d = int32_t(i + 1);
   if (--desc[d].pins == 0) lru_push_front(d);
 }

@@ -35,6 +35,11 @@ class dbPagePool {
   // pinning it or touching the file; null when the page is neither. The address stays valid only
   // until the next get.
   const uint8_t* resident(uint64_t offset) const;
+  // True for an address in a frame (one that get pinned), false for one in the mapped view.
+  bool is_frame(const void* address) const {
+    const uint8_t* a = static_cast<const uint8_t*>(address);
+    return a >= frames && a < frames + pool_size * dbPageSize;
+  }
   // Unpins the page that holds the address (nothing for an address in the mapped view).
   void unpin(const void* address);
   // Copies length bytes (rounded up to 4) from src to dst, page by page.
@@ -65,6 +70,13 @@ class dbPagePool {
   };
 
   uint8_t* frame(int32_t d) { return frames + size_t(d - 1) * dbPageSize; }
+  // The page in the view when no page of the pool is dirty: every frame then holds what the file
+  // holds, so the view answers without a look at the pool.
+  const uint8_t* clean_view(uint64_t offset) const {
+    return dirty.empty() && view && offset + dbPageSize <= file_size && offset + dbPageSize <= view_length
+               ? view + offset
+               : nullptr;
+  }
   // The page's bytes in the mapped view (extending the view when the file grew), or null.
   const uint8_t* in_view(uint64_t offset);
   void lru_unlink(int32_t d);

@@ -365,15 +365,13 @@ value object_loader::object_of_oid(uint32_t id) {
   if (value v = b->table.find(id)) return v;
   std::string cls;
   uint32_t length = 0;
-  if (dbObjectReader* r = db_load(b->db, id)) {
-    if (r->descriptor) cls = r->descriptor->class_name();
+  dbObjectReader r;  // on the stack: a walk over many objects allocates no reader for each
+  if (db_load_into(b->db, id, r)) {
+    if (r.descriptor) cls = r.descriptor->class_name();
     // An array's length is known before its items are read: its container header holds it.
-    if (cls != "Array")
-      db_load_end(r);
-    else if (db_load_next(r)) {
-      if (r->field.type == dbFieldArrayHeader) length = r->field.count;
-      db_load_end(r);
-    }
+    if (cls == "Array" && r.descriptor->field(0) && r.next_field() && r.field.type == dbFieldArrayHeader)
+      length = r.field.count;
+    db_load_release(r);
   }
   value v = cls == "Array" ? vm->new_array(length) : vm->new_object(restore_class(cls));
   set_link(v, *storage, id, 0);
