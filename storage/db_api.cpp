@@ -1,4 +1,8 @@
 // The storage call layer.
+//
+// Its one path outside the lock: releasing a reader whose handle holds no pin (bytes of the
+// file's view or a private copy) touches only the reader, so it takes no lock. A handle that
+// pins a frame is released under the lock, as the pool's state changes.
 #include "storage/db_api.h"
 
 #include <cstring>

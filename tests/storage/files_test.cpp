@@ -489,3 +489,37 @@ TEST(PagePool, MappedReadsAgreeWithFrameReads) {
     EXPECT_EQ(db_check_integrity(*mapped), "");
   }
 }
+
+// A file cut short inside its committed state: the view covers only the bytes the file has, so
+// the pages past its end read as zeros through the file (bad objects, reported), never as a fault.
+TEST(PagePool, AFileCutShortReadsNoPagePastItsEnd) {
+  scratch s;
+  std::string path = s.path("cut.db");
+  std::vector<uint32_t> ids;
+  {
+    dbDatabase* db = db_open(path.c_str(), true);
+    ASSERT_NE(db, nullptr);
+    for (int i = 0; i < 400; ++i) {
+      ids.push_back(db_new_oid(db));
+      ASSERT_TRUE(store_item(db, ids.back(), i, std::string(200, 'c')));
+    }
+    db_close(db);
+  }
+  uint64_t size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, size / 2);
+  errors errs;
+  dbDatabase* db = db_open(path.c_str(), false, errs.handler());
+  ASSERT_NE(db, nullptr) << errs.last();
+  int read = 0, refused = 0;
+  for (uint32_t id : ids) {
+    int32_t v;
+    if (load_item(db, id, &v))
+      ++read;
+    else
+      ++refused;
+  }
+  EXPECT_GT(read, 0) << "objects before the cut still read";
+  EXPECT_GT(refused, 0) << "objects past the cut are refused";
+  EXPECT_TRUE(errs.has(dbErrBadData, "Bad object descriptor")) << errs.last();
+  db_close(db);
+}
