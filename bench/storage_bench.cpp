@@ -308,23 +308,28 @@ double timed(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The scan row is the mean of scans over a few ranges spread over the keys (one scan of about a
-// millisecond is too noisy to compare); at full size the ranges are disjoint, so no peer finds a
-// range in its CPU caches from the scan before.
-constexpr int scan_ranges = 5;
-int32_t scan_start(int i) { return int32_t(int64_t(bulk_count() - scan_count()) * i / (scan_ranges - 1)); }
+// A scan row is the median of scans over disjoint ranges spread over the keys (one scan of about a
+// millisecond is too noisy to compare, and on a busy machine another process only ever adds
+// time): five ranges at full size, fifty at a tenth of it. At full size no range was scanned
+// before, so no peer finds it in its CPU caches.
+int scan_ranges(int count) { return count < scan_count() ? std::min(50, bulk_count() / count) : 5; }
+int32_t scan_start(int i, int count) {
+  return int32_t(int64_t(bulk_count() - count) * i / (scan_ranges(count) - 1));
+}
 template <typename F>
-double scan_rows(F&& scan, int count = scan_count()) {
-  double total = 0, sum = 0;
-  for (int i = 0; i < scan_ranges; ++i) total += timed([&] { sum += scan(scan_start(i), count); });
+double scan_rows(F&& scan, int count) {
+  std::vector<double> times;
+  double sum = 0;
+  for (int i = 0; i < scan_ranges(count); ++i) times.push_back(timed([&] { sum += scan(scan_start(i, count), count); }));
   benchmark::DoNotOptimize(sum);
-  return total / scan_ranges;
+  std::nth_element(times.begin(), times.begin() + ptrdiff_t(times.size() / 2), times.end());
+  return times[times.size() / 2];
 }
 
-// Both scan rows: the full one and the one of a tenth of its size.
+// Both scan rows: the full one and the one of a tenth of its size, over other keys.
 template <typename F>
 void record_scans(const char* peer, F&& scan) {
-  results()["4-scan"][peer] = scan_rows(scan);
+  results()["4-scan"][peer] = scan_rows(scan, scan_count());
   results()[small_scan_row][peer] = scan_rows(scan, scan_count() / 10);
 }
 
