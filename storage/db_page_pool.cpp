@@ -11,8 +11,9 @@
 // - A view address handed out stays valid until close (the view never moves), and keeps showing
 //   the file's bytes; once the page is pinned dirty, the pool's frame is the current one and the
 //   generation changes, so a reader that keeps an address across calls must check it.
-// - While no page of the pool is dirty (between transactions, and in read-only work), every
-//   frame holds what the file holds: reads then go to the view without looking at the pool.
+// - A filter of page numbers is a superset of the dirty pages (set when a page is made dirty,
+//   cleared only once none is): a page outside it holds in any frame what the file holds, so its
+//   reads go to the view without looking at the pool (between transactions, nearly every read).
 // - Pages at or past file_size never come from the view (they are zero frames, as before).
 #include "storage/db_page_pool.h"
 
@@ -57,6 +58,7 @@ bool dbPagePool::open(dbFile* f, uint64_t size) {
   free_desc = 0;
   used = 0;
   dirty.clear();
+  std::fill(dirty_filter.begin(), dirty_filter.end(), 0);
   return true;
 }
 
@@ -98,6 +100,13 @@ void dbPagePool::hash_unlink(int32_t d) {
   *p = desc[d].collision;
 }
 
+void dbPagePool::mark_dirty(int32_t d) {
+  desc[d].dirty_pos = int32_t(dirty.size());
+  dirty.push_back(d);
+  uint64_t bit = (desc[d].offset / dbPageSize) % dirty_filter_bits;
+  dirty_filter[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
 void dbPagePool::dirty_remove(int32_t d) {
   int32_t pos = desc[d].dirty_pos;
   if (pos < 0) return;
@@ -117,10 +126,7 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
   for (int32_t d = *bucket; d; d = desc[d].collision) {
     if (desc[d].offset != offset) continue;
     if (desc[d].pins++ == 0) lru_unlink(d);
-    if (make_dirty && desc[d].dirty_pos < 0) {
-      desc[d].dirty_pos = int32_t(dirty.size());
-      dirty.push_back(d);
-    }
+    if (make_dirty && desc[d].dirty_pos < 0) mark_dirty(d);
     return frame(d);
   }
   const uint8_t* mapped = in_view(offset);
@@ -163,10 +169,7 @@ uint8_t* dbPagePool::get(uint64_t offset, bool make_dirty) {
   }
   e.collision = *bucket;
   *bucket = d;
-  if (make_dirty) {
-    e.dirty_pos = int32_t(dirty.size());
-    dirty.push_back(d);
-  }
+  if (make_dirty) mark_dirty(d);
   return f;
 }
 
@@ -278,5 +281,6 @@ void dbPagePool::flush() {
     i = j;
   }
   dirty.clear();
+  std::fill(dirty_filter.begin(), dirty_filter.end(), 0);
   if (file->flush() != 0) fail(dbErrIO, "Failed to flush pages pool");
 }

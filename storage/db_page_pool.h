@@ -70,13 +70,16 @@ class dbPagePool {
   };
 
   uint8_t* frame(int32_t d) { return frames + size_t(d - 1) * dbPageSize; }
-  // The page in the view when no page of the pool is dirty: every frame then holds what the file
-  // holds, so the view answers without a look at the pool.
+  // The page in the view when it cannot be dirty (its bit in the dirty filter is clear): a clean
+  // frame holds what the file holds, so the view answers without a look at the pool.
   const uint8_t* clean_view(uint64_t offset) const {
-    return dirty.empty() && view && offset + dbPageSize <= file_size && offset + dbPageSize <= view_length
+    uint64_t bit = (offset / dbPageSize) % dirty_filter_bits;
+    return view && offset + dbPageSize <= file_size && offset + dbPageSize <= view_length &&
+                   !(dirty_filter[bit / 64] & (uint64_t(1) << (bit % 64)))
                ? view + offset
                : nullptr;
   }
+  void mark_dirty(int32_t d);
   // The page's bytes in the mapped view (extending the view when the file grew), or null.
   const uint8_t* in_view(uint64_t offset);
   void lru_unlink(int32_t d);
@@ -98,4 +101,8 @@ class dbPagePool {
   uint64_t gen = 0;
   const uint8_t* view = nullptr;  // the file's first view_length bytes, mapped read-only
   uint64_t view_length = 0;
+  // One bit per page number modulo its size, set for every page made dirty and cleared when no
+  // page is dirty (after a flush): a clear bit proves the page clean, a set one proves nothing.
+  static constexpr uint64_t dirty_filter_bits = 65536;
+  std::vector<uint64_t> dirty_filter = std::vector<uint64_t>(dirty_filter_bits / 64, 0);
 };
