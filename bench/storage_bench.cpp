@@ -1,7 +1,8 @@
 // The object store against SQLite (WAL, synchronous FULL and NORMAL) and LMDB on records of an
 // integer key, 32 characters of text and a double under a unique integer index: bulk inserts in
-// one transaction, single-insert transactions, random lookups and a scan of consecutive keys. All
-// files live in one folder of the build tree. LX_BENCH_SMALL=1 shrinks the sizes (CI).
+// one transaction, single-insert transactions (the peers in turn), random lookups and scans of
+// consecutive keys. All files live in one folder of the build tree. LX_BENCH_SMALL=1 shrinks the
+// sizes (CI).
 #include <benchmark/benchmark.h>
 #include <lmdb.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -351,18 +353,6 @@ void engine_rows(benchmark::State& state, size_t pool, const char* peer) {
                   for (int32_t k : order) e.insert(make_record(k));
                   db_commit(e.db);
                 }));
-    uint64_t flushes = counting_file::flushes, writes = counting_file::writes;
-    double flush_time = counting_file::flush_seconds;
-    double t = timed([&] {
-      for (int i = 0; i < commit_count(); ++i) {
-        e.insert(make_record(bulk_count() + i));
-        db_commit(e.db);
-      }
-    });
-    results()["2-commits"][peer] = t;
-    state.counters["flushes_per_commit"] = double(counting_file::flushes - flushes) / commit_count();
-    state.counters["writes_per_commit"] = double(counting_file::writes - writes) / commit_count();
-    state.counters["flush_ms_per_commit"] = (counting_file::flush_seconds - flush_time) * 1000 / commit_count();
     double sum = 0;
     auto probe = keys(bulk_count(), 2);
     results()["3-lookup"][peer] = timed([&] {
@@ -386,13 +376,6 @@ void sqlite_rows(benchmark::State& state, bool full) {
                   for (int32_t k : order) s.insert(make_record(k));
                   s.commit();
                 }));
-    results()["2-commits"][peer] = timed([&] {
-      for (int i = 0; i < commit_count(); ++i) {
-        s.begin();
-        s.insert(make_record(bulk_count() + i));
-        s.commit();
-      }
-    });
     double sum = 0;
     auto probe = keys(bulk_count(), 2);
     results()["3-lookup"][peer] = timed([&] {
@@ -415,13 +398,6 @@ void BM_lmdb(benchmark::State& state) {
                   for (int32_t k : order) l.insert(t, make_record(k));
                   mdb_txn_commit(t);
                 }));
-    results()["2-commits"]["lmdb"] = timed([&] {
-      for (int i = 0; i < commit_count(); ++i) {
-        MDB_txn* t = l.begin();
-        l.insert(t, make_record(bulk_count() + i));
-        mdb_txn_commit(t);
-      }
-    });
     double sum = 0;
     auto probe = keys(bulk_count(), 2);
     MDB_txn* rt = l.begin(true);
@@ -434,8 +410,88 @@ void BM_lmdb(benchmark::State& state) {
   }
 }
 
+// ---- commits, in turn ----
+
+// A sync's time on a shared disk drifts several times over over minutes, so the commit row runs
+// the peers in turn, a round of single-insert commits each, on stores holding the same records,
+// and sums each peer's rounds.
+constexpr int commit_rounds = 50;
+
+void BM_commits_in_turn(benchmark::State& state) {
+  for (auto _ : state) {
+    engine e1("commits-engine-1024.db", 1024), e2("commits-engine-data.db", data_pool());
+    sqlite full("commits-sqlite-full.db", true), normal("commits-sqlite-normal.db", false);
+    lmdb l("commits-lmdb");
+    const int prefill = bulk_count() / 10;
+    for (engine* e : {&e1, &e2}) {
+      for (int32_t k = 0; k < prefill; ++k) e->insert(make_record(k));
+      db_commit(e->db);
+    }
+    for (sqlite* q : {&full, &normal}) {
+      q->begin();
+      for (int32_t k = 0; k < prefill; ++k) q->insert(make_record(k));
+      q->commit();
+    }
+    MDB_txn* t = l.begin();
+    for (int32_t k = 0; k < prefill; ++k) l.insert(t, make_record(k));
+    mdb_txn_commit(t);
+
+    struct peer {
+      const char* name;
+      std::function<void(int32_t)> commit;  // inserts one record in a transaction of its own
+      double seconds = 0;
+    };
+    auto engine_commit = [](engine& e) {
+      return [&e](int32_t k) {
+        e.insert(make_record(k));
+        db_commit(e.db);
+      };
+    };
+    auto sqlite_commit = [](sqlite& q) {
+      return [&q](int32_t k) {
+        q.begin();
+        q.insert(make_record(k));
+        q.commit();
+      };
+    };
+    std::vector<peer> peers = {{"engine-1024", engine_commit(e1)},
+                               {"engine-data", engine_commit(e2)},
+                               {"sqlite-full", sqlite_commit(full)},
+                               {"sqlite-normal", sqlite_commit(normal)},
+                               {"lmdb", [&l](int32_t k) {
+                                  MDB_txn* tx = l.begin();
+                                  l.insert(tx, make_record(k));
+                                  mdb_txn_commit(tx);
+                                }}};
+    const int per_round = std::max(1, commit_count() / commit_rounds), rounds = commit_count() / per_round;
+    uint64_t flushes = 0, writes = 0;
+    double flush_time = 0;
+    for (int r = 0; r < rounds; ++r) {
+      for (peer& p : peers) {
+        bool counted = std::strcmp(p.name, "engine-1024") == 0;
+        uint64_t f0 = counting_file::flushes, w0 = counting_file::writes;
+        double s0 = counting_file::flush_seconds;
+        p.seconds += timed([&] {
+          for (int i = 0; i < per_round; ++i) p.commit(prefill + r * per_round + i);
+        });
+        if (!counted) continue;
+        flushes += counting_file::flushes - f0;
+        writes += counting_file::writes - w0;
+        flush_time += counting_file::flush_seconds - s0;
+      }
+    }
+    double n = double(rounds) * per_round;
+    for (peer& p : peers) results()["2-commits"][p.name] = p.seconds;
+    state.SetIterationTime(peers[0].seconds);
+    state.counters["flushes_per_commit"] = double(flushes) / n;
+    state.counters["writes_per_commit"] = double(writes) / n;
+    state.counters["flush_ms_per_commit"] = flush_time * 1000 / n;
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_commits_in_turn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_engine_1024_pages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_engine_data_pool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqlite_wal_full)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

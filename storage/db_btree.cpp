@@ -924,6 +924,9 @@ bool dbBtreeIterator::climb() {
       if (np < 0 || np > int32_t(v.n())) continue;
       path[lv].pos = np;
       child = v.id(uint32_t(np));
+      // Entering a leaf: the one after it starts coming in from the disk meanwhile.
+      int32_t ahead = np + step;
+      if (lv + 1 == leaf_level && ahead >= 0 && ahead <= int32_t(v.n())) db->prefetch_page(v.id(uint32_t(ahead)));
       break;
     }
     if (lv == SIZE_MAX) return false;

@@ -548,6 +548,18 @@ void dbDatabase::prefetch_object(uint32_t id) {
   __builtin_prefetch(page + std::min<size_t>(in_page + 63, dbPageSize - 1));
 }
 
+void dbDatabase::prefetch_page(uint32_t id) {
+  if (!valid_user_id(id)) return;
+  uint64_t at = entry_location(work(), id);
+  const uint8_t* index_page = pool.resident(at - at % dbPageSize);
+  if (!index_page) return;
+  uint32_t e;
+  std::memcpy(&e, index_page + at % dbPageSize, 4);
+  uint64_t off = e & ~uint32_t(dbPageSize - 1);
+  if (!(e & dbPageObjectFlag) || (e & (dbFreeFlag | 0xFF8)) || off < dbPageSize || off >= work().size) return;
+  pool.read_ahead(off);
+}
+
 const uint8_t* dbDatabase::object_address(uint32_t id) {
   bool known = (id >= dbBitmapId && id < work().bitmap_end) || valid_user_id(id);
   if (known && (entry(id) & dbPageObjectFlag)) return pool.get(page_location(id), false);

@@ -153,8 +153,12 @@ class dbDatabase {
   // no file, pins nothing and reports nothing; a bad id or entry is left to get_object.
   void prefetch_entry(uint32_t id);
   void prefetch_object(uint32_t id);
+  // Hints that a scan will soon read the page object id: asks the system to bring its page of the
+  // file in (read-ahead through the view). Reads no file, pins nothing and reports nothing.
+  void prefetch_page(uint32_t id);
   // Pins the page that holds a page object, or an object lying inside one page, and returns the
-  // object's first byte; the caller unpins it with page_pool().unpin. Error 4 for any other id.
+  // object's first byte; the caller unpins it with page_pool().unpin. A clean page read from the
+  // file's view takes no pin (its address stays valid until close). Error 4 for any other id.
   const uint8_t* object_address(uint32_t id);
   // Page objects (bitmap and B-tree pages).
   void get_page(dbGetHandle& h, uint32_t id, bool committed_state = false);

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "storage/db_database.h"
 #include "storage/db_file.h"
@@ -190,6 +191,14 @@ const uint8_t* dbPagePool::resident(uint64_t offset) const {
     if (desc[size_t(d)].offset == offset) return frames + size_t(d - 1) * dbPageSize;
   if (view && offset + dbPageSize <= std::min(file_size, view_length)) return view + offset;
   return nullptr;
+}
+
+void dbPagePool::read_ahead(uint64_t offset) const {
+  if (!view || offset + dbPageSize > std::min(file_size, view_length)) return;
+  static const uintptr_t system_page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  uintptr_t at = reinterpret_cast<uintptr_t>(view + offset);
+  uintptr_t start = at - at % system_page;
+  ::madvise(reinterpret_cast<void*>(start), size_t(at + dbPageSize - start), MADV_WILLNEED);
 }
 
 void dbPagePool::unpin(const void* address) {

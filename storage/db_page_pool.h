@@ -40,6 +40,9 @@ class dbPagePool {
     const uint8_t* a = static_cast<const uint8_t*>(address);
     return a >= frames && a < frames + pool_size * dbPageSize;
   }
+  // Asks the system to read the page at offset into memory ahead of its use, when it would be
+  // read through the view; nothing otherwise.
+  void read_ahead(uint64_t offset) const;
   // Unpins the page that holds the address (nothing for an address in the mapped view).
   void unpin(const void* address);
   // Copies length bytes (rounded up to 4) from src to dst, page by page.
