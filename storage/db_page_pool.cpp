@@ -2,12 +2,12 @@
 // clean pages read in place from the file's mapped view.
 //
 // The mapped view is the fast path of reads. Its invariants:
-// - A page in the pool (clean or dirty) is always served from its frame: a dirty frame holds
-//   bytes of this transaction that the file does not have yet.
-// - A page not in the pool, below file_size and inside the view, is served from the view without
-//   a frame, a copy or a pin. The view shares the page cache with the file's writes, so it shows
-//   every page written back (flushed or evicted dirty): a page not in the pool holds in the file
-//   exactly what the pool would read into a frame.
+// - A dirty page is always served from its frame: it holds bytes of this transaction that the
+//   file does not have yet.
+// - A clean page below file_size and inside the view may be served from the view without a
+//   frame, a copy or a pin. The view shares the page cache with the file's writes, so it shows
+//   every page written back (flushed or evicted dirty): the file holds exactly what a clean frame
+//   holds, or what the pool would read into one.
 // - A view address handed out stays valid until close (the view never moves), and keeps showing
 //   the file's bytes; once the page is pinned dirty, the pool's frame is the current one and the
 //   generation changes, so a reader that keeps an address across calls must check it.
