@@ -175,7 +175,8 @@ struct engine {
   double read(uint32_t id) {
     if (!db_load_into(db, id, reader)) return 0;
     double sum = 0;
-    while (reader.next_field()) sum += double(reader.field.value & 0xFF) + (reader.field.data ? reader.field.data[0] : 0);
+    while (reader.next_field())
+      sum += double(reader.field.value & 0xFF) + (reader.field.data ? reader.field.data[0] : 0);
     db_load_release(reader);
     return sum;
   }
@@ -322,7 +323,8 @@ template <typename F>
 double scan_rows(F&& scan, int count) {
   std::vector<double> times;
   double sum = 0;
-  for (int i = 0; i < scan_ranges(count); ++i) times.push_back(timed([&] { sum += scan(scan_start(i, count), count); }));
+  for (int i = 0; i < scan_ranges(count); ++i)
+    times.push_back(timed([&] { sum += scan(scan_start(i, count), count); }));
   benchmark::DoNotOptimize(sum);
   std::nth_element(times.begin(), times.begin() + ptrdiff_t(times.size() / 2), times.end());
   return times[times.size() / 2];

@@ -462,7 +462,8 @@ TEST(PagePool, MappedReadsAgreeWithFrameReads) {
     int transactions;
     size_t pool;
   };
-  for (run r : {run{"small transactions", run_workload, 120, 16}, run{"bulk transactions", run_bulk_workload, 12, 24}}) {
+  for (run r : {run{"small transactions", run_workload, 120, 16},
+                run{"bulk transactions", run_bulk_workload, 12, 24}}) {
     SCOPED_TRACE(r.name);
     scratch s;
     auto f = std::make_unique<dbFile>();
