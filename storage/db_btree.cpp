@@ -844,7 +844,8 @@ void dbBtreeIterator::open(dbDatabase& d, uint32_t index_id, uint32_t key_type, 
   if (hi) dbBtree::check_key(d, idx, key_type, *hi);
   type = idx.type;
   height = idx.height;
-  uint32_t k = dbBtree::key_size(type);
+  fixed_key_size = dbBtree::key_size(type);
+  uint32_t k = fixed_key_size;
   if (lo) {
     const uint8_t* p = static_cast<const uint8_t*>(lo->data);
     low.assign(p, p + (k ? k : lo->size));
@@ -871,7 +872,7 @@ void dbBtreeIterator::open(dbDatabase& d, uint32_t index_id, uint32_t key_type, 
 
 // Fills the path from `lv` down; true when the leaf position holds a key.
 bool dbBtreeIterator::descend(uint32_t page, size_t lv, bool by_bound) {
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   for (; lv < height; ++lv) {
     bool leaf = lv + 1 == height;
     dbGetHandle h;
@@ -896,7 +897,7 @@ bool dbBtreeIterator::descend(uint32_t page, size_t lv, bool by_bound) {
 
 // Moves to the next key in walking order; false at the end of the tree.
 bool dbBtreeIterator::advance() {
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   size_t leaf_level = height - 1;
   {
     dbGetHandle h;
@@ -911,7 +912,7 @@ bool dbBtreeIterator::advance() {
 // From a leaf position past its page: up to the nearest level with a next child, then down to
 // that child's first (or last) key.
 bool dbBtreeIterator::climb() {
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   int32_t step = ascending ? 1 : -1;
   size_t leaf_level = height - 1;
   for (uint32_t budget = iterator_page_budget; budget; --budget) {
@@ -936,7 +937,7 @@ bool dbBtreeIterator::climb() {
 }
 
 bool dbBtreeIterator::beyond_far_bound() {
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   dbGetHandle h;
   page_view v = t.load(h, path.back().page, true);
   return beyond(t, v, path.back().pos);
@@ -961,7 +962,7 @@ const uint8_t* dbBtreeIterator::current_leaf() {
   uint32_t page = path.back().page;
   dbPagePool& pool = db->page_pool();
   if (leaf_frame && leaf_page == page && leaf_generation == pool.generation()) return leaf_frame;
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   dbGetHandle h;
   t.load(h, page, true);
   leaf_frame = h.data();
@@ -972,7 +973,7 @@ const uint8_t* dbBtreeIterator::current_leaf() {
 
 uint32_t dbBtreeIterator::next() {
   if (at_end || !db) return 0;
-  tree t{*db, type, dbBtree::key_size(type), false};
+  tree t{*db, type, fixed_key_size, false};
   uint32_t id;
   {
     page_view v = t.view(current_leaf());

@@ -103,6 +103,7 @@ class dbBtreeIterator {
 
   dbDatabase* db = nullptr;
   uint32_t height = 0, type = 0;
+  uint32_t fixed_key_size = 0;  // bytes of a fixed-size key; 0 for strings
   std::vector<uint8_t> low, high;
   bool has_low = false, has_high = false;
   bool low_inclusive = true, high_inclusive = true, ascending = true;

@@ -425,11 +425,6 @@ void dbDatabase::write_header(const char* message) {
   if (file->write(0, header_page, dbPageSize) != 0) throw_error(dbErrIO, message);
 }
 
-bool dbDatabase::valid_user_id(uint32_t id, bool committed_state) const {
-  const dbRootRecord& r = committed_state ? committed() : working();
-  return id >= dbFirstUserId && id < r.index_used && id < r.index_size;
-}
-
 bool dbDatabase::find_object(uint32_t id, bool committed_state, uint64_t* offset, uint32_t* size) {
   if (!valid_user_id(id, committed_state)) return false;
   const dbRootRecord& r = committed_state ? comm() : work();

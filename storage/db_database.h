@@ -209,7 +209,10 @@ class dbDatabase {
   // As object_location, but answers false for a bad object instead of reporting it.
   bool find_object(uint32_t id, bool committed_state, uint64_t* offset, uint32_t* size);
   uint64_t page_location(uint32_t id, bool committed_state = false);
-  bool valid_user_id(uint32_t id, bool committed_state = false) const;
+  bool valid_user_id(uint32_t id, bool committed_state = false) const {
+    const dbRootRecord& r = committed_state ? committed() : working();
+    return id >= dbFirstUserId && id < r.index_used && id < r.index_size;
+  }
   dbPagePool& page_pool() { return pool; }
 
   std::recursive_mutex mutex;
