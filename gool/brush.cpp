@@ -1,6 +1,7 @@
 // Brush application to a surface, equality and the cached value hash of gradient brushes.
 #include "gool/brush.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "gool/graphics.h"
@@ -24,6 +25,29 @@ void linear_brush::apply_stroke(graphics& g) const { g.set_stroke_linear(*this);
 
 void radial_brush::apply_fill(graphics& g) const { g.set_fill_radial(*this); }
 void radial_brush::apply_stroke(graphics& g) const { g.set_stroke_radial(*this); }
+
+void gradient_brush::spread_stops(tool::array<color_stop>& stops) {
+  const size_t n = stops.size();
+  if (n == 0) return;
+  if (n == 1) {
+    if (stops[0].position == color_stop::unset) stops[0].position = 1;
+    return;
+  }
+  if (stops[0].position == color_stop::unset) stops[0].position = 0;
+  if (stops[n - 1].position == color_stop::unset) stops[n - 1].position = 1;
+  for (size_t i = 1; i < n; ++i) {
+    if (stops[i].position != color_stop::unset) {
+      if (stops[i].position < stops[i - 1].position) stops[i].position = stops[i - 1].position;
+      continue;
+    }
+    size_t next = i;  // the next stop with a position; the last one always has one
+    while (stops[next].position == color_stop::unset) ++next;
+    const float from = stops[i - 1].position, to = std::max(stops[next].position, from);
+    const float step = (to - from) / float(next - i + 1);
+    for (size_t k = i; k < next; ++k) stops[k].position = from + step * float(k - i + 1);
+    i = next - 1;
+  }
+}
 
 bool gradient_brush::stops_equal(const brush& other) const {
   if (other.kind() != kind()) return false;

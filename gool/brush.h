@@ -63,6 +63,10 @@ class gradient_brush : public brush {
   tool::array<color_stop> stops;
 
   void add_stop(argb color, float position) { stops.push(color_stop{color, position}); }
+  // Gives every stop a position: a first unset one 0, a last unset one 1 (a single stop 1), runs
+  // of unset ones evenly between their set neighbours; a position below the one before is raised
+  // to it.
+  static void spread_stops(tool::array<color_stop>& stops);
 
   int32_t kind() const override { return gradient_kind; }
   uint32_t hash() const override { return gradient_kind; }

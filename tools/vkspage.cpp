@@ -1,5 +1,5 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
-//         [--max-steps N] [--init FILE] [--dump]
+//         [--max-steps N] [--init FILE] [--dump] [--png OUT.png]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
 // page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
 // finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
@@ -11,7 +11,9 @@
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
-// content. Exit status 0, or 2 for a bad command line or a page or file that cannot be read.
+// content. With --png, the view is painted after the last line and its picture written to OUT.png
+// (exit status 1 when nothing could be painted or written). Exit status 0, or 2 for a bad command
+// line or a page or file that cannot be read.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gool/d2d/application.h"
 #include "html/css/selector_queries.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -30,6 +33,7 @@
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
 #include "tools/page_media.h"
+#include "tools/png_io.h"
 #include "vks/bindings/init_script.h"
 #include "vks/bindings/offscreen_xview.h"
 #include "vks/interp/interpreter.h"
@@ -41,8 +45,8 @@ namespace {
 // router, every debug line printed as it arrives.
 class tool_view : public vks::offscreen_xview {
  public:
-  tool_view(gool::geom::point_t<int> size, const html::window_params& p)
-      : vks::offscreen_xview(nullptr, size, {96, 96}, p) {}
+  tool_view(gool::application* app, gool::geom::point_t<int> size, const html::window_params& p)
+      : vks::offscreen_xview(app, size, {96, 96}, p) {}
   bool load_data(html::request* rq) override { return page_loader::serve_request(rq); }
   void debug_output(int subsystem, int severity, tool::wchars text) override {
     std::string line = tool::string(text).c_str();
@@ -81,10 +85,25 @@ void settle(tool_view* v) {
   }
 }
 
+// Paints the view and writes its picture; false, with a line on stderr, when either fails.
+bool write_picture(tool_view* v, const char* file) {
+  gool::bitmap* bits = !v->closed && v->paint() ? v->picture() : nullptr;
+  if (!bits) {
+    std::fprintf(stderr, "vkspage: nothing was painted\n");
+    return false;
+  }
+  png_io::picture picture{v->client_size.x, v->client_size.y,
+                          std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
+  std::string error;
+  if (png_io::write(file, picture, &error)) return true;
+  std::fprintf(stderr, "vkspage: %s\n", error.c_str());
+  return false;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
-               "[--gc-stress] [--max-steps N] [--init FILE] [--dump]\n");
+               "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png]\n");
   return 2;
 }
 
@@ -94,6 +113,7 @@ int main(int argc, char** argv) {
   const char* page = nullptr;
   const char* events = nullptr;
   const char* init = nullptr;
+  const char* png = nullptr;
   int width = 400, height = 300;
   long features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
   bool debug = false, stress = false, dump = false;
@@ -109,6 +129,7 @@ int main(int argc, char** argv) {
     else if (a == "--max-steps" && i + 1 < argc) max_steps = std::atoll(argv[++i]);
     else if (a == "--init" && i + 1 < argc) init = argv[++i];
     else if (a == "--dump") dump = true;
+    else if (a == "--png" && i + 1 < argc) png = argv[++i];
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
   }
@@ -142,7 +163,9 @@ int main(int argc, char** argv) {
   vks::set_default_features(uint32_t(features));
   html::window_params p(html::window_frame);
   p.debug = debug ? 1 : 0;
-  tool::handle<tool_view> v(new tool_view({width, height}, p));
+  // The drawing layer paints the picture and the surfaces scripts draw into.
+  tool::handle<d2d::application> app = d2d::create_application();
+  tool::handle<tool_view> v(new tool_view(app.ptr(), {width, height}, p));
   v->folder = "file://" + path.substr(0, path.rfind('/') + 1);
   if (debug) v->set_debug_mode(1);
   if (stress) v->vm->set_stress(true);
@@ -164,6 +187,8 @@ int main(int argc, char** argv) {
     std::fwrite(out.data.head(), 1, out.data.size(), stdout);
     std::fputc('\n', stdout);
   }
+  int status = 0;
+  if (png && !write_picture(v, png)) status = 1;
   if (!v->closed) v->close();
-  return 0;
+  return status;
 }

@@ -1,6 +1,8 @@
 // The registration sequence of a window machine: the standard streams at the process console,
 // then the bindings' classes in their fixed order, then the built-in promise code.
 #include "vks/bindings/event_class.h"
+#include "vks/bindings/graphics_class.h"
+#include "vks/bindings/image_class.h"
 #include "vks/bindings/promise_code.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/request_class.h"
@@ -18,6 +20,8 @@ void register_view_classes(xvm* vm) {
   register_styles_class(vm);
   register_states_class(vm);
   register_element_state_constants(vm);
+  register_graphics_class(vm);
+  register_image_class(vm);
   register_velkin_class(vm);
   register_request_class(vm);
   register_view_class(vm);

@@ -196,6 +196,9 @@ class xview : public html::view, public loader {
   // A point over an element whose script object has isPointInside hits it when that answers true.
   bool hit_filter(html::element* e, gool::geom::point_t<int> pt) override;
   bool fire_element_timer(html::element* e, uint64_t& user_id, uint32_t kind) override;
+  // The element's paint handler of the layer with a Graphics object (xview_paint.cpp).
+  handler_answer call_paint_handler(gool::graphics* g, html::element* e, paint_layer layer,
+                                    gool::geom::point_t<int> at) override;
 
   // ---- Window events to script (event_window.cpp)
   bool window_event(value method, tool::wchars event_name, value arg);
