@@ -1,0 +1,140 @@
+// The Image class: construction by argument type (painter, element snapshot, sizes), the size
+// checks, encoding and decoding, pixel reads and writes through premultiplication, alpha masks and
+// the ten compose operators on fixed pixel pairs.
+#include <cmath>
+
+#include "gool/live_bitmaps.h"
+#include "tests/vks/bindings/drawing_fixture.h"
+#include "vks/bindings/image_pixels.h"
+
+namespace vks::testing {
+namespace {
+
+using ImageClass = drawing_test;
+
+TEST_F(ImageClass, ConstructionBySizesPainterAndElement) {
+  EXPECT_EQ(out("var i = paint(100, 50, function(g) {}); stdout.println(i.width, i.height, i.url === '');"),
+            "out: 100 50 true\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { new Image(function(g) {}); }));"),
+            "out: dimensions are less or equal to zero\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { new Image(10, 10); }));"),
+            "out: no element and no painter callback provided\n");
+  // Without sizes the element's border box; with 100, 100, 200, 200 it is drawn at scale 2.
+  EXPECT_EQ(out("var s = new Image($(#d)); stdout.println(s.width, s.height, px(s, 49, 29));"),
+            "out: 50 30 0,0,255,255\n");
+  EXPECT_EQ(out("var s2 = new Image($(#d), 100, 100, 200, 200); stdout.println(s2.width, s2.height, px(s2, 10, 10));"),
+            "out: 200 200 0,0,255,255\n");
+  EXPECT_EQ(out("var e = Element.create(<div/>); stdout.println(caught(function() { new Image(e); }));"),
+            "out: element is not a member of the DOM\n");
+  // The element goes back to its own size after a snapshot at another.
+  EXPECT_EQ(out("stdout.println(new Image($(#d)).width);"), "out: 50\n");
+}
+
+TEST_F(ImageClass, PainterErrorsReachTheCallerAndReleaseTheGraphics) {
+  EXPECT_EQ(out("var kept; stdout.println(caught(function() { paint(4, 4, function(g) { kept = g; throw new Error('boom'); }); }));"
+                "stdout.println(kept.line(0, 0, 1, 1) === kept, kept.rectangle(0, 0, 1, 1));"),
+            "out: boom\nout: true undefined\n");
+}
+
+TEST_F(ImageClass, SizesBeyondTheSurfaceLimitRaiseBeforeAllocating) {
+  const size_t before = gool::live_bitmap_count();
+  EXPECT_EQ(out("stdout.println(caught(function() { paint(40000, 10, function(g) {}); }));"
+                "stdout.println(caught(function() { paint(20000, 20000, function(g) {}); }));"
+                "stdout.println(caught(function() { new Image($(#d), 10, 10, 400000, 400000); }));"),
+            "out: dimensions are too large\nout: dimensions are too large\nout: dimensions are too large\n");
+  EXPECT_EQ(gool::live_bitmap_count(), before);
+}
+
+TEST_F(ImageClass, RawBytesArePremultipliedBgra) {
+  // 0x800080FF: red 255, green 128, blue 0 at alpha 127: premultiplied 127, 63, 0.
+  EXPECT_EQ(out("var h = paint(2, 2, function(g) { g.fillColor(0x800080FF); g.rectangle(0, 0, 2, 2); });"
+                "stdout.println(h.toBytes(#raw).length, px(h, 1, 1), h.toBytes(#bgra).type);"),
+            "out: 16 0,63,127,127 \n");
+}
+
+TEST_F(ImageClass, EncodingAndDecoding) {
+  EXPECT_EQ(out("var o = paint(3, 2, function(g) { g.fillColor(0x00204080); g.rectangle(0, 0, 3, 2); });"
+                "var png = o.toBytes(); var back = Image.fromBytes(png);"
+                "stdout.println(png.type, back.width, back.height, px(back, 2, 1) == px(o, 2, 1), px(back, 2, 1));"),
+            "out: image/png 3 2 true 32,64,128,255\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { o.toBytes(90); }));"), "out: Bad value - Integer(90)\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { o.toBytes(#tiff); }));"), "out: Bad value - tiff\n");
+  EXPECT_EQ(out("var j = o.toBytes(#jpeg), w = o.toBytes(#webp);"
+                "stdout.println(j.type, Image.fromBytes(j).width, w.type, Image.fromBytes(w).width);"),
+            "out: image/jpeg 3 image/webp 3\n");
+  // A GIF of one pixel, made by hand.
+  EXPECT_EQ(out("var gif = Bytes.fromBase64('R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=');"
+                "stdout.println(Image.fromBytes(gif).width, Image.fromBytes(Bytes.fromString('not a picture at all')));"),
+            "out: 1 null\n");
+}
+
+TEST_F(ImageClass, JpegWithoutQualityKeepsASmoothGradient) {
+  // The writer's quality 0 would ruin it; the standard quality stays within a mean error of 4.
+  std::string text = out(
+      "var s = new Image(64, 64, function(g) { g.noStroke(); g.fillLinearGradient(0, 0, 64, 64, 0x000000FF, 0x00FF0000);"
+      " g.rectangle(0, 0, 64, 64); });"
+      "var d = Image.fromBytes(s.toBytes(#jpeg)); var a = s.toBytes(#raw), b = d.toBytes(#raw), sum = 0;"
+      "for (var i = 0; i < a.length; ++i) sum += Math.abs(a[i] - b[i]);"
+      "stdout.println(sum / a.length < 4 ? 'close' : 'ruined ' + (sum / a.length));");
+  EXPECT_EQ(text, "out: close\n");
+}
+
+TEST_F(ImageClass, ColorAtReadsStraightAndWritesPremultiplied) {
+  EXPECT_EQ(out("var c = paint(2, 1, function(g) {}); c.colorAt(1, 0, 0x800080FF);"
+                "var k = c.colorAt(1, 0);"
+                "stdout.println(px(c, 1, 0), k.r, k.g, k.b, c.colorAt(2, 0), c.colorAt(0, -1));"),
+            "out: 0,63,127,127 255 126 0 undefined undefined\n");
+}
+
+// D straight (204; 250, 100, 0) stores (204; 200, 80, 0); S straight (128; 255, 0, 128) stores
+// (128; 128, 0, 64). Each result worked out by hand with x·y/255 truncated, as b,g,r,a.
+TEST_F(ImageClass, ComposeOperatorsOnFixedPixels) {
+  out("function pair(op) { var d = paint(1, 1, function(g) {}), s = paint(1, 1, function(g) {});"
+      " d.colorAt(0, 0, 0x330064FA); s.colorAt(0, 0, 0x7F8000FF); d.compose(s, op); return px(d, 0, 0); }");
+  const struct {
+    const char* op;
+    const char* bgra;
+  } cases[] = {
+      {"src-over", "64,39,227,230"}, {"dst-over", "12,80,225,230"}, {"src-in", "51,0,102,102"},
+      {"dst-in", "0,40,100,102"},    {"src-out", "12,0,25,25"},     {"dst-out", "0,39,99,101"},
+      {"src-atop", "51,39,201,204"}, {"dst-atop", "12,40,125,127"}, {"xor", "12,39,124,128"},
+      {"copy", "64,0,128,128"},      {"lighten", "0,80,200,204"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(out(std::string("stdout.println(pair(#") + c.op + "));"), std::string("out: ") + c.bgra + "\n") << c.op;
+}
+
+TEST_F(ImageClass, ComposePlacesTheSourceAndClipsIt) {
+  out("function placed(dx, dy) { var d = paint(40, 40, function(g) {}), s = paint(4, 4, function(g) {"
+      " g.fillColor(0x000000FF); g.rectangle(0, 0, 4, 4); }); d.compose(s, #copy, dx, dy); return d; }");
+  EXPECT_EQ(out("var d1 = placed(10, 20); stdout.println(px(d1, 10, 20), px(d1, 13, 23), px(d1, 14, 20), px(d1, 9, 20));"),
+            "out: 0,0,255,255 0,0,255,255 0,0,0,0 0,0,0,0\n");
+  EXPECT_EQ(out("var d2 = placed(-1, 20); stdout.println(px(d2, 0, 0), px(d2, 3, 3), px(d2, 0, 20));"),
+            "out: 0,0,255,255 0,0,255,255 0,0,0,0\n");
+  // A source part (1, 1, 2, 2) lands at the offset; a part beyond the source is clipped.
+  EXPECT_EQ(out("var d3 = paint(8, 8, function(g) {}), s3 = paint(4, 4, function(g) { g.fillColor(0x000000FF); g.rectangle(1, 1, 2, 2); });"
+                "d3.compose(s3, #copy, 0, 0, 1, 1, 10, 10); stdout.println(px(d3, 0, 0), px(d3, 1, 1), px(d3, 2, 2), px(d3, 3, 0));"),
+            "out: 0,0,255,255 0,0,255,255 0,0,0,0 0,0,0,0\n");
+}
+
+TEST_F(ImageClass, AlphaMaskByLuminanceOrChannel) {
+  out("function masked(maskColor, channel) { var t = paint(1, 1, function(g) {}), m = paint(1, 1, function(g) {});"
+      " t.colorAt(0, 0, 0x330064FA); m.colorAt(0, 0, maskColor);"
+      " if (channel) t.alphaMask(m, channel); else t.alphaMask(m); return px(t, 0, 0); }");
+  // White opaque: luminance 255 makes the target opaque; the a of a transparent mask clears it;
+  // (255; 100, 50, 20) has luminance (20 + 100 + 100) >> 2 = 55.
+  EXPECT_EQ(out("stdout.println(masked(0x00FFFFFF, null), masked(0xFF000000, #a), masked(0x00143264, null), masked(0x00143264, #g),"
+                " masked(0x00143264, #other));"),
+            "out: 0,100,250,255 0,0,0,0 0,21,53,55 0,19,49,50 0,80,200,204\n");
+}
+
+TEST(ImagePixels, OperatorNamesAndMaskValues) {
+  EXPECT_EQ(compose_op_named("xor"), compose_op::xor_op);
+  EXPECT_FALSE(compose_op_named("src_over").has_value());
+  EXPECT_EQ(mask_value(mask_channel::luminance, 0xFF804020), (0x20u + 2 * 0x40u + 0x80u) >> 2);
+  // Bytes that are no clean premultiplied pixel still stay within a byte.
+  EXPECT_EQ(compose_pixel(compose_op::src_over, 0xFFFFFFFF, 0x10FFFFFF) >> 24, 255u);
+}
+
+}  // namespace
+}  // namespace vks::testing
