@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "gool/argb.h"
@@ -50,6 +51,19 @@ bool read(const std::string& file, picture& out, std::string* error) {
   out.height = int(img.height);
   out.pixels = std::move(px);
   return true;
+}
+
+std::string first_difference(const picture& a, const picture& b) {
+  if (a.width != b.width || a.height != b.height)
+    return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
+           std::to_string(b.width) + "x" + std::to_string(b.height);
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      int x = int((a.pixels[i] >> shift) & 0xFF), y = int((b.pixels[i] >> shift) & 0xFF);
+      if (std::abs(x - y) > 2)
+        return "pixel " + std::to_string(i % size_t(a.width)) + "," + std::to_string(i / size_t(a.width));
+    }
+  return std::string();
 }
 
 }  // namespace png_io

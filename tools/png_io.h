@@ -19,4 +19,8 @@ bool write(const std::string& file, const picture& p, std::string* error = nullp
 // False (with a message in `error`) when the file is missing or not a readable PNG.
 bool read(const std::string& file, picture& out, std::string* error = nullptr);
 
+// The first pixel of two pictures that differs by more than 2 in a channel, as "pixel x,y"; empty
+// when none does. A size difference reports the sizes.
+std::string first_difference(const picture& a, const picture& b);
+
 }  // namespace png_io

@@ -35,21 +35,6 @@ std::string without_png(const std::string& path) {
   return path;
 }
 
-// The first pixel of two pictures that differs by more than 2 in a channel, as "x,y"; empty when
-// none does. A size difference reports the sizes.
-std::string first_difference(const png_io::picture& a, const png_io::picture& b) {
-  if (a.width != b.width || a.height != b.height)
-    return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
-           std::to_string(b.width) + "x" + std::to_string(b.height);
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    for (int shift = 0; shift < 32; shift += 8) {
-      int x = int((a.pixels[i] >> shift) & 0xFF), y = int((b.pixels[i] >> shift) & 0xFF);
-      if (std::abs(x - y) > 2)
-        return "pixel " + std::to_string(i % size_t(a.width)) + "," + std::to_string(i / size_t(a.width));
-    }
-  return std::string();
-}
-
 int run_frames(const std::string& page, const std::string& out_png, const page_render::options& opts, bool update,
                bool expect) {
   tool::handle<d2d::application> app = d2d::create_application();
@@ -69,7 +54,7 @@ int run_frames(const std::string& page, const std::string& out_png, const page_r
         png_io::picture reference;
         std::string ref_file = reference_prefix + std::to_string(ms) + ".png";
         if (expect && failure.empty() && png_io::read(ref_file, reference)) {
-          std::string diff = first_difference(picture, reference);
+          std::string diff = png_io::first_difference(picture, reference);
           if (!diff.empty()) failure = "frame " + file + " differs from " + ref_file + " at " + diff;
         }
         return true;
@@ -115,7 +100,7 @@ int compare_with_reference(const std::string& page, const png_io::picture& pictu
     std::fprintf(stderr, "render_page: cannot read %s (--update writes it)\n", reference_file.c_str());
     return 1;
   }
-  std::string diff = first_difference(picture, reference);
+  std::string diff = png_io::first_difference(picture, reference);
   if (diff.empty()) return 0;
   std::fprintf(stderr, "render_page: the picture differs from %s at %s\n", reference_file.c_str(), diff.c_str());
   return 1;

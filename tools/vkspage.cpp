@@ -1,5 +1,5 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
-//         [--max-steps N] [--init FILE] [--dump] [--png OUT.png]
+//         [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
 // page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
 // finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
@@ -12,8 +12,9 @@
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
 // content. With --png, the view is painted after the last line and its picture written to OUT.png
-// (exit status 1 when nothing could be painted or written). Exit status 0, or 2 for a bad command
-// line or a page or file that cannot be read.
+// (exit status 1 when nothing could be painted or written); with --reference the picture must match
+// REF.png within 2 per channel (exit status 1 and the first difference on stderr otherwise). Exit
+// status 0, or 2 for a bad command line or a page or file that cannot be read.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,8 +86,9 @@ void settle(tool_view* v) {
   }
 }
 
-// Paints the view and writes its picture; false, with a line on stderr, when either fails.
-bool write_picture(tool_view* v, const char* file) {
+// Paints the view, writes its picture when asked and compares it with the reference when given;
+// false, with a line on stderr, when any of them fails.
+bool check_picture(tool_view* v, const char* file, const char* reference) {
   gool::bitmap* bits = !v->closed && v->paint() ? v->picture() : nullptr;
   if (!bits) {
     std::fprintf(stderr, "vkspage: nothing was painted\n");
@@ -95,15 +97,26 @@ bool write_picture(tool_view* v, const char* file) {
   png_io::picture picture{v->client_size.x, v->client_size.y,
                           std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
   std::string error;
-  if (png_io::write(file, picture, &error)) return true;
-  std::fprintf(stderr, "vkspage: %s\n", error.c_str());
+  if (file && !png_io::write(file, picture, &error)) {
+    std::fprintf(stderr, "vkspage: %s\n", error.c_str());
+    return false;
+  }
+  if (!reference) return true;
+  png_io::picture expected;
+  if (!png_io::read(reference, expected, &error)) {
+    std::fprintf(stderr, "vkspage: %s\n", error.c_str());
+    return false;
+  }
+  std::string difference = png_io::first_difference(picture, expected);
+  if (difference.empty()) return true;
+  std::fprintf(stderr, "vkspage: the picture differs from %s at %s\n", reference, difference.c_str());
   return false;
 }
 
 int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
-               "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png]\n");
+               "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]\n");
   return 2;
 }
 
@@ -114,6 +127,7 @@ int main(int argc, char** argv) {
   const char* events = nullptr;
   const char* init = nullptr;
   const char* png = nullptr;
+  const char* reference = nullptr;
   int width = 400, height = 300;
   long features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
   bool debug = false, stress = false, dump = false;
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
     else if (a == "--init" && i + 1 < argc) init = argv[++i];
     else if (a == "--dump") dump = true;
     else if (a == "--png" && i + 1 < argc) png = argv[++i];
+    else if (a == "--reference" && i + 1 < argc) reference = argv[++i];
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
   }
@@ -188,7 +203,7 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
   }
   int status = 0;
-  if (png && !write_picture(v, png)) status = 1;
+  if ((png || reference) && !check_picture(v, png, reference)) status = 1;
   if (!v->closed) v->close();
   return status;
 }

@@ -322,7 +322,10 @@ value gfx_scale(VM* vm, value self, value) {
 value gfx_skew(VM* vm, value self, value) {
   float sx, sy;
   get_args(vm, "V=*ff", &self, record(vm), &sx, &sy);
-  if (gool::graphics* g = graphics_surface(vm, self)) g->skew({drawable(sx), drawable(sy)}, centre_at(vm, 2));
+  // The surface takes its skew angles in degrees.
+  const float degrees = 180.0f / 3.14159265f;
+  if (gool::graphics* g = graphics_surface(vm, self))
+    g->skew({drawable(sx * degrees), drawable(sy * degrees)}, centre_at(vm, 2));
   return self;
 }
 

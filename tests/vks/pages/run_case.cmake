@@ -1,12 +1,16 @@
 # One page case: vkspage runs PAGE (with PAGE's .events file when there is one, and --gc-stress
 # in that mode; the page's first line may hold "<!-- vkspage: ARGS -->" with further arguments,
 # whose file names are taken from the page's folder) and its output must equal the case's
-# .expected file.
+# .expected file; with a .png beside the page, the painted picture must match it within 2 per
+# channel.
 get_filename_component(dir ${PAGE} DIRECTORY)
 get_filename_component(case ${PAGE} NAME_WE)
 set(args ${PAGE})
 if(EXISTS ${dir}/${case}.events)
   list(APPEND args --events ${dir}/${case}.events)
+endif()
+if(EXISTS ${dir}/${case}.png)
+  list(APPEND args --reference ${dir}/${case}.png)
 endif()
 if(MODE STREQUAL "gc-stress")
   list(APPEND args --gc-stress)
