@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gool/live_bitmaps.h"
-#include "tests/vks/bindings/drawing_fixture.h"
+#include "tests/vks/bindings/drawing/drawing_fixture.h"
 #include "vks/bindings/image_pixels.h"
 
 namespace vks::testing {
