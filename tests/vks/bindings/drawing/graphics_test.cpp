@@ -196,5 +196,12 @@ TEST_F(GraphicsClass, PaintHandlersDrawInElementCoordinates) {
   EXPECT_EQ(pixel(x0 + 45, y0 + 25), 0xFFFF0000u) << "the foreground handler draws, the engine's layer follows";
 }
 
+// A handler that snapshots its own element is not entered again for that snapshot.
+TEST_F(GraphicsClass, PaintHandlerSnapshottingItsElementRunsOnce) {
+  out("var calls = 0; $(#d).paintContent = function(g) { ++calls; var s = new Image($(#d)); return false; };");
+  ASSERT_TRUE(view->paint());
+  EXPECT_EQ(out("stdout.println(calls);"), "out: 1\n");
+}
+
 }  // namespace
 }  // namespace vks::testing
