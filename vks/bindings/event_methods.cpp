@@ -13,6 +13,8 @@
 #include "tool/xjson.h"
 #include "vks/bindings/event_access.h"
 #include "vks/bindings/event_properties.h"
+#include "vks/bindings/image_class.h"
+#include "vks/bindings/xvm.h"
 #include "html/view/view.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/errors.h"
@@ -100,8 +102,9 @@ value exchange_item_value(VM* vm, html::clipboard::data* data, uint32_t kind) {
       tool::wchars rest = text.view();
       return to_script_value(vm, tool::xjson::parse(rest));
     }
+    case html::clipboard::cf_picture:
+      return new_image_object(static_cast<xvm*>(vm), static_cast<html::clipboard::image_item*>(item)->image);
     default:
-      // Pictures become Image objects once the Image class is registered; none before.
       return NULL_VALUE;
   }
 }

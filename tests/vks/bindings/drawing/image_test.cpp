@@ -3,7 +3,11 @@
 // the ten compose operators on fixed pixel pairs.
 #include <cmath>
 
+#include "gool/bitmap.h"
 #include "gool/live_bitmaps.h"
+#include "html/dom/document.h"
+#include "html/view/clipboard_data.h"
+#include "html/view/event_classes.h"
 #include "tests/vks/bindings/drawing/drawing_fixture.h"
 #include "vks/bindings/image_pixels.h"
 
@@ -134,6 +138,21 @@ TEST(ImagePixels, OperatorNamesAndMaskValues) {
   EXPECT_EQ(mask_value(mask_channel::luminance, 0xFF804020), (0x20u + 2 * 0x40u + 0x80u) >> 2);
   // Bytes that are no clean premultiplied pixel still stay within a byte.
   EXPECT_EQ(compose_pixel(compose_op::src_over, 0xFFFFFFFF, 0x10FFFFFF) >> 24, 255u);
+}
+
+// A drop of a picture: the handler reads it as an Image through exchangeData(#picture).
+TEST_F(ImageClass, DroppedPictureIsAnImage) {
+  out("$(#d).onExchange = function(evt) { var p = evt.exchangeData(#picture);"
+      " stdout.println(p instanceof Image, p.width, p.height, px(p, 1, 1)); return true; };");
+  tool::handle<gool::bitmap> picture(new gool::bitmap({3, 2}, true));
+  picture->fill(0xFF102030);
+  tool::handle<html::clipboard::data> data(new html::clipboard::data());
+  data->set_item(new html::clipboard::image_item(picture));
+  html::element* d = view->current_document()->element_by_id(u"d");
+  html::event_exchange drop(d, html::X_DROP, 0, data, {1, 1}, nullptr);
+  const size_t before = view->messages.size();
+  view->deliver_to_script(d, html::HANDLE_EXCHANGE, drop);
+  EXPECT_EQ(script_output(view, before), "out: true 3 2 48,32,16,255\n");
 }
 
 }  // namespace
