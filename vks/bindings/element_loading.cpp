@@ -4,6 +4,8 @@
 // properties; the missing-method operation and the embedding entry that calls element scripts.
 // Natives read their arguments into native values before they allocate: any allocation may move
 // the script values they were given.
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "html/dom/element.h"
 #include "html/dom/ostream.h"
 #include "html/dom/tags.h"
+#include "html/layout/image_block.h"
+#include "html/layout/layout_factory.h"
 #include "html/view/method_params.h"
 #include "html/view/view.h"
 #include "tool/async/internet.h"
@@ -18,10 +22,11 @@
 #include "tool/critical_section.h"
 #include "tool/url.h"
 #include "tool/utf8.h"
+#include "tool/whole_file_write.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/image_class.h"
 #include "vks/bindings/script_requests.h"
-#include "tool/whole_file_write.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
@@ -176,7 +181,139 @@ value element_load(VM* vm, value self, value) {
     tool::bytes data(bytes_data(source), bytes_length(source));
     return bool_value(load_markup(v, e, data, document_url_of(e), 0));
   }
-  vm->throw_error(err_type_expected, source, "source is neither string (url) nor in-memory stream");
+  if (!is_instance_of(source, x->image_class))
+    vm->throw_error(err_type_expected, source, "source is neither string (url) nor in-memory stream");
+  if (e->layout_kind() != html::kind_image) vm->throw_error(err_text, "loading image to non-image element");
+  gool::image* img = image_of(x, source);
+  if (!img) vm->throw_error(err_text, "loading invalid image");
+  html::block_image_class::set_image(v, e, img);
+  return TRUE_VALUE;
+}
+
+// ---- Images bound to URLs and loaded for scripts
+
+// What a loadImage request keeps until it completes: the view, weakly, the URL and cache flag,
+// and the script callback pinned.
+struct image_load {
+  tool::weak_handle<xview> view;
+  tool::string url;
+  bool cached = false;
+  pinned_value callback;
+};
+
+// The picture of a completed request (null when it failed or its bytes do not decode), bound in
+// the document's image cache when asked.
+tool::handle<gool::image> decoded_image(html::request* rq, html::document* d, html::view* v, const tool::string& url,
+                                        bool cached) {
+  if (!rq->is_done() || rq->succeeded != 1) return nullptr;
+  tool::array<tool::byte> data;
+  {
+    std::lock_guard<std::mutex> guard(rq->transfer_lock());
+    data = rq->data;
+  }
+  tool::handle<gool::image> img = gool::image::create_from_data(data, url.view());
+  if (img && cached && d) {
+    img->url = url;
+    d->set_image(v, img);
+  }
+  return img;
+}
+
+// Runs the callback of a completed load in the document's namespace; errors go to the report.
+bool finish_image_load(const std::shared_ptr<image_load>& load, html::request* rq) {
+  tool::handle<xview> v(load->view.ptr());
+  html::element* e = rq->destination.ptr();
+  html::document* d = e ? e->document() : nullptr;
+  if (!v || !v->vm || !d || load->callback.vm() != v->vm.ptr()) return true;
+  tool::handle<gool::image> img = decoded_image(rq, d, v, load->url, load->cached);
+  xvm* vm = v->vm.ptr();
+  value fn = load->callback.get(), args[2] = {NULL_VALUE, int_value(rq->status)};
+  protector_t hold(vm, fn, args[0]);
+  args[0] = img ? new_image_object(vm, img) : NULL_VALUE;
+  v->call_script(fn, UNDEFINED_VALUE, args, 2, xview::namespace_of(d));
+  return true;
+}
+
+// loadImage(url[, callback[, cache]]): the cached picture, or a request for it.
+value element_load_image(VM* vm, value self, value) {
+  xvm* x = machine(vm);
+  html::element* e = x->unwrap_element(self);
+  value url = arg_at(vm, 0), callback = arg_at(vm, 1), cache = arg_at(vm, 2);
+  if (!is_string(url)) vm->throw_error(err_type_expected, url, "source is neither string (url) nor byte array");
+  const bool with_callback = callback != UNDEFINED_VALUE && callback != NULL_VALUE;
+  if (with_callback && !is_function(callback)) vm->throw_error(err_type_expected, callback, "callback must be function");
+  html::document* d = e ? e->document() : nullptr;
+  xview* v = e ? dynamic_cast<xview*>(e->view()) : nullptr;
+  if (!d || !v) return UNDEFINED_VALUE;
+  tool::handle<html::element> hold(e);
+  const bool cached = is_true(cache);
+  tool::string address = html::combine_url(document_url_of(e).view(), utf8_of(chars_of(url)).view());
+  if (cached)
+    if (gool::image* img = d->image_of(address.view())) {
+      if (!with_callback) return new_image_object(x, img);
+      value args[2] = {NULL_VALUE, int_value(200)};
+      protector_t keep(vm, callback, args[0]);
+      args[0] = new_image_object(x, img);
+      v->call_script(callback, UNDEFINED_VALUE, args, 2, xview::namespace_of(d));
+      return NULL_VALUE;
+    }
+  tool::handle<html::request> rq(new html::request(address.view(), cached ? html::DATA_IMAGE : html::DATA_RAW));
+  rq->destination = e;
+  tool::handle<html::view> hold_view(v);
+  if (!with_callback) {
+    v->request_data(rq, true, e);  // the view waits at most its request limit
+    tool::handle<gool::image> img = decoded_image(rq, d, v, address, cached);
+    rq->consumed = 1;
+    rq->detach_from_pump();
+    return img ? new_image_object(x, img) : NULL_VALUE;
+  }
+  auto load = std::make_shared<image_load>();
+  load->view = v;
+  load->url = address;
+  load->cached = cached;
+  load->callback.pin(vm, callback);
+  rq->add_callback([load](html::request* r) { return finish_image_load(load, r); });
+  html::pump* own = v;
+  if (!rq->get_pump()) own->add_request(rq);
+  v->request_data(rq, false, e);
+  if (rq->is_done()) {
+    tool::weak_handle<html::view> weak;
+    weak = v;
+    v->post(
+        [weak, rq]() {
+          html::view* at = weak.ptr();
+          if (at && rq->get_pump() == static_cast<html::pump*>(at)) {
+            tool::handle<html::request> handed = rq;
+            at->deliver(handed);
+          }
+          return true;
+        },
+        false);
+  }
+  return NULL_VALUE;
+}
+
+// bindImage(url[, image]): the picture bound to the URL in the document's cache, or binds one.
+value element_bind_image(VM* vm, value self, value) {
+  xvm* x = machine(vm);
+  html::element* e = x->unwrap_element(self);
+  value url = arg_at(vm, 0), picture = arg_at(vm, 1);
+  if (!is_string(url)) vm->throw_error(err_type_expected, url, "string");
+  html::document* d = e ? e->document() : nullptr;
+  html::view* v = e ? e->view() : nullptr;
+  if (!d || !v) return UNDEFINED_VALUE;
+  tool::string address = resolved_url(document_url_of(e).view(), chars_of(url));
+  if (!is_instance_of(picture, x->image_class)) {
+    gool::image* img = d->image_of(address.view());
+    if (!img) return NULL_VALUE;
+    if (!img->is_bitmap()) vm->throw_error(err_text, "image is not a bitmap");
+    return new_image_object(x, img);
+  }
+  gool::image* img = image_of(x, picture);
+  if (!img) return UNDEFINED_VALUE;
+  img->url = address;
+  d->set_image(v, img);
+  return TRUE_VALUE;
 }
 
 // ---- save
@@ -420,7 +557,8 @@ element_rows element_loading_rows() {
       VKS_METHOD("swap", element_swap),          VKS_METHOD("load", element_load),
       VKS_METHOD("save", element_save),          VKS_METHOD("xcall", element_xcall),
       VKS_METHOD("clear", element_clear),        VKS_METHOD("url", element_url),
-      VKS_METHOD("rawValue", element_raw_value), VKS_END_METHODS,
+      VKS_METHOD("rawValue", element_raw_value), VKS_METHOD("loadImage", element_load_image),
+      VKS_METHOD("bindImage", element_bind_image), VKS_END_METHODS,
   };
   static native_property_def properties[] = {
       VKS_PROPERTY("text", get_text, set_text),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gool/bitmap.h"
+#include "gool/image_writer.h"
 #include "gool/live_bitmaps.h"
 #include "html/dom/document.h"
 #include "html/view/clipboard_data.h"
@@ -153,6 +154,41 @@ TEST_F(ImageClass, DroppedPictureIsAnImage) {
   const size_t before = view->messages.size();
   view->deliver_to_script(d, html::HANDLE_EXCHANGE, drop);
   EXPECT_EQ(script_output(view, before), "out: true 3 2 48,32,16,255\n");
+}
+
+// Pictures bound to URLs in the document's cache and loaded for scripts.
+TEST_F(ImageClass, BindAndLoadImages) {
+  EXPECT_EQ(out("var b = paint(5, 4, function(g) { g.fillColor(0xFF); g.rectangle(0, 0, 5, 4); });"
+                "stdout.println($(#d).bindImage('http://nowhere.test/b.png', b), $(#d).bindImage('http://nowhere.test/b.png').width,"
+                " $(#d).bindImage('http://nowhere.test/none.png'));"),
+            "out: true 5 null\n");
+  // The cache flag finds the bound picture: the callback has it and 200 and no request is made
+  // (this view answers every other URL with 404).
+  EXPECT_EQ(out("stdout.println($(#d).loadImage('http://nowhere.test/b.png', function(img, status) {"
+                " stdout.println('called', img.width, img.height, status); }, true));"),
+            "out: called 5 4 200\nout: null\n");
+  EXPECT_EQ(out("stdout.println($(#d).loadImage('http://nowhere.test/b.png', function(img, status) {"
+                " stdout.println('called', img, status); }));"),
+            "out: null\n");
+  // Without the cache flag a request is made: it fails here, and the callback hears so later.
+  const size_t before = view->messages.size();
+  view->run_idle();
+  EXPECT_EQ(script_output(view, before), "out: called null 404\n");
+  // Without a callback the call waits for the picture.
+  tool::handle<gool::bitmap> green(new gool::bitmap({7, 3}, true));
+  green->fill(0xFF00FF00);
+  tool::array<tool::byte> png;
+  ASSERT_GT(gool::save_image(*green, png, gool::format_png, 0), 0u);
+  view->files["http://pictures.test/p.png"] = std::string(reinterpret_cast<const char*>(png.head()), png.size());
+  EXPECT_EQ(out("var w = $(#d).loadImage('http://pictures.test/p.png'); stdout.println(w.width, w.height, px(w, 6, 2),"
+                " $(#d).loadImage('http://pictures.test/missing.png'));"),
+            "out: 7 3 0,255,0,255 null\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { $(#d).loadImage(5); }), caught(function() { $(#d).loadImage('x', 5); }));"),
+            "out: Wrong type - Integer(5), expected instance of source is neither string (url) nor byte array "
+            "Wrong type - Integer(5), expected instance of callback must be function\n");
+  EXPECT_EQ(out("stdout.println(caught(function() { $(#d).load(b); }), caught(function() { $(#d).load(5); }));"),
+            "out: loading image to non-image element Wrong type - Integer(5), expected instance of source is neither "
+            "string (url) nor in-memory stream\n");
 }
 
 }  // namespace
