@@ -1,10 +1,13 @@
 // The Styles class: an element's style seen through the Styles typed view of its Element object
 // (no object of its own). Indexing reads used property values and writes the element's runtime
 // style; the methods list the rules that apply, read and set variables and constants, walk and
-// edit the document's rules and clear the runtime cursor. Also the Element row `style` that hands
-// the view out and the style assignment of element descriptions.
+// edit the document's rules and set or clear the runtime cursor (from an Image's bitmap); the
+// layer images come out as Images. Also the Element row `style` that hands the view out and the
+// style assignment of element descriptions.
 #include <vector>
 
+#include "gool/bitmap.h"
+#include "gool/cursor.h"
 #include "html/css/applied_rules.h"
 #include "html/css/color_value.h"
 #include "html/css/length_value.h"
@@ -26,6 +29,7 @@
 #include "tool/handle.h"
 #include "tool/utf8.h"
 #include "vks/bindings/element_table.h"
+#include "vks/bindings/image_class.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
@@ -483,6 +487,8 @@ value styles_document_rules(VM* vm, value self, value) {
   return int_value(count);
 }
 
+// cursor([image[, x, y]]): a runtime cursor made from the image's bitmap with the hot spot, or,
+// without a bitmap, none; then the view checks again what lies under the mouse.
 value styles_cursor(VM* vm, value self, value) {
   styles_self(vm, self);
   html::element* e = machine(vm)->styles_element_of(self);
@@ -491,10 +497,17 @@ value styles_cursor(VM* vm, value self, value) {
   protector_t keep(vm, self);  // the hover check may run handlers
   html::document* d = e->document();
   html::view* v = d ? d->view() : nullptr;
-  // No image can make a cursor yet: every call clears the runtime cursor it finds.
+  value picture = arg_at(vm, 0), x = arg_at(vm, 1), y = arg_at(vm, 2);
+  tool::handle<gool::cursor> made;
+  gool::image* img = image_of(machine(vm), picture);
+  if (img && img->is_bitmap() && img->is_valid())
+    made = gool::cursor::from_bitmap(*static_cast<gool::bitmap*>(img), {is_int(x) ? to_int(x) : 0, is_int(y) ? to_int(y) : 0},
+                                     img->url.view());
+  tool::value runtime = made ? tool::value::make_resource(made.ptr()) : tool::value();
   if (v)
     e->edit_runtime_style(
-        v, d, [](html::style_prop_map* map) { return map->set(html::prop::cursor, tool::value()); }, true);
+        v, d, [&runtime](html::style_prop_map* map) { return map->set(html::prop::cursor, runtime); },
+        runtime.is_undefined());  // a new cursor makes the map; clearing needs none
   if (v) v->recheck_mouse(true);
   return self;
 }
@@ -508,6 +521,16 @@ gool::image* layer_image(html::element* e, html::view* v, bool foreground) {
   const html::style* s = computed_style(e);
   return foreground ? s->foreground.image.base.ptr() : s->background.image.base.ptr();
 }
+
+// backgroundImage and foregroundImage: an Image over the layer's picture; null without one.
+value layer_image_object(VM* vm, value self, bool foreground) {
+  html::element* e = machine(vm)->styles_element_of(self);
+  html::view* v = e ? view_of(e) : nullptr;
+  gool::image* img = v ? layer_image(e, v, foreground) : nullptr;
+  return img ? new_image_object(machine(vm), img) : NULL_VALUE;
+}
+value background_image(VM* vm, value self, value) { return layer_image_object(vm, self, false); }
+value foreground_image(VM* vm, value self, value) { return layer_image_object(vm, self, true); }
 
 value image_size(VM* vm, value self, bool foreground, bool height) {
   html::element* e = machine(vm)->styles_element_of(self);
@@ -655,6 +678,8 @@ void register_styles_class(xvm* vm) {
       VKS_END_METHODS,
   };
   static native_property_def props[] = {
+      VKS_PROPERTY("backgroundImage", background_image, nullptr),
+      VKS_PROPERTY("foregroundImage", foreground_image, nullptr),
       VKS_PROPERTY("backgroundImageWidth", background_width, nullptr),
       VKS_PROPERTY("backgroundImageHeight", background_height, nullptr),
       VKS_PROPERTY("foregroundImageWidth", foreground_width, nullptr),

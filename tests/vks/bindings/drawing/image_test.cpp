@@ -6,6 +6,10 @@
 #include "gool/bitmap.h"
 #include "gool/image_writer.h"
 #include "gool/live_bitmaps.h"
+#include "gool/cursor.h"
+#include "html/css/property_registry.h"
+#include "html/css/style.h"
+#include "html/css/style_prop_list.h"
 #include "html/dom/document.h"
 #include "html/view/clipboard_data.h"
 #include "html/view/event_classes.h"
@@ -189,6 +193,32 @@ TEST_F(ImageClass, BindAndLoadImages) {
   EXPECT_EQ(out("stdout.println(caught(function() { $(#d).load(b); }), caught(function() { $(#d).load(5); }));"),
             "out: loading image to non-image element Wrong type - Integer(5), expected instance of source is neither "
             "string (url) nor in-memory stream\n");
+}
+
+// Without layer images Styles answers null; a cursor made from an Image keeps its hot spot.
+TEST_F(ImageClass, StylesImagesAndCursor) {
+  EXPECT_EQ(out("var st = $(#d).style; stdout.println(st.backgroundImage, st.backgroundImageWidth, st.foregroundImage);"),
+            "out: null undefined null\n");
+  EXPECT_EQ(out("var arrow = paint(16, 16, function(g) { g.fillColor(0xFF); g.rectangle(0, 0, 16, 16); });"
+                "stdout.println($(#d).style.cursor(arrow, 3, 4) === $(#d).style);"),
+            "out: true\n");
+  // The runtime cursor property holds the cursor made from the bitmap.
+  html::element* d = view->current_document()->element_by_id(u"d");
+  auto runtime_cursor = [&]() -> gool::cursor* {
+    auto* map = static_cast<html::style_prop_map*>(d->rare().runtime_style_map.ptr());
+    if (!map) return nullptr;
+    for (const html::style_prop_list::entry& e : map->row(false))
+      if (e.id == uint32_t(html::css_property_id("cursor")) && e.value.is_resource())
+        return dynamic_cast<gool::cursor*>(e.value.get_resource());
+    return nullptr;
+  };
+  gool::cursor* c = runtime_cursor();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->value.width, 16);
+  EXPECT_EQ(c->value.hot_x, 3);
+  EXPECT_EQ(c->value.hot_y, 4);
+  out("$(#d).style.cursor();");
+  EXPECT_EQ(runtime_cursor(), nullptr) << "cleared without an image";
 }
 
 }  // namespace
