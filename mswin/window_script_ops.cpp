@@ -61,6 +61,7 @@ class script_window_ops : public vks::view_window {
   void set_max_size(vks::xview& v, gool::geom::point_t<int> size) override { of(v).set_max_track_size(size); }
   void set_aspect_ratio(vks::xview& v, double ratio) override { of(v).set_aspect_ratio(ratio); }
   int32_t backend(vks::xview& v) override { return of(v).graphics_layer(); }
+  gool::image* icon(vks::xview& v) override { return of(v).icon(); }
 };
 
 }  // namespace

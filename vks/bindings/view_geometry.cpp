@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "vks/bindings/binding_names.h"
+#include "vks/bindings/image_class.h"
 #include "vks/bindings/view_rows.h"
 #include "vks/bindings/view_window.h"
+#include "vks/bindings/xvm.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/get_args.h"
 #include "vks/runtime/symbols.h"
@@ -164,12 +166,12 @@ value screen_box(VM* vm, value self, value) {
   if (info == device) return vm->new_string(screen.name.c_str(), screen.name.length());
   if (info == is_primary) return bool_value(screen.primary);
   // A copy of a monitor is system information: null without the right, and null when the
-  // capture fails. A picture taken in a machine without the Image class gives undefined.
+  // capture fails; otherwise an Image of it.
   if (info == snapshot) {
     if (!vm->feature_allowed(feature_sys_info)) return NULL_VALUE;
     tool::handle<gool::bitmap> picture = ops->capture_screen(index);
     if (!picture) return NULL_VALUE;
-    return UNDEFINED_VALUE;
+    return new_image_object(static_cast<xvm*>(vm), picture);
   }
   vm->throw_error(err_type_expected, info, "unknown option");
 }

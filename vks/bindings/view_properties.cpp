@@ -9,8 +9,10 @@
 
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "vks/bindings/image_class.h"
 #include "vks/bindings/view_rows.h"
 #include "vks/bindings/view_window.h"
+#include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
@@ -295,8 +297,12 @@ void set_window_enabled(VM* vm, value self, value val, value) {
   if (tool::handle<xview> v = view_or_null(vm, self)) v->window_ops().enable(*v, on);
 }
 
-// The icon as a picture needs the Image class; until then there is none to hand out.
-value get_window_icon(VM*, value, value) { return NULL_VALUE; }
+// The icon as an Image; null without one.
+value get_window_icon(VM* vm, value self, value) {
+  tool::handle<xview> v = view_or_null(vm, self);
+  gool::image* icon = v ? v->window_ops().icon(*v) : nullptr;
+  return icon ? new_image_object(static_cast<xvm*>(vm), icon) : NULL_VALUE;
+}
 void set_window_icon(VM* vm, value self, value val, value) {
   tool::handle<xview> v = view_or_null(vm, self);
   if (is_string(val)) {
@@ -305,8 +311,13 @@ void set_window_icon(VM* vm, value self, value val, value) {
     v->set_icon_url(url.view());
     return;
   }
-  if (!is_nothing(val)) vm->throw_error(err_type_expected, val, "image");
-  if (v) v->set_icon(nullptr);
+  if (is_nothing(val)) {
+    if (v) v->set_icon(nullptr);
+    return;
+  }
+  gool::image* icon = image_of(static_cast<xvm*>(vm), val);
+  if (!icon) vm->throw_error(err_type_expected, val, "image");
+  if (v) v->set_icon(icon);
 }
 
 value get_window_is_active(VM* vm, value self, value) {

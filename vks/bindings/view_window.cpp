@@ -127,6 +127,8 @@ void view_window::set_max_size(xview&, gool::geom::point_t<int>) {}
 void view_window::set_aspect_ratio(xview&, double) {}
 int32_t view_window::backend(xview&) { return 0; }
 
+gool::image* view_window::icon(xview& v) { return v.icon_image.ptr(); }
+
 view_window& xview::window_ops() { return view_window::plain(); }
 
 }  // namespace vks

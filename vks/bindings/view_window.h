@@ -71,6 +71,8 @@ class view_window {
   virtual void set_aspect_ratio(xview& v, double ratio);
   // 0 none, 1 GDI+, 2 Direct2D WARP, 3 Direct2D.
   virtual int32_t backend(xview& v);
+  // The window's icon; null without one.
+  virtual gool::image* icon(xview& v);
 
   // The operations of views without a platform window.
   static view_window& plain();

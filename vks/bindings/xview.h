@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gool/image.h"
 #include "html/css/style_object.h"
 #include "html/view/view.h"
 #include "html/view/window_params.h"
@@ -172,6 +173,9 @@ class xview : public html::view, public loader {
   virtual bool fire_view_event(tool::wchars name, value arg);
   // The window operations the View class drives; a platform window answers with its own.
   virtual view_window& window_ops();
+  // The icon of a view without a platform window (a platform window keeps its own).
+  void set_icon(gool::image* icon) override { icon_image = icon; }
+  tool::handle<gool::image> icon_image;
   // The element the inspector highlighter marks (View.highlightedNode).
   tool::weak_handle<html::element> highlighted;
 

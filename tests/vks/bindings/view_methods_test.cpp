@@ -248,8 +248,8 @@ TEST_F(view_methods, ScreenBoxByIndexOrByTheWindowsMonitor) {
 
 TEST_F(view_methods, ScreenSnapshotNeedsSystemInformation) {
   v->ops.captures = true;
-  // A picture needs the Image class; taken without it, the answer is undefined.
-  EXPECT_EQ(run(v, "stdout.println(view.screenBox(#snapshot));"), "out: undefined\n");
+  EXPECT_EQ(run(v, "var shot = view.screenBox(#snapshot); stdout.println(shot instanceof Image, shot.width, shot.height);"),
+            "out: true 4 4\n");
   EXPECT_EQ(calls(), std::vector<std::string>{"capture"});
   v->ops.captures = false;
   EXPECT_EQ(run(v, "stdout.println(view.screenBox(0, #snapshot));"), "out: null\n");

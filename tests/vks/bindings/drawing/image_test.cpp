@@ -221,5 +221,17 @@ TEST_F(ImageClass, StylesImagesAndCursor) {
   EXPECT_EQ(runtime_cursor(), nullptr) << "cleared without an image";
 }
 
+// The window icon taken from an Image reads back as an Image of its size; null removes it.
+TEST_F(ImageClass, WindowIconFromAnImage) {
+  EXPECT_EQ(out("stdout.println(view.windowIcon); view.windowIcon = paint(24, 20, function(g) {});"
+                "stdout.println(view.windowIcon.width, view.windowIcon.height);"
+                "stdout.println(caught(function() { view.windowIcon = 5; }));"
+                "var gone = paint(2, 2, function(g) {}); gone.destroy();"
+                "stdout.println(caught(function() { view.windowIcon = gone; }));"
+                "view.windowIcon = null; stdout.println(view.windowIcon);"),
+            "out: null\nout: 24 20\nout: Wrong type - Integer(5), expected instance of image\n"
+            "out: Wrong type - Image(null /*object of class Image */), expected instance of image\nout: null\n");
+}
+
 }  // namespace
 }  // namespace vks::testing
