@@ -65,6 +65,16 @@ struct engine_drawing {
   }
 };
 
+// A rectangle with four corners of radius r as a closed sub-path, as cairo users draw one.
+inline void rounded_rectangle_path(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
 struct cairo_scene {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
@@ -115,13 +125,7 @@ struct cairo_scene {
     }
     for (int i = 0; i < 20; ++i) {
       rgb(colour(i + 50));
-      const double x = (i * 41) % 900, y = (i * 29) % 700, w = 120, h = 60, r = 10;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
+      rounded_rectangle_path(cr, (i * 41) % 900, (i * 29) % 700, 120, 60, 10);
       cairo_fill(cr);
     }
     rgb(0xFF202020);

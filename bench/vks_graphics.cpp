@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/alternating_ratio.h"
+#include "bench/surface_scene.h"
 #include "gool/d2d/application.h"
 #include "html/dom/document.h"
 #include "tool/async/request.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int width = 1024, height = 768;
+using surface_scene::width;
+using surface_scene::height;
 // Eight kinds of shape, each drawn this many times.
 int per_kind() { return std::getenv("LX_BENCH_SMALL") ? 25 : 250; }
 
@@ -123,14 +125,6 @@ struct cairo_scene {
     cairo_set_source_rgb(cr, 20 / 255.0, 20 / 255.0, 20 / 255.0);
     cairo_stroke(cr);
   }
-  static void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-  }
 
   void draw() {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -144,7 +138,7 @@ struct cairo_scene {
       outline(cr);
     };
     for (int i = 0; i < n; ++i) filled(i, [&](double x, double y) { cairo_rectangle(cr, x, y, 60, 40); });
-    for (int i = 0; i < n; ++i) filled(i, [&](double x, double y) { rounded(cr, x, y, 80, 40, 8); });
+    for (int i = 0; i < n; ++i) filled(i, [&](double x, double y) { surface_scene::rounded_rectangle_path(cr, x, y, 80, 40, 8); });
     for (int i = 0; i < n; ++i)
       filled(i, [&](double x, double y) {
         cairo_save(cr);

@@ -103,6 +103,24 @@ bool load_markup(html::view* v, html::element* e, tool::bytes markup, const tool
 // delivered at once. Otherwise the request goes through this view's pump, which delivers it when
 // it completes (also when the router answered it at once). A failed request reaches nobody, so
 // the element keeps its content.
+// A request that completed inside the router, whose completion posted nothing, is delivered
+// from the view's queue.
+void deliver_when_done(html::view* v, const tool::handle<html::request>& rq) {
+  if (!rq->is_done()) return;
+  tool::weak_handle<html::view> weak;
+  weak = v;
+  v->post(
+      [weak, rq]() {
+        html::view* at = weak.ptr();
+        if (at && rq->get_pump() == static_cast<html::pump*>(at)) {
+          tool::handle<html::request> handed = rq;
+          at->deliver(handed);
+        }
+        return true;
+      },
+      false);
+}
+
 bool load_url(VM* vm, html::view* v, html::element* e, const tool::string& url, value option) {
   tool::handle<html::request> rq(new html::request(url.view(), html::DATA_HTML));
   rq->destination = e;
@@ -127,21 +145,7 @@ bool load_url(VM* vm, html::view* v, html::element* e, const tool::string& url, 
   if (!rq->get_pump()) own->add_request(rq);
   v->request_data(rq, false, e);
   bool at_once = rq->is_done() && rq->succeeded == 1;
-  if (rq->is_done()) {
-    // Completed inside the router: a completion that posted nothing is delivered from the queue.
-    tool::weak_handle<html::view> weak;
-    weak = v;
-    v->post(
-        [weak, rq]() {
-          html::view* at = weak.ptr();
-          if (at && rq->get_pump() == static_cast<html::pump*>(at)) {
-            tool::handle<html::request> handed = rq;
-            at->deliver(handed);
-          }
-          return true;
-        },
-        false);
-  }
+  deliver_when_done(v, rq);
   return at_once;
 }
 
@@ -276,20 +280,7 @@ value element_load_image(VM* vm, value self, value) {
   html::pump* own = v;
   if (!rq->get_pump()) own->add_request(rq);
   v->request_data(rq, false, e);
-  if (rq->is_done()) {
-    tool::weak_handle<html::view> weak;
-    weak = v;
-    v->post(
-        [weak, rq]() {
-          html::view* at = weak.ptr();
-          if (at && rq->get_pump() == static_cast<html::pump*>(at)) {
-            tool::handle<html::request> handed = rq;
-            at->deliver(handed);
-          }
-          return true;
-        },
-        false);
-  }
+  deliver_when_done(v, rq);
   return NULL_VALUE;
 }
 
