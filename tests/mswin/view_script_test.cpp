@@ -189,10 +189,10 @@ TEST_F(view_script, MonitorsComeFromTheWindowLayer) {
   EXPECT_EQ(
       run(w, "stdout.println(view.screenBox(#device), view.screenBox(#isPrimary), view.screenBox(1, #isPrimary));"),
       "Left true false\n");
-  // A copy of a monitor is taken only with system information; without the Image class the
-  // picture taken answers undefined, a refused or failed one null.
-  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(9, #snapshot));"),
-            "undefined undefined\n");
+  // A copy of a monitor is taken only with system information, as an Image; a monitor that is not
+  // there answers undefined, a refused or failed copy null.
+  EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot) instanceof Image, view.screenBox(9, #snapshot));"),
+            "true undefined\n");
   w->set_machine_option(8, vks::feature_file_io | vks::feature_eval);
   EXPECT_EQ(run(w, "stdout.println(view.screenBox(#snapshot), view.screenBox(1, #snapshot));"), "null null\n");
   w->set_machine_option(8, vks::feature_file_io | vks::feature_sys_info | vks::feature_eval);
@@ -262,6 +262,16 @@ TEST_F(view_script, TrayIconTakesTextAndAnswersItsPlace) {
   EXPECT_EQ(run(w, "stdout.println(view.trayIcon(#remove));"), "true\n");
   ASSERT_TRUE(pal::tray_icon_record_of(w->hwnd(), 0, record));
   EXPECT_FALSE(record.present);
+}
+
+TEST_F(view_script, AnImageBecomesTheWindowIcon) {
+  recording_window* w = window();
+  EXPECT_EQ(run(w, "stdout.println(view.windowIcon); view.windowIcon = new Image(32, 16, function(g) {});"
+                   "stdout.println(view.windowIcon.width, view.windowIcon.height);"),
+            "null\n32 16\n");
+  ASSERT_NE(w->icon(), nullptr);
+  EXPECT_EQ(w->icon()->size(), (gool::geom::point_t<int>{32, 16}));
+  EXPECT_EQ(run(w, "view.windowIcon = null; stdout.println(view.windowIcon);"), "null\n");
 }
 
 TEST_F(view_script, TheViewListHoldsNullForViewsOfAnotherMachine) {
