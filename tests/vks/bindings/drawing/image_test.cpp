@@ -45,6 +45,16 @@ TEST_F(ImageClass, PainterErrorsReachTheCallerAndReleaseTheGraphics) {
             "out: boom\nout: true undefined\n");
 }
 
+TEST_F(ImageClass, UpdateDrawsOverThePixelsOrClearsToAColour) {
+  EXPECT_EQ(out("var u = paint(4, 4, function(g) { g.fillColor(0x000000FF); g.rectangle(0, 0, 4, 4); });"
+                "stdout.println(u.update(function(g) { g.noStroke(); g.fillColor(0x00FF0000); g.rectangle(0, 0, 2, 2); }) === u,"
+                " px(u, 0, 0), px(u, 3, 3));"
+                "u.update(function(g) {}, 0x0000FF00); stdout.println(px(u, 0, 0), px(u, 3, 3));"
+                "stdout.println(caught(function() { u.update(5); }));"),
+            "out: true 255,0,0,255 0,0,255,255\nout: 0,255,0,255 0,255,0,255\n"
+            "out: Wrong type - Integer(5), expected instance of script function\n");
+}
+
 TEST_F(ImageClass, SizesBeyondTheSurfaceLimitRaiseBeforeAllocating) {
   const size_t before = gool::live_bitmap_count();
   EXPECT_EQ(out("stdout.println(caught(function() { paint(40000, 10, function(g) {}); }));"
