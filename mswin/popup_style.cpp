@@ -17,10 +17,7 @@ bool covers(int32_t repeat, bool expand_too) {
 
 bool is_nonzero(const html::length_value& l) { return l.is_set() && l.number() != 0; }
 
-gool::image* image_of(const html::image_layer& layer) {
-  if (layer.image.base) return layer.image.base;
-  return layer.image.rec ? layer.image.rec->img.ptr() : nullptr;
-}
+gool::image* image_of(const html::image_layer& layer) { return layer.image.image(); }
 
 // A side counts when it has a border (a style other than none, a width) that is not solid or has no
 // visible colour.

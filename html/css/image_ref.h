@@ -15,6 +15,8 @@ struct image_ref {
   tool::handle<image_rec> rec;
   tool::handle<gool::image> base;
   bool operator==(const image_ref& o) const { return rec == o.rec && base == o.base; }
+  // The image shown: the one set on the reference, else its record's once it has arrived.
+  gool::image* image() const { return base ? base.ptr() : (rec ? rec->img.ptr() : nullptr); }
   // Points at the shared empty record and drops the image.
   void clear() {
     rec = image_rec::empty();

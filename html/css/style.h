@@ -355,8 +355,8 @@ class style : public style_prop_bag, public char_style, public para_style, publi
   bool pinned = false;
 };
 
-// Starts the request of one image of a style for a document; installed by the document's image
-// records, none until then. Answers the previous fetch.
+// Starts the request of one image of a style for a document: the reference's own fetch unless a
+// test installs another (null puts the reference's fetch back). Answers the previous fetch.
 using image_fetch_fn = void (*)(const image_ref& image, html::view* v, html::document* d);
 image_fetch_fn set_image_fetch(image_fetch_fn fn);
 

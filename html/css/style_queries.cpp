@@ -6,7 +6,10 @@ namespace html {
 
 namespace {
 
-image_fetch_fn fetch_hook = nullptr;
+// Requests an image of a style through the document's image records.
+void fetch_through_document(const image_ref& image, html::view* v, html::document* d) { image.fetch(v, d); }
+
+image_fetch_fn fetch_hook = fetch_through_document;
 
 // Codes of "horizontal-align" (the text-align table).
 enum : int32_t { align_left = 1, align_center = 2, align_right = 3, align_start = 5, align_end = 6 };
@@ -16,7 +19,7 @@ constexpr int32_t direction_ltr = 0, direction_rtl = 1;
 
 image_fetch_fn set_image_fetch(image_fetch_fn fn) {
   image_fetch_fn previous = fetch_hook;
-  fetch_hook = fn;
+  fetch_hook = fn ? fn : fetch_through_document;
   return previous;
 }
 
@@ -43,7 +46,6 @@ int style::content_vertical_alignment() const {
 }
 
 void style::load_images(html::view* v, html::document* d) const {
-  if (!fetch_hook) return;
   for (const image_ref* r : {&list_style_image, &background.image, &foreground.image})
     if (r->rec && r->rec != image_rec::empty() && !r->rec->url.is_empty()) fetch_hook(*r, v, d);
 }

@@ -25,12 +25,6 @@ bool attribute_is(html::element* e, int id, tool::wchars value) {
   return e->attributes.get_to(id, v) && v.view() == value;
 }
 
-// The image a style layer shows: the image itself, else its record's.
-gool::image* layer_image(const html::image_ref& ref) {
-  if (ref.base) return ref.base.ptr();
-  return ref.rec ? ref.rec->img.ptr() : nullptr;
-}
-
 tool::chars layer_url(const html::image_ref& ref) { return ref.rec ? ref.rec->url.view() : tool::chars(); }
 
 bool layer_holds(const html::image_ref& ref, gool::image* img) {
@@ -52,7 +46,7 @@ shown_image shown_by(html::element* e, html::view* v, bool foreground) {
   const html::style* s = e->current_style();
   const html::image_ref* layer = s ? &(foreground ? s->foreground.image : s->background.image) : nullptr;
   gool::image* img = foreground ? e->foreground_image(v) : e->background_image(v);
-  if (!img && layer) img = layer_image(*layer);
+  if (!img && layer) img = layer->image();
   if (!img) return shown;
   shown.url = img->url;
   if (shown.url.is_empty() && layer && layer_holds(*layer, img)) shown.url = tool::string(layer_url(*layer));

@@ -121,7 +121,7 @@ tool::handle<gool::image> shown_image(const html::style& s, html::view* v, html:
                                       bool foreground) {
   tool::handle<gool::image> img;
   if (e) img = foreground ? e->foreground_image(v) : e->background_image(v);
-  if (!img) img = block.image.base;
+  if (!img) img = block.image.image();
   if (!img) return nullptr;
   uint32_t mode = s.mapping_mode(foreground ? mapping_foreground_image : mapping_background_image);
   if (mode == mapping_left_to_right) return img->mirrored();
@@ -205,7 +205,7 @@ void draw_background_rect(const html::style& s, html::view* v, gool::graphics* g
 
 bool draw_background_path(const html::style& s, html::view* v, gool::graphics* g, gool::path* p, html::element* e) {
   if (!g || !p) return false;
-  if (s.background.image.base) return false;
+  if (s.background.image.image()) return false;
   gool::rectf b = p->bounds();
   rect bounds{int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom))};
   maybe_backdrop(s, v, g, bounds, e, p);

@@ -31,7 +31,7 @@ gool::rect inset(gool::rect r, const gool::rect& by, int sign) {
 // Anything to paint: a colour, an image, a gradient with stops or a backdrop filter.
 bool has_background(const html::style& s, html::element* e) {
   if (s.background_color.is_set() && gool::pixel_alpha(s.background_color.to_pixel(e)) != 0) return true;
-  if (s.background.image.base) return true;
+  if (s.background.image.image()) return true;
   if (s.background_gradient && s.background_gradient->stops.size() > 0) return true;
   return s.backdrop_filter && s.backdrop_filter->items.size() > 0;
 }
@@ -40,7 +40,7 @@ bool has_background(const html::style& s, html::element* e) {
 // behaviour's), a gradient with stops, a foreground of the layout's own or a behaviour.
 bool has_foreground(const html::style& s, html::element* e, html::view* v) {
   if (s.foreground_color.is_set() && gool::pixel_alpha(s.foreground_color.to_pixel(e)) != 0) return true;
-  if (s.foreground.image.base || e->foreground_image(v)) return true;
+  if (s.foreground.image.image() || e->foreground_image(v)) return true;
   if (s.foreground_gradient && s.foreground_gradient->stops.size() > 0) return true;
   return e->has_own_foreground(v) || e->first_behavior();
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
 gool::animated_image* animated(const image_layer& layer) {
-  gool::image* img = layer.image.base.ptr();
+  gool::image* img = layer.image.image();
   return img ? static_cast<gool::animated_image*>(img->interface_of(gool::animated_image::tag())) : nullptr;
 }
 

@@ -363,16 +363,16 @@ void element_class::draw_marker(html::element* self, html::view* v, gool::graphi
   if (!sp || !g) return;
   const html::style& s = *sp;
   const int32_t type = is_set(s.list_style_type) ? enum_value(s.list_style_type) : 0;
-  if (type == 0 && !s.list_style_image.base) return;
+  if (type == 0 && !s.list_style_image.image()) return;
   const gool::argb color = marker_pixel(s, self);
-  if (type == 11 && !s.list_style_image.base) {
+  if (type == 11 && !s.list_style_image.image()) {
     draw_tree(v, g, self, s, at, color);
     return;
   }
   const bool rtl = enum_value(s.direction) == 1;
   const bool outside = !is_set(s.list_style_position) || enum_value(s.list_style_position) == 0;
   const placement p = place(v, self, at, rtl);
-  if (gool::image* img = s.list_style_image.base.ptr()) {
+  if (gool::image* img = s.list_style_image.image()) {
     tool::handle<gool::image> use(img);
     const uint32_t mode = s.mapping_mode(mapping_list_style_image);
     if (mode == 3) use = img->mirrored();

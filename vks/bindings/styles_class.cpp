@@ -519,7 +519,7 @@ value styles_cursor(VM* vm, value self, value) {
 gool::image* layer_image(html::element* e, html::view* v, bool foreground) {
   if (gool::image* own = foreground ? e->foreground_image(v) : e->background_image(v)) return own;
   const html::style* s = computed_style(e);
-  return foreground ? s->foreground.image.base.ptr() : s->background.image.base.ptr();
+  return foreground ? s->foreground.image.image() : s->background.image.image();
 }
 
 // backgroundImage and foregroundImage: an Image over the layer's picture; null without one.
