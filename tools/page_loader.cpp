@@ -12,6 +12,7 @@
 #include "html/dom/parser.h"
 #include "html/dom/tags.h"
 #include "tool/async/request.h"
+#include "tool/data_url.h"
 #include "tool/utf8.h"
 
 namespace page_loader {
@@ -38,6 +39,14 @@ bool serve_request(html::request* rq) {
     tool::bytes item = html::engine_archive_item(name.view());
     found = item.length != 0;
     data.assign(reinterpret_cast<const char*>(item.start), item.length);
+  } else if (url.rfind("data:", 0) == 0) {
+    tool::string media;
+    tool::array<tool::byte> bytes;
+    found = tool::parse_data_url(tool::chars(url.data() + 5, url.size() - 5), media, bytes);
+    if (found) {
+      rq->content_type = media;
+      data.assign(reinterpret_cast<const char*>(bytes.begin()), bytes.size());
+    }
   }
   if (found) rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>(data.data()), data.size()));
   rq->done(found ? 200 : 404);

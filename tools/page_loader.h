@@ -1,5 +1,5 @@
-// The page loading the dump tools share: a headless view that serves file: URLs from disk and
-// velkin: URLs from the built-in archive, a page's default arguments from its leading comment,
+// The page loading the dump tools share: a headless view that serves file: URLs from disk,
+// velkin: URLs from the built-in archive and data: URLs, a page's default arguments from its leading comment,
 // parsing a page file into a document shown by that view, and the view's messages as text.
 #pragma once
 
@@ -14,7 +14,8 @@ namespace page_loader {
 // The whole file in `out`; false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
 
-// Serves file: URLs from disk and velkin: URLs from the built-in archive; anything else fails.
+// Serves file: URLs from disk, velkin: URLs from the built-in archive and the bytes of data: URLs;
+// anything else fails.
 // Answers true: every request is answered.
 bool serve_request(html::request* rq);
 
