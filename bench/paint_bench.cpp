@@ -8,7 +8,11 @@
 // Full page: cards of text with shadows, gradients, layers, transforms, outlines, markers and
 // images, ours only: the first paint of a freshly laid-out page (cold) and repeated paints (warm),
 // printed beside the reference run kept in bench/paint_reference.txt.
-// LX_PAINT_PAGE=FILE and LX_FULL_PAGE=FILE write the pages, for a look with tools/render_page.
+// Tiles: 1,000 boxes with a repeated 8 × 8 background tile and text shadows against the same boxes
+// without them; the ratio (decorated ÷ plain, fastest of alternating rounds) is printed; goal at
+// most 1.5x.
+// LX_PAINT_PAGE=FILE, LX_FULL_PAGE=FILE and LX_TILES_PAGE=FILE write the pages, for a look with
+// tools/render_page.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <litehtml/litehtml.h>
@@ -40,7 +44,7 @@
 namespace {
 
 constexpr int page_width = 1280, tile_height = 1024;
-constexpr int box_blocks = 5000, full_cards = 150;
+constexpr int box_blocks = 5000, full_cards = 150, tile_boxes = 1000;
 
 int64_t sink = 0;
 
@@ -55,6 +59,14 @@ const std::string& full_page() {
     return paint_page::full_generator().page(full_cards, std::string("file://") + LX_SOURCE_DIR + "/tests/pages/tile.png");
   });
   return text;
+}
+
+const std::string& tiles_page(bool decorated) {
+  static const std::string tile = std::string("file://") + LX_SOURCE_DIR + "/tests/pages/features/images/bg-tile.png";
+  static const std::string plain = paint_page::tiles_page(tile_boxes, false, tile);
+  static const std::string with =
+      bench_pages::generated("LX_TILES_PAGE", [] { return paint_page::tiles_page(tile_boxes, true, tile); });
+  return decorated ? with : plain;
 }
 
 d2d::application* graphics() {
@@ -144,6 +156,13 @@ struct peer_boxes : peer_page {
   peer_boxes() : peer_page(boxes_page()) {}
 };
 
+struct decorated_tiles : our_page {
+  decorated_tiles() : our_page(tiles_page(true)) {}
+};
+struct plain_tiles : our_page {
+  plain_tiles() : our_page(tiles_page(false)) {}
+};
+
 std::map<std::string, double>& figures() {
   static std::map<std::string, double> f;
   return f;
@@ -166,6 +185,24 @@ void BM_BoxesRatio(benchmark::State& state) {
   for (auto _ : state) ratio = bench_ratio::fastest_ratio(o, p, 2, 5);
   state.counters["ratio"] = ratio;
   figures()["boxes ratio"] = ratio;
+}
+
+void BM_TilesDecorated(benchmark::State& state) {
+  decorated_tiles p;
+  for (auto _ : state) p.draw();
+  state.counters["height"] = p.height;
+}
+void BM_TilesPlain(benchmark::State& state) {
+  plain_tiles p;
+  for (auto _ : state) p.draw();
+}
+void BM_TilesRatio(benchmark::State& state) {
+  decorated_tiles d;
+  plain_tiles p;
+  double ratio = 0;
+  for (auto _ : state) ratio = bench_ratio::fastest_ratio(d, p, 2, 5);
+  state.counters["ratio"] = ratio;
+  figures()["tiles ratio"] = ratio;
 }
 
 // Full page, cold: a fresh page per pass, only its first paint timed.
@@ -204,6 +241,9 @@ void BM_FullWarm(benchmark::State& state) {
 BENCHMARK(BM_BoxesOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxesLitehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TilesDecorated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullWarm)->Unit(benchmark::kMillisecond);
 
@@ -216,6 +256,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : figures()) {
     if (name == "boxes ratio") {
       std::printf("%-12s ours / litehtml = %.2f%s\n", "boxes", value, value > 1.5 ? "  (goal 1.5)" : "");
+      continue;
+    }
+    if (name == "tiles ratio") {
+      std::printf("%-12s decorated / plain = %.2f%s\n", "tiles", value, value > 1.5 ? "  (goal 1.5)" : "");
       continue;
     }
     auto r = ref.find(name);

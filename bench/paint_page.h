@@ -2,8 +2,9 @@
 // colours, solid and dashed borders (some with a colour per side), rounded corners, margins and
 // paddings, no text or images, in CSS that both engines read, so that painting boxes is measured
 // alone. The full page: cards of text with shadows, gradients, opacity and filter layers,
-// transforms, outlines, list markers, text decorations and images. A fixed seed makes the same
-// pages on every run.
+// transforms, outlines, list markers, text decorations and images. The tiles pages: 1,000 boxes
+// with a line of text each, plain or decorated with a repeated background tile and text shadows.
+// A fixed seed makes the same pages on every run.
 #pragma once
 
 #include <cstdint>
@@ -176,5 +177,18 @@ class full_generator {
   std::mt19937 rng_;
   std::string out_;
 };
+
+// `boxes` boxes of 120 x 40 in rows, each with a background colour, a border and a line of text;
+// `decorated` adds a repeated background image (`tile`, an 8 x 8 picture) and a text shadow.
+inline std::string tiles_page(int boxes, bool decorated, const std::string& tile) {
+  std::string out = "<html><head><style>html, body { margin: 0; padding: 0; background-color: #ffffff }"
+                    " .b { display: inline-block; width: 120px; height: 40px; margin: 4px; border: 1px solid #808080;"
+                    " background-color: #e8f0f8; font: 14px 'DejaVu Sans'; color: #202020 }";
+  if (decorated) out += " .b { background-image: url(" + tile + "); text-shadow: 1px 1px 1px #6080a0 }";
+  out += "</style></head><body>";
+  for (int i = 0; i < boxes; ++i) out += "<div class=b>Box " + std::to_string(i) + "</div>";
+  out += "</body></html>";
+  return out;
+}
 
 }  // namespace paint_page

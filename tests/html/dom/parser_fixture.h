@@ -21,23 +21,42 @@
 
 namespace parse_test {
 
-// A view whose loader serves a few URLs from memory and whose media evaluation answers `media_ok`.
+// A view whose loader serves a few URLs from memory (or, with `hold`, keeps the requests until
+// answer_held) and whose media evaluation answers `media_ok`.
 class loader_view : public html::view {
  public:
   std::map<std::string, std::string> files;
   bool media_ok = true;
   int loads = 0;
+  bool hold = false;
+  std::vector<tool::handle<html::request>> held;
+
+  std::vector<std::string> urls;  // of every request, in order
 
   bool load_data(html::request* rq) override {
     ++loads;
-    auto it = files.find(std::string(rq->url.c_str(), rq->url.length()));
-    if (it == files.end()) {
-      rq->done(404);
-      return true;
+    urls.push_back(std::string(rq->url.c_str(), rq->url.length()));
+    if (hold) {
+      held.push_back(tool::handle<html::request>(rq));
+      return false;
     }
+    answer(rq);
+    return true;
+  }
+  // Answers the held requests and runs their completion callbacks, as delivery would.
+  void answer_held() {
+    std::vector<tool::handle<html::request>> now = std::move(held);
+    held.clear();
+    for (tool::handle<html::request>& rq : now) {
+      answer(rq);
+      rq->notify_callbacks();
+    }
+  }
+  void answer(html::request* rq) {
+    auto it = files.find(std::string(rq->url.c_str(), rq->url.length()));
+    if (it == files.end()) return rq->done(404);
     rq->append_data(tool::bytes(reinterpret_cast<const tool::byte*>(it->second.data()), it->second.size()));
     rq->done(200);
-    return true;
   }
   bool evaluate_media(html::document*, tool::wchars) override { return media_ok; }
   // The repaints asked for and the documents announced as parsed.

@@ -3,6 +3,7 @@
 // written as text ("TEXT" for an anonymous wrapper, else the child's id or tag).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "html/css/tag_default_styles.h"
@@ -16,10 +17,12 @@ namespace layout_test {
 
 struct page {
   parse_test::parsed p;
-  explicit page(const std::string& markup) {
+  // `serve` sets up the view's loader before the markup is parsed.
+  explicit page(const std::string& markup, const std::function<void(parse_test::loader_view&)>& serve = nullptr) {
     // The pages rely on the tags' default displays, which a name-table test may have released.
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     p.view->set_pixels_per_inch({96, 96});
+    if (serve) serve(*p.view);
     p.run(markup);
   }
   html::view* view() { return p.view.ptr(); }
