@@ -8,9 +8,9 @@
 // Full page: cards of text with shadows, gradients, layers, transforms, outlines, markers and
 // images, ours only: the first paint of a freshly laid-out page (cold) and repeated paints (warm),
 // printed beside the reference run kept in bench/paint_reference.txt.
-// Tiles: 1,000 boxes with a repeated 8 × 8 background tile and text shadows against the same boxes
-// without them; the ratio (decorated ÷ plain, fastest of alternating rounds) is printed; goal at
-// most 1.5x.
+// Tiles: 1,000 boxes with a repeated 8 × 8 background tile and a text shadow (1px right and down)
+// against the same boxes without them; the ratio (decorated ÷ plain, fastest of alternating
+// rounds) is printed, goal at most 1.5x, and beside it the ratio with the shadow blurred by 1px.
 // LX_PAINT_PAGE=FILE, LX_FULL_PAGE=FILE and LX_TILES_PAGE=FILE write the pages, for a look with
 // tools/render_page.
 #include <benchmark/benchmark.h>
@@ -61,12 +61,16 @@ const std::string& full_page() {
   return text;
 }
 
-const std::string& tiles_page(bool decorated) {
+const std::string& tiles_page(paint_page::tile_decoration decoration) {
+  using paint_page::tile_decoration;
   static const std::string tile = std::string("file://") + LX_SOURCE_DIR + "/tests/pages/features/images/bg-tile.png";
-  static const std::string plain = paint_page::tiles_page(tile_boxes, false, tile);
-  static const std::string with =
-      bench_pages::generated("LX_TILES_PAGE", [] { return paint_page::tiles_page(tile_boxes, true, tile); });
-  return decorated ? with : plain;
+  static const std::string pages[] = {
+      paint_page::tiles_page(tile_boxes, tile_decoration::none, tile),
+      bench_pages::generated("LX_TILES_PAGE",
+                             [] { return paint_page::tiles_page(tile_boxes, tile_decoration::sharp, tile); }),
+      paint_page::tiles_page(tile_boxes, tile_decoration::blurred, tile),
+  };
+  return pages[int(decoration)];
 }
 
 d2d::application* graphics() {
@@ -156,12 +160,13 @@ struct peer_boxes : peer_page {
   peer_boxes() : peer_page(boxes_page()) {}
 };
 
-struct decorated_tiles : our_page {
-  decorated_tiles() : our_page(tiles_page(true)) {}
+template <paint_page::tile_decoration D>
+struct tiles : our_page {
+  tiles() : our_page(tiles_page(D)) {}
 };
-struct plain_tiles : our_page {
-  plain_tiles() : our_page(tiles_page(false)) {}
-};
+using plain_tiles = tiles<paint_page::tile_decoration::none>;
+using decorated_tiles = tiles<paint_page::tile_decoration::sharp>;
+using blurred_tiles = tiles<paint_page::tile_decoration::blurred>;
 
 std::map<std::string, double>& figures() {
   static std::map<std::string, double> f;
@@ -198,11 +203,17 @@ void BM_TilesPlain(benchmark::State& state) {
 }
 void BM_TilesRatio(benchmark::State& state) {
   decorated_tiles d;
+  blurred_tiles b;
   plain_tiles p;
-  double ratio = 0;
-  for (auto _ : state) ratio = bench_ratio::fastest_ratio(d, p, 2, 5);
+  double ratio = 0, blurred = 0;
+  for (auto _ : state) {
+    ratio = bench_ratio::fastest_ratio(d, p, 2, 5);
+    blurred = bench_ratio::fastest_ratio(b, p, 2, 3);
+  }
   state.counters["ratio"] = ratio;
+  state.counters["blurred"] = blurred;
   figures()["tiles ratio"] = ratio;
+  figures()["tiles blurred"] = blurred;
 }
 
 // Full page, cold: a fresh page per pass, only its first paint timed.
@@ -260,6 +271,10 @@ int main(int argc, char** argv) {
     }
     if (name == "tiles ratio") {
       std::printf("%-12s decorated / plain = %.2f%s\n", "tiles", value, value > 1.5 ? "  (goal 1.5)" : "");
+      continue;
+    }
+    if (name == "tiles blurred") {
+      std::printf("%-12s with the shadow blurred 1px / plain = %.2f\n", "tiles", value);
       continue;
     }
     auto r = ref.find(name);

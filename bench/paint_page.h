@@ -3,7 +3,7 @@
 // paddings, no text or images, in CSS that both engines read, so that painting boxes is measured
 // alone. The full page: cards of text with shadows, gradients, opacity and filter layers,
 // transforms, outlines, list markers, text decorations and images. The tiles pages: 1,000 boxes
-// with a line of text each, plain or decorated with a repeated background tile and text shadows.
+// with a line of text each, plain or decorated with a repeated background tile and a text shadow.
 // A fixed seed makes the same pages on every run.
 #pragma once
 
@@ -178,13 +178,19 @@ class full_generator {
   std::string out_;
 };
 
+// What the tiles page adds to its plain boxes.
+enum class tile_decoration { none, sharp, blurred };
+
 // `boxes` boxes of 120 x 40 in rows, each with a background colour, a border and a line of text;
-// `decorated` adds a repeated background image (`tile`, an 8 x 8 picture) and a text shadow.
-inline std::string tiles_page(int boxes, bool decorated, const std::string& tile) {
+// decorated boxes add a repeated background image (`tile`, an 8 x 8 picture) and a text shadow 1px
+// right and down, sharp or with a blur of 1px.
+inline std::string tiles_page(int boxes, tile_decoration decoration, const std::string& tile) {
   std::string out = "<html><head><style>html, body { margin: 0; padding: 0; background-color: #ffffff }"
                     " .b { display: inline-block; width: 120px; height: 40px; margin: 4px; border: 1px solid #808080;"
                     " background-color: #e8f0f8; font: 14px 'DejaVu Sans'; color: #202020 }";
-  if (decorated) out += " .b { background-image: url(" + tile + "); text-shadow: 1px 1px 1px #6080a0 }";
+  if (decoration != tile_decoration::none)
+    out += " .b { background-image: url(" + tile + "); text-shadow: 1px 1px " +
+           (decoration == tile_decoration::blurred ? "1px" : "0") + " #6080a0 }";
   out += "</style></head><body>";
   for (int i = 0; i < boxes; ++i) out += "<div class=b>Box " + std::to_string(i) + "</div>";
   out += "</body></html>";

@@ -2,12 +2,18 @@
 // and the start of loading of the style's images through the document's image fetch.
 #include "html/css/style.h"
 
+#include "html/dom/document.h"
+
 namespace html {
 
 namespace {
 
-// Requests an image of a style through the document's image records.
-void fetch_through_document(const image_ref& image, html::view* v, html::document* d) { image.fetch(v, d); }
+// Requests an image of a style through the document's image records, by the document's view when
+// the caller has none: a record fetched without a view would stay started and never load.
+void fetch_through_document(const image_ref& image, html::view* v, html::document* d) {
+  if (!v && d) v = d->view();
+  if (v) image.fetch(v, d);
+}
 
 image_fetch_fn fetch_hook = fetch_through_document;
 

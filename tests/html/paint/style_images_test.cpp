@@ -32,6 +32,7 @@ struct image_page {
   explicit image_page(const std::string& markup, bool hold = false)
       : pg(markup, [hold](parse_test::loader_view& v) {
           v.files["file:///t/dot.bgra"] = solid_bgra(4, 4, green);
+          v.files["file:///t/css/s.css"] = "#linked { background-image: url(../img/dot.bgra) }";
           v.hold = hold;
         }) {
     html::current_view_scope scope(pg.view());
@@ -59,13 +60,16 @@ struct image_page {
 };
 
 TEST(StyleImages, ElementsSharingABackgroundMakeOneRequest) {
-  std::string markup = "<html><head><style>div.b { height: 2px; background: url(dot.bgra) repeat }"
+  std::string markup = "<html><head><link rel=stylesheet href=\"css/s.css\">"
+                       "<style>div.b { height: 2px; background: url(dot.bgra) repeat }"
                        " li { list-style-image: url(dot.bgra) }</style></head><body>";
   for (int i = 0; i < 200; ++i) markup += "<div class=b></div>";
-  markup += "<ul><li>a</li><li>b</li></ul><div style='background-image: url(other.bgra)'></div></body></html>";
+  markup += "<ul><li>a</li><li>b</li></ul><div style='background-image: url(other.bgra)'></div>"
+            "<div id=linked></div></body></html>";
   image_page p(markup);
   EXPECT_EQ(p.requests_for("file:///t/dot.bgra"), 1);
   EXPECT_EQ(p.requests_for("file:///t/other.bgra"), 1);  // a style attribute's URL is the document's
+  EXPECT_EQ(p.requests_for("file:///t/img/dot.bgra"), 1);  // a sheet's URL is the sheet's
   // Styling the same elements again asks for nothing more.
   html::current_view_scope scope(p.pg.view());
   p.pg.doc()->style_descendants(p.pg.view());
