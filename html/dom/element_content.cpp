@@ -171,7 +171,8 @@ int element_class::control_kind_in(html::element* self, html::view* v) const {
 // its style here would style every element of a document an image arrives for.
 void element_class::image_arrived(html::element* self, html::view* v, gool::image* img) const {
   const html::style* s = self->current_style();
-  if (v && (layer_holds(s->foreground.image, img) || layer_holds(s->background.image, img)))
+  if (v && (layer_holds(s->foreground.image, img) || layer_holds(s->background.image, img) ||
+            layer_holds(s->list_style_image, img)))
     v->request_update(self, update_repaint);
   self->for_each_behavior([&](html::ctl* b) {
     b->image_arrived(v, self, img);

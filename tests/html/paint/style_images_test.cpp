@@ -114,7 +114,12 @@ TEST(StyleImages, TheImageMarkerFallsBackToTheTypeWhileLoadingOrWhenItFails) {
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.url) + (r.answered ? " answered" : " held"));
     image_page p(std::string(sheet) + r.url + ") }</style></head><body><ul><li id=i>XX</li></ul></body></html>", true);
-    if (r.answered) p.view().answer_held();
+    if (r.answered) {
+      p.view().updates.clear();
+      p.view().answer_held();
+      // The item that shows the picture is repainted.
+      EXPECT_EQ((p.view().queued_kind(p.pg.find("i")) & html::update_repaint) != 0, r.drawn[0] == 'r');
+    }
     gool_test::recording_graphics g(200, 100);
     p.paint(g, "i", {40, 0});
     // Outside markers are centred in the 40-pixel inset (x 18 for a 4-pixel marker) and on the
