@@ -108,12 +108,13 @@ TEST(TreeMorph, DescriptionOffersOnlyWhatDiffers) {
 TEST(TreeMorph, DeclinedInsertsLeaveTheDescriptionAsItWas) {
   morph_page p;
   recording_options declining(false);
-  value d = p.description("[div: {id: \"host\", class: \"a\"}, [<p>x</p>, <i>y</i>, <b>1</b>, [<b>2</b>, [<b>3</b>]]]]");
+  // The description stays held by the page: a run may collect and move it.
+  p.description("[div: {id: \"host\", class: \"a\"}, [<p>x</p>, <i>y</i>, <b>1</b>, [<b>2</b>, [<b>3</b>]]]]");
   const char* shape = "stdout.println(d[1].length, d[1][3].length, d[1][3][1].length);";
   std::string before = run(p.view, shape);
   EXPECT_EQ(before, "out: 4 2 1\n");
   morph_context c(p.view->vm, declining, p.host());
-  morph_from_description(c, p.host(), d);
+  morph_from_description(c, p.host(), p.held.items[0]);
   EXPECT_EQ(declining.offers(), "insert-node insert-node insert-node");
   EXPECT_EQ(run(p.view, shape), before);
   EXPECT_EQ(outer(p.host()), "<div id=\"host\" class=\"a\"><p>x</p><i>y</i></div>");
