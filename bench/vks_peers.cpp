@@ -1,11 +1,16 @@
 // The script engine against Lua 5.4, Duktape and MuJS on programs kept in bench/vks/ as .vks,
-// .lua and ES5 .js: recursive fib, nbody, string building, object churn, a quicksort written in
-// each language, and each language's own sort (with and without a comparator); JSON.parse and
-// JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only. Each
-// engine compiles a program once and is timed on running it; before timing, every engine's
-// printed checksum must agree with ours. The ratios to each peer are printed at the end.
+// .lua and ES5 .js: recursive fib(30), a million pushes then a sum, 100,000 string appends, a
+// million steps over one object's properties, method calls through a class hierarchy, one sort of
+// 200,000 numbers with a comparator; then nbody, object churn, a quicksort written in each
+// language, each language's own sort (with and without a comparator) ten times, and JSON.parse
+// and JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only.
+// Each engine compiles a program once and is timed on running it; before timing, every engine's
+// printed checksum must agree with ours. The ratios to each peer are printed at the end; pushes
+// and appends also run at a quarter of their size, and the growth factor for four times the work
+// is printed beside them (linear work gives about 4).
 // LX_BENCH_SMALL=1 runs each program once at a small size and only compares the checksums (as CI
-// does).
+// does); LX_BENCH_PROGRAMS=fib,props keeps only the programs named, LX_BENCH_ENGINES=lua the
+// peers named.
 #include <benchmark/benchmark.h>
 #include <duktape.h>
 #include <lua.hpp>
@@ -34,18 +39,34 @@ namespace {
 
 struct program {
   const char* name;
-  int size;          // timed size
-  int small_size;    // CI size
-  bool json = false;  // reads DOC; Lua has no JSON, so it sits these out
+  int size;            // timed size
+  int small_size;      // CI size
+  bool json = false;   // reads DOC; Lua has no JSON, so it sits these out
+  bool growth = false;  // also timed at a quarter of the size, for the growth factor
 };
 const program programs[] = {
-    {"fib", 27, 15}, {"nbody", 100000, 100}, {"strings", 20000, 200},
-    {"objects", 300000, 300}, {"sort", 100000, 200},
-    // Each engine's own sort: ours without and with a comparator against Lua's table.sort the
-    // same way and the peers' Array.prototype.sort (which needs a numeric comparator for both).
+    {"fib", 30, 15}, {"pushes", 1000000, 1000, false, true},
+    {"strings", 100000, 200, false, true}, {"props", 1000000, 1000}, {"methods", 1000000, 1000},
+    {"sortonce", 200000, 200},
+    {"nbody", 100000, 100}, {"objects", 300000, 300}, {"sort", 100000, 200},
+    // Each engine's own sort ten times: ours without and with a comparator against Lua's
+    // table.sort the same way and the peers' Array.prototype.sort (which needs a numeric
+    // comparator for both).
     {"sortlib", 100000, 200}, {"sortcmp", 30000, 200},
     {"jsonparse", 5, 1, true}, {"jsonstringify", 5, 1, true},
 };
+constexpr int growth_divisor = 4;
+// The goal for the growth factor: four times the work in at most 4.5 times the time.
+constexpr double growth_goal = 4.5;
+
+// Whether the comma-separated list in the environment variable names `name`; true when unset.
+bool listed(const char* variable, const std::string& name) {
+  const char* only = std::getenv(variable);
+  if (!only || !*only) return true;
+  std::string list = std::string(",") + only + ",";
+  return list.find("," + name + ",") != std::string::npos;
+}
+bool selected(const program& p) { return listed("LX_BENCH_PROGRAMS", p.name); }
 
 // About 2 MB of records of integers, strings (some with escapes), booleans, nulls and nested
 // arrays and objects, the same text for every engine.
@@ -63,7 +84,10 @@ const std::string& json_document() {
   }();
   return doc;
 }
-bool skips(const program& p, const std::string& kind) { return p.json && kind == "lua"; }
+// LX_BENCH_ENGINES=vks,lua keeps only the engines named (ours is always run, for the checksums).
+bool skips(const program& p, const std::string& kind) {
+  return (p.json && kind == "lua") || (kind != "vks" && !listed("LX_BENCH_ENGINES", kind));
+}
 const char* const engines[] = {"vks", "lua", "duktape", "mujs"};
 
 bool small_run() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
@@ -275,6 +299,7 @@ bool same_checksum(const std::string& a, const std::string& b) {
 bool checksums_agree(bool small) {
   bool ok = true;
   for (const program& p : programs) {
+    if (!selected(p)) continue;
     int n = small ? p.small_size : p.size;
     std::string ours;
     for (const char* kind : engines) {
@@ -292,8 +317,8 @@ bool checksums_agree(bool small) {
   return ok;
 }
 
-void run_timed(benchmark::State& state, const char* kind, const program& p) {
-  engine* e = make_engine(kind, p.name, p.size);
+void run_timed(benchmark::State& state, const char* kind, const program& p, int n) {
+  engine* e = make_engine(kind, p.name, n);
   for (auto _ : state) benchmark::DoNotOptimize(e->run());
   delete e;
 }
@@ -314,6 +339,15 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         if (ours > 0 && theirs > 0)
           std::printf("%s: ours / %s = %.2f\n", p.name, peer, ours / theirs);
       }
+      if (!p.growth) continue;
+      for (const char* kind : engines) {
+        double full = times[std::string(p.name) + "/" + kind];
+        double quarter = times[std::string(p.name) + "_quarter/" + kind];
+        if (full > 0 && quarter > 0)
+          std::printf("%s: growth for %dx the work, %s = %.2f%s\n", p.name, growth_divisor, kind,
+                      full / quarter,
+                      std::string(kind) == "vks" && full / quarter > growth_goal ? "  <-- above 4.5" : "");
+      }
     }
   }
 
@@ -330,13 +364,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (small) return 0;
-  for (const program& p : programs)
-    for (const char* kind : engines)
-      if (!skips(p, kind))
-        benchmark::RegisterBenchmark((std::string(p.name) + "/" + kind).c_str(),
-                                   [kind, &p](benchmark::State& s) { run_timed(s, kind, p); })
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(3);
+  for (const program& p : programs) {
+    if (!selected(p)) continue;
+    for (int quarter = 0; quarter <= (p.growth ? 1 : 0); ++quarter) {
+      int n = quarter ? p.size / growth_divisor : p.size;
+      std::string name = std::string(p.name) + (quarter ? "_quarter/" : "/");
+      for (const char* kind : engines)
+        if (!skips(p, kind))
+          benchmark::RegisterBenchmark((name + kind).c_str(),
+                                       [kind, &p, n](benchmark::State& s) { run_timed(s, kind, p, n); })
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(3);
+    }
+  }
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
