@@ -289,7 +289,7 @@ bool interpreter::run(VM* vm) {
         else if (is_float(left) && is_float(acc))
           acc = float_value(to_float(left) + to_float(acc));
         else if (is_string(left) || is_string(acc))
-          acc = concat_values(vm, left, acc);
+          acc = concat_values(vm, left, acc, op == op_ADD_INPLACE);
         else
           acc = arith(vm, op_ADD, left, acc);
         ++vm->top;

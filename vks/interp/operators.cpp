@@ -377,13 +377,13 @@ bool equal_values(VM* vm, value left, value right) {
   return loose(vm, left, right, path);
 }
 
-value concat_values(VM* vm, value left, value right) {
+value concat_values(VM* vm, value left, value right, bool append) {
   protector_t hold(vm, left, right);
   left = to_string_value(vm, left);
   right = to_string_value(vm, right);
   uint64_t n = uint64_t(string_length(left)) + string_length(right);
   if (n * 2 + 64 >= heap_size_cap) vm->throw_error(err_memory);
-  return vm->concat_strings(left, right);
+  return vm->concat_strings(left, right, append);
 }
 
 void set_like_matcher(like_matcher m) { the_like_matcher = m; }

@@ -15,8 +15,9 @@ value unary_op(VM* vm, int op, value v);
 // The signed order of two values; error 5 when they have none, 31 for arrays holding themselves,
 // 39 naming the comparison `op` for lengths with no conversion between their units.
 int order_values(VM* vm, value left, value right, int op = 19);
-// The text of left then right as a new String (either is converted to its String form).
-value concat_values(VM* vm, value left, value right);
+// The text of left then right as a new String (either is converted to its String form);
+// `append` (the `+=` operator) lets a long result take an append buffer (VM::concat_strings).
+value concat_values(VM* vm, value left, value right, bool append = false);
 // Loose equality; values holding themselves raise error 31.
 bool equal_values(VM* vm, value left, value right);
 bool like_value(VM* vm, value v, value pattern);

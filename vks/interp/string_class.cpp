@@ -167,24 +167,26 @@ int64_t normal_end(int64_t end, int64_t length) {
   return std::min(end, length);
 }
 
+// The slicing and character methods read the receiver in place rather than copying all of it,
+// so that a loop over a long String's characters stays linear.
 value str_substring(VM* vm, value self, value) {
-  text t = text_of(self_string(vm, self));
-  int64_t n = int64_t(t.size());
+  value s = self_string(vm, self);
+  int64_t n = string_length(s);
   int64_t start = int_arg(vm, 0, 0), end = int_arg(vm, 1, -1);
   if (!normal_start(start, n)) return UNDEFINED_VALUE;
   end = normal_end(end, n);
   if (end < start) std::swap(start, end);
-  return make(vm, t.substr(size_t(start), size_t(end - start)));
+  return vm->new_substring(s, uint32_t(start), uint32_t(end - start));
 }
 
 value str_slice(VM* vm, value self, value) {
-  text t = text_of(self_string(vm, self));
-  int64_t n = int64_t(t.size());
+  value s = self_string(vm, self);
+  int64_t n = string_length(s);
   int64_t start = int_arg(vm, 0, 0), end = int_arg(vm, 1, -1);
   if (!normal_start(start, n)) return UNDEFINED_VALUE;
   end = normal_end(end, n);
   if (end < start) return make(vm, text());
-  return make(vm, t.substr(size_t(start), size_t(end - start)));
+  return vm->new_substring(s, uint32_t(start), uint32_t(end - start));
 }
 
 int64_t normal_count(int64_t count, int64_t start, int64_t length) {
@@ -192,12 +194,12 @@ int64_t normal_count(int64_t count, int64_t start, int64_t length) {
 }
 
 value str_substr(VM* vm, value self, value) {
-  text t = text_of(self_string(vm, self));
-  int64_t n = int64_t(t.size());
+  value s = self_string(vm, self);
+  int64_t n = string_length(s);
   int64_t start = int_arg(vm, 0, 0);
   if (!normal_start(start, n)) return UNDEFINED_VALUE;
   int64_t count = normal_count(int_arg(vm, 1, -1), start, n);
-  return make(vm, t.substr(size_t(start), size_t(count)));
+  return vm->new_substring(s, uint32_t(start), uint32_t(count));
 }
 
 value str_splice(VM* vm, value self, value) {
@@ -225,17 +227,18 @@ value str_splice(VM* vm, value self, value) {
 }
 
 value str_char_at(VM* vm, value self, value) {
-  text t = text_of(self_string(vm, self));
+  value s = self_string(vm, self);
   int32_t i = int_arg(vm, 0, 0);
-  if (i < 0 || size_t(i) >= t.size()) return make(vm, text());
-  return make(vm, text(1, t[size_t(i)]));
+  if (i < 0 || uint32_t(i) >= string_length(s)) return make(vm, text());
+  char16_t c = string_data(s)[i];  // copied out before the allocation
+  return vm->new_string(&c, 1);
 }
 
 value str_char_code_at(VM* vm, value self, value) {
-  text t = text_of(self_string(vm, self));
+  value s = self_string(vm, self);
   int32_t i = int_arg(vm, 0, 0);
-  if (i < 0 || size_t(i) >= t.size()) return UNDEFINED_VALUE;
-  return int_value(t[size_t(i)]);
+  if (i < 0 || uint32_t(i) >= string_length(s)) return UNDEFINED_VALUE;
+  return int_value(string_data(s)[i]);
 }
 
 value str_concat(VM* vm, value self, value) {

@@ -1,8 +1,10 @@
 // The argument unpacker. Conversions never allocate (a symbol's characters come from the symbol
-// table, which keeps them); narrowing saturates, and NaN becomes 0.
+// table, which keeps them; a String given as characters is made NUL-terminated before any
+// conversion); narrowing saturates, and NaN becomes 0.
 #include "vks/runtime/get_args.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
@@ -59,6 +61,12 @@ int get_args(VM* vm, const char* format, ...) {
     ++f;
   }
   int count = vm->arg_count();
+  // A String handed out as characters ends with a NUL: an appended one that does not is copied
+  // into its argument slot first, before any pointer is handed out.
+  if (std::strchr(f, 'S'))
+    for (int i = 1; i <= count; ++i)
+      if (is_string(*vm->arg(i)) && !string_terminated(*vm->arg(i)))
+        *vm->arg(i) = vm->terminated_string(*vm->arg(i));
   int used = 0;
   bool optional = false;
   for (; *f; ++f) {

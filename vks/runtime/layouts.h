@@ -73,11 +73,23 @@ inline uint32_t tuple_count(value t) { return uint32_t(word_at(t, tw_count)); }
 inline value* tuple_items(value t) { return &word_at(t, tuple_words); }
 
 // String: length and capacity (32 bits each) in word 2, the hash in the low half of word 3, the
-// characters from byte 28 with a closing NUL.
+// characters from byte 28 with a closing NUL. An appended String (capacity `string_appended`)
+// holds no characters of its own: word 4 is its buffer, a String that no script sees, whose
+// first `length` units are its text (appends write past the buffer's length, never below it, so
+// text once given never changes). Only the String at the buffer's length has a closing NUL.
 constexpr size_t string_header_bytes = 28;
+constexpr uint32_t string_appended = 0xFFFFFFFFu;
+constexpr unsigned string_buffer_word = 4;
 inline uint32_t string_length(value s) { return uint32_t(word_at(s, 2)); }
+inline uint32_t string_capacity(value s) { return uint32_t(word_at(s, 2) >> 32); }
 inline char16_t* string_data(value s) {
+  if (string_capacity(s) == string_appended) s = word_at(s, string_buffer_word);
   return reinterpret_cast<char16_t*>(static_cast<uint8_t*>(ptr_of(s)) + string_header_bytes);
+}
+// Whether s's units end with a NUL: all but an appended String below its buffer's length.
+inline bool string_terminated(value s) {
+  return string_capacity(s) != string_appended ||
+         uint32_t(word_at(word_at(s, string_buffer_word), 2)) == string_length(s);
 }
 inline uint32_t& string_hash_cell(value s) { return *reinterpret_cast<uint32_t*>(&word_at(s, 3)); }
 

@@ -20,9 +20,23 @@ namespace {
 
 uint64_t string_bytes(uint64_t n) { return (string_header_bytes + (n + 1) * 2 + 7) / 8 * 8; }
 
-size_t string_size(value s) { return size_t(string_bytes(string_length(s))); }
+// An appended String is its header and the buffer word; any other String holds its capacity.
+constexpr size_t appended_string_bytes = 40;
+size_t string_size(value s) {
+  uint32_t capacity = string_capacity(s);
+  return capacity == string_appended ? appended_string_bytes : size_t(string_bytes(capacity));
+}
 
 value gc_move(VM* vm, value v) { return vm->gc_move_object(v); }
+
+void scan_string(VM* vm, value s) {
+  if (string_capacity(s) == string_appended) gc_forward(vm, word_at(s, string_buffer_word));
+}
+
+// Appends below this combined length are copied whole: a buffer would cost more than it saves.
+constexpr uint64_t buffered_append_length = 32;
+// A new buffer leaves room for at most this many more units, so a huge text is not doubled.
+constexpr uint64_t buffer_growth_cap = uint64_t(1) << 24;
 
 uint32_t string_hash(value s) {
   uint32_t& cell = string_hash_cell(s);
@@ -76,7 +90,7 @@ value string_next(VM* vm, value* cursor, value s, int) {
 
 dispatch string_dispatch = {
     "String", &string_dispatch, string_get_prop, string_set_prop, construct_string,
-    print_string, string_size, gc_move, scan_nothing, string_hash, string_get_item,
+    print_string, string_size, gc_move, scan_string, string_hash, string_get_item,
     string_set_item, string_next, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr,
     nullptr, nullptr};
 
@@ -112,14 +126,54 @@ value VM::new_substring(value s, uint32_t start, uint32_t count) {
   return r;
 }
 
-value VM::concat_strings(value left, value right) {
+value VM::concat_strings(value left, value right, bool append) {
   protector_t hold(this, left, right);
   uint64_t a = string_length(left), b = string_length(right);
   if (a + b > heap_size_cap / 2) throw_error(err_memory);
+  bool appended = string_capacity(left) == string_appended;
+  if (appended) {
+    // Left ends its buffer with room for right and a NUL: right goes in past it, in place.
+    value buffer = word_at(left, string_buffer_word);
+    if (string_length(buffer) == a && a + b < string_capacity(buffer)) {
+      value r = allocate(appended_string_bytes);
+      buffer = word_at(left, string_buffer_word);
+      char16_t* units = string_data(buffer);
+      std::memcpy(units + a, string_data(right), size_t(b) * 2);
+      units[a + b] = 0;
+      word_at(buffer, 2) = (uint64_t(string_capacity(buffer)) << 32) | (a + b);
+      word_at(r, 0) = reinterpret_cast<value>(&string_dispatch);
+      word_at(r, 2) = (uint64_t(string_appended) << 32) | (a + b);
+      word_at(r, string_buffer_word) = buffer;
+      return r;
+    }
+  }
+  if ((append || appended) && a + b >= buffered_append_length) {
+    // A new buffer about twice the combined length, so that a run of appends copies each unit a
+    // bounded number of times.
+    uint64_t capacity = a + b + std::min<uint64_t>(a + b, buffer_growth_cap) + 1;
+    value buffer = allocate(size_t(string_bytes(capacity)));
+    word_at(buffer, 0) = reinterpret_cast<value>(&string_dispatch);
+    word_at(buffer, 2) = (capacity << 32) | (a + b);
+    protector_t hold_buffer(this, buffer);
+    value r = allocate(appended_string_bytes);
+    char16_t* units = string_data(buffer);
+    std::memcpy(units, string_data(left), size_t(a) * 2);
+    std::memcpy(units + a, string_data(right), size_t(b) * 2);
+    units[a + b] = 0;
+    word_at(r, 0) = reinterpret_cast<value>(&string_dispatch);
+    word_at(r, 2) = (uint64_t(string_appended) << 32) | (a + b);
+    word_at(r, string_buffer_word) = buffer;
+    return r;
+  }
   value r = new_string(nullptr, size_t(a + b));
   std::memcpy(string_data(r), string_data(left), size_t(a) * 2);
   std::memcpy(string_data(r) + a, string_data(right), size_t(b) * 2);
   return r;
+}
+
+value VM::terminated_string(value s) {
+  if (string_terminated(s)) return s;
+  return new_substring(s, 0, string_length(s));
 }
 
 namespace {

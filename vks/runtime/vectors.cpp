@@ -1,10 +1,13 @@
 // FixedVector and its look-alikes (ValueList, PropertyTuple, HashTable, VirtualProperty), Array
-// and Tuple. Invariant: an array's element storage holds at least `length` items; a collection
-// copies only those, so after it the capacity equals the length.
+// and Tuple. Invariant: an array's element storage holds at least `length` items. Growth is
+// geometric, so n pushes copy O(n) items; a collection keeps spare capacity up to twice the
+// length (plus a few slots), trims a store far above that to half as much again as the length,
+// and clears the spare slots it keeps, so that nothing past the length keeps a value alive.
 #include "vks/runtime/vectors.h"
 
 #include <algorithm>
 
+#include "vks/runtime/heap.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/object.h"
@@ -56,6 +59,12 @@ bool print_value_list(VM* vm, value v, stream* out, int flags) {
 
 // ---- Array
 
+// The most capacity a collection keeps for n items, and what it trims a larger store to.
+constexpr uint64_t spare_slots = 8;
+constexpr uint64_t max_capacity = heap_size_cap / 8;
+uint64_t kept_capacity(uint32_t n) { return 2 * uint64_t(n) + spare_slots; }
+uint64_t trimmed_capacity(uint32_t n) { return std::max<uint64_t>(uint64_t(n) + n / 2, 1); }
+
 size_t array_size(value) { return array_words * 8; }
 
 void scan_array(VM* vm, value a) {
@@ -65,16 +74,21 @@ void scan_array(VM* vm, value a) {
     gc_forward(vm, word_at(a, aw_items));
     return;
   }
-  // Copy only the first `length` items: spare capacity does not survive a collection.
   uint32_t n = array_length(a);
   if (!vm->current_space()->holds(ptr_of(items)) && dispatch_of(items) == &fixed_vector_dispatch &&
       vector_count(items) > n) {
     uint64_t capacity = vector_count(items);  // read before the move overwrites it
     value moved = vm->gc_move_object(items);
     if (moved != items) {
-      // The tail beyond the length is given back: the to-space keeps exactly the new size.
-      vm->trim_last_move((capacity - (n ? n : 1)) * 8);
-      word_at(moved, 2) = n ? n : 1;
+      uint64_t kept = capacity;
+      if (capacity > kept_capacity(n)) {
+        // The tail far beyond the length is given back: the to-space keeps the new size.
+        kept = trimmed_capacity(n);
+        vm->trim_last_move((capacity - kept) * 8);
+        word_at(moved, 2) = kept;
+      }
+      // Spare slots hold nothing: what a shrink left there is not kept alive.
+      std::fill(vector_items(moved) + n, vector_items(moved) + kept, UNDEFINED_VALUE);
     }
     word_at(a, aw_items) = moved;
     return;
@@ -324,8 +338,9 @@ void array_resize(VM* vm, value arr, uint32_t n) {
   if (n == length) return;
   mark_modified(arr);
   if (n > array_capacity(arr)) {
-    uint32_t g = std::clamp<uint32_t>(length / 2, 8, 128);
-    uint64_t capacity = std::max<uint64_t>(n, uint64_t(length) + g);
+    // Half as much again as the length, at least 8 more: n pushes copy O(n) items.
+    uint64_t g = std::max<uint64_t>(length / 2, 8);
+    uint64_t capacity = std::max<uint64_t>(n, std::min<uint64_t>(uint64_t(length) + g, max_capacity));
     protector_t hold(vm, arr);
     value items = vm->new_vector(size_t(capacity), &fixed_vector_dispatch);
     std::copy_n(vector_items(word_at(arr, aw_items)), length, vector_items(items));

@@ -17,7 +17,7 @@ class VM;
 void load_array(VM* vm, value* arr);
 
 // Sets the array's length; growing beyond the capacity reallocates with max(n, length + g),
-// g half the length clamped to 8..128.
+// g half the length and at least 8.
 void array_resize(VM* vm, value arr, uint32_t n);
 // Appends one value (ValueList and void rules).
 void array_push(VM* vm, value arr, value v);

@@ -301,8 +301,13 @@ class VM : public loader, public tool::resource_x<VM> {
   value new_string_filled(char16_t c, size_t count);
   // The units of s from start (clamped to its length) for count units (clamped to the end).
   value new_substring(value s, uint32_t start, uint32_t count);
-  // A new String of left's units then right's, allocated once at the combined length.
-  value concat_strings(value left, value right);
+  // A String of left's units then right's. When left ends an append buffer with room, right's
+  // units go into the buffer past left's; else an append (`+=`), or a concatenation to an
+  // appended left, of 32 units or more starts a buffer of twice the combined length; else the
+  // result is allocated once at the combined length. Either way neither operand changes.
+  value concat_strings(value left, value right, bool append = false);
+  // s itself when its units end with a NUL, else a plain copy of it (see string_terminated).
+  value terminated_string(value s);
   // The text of String s before or after the first (or last) occurrence of sep, an integer
   // code unit or a String: a head without sep is s, a tail empty; other separators error 6.
   value string_head(value s, value sep);

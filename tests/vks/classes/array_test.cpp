@@ -161,7 +161,7 @@ TEST_F(ArrayClass, SizesOverTheHeapCapRaise) {
 TEST_F(ArrayClass, GrowthRule) {
   struct {
     uint32_t length, capacity;
-  } rows[] = {{20, 30}, {400, 528}, {4, 12}};
+  } rows[] = {{20, 30}, {400, 600}, {4, 12}};  // half the length again, at least 8
   for (auto r : rows) {
     value a = vm->new_array(r.length);
     protector_t hold(vm, a);

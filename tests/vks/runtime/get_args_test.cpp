@@ -120,6 +120,21 @@ TEST_F(GetArgs, TextAndSymbols) {
   EXPECT_EQ(id, symbol_id(sym));
 }
 
+// An appended String that no longer ends its buffer is copied before its characters are given,
+// so they end with a NUL as every String's do.
+TEST_F(GetArgs, TextOfAnEarlierAppendEndsWithANul) {
+  std::u16string text(40, u'k');
+  value s = vm->new_string(text.data(), text.size());
+  value later = UNDEFINED_VALUE;
+  protector_t hold(vm, s, later);
+  s = vm->concat_strings(s, vm->new_string(u"!", 1), true);
+  later = vm->concat_strings(s, vm->new_string(u"more", 4), true);
+  ASSERT_FALSE(string_terminated(s));
+  const char16_t* chars = nullptr;
+  EXPECT_EQ(unpack(vm, {s}, [&](VM* m) { get_args(m, "**S", &chars); }), -1);
+  EXPECT_EQ(std::u16string(chars), text + u"!");
+}
+
 TEST_F(GetArgs, TypedValuesAndNativePointers) {
   probe_class probe(vm);
   value obj = probe.make();

@@ -200,6 +200,77 @@ TEST_F(Heap, StringsJoinedSlicedAndFilledAcrossACollection) {
   EXPECT_EQ(error_of([&] { vm->new_string_filled(u'z', size_t(1) << 31); }), err_memory);
 }
 
+// Appends into a shared buffer never change a String already given out, and survive every move.
+TEST_F(Heap, AppendsShareABufferWithoutChangingEarlierStrings) {
+  vm->set_stress(true);
+  std::u16string base(40, u'a');
+  value s = vm->new_string(base.data(), base.size());
+  value t = UNDEFINED_VALUE, u = UNDEFINED_VALUE, piece = UNDEFINED_VALUE;
+  protector_t hold(vm, s, t, u, piece);
+  piece = vm->new_string(u"xy", 2);
+  s = vm->concat_strings(s, piece, true);
+  ASSERT_EQ(string_capacity(s), string_appended);
+  t = s;  // a second holder of the 42 units
+  s = vm->concat_strings(s, piece, true);
+  EXPECT_EQ(word_at(s, string_buffer_word), word_at(t, string_buffer_word));  // in place
+  EXPECT_EQ(printed(vm, t), narrow(base) + "xy");
+  EXPECT_EQ(printed(vm, s), narrow(base) + "xyxy");
+  EXPECT_TRUE(string_terminated(s));
+  EXPECT_FALSE(string_terminated(t));
+  // t no longer ends the buffer: appending to it copies, and s keeps its text.
+  u = vm->concat_strings(t, vm->new_string(u"q", 1), true);
+  EXPECT_NE(word_at(u, string_buffer_word), word_at(s, string_buffer_word));
+  EXPECT_EQ(printed(vm, u), narrow(base) + "xyq");
+  EXPECT_EQ(printed(vm, s), narrow(base) + "xyxy");
+  // A String appended to itself, and a plain concatenation that continues an appended left.
+  s = vm->concat_strings(s, s, false);
+  EXPECT_EQ(printed(vm, s), narrow(base) + "xyxy" + narrow(base) + "xyxy");
+  // The copy made for NUL-reading callers is plain and ends with a NUL.
+  value flat = vm->terminated_string(t);
+  EXPECT_NE(string_capacity(flat), string_appended);
+  EXPECT_EQ(string_data(flat)[string_length(flat)], 0);
+  EXPECT_EQ(printed(vm, flat), narrow(base) + "xy");
+  EXPECT_TRUE(vm->verify_heap());
+}
+
+TEST_F(Heap, ShortAppendsStayPlain) {
+  value s = vm->new_string(u"ab", 2);
+  protector_t hold(vm, s);
+  s = vm->concat_strings(s, s, true);
+  EXPECT_EQ(string_capacity(s), string_length(s));
+  EXPECT_EQ(printed(vm, s), "abab");
+}
+
+// Pushes grow the store geometrically; a collection keeps modest spare room, trims a store far
+// above the length and clears the slots past it.
+TEST_F(Heap, ArrayStoresGrowGeometricallyAndCollectionsTrimOnlyFarAboveTheLength) {
+  value a = vm->new_array(0);
+  protector_t hold(vm, a);
+  int reallocations = 0;
+  for (int i = 0; i < 100000; ++i) {
+    uint32_t before = array_capacity(a);
+    array_push(vm, a, int_value(i));
+    if (array_capacity(a) != before) ++reallocations;
+  }
+  EXPECT_LE(reallocations, 30);
+  uint32_t capacity = array_capacity(a);
+  vm->collect_garbage();
+  EXPECT_EQ(array_capacity(a), capacity);  // within twice the length: kept
+  array_push(vm, a, int_value(7));
+  EXPECT_EQ(array_capacity(a), capacity);
+
+  value held = vm->new_string(u"held", 4);
+  array_store(a, 10, held);
+  array_resize(vm, a, 11);
+  array_resize(vm, a, 10);  // slot 10 still holds the String
+  vm->collect_garbage();
+  EXPECT_EQ(array_capacity(a), 15u);
+  EXPECT_EQ(array_length(a), 10u);
+  EXPECT_EQ(vector_item(word_at(a, aw_items), 10), UNDEFINED_VALUE);
+  EXPECT_EQ(vector_item(word_at(a, aw_items), 9), int_value(9));
+  EXPECT_TRUE(vm->verify_heap());
+}
+
 // ---- Roots: each kind keeps its object and sees it moved; without it the object dies.
 
 struct gcable_entity : tool::async::entity, gcable {
