@@ -5,9 +5,10 @@
 // language, each language's own sort (with and without a comparator) ten times, and JSON.parse
 // and JSON.stringify of a 2 MB document (the global DOC) against the JavaScript engines only.
 // Each engine compiles a program once and is timed on running it; before timing, every engine's
-// printed checksum must agree with ours. The ratios to each peer are printed at the end; pushes
-// and appends also run at a quarter of their size, and the growth factor for four times the work
-// is printed beside them (linear work gives about 4).
+// printed checksum must agree with ours. Each row runs five times, and the ratios to each peer,
+// from the fastest run of each, are printed at the end; pushes and appends also run at a quarter
+// of their size, and the growth factor for four times the work is printed beside them (linear
+// work gives about 4).
 // LX_BENCH_SMALL=1 runs each program once at a small size and only compares the checksums (as CI
 // does); LX_BENCH_PROGRAMS=fib,props keeps only the programs named, LX_BENCH_ENGINES=lua the
 // peers named.
@@ -16,6 +17,7 @@
 #include <lua.hpp>
 #include <mujs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,8 @@ const program programs[] = {
     {"jsonparse", 5, 1, true}, {"jsonstringify", 5, 1, true},
 };
 constexpr int growth_divisor = 4;
+// Each row runs this many times; the ratios use the fastest run of each.
+constexpr int repetitions = 5;
 // The goal for the growth factor: four times the work in at most 4.5 times the time.
 constexpr double growth_goal = 4.5;
 
@@ -317,17 +321,26 @@ bool checksums_agree(bool small) {
   return ok;
 }
 
+// One run in a fresh engine: a program defines its globals, which a second run in the same
+// machine would meet as already defined and end at once.
 void run_timed(benchmark::State& state, const char* kind, const program& p, int n) {
   engine* e = make_engine(kind, p.name, n);
-  for (auto _ : state) benchmark::DoNotOptimize(e->run());
+  std::string got;
+  for (auto _ : state) got = e->run();
   delete e;
+  if (got.empty() || got.rfind("error", 0) == 0) state.SkipWithError(("no checksum: " + got).c_str());
 }
 
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     // Keyed by the registered name ("fib/vks"), without the iteration suffix.
-    for (const Run& r : runs) times[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    // The fastest repetition: on a shared machine the others mostly measure the neighbours.
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      double& t = times[r.run_name.function_name];
+      t = t > 0 ? std::min(t, r.GetAdjustedCPUTime()) : r.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios() {
@@ -374,7 +387,8 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark((name + kind).c_str(),
                                        [kind, &p, n](benchmark::State& s) { run_timed(s, kind, p, n); })
               ->Unit(benchmark::kMillisecond)
-              ->Iterations(3);
+              ->Iterations(1)
+              ->Repetitions(repetitions);
     }
   }
   benchmark::Initialize(&argc, argv);
