@@ -52,9 +52,9 @@ void interpreter::enter_function(VM* vm, int kind, int slots) {
   value* callee = vm->top + slots;
   value fn = *callee;
   value code = word_at(fn, fw_code);
-  const uint8_t* bytes = compiled_code_bytes(code);
+  const uint8_t* bytes = code_bytes_of(code);
   if (!bytes) vm->throw_error(err_type_expected, fn, "function");
-  size_t len = bytes_length(vector_item(code, ci_bytecode));
+  size_t len = code_length_of(code);
   size_t at = 0;
   if (len >= 3 && bytes[0] == op_LINE) at = 3;
   if (at + 3 > len || (bytes[at] != op_AFRAME && bytes[at] != op_AFRAMER))
@@ -90,8 +90,12 @@ void interpreter::enter_function(VM* vm, int kind, int slots) {
     }
   }
   vm->check_room(14);
-  fn = *callee;
-  code = word_at(fn, fw_code);
+  if (rest) {
+    // The list's allocation may have moved the function and its code.
+    fn = *callee;
+    code = word_at(fn, fw_code);
+    bytes = code_bytes_of(code);
+  }
   *--vm->top = vector_item(code, ci_params);
   *--vm->top = word_at(fn, fw_env);
   value* f = vm->top - call_frame_slots;
@@ -114,8 +118,8 @@ void interpreter::enter_function(VM* vm, int kind, int slots) {
   value ns = word_at(fn, fw_ns);
   if (has_object_layout(ns)) vm->ns_register = ns;
   vm->code = code;
-  vm->code_base = compiled_code_bytes(code);
-  vm->pc = vm->code_base + at + 3;
+  vm->code_base = bytes;
+  vm->pc = bytes + at + 3;
   if (vm->debugger) vm->debugger->function_entered(vm, code, code_line_at(code, 0), slots - 2);
   vm->argc = slots;
 }
@@ -126,6 +130,16 @@ bool interpreter::invoke(VM* vm, int kind, int slots) {
   value* callee = vm->top + slots;
   value f = *callee;
   dispatch* d = dispatch_of(f);
+  if (d == &function_dispatch) {
+    // The common case first: a plain script function, entered unless it is a generator or
+    // async function (which the general path below hands to the tasks).
+    value code = word_at(f, fw_code);
+    value flags = is_of(code, &compiled_code_dispatch) ? vector_item(code, ci_flags) : 0;
+    if (!is_int(flags) || !(to_int(flags) & 3)) {
+      enter_function(vm, kind, slots);
+      return false;
+    }
+  }
   auto native_call = [&](auto&& call) {
     value* saved_frame = vm->args_frame;
     int saved_argc = vm->argc;

@@ -8,7 +8,10 @@
 //   used (loaded code is verified, but the loop does not trust it);
 // - temporaries lie between vm->top and the innermost frame, and nothing pops past them;
 // - the integer and float fast paths give exactly what arith, order_values and equal_values
-//   give for those operands; everything else goes through them.
+//   give for those operands; everything else goes through them;
+// - the fast paths for branches on true and false, for the remainder by a positive integer, and
+//   for reading an item inside a loaded Array and writing one inside an Array that no storage or
+//   observer watches give what is_true, arith and the Array's item operations give.
 #include "vks/interp/interpreter.h"
 
 #include <algorithm>
@@ -50,10 +53,7 @@ namespace {
 
 [[noreturn]] void internal_error(VM* vm) { vm->throw_error(err_internal); }
 
-size_t code_length(value code) {
-  value b = vector_item(code, ci_bytecode);
-  return is_bytes(b) ? bytes_length(b) : 0;
-}
+size_t code_length(value code) { return code_length_of(code); }
 
 // Values a loaded image cannot be trusted with are checked here: literal indexes, branch
 // targets and stack depths.
@@ -62,8 +62,10 @@ value literal_at(VM* vm, unsigned i) {
   return vector_item(vm->code, i);
 }
 
-void jump_to(VM* vm, unsigned target) {
-  if (target >= code_length(vm->code)) internal_error(vm);
+// `len` is the running code's length, which the loop keeps (a collection moves the code but
+// never changes its length).
+inline void jump_to(VM* vm, unsigned target, size_t len) {
+  if (target >= len) internal_error(vm);
   const uint8_t* to = vm->code_base + target;
   // Backward branches spend the budget, so every loop does.
   if (to <= vm->pc && vm->budget >= 0) {
@@ -74,6 +76,38 @@ void jump_to(VM* vm, unsigned target) {
     --vm->budget;
   }
   vm->pc = to;
+}
+
+// The length of each instruction whose operands have a fixed size, 0 for the others (variable
+// layouts, and numbers that are no instruction), which instruction_length measures.
+struct fixed_lengths {
+  uint8_t of[256] = {};
+  fixed_lengths() {
+    for (unsigned op = 0; op < 256; ++op) {
+      const opcode_info& info = opcode_of(uint8_t(op));
+      if (!info.name) continue;
+      switch (info.layout) {
+        case operands::none: of[op] = 1; break;
+        case operands::byte: of[op] = 2; break;
+        case operands::u16:
+        case operands::literal:
+        case operands::target:
+        case operands::byte_byte: of[op] = 3; break;
+        case operands::byte_literal: of[op] = 4; break;
+        default: break;
+      }
+    }
+  }
+};
+const uint8_t* fixed_instruction_lengths() {
+  static const fixed_lengths table;
+  return table.of;
+}
+
+// Whether the instruction at `at` lies whole inside the code: what instruction_length tells.
+inline bool lies_whole(const uint8_t* code, size_t len, size_t at, const uint8_t* fixed) {
+  unsigned n = fixed[code[at]];
+  return n ? at + n <= len : instruction_length(code, len, at) != 0;
 }
 
 bool is_bad_opcode(unsigned op) {
@@ -176,7 +210,7 @@ bool interpreter::leave_frame(VM* vm) {
   vm->ns_register = f[fs_ns];
   vm->env = live_environment(f[fs_env]);
   vm->code = f[fs_code];
-  vm->code_base = vm->code ? compiled_code_bytes(vm->code) : nullptr;
+  vm->code_base = vm->code ? code_bytes_of(vm->code) : nullptr;
   uint64_t pc_argc = f[fs_pc_argc] & payload_mask;
   vm->pc = vm->code_base ? vm->code_base + uint32_t(pc_argc) : nullptr;
   vm->argc = int(pc_argc >> 32);
@@ -249,6 +283,7 @@ bool interpreter::run(VM* vm) {
   value len_of = 0;
   uint32_t len_at = 0;
   size_t len = 0;
+  const uint8_t* fixed = fixed_instruction_lengths();
   for (;;) {
     if (vm->code != len_of || vm->collection_count() != len_at) {
       len_of = vm->code;
@@ -256,7 +291,7 @@ bool interpreter::run(VM* vm) {
       len = code_length(len_of);
     }
     size_t at = size_t(vm->pc - vm->code_base);
-    if (at >= len || (len - at < 8 && instruction_length(vm->code_base, len, at) == 0)) {
+    if (at >= len || (len - at < 8 && !lies_whole(vm->code_base, len, at, fixed))) {
       if (at < len && is_bad_opcode(vm->code_base[at]))
         vm->throw_error(11, int(vm->code_base[at]));
       internal_error(vm);
@@ -267,15 +302,15 @@ bool interpreter::run(VM* vm) {
       case op_NOP: break;
       case op_BRT: {
         unsigned t = u16();
-        if (is_true(acc)) jump_to(vm, t);
+        if (acc == TRUE_VALUE || (acc != FALSE_VALUE && is_true(acc))) jump_to(vm, t, len);
         break;
       }
       case op_BRF: {
         unsigned t = u16();
-        if (!is_true(acc)) jump_to(vm, t);
+        if (acc == FALSE_VALUE || (acc != TRUE_VALUE && !is_true(acc))) jump_to(vm, t, len);
         break;
       }
-      case op_BR: jump_to(vm, u16()); break;
+      case op_BR: jump_to(vm, u16(), len); break;
       case op_T: acc = TRUE_VALUE; break;
       case op_NULL: acc = NULL_VALUE; break;
       case op_PUSH: push(acc); break;
@@ -311,8 +346,16 @@ bool interpreter::run(VM* vm) {
         ++vm->top;
         break;
       }
-      case op_DIV:
       case op_REM:
+        need(1);
+        // A positive integer divisor: what int_arith answers.
+        if (is_int(vm->top[0]) && is_int(acc) && to_int(acc) > 0)
+          acc = int_value(to_int(vm->top[0]) % to_int(acc));
+        else
+          acc = arith(vm, int(op), vm->top[0], acc);
+        ++vm->top;
+        break;
+      case op_DIV:
       case op_BAND:
       case op_BOR:
       case op_XOR:
@@ -445,13 +488,25 @@ bool interpreter::run(VM* vm) {
       case op_VREF: {
         need(1);
         value obj = vm->top[0];
-        acc = get_item(vm, obj, acc);
+        // An item of a loaded Array by an index inside it: what array_get_item answers.
+        if (is_int(acc) && has_tag(obj, tag_object) && dispatch_of(obj) == &array_dispatch &&
+            uint32_t(to_int(acc)) < array_length(obj) && !is_unloaded_persistent(obj))
+          acc = vector_item(word_at(obj, aw_items), uint32_t(to_int(acc)));
+        else
+          acc = get_item(vm, obj, acc);
         ++vm->top;
         break;
       }
       case op_VSET: {
         need(2);
-        set_item(vm, vm->top[1], vm->top[0], stored(acc));
+        value obj = vm->top[1], key = vm->top[0];
+        // An item inside an Array that no storage or observer watches: what array_set_item does.
+        if (is_int(key) && has_tag(obj, tag_object) && dispatch_of(obj) == &array_dispatch &&
+            uint32_t(to_int(key)) < array_length(obj) && !word_at(obj, aw_storage) &&
+            !word_at(obj, aw_observer))
+          vector_item(word_at(obj, aw_items), uint32_t(to_int(key))) = stored(acc);
+        else
+          set_item(vm, obj, key, stored(acc));
         vm->top += 2;
         break;
       }
@@ -638,7 +693,7 @@ bool interpreter::run(VM* vm) {
           }
         }
         unsigned def = u16();
-        jump_to(vm, found ? target : def);
+        jump_to(vm, found ? target : def, len);
         break;
       }
       case op_ARGSGE: acc = bool_value(vm->argc >= int(u8())); break;
@@ -700,17 +755,17 @@ bool interpreter::run(VM* vm) {
       case op_NOTHING: acc = VOID_VALUE; break;
       case op_BRDEF: {
         unsigned t = u16();
-        if (acc != VOID_VALUE) jump_to(vm, t);
+        if (acc != VOID_VALUE) jump_to(vm, t, len);
         break;
       }
       case op_BRUNDEF: {
         unsigned t = u16();
-        if (acc == VOID_VALUE) jump_to(vm, t);
+        if (acc == VOID_VALUE) jump_to(vm, t, len);
         break;
       }
       case op_BRNULL: {
         unsigned t = u16();
-        if (acc == VOID_VALUE || acc == UNDEFINED_VALUE || acc == NULL_VALUE) jump_to(vm, t);
+        if (acc == VOID_VALUE || acc == UNDEFINED_VALUE || acc == NULL_VALUE) jump_to(vm, t, len);
         break;
       }
       case op_OUTPUT: vm->std_out->print_value(vm, acc); break;
@@ -796,13 +851,13 @@ bool interpreter::run(VM* vm) {
       case op_BC_S_CALL: {
         unsigned t = u16();
         push(int_value(int32_t(vm->pc - vm->code_base)));
-        jump_to(vm, t);
+        jump_to(vm, t, len);
         break;
       }
       case op_BC_S_RETURN: {
         value off = pop();
         if (!is_int(off) || to_int(off) < 0) internal_error(vm);
-        jump_to(vm, unsigned(to_int(off)));
+        jump_to(vm, unsigned(to_int(off)), len);
         break;
       }
       case op_NEWCLASS: {

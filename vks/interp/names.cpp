@@ -1,5 +1,14 @@
 // Global names: the namespace chain from the current namespace, then the scopes; reading,
 // assigning, defining, accessors and deleting.
+//
+// Fast path: reads and writes find their record through the machine's lookup cache, keyed by the
+// chain's start and the name. Its invariants:
+// - an entry is filled only from a walk over namespaces and classes, and names the record that
+//   walk found and the namespace holding it;
+// - it is used only in the epoch (VM::names_epoch) and collection it was filled in: adding a name
+//   to a namespace, a class or any hashed store, removing any name and changing a parent bump the
+//   epoch, so no name can have appeared earlier on the chain or left the record's namespace;
+// - the record's value is read afresh, so assignments never make an entry stale.
 #include <string>
 #include <vector>
 
@@ -47,6 +56,34 @@ class chain_walk {
   size_t count = 0;
   std::vector<value> more;
 };
+
+// The record of name on the namespace chain from start and the namespace holding it, or 0.
+// Chains made only of namespaces and classes are remembered in the machine's lookup cache: a
+// name added to or removed from one of them, or a parent changed, bumps VM::names_epoch, and a
+// collection changes the count, so a remembered entry is used only while nothing it depends on
+// changed. The cache must answer exactly what the walk answers.
+value find_on_chain(VM* vm, value start, value name, value* holder) {
+  uintptr_t h = uintptr_t((start >> 3) ^ (name * 0x9E3779B1u));
+  VM::global_lookup& slot = vm->global_lookups[(h ^ (h >> 11)) & (VM::global_lookup_slots - 1)];
+  uint32_t collections = vm->collection_count();
+  if (slot.start == start && slot.name == name && slot.epoch == vm->names_epoch &&
+      slot.collections == collections) {
+    *holder = slot.holder;
+    return slot.record;
+  }
+  bool cacheable = true;
+  chain_walk walk(start);
+  for (; walk.valid(); walk.next()) {
+    value ns = walk.get();
+    if (!is_namespace(ns) && !is_class(ns)) cacheable = false;
+    if (value rec = find_property(vm, ns, name)) {
+      if (cacheable) slot = {start, name, ns, rec, vm->names_epoch, collections};
+      *holder = ns;
+      return rec;
+    }
+  }
+  return 0;
+}
 
 bool is_constant(value rec) { return uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant; }
 
@@ -116,18 +153,19 @@ bool interpreter::lookup_in_scopes(VM* vm, value name, value* out) {
 
 bool interpreter::get_global(VM* vm, value name, value* out) {
   value start = vm->current_namespace();
-  chain_walk walk(start);
-  for (; walk.valid(); walk.next()) {
-    value ns = walk.get();
-    if (value rec = find_property(vm, ns, name)) {
-      value stored = vector_item(rec, pt_value);
-      if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 0)) &&
-          !is_native_function(vector_item(stored, 0)))
-        vm->throw_error(err_write_only, name);
-      *out = resolve_accessor(vm, stored, ns, name);
-      vm->raise_pending_error();
+  value ns = 0;
+  if (value rec = find_on_chain(vm, start, name, &ns)) {
+    value stored = vector_item(rec, pt_value);
+    if (!has_tag(stored, tag_object) || !is_accessor(stored)) {
+      *out = stored;
       return true;
     }
+    if (is_of(stored, &virtual_property_dispatch) && !is_function(vector_item(stored, 0)) &&
+        !is_native_function(vector_item(stored, 0)))
+      vm->throw_error(err_write_only, name);
+    *out = resolve_accessor(vm, stored, ns, name);
+    vm->raise_pending_error();
+    return true;
   }
   if (lookup_in_scopes(vm, name, out)) return true;
   *out = UNDEFINED_VALUE;
@@ -135,14 +173,10 @@ bool interpreter::get_global(VM* vm, value name, value* out) {
 }
 
 void interpreter::set_global(VM* vm, value name, value val, bool create) {
-  value start = vm->current_namespace();
-  chain_walk walk(start);
-  for (; walk.valid(); walk.next()) {
-    value ns = walk.get();
-    if (value rec = find_property(vm, ns, name)) {
-      assign_found(vm, ns, rec, name, val);
-      return;
-    }
+  value ns = 0;
+  if (value rec = find_on_chain(vm, vm->current_namespace(), name, &ns)) {
+    assign_found(vm, ns, rec, name, val);
+    return;
   }
   define_var(vm, name, val, create);
 }

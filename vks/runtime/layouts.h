@@ -119,5 +119,20 @@ enum code_item : unsigned {
 };
 // The bytecode of a code object, or null.
 const uint8_t* compiled_code_bytes(value code);
+// The same, and the bytecode's length (0 when none), read in place when the bytes lie inline: the
+// interpreter asks at every call and return.
+inline const uint8_t* code_bytes_of(value code) {
+  if (is_of(code, &compiled_code_dispatch)) {
+    value b = vector_item(code, ci_bytecode);
+    if (is_of(b, &bytes_dispatch) && !word_at(b, bw_buffer))
+      return reinterpret_cast<const uint8_t*>(&word_at(b, bytes_words));
+  }
+  return compiled_code_bytes(code);
+}
+inline size_t code_length_of(value code) {
+  value b = vector_item(code, ci_bytecode);
+  if (!is_of(b, &bytes_dispatch)) return 0;
+  return word_at(b, bw_buffer) ? bytes_length(b) : size_t(word_at(b, bw_length));
+}
 
 }  // namespace vks

@@ -104,12 +104,6 @@ void load_persistent(VM* vm, value* v) {
     load_object(vm, v);
 }
 
-bool has_object_layout(value v) {
-  dispatch* d = dispatch_of(v);
-  return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
-         is_family(d, &native_object_dispatch) || d->get_property == object_get_prop;
-}
-
 value storable(value v) {
   if (is_value_list(v)) {
     uint64_t n = vector_count(v);
@@ -126,8 +120,9 @@ uint32_t object_bucket_count(value obj) {
 value find_property(VM*, value obj, value key, uint32_t* hash, int32_t* bucket) {
   value store = store_of(obj);
   value chain = store;
+  bool symbol_key = is_symbol(key);
   if (is_hash_table(store)) {
-    uint32_t h = hash_value(key);
+    uint32_t h = symbol_key ? symbol_hash(symbol_id(key)) : hash_value(key);
     int32_t b = int32_t(h & uint32_t(vector_count(store) - 1));
     if (hash) *hash = h;
     if (bucket) *bucket = b;
@@ -137,7 +132,10 @@ value find_property(VM*, value obj, value key, uint32_t* hash, int32_t* bucket) 
   }
   for (; chain && chain != UNDEFINED_VALUE; chain = vector_item(chain, pt_next)) {
     value k = vector_item(chain, pt_key);
-    if (k == key || key_equal(k, key)) return chain;  // symbol keys match as equal words
+    if (k == key) return chain;  // symbol keys match as equal words
+    // Two different symbols never match: only other kinds need the full comparison.
+    if (symbol_key && is_symbol(k)) continue;
+    if (key_equal(k, key)) return chain;
   }
   return 0;
 }
@@ -146,6 +144,8 @@ namespace {
 
 // Links a new record whatever the access flags say.
 void link_property(VM* vm, value obj, value key, value val, uint32_t flags) {
+  // A plain object's own chain is seen by no namespace chain; anything else may be.
+  if (!is_of(obj, &object_dispatch) || is_hash_table(store_of(obj))) ++vm->names_epoch;
   protector_t hold(vm, obj, key, val);
   uint32_t seq = (object_count(obj) & 0x0FFFFFFF) | flags;
   value record = new_property_tuple(vm, key, storable(val), seq);
@@ -410,6 +410,7 @@ void VM::set_prototype(value obj, value proto) {
     }
   }
   word_at(obj, is_array(obj) ? unsigned(aw_proto) : unsigned(ow_proto)) = proto;
+  ++names_epoch;
 }
 
 void VM::notify_observers(value observer, value obj, value key, value val, value old, int kind) {
@@ -429,6 +430,7 @@ bool object_delete_prop(VM* vm, value obj, value key, value) {
   value rec = find_property(vm, obj, key, nullptr, &bucket);
   if (!rec) return false;
   if (is_constant_record(rec)) vm->throw_error(err_read_only, key);
+  ++vm->names_epoch;
   value store = store_of(obj);
   value* link = bucket >= 0 ? &vector_item(store, size_t(bucket)) : &store_of(obj);
   while (*link != rec) link = &vector_item(*link, pt_next);

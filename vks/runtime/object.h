@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "vks/runtime/dispatch.h"
 #include "vks/runtime/roots.h"
 #include "vks/runtime/value.h"
 
@@ -62,8 +63,12 @@ uint32_t object_bucket_count(value obj);
 
 // Whether the value carries the object words and an own-property store: objects, classes,
 // namespaces, functions and native instances (also of run-time records, whose base is
-// themselves).
-bool has_object_layout(value v);
+// themselves). Inline: every chain walk asks it at each link.
+inline bool has_object_layout(value v) {
+  dispatch* d = dispatch_of(v);
+  return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
+         is_family(d, &native_object_dispatch) || d->get_property == object_get_prop;
+}
 
 // Walks an object's own properties in storage order (chain order; a hash table bucket by bucket),
 // with the store and the current record pinned, so allocations between steps are safe. A

@@ -343,15 +343,6 @@ tool::wstring VM::current_source_name() const {
 
 // ---- Value stack
 
-void VM::push(value v) {
-  if (top <= stack_limit) throw_error(err_stack_overflow);
-  *--top = v;
-}
-
-void VM::check_room(size_t n) {
-  if (size_t(top - stack_limit) < n) throw_error(err_stack_overflow);
-}
-
 value VM::call_native(value callee, value self, const value* args, int n) {
   check_room(size_t(n) + 3);
   value* saved_frame = args_frame;
@@ -412,11 +403,6 @@ auto_scope::~auto_scope() {
 }
 
 CsScope* VM::current_scope() { return scopes.empty() ? &empty_scope : scopes.back(); }
-
-value VM::current_namespace() {
-  if (ns_register != UNDEFINED_VALUE) return ns_register;
-  return current_scope()->ns;
-}
 
 // ---- Default virtual operations
 

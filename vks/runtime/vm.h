@@ -228,11 +228,17 @@ class VM : public loader, public tool::resource_x<VM> {
   void warning(const char16_t* text);
 
   // ---- Value stack
-  void push(value v);
+  void push(value v) {
+    if (top <= stack_limit) throw_error(err_stack_overflow);
+    *--top = v;
+  }
   value pop() { return *top++; }
   void drop(size_t n) { top += n; }
   value& at_top(size_t i = 0) { return top[i]; }
-  void check_room(size_t n);  // error 2 when n more words do not fit
+  // Error 2 when n more words do not fit.
+  void check_room(size_t n) {
+    if (size_t(top - stack_limit) < n) throw_error(err_stack_overflow);
+  }
   size_t stack_depth() const { return size_t(stack_base - top); }
   // Distances from the base keep saved positions valid however the stack is addressed.
   uint64_t stack_distance(const value* pos) const { return uint64_t(stack_base - pos) + 1; }
@@ -260,7 +266,9 @@ class VM : public loader, public tool::resource_x<VM> {
   // The scope stack, outermost (the base scope, 0) to innermost.
   size_t scope_count() const { return scopes.size(); }
   CsScope* scope_at(size_t i) const { return scopes[i]; }
-  value current_namespace();
+  value current_namespace() {
+    return ns_register != UNDEFINED_VALUE ? ns_register : current_scope()->ns;
+  }
   value global_namespace() const { return global_ns; }
 
   // ---- Registration (native.cpp)
@@ -405,6 +413,18 @@ class VM : public loader, public tool::resource_x<VM> {
   } missed;
   // The called expression that the next trace's first frame names (a symbol), or 0.
   value failed_callee = 0;
+  // Bumped whenever a name is added to or removed from a namespace, a class or any hashed store,
+  // and when an object's parent changes: global lookups remembered before it are stale.
+  uint32_t names_epoch = 1;
+  // Global names found on the namespace chain: (start, name) to (namespace, record), valid for
+  // one epoch and one collection count (the words move). Words only compared or forwarded by
+  // nothing: a stale entry is never read.
+  struct global_lookup {
+    value start = 0, name = 0, holder = 0, record = 0;
+    uint32_t epoch = 0, collections = 0;
+  };
+  static constexpr unsigned global_lookup_slots = 256;
+  global_lookup global_lookups[global_lookup_slots];
 
   // Class objects of the built-in types.
   value global_ns = 0;
