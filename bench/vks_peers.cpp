@@ -328,7 +328,8 @@ void run_timed(benchmark::State& state, const char* kind, const program& p, int 
   std::string got;
   for (auto _ : state) got = e->run();
   delete e;
-  if (got.empty() || got.rfind("error", 0) == 0) state.SkipWithError(("no checksum: " + got).c_str());
+  if (got.empty() || got.rfind("error", 0) == 0)
+    state.SkipWithError(("no checksum: " + got).c_str());
 }
 
 class ratio_reporter : public benchmark::ConsoleReporter {
@@ -356,10 +357,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
       for (const char* kind : engines) {
         double full = times[std::string(p.name) + "/" + kind];
         double quarter = times[std::string(p.name) + "_quarter/" + kind];
+        bool above = std::string(kind) == "vks" && full / quarter > growth_goal;
         if (full > 0 && quarter > 0)
           std::printf("%s: growth for %dx the work, %s = %.2f%s\n", p.name, growth_divisor, kind,
-                      full / quarter,
-                      std::string(kind) == "vks" && full / quarter > growth_goal ? "  <-- above 4.5" : "");
+                      full / quarter, above ? "  <-- above 4.5" : "");
       }
     }
   }
@@ -384,8 +385,9 @@ int main(int argc, char** argv) {
       std::string name = std::string(p.name) + (quarter ? "_quarter/" : "/");
       for (const char* kind : engines)
         if (!skips(p, kind))
-          benchmark::RegisterBenchmark((name + kind).c_str(),
-                                       [kind, &p, n](benchmark::State& s) { run_timed(s, kind, p, n); })
+          benchmark::RegisterBenchmark(
+              (name + kind).c_str(),
+              [kind, &p, n](benchmark::State& s) { run_timed(s, kind, p, n); })
               ->Unit(benchmark::kMillisecond)
               ->Iterations(1)
               ->Repetitions(repetitions);

@@ -57,20 +57,16 @@ class chain_walk {
   std::vector<value> more;
 };
 
-// The record of name on the namespace chain from start and the namespace holding it, or 0.
-// Chains made only of namespaces and classes are remembered in the machine's lookup cache: a
-// name added to or removed from one of them, or a parent changed, bumps VM::names_epoch, and a
-// collection changes the count, so a remembered entry is used only while nothing it depends on
-// changed. The cache must answer exactly what the walk answers.
-value find_on_chain(VM* vm, value start, value name, value* holder) {
+// The cache slot of (start, name).
+VM::global_lookup& lookup_slot(VM* vm, value start, value name) {
   uintptr_t h = uintptr_t((start >> 3) ^ (name * 0x9E3779B1u));
-  VM::global_lookup& slot = vm->global_lookups[(h ^ (h >> 11)) & (VM::global_lookup_slots - 1)];
+  return vm->global_lookups[(h ^ (h >> 11)) & (VM::global_lookup_slots - 1)];
+}
+
+// The walk that fills the cache, out of line so that a hit stays small.
+[[gnu::noinline]] value walk_chain(VM* vm, value start, value name, value* holder) {
+  VM::global_lookup& slot = lookup_slot(vm, start, name);
   uint32_t collections = vm->collection_count();
-  if (slot.start == start && slot.name == name && slot.epoch == vm->names_epoch &&
-      slot.collections == collections) {
-    *holder = slot.holder;
-    return slot.record;
-  }
   bool cacheable = true;
   chain_walk walk(start);
   for (; walk.valid(); walk.next()) {
@@ -83,6 +79,21 @@ value find_on_chain(VM* vm, value start, value name, value* holder) {
     }
   }
   return 0;
+}
+
+// The record of name on the namespace chain from start and the namespace holding it, or 0.
+// Chains made only of namespaces and classes are remembered in the machine's lookup cache: a
+// name added to or removed from one of them, or a parent changed, bumps VM::names_epoch, and a
+// collection changes the count, so a remembered entry is used only while nothing it depends on
+// changed. The cache must answer exactly what the walk answers.
+inline value find_on_chain(VM* vm, value start, value name, value* holder) {
+  const VM::global_lookup& slot = lookup_slot(vm, start, name);
+  if (slot.start == start && slot.name == name && slot.epoch == vm->names_epoch &&
+      slot.collections == vm->collection_count()) {
+    *holder = slot.holder;
+    return slot.record;
+  }
+  return walk_chain(vm, start, name, holder);
 }
 
 bool is_constant(value rec) { return uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant; }
@@ -156,7 +167,7 @@ bool interpreter::get_global(VM* vm, value name, value* out) {
   value ns = 0;
   if (value rec = find_on_chain(vm, start, name, &ns)) {
     value stored = vector_item(rec, pt_value);
-    if (!has_tag(stored, tag_object) || !is_accessor(stored)) {
+    if (!is_accessor(stored)) {
       *out = stored;
       return true;
     }

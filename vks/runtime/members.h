@@ -2,6 +2,7 @@
 // whose own type holds no properties, and the call of a callable from native code.
 #pragma once
 
+#include "vks/runtime/dispatch.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -20,7 +21,13 @@ value resolve_accessor(VM* vm, value stored, value self, value key, value holder
 // Runs an accessor's setter with `self`; false when stored is no accessor.
 bool assign_accessor(VM* vm, value stored, value self, value key, value val);
 // Whether a stored value is an accessor (native property, script Property, VirtualProperty).
-bool is_accessor(value stored);
+// Inline: every property and global read asks it.
+inline bool is_accessor(value stored) {
+  if (!has_tag(stored, tag_object)) return false;
+  dispatch* d = dispatch_of(stored);
+  return d == &native_property_dispatch || d == &property_dispatch ||
+         d == &virtual_property_dispatch;
+}
 
 // The super slot of a call of a member that holder holds: holder's parent, or undefined.
 value super_of(value holder);

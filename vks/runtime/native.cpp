@@ -134,13 +134,6 @@ void ignore_write(VM*, value, value, value) {}
 
 // ---- Member access
 
-bool is_accessor(value stored) {
-  if (!has_tag(stored, tag_object)) return false;
-  dispatch* d = dispatch_of(stored);
-  return d == &native_property_dispatch || d == &property_dispatch ||
-         d == &virtual_property_dispatch;
-}
-
 value resolve_accessor(VM* vm, value stored, value self, value key) {
   return resolve_accessor(vm, stored, self, key, self);
 }

@@ -68,13 +68,15 @@ bool prototype_chain_ends(value from, value p) {
 
 // The object read from its storage when it was not yet, with the other words the caller still
 // needs held across the reading.
-value loaded(VM* vm, value obj, value& a, value& b) {
-  if (!is_unloaded_persistent(obj)) return obj;
+[[gnu::noinline]] value load_holding(VM* vm, value obj, value& a, value& b) {
   protector_t hold(vm, a, b);
   load_object(vm, &obj);
   return obj;
 }
-value loaded(VM* vm, value obj, value& a) {
+inline value loaded(VM* vm, value obj, value& a, value& b) {
+  return is_unloaded_persistent(obj) ? load_holding(vm, obj, a, b) : obj;
+}
+inline value loaded(VM* vm, value obj, value& a) {
   value none = 0;
   return loaded(vm, obj, a, none);
 }
