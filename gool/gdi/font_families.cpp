@@ -117,6 +117,12 @@ tool::wstring resolve_family_list(gool::application* app, tool::wchars list) {
       answer = tool::wstring(token);
       return true;
     }
+    // A family that is not installed goes by the system's substitution rules before the next name.
+    const std::string alias = pal::gdiplus::alias_family(tool::string(token).c_str());
+    if (!alias.empty()) {
+      answer = tool::wstring(alias.c_str());
+      return true;
+    }
     return false;
   });
   return found ? answer : gool::default_font_family(app);

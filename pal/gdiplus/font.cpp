@@ -163,6 +163,12 @@ std::string best_family(const std::string& name) {
   return r.set ? r.set->best_family(name) : std::string();
 }
 
+std::string alias_family(const std::string& name) {
+  registry& r = fonts();
+  std::lock_guard<std::recursive_mutex> g(r.lock);
+  return r.set ? r.set->alias_family(name) : std::string();
+}
+
 }  // namespace pal::gdiplus
 
 namespace pal::gdiplus {

@@ -76,6 +76,9 @@ int add_memory_font(const std::string& name, const uint8_t* bytes, size_t length
 std::vector<std::string> installed_families();
 // The family fontconfig matches for a generic or missing name.
 std::string best_family(const std::string& name);
+// The installed family that the system's substitution rules give for a family that is not
+// installed (Arial gives Liberation Sans), or "" when only the defaults would match.
+std::string alias_family(const std::string& name);
 // An installed family that maps the character (font linking); empty when none does.
 std::string family_with_char(uint32_t code_point);
 

@@ -118,6 +118,8 @@ TEST(gdi_font, family_resolution) {
               {u"  Liberation Sans ;Verdana", u"Liberation Sans"},
               {u"liberation mono", u"liberation mono"},
               {u"No Such Family", u"DejaVu Sans"},
+              {u"Arial", u"Liberation Sans"},
+              {u"Times New Roman, sans-serif", u"Liberation Serif"},
               {u"", u"DejaVu Sans"}};
   for (const auto& r : rows)
     EXPECT_EQ(app()->resolve_family_name(r.list), tool::wstring(r.answer))
