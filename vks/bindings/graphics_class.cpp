@@ -15,6 +15,7 @@
 #include "vks/bindings/gradient_ramp.h"
 #include "vks/bindings/graphics_natives.h"
 #include "vks/bindings/image_class.h"
+#include "vks/bindings/path_class.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/compare.h"
@@ -424,6 +425,7 @@ native_method_def graphics_methods[] = {
     VKS_METHOD("star", gfx_star),
     VKS_METHOD("polygon", gfx_polygon),
     VKS_METHOD("polyline", gfx_polyline),
+    VKS_METHOD("drawPath", gfx_draw_path),
     VKS_METHOD("copyImage", answer_null),
     VKS_METHOD("fonts", answer_null),
     VKS_METHOD("commit", answer_true),
@@ -490,6 +492,13 @@ void register_graphics_class(xvm* vm) {
   dispatch* d = vm->define_native_class("Graphics", graphics_methods, graphics_properties, graphics_constants);
   if (!d) vm->throw_error(err_memory);
   vm->graphics_class = d;
+  {
+    // Path and Text live inside the class: scripts reach them as Graphics.Path and Graphics.Text.
+    value cls = d->class_value;
+    protector_t hold(vm, cls);
+    auto_scope inside(vm, cls);
+    register_path_class(vm);
+  }
   // RGBA is the global rgba function itself.
   value ns = vm->global_namespace(), rgba = UNDEFINED_VALUE;
   if (get_property(vm, &ns, symbol_of("rgba"), &rgba) && rgba != UNDEFINED_VALUE) {

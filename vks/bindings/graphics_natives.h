@@ -40,5 +40,6 @@ value gfx_arc(VM* vm, value self, value);
 value gfx_star(VM* vm, value self, value);
 value gfx_polygon(VM* vm, value self, value);
 value gfx_polyline(VM* vm, value self, value);
+value gfx_draw_path(VM* vm, value self, value);
 
 }  // namespace vks

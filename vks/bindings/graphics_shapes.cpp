@@ -1,5 +1,6 @@
 // The shapes of the Graphics class: lines, connectors with end markers, triangles, plain and
-// rounded rectangles, ellipses, arcs, stars, polygons and polylines from coordinate lists.
+// rounded rectangles, ellipses, arcs, stars, polygons and polylines from coordinate lists, and
+// script paths.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "gool/graphics.h"
 #include "gool/path.h"
 #include "vks/bindings/graphics_natives.h"
+#include "vks/bindings/path_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/convert.h"
 #include "vks/runtime/dispatch.h"
@@ -260,6 +262,18 @@ value gfx_polyline(VM* vm, value self, value) {
     close = true;
   }
   if (tool::handle<gool::path> p = path_through(*g, c, points, close)) g->draw_path(p, true, false);
+  return self;
+}
+
+value gfx_draw_path(VM* vm, value self, value) {
+  value outline = UNDEFINED_VALUE;
+  get_args(vm, "V=*V=", &self, record(vm), &outline, static_cast<xvm*>(vm)->path_class);
+  gool::graphics* g = graphics_surface(vm, self);
+  if (!g) return UNDEFINED_VALUE;
+  if (gool::path* p = path_of(static_cast<xvm*>(vm), outline)) {
+    p->end();
+    g->draw_path(p, true, true);
+  }
   return self;
 }
 
