@@ -16,6 +16,7 @@
 #include "vks/bindings/graphics_natives.h"
 #include "vks/bindings/image_class.h"
 #include "vks/bindings/path_class.h"
+#include "vks/bindings/text_class.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/compare.h"
@@ -426,6 +427,11 @@ native_method_def graphics_methods[] = {
     VKS_METHOD("polygon", gfx_polygon),
     VKS_METHOD("polyline", gfx_polyline),
     VKS_METHOD("drawPath", gfx_draw_path),
+    VKS_METHOD("drawText", gfx_draw_text),
+    VKS_METHOD("pushLayer", gfx_push_layer),
+    VKS_METHOD("popLayer", gfx_pop_layer),
+    VKS_METHOD("drawImage", gfx_draw_image),
+    VKS_METHOD("blendImage", gfx_blend_image),
     VKS_METHOD("copyImage", answer_null),
     VKS_METHOD("fonts", answer_null),
     VKS_METHOD("commit", answer_true),
@@ -477,9 +483,13 @@ const constant_def graphics_constants[] = {
 
 }  // namespace
 
-gool::graphics* graphics_surface(VM* vm, value self) {
+gfx_ctl* graphics_context(VM* vm, value self) {
   if (!record(vm) || !is_instance_of(self, record(vm))) vm->throw_error(err_type_expected, self, "Graphics");
-  auto* ctl = reinterpret_cast<gfx_ctl*>(uintptr_t(native_pointer(self)));
+  return reinterpret_cast<gfx_ctl*>(uintptr_t(native_pointer(self)));
+}
+
+gool::graphics* graphics_surface(VM* vm, value self) {
+  gfx_ctl* ctl = graphics_context(vm, self);
   return ctl ? ctl->surface() : nullptr;
 }
 
@@ -498,6 +508,7 @@ void register_graphics_class(xvm* vm) {
     protector_t hold(vm, cls);
     auto_scope inside(vm, cls);
     register_path_class(vm);
+    register_text_class(vm);
   }
   // RGBA is the global rgba function itself.
   value ns = vm->global_namespace(), rgba = UNDEFINED_VALUE;

@@ -38,6 +38,8 @@ class gfx_ctl {
   value object() const { return script_object.get(); }
   gool::graphics* surface() const { return target.ptr(); }
   html::element* element() const { return painted.ptr(); }
+  // The surface's layer depth when the context was made; pops never go below it.
+  int base_depth() const { return depth; }
 
  private:
   tool::handle<gool::graphics> target;

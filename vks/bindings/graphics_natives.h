@@ -18,6 +18,9 @@ class VM;
 
 // The surface of a Graphics receiver (error 6 for another `this`); null once released.
 gool::graphics* graphics_surface(VM* vm, value self);
+class gfx_ctl;
+// The context of a Graphics receiver (error 6 for another `this`); null once released.
+gfx_ctl* graphics_context(VM* vm, value self);
 // A coordinate the surface can take: NaN as 0, the rest within ±10^7 pixels.
 float drawable(double v);
 
@@ -41,5 +44,14 @@ value gfx_star(VM* vm, value self, value);
 value gfx_polygon(VM* vm, value self, value);
 value gfx_polyline(VM* vm, value self, value);
 value gfx_draw_path(VM* vm, value self, value);
+value gfx_draw_text(VM* vm, value self, value);
+value gfx_push_layer(VM* vm, value self, value);
+value gfx_pop_layer(VM* vm, value self, value);
+value gfx_draw_image(VM* vm, value self, value);
+value gfx_blend_image(VM* vm, value self, value);
+
+// A destination coordinate of a composing call: a non-finite number or a non-number raises
+// "<name> shall be a number"; finite ones saturate to the integer range the arithmetic keeps.
+double saturated_coordinate(VM* vm, value v, const char* name);
 
 }  // namespace vks
