@@ -1,0 +1,78 @@
+// The composing Graphics methods: the layer forms and their errors, layers popped at release and
+// pops that never reach the engine's own layers, and the image forms with opacity, clipping and
+// destination edges.
+#include <string>
+
+#include "tests/vks/bindings/drawing/drawing_fixture.h"
+
+namespace vks::testing {
+namespace {
+
+using ComposeMethods = drawing_test;
+
+constexpr const char* red_square = "var sq = paint(10, 10, function(g) { g.fillColor(0xFF); g.rectangle(0, 0, 10, 10); });";
+
+TEST_F(ComposeMethods, LayerForms) {
+  // A rectangle layer left open is composed when the painter returns.
+  EXPECT_EQ(out("stdout.println(px(paint(10, 10, function(g) { g.pushLayer(0, 0, 10, 10, 0.5); g.fillColor(0xFF); g.rectangle(0, 0, 10, 10); }), 5, 5));"),
+            "out: 0,0,127,127\n");
+  EXPECT_EQ(out("var tri = new Graphics.Path('M0 0 H10 V10 Z');"
+                "function clipped(o) { return paint(10, 10, function(g) { g.pushLayer(tri, o); g.fillColor(0xFF); g.rectangle(0, 0, 10, 10); g.popLayer(); }); }"
+                "var c = clipped(1.0); stdout.println(px(c, 8, 2), px(c, 2, 8), caught(function() { clipped(1); }));"),
+            "out: 0,0,255,255 0,0,0,0 Wrong type - Integer(1), expected instance of opacity shall be a float\n");
+  // The left half of the mask is opaque: true keeps it, false keeps the other half.
+  EXPECT_EQ(out("var half = paint(10, 10, function(g) { g.fillColor(0xFF00); g.rectangle(0, 0, 5, 10); });"
+                "function masked(on) { return paint(10, 10, function(g) { g.pushLayer(half, on); g.fillColor(0xFF); g.rectangle(0, 0, 10, 10); g.popLayer(); }); }"
+                "stdout.println(px(masked(true), 2, 5), px(masked(true), 8, 5), px(masked(false), 2, 5), px(masked(false), 8, 5));"),
+            "out: 0,0,255,255 0,0,0,0 0,0,0,0 0,0,255,255\n");
+  EXPECT_EQ(out("function err(f) { return caught(function() { paint(4, 4, f); }); }"
+                "stdout.println(err(function(g) { g.pushLayer('x'); }), '|', err(function(g) { g.pushLayer(#border-box, 0.5); }), '|',"
+                " err(function(g) { g.pushLayer(0.0 / 0.0, 0, 4, 4); }), '|', err(function(g) { g.pushLayer(0, 0, #w, 4); }), '|',"
+                " err(function(g) { g.pushLayer(-1e300, 0, 1e300, 4); g.fillColor(0xFF); g.rectangle(0, 0, 4, 4); }));"),
+            "out: unrecognized parameters | Wrong type - border-box, expected instance of layer shape is applicable only to"
+            " element's graphics | Wrong type - Symbol(#NaN), expected instance of x shall be a number | Wrong type - w,"
+            " expected instance of width shall be a number | no error\n");
+}
+
+TEST_F(ComposeMethods, PopsNeverReachTheEnginesLayers) {
+  // A half-opaque element inside the snapshot of its parent paints through the engine's own layer.
+  out("$(#d).style#opacity = '0.5'; $(#d).style#overflow = 'hidden';");
+  EXPECT_EQ(out("$(#d).paintContent = function(g) { }; var plain = new Image($(body)).toBytes(#raw);"
+                "$(#d).paintContent = function(g) { g.popLayer(); g.popLayer(); g.popLayer(); }; var popped = new Image($(body)).toBytes(#raw);"
+                "$(#d).paintContent = function(g) { g.pushLayer(0, 0, 50, 30, 0.5); g.popLayer(); g.popLayer(); }; var pushed = new Image($(body)).toBytes(#raw);"
+                "stdout.println(plain.compare(popped) == 0, plain.compare(pushed) == 0);"),
+            "out: true true\n");
+}
+
+TEST_F(ComposeMethods, ImageForms) {
+  out(red_square);
+  EXPECT_EQ(out("function blended(o) { return px(paint(10, 10, function(g) { g.blendImage(sq, 0, 0, o); }), 5, 5); }"
+                "stdout.println(blended(0), blended(300), blended(0.5), blended(-3), px(paint(10, 10, function(g) { g.blendImage(sq, 0, 0); }), 5, 5));"),
+            "out: 0,0,0,0 0,0,255,255 0,0,127,127 0,0,0,0 0,0,255,255\n");
+  // Destination edges: the rectangle (x, y, w, h) covers x .. x + w - 1.
+  struct form_case {
+    const char* call;
+    const char* pixels;  // (2,3) (6,6) (7,6) (6,7)
+  };
+  const form_case cases[] = {
+      {"g.drawImage(sq, 2, 3, 5, 4)", "1 1 0 0"},
+      {"g.drawImage(sq, 2, 3, 0, 0, 5, 4)", "1 1 0 0"},
+      {"g.blendImage(sq, 2, 3, 0, 0, 5, 4)", "1 1 0 0"},
+      {"g.drawImage(sq, 2, 3, 5, 4, 6, 6, 10, 10)", "1 1 0 0"},
+      {"g.drawImage(sq, 2, 3, 5, 4, 20, 20, 5, 5)", "0 0 0 0"},
+      {"g.drawImage(sq, -4, -3)", "1 0 0 0"},  // covers -4 .. 5, -3 .. 6
+  };
+  out("function lit(img, x, y) { return px(img, x, y) == '0,0,255,255' ? 1 : 0; }");
+  for (const form_case& c : cases)
+    EXPECT_EQ(out(std::string("(function() { var i = paint(20, 20, function(g) { ") + c.call +
+                  "; }); stdout.println(lit(i, 2, 3), lit(i, 6, 6), lit(i, 7, 6), lit(i, 6, 7)); })();"),
+              std::string("out: ") + c.pixels + "\n")
+        << c.call;
+  EXPECT_EQ(out("function err(f) { return caught(function() { paint(4, 4, f); }) != 'no error'; }"
+                "stdout.println(err(function(g) { g.drawImage(sq, 1, 2, 3); }), err(function(g) { g.blendImage(sq, 1, 2, 3, 4, 5, 6, 7, 8); }),"
+                " err(function(g) { g.drawImage(sq, 0.0 / 0.0, 0); }), err(function(g) { g.drawImage(sq, 1e300, 0); }));"),
+            "out: true true true false\n");
+}
+
+}  // namespace
+}  // namespace vks::testing
