@@ -415,10 +415,9 @@ bool url::needs_escape(wchars text) {
 
 wstring url::path_to_url(wchars path) {
   if (like(path, u"file://*")) return wstring(path);
-  wstring p(path);
-  p.replace_char(u'\\', u'/');
-  string encoded = escape_path(p.view());
-  if (p.is_empty() || p.view()[0] != u'/') return wstring(encoded.view());
+  // A backslash is a character of a file name here, so it is encoded like any other.
+  string encoded = escape_path(path);
+  if (path.length == 0 || path[0] != u'/') return wstring(encoded.view());
   return wstring((string("file://") + encoded).view());
 }
 
@@ -444,7 +443,6 @@ wstring full_path(const string& path) {
   } else {
     whole = path;
   }
-  whole.replace_char('\\', '/');
   string full = normalize_path(whole.view());
   if (full.length() >= PATH_MAX) return wstring();
   return from_utf8(full.view());

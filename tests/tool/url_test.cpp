@@ -198,7 +198,11 @@ TEST(Url, Unescape) {
 
 TEST(Url, LocalPaths) {
   EXPECT_EQ(s(url::path_to_url(w("/home/u/a b.htm").view())), "file:///home/u/a%20b.htm");
-  EXPECT_EQ(s(url::path_to_url(w("dir\\a b.htm").view())), "dir/a%20b.htm");
+  // A backslash is part of a file name: encoded, and read back as itself.
+  EXPECT_EQ(s(url::path_to_url(w("dir\\a b.htm").view())), "dir%5Ca%20b.htm");
+  EXPECT_EQ(s(url::path_to_url(w("/pages/a\\b.htm").view())), "file:///pages/a%5Cb.htm");
+  EXPECT_EQ(s(url::url_to_path(w("file:///pages/a%5Cb.htm").view())), "/pages/a\\b.htm");
+  EXPECT_EQ(s(url::url_to_path(w("file:///pages/a\\b.htm").view())), "/pages/a\\b.htm");
   EXPECT_EQ(s(url::path_to_url(w("file://x y").view())), "file://x y");
   EXPECT_EQ(s(url::url_to_path(w("file:///home/u/a%20b.htm").view())), "/home/u/a b.htm");
   EXPECT_EQ(s(url::url_to_path(w("file:///home/u/./x/../%C3%BC.htm").view())), "/home/u/ü.htm");
