@@ -1,11 +1,14 @@
 // Opening "VAr" archive images and looking items up by name.
 #include "tool/archive.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
+#include "tool/debug_output.h"
 #include "tool/lzf.h"
 #include "tool/unicode.h"
+#include "tool/utf8.h"
 
 namespace tool {
 
@@ -24,7 +27,24 @@ uint32_t read_u32(const byte*& p) {
   return v;
 }
 
+std::atomic<uint64_t> item_limit_bytes{archive::default_item_limit};
+
+// Diagnostics of the debug-output channel: subsystem 0, severity error.
+constexpr unsigned report_subsystem = 0, report_error = 2;
+
+void report_refused(const char16_t* name, uint32_t expanded, const char* reason, uint64_t bound) {
+  const char16_t* end = name;
+  while (*end) ++end;
+  const string utf8 = to_utf8(wchars(name, size_t(end - name)));
+  debug_print(report_subsystem, report_error,
+              "archive: item \"%s\" announces %u expanded bytes, more than %s (%llu); not opened\n",
+              utf8.c_str(), unsigned(expanded), reason, (unsigned long long)bound);
+}
+
 }  // namespace
+
+void archive::set_item_limit(uint64_t bytes) { item_limit_bytes = bytes ? bytes : default_item_limit; }
+uint64_t archive::item_limit() { return item_limit_bytes; }
 
 void archive::reset() {
   nodes.clear();
@@ -74,6 +94,7 @@ bool archive::open(bytes img) {
 bytes archive::get(const char16_t* name) {
   if (!name) return bytes();
   const size_t n = nodes.size();
+  const char16_t* const whole_name = name;
   size_t index = 0, number = 0;
   // A walk through a sound tree visits each node at most once; more steps than nodes mean a
   // cycle in a damaged tree.
@@ -92,10 +113,10 @@ bytes archive::get(const char16_t* name) {
       ++name;
     }
   }
-  return item_bytes(number);
+  return item_bytes(number, whole_name);
 }
 
-bytes archive::item_bytes(size_t number) {
+bytes archive::item_bytes(size_t number, const char16_t* name) {
   if (number == 0 || number > items.size()) return bytes();
   const item& it = items[number - 1];
   const uint64_t start = it.offset < image_length ? it.offset : image_length;
@@ -107,6 +128,16 @@ bytes archive::item_bytes(size_t number) {
 
   array<byte>& expanded = cache[number - 1];
   if (expanded.is_empty()) {
+    // The announced size is checked before anything is reserved for it.
+    const uint64_t producible = uint64_t(data.length) * lzf_max_expansion;
+    if (it.expanded_size > producible) {
+      report_refused(name, it.expanded_size, "its stored bytes can produce", producible);
+      return bytes();
+    }
+    if (it.expanded_size > item_limit()) {
+      report_refused(name, it.expanded_size, "the item limit", item_limit());
+      return bytes();
+    }
     // Exactly the expanded size, zero-filled: what a damaged stream leaves unwritten stays 0.
     if (!expanded.try_size(ptrdiff_t(it.expanded_size))) return bytes();
     lzf_decompress(data.start, uint32_t(data.length), expanded.head(), it.expanded_size);
@@ -145,7 +176,7 @@ void archive::for_each_item(const std::function<void(const std::u16string&, byte
         // A damaged tree's end node may name no item, or one already visited: neither is an item.
         if (nd.eq != 0 && nd.eq <= items.size() && !visited[nd.eq - 1]) {
           visited[nd.eq - 1] = true;
-          visit(name, item_bytes(nd.eq));
+          visit(name, item_bytes(nd.eq, name.c_str()));
         }
       } else {
         name.push_back(char16_t(nd.ch));

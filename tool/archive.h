@@ -26,6 +26,13 @@ class archive {
   };
 
   static constexpr byte magic[4] = {'V', 'A', 'r', 0};
+  // The largest expanded size a compressed item may announce, unless the process sets another.
+  static constexpr uint64_t default_item_limit = uint64_t(256) << 20;
+
+  // The process-wide limit on an item's expanded size (0 restores the default); readers check it
+  // when an item is first expanded.
+  static void set_item_limit(uint64_t bytes);
+  static uint64_t item_limit();
 
   archive() = default;
   archive(const archive&) = delete;
@@ -38,7 +45,9 @@ class archive {
 
   // The bytes of the item with this NUL-terminated name, compared case-insensitively; empty when
   // no item has the name. Stored items point into the image; a compressed item is expanded on
-  // its first read into a cache that lives as long as the reader.
+  // its first read into a cache that lives as long as the reader. A compressed item whose
+  // expanded size is more than its stored bytes can produce, or more than the item limit, does
+  // not open: empty, with the reason on the debug-output channel.
   bytes get(const char16_t* name);
 
   size_t item_count() const { return items.size(); }
@@ -56,7 +65,7 @@ class archive {
   uint32_t image_length = 0;
 
   void reset();
-  bytes item_bytes(size_t number);
+  bytes item_bytes(size_t number, const char16_t* name);
 };
 
 }  // namespace tool

@@ -7,6 +7,9 @@
 
 namespace tool {
 
+// The most bytes one stream byte can expand to: a three-byte back reference copies 264 bytes.
+constexpr uint32_t lzf_max_expansion = 88;
+
 // Compresses n input bytes into out (capacity bytes). Answers the stream length, or 0 for an
 // empty input or when the stream plus one byte does not fit.
 uint32_t lzf_compress(const byte* in, uint32_t n, byte* out, uint32_t capacity);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/debug_output.h"
+#include "tool/lzf.h"
 #include "tool/utf8.h"
 #include "tools/archive_pack.h"
 
@@ -249,6 +251,59 @@ TEST(Archive, CraftedTreesAndRanges) {
     EXPECT_EQ(std::string(got.begin(), got.end()), r.expected) << r.what;
     EXPECT_TRUE(a.get(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa").empty()) << r.what;
   }
+}
+
+// Debug-output lines collected while the recorder lives.
+struct output_recorder {
+  std::string text;
+  tool::debug_output_pair previous;
+  output_recorder() {
+    previous = tool::set_debug_output({[](void* param, unsigned, unsigned, const char16_t* t, size_t n) {
+                                         tool::string u = tool::to_utf8(tool::wchars(t, n));
+                                         static_cast<std::string*>(param)->append(u.c_str(), u.length());
+                                       },
+                                       &text});
+  }
+  ~output_recorder() { tool::set_debug_output(previous); }
+};
+
+TEST(Archive, ExpandedSizeBoundedByTheStreamAndTheLimit) {
+  using node = tool::archive::node;
+  const std::vector<node> tree = {{'a', 0xFFFF, 1, 0xFFFF}, {0, 0xFFFF, 1, 0xFFFF}};
+  const uint32_t data_at = 8 + 16 + 4 + 12;
+  const std::string stream("\x02xyz", 4);  // 4 stream bytes can expand to at most 352
+  const struct {
+    const char* what;
+    uint32_t expanded;
+    uint64_t limit;
+    size_t length;  // 0: refused
+    const char* reason;
+  } rows[] = {
+      {"within both", 3, 0, 3, nullptr},
+      {"as much as the stream can give", 4 * tool::lzf_max_expansion, 0, 352, nullptr},
+      {"more than the stream can give", 4 * tool::lzf_max_expansion + 1, 0, 0, "its stored bytes can produce (352)"},
+      {"forged huge size", 0xFFFFFFF0, 0, 0, "its stored bytes can produce"},
+      {"beyond a small limit", 100, 64, 0, "the item limit (64)"},
+      {"at the limit", 64, 64, 64, nullptr},
+  };
+  for (const auto& r : rows) {
+    tool::archive::set_item_limit(r.limit);
+    bytevec image = image_of(tree, {{data_at, 4, r.expanded}}, stream);
+    output_recorder out;
+    tool::archive a;
+    ASSERT_TRUE(a.open(as_bytes(image))) << r.what;
+    tool::bytes got = a.get(u"a");
+    EXPECT_EQ(got.length, r.length) << r.what;
+    if (r.reason) {
+      EXPECT_EQ(got.start, nullptr) << r.what;
+      EXPECT_NE(out.text.find("item \"a\""), std::string::npos) << out.text;
+      EXPECT_NE(out.text.find(r.reason), std::string::npos) << out.text;
+    } else {
+      EXPECT_EQ(out.text, "") << r.what;
+    }
+  }
+  tool::archive::set_item_limit(0);
+  EXPECT_EQ(tool::archive::item_limit(), tool::archive::default_item_limit);
 }
 
 TEST(ArchivePacker, RejectsWhatTheFormatCannotHold) {
