@@ -60,7 +60,17 @@ xvm* xvm::current() {
   return x && x->has_type_tag(machine_tag()) ? x : nullptr;
 }
 
+namespace {
+std::atomic<uint64_t> heap_limit_bytes{default_window_heap_limit};
+}  // namespace
+
+void set_window_heap_limit(uint64_t bytes) { heap_limit_bytes = bytes ? bytes : default_window_heap_limit; }
+uint64_t window_heap_limit() { return heap_limit_bytes; }
+
 xvm::xvm() {
+  // A document's scripts run under the time limit and the heap limit.
+  watched = true;
+  set_heap_limit(heap_limit_bytes);
   install_interpreter(this);
   install_globals(this);
   register_view_classes(this);

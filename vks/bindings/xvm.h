@@ -27,6 +27,12 @@ namespace vks {
 
 class xview;
 
+// The script heap of each window machine made from now on is at most this many bytes (0: the
+// default, 256 MiB); past it an allocation raises "Insufficient memory".
+constexpr uint64_t default_window_heap_limit = uint64_t(256) << 20;
+void set_window_heap_limit(uint64_t bytes);
+uint64_t window_heap_limit();
+
 // Runs before the general machine is built: every machine needs the compiler factory and the
 // System namespace.
 struct machine_prelude {

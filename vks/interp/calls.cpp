@@ -364,9 +364,4 @@ value run_code(VM* vm, value code, value ns) {
   return call_function_from_native(vm, fn, ns, nullptr, 0);
 }
 
-void set_instruction_budget(VM* vm, int64_t n) {
-  vm->budget = n;
-  vm->budget_spent = false;
-}
-
 }  // namespace vks

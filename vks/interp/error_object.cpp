@@ -86,9 +86,11 @@ void make_error_hook(VM* vm, int code, const std::u16string& message) {
     return;
   }
   building_error = true;
+  vm->building_error_value = true;
   struct reset {
-    ~reset() { building_error = false; }
-  } clear;
+    VM* vm;
+    ~reset() { building_error = vm->building_error_value = false; }
+  } clear{vm};
   try {
     value text = vm->new_string(message.data(), message.size());
     vm->accumulator = new_error(vm, code, text, UNDEFINED_VALUE);

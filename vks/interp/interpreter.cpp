@@ -24,6 +24,7 @@
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/object_class.h"
 #include "vks/interp/operators.h"
+#include "vks/interp/watchdog.h"
 #include "vks/interp/task_support.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
@@ -68,13 +69,7 @@ inline void jump_to(VM* vm, unsigned target, size_t len) {
   if (target >= len) internal_error(vm);
   const uint8_t* to = vm->code_base + target;
   // Backward branches spend the budget, so every loop does.
-  if (to <= vm->pc && vm->budget >= 0) {
-    if (vm->budget == 0) {
-      vm->budget_spent = true;
-      throw script_exception{err_exit};
-    }
-    --vm->budget;
-  }
+  if (to <= vm->pc) spend_step(vm);
   vm->pc = to;
 }
 
@@ -226,9 +221,12 @@ bool interpreter::interpret(VM* vm, bool resume_throw) {
   vm->check_native_stack();
   struct depth {
     VM* vm;
-    explicit depth(VM* v) : vm(v) { ++vm->native_depth; }
+    // The outermost run of a call from native code is the one the time limit measures.
+    explicit depth(VM* v) : vm(v) {
+      if (vm->native_depth++ == 0) watchdog_enter(vm);
+    }
     ~depth() {
-      --vm->native_depth;
+      if (--vm->native_depth == 0) watchdog_leave(vm);
       if (vm->debugger) vm->debugger->run_ended(vm);
     }
   } nesting(vm);
@@ -528,13 +526,7 @@ bool interpreter::run(VM* vm) {
       case op_SEND: {
         unsigned n = u8();
         need(n + 1);
-        if (vm->budget >= 0) {
-          if (vm->budget == 0) {
-            vm->budget_spent = true;
-            throw script_exception{err_exit};
-          }
-          --vm->budget;
-        }
+        spend_step(vm);
         if (op == op_CALL)
           invoke(vm, frame_call, int(n));
         else

@@ -49,6 +49,7 @@ constexpr entry table[] = {
     {38, "%V is frozen"},
     {39, "'%s' - incompatible operands %V and %V"},
     {40, "http:%d"},
+    {41, "script time limit exceeded"},
     {4096, "bad syntax : %s\nline:%S\nhere:%s\nfile:(%M(%L))"},
     {4097, "Attempt to store into a constant"},
     {4098, "Too much code"},

@@ -30,6 +30,7 @@ enum error_code : int {
   err_pending = 32,
   err_sealed = 37,
   err_frozen = 38,
+  err_time_limit = 41,
   err_thrown = 8192,
 };
 

@@ -55,8 +55,13 @@ void VM::free_block(void* block) {
 
 // ---- Spaces
 
+uint64_t VM::space_limit() const {
+  const uint64_t most = (heap_limit && heap_limit < heap_size_cap ? heap_limit : heap_size_cap) / 8 * 8;
+  return building_error_value ? most + error_headroom : most;
+}
+
 heap_space* VM::new_space(uint64_t bytes) {
-  if (bytes > heap_size_cap || (heap_limit && bytes > heap_limit)) return nullptr;
+  if (bytes > space_limit()) return nullptr;
   try {
     auto* s = new heap_space;
     s->begin = static_cast<uint8_t*>(alloc_block(size_t(bytes)));
@@ -84,6 +89,9 @@ value VM::place(size_t n) {
   return ptr_value(p);
 }
 
+// At the space limit, a collection must leave at least this share of the live data free.
+constexpr uint64_t at_limit_free_share = 16;
+
 value VM::allocate(size_t bytes) {
   tool::critical_section::lock hold(guard);
   // Refused before anything changes: larger than any space may be.
@@ -110,9 +118,16 @@ value VM::allocate(size_t bytes) {
   // once per step allocated, copying the whole live set each time.
   uint64_t needed = uint64_t(current->free - current->begin) + n;
   uint64_t new_size = round_up(needed + needed / 2, growth_step);
-  if (new_size > heap_size_cap || (heap_limit && new_size > heap_limit)) {
-    if (placed) return placed;  // it fits: keep the spaces rather than fail
-    throw_error(err_memory);
+  const uint64_t most = space_limit();
+  if (new_size > most) {
+    // It fits: keep the spaces rather than fail, unless the collection left the space nearly
+    // full. Then every few allocations would collect, copying the whole live set each time, and
+    // a loop that keeps allocating would take minutes to reach the error it must reach.
+    if (placed && (left >= used / at_limit_free_share || building_error_value)) return placed;
+    // Spaces below the limit take all of it once, before the error (whose value may take a
+    // little more, error_headroom).
+    if (current->size() >= most || needed > most) throw_error(err_memory);
+    new_size = most;
   }
   grow(new_size);
   if (!fits(size_t(n))) throw_error(err_memory);

@@ -31,6 +31,8 @@ struct gc_stats {
 
 constexpr size_t initial_space_size = 0x200000;  // 2 MiB
 constexpr size_t heap_growth_step = 0x400000;    // 4 MiB
+// How far past its limit a full heap may grow to hold the value of the error that reports it.
+constexpr uint64_t error_headroom = heap_growth_step;
 // No object and no space may reach this size: every size is computed in 64 bits and checked
 // against it before anything changes.
 constexpr uint64_t heap_size_cap = uint64_t(1) << 30;

@@ -188,6 +188,9 @@ class VM : public loader, public tool::resource_x<VM> {
   uint32_t collection_count() const { return collections; }
   const heap_space* current_space() const { return current; }
   const heap_space* spare_space() const { return spare; }
+  // Set while the value of a raised error is built: at the space limit it may take the space a
+  // nearly full heap has left, so that "Insufficient memory" reaches the script as an error.
+  bool building_error_value = false;
   // Every allocation collects first; also set by the environment variable VKS_GC_STRESS=1.
   void set_stress(bool on) { stress = on; }
   bool stress_mode() const { return stress; }
@@ -388,10 +391,17 @@ class VM : public loader, public tool::resource_x<VM> {
   // Interpreter registers (owned by the interpreter; forwarded here). `frame` is the innermost
   // frame record on the value stack, null when none.
   value* frame = nullptr;
-  // Instructions left before the run ends as an exit (counted at backward branches and calls);
-  // negative: no budget. `budget_spent` tells that an exit came from it.
+  // Steps left in the current stretch of backward branches and calls (negative: none) and the
+  // instruction budget beyond it (negative: none); `budget_spent` tells that an exit came from
+  // the budget (vks/interp/watchdog.h).
   int64_t budget = -1;
+  int64_t budget_left = -1;
   bool budget_spent = false;
+  // The time limit: whether this machine's outermost calls are timed, the running call's
+  // deadline (steady-clock nanoseconds, 0: none), and whether it has passed.
+  bool watched = false;
+  bool time_exceeded = false;
+  int64_t deadline_ns = 0;
   // Nesting of interpreter runs on the native stack.
   int native_depth = 0;
   value code = 0;
@@ -454,6 +464,9 @@ class VM : public loader, public tool::resource_x<VM> {
   friend class auto_scope;
   friend value gc_copy_value(VM* vm, value v);
 
+  // The largest space: the limit or the cap, with error_headroom more while an error's value is
+  // built.
+  uint64_t space_limit() const;
   heap_space* new_space(uint64_t bytes);
   void free_space(heap_space* s);
   bool fits(size_t n) const { return n < size_t(current->limit - current->free); }

@@ -5,6 +5,7 @@
 
 #include "interp_fixture.h"
 #include "vks/interp/report.h"
+#include "vks/interp/watchdog.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/symbols.h"
@@ -325,6 +326,36 @@ TEST_F(Handlers, InstructionBudgetEndsAnEndlessLoopAsAnExit) {
   set_instruction_budget(vm, -1);
   EXPECT_EQ(run(body("LIT 3")), int_value(3));
   EXPECT_FALSE(vm->budget_spent);
+}
+
+TEST_F(Handlers, TimeLimitRaisesInTheCallAndAtEveryLaterStep) {
+  object_define(vm, vm->global_namespace(), symbol_of("caught"), FALSE_VALUE);
+  vm->watched = true;
+  set_script_time_limit(50);
+  struct restore {
+    VM* vm;
+    ~restore() {
+      set_script_time_limit(default_script_time_limit_ms);
+      vm->watched = false;
+    }
+  } guard{vm};
+  value out;
+  // A handler sees the error and may finish...
+  run(body("EH_PUSH h\nloop: BR loop\nh: T\nGSETNS #caught"));
+  EXPECT_TRUE(get_property(vm, &vm->global_ns, symbol_of("caught"), &out));
+  EXPECT_EQ(out, TRUE_VALUE);
+  // ...but one that loops again is ended at its first backward branch.
+  object_define(vm, vm->global_namespace(), symbol_of("caught"), FALSE_VALUE);
+  EXPECT_EQ(error_of(body("EH_PUSH h\nloop: BR loop\nh: T\nGSETNS #caught\nagain: BR again")), err_time_limit);
+  EXPECT_TRUE(get_property(vm, &vm->global_ns, symbol_of("caught"), &out));
+  EXPECT_EQ(out, TRUE_VALUE);
+  // Every outermost call starts a deadline of its own; the budget still ends a run as an exit.
+  EXPECT_EQ(run(body("LIT 3")), int_value(3));
+  set_instruction_budget(vm, 100000);  // more than one stretch between two clock readings
+  EXPECT_EQ(error_of(body("loop: BR loop")), err_exit);
+  EXPECT_TRUE(vm->budget_spent);
+  set_instruction_budget(vm, -1);
+  EXPECT_EQ(vm->budget, -1);  // no deadline outside a call
 }
 
 // ---- Stack traces and the Error class

@@ -168,8 +168,12 @@ TEST_F(Heap, PerMachineLimit) {
   vm->set_heap_limit(3 * MiB);
   value live = big_vector(vm, 1900 * 1024);
   protector_t hold(vm, live);
-  EXPECT_EQ(error_of([&] { big_vector(vm, 1 * MiB); }), err_memory);
+  EXPECT_EQ(error_of([&] { big_vector(vm, 1200 * 1024); }), err_memory);
   EXPECT_EQ(vm->current_space()->size(), 2 * MiB);
+  // What the limit still holds is taken: the spaces grow to the limit once.
+  value more = big_vector(vm, 900 * 1024);
+  EXPECT_NE(more, value(0));
+  EXPECT_EQ(vm->current_space()->size(), 3 * MiB);
   EXPECT_TRUE(vm->verify_heap());
 }
 
