@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pal/window/messages.h"
+#include "pal/window/monitors.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_drag.h"
 #include "pal/window/window_state.h"
@@ -32,6 +33,27 @@ window_rect clamp_to_limits(const size_limits& l, const window_rect& r, int edge
   else
     out.bottom = r.top + height;
   return out;
+}
+
+size_cap current_size_cap() {
+  size_cap cap;
+  int widest = 0, tallest = 0;
+  for (const monitor_info& m : monitors()) {
+    widest = std::max(widest, m.work_area.width());
+    tallest = std::max(tallest, m.work_area.height());
+  }
+  // No monitor known: only the absolute limits hold.
+  if (widest > 0) cap.width = int(std::min<int64_t>(int64_t(widest) * 2, cap.width));
+  if (tallest > 0) cap.height = int(std::min<int64_t>(int64_t(tallest) * 2, cap.height));
+  return cap;
+}
+
+void fit_size_to_cap(const size_cap& cap, int& width, int& height) {
+  width = std::clamp(width, 1, std::max(cap.width, 1));
+  height = std::clamp(height, 1, std::max(cap.height, 1));
+  constexpr int64_t bytes_per_pixel = 4;
+  const int64_t rows = max_back_buffer_bytes / bytes_per_pixel / width;
+  if (height > rows) height = int(std::max<int64_t>(rows, 1));
 }
 
 }  // namespace window_detail

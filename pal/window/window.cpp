@@ -87,7 +87,6 @@ int clamp_position(int v) { return std::clamp(v, -32767, 32767); }
 
 thread_local uint32_t last_error = 0;
 thread_local uint32_t injected_error = 0;
-int clamp_size(int v) { return std::clamp(v, 1, 32767); }
 
 // Every window of the subtree, the root first (the lock is held).
 void collect_subtree_locked(layer_state& s, window_handle window, std::vector<window_handle>& out) {
@@ -173,6 +172,7 @@ window_handle create_window(const create_window_params& params) {
   }
   window_rect default_place{0, 0, 0, 0};
   if (params.x == CW_USEDEFAULT) default_place = system_work_area();
+  const window_detail::size_cap cap = window_detail::current_size_cap();
   auto& s = state();
   window_handle handle = 0;
   window_detail::native_window described;
@@ -203,7 +203,8 @@ window_handle create_window(const create_window_params& params) {
     if (params.x == CW_USEDEFAULT) x = default_place.left, y = default_place.top;
     int width = params.width, height = params.height;
     if (width == CW_USEDEFAULT) width = 640, height = 480;
-    rec.bounds = {x, y, x + clamp_size(width), y + clamp_size(height)};
+    window_detail::fit_size_to_cap(cap, width, height);
+    rec.bounds = {x, y, x + width, y + height};
     rec.normal = rec.bounds;
     if (child)
       parent->children.push_back(handle);

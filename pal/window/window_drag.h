@@ -40,4 +40,15 @@ void forget_drag();
 // stay (0: the top-left stays). Sizes are at least 1.
 window_rect clamp_to_limits(const size_limits& limits, const window_rect& r, int edge);
 
+// The largest size a window takes, whatever it asks for: each side at most twice the largest
+// monitor work area's (and 32,767), and no more pixels than a back buffer of 256 MiB holds.
+struct size_cap {
+  int width = 32767, height = 32767;
+};
+constexpr int64_t max_back_buffer_bytes = int64_t(256) << 20;
+// From the monitors as they are now (not under the layer's lock: the driver is asked).
+size_cap current_size_cap();
+// The size kept to 1 and the cap on each side, the height cut further when the area is over.
+void fit_size_to_cap(const size_cap& cap, int& width, int& height);
+
 }  // namespace pal::window_detail

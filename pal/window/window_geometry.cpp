@@ -22,7 +22,11 @@ using window_detail::state;
 namespace {
 
 int clamp_position(int v) { return std::clamp(v, -32767, 32767); }
-int clamp_size(int v) { return std::clamp(v, 1, 32767); }
+// A rectangle at (x, y) of the size kept inside the cap.
+window_rect capped(const window_detail::size_cap& cap, int x, int y, int width, int height) {
+  window_detail::fit_size_to_cap(cap, width, height);
+  return {x, y, x + width, y + height};
+}
 
 void set_shown_bits_locked(window_detail::window_record& w) {
   w.style &= ~state_style_bits;
@@ -123,6 +127,7 @@ bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, in
   auto& s = state();
   change c;
   bool activate = false;
+  const window_detail::size_cap cap = window_detail::current_size_cap();
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);
@@ -133,9 +138,10 @@ bool set_window_pos(window_handle window, int64_t insert_after, int x, int y, in
       b = {nx, ny, nx + b.width(), ny + b.height()};
     }
     if (!(flags & SWP_NOSIZE)) {
-      b.right = b.left + clamp_size(cx), b.bottom = b.top + clamp_size(cy);
+      b = capped(cap, b.left, b.top, cx, cy);
       // A top-level's size stays inside the limits it last answered (not so a maximized one's).
       if (!w->parent && !w->minimized && !w->maximized) b = window_detail::clamp_to_limits(w->limits, b, 0);
+      b = capped(cap, b.left, b.top, b.width(), b.height());  // a minimum asked for stays under the cap too
     }
     c.moved = b.left != w->bounds.left || b.top != w->bounds.top;
     c.sized = b.width() != w->bounds.width() || b.height() != w->bounds.height();
@@ -264,13 +270,14 @@ bool get_window_placement(window_handle window, window_placement& out) {
 bool set_window_placement(window_handle window, const window_placement& placement) {
   auto& s = state();
   bool normal_now = false;
+  const window_detail::size_cap cap = window_detail::current_size_cap();
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);
     if (!w) return false;
     window_rect n = placement.normal;
     int x = clamp_position(n.left), y = clamp_position(n.top);
-    w->normal = {x, y, x + clamp_size(n.width()), y + clamp_size(n.height())};
+    w->normal = capped(cap, x, y, n.width(), n.height());
     normal_now = !w->minimized && !w->maximized;
   }
   window_rect n;
@@ -376,12 +383,13 @@ void native_window_moved(window_handle window, const window_rect& placed) {
   // A step of a drag: the window may change the rectangle, which the driver then places.
   window_rect bounds = placed;
   window_detail::drag_step(window, bounds);
+  const window_detail::size_cap cap = window_detail::current_size_cap();
   {
     std::lock_guard guard(s.lock);
     auto* w = find_locked(s, window);
     if (!w || w->parent) return;
     int x = clamp_position(bounds.left), y = clamp_position(bounds.top);
-    window_rect b{x, y, x + clamp_size(bounds.width()), y + clamp_size(bounds.height())};
+    window_rect b = capped(cap, x, y, bounds.width(), bounds.height());
     c.moved = b.left != w->bounds.left || b.top != w->bounds.top;
     c.sized = b.width() != w->bounds.width() || b.height() != w->bounds.height();
     if (!c.moved && !c.sized) return;

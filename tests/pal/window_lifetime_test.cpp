@@ -67,7 +67,8 @@ TEST_F(lifetime, CreateCarriesParametersAndClampsGeometry) {
   made.push_back(w);
   window_rect r;
   ASSERT_TRUE(window_bounds(w, r));
-  EXPECT_EQ(r, (window_rect{-32767, 32767, -32767 + 32767, 32767 + 1}));
+  // The width is kept to twice the default headless work area's 1920.
+  EXPECT_EQ(r, (window_rect{-32767, 32767, -32767 + 3840, 32767 + 1}));
 }
 
 TEST_F(lifetime, DestroyTellsTheWindowThenItsChildrenAndForgetsThemAll) {

@@ -4,6 +4,7 @@
 
 #include "pal/window/focus.h"
 #include "pal/window/monitors.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/window_geometry.h"
 #include "tests/pal/window_fixture.h"
 
@@ -91,6 +92,38 @@ TEST_F(state, ShowCommandsDrivePlacementStateAndSizeCodes) {
   EXPECT_FALSE(show_window(w + 1000, SW_SHOW));
 }
 
+TEST_F(state, SizesStayWithinTwiceTheLargestWorkAreaAndTheBackBufferBudget) {
+  monitor_info small, large, huge;
+  small.bounds = small.work_area = {0, 0, 800, 600};
+  huge.bounds = huge.work_area = {0, 0, 30000, 30000};
+  large.bounds = {800, 0, 3360, 1440}, large.work_area = {800, 40, 3360, 1440};
+  window_handle w = make(10, 10, 100, 100);
+  window_rect b;
+  const struct {
+    std::vector<monitor_info> monitors;
+    int ask_w, ask_h, width, height;
+  } rows[] = {
+      {{small, large}, 32767, 32767, 5120, 2800},  // twice the largest work area, per side
+      {{small}, 32767, 1000, 1600, 1000},
+      {{small, large}, 640, 480, 640, 480},
+      // A huge work area: the side limit is 32,767 and the buffer 256 MiB (67,108,864 pixels).
+      {{huge}, 32767, 32767, 32767, 2048},
+  };
+  for (const auto& r : rows) {
+    set_headless_monitors(r.monitors);
+    ASSERT_TRUE(set_window_pos(w, 0, 0, 0, r.ask_w, r.ask_h, SWP_NOZORDER | SWP_NOMOVE));
+    window_bounds(w, b);
+    EXPECT_EQ(b.width(), r.width) << r.ask_w << "x" << r.ask_h;
+    EXPECT_EQ(b.height(), r.height) << r.ask_w << "x" << r.ask_h;
+    EXPECT_LE(int64_t(b.width()) * b.height() * 4, window_detail::max_back_buffer_bytes);
+  }
+  // A new window is capped the same way.
+  set_headless_monitors({small});
+  window_handle big = make(0, 0, 30000, 30000);
+  window_bounds(big, b);
+  EXPECT_EQ(b, (window_rect{0, 0, 1600, 1200}));
+}
+
 TEST_F(state, MaximizingUsesTheWindowsMonitor) {
   monitor_info left, right;
   left.bounds = {0, 0, 1920, 1080}, left.work_area = {0, 0, 1920, 1040}, left.primary = true;
@@ -112,12 +145,13 @@ TEST_F(state, MaximizingUsesTheWindowsMonitor) {
 TEST_F(state, SetWindowPosClampsAndAnnounces) {
   window_handle w = make(10, 10, 100, 100);
   heard.clear();
+  // The default headless work area is 1920 x 1040: a width is kept to twice its 1920.
   ASSERT_TRUE(set_window_pos(w, 0, -100000, 50, 100000, 0, SWP_NOZORDER));
   window_rect b;
   window_bounds(w, b);
-  EXPECT_EQ(b, (window_rect{-32767, 50, 0, 51}));
+  EXPECT_EQ(b, (window_rect{-32767, 50, -32767 + 3840, 51}));
   EXPECT_EQ(codes_of(w), (std::vector<uint32_t>{WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
-  EXPECT_EQ(heard[2].lparam, intptr_t(0x00017FFF));  // 32767 x 1
+  EXPECT_EQ(heard[2].lparam, intptr_t(0x00010F00));  // 3840 x 1
   heard.clear();
   set_window_pos(w, 0, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(codes_of(w), (std::vector<uint32_t>{WM_WINDOWPOSCHANGED, WM_MOVE}));
