@@ -30,6 +30,8 @@ bool is_at_name(uint32_t id) {
 attribute_list::attribute_list(const attribute_list& o)
     : entries(o.entries), classes(o.classes), class_text(o.class_text), change(0), at_names(o.at_names) {}
 
+attribute_list::~attribute_list() = default;
+
 bool attribute_list::differs(const attribute_list& other) const {
   if (change != 0 && other.change != 0 && change != other.change) return true;
   if (entries.size() != other.entries.size()) return true;
@@ -59,9 +61,29 @@ const attribute_entry& attribute_list::item(ptrdiff_t index) const {
 
 int attribute_list::find(int32_t id) const {
   id = normalized(id);
-  for (size_t k = 0, n = entries.size(); k < n; ++k)
-    if (normalized(int32_t(entries[k].name)) == id) return int(k);
-  return -1;
+  const size_t n = entries.size();
+  if (n <= indexed_from) {
+    for (size_t k = 0; k < n; ++k)
+      if (normalized(int32_t(entries[k].name)) == id) return int(k);
+    return -1;
+  }
+  if (!index) {
+    auto built = std::make_unique<position_index>();
+    built->reserve(n);
+    for (size_t k = 0; k < n; ++k) built->emplace(normalized(int32_t(entries[k].name)), uint32_t(k));
+    index = std::move(built);
+  }
+  auto hit = index->find(id);
+  return hit == index->end() ? -1 : int(hit->second);
+}
+
+bool attribute_list::append(const attribute_entry& e) {
+  const size_t n = entries.size();
+  if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) return false;
+  entries[n] = e;
+  if (index) index->emplace(normalized(int32_t(e.name)), uint32_t(n));
+  count_at_name(e.name, +1);
+  return true;
 }
 
 bool attribute_list::has(int32_t id) const { return find(id) >= 0; }
@@ -120,11 +142,10 @@ bool attribute_list::set(int32_t id, const tool::wstring& value) {
     if (!make_entries_unique()) return false;
     entries[size_t(k)].value = value;
   } else {
-    size_t n = entries.size();
-    if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) return false;
-    entries[n].name = uint32_t(id);
-    entries[n].value = value;
-    count_at_name(uint32_t(id), +1);
+    attribute_entry added;
+    added.name = uint32_t(id);
+    added.value = value;
+    if (!append(added)) return false;
   }
   if (id == class_id) split_classes(value);
   change = 0;
@@ -137,6 +158,7 @@ bool attribute_list::remove(int32_t id) {
   change = 0;
   uint32_t name = entries[size_t(k)].name;
   entries.remove(size_t(k));
+  drop_index();  // the positions after it moved
   if (normalized(int32_t(name)) == class_id) {
     classes.clear();
     class_text.clear();
@@ -153,11 +175,8 @@ void attribute_list::merge(const attribute_list& other) {
     if (k >= 0) {
       if (!make_entries_unique()) continue;
       entries[size_t(k)].value = e.value;
-    } else {
-      size_t n = entries.size();
-      if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) continue;
-      entries[n] = e;
-      count_at_name(e.name, +1);
+    } else if (!append(e)) {
+      continue;
     }
     if (normalized(int32_t(e.name)) == class_id) split_classes(e.value);
   }
@@ -167,17 +186,15 @@ void attribute_list::merge(const attribute_list& other) {
 void attribute_list::merge_missing(const attribute_list& other) {
   tool::array<attribute_entry> theirs(other.entries);  // pinned: `other` may be this list
   for (const attribute_entry& e : theirs) {
-    if (find(int32_t(e.name)) >= 0) continue;
-    size_t n = entries.size();
-    if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) continue;
-    entries[n] = e;
-    count_at_name(e.name, +1);
+    if (find(int32_t(e.name)) >= 0 || !append(e)) continue;
     if (normalized(int32_t(e.name)) == class_id) split_classes(e.value);
   }
   change = 0;
 }
 
 void attribute_list::assign(const attribute_list& other) {
+  if (&other == this) return;
+  drop_index();
   entries = other.entries;
   change = other.change;
   classes = other.classes;
@@ -188,6 +205,7 @@ void attribute_list::assign(const attribute_list& other) {
 void attribute_list::take(attribute_list& other) {
   if (&other == this) return;
   entries = std::move(other.entries);
+  index = std::move(other.index);
   classes = std::move(other.classes);
   class_text = std::move(other.class_text);
   change = other.change;
@@ -227,6 +245,7 @@ bool attribute_list::resize(size_t count) {
     }
     count_at_name(entries[k].name, -1);
   }
+  drop_index();
   return entries.try_size(ptrdiff_t(count));
 }
 

@@ -1,11 +1,15 @@
 // html::attribute_list: the attributes of an element as {attribute-name id, value} entries in the
 // order they were first set, the class attribute split into words, a change word that every
 // change clears, and the number of names that begin with '@'. Copies share their arrays until one
-// side changes. Ids -1 and -2 compare as 0 ("UNKNOWN").
+// side changes. Ids -1 and -2 compare as 0 ("UNKNOWN"). A list past a few entries finds ids
+// through an index of first positions, kept by appends and dropped by removals, so that setting
+// many attributes stays linear.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "tool/array.h"
 #include "tool/slice.h"
@@ -41,6 +45,7 @@ class attribute_list {
   attribute_list() = default;
   // Shares the other's entries and class words; the change word starts at 0.
   attribute_list(const attribute_list& o);
+  ~attribute_list();
   attribute_list& operator=(const attribute_list& o) {
     assign(o);
     return *this;
@@ -132,7 +137,14 @@ class attribute_list {
   int32_t get_align() const;
 
  private:
+  // Lists up to this many entries are searched in order; longer ones build the index.
+  static constexpr size_t indexed_from = 16;
+  using position_index = std::unordered_map<int32_t, uint32_t>;  // normalized id -> first entry
+
   int find(int32_t id) const;
+  // Appends an entry; the index, when there is one, learns its position.
+  bool append(const attribute_entry& e);
+  void drop_index() { index.reset(); }
   bool make_entries_unique();
   void count_at_name(uint32_t id, int delta);
   int32_t number_or_percent(int32_t id) const;
@@ -143,6 +155,7 @@ class attribute_list {
   tool::wstring class_text;           // keeps the characters of the class words alive
   int32_t change = 0;
   int32_t at_names = 0;
+  mutable std::unique_ptr<position_index> index;  // built on a lookup past indexed_from entries
 };
 
 }  // namespace html

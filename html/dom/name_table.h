@@ -1,7 +1,7 @@
 // html::name_table: case-insensitive interning of narrow names in a ternary search tree. Each
 // name gets a dense 1-based number in order of first use and keeps the form it was first
-// registered in; ASCII letters compare lowered, other bytes as they are. A tree that cannot take
-// another name's nodes refuses it.
+// registered in; ASCII letters compare lowered, other bytes as they are. The tree's links are 32
+// bits wide, so that names that documents bring stay distinct at any count memory holds.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,8 @@ class name_table {
   name_table(const name_table&) = delete;
   name_table& operator=(const name_table&) = delete;
 
-  // The 1-based number of the name (up to its first NUL), which is added when absent; 0 when the
-  // tree is full and the name is new.
+  // The 1-based number of the name (up to its first NUL), which is added when absent; 0 only when
+  // the tree cannot grow.
   uint32_t find_or_insert(tool::chars name);
   // The 1-based number of the name, or 0 when it was never added.
   uint32_t find(tool::chars name) const { return tree.find(name); }
@@ -34,7 +34,7 @@ class name_table {
   size_t node_count() const { return tree.node_count(); }
 
  private:
-  tool::tst tree;
+  tool::basic_tst<int8_t, uint32_t, char> tree;
   tool::array<tool::string> names;  // number n is names[n - 1]
 };
 

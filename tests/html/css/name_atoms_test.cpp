@@ -1,5 +1,5 @@
 // Name atoms: one case-insensitive table behind the attribute ids, custom-property and colour
-// names; a full table refuses new names.
+// names; past the 65,535 nodes of a 16-bit tree every name stays distinct.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,44 +35,38 @@ TEST(NameAtoms, TableNumbersNamesAndKeepsTheirForms) {
   EXPECT_EQ(t.size(), 2u);
 }
 
-TEST(NameAtoms, FullTableRefusesNewNamesAndOldLookupsStillAnswer) {
+TEST(NameAtoms, TableTakesMoreNamesThanSixteenBitLinksReach) {
   html::name_table t;
-  uint32_t last = 0;
-  for (int k = 0;; ++k) {
-    uint32_t n = t.find_or_insert(("Name-" + std::to_string(k)).c_str());
-    if (!n) break;
-    last = n;
-  }
-  EXPECT_EQ(t.find_or_insert("one-more"), 0u);
-  EXPECT_EQ(t.size(), last);
+  constexpr int count = 100000;  // about 300,000 nodes
+  for (int k = 0; k < count; ++k) ASSERT_EQ(t.find_or_insert(("Name-" + std::to_string(k)).c_str()), uint32_t(k + 1));
+  EXPECT_GT(t.node_count(), size_t(65535));
   EXPECT_EQ(t.find_or_insert("NAME-0"), 1u);
-  EXPECT_EQ(str(t.name_of(last)), "Name-" + std::to_string(last - 1));
+  EXPECT_EQ(t.find("name-99999"), uint32_t(count));
+  EXPECT_EQ(str(t.name_of(count)), "Name-99999");
+  EXPECT_EQ(t.find_or_insert("one-more"), uint32_t(count + 1));
 }
 
 std::string failures;
 #define CHILD_EQ(a, b) \
   if (!((a) == (b))) failures += "line " + std::to_string(__LINE__) + ": " #a " == " #b "\n"
 
-void fill_the_atoms() {
-  int32_t last = 0;
-  for (int k = 0; k < 100000; ++k) {
-    int32_t id = html::attribute_name_to_id(("atom-" + std::to_string(k)).c_str());
-    if (id < 0) break;
-    last = id;
-  }
-  CHILD_EQ(html::attribute_name_to_id("refused"), -1);
-  CHILD_EQ(html::attribute_names::normalized(html::attribute_name_to_id("refused")), 0);
-  CHILD_EQ(html::attribute_name_to_id("atom-0"), 125);
+// In a child process: the names stay in the process-wide table.
+void flood_the_atoms() {
+  constexpr int count = 100000;
+  for (int k = 0; k < count; ++k) CHILD_EQ(html::attribute_name_to_id(("atom-" + std::to_string(k)).c_str()), 125 + k);
+  const int32_t later = html::attribute_name_to_id("later");
+  CHILD_EQ(later, 125 + count);
+  CHILD_EQ(str(html::attribute_id_to_name(later)), "later");
+  CHILD_EQ(str(html::attribute_id_to_name(125 + count - 1)), "atom-99999");
+  CHILD_EQ(html::attribute_name_to_id("ATOM-0"), 125);
   CHILD_EQ(html::attribute_name_to_id("window-state"), 124);
-  CHILD_EQ(str(html::attribute_id_to_name(last)), str(html::attribute_id_to_name(last)));
-  CHILD_EQ(str(html::attribute_id_to_name(125)), "atom-0");
 }
 
-TEST(NameAtomsDeathTest, FullTableRefusesThroughTheAttributeWrappers) {
+TEST(NameAtomsDeathTest, AttributeNamesStayDistinctPastAnyTreeLimit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        fill_the_atoms();
+        flood_the_atoms();
         std::fputs(failures.c_str(), stderr);
         std::exit(failures.empty() ? 0 : 1);
       },
