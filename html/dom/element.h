@@ -210,6 +210,9 @@ class element : public node,
   bool current_color(uint64_t& out) override;
 
   // ---- Non-virtual operations
+  // Focusable by its own state, tab index and style, whatever its ancestors' visibility (which
+  // is_focusable adds): for walks that know the chain above the element is visible.
+  bool is_focusable_by_itself(html::view* v);
   // Index among the parent's element children (recomputed for all siblings when stale).
   int element_index();
   html::element* layout_parent(html::view* v);

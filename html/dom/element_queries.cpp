@@ -461,15 +461,19 @@ int element_class::tab_index(html::element* self) const {
   return int_unset;
 }
 
-bool element_class::is_focusable(html::element* self, html::view* v) const {
-  if (self->state & state_not_focusable) return false;
-  if (!self->is_visible_chain(v, nullptr)) return false;
-  if (self->state & state_disabled) return false;
-  int t = self->tab_index();
+bool element::is_focusable_by_itself(html::view* v) {
+  if (state & (state_not_focusable | state_disabled)) return false;
+  int t = tab_index();
   if (t != int_unset && t >= 0) return true;
   // Extension point: a behaviour may declare the element focusable (behaviours).
-  const html::style& s = used(self, v);
+  const html::style& s = used(this, v);
   return enum_value(s.overflow_x) > 1 || enum_value(s.overflow_y) > 1;
+}
+
+bool element_class::is_focusable(html::element* self, html::view* v) const {
+  // The walk up the ancestors comes last: most elements are ruled out by themselves, so a walk
+  // that asks every element of a deep tree stays linear.
+  return self->is_focusable_by_itself(v) && self->is_visible_chain(v, nullptr);
 }
 
 void element::state_bits(uint64_t& out, bool full) {

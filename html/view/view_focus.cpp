@@ -16,6 +16,7 @@
 #include "html/dom/element_states.h"
 #include "html/dom/element_walker.h"
 #include "html/dom/state_bits.h"
+#include "html/layout/layout_factory.h"
 #include "html/view/event_classes.h"
 #include "html/view/focus_dispatcher.h"
 #include "html/view/update_scope.h"
@@ -190,14 +191,29 @@ html::element* view::focus_candidate(int kind, html::element* from, bool& wrappe
     int64_t key;
   };
   std::vector<candidate> list;
+  // The walk enters only visible elements (or popups), so below a visible root every element it
+  // reaches has a visible chain: no walk up the ancestors per element.
+  const bool root_chain_visible = root->is_visible_chain(this, nullptr);
+  // Nothing deeper than the layout's nesting limit has a box, so the walk does not go below it:
+  // the unstyled elements there would each look for their document up the whole chain.
+  int depth = 1;
   for (html::element* at = element_walker::next_in_order(root, root); at;) {
     bool enter = !(at->state & state_disabled) && (at->is_visible(this) || (at->state & state_popup));
     if (enter) {
       int tab = at->tab_index();
-      if (tab != int_unset && tab >= 0 && at->is_focusable(this) && at->is_visible_chain(this, nullptr))
+      if (tab != int_unset && tab >= 0 && at->is_focusable_by_itself(this) &&
+          (root_chain_visible || at->is_visible_chain(this, nullptr)))
         list.push_back({element_handle(at), tab == 0 ? int64_t(0x7FFFFFFF) : int64_t(tab)});
     }
-    at = enter ? element_walker::next_in_order(at, root) : element_walker::next_skipping_children(at, root);
+    const bool descend = enter && depth < max_layout_depth;
+    html::element* next = descend ? element_walker::next_in_order(at, root) : element_walker::next_skipping_children(at, root);
+    // One level down into a first child; back up one level for each ancestor left behind.
+    if (next && next->parent() == at) {
+      ++depth;
+    } else if (next) {
+      for (html::element* p = at->parent(); p && p != next->parent(); p = p->parent()) --depth;
+    }
+    at = next;
   }
   if (list.empty()) list.push_back({element_handle(root), 0});
   std::stable_sort(list.begin(), list.end(), [](const candidate& a, const candidate& b) { return a.key < b.key; });
