@@ -10,8 +10,11 @@
 #include "html/view/view.h"
 #include "mswin/switches.h"
 #include "mswin/window.h"
+#include "tool/archive.h"
 #include "tool/async/http_settings.h"
 #include "vks/bindings/init_script.h"
+#include "vks/bindings/xvm.h"
+#include "vks/interp/watchdog.h"
 #include "vks/runtime/vm.h"
 
 namespace api {
@@ -41,6 +44,9 @@ enum option_code : uint32_t {
   option_main_window = 14,
   option_max_response = 15,
   option_dip_units = 16,
+  option_archive_item_limit = 17,
+  option_script_time_limit = 18,
+  option_script_heap_limit = 19,
 };
 
 bool process_option(uint32_t option, uintptr_t value) {
@@ -72,6 +78,16 @@ bool process_option(uint32_t option, uintptr_t value) {
       return true;
     case option_dip_units:
       gool::set_px_as_dip_default(value != 0);
+      return true;
+    case option_archive_item_limit:
+      tool::archive::set_item_limit(uint64_t(value));
+      return true;
+    case option_script_time_limit:
+      // Milliseconds; 0 lets a call run as long as it takes.
+      vks::set_script_time_limit(value > UINT32_MAX ? UINT32_MAX : uint32_t(value));
+      return true;
+    case option_script_heap_limit:
+      vks::set_window_heap_limit(uint64_t(value));
       return true;
     default:
       return false;
@@ -120,14 +136,16 @@ bool window_option(html::view* v, uint32_t option, uintptr_t value) {
 // Options that never look at the window.
 bool ignores_window(uint32_t option) {
   return option == option_connect_timeout || option == option_certificate_policy || option == option_backend ||
-         option == option_ux_theming || option == option_init_script || option == option_max_response;
+         option == option_ux_theming || option == option_init_script || option == option_max_response ||
+         option == option_archive_item_limit || option == option_script_time_limit ||
+         option == option_script_heap_limit;
 }
 
 }  // namespace
 
 VBOOL set_option(HWINDOW hwnd, uint32_t option, uintptr_t value) {
   return guarded<VBOOL>(0, [&]() -> VBOOL {
-    if (option == 0 || option == 4 || option == 5 || option == 7 || option > 16) return 0;
+    if (option == 0 || option == 4 || option == 5 || option == 7 || option > option_script_heap_limit) return 0;
     if (!hwnd || ignores_window(option)) return process_option(option, value) ? 1 : 0;
     tool::handle<html::view> v = find_view(hwnd);
     if (!v) return 0;

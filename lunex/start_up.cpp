@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "lunex/lunex_window.h"
@@ -78,6 +79,32 @@ void write_debug_output(void*, uint32_t subsystem, uint32_t severity, const VWCH
   std::fflush(to);
 }
 
+// Engine options the runner's command line sets.
+constexpr uint32_t option_script_time_limit = 18;
+constexpr std::u16string_view time_limit_flag = u"--script-time-limit=";
+
+// Takes the runner's own options out of the arguments: "--script-time-limit=SECONDS" (0: none)
+// sets how long one call into the document's script may run. A malformed value is reported and
+// leaves the default.
+std::vector<std::u16string> take_runner_options(const std::vector<std::u16string>& args) {
+  std::vector<std::u16string> rest;
+  for (const std::u16string& a : args) {
+    if (a.compare(0, time_limit_flag.size(), time_limit_flag) != 0) {
+      rest.push_back(a);
+      continue;
+    }
+    const std::string text = utf8(a.substr(time_limit_flag.size()));
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !(seconds >= 0) || seconds > 4e6) {
+      std::fprintf(stderr, "lunex: \"%s\" is no number of seconds; the script time limit stays\n", text.c_str());
+      continue;
+    }
+    Velkin::api()->set_option(nullptr, option_script_time_limit, uintptr_t(seconds * 1000 + 0.5));
+  }
+  return rest;
+}
+
 void collect_text(const VWCHAR* str, uint32_t length, void* param) {
   static_cast<std::u16string*>(param)->assign(str, length);
 }
@@ -117,7 +144,8 @@ int lunex_main(int argc, char** argv) {
   std::vector<std::u16string>& args = argument_list();
   for (int i = 0; i < argc; ++i) args.push_back(utf16(argv[i]));
   const std::u16string document = choose_document(
-      std::vector<std::u16string>(args.begin() + (args.empty() ? 0 : 1), args.end()), executable_folder());
+      take_runner_options(std::vector<std::u16string>(args.begin() + (args.empty() ? 0 : 1), args.end())),
+      executable_folder());
 
   auto* window = new lunex();
   window->asset_add_ref();  // held here until the end, whatever the window does meanwhile
@@ -146,6 +174,9 @@ int lunex_main(int argc, char** argv) {
       }
     }
     if (!loaded) {
+      // The archive's own diagnostics, when it had any, came before on the same channel.
+      if (!application->empty())
+        std::fprintf(stderr, "lunex: the application archive's index page did not open; showing the about page\n");
       std::vector<uint8_t>().swap(*application);
       about_open = open_app_archive(about.data(), uint32_t(about.size()));
       window->attach_window_callbacks();
