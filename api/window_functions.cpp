@@ -129,9 +129,13 @@ tool::string load_file_url(tool::wchars text) {
     if (tool::like(utf8.view(), "*://*")) return utf8;
     if (tool::like(utf8.view(), "*:*") && text.index_of(u'\\') < 0) return utf8;
   }
-  tool::string url = tool::to_utf8(tool::url::path_to_url(text).view());
-  // A drive-letter path is no path of this system; as a file URL it stays what the host meant.
-  if (utf8.length() > 2 && utf8[1] == ':' && !tool::like(url.view(), "file:*")) url = tool::string("file:///") + url;
+  // A drive-letter path is no path of this system; as a file URL it stays what the host meant,
+  // its backslashes the separators they are there. Anywhere else a backslash is part of a name.
+  const bool drive = utf8.length() > 2 && utf8[1] == ':';
+  tool::wstring path(text);
+  if (drive) path.replace_char(u'\\', u'/');
+  tool::string url = tool::to_utf8(tool::url::path_to_url(path.view()).view());
+  if (drive && !tool::like(url.view(), "file:*")) url = tool::string("file:///") + url;
   return url;
 }
 

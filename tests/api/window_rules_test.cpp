@@ -62,6 +62,7 @@ TEST(load_file, text_to_url) {
       {u"this://app/index.htm", "this://app/index.htm"},
       {u"/tmp/a:b.htm", "file:///tmp/a:b.htm"},  // a Linux path may hold ':'
       {u"/tmp/x://y.htm", "file:///tmp/x://y.htm"},
+      {u"/tmp/a\\b.htm", "file:///tmp/a%5Cb.htm"},  // a backslash is part of a Linux name
   };
   for (const row& r : rows) EXPECT_EQ(api::load_file_url(tool::wchars(r.text)), tool::string(r.url)) << r.url;
   // A drive-letter path has a backslash: a local path, made into a file URL.
