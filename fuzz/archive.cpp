@@ -36,12 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tool::archive a;
   if (!a.open(tool::bytes(data, size))) return 0;
 
-  // Opening succeeded, so the tables lie inside the image. Expansions are capped to keep the
-  // target's memory small: an item may announce up to 4 GiB.
+  // Opening succeeded, so the tables lie inside the image. An item may announce up to 4 GiB:
+  // the reader refuses what its stream cannot give, and the limit keeps the rest small.
+  tool::archive::set_item_limit(16u << 20);
   const uint32_t n = u32_at(data + 4);
-  const uint8_t* items = data + 12 + 8 * size_t(n);
-  for (size_t k = 0; k < a.item_count(); ++k)
-    if (u32_at(items + 12 * k + 8) > (16u << 20)) return 0;
 
   tree t;
   for (size_t k = 0; k < n; ++k) {
@@ -60,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b.length) sink = sink + b.start[b.length - 1];
     tool::bytes again = a.get(name.c_str());
     if (again.start != b.start || again.length != b.length) __builtin_trap();
+    if (b.length > (16u << 20) && b.length > size) __builtin_trap();  // only stored items point into the image
   }
   return 0;
 }

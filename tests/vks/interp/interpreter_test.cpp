@@ -330,6 +330,7 @@ TEST_F(Handlers, InstructionBudgetEndsAnEndlessLoopAsAnExit) {
 
 TEST_F(Handlers, TimeLimitRaisesInTheCallAndAtEveryLaterStep) {
   object_define(vm, vm->global_namespace(), symbol_of("caught"), FALSE_VALUE);
+  vm->set_stress(false);  // a machine in stress mode is not timed
   vm->watched = true;
   set_script_time_limit(50);
   struct restore {
@@ -345,9 +346,9 @@ TEST_F(Handlers, TimeLimitRaisesInTheCallAndAtEveryLaterStep) {
   EXPECT_TRUE(get_property(vm, &vm->global_ns, symbol_of("caught"), &out));
   EXPECT_EQ(out, TRUE_VALUE);
   // ...but one that loops again is ended at its first backward branch.
-  object_define(vm, vm->global_namespace(), symbol_of("caught"), FALSE_VALUE);
-  EXPECT_EQ(error_of(body("EH_PUSH h\nloop: BR loop\nh: T\nGSETNS #caught\nagain: BR again")), err_time_limit);
-  EXPECT_TRUE(get_property(vm, &vm->global_ns, symbol_of("caught"), &out));
+  object_define(vm, vm->global_namespace(), symbol_of("caught_again"), FALSE_VALUE);
+  EXPECT_EQ(error_of(body("EH_PUSH h\nloop: BR loop\nh: T\nGSETNS #caught_again\nagain: BR again")), err_time_limit);
+  EXPECT_TRUE(get_property(vm, &vm->global_ns, symbol_of("caught_again"), &out));
   EXPECT_EQ(out, TRUE_VALUE);
   // Every outermost call starts a deadline of its own; the budget still ends a run as an exit.
   EXPECT_EQ(run(body("LIT 3")), int_value(3));
