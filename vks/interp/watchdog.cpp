@@ -2,9 +2,10 @@
 // readings of the clock, so that the dispatch loop pays one decrement per backward branch or call.
 #include "vks/interp/watchdog.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/errors.h"
@@ -15,9 +16,12 @@ namespace {
 
 std::atomic<uint32_t> time_limit_ms{default_script_time_limit_ms};
 
+// The running thread's processor time: a modal loop or any other wait inside the call (a dialog
+// the user reads for a minute) does not count, a loop that computes does.
 int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // The next stretch: up to the clock's next reading, and no further than the instruction budget.

@@ -398,7 +398,7 @@ class VM : public loader, public tool::resource_x<VM> {
   int64_t budget_left = -1;
   bool budget_spent = false;
   // The time limit: whether this machine's outermost calls are timed, the running call's
-  // deadline (steady-clock nanoseconds, 0: none), and whether it has passed.
+  // deadline (nanoseconds of the thread's processor time, 0: none), and whether it has passed.
   bool watched = false;
   bool time_exceeded = false;
   int64_t deadline_ns = 0;
