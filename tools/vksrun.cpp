@@ -15,6 +15,7 @@
 #include "tool/string.h"
 #include "tool/utf8.h"
 #include "vks/compiler/script_compiler.h"
+#include "vks/debug/vm_class.h"
 #include "vks/globals/globals.h"
 #include "vks/image/image_reader.h"
 #include "vks/interp/interpreter.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   vks::install_compiler();
   vks::install_storage();
   vks::install_system();
+  vks::install_debugging();
   auto* vm = new vks::VM;
   static error_stream err;
   vm->std_in = vm->std_out = vks::console_stream::instance();

@@ -19,6 +19,7 @@
 #include "vks/bindings/xview.h"
 #include "vks/bridge/bridge.h"
 #include "vks/compiler/script_compiler.h"
+#include "vks/debug/vm_class.h"
 #include "vks/globals/globals.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
@@ -45,6 +46,7 @@ machine_prelude::machine_prelude() {
   std::call_once(once, [] {
     install_compiler();
     install_system();
+    install_debugging();
   });
 }
 

@@ -3,6 +3,7 @@
 // compiler. One compilation runs at a time on a machine.
 #include "vks/compiler/expr.h"
 #include "vks/runtime/convert.h"
+#include "vks/runtime/debug_hooks.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/opcodes.h"
@@ -130,7 +131,10 @@ value script_compiler::compile_stream(CsScope* scope, stream* s, bool templ, int
   emit(op_NS);
   emit(op_RETURN);
   add_line_entry(line_no, uint32_t(code_size()));
-  return finish_top_level(ns);
+  value made = finish_top_level(ns);
+  // An attached debugger keeps a record of every file compiled, for its coverage.
+  if (vm->debugger) vm->debugger->source_compiled(vm, source_file);
+  return made;
 }
 
 value script_compiler::compile_function_source(stream* s, const std::vector<tool::wstring>& params,

@@ -7,7 +7,7 @@
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/task_support.h"
-#include "vks/runtime/debug_peer.h"
+#include "vks/runtime/debug_hooks.h"
 #include "vks/runtime/function.h"
 #include "vks/runtime/members.h"
 #include "vks/runtime/native.h"

@@ -20,7 +20,7 @@
 
 #include "vks/interp/environment.h"
 #include "vks/interp/event_handlers.h"
-#include "vks/runtime/debug_peer.h"
+#include "vks/runtime/debug_hooks.h"
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/object_class.h"
 #include "vks/interp/operators.h"

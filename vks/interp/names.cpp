@@ -163,6 +163,8 @@ bool interpreter::lookup_in_scopes(VM* vm, value name, value* out) {
 }
 
 bool interpreter::get_global(VM* vm, value name, value* out) {
+  if (CsScope* s = vm->current_scope(); (s->flags & scope_asked_first) && s->get_var(name, out))
+    return true;
   value start = vm->current_namespace();
   value ns = 0;
   if (value rec = find_on_chain(vm, start, name, &ns)) {
@@ -184,6 +186,8 @@ bool interpreter::get_global(VM* vm, value name, value* out) {
 }
 
 void interpreter::set_global(VM* vm, value name, value val, bool create) {
+  if (CsScope* s = vm->current_scope(); (s->flags & scope_asked_first) && s->set_var(name, val))
+    return;
   value ns = 0;
   if (value rec = find_on_chain(vm, vm->current_namespace(), name, &ns)) {
     assign_found(vm, ns, rec, name, val);

@@ -17,6 +17,7 @@
 #include "tool/slice.h"
 #include "tool/string.h"
 #include "tool/value.h"
+#include "vks/runtime/debug_hooks.h"
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/heap.h"
@@ -32,7 +33,6 @@ namespace vks {
 class VM;
 class stream;
 class CsScope;
-class debug_peer;
 struct native_method_def;
 struct native_property_def;
 struct constant_def;
@@ -141,6 +141,10 @@ class CsScope {
   value replaced = UNDEFINED_VALUE;
   uint32_t flags;
 };
+
+// Scope flags: 1 lenient (a missing name reads as void, an assignment adds it); 2 asked first,
+// before any namespace (a debugger's scope over a stopped frame).
+enum : uint32_t { scope_lenient = 1, scope_asked_first = 2 };
 
 // Pushes itself on the scope stack with the namespace current; restores the saved namespace.
 class auto_scope : public CsScope {
@@ -443,8 +447,10 @@ class VM : public loader, public tool::resource_x<VM> {
         integer_class = 0, color_class = 0, length_class = 0, angle_class = 0,
         duration_class = 0, float_class = 0, bytes_class = 0;
 
-  // The attached debugger, or null: the interpreter then calls nothing.
-  debug_peer* debugger = nullptr;
+  // The attached debugger, counted, or null: the interpreter then calls nothing.
+  tool::handle<debug_hooks> debugger;
+  // The last identity given to a heap object (`VM.entityId`); identities start at 1.
+  uint32_t entity_counter = 0;
   // The function an error that no script handler caught is reported to, or undefined.
   value unhandled_handler = UNDEFINED_VALUE;
 

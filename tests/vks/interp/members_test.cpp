@@ -5,7 +5,7 @@
 
 #include "interp_fixture.h"
 #include "vks/interp/names.h"
-#include "vks/runtime/debug_peer.h"
+#include "vks/runtime/debug_hooks.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/object.h"
 #include "vks/runtime/prop_readers.h"
@@ -224,7 +224,7 @@ TEST_F(Members, InstancesCloneTheirClassFieldDefaults) {
   EXPECT_TRUE(is_array(object_get_item(vm, made, symbol_of("list"))));
 }
 
-struct recording_peer : debug_peer {
+struct recording_peer : debug_hooks {
   std::vector<std::string> events;
   void run_started(VM*, bool resume) override { events.push_back(resume ? "run!" : "run"); }
   void run_ended(VM*) override { events.push_back("end"); }
@@ -241,20 +241,20 @@ struct recording_peer : debug_peer {
 };
 
 TEST_F(Members, DebuggerHookSeesRunsCallsAndLines) {
-  recording_peer peer;
+  tool::handle<recording_peer> peer(new recording_peer);
   value inner =
       as->assemble(".name inner\n.line 3\nAFRAME 2 0\nLINE 4\nDEBUG 2 513\nLIT 1\n.line 5\nRETURN");
   protector_t hold(vm, inner);
   value fn = function_of(".name outer\n.line 1\nAFRAME 2 0\nLINE 2\nLIT @inner\nCLOSE 0\nPUSH\n"
                          "NULL\nPUSH\nPUSH\nLIT 9\nPUSH\nCALL 3\nRETURN");
   (void)inner;
-  vm->debugger = &peer;
+  vm->debugger = peer.ptr();
   call_function_from_native(vm, fn, vm->global_namespace(), nullptr, 0);
   vm->debugger = nullptr;
   // A call from native code enters the function, then runs it.
   std::vector<std::string> want = {"enter 1 0", "run",       "line 2",  "enter 3 1", "line 4",
                                    "stack 513", "leave 5",   "leave 1", "end"};
-  EXPECT_EQ(peer.events, want);
+  EXPECT_EQ(peer->events, want);
 }
 
 }  // namespace

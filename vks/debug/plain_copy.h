@@ -1,0 +1,13 @@
+// A plain copy of a script value: arrays and objects copied through engine values, with no link
+// to what they came from, and a cycle replaced by a marker text naming what recurred.
+#pragma once
+
+#include "vks/runtime/value.h"
+
+namespace vks {
+
+class VM;
+
+value plain_copy(VM* vm, value v);
+
+}  // namespace vks
