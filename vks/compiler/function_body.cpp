@@ -189,7 +189,8 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   emit(op_AFRAME);
   emit_byte(0);
   emit_byte(0);
-  line_changed = changed;
+  // The body's first code marks its line even when it stands on the header's line.
+  line_changed = true;
   // The header's line covers the body up to its first statement on a later line, so that a
   // function written on one line still has a line in traces.
   if (!data_mode) add_line_entry(line_no, 0);
@@ -355,6 +356,9 @@ void script_compiler::compile_function_body(const std::string& qualified, int ki
   literal_count = literal_base;
   literal_base = saved_base;
   line_table = std::move(saved_lines);
+  // A line the enclosing code has not marked yet is still due: its code is emitted after this
+  // function's (expressions are emitted once parsed).
+  line_changed = changed;
   block_scopes = saved_blocks;
   optional_chain = saved_chain;
   controls = std::move(saved_controls);
