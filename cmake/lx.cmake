@@ -51,7 +51,7 @@ endfunction()
 # lx_link_engine(target): links every engine library this build defines (fuzz targets and
 # benchmarks reach across the whole engine).
 function(lx_link_engine target)
-  foreach(lib tool tool_solver pal tool_async gool gool_d2d gool_gdi mswin html storage vks_runtime vks_compiler vks_interp vks_image vks_globals vks_system vks_bindings)
+  foreach(lib tool tool_solver pal tool_async gool gool_d2d gool_gdi mswin html storage vks_runtime vks_compiler vks_interp vks_image vks_globals vks_system vks_debug vks_bindings)
     if(TARGET ${lib})
       target_link_libraries(${target} PRIVATE ${lib})
     endif()
