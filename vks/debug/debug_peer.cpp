@@ -150,13 +150,15 @@ void debug_peer::start_coverage() {
   coverage = true;
 }
 
-void debug_peer::run_started(VM* vm, bool) {
+void debug_peer::run_started(VM*, bool) {
   // Runs nested in a run (script called back from native code) keep the step going.
-  if (vm->native_depth <= 1) reset_step_target();
+  if (run_depth++ == 0) reset_step_target();
 }
 
-void debug_peer::run_ended(VM* vm) {
-  if (vm->native_depth == 0) reset_stepping();
+void debug_peer::run_ended(VM*) {
+  // A peer installed during a run sees that run end without its start.
+  if (run_depth > 0) --run_depth;
+  if (run_depth == 0) reset_stepping();
 }
 
 void debug_peer::function_entered(VM* vm, value code, int, int) { on_enter(vm, code); }

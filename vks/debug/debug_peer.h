@@ -94,6 +94,8 @@ class debug_peer : public debug_hooks {
   // A step out: stop at the first line once the call frame `step_frame` has returned.
   bool step_out = false;
   tool::handle<SourceFileDef> current_source;
+  // Interpreter runs under way: stepping belongs to the outermost one.
+  int run_depth = 0;
   tool::hash_table<file_key, tool::handle<SourceFileDef>> sources;
 
  protected:

@@ -11,7 +11,10 @@
 namespace vks {
 
 scriptable_debug_peer::scriptable_debug_peer(VM* vm, value handler)
-    : gc_callback(vm), handler(handler) {}
+    : gc_callback(vm), handler(handler) {
+  // Made by script, so inside the run that set the handler.
+  run_depth = 1;
+}
 
 const void* scriptable_debug_peer::tag() {
   static const char t = 0;
