@@ -10,6 +10,7 @@
 #include "vks/interp/interpreter.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/roots.h"
+#include "vks/runtime/stream.h"
 #include "vks/runtime/symbols.h"
 #include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
@@ -20,6 +21,14 @@ namespace {
 
 // The most records and maps a stop reports.
 constexpr size_t max_stop_records = 256;
+
+// The printed form of a value, as a String.
+value described(VM* vm, value v) {
+  string_stream out;
+  out.print_value(vm, v);
+  tool::wstring text = out.to_string();
+  return vm->new_string(text.c_str(), text.length());
+}
 
 }  // namespace
 
@@ -210,7 +219,9 @@ value stop_environment(VM* vm) {
       array_push(vm, locals, map);
       continue;
     }
-    value copy = plain_copy(vm, found.items[i + 1]);
+    // A namespace or class (a module's `this`) is named, not copied with all it holds.
+    value v = found.items[i + 1];
+    value copy = is_namespace(v) || is_class(v) ? described(vm, v) : plain_copy(vm, v);
     vm->set_prop(map, found.items[i], copy);
     ++i;
   }
