@@ -218,6 +218,19 @@ void date_time::set_millisecond(int n) {
   set_part([n](parts& p) { p.millisecond = n; });
 }
 
+int64_t date_time::epoch_ms() {
+  static const int64_t ms = [] {
+    parts p;
+    p.year = 1970;
+    p.month = 1;
+    p.day = 1;
+    int64_t t = 0;
+    from_parts(p, t);
+    return t / (ticks_per_second / 1000);
+  }();
+  return ms;
+}
+
 int64_t date_time::now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

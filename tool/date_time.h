@@ -51,6 +51,8 @@ class date_time {
   date_time(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
             int millisecond = 0);
 
+  // The milliseconds from 1601-01-01 to 1970-01-01, computed once from the calendar date.
+  static int64_t epoch_ms();
   // The current UTC time.
   static int64_t now();
   // Local time minus UTC, in force now.

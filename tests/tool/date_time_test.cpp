@@ -61,6 +61,11 @@ TEST(DateTime, SubSecondPartsRoundToHundredNanoseconds) {
   EXPECT_EQ(t, 23);
 }
 
+TEST(DateTime, EpochMillisecondsAreTheTicksOf1970) {
+  EXPECT_EQ(date_time::epoch_ms(), 11644473600000LL);
+  EXPECT_EQ(date_time::epoch_ms() * 10000, date_time::unix_epoch);
+}
+
 TEST(DateTime, CompositionRefusesYearsAndResultsOutOfRange) {
   date_time::parts p;
   p.month = 1, p.day = 1;

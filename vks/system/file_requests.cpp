@@ -5,6 +5,7 @@
 
 #include "tool/async/dispatch.h"
 #include "tool/handle.h"
+#include "tool/date_time.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/get_args.h"
 #include "vks/runtime/symbols.h"
@@ -24,8 +25,7 @@ constexpr int default_folder_mode = 0777;
 // chmod without a mode keeps the file's mode.
 constexpr int keep_mode = -1;
 constexpr int permission_bits = 07777;
-// Milliseconds from 1601-01-01 to 1970-01-01, and 100-ns ticks per millisecond.
-constexpr int64_t epoch_1970_ms = 11644473600000LL;
+// 100-ns ticks per millisecond.
 constexpr int64_t ticks_per_ms = 10000;
 
 struct request_args {
@@ -45,7 +45,7 @@ tool::string path_arg(const char16_t* text, int32_t length) {
 // A Date as seconds since 1970-01-01 UTC.
 double unix_seconds(VM* vm, value date) {
   if (!is_date_object(date)) vm->throw_error(err_type_expected, date, "Date");
-  int64_t ms = date_ticks(date) / ticks_per_ms - epoch_1970_ms;
+  int64_t ms = date_ticks(date) / ticks_per_ms - tool::date_time::epoch_ms();
   return double(ms) / 1000.0;
 }
 
