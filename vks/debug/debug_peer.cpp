@@ -54,7 +54,8 @@ void debug_peer::reset_stepping() {
 void debug_peer::on_enter(VM*, value code) {
   if (in_handler) return;
   current_file = code_source_file(code);
-  if (coverage && (!current_source || current_source->file != current_file))
+  if (coverage && is_symbol(current_file) &&
+      (!current_source || current_source->file != current_file))
     current_source = register_source(current_file);
 }
 
@@ -69,7 +70,7 @@ void debug_peer::on_return(VM* vm, value code) {
 
 void debug_peer::on_line(VM* vm, int line) {
   if (in_handler) return;
-  if (coverage) {
+  if (coverage && is_symbol(current_file)) {
     // A return into another file's code changes the file counted.
     if (!current_source || current_source->file != current_file)
       current_source = register_source(current_file);
@@ -178,7 +179,9 @@ void debug_peer::line_reached(VM* vm, int line) { on_line(vm, line); }
 
 void debug_peer::report_stack(VM* vm, int number) { on_debug_break(vm, number); }
 
-void debug_peer::source_compiled(VM*, value file) { register_source(file); }
+void debug_peer::source_compiled(VM*, value file) {
+  if (is_symbol(file)) register_source(file);
+}
 
 value stop_environment(VM* vm) {
   GC_vector found(vm);
