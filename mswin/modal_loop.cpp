@@ -43,7 +43,9 @@ std::vector<pal::window_handle> windows_to_disable(window& self, pal::window_han
 
 }  // namespace
 
-bool window::show_modal() {
+bool window::show_modal() { return run_modal_loop() && !dialog_result.is_undefined(); }
+
+bool window::run_modal_loop() {
   nested_loop_guard depth;
   if (depth.refused()) {
     debug_print_w(0, 2, tool::wchars(too_many_loops_text));
@@ -79,7 +81,7 @@ bool window::show_modal() {
   // Handles are never reused: a window destroyed meanwhile is not a window now.
   for (pal::window_handle other : disabled)
     if (pal::is_window(other)) pal::enable_window(other, true);
-  return !dialog_result.is_undefined();
+  return true;
 }
 
 }  // namespace mswin

@@ -150,6 +150,8 @@ class window : public vks::xview {
   // messages dispatched while it is shown, the disabled windows that still exist enabled again.
   // True when the window was closed with a value (dialog_result).
   virtual bool show_modal();
+  // The same loop; true when it ran (false: too many loops nest, no window, a zero size).
+  bool run_modal_loop();
   tool::value dialog_result;  // the value the window was closed with; undefined without one
 
   // ---- Timers and the idle wake-up (window_core.cpp)

@@ -62,6 +62,7 @@ class script_window_ops : public vks::view_window {
   void set_aspect_ratio(vks::xview& v, double ratio) override { of(v).set_aspect_ratio(ratio); }
   int32_t backend(vks::xview& v) override { return of(v).graphics_layer(); }
   gool::image* icon(vks::xview& v) override { return of(v).icon(); }
+  bool run_modal(vks::xview& v) override { return of(v).run_modal_loop(); }
 };
 
 }  // namespace

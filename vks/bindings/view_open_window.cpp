@@ -42,6 +42,32 @@ uint32_t requested_state(int32_t code) { return code >= 2 && code <= 5 ? uint32_
 
 }  // namespace
 
+void read_html_option(tool::wchars text, tool::array<tool::byte>& out) {
+  static const tool::byte signature[] = {0xEF, 0xBB, 0xBF};
+  tool::string utf8(text);
+  out.append(tool::bytes(signature, sizeof(signature)));
+  out.append(tool::bytes(reinterpret_cast<const tool::byte*>(utf8.c_str()), size_t(utf8.length())));
+}
+
+tool::string resolve_against_document(xview& parent, tool::wchars url) {
+  html::document* d = parent.current_document();
+  tool::string base = d ? d->html::element::base_url() : tool::string();
+  tool::string escaped = tool::url::escape(url);
+  return html::combine_url(base.view(), escaped.view());
+}
+
+void read_placement_options(VM* vm, value options, html::window_params& p) {
+  get_prop_string(vm, options, "caption", &p.caption);
+  read_int(vm, options, "alignment", p.alignment);
+  read_int(vm, options, "screen", p.screen);
+  read_int(vm, options, "width", p.width);
+  read_int(vm, options, "height", p.height);
+  read_int(vm, options, "x", p.x);
+  read_int(vm, options, "y", p.y);
+  read_bool(vm, options, "client", p.client);
+  read_bool(vm, options, "direct", p.direct);
+}
+
 // window(options): see the file comment. Undefined when there is no view to act for, null when
 // no window was made.
 value open_window(VM* vm, value self, value) {
@@ -64,10 +90,7 @@ value open_window(VM* vm, value self, value) {
   bool has_html = get_prop_string(vm, options, "html", &html_text);
   tool::handle<html::request> rq(new html::request(tool::string(url_text.view()).view(), html::DATA_HTML));
   if (has_html) {
-    static const tool::byte signature[] = {0xEF, 0xBB, 0xBF};
-    tool::string utf8(html_text.view());
-    rq->data.append(tool::bytes(signature, sizeof(signature)));
-    rq->data.append(tool::bytes(reinterpret_cast<const tool::byte*>(utf8.c_str()), size_t(utf8.length())));
+    read_html_option(html_text.view(), rq->data);
   } else if (url_text.is_empty()) {
     vm->throw_error(err_text, "url or html required");
   }
@@ -75,21 +98,10 @@ value open_window(VM* vm, value self, value) {
     p.url = tool::string(url_text.view());
     p.html = tool::bytes(rq->data.head(), rq->data.size());
   } else {
-    html::document* d = parent->current_document();
-    tool::string base = d ? d->html::element::base_url() : tool::string();
-    tool::string escaped = tool::url::escape(url_text.view());
-    p.url = html::combine_url(base.view(), escaped.view());
+    p.url = resolve_against_document(*parent, url_text.view());
   }
 
-  get_prop_string(vm, options, "caption", &p.caption);
-  read_int(vm, options, "alignment", p.alignment);
-  read_int(vm, options, "screen", p.screen);
-  read_int(vm, options, "width", p.width);
-  read_int(vm, options, "height", p.height);
-  read_int(vm, options, "x", p.x);
-  read_int(vm, options, "y", p.y);
-  read_bool(vm, options, "client", p.client);
-  read_bool(vm, options, "direct", p.direct);
+  read_placement_options(vm, options, p);
   int32_t type = 0;
   if (get_prop_int(vm, options, "type", &type)) {
     p.type = type;

@@ -3,7 +3,10 @@
 // class record is assembled from.
 #pragma once
 
+#include "html/view/window_params.h"
+#include "tool/array.h"
 #include "tool/handle.h"
+#include "tool/string.h"
 #include "vks/bindings/view_class.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
@@ -49,6 +52,16 @@ value select_folder(VM* vm, value self, value data);
 
 // ---- Windows opened from script (view_open_window.cpp)
 value open_window(VM* vm, value self, value data);
+// The "html" option's text as the UTF-8 document bytes behind the signature EF BB BF.
+void read_html_option(tool::wchars text, tool::array<tool::byte>& out);
+// The URL text escaped and resolved against the view's document.
+tool::string resolve_against_document(xview& parent, tool::wchars url);
+// The options caption, alignment, screen, width, height, x, y, client and direct.
+void read_placement_options(VM* vm, value options, html::window_params& p);
+
+// ---- Modal dialogs and message boxes (view_modal.cpp)
+value dialog(VM* vm, value self, value data);
+value msgbox(VM* vm, value self, value data);
 
 // ---- Script requests (view_request.cpp)
 value request(VM* vm, value self, value data);

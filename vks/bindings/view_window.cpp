@@ -128,6 +128,7 @@ void view_window::set_aspect_ratio(xview&, double) {}
 int32_t view_window::backend(xview&) { return 0; }
 
 gool::image* view_window::icon(xview& v) { return v.icon_image.ptr(); }
+bool view_window::run_modal(xview&) { return false; }
 
 view_window& xview::window_ops() { return view_window::plain(); }
 

@@ -73,6 +73,8 @@ class view_window {
   virtual int32_t backend(xview& v);
   // The window's icon; null without one.
   virtual gool::image* icon(xview& v);
+  // Runs the window modally until it goes; false when the loop did not run.
+  virtual bool run_modal(xview& v);
 
   // The operations of views without a platform window.
   static view_window& plain();

@@ -1,0 +1,203 @@
+// View.dialog and View.msgbox on the headless window layer: the modal windows are driven from
+// their own scripts (onLoad, inline page scripts) with synthetic clicks and keys, and the calls
+// answer what the dialog was closed with.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "html/view/window_params.h"
+#include "mswin/window.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/window.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
+#include "tests/mswin/backend_application.h"
+#include "tests/mswin/script_console.h"
+
+namespace {
+
+class view_modal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = backend.start(3);
+    ASSERT_TRUE(app);
+    for (auto& v : html::view::snapshot_all()) before.push_back(v.ptr());
+    dir = std::filesystem::temp_directory_path() / ("view-modal-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A dialog page that reports its parameters and closes itself with 42.
+    std::ofstream(dir / "answer.html")
+        << "<html><body><p id=x>page</p><script type=\"text/vkscript\">"
+           "stdout.println(\"params\", view.parameters.a, view.parameters === view.parent.parameters);"
+           "view.post(function() { stdout.println(\"parent enabled\", view.parent.windowEnabled); view.close(42); });"
+           "</script></body></html>";
+  }
+  void TearDown() override {
+    for (auto& v : html::view::snapshot_all()) {
+      if (std::find(before.begin(), before.end(), v.ptr()) != before.end()) continue;
+      if (auto* w = dynamic_cast<mswin::window*>(v.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
+    }
+    parent = nullptr;
+    pump();
+    backend.stop();
+    std::filesystem::remove_all(dir);
+  }
+  static void pump() {
+    pal::message m;
+    while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+  }
+  mswin::window* open_parent() {
+    std::string page = "<html><body>parent</body></html>";
+    html::window_params p(html::window_frame);
+    p.x = 300, p.y = 200, p.width = 400, p.height = 300, p.client = 1;
+    p.own_vm = 1;
+    p.html = tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size());
+    std::string url = "file://" + (dir / "parent.html").string();
+    p.url = tool::string(tool::chars(url.data(), url.size()));
+    app->create_frame(parent, p);
+    mswin::window* w = nullptr;
+    for (auto& v : html::view::snapshot_all())
+      if (std::find(before.begin(), before.end(), v.ptr()) == before.end())
+        if (auto* x = dynamic_cast<mswin::window*>(v.ptr())) w = x;
+    if (w && w->hwnd()) pal::show_window(w->hwnd(), pal::SW_SHOW);
+    pump();
+    return w;
+  }
+  std::string run(const std::string& text) { return mswin_test::run_script(w, text); }
+
+  mswin::application* app = nullptr;
+  mswin_test::backend_application backend;
+  std::vector<html::view*> before;
+  tool::handle<html::view> parent;
+  std::filesystem::path dir;
+  mswin::window* w = nullptr;
+};
+
+// An onLoad that describes the box and then presses: `act` runs with `root` and `box` (the
+// box's View) in scope.
+std::string describe_then(const std::string& act) {
+  return "function(root) { var box = root.view;"
+         "stdout.println(\"title\", root.select(\"title\").text, \"type\", root.select(\"#content\").attributes[\"type\"],"
+         " \"content\", root.select(\"#content\").text);"
+         "for (var b in root.selectAll(\"button\")) stdout.println(\"button\", b.attributes[\"id\"], b.text, b.attributes[\"role\"]);" +
+         act + " }";
+}
+
+const char* click_default = "root.select(\"button[role=default-button]\").sendMouseEvent({type: Event.MOUSE_UP, mainButton: true});";
+
+TEST_F(view_modal, AStringMakesAnInformationBoxWithOneDefaultOk) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(run("var r = view.msgbox(\"  x  \", undefined, undefined, undefined, " + describe_then(click_default) +
+                "); stdout.println(\"answer\", r);"),
+            "title information type information content x\nbutton ok OK default-button\nanswer ok\n");
+}
+
+TEST_F(view_modal, ButtonsGetTheirCaptionsAndRoles) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  struct row {
+    const char* call;  // the arguments before onLoad, ending with the buttons
+    const char* expected;
+  };
+  const row rows[] = {
+      {"#question, \"Sure?\", \"Ask\", [#yes, #no]",
+       "title Ask type question content Sure?\nbutton yes Yes default-button\nbutton no No cancel-button\n"},
+      {"#alert, \"a\", undefined, {id: #go, text: \"Go\"}",
+       "title alert type alert content a\nbutton go Go default-button\n"},
+      {"#error, \"e\", undefined, [#abort, {id: #retry, text: \"Again\", role: \"default-button\"}, #ignore]",
+       "title error type error content e\nbutton abort Abort undefined\nbutton retry Again default-button\n"
+       "button ignore Ignore cancel-button\n"},
+      {"#information, \"i\", undefined, [#ok, 5, #close]",
+       "msgbox error - bad button definition: bad button: 5\n"
+       "title information type information content i\nbutton ok OK default-button\nbutton close Close cancel-button\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.call);
+    EXPECT_EQ(run(std::string("view.msgbox(") + r.call + ", " + describe_then("box.close();") + ");"), r.expected);
+  }
+}
+
+TEST_F(view_modal, KeysPressTheDefaultAndCancelButtonsAndOnCloseMayRefuse) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(run("var r = view.msgbox(#question, \"q\", \"t\", [#yes, #no], function(root) {"
+                "root.sendKeyEvent({keyCode: Event.VK_ESCAPE}); });"
+                "stdout.println(r);"),
+            "no\n");
+  EXPECT_EQ(run("var r = view.msgbox(#question, \"q\", \"t\", [#yes, #no], function(root) {"
+                "root.sendKeyEvent({keyCode: Event.VK_RETURN}); });"
+                "stdout.println(r);"),
+            "yes\n");
+  // The first press is refused: the box stays open, the second closes it once.
+  EXPECT_EQ(run("var n = 0;"
+                "var r = view.msgbox({type: #warning, content: \"c\", buttons: #ok,"
+                " onLoad: function(root) { var b = root.select(\"#ok\");"
+                "   b.sendMouseEvent({type: Event.MOUSE_UP, mainButton: true});"
+                "   b.sendMouseEvent({type: Event.MOUSE_UP, mainButton: true});"
+                "   b.sendMouseEvent({type: Event.MOUSE_UP, mainButton: true}); },"
+                " onClose: function(root, id) { ++n; stdout.println(\"onClose\", id, n); return n > 1; }});"
+                "stdout.println(r, n);"),
+            "onClose ok 1\nonClose ok 2\nok 2\n");
+}
+
+TEST_F(view_modal, ClosedWithoutAButtonTheBoxAnswersUndefined) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  // The window goes without View.close, as by its close button: no result is stored.
+  EXPECT_EQ(run("var r = view.msgbox(\"x\", undefined, undefined, undefined, function(root) {"
+                "root.view.post(function() { root.view.display(#hide); }); });"
+                "stdout.println(r === undefined);"),
+            "true\n");
+}
+
+TEST_F(view_modal, ADialogShowsMarkupOrAPageAndAnswersItsCloseValue) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(run("var r = view.dialog({html: \"<html><body><p id=x>a</p><script type='text/vkscript'>"
+                "stdout.println($(p#x).text); view.close(#done);</script></body></html>\"});"
+                "stdout.println(r);"),
+            "a\ndone\n");
+  EXPECT_EQ(run("var p = {a: 1}; view.parameters = p; var r = view.dialog(\"answer.html\", p);"
+                "stdout.println(r, view.windowEnabled);"),
+            "params 1 false\nparent enabled false\n42 true\n");
+  EXPECT_EQ(run("var s = Stream.openString(); s.print(\"<html><body><script type='text/vkscript'>view.close(7);</script></body></html>\");"
+                "stdout.println(view.dialog(s));"),
+            "7\n");
+}
+
+TEST_F(view_modal, BadSourcesRaise) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  struct row {
+    const char* call;
+    const char* message;
+  };
+  const row rows[] = {
+      {"view.dialog(5)", "Wrong type - Integer(5), expected instance of source is neither url:string nor in-memory stream"},
+      {"view.dialog(\"\")", "Wrong type - String(\"\"), expected instance of source is neither url:string nor in-memory stream"},
+      {"view.dialog(\"missing.html\")", "File not found - missing.html"},
+      {"view.dialog({url: \"missing.html\"})", "File not found - missing.html"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.call);
+    EXPECT_EQ(run(std::string("try { ") + r.call +
+                  "; stdout.println(\"no error\"); } catch (e) { stdout.println(e.message); }"),
+              std::string(r.message) + "\n");
+  }
+}
+
+TEST_F(view_modal, AClosedDialogWithoutAValueAnswersVoid) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(run("var r = view.dialog({html: \"<html><body><script type='text/vkscript'>"
+                "view.post(function() { view.display(#hide); });</script></body></html>\"});"
+                "stdout.println(typeof r);"),
+            "undefined\n");
+}
+
+}  // namespace
