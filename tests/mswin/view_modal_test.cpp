@@ -7,11 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include "tests/gool/picture_compare.h"
 #include "tests/mswin/modal_fixture.h"
+#include "tools/png_io.h"
 
 namespace {
 
 using mswin_test::view_modal;
+
+constexpr int script_features_option = 8;
+constexpr int64_t all_features = 0xFF;
 
 
 // An onLoad that describes the box and then presses: `act` runs with `root` and `box` (the
@@ -135,6 +140,23 @@ TEST_F(view_modal, AClosedDialogWithoutAValueAnswersVoid) {
                 "view.post(function() { view.display(#hide); });</script></body></html>\"});"
                 "stdout.println(typeof r);"),
             "undefined\n");
+}
+
+TEST_F(view_modal, TheFourBoxTypesShowTheirIconsAndButtons) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  w->set_machine_option(script_features_option, all_features);  // the script saves its pictures
+  const std::string out = dir.string() + "/box-";
+  EXPECT_EQ(run("for (var t in [#information, #alert, #error, #question])"
+                " view.msgbox(t, \"Some <b>content</b> of the box.\", \"Caption\", t == #question ? [#yes, #no, #cancel] : #ok,"
+                "  function(root) { new Image(root, 420, 140).toBytes(#png).save(\"" + out + "\" + t + \".png\"); root.view.close(); });"),
+            "");
+  const std::string refs = std::string(LX_SOURCE_DIR) + "/tests/mswin/pictures/";
+  for (const char* type : {"information", "alert", "error", "question"}) {
+    png_io::picture actual;
+    ASSERT_TRUE(png_io::read(out + type + ".png", actual)) << type;
+    EXPECT_TRUE(gool_test::picture_matches_file(actual, refs + "msgbox_" + type + ".png", std::string("msgbox_") + type));
+  }
 }
 
 }  // namespace
