@@ -43,7 +43,11 @@ std::vector<pal::window_handle> windows_to_disable(window& self, pal::window_han
 
 }  // namespace
 
-bool window::show_modal() { return run_modal_loop() && !dialog_result.is_undefined(); }
+// Held across the loop: the window may be released while it runs.
+bool window::show_modal() {
+  tool::handle<window> hold(this);
+  return run_modal_loop() && !dialog_result.is_undefined();
+}
 
 bool window::run_modal_loop() {
   nested_loop_guard depth;
