@@ -156,7 +156,14 @@ value msgbox(VM* vm, value self, value) {
 
   value first = arg_at(vm, 0);
   if (is_plain_object(first)) {
-    options = first;
+    // The given keys over the prepared ones: the template reads absent keys as undefined and
+    // leaves the caller's object as it was.
+    protector_t hold(vm, first);
+    value v = UNDEFINED_VALUE;
+    protector_t hold_v(vm, v);
+    vm->set_prop(options, symbol_of("icon"), UNDEFINED_VALUE);
+    for (const char* k : {"type", "title", "caption", "content", "buttons", "onLoad", "onClose", "icon"})
+      if (get_prop_any(vm, first, symbol_of(k), &v)) vm->set_prop(options, symbol_of(k), v);
   } else {
     value content = arg_at(vm, 1);
     value type = first;
