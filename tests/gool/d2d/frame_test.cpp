@@ -171,8 +171,8 @@ TEST_F(frames, PlacementFollowsTheDocumentTheAlignmentAndTheScreen) {
       {"monitor 1's work area", &box_page, ns, ns, ns, ns, 7, 1, {1920, 0, 2119, 99}},
       {"a missing monitor is monitor 0", &box_page, ns, ns, ns, ns, 7, 9, {0, 40, 199, 139}},
       {"script positions saturate", &box_page, INT_MAX - 5, INT_MIN + 5, ns, ns, 9, ns, {1720, 40, 1919, 139}},
-      {"script sizes saturate too", &box_page, INT_MAX - 5, INT_MIN + 5, INT_MAX, 10, 5, ns,
-       {32767, -32767, 65533, -32758}},
+      {"script sizes saturate, then keep within twice the work area", &box_page, INT_MAX - 5, INT_MIN + 5,
+       INT_MAX, 10, 5, ns, {32767, -32767, 32767 + 2 * 1920 - 1, -32758}},
       {"alignment 0 leaves it at the parameters' place", &box_page, ns, ns, ns, ns, 0, ns, {0, 0, 199, 99}},
   };
   for (const row& r : rows) {
