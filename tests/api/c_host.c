@@ -331,7 +331,7 @@ static void identity_cases(void) {
   CHECK(api->version_of(0) == 0x70000, "version 0");
   /* Options without a window. */
   CHECK(api->set_option(NULL, 7, 1) == 0, "option 7 is not one");
-  CHECK(api->set_option(NULL, 0, 1) == 0 && api->set_option(NULL, 17, 1) == 0, "options 0 and 17");
+  CHECK(api->set_option(NULL, 0, 1) == 0 && api->set_option(NULL, 99, 1) == 0, "options 0 and 99");
   CHECK(api->set_option(NULL, 11, 1) == 1, "option 11 before the first window");
   CHECK(api->set_option(NULL, 13, (uintptr_t) "var started = 1;") == 1, "option 13");
   CHECK(api->set_option(NULL, 1, 0) == 0, "option 1 without a window");

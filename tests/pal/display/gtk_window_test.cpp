@@ -15,6 +15,7 @@
 #include "pal/window/focus.h"
 #include "pal/window/gtk_widgets.h"
 #include "pal/window/input.h"
+#include "pal/window/window_drag.h"
 #include "pal/window/monitors.h"
 #include "pal/window/paint.h"
 #include "pal/window/scroll_bars.h"
@@ -163,11 +164,14 @@ TEST_F(on_display, StylesMapToGtkWindowsAndFrames) {
   ASSERT_TRUE(pump_until([&] { return (e = window_frame_extents(framed)).top > 0; }));
   EXPECT_GT(e.top, e.bottom);
   EXPECT_EQ(window_frame_extents(bare), frame_extents{});
-  // A size too large for X clamps before it reaches GTK.
+  // A size too large for the screens keeps to the cap (twice the largest work area) before it
+  // reaches GTK.
   set_window_pos(bare, 0, 0, 0, 100000, 50, SWP_NOMOVE | SWP_NOZORDER);
   window_rect b;
   window_bounds(bare, b);
-  EXPECT_EQ(b.width(), 32767);
+  const pal::window_detail::size_cap cap = pal::window_detail::current_size_cap();
+  EXPECT_LT(cap.width, 32767);
+  EXPECT_EQ(b.width(), cap.width);
 }
 
 TEST_F(on_display, SizeLimitsBecomeTheClientAreasHints) {
