@@ -526,13 +526,18 @@ void dbDatabase::prefetch_entry(uint32_t id) {
   if (const uint8_t* page = pool.resident(at - at % dbPageSize)) __builtin_prefetch(page + at % dbPageSize);
 }
 
-void dbDatabase::prefetch_object(uint32_t id) {
-  if (!valid_user_id(id)) return;
+bool dbDatabase::resident_entry(uint32_t id, uint32_t& e) {
+  if (!valid_user_id(id)) return false;
   uint64_t at = entry_location(work(), id);
   const uint8_t* index_page = pool.resident(at - at % dbPageSize);
-  if (!index_page) return;
-  uint32_t e;
+  if (!index_page) return false;
   std::memcpy(&e, index_page + at % dbPageSize, 4);
+  return true;
+}
+
+void dbDatabase::prefetch_object(uint32_t id) {
+  uint32_t e;
+  if (!resident_entry(id, e)) return;
   uint64_t off = e & ~uint32_t(31);
   if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18)) || off < dbPageSize || off >= work().size) return;
   const uint8_t* page = pool.resident(off - off % dbPageSize);
@@ -544,12 +549,8 @@ void dbDatabase::prefetch_object(uint32_t id) {
 }
 
 void dbDatabase::prefetch_page(uint32_t id) {
-  if (!valid_user_id(id)) return;
-  uint64_t at = entry_location(work(), id);
-  const uint8_t* index_page = pool.resident(at - at % dbPageSize);
-  if (!index_page) return;
   uint32_t e;
-  std::memcpy(&e, index_page + at % dbPageSize, 4);
+  if (!resident_entry(id, e)) return;
   uint64_t off = e & ~uint32_t(dbPageSize - 1);
   if (!(e & dbPageObjectFlag) || (e & (dbFreeFlag | 0xFF8)) || off < dbPageSize || off >= work().size) return;
   pool.read_ahead(off);

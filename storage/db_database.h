@@ -153,6 +153,8 @@ class dbDatabase {
   // no file, pins nothing and reports nothing; a bad id or entry is left to get_object.
   void prefetch_entry(uint32_t id);
   void prefetch_object(uint32_t id);
+  // The object's index entry when its index page is resident (no read is started for it).
+  bool resident_entry(uint32_t id, uint32_t& e);
   // Hints that a scan will soon read the page object id: asks the system to bring its page of the
   // file in (read-ahead through the view). Reads no file, pins nothing and reports nothing.
   void prefetch_page(uint32_t id);
