@@ -4,16 +4,16 @@
 #pragma once
 
 #include "tool/async/data_connection.h"
-#include "vks/system/async_object.h"
+#include "vks/system/async_connection.h"
 
 namespace vks {
 
 class VM;
 
-class data_connection : public tool::async::data_connection, public async_object<data_connection, VM, 1> {
+class data_connection : public async_connection<tool::async::data_connection, data_connection> {
  public:
   static constexpr const char* class_name = "DataSocket";
-  explicit data_connection(tool::async::dispatch* d) : tool::async::data_connection(d) {}
+  explicit data_connection(tool::async::dispatch* d) : async_connection(d) {}
 
   void on_open() override;
   // Decodes one value image (code refused) and fires "data"; a message that does not decode
@@ -23,11 +23,7 @@ class data_connection : public tool::async::data_connection, public async_object
   void on_close() override;
   void on_failure(int uv_error) override;
 
-  void close_action() override { close_connection(); }
-  bool is_active() override { return active(); }
-  void closing_step() override { close_connection(); }
   bool type_name_is(tool::chars name) const override;
-  void* interface_of(const void* tag) override { return async_native::interface_of(tag); }
 
   static dispatch* make_class(VM* vm);
 };

@@ -5,16 +5,16 @@
 
 #include "tool/async/pipe_connection.h"
 #include "tool/codepage.h"
-#include "vks/system/async_object.h"
+#include "vks/system/async_connection.h"
 
 namespace vks {
 
 class VM;
 
-class connection : public tool::async::pipe_connection, public async_object<connection, VM, 1> {
+class connection : public async_connection<tool::async::pipe_connection, connection> {
  public:
   static constexpr const char* class_name = "Socket";
-  explicit connection(tool::async::dispatch* d) : tool::async::pipe_connection(d) {}
+  explicit connection(tool::async::dispatch* d) : async_connection(d) {}
 
   void on_connected() override;
   // The text of what arrived: a UTF-8 sequence cut by the read is completed by the next one.
@@ -24,11 +24,7 @@ class connection : public tool::async::pipe_connection, public async_object<conn
   void on_closed() override;
   void on_error(int uv_error) override;
 
-  void close_action() override { close_connection(); }
-  bool is_active() override { return active(); }
-  void closing_step() override { close_connection(); }
   bool type_name_is(tool::chars name) const override;
-  void* interface_of(const void* tag) override { return async_native::interface_of(tag); }
 
   static dispatch* make_class(VM* vm);
 

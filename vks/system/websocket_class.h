@@ -7,16 +7,16 @@
 
 #include "tool/array.h"
 #include "tool/async/websocket_connection.h"
-#include "vks/system/async_object.h"
+#include "vks/system/async_connection.h"
 
 namespace vks {
 
 class VM;
 
-class ws_connection : public tool::async::websocket_connection, public async_object<ws_connection, VM, 1> {
+class ws_connection : public async_connection<tool::async::websocket_connection, ws_connection> {
  public:
   static constexpr const char* class_name = "WebSocket";
-  explicit ws_connection(tool::async::dispatch* d) : tool::async::websocket_connection(d) {}
+  explicit ws_connection(tool::async::dispatch* d) : async_connection(d) {}
   ~ws_connection() override { stop_timer(); }
 
   // Starts the timer that fails a connect still not open after `ms` milliseconds.
@@ -30,11 +30,7 @@ class ws_connection : public tool::async::websocket_connection, public async_obj
   void on_close() override;
   void on_error_text(tool::wchars message) override;
 
-  void close_action() override { close_connection(); }
-  bool is_active() override { return active(); }
-  void closing_step() override { close_connection(); }
   bool type_name_is(tool::chars name) const override;
-  void* interface_of(const void* tag) override { return async_native::interface_of(tag); }
 
   static dispatch* make_class(VM* vm);
 
