@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "mswin/desktop_services.h"
 #include "mswin/system_color.h"
 #include "mswin/window.h"
 #include "pal/window/window_constants.h"
@@ -33,6 +34,7 @@ bool register_child_class() {
   if (!pal::register_class(cls)) return false;
   class_registered.store(true);
   install_system_color();
+  install_desktop_services();
   return true;
 }
 

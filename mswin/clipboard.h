@@ -53,6 +53,9 @@ tool::handle<gool::image> image_from_packed_dib(tool::bytes block);
 bool put_text(tool::wchars text);
 // Opens, put_text, closes.
 bool set_text(tool::wchars text);
+// Opens, empties, put_text, closes: the text replaces what the clipboard held. False, with the
+// clipboard left as it was, when it cannot be opened.
+bool replace_text(tool::wchars text);
 // The bytes and one NUL byte under "HTML Format".
 bool put_cf_html(tool::bytes html);
 // Entries given as "file://" URLs lose the scheme and are percent-decoded; paths keep their '/'.

@@ -33,6 +33,14 @@ bool set_text(tool::wchars text) {
   return true;
 }
 
+bool replace_text(tool::wchars text) {
+  if (!open_clipboard()) return false;
+  pal::empty_clipboard();
+  put_text(text);
+  pal::close_clipboard();
+  return true;
+}
+
 bool put_cf_html(tool::bytes html) {
   return set(html_format(), pal::narrow_block(std::string_view(reinterpret_cast<const char*>(html.start), html.length)));
 }

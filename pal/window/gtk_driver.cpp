@@ -470,6 +470,7 @@ class gtk_driver final : public window_detail::window_driver {
   }
 
   void flush() override { gdk_display_flush(gdk_display_get_default()); }
+  void beep() override { gdk_display_beep(gdk_display_get_default()); }
 
   // A window's input method is its top-level's context.
   GtkIMContext* input_method_of(window_handle w, window_handle& top) {

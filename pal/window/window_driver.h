@@ -59,6 +59,8 @@ class window_driver {
                            const std::u16string& /*caption*/) {}
   // Sends what was presented on to the display; nothing to send for a driver without one.
   virtual void flush() {}
+  // Sounds the warning beep; a driver without a display stays silent.
+  virtual void beep() {}
   // A window's scroll bars changed (shown, enabled, range, page or position; the layer's record).
   virtual void scroll_bars_changed(window_handle /*w*/) {}
   // A top-level's size limits changed (client sizes, device pixels).

@@ -1,0 +1,35 @@
+// html::desktop_services: the clipboard and the warning beep as controls reach them. The engine's
+// window layer installs its functions at start (as it installs the system colours); until then
+// the clipboard reads as empty, refuses writes, and the beep is silent. Installed functions are
+// called on the UI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "tool/string.h"
+
+namespace html {
+
+struct desktop_services {
+  // The kinds the clipboard holds (html::clipboard::clipboard_format bits); 0 when it is empty or
+  // cannot be opened.
+  uint32_t (*clipboard_kinds)() = nullptr;
+  // The clipboard's text; false when it holds none or cannot be opened.
+  bool (*read_clipboard_text)(tool::wstring& out) = nullptr;
+  // Replaces the clipboard's content by the text, emptying and writing in one open; false, with
+  // the content left as it was, when the clipboard cannot be opened.
+  bool (*replace_clipboard_text)(tool::wchars text) = nullptr;
+  // The warning beep that answers refused input.
+  void (*warning_beep)() = nullptr;
+};
+
+// Installs the services (a null member: that service is absent) and answers the ones before.
+desktop_services install_desktop_services(const desktop_services& services);
+
+// ---- What controls call
+uint32_t clipboard_kinds();
+bool read_clipboard_text(tool::wstring& out);
+bool replace_clipboard_text(tool::wchars text);
+void warning_beep();
+
+}  // namespace html
