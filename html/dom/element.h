@@ -76,6 +76,8 @@ enum element_extra_flag : uint32_t {
   // An owner sizes the element itself: on-demand measuring leaves it alone and does not measure
   // it on behalf of the elements it contains.
   extra_flag_no_measure_on_demand = 0x4,
+  // Nothing inside the element takes part in a selection (engine-made parts of editors).
+  extra_flag_no_selection = 0x8,
 };
 
 // The reconciliation switch of an element: whether a morph of the tree reconciles its children.

@@ -10,6 +10,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
+#include "html/view/ctl.h"
 #include "html/view/view.h"
 #include "tool/unicode.h"
 
@@ -406,7 +407,10 @@ bool element_class::has_classes(html::element* self, tool::wchars a, tool::wchar
 bool element_class::has_class(html::element* self, tool::wchars name) const { return self->attributes.has_class(name); }
 
 bool element_class::is_empty(html::element* self) const {
-  // Extension point: a behaviour of the chain may answer first (behaviours).
+  for (html::ctl* b = self->first_behavior(); b; b = b->next) {
+    bool out = false;
+    if (b->is_empty(self, out)) return out;
+  }
   int n = self->child_count();
   for (int i = 0; i < n; ++i)
     if (!self->child(i)->is_space()) return false;
@@ -457,7 +461,8 @@ int element_class::tab_index(html::element* self) const {
     return negative ? -n : n;
   }
   if (self->state & state_focusable_tab) return 0;
-  // Extension point: a behaviour that declares the element focusable makes it 0 (behaviours).
+  for (html::ctl* b = self->first_behavior(); b; b = b->next)
+    if (b->is_focusable(self)) return 0;
   return int_unset;
 }
 
@@ -465,7 +470,8 @@ bool element::is_focusable_by_itself(html::view* v) {
   if (state & (state_not_focusable | state_disabled)) return false;
   int t = tab_index();
   if (t != int_unset && t >= 0) return true;
-  // Extension point: a behaviour may declare the element focusable (behaviours).
+  for (html::ctl* b = first_behavior(); b; b = b->next)
+    if (b->is_focusable(this)) return true;
   const html::style& s = used(this, v);
   return enum_value(s.overflow_x) > 1 || enum_value(s.overflow_y) > 1;
 }

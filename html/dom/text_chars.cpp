@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "tool/heap.h"
 
@@ -59,6 +60,52 @@ void text_chars::append(tool::wchars s) {
   heap_ = fresh;
   capacity_ = uint32_t(cap);
   size_ = uint32_t(total);
+}
+
+void text_chars::insert(ptrdiff_t i, tool::wchars s) {
+  if (i < 0) i = 0;
+  if (size_t(i) >= size_) return append(s);
+  size_t n = s.length;
+  if (!n) return;
+  if (s.start >= data() && s.start < data() + capacity_) {
+    std::vector<char16_t> copy(s.start, s.start + n);  // the slice moves with the text
+    return insert(i, tool::wchars(copy.data(), n));
+  }
+  size_t total = size_t(size_) + n;
+  if (total > UINT32_MAX / 2) throw std::bad_alloc();
+  if (total <= capacity_) {
+    char16_t* d = data();
+    std::memmove(d + i + n, d + i, (size_ - size_t(i)) * sizeof(char16_t));
+    std::memcpy(d + i, s.start, n * sizeof(char16_t));
+    size_ = uint32_t(total);
+    return;
+  }
+  size_t cap = size_t(capacity_) + capacity_ / 2;
+  if (cap < total) cap = total;
+  char16_t* fresh = allocate(cap);
+  const char16_t* d = data();
+  std::memcpy(fresh, d, size_t(i) * sizeof(char16_t));
+  std::memcpy(fresh + i, s.start, n * sizeof(char16_t));
+  std::memcpy(fresh + i + n, d + i, (size_ - size_t(i)) * sizeof(char16_t));
+  release();
+  heap_ = fresh;
+  capacity_ = uint32_t(cap);
+  size_ = uint32_t(total);
+}
+
+void text_chars::remove(ptrdiff_t i, size_t n) {
+  if (i < 0 || size_t(i) >= size_ || !n) return;
+  if (n > size_ - size_t(i)) n = size_ - size_t(i);
+  char16_t* d = data();
+  std::memmove(d + i, d + i + n, (size_ - size_t(i) - n) * sizeof(char16_t));
+  size_ -= uint32_t(n);
+}
+
+void text_chars::wipe() {
+  volatile char16_t* d = data();
+  for (uint32_t k = 0; k < capacity_; ++k) d[k] = 0;
+  release();
+  size_ = 0;
 }
 
 }  // namespace html

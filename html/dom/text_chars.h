@@ -30,6 +30,13 @@ class text_chars {
   void assign(tool::wchars s);
   // Appends the characters (the slice may point into this text).
   void append(tool::wchars s);
+  // Inserts the characters before index i; a negative index counts as 0, one at or beyond the end
+  // appends (the slice may point into this text).
+  void insert(ptrdiff_t i, tool::wchars s);
+  // Removes n characters from index i, cut at the end; nothing at or beyond the end.
+  void remove(ptrdiff_t i, size_t n);
+  // Zero-fills every character held, then empties the text (secrets leave no copy behind).
+  void wipe();
 
  private:
   bool is_inline() const { return capacity_ <= inline_capacity; }

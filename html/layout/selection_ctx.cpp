@@ -129,4 +129,34 @@ void selection_ctx::update_selected(html::view* v, const html::element_list& now
   selected = now;
 }
 
+bool selection_ctx::end_composition(html::view*) { return false; }
+uint32_t selection_ctx::selection_back_color() { return 0xFF000000u; }
+uint32_t selection_ctx::selection_back_color_dimmed() { return 0xFFFFFFFFu; }
+uint32_t selection_ctx::selection_text_color() { return 0xFF000000u; }
+uint32_t selection_ctx::caret_color() { return 0xFF000000u; }
+uint32_t selection_ctx::selection_extra_color() { return 0; }
+bool selection_ctx::is_selectable_node(html::node*) { return false; }
+bool selection_ctx::draw_caret(html::view*, gool::graphics*, const html::bookmark&) { return false; }
+bool selection_ctx::set_selection(html::view*, const html::bookmark&, const html::bookmark&) { return false; }
+bool selection_ctx::for_each_selected_cell(html::view*, cell_visitor) { return false; }
+html::element* selection_ctx::root_element() { return nullptr; }
+
+bool selection_ctx::is_selected(html::view* v, const html::bookmark& pos) {
+  if (!attached(caret()) || !attached(anchor())) return false;
+  if (cell_range::is_multi_cell(*this)) {
+    return for_each_selected_cell(v, [&pos](html::element* cell, bool& stop) {
+      stop = true;
+      return pos.is_within_node(cell);
+    });
+  }
+  html::selection_range r = ordered_range();
+  return pos.is_in_range(r.caret, r.anchor);
+}
+
+bool cell_range::is_multi_cell(const selection_ctx& s) {
+  bool valid = attached(s.caret()) || (!s.caret().valid() && attached(s.drop_caret));
+  if (!valid || !s.table) return false;
+  return row_count(s) > 1 || column_count(s) > 1;
+}
+
 }  // namespace html

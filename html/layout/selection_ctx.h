@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "html/dom/element.h"
 #include "html/layout/view_selection.h"
@@ -20,6 +21,36 @@ class selection_ctx : public view_selection {
   selection_ctx& operator=(const selection_ctx&) = delete;
   // The elements this context put into the selected state leave it.
   ~selection_ctx() override;
+
+  // Blink phases: no caret, caret hidden, caret shown.
+  enum : int32_t { phase_none = 0, phase_hidden = 1, phase_shown = 2 };
+  // A callback over selected table cells: sets `stop` to end the walk; its answer is the walk's.
+  using cell_visitor = std::function<bool(html::element* cell, bool& stop)>;
+
+  // ---- What an editor may override; the base answers below.
+  // Removes a provisional input-method string; the base has none (false).
+  virtual bool end_composition(html::view* v);
+  // Colours as BGRA pixels (blue in the low byte, alpha 255 opaque): black, white, black, black
+  // and fully transparent in the base.
+  virtual uint32_t selection_back_color();
+  virtual uint32_t selection_back_color_dimmed();
+  virtual uint32_t selection_text_color();
+  virtual uint32_t caret_color();
+  virtual uint32_t selection_extra_color();
+  // Whether a node may hold the selection; none may in the base.
+  virtual bool is_selectable_node(html::node* n);
+  // Draws the caret at a position; the base draws nothing (false).
+  using view_selection::draw_caret;
+  virtual bool draw_caret(html::view* v, gool::graphics* g, const html::bookmark& pos);
+  // Selects from the anchor position to the caret position; the base cannot (false).
+  virtual bool set_selection(html::view* v, const html::bookmark& caret_pos, const html::bookmark& anchor_pos);
+  // Visits the selected cells; the base has none: the visitor is dropped uncalled (false).
+  virtual bool for_each_selected_cell(html::view* v, cell_visitor visit);
+  // Whether the position lies in the selection: table cells for a multi-cell selection, else the
+  // half-open range [start, end) of the ordered ends, so a collapsed selection selects nothing.
+  virtual bool is_selected(html::view* v, const html::bookmark& pos);
+  // The editor's element; none in the base.
+  virtual html::element* root_element();
 
   // The ends live in the painted range; positions 3 to 5 of the editors are the painted element
   // position and composition.
@@ -45,9 +76,25 @@ class selection_ctx : public view_selection {
   tool::handle<html::element> table;  // the row group of a cell selection
   int32_t first_row = 0, last_row = -1, first_column = 0, last_column = -1;
   html::element_list selected;  // the elements this context put into the selected state
+  html::bookmark drop_caret;     // where dragged text would go; unset when nothing is dragged over
+  int32_t blink_phase = phase_none;
+  tool::handle<tool::resource> extra;  // released with the context
 
  private:
   void update_selected(html::view* v, const html::element_list& now);
+};
+
+// The table cells a selection covers, as the context's table and row and column bounds.
+struct cell_range {
+  // True when the context is valid (its caret, else its drop caret, is live), a table is set and
+  // the range spans more than one row or more than one column.
+  static bool is_multi_cell(const selection_ctx& s);
+  static int32_t row_count(const selection_ctx& s) {
+    return s.last_row >= s.first_row ? s.last_row - s.first_row + 1 : 0;
+  }
+  static int32_t column_count(const selection_ctx& s) {
+    return s.last_column >= s.first_column ? s.last_column - s.first_column + 1 : 0;
+  }
 };
 
 }  // namespace html

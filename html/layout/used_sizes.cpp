@@ -14,6 +14,7 @@
 #include "html/dom/state_bits.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
+#include "html/view/ctl.h"
 #include "html/view/view.h"
 #include "tool/mul_div.h"
 
@@ -121,8 +122,18 @@ int element_class::max_content_height(html::element* self, html::view* v) const 
 
 // Behaviours answer an automatic size for "auto" (the first of the chain that answers); an element
 // without behaviours has none.
-int element_class::behavior_auto_width(html::element*, html::view*) const { return not_set; }
-int element_class::behavior_auto_height(html::element*, html::view*) const { return not_set; }
+int element_class::behavior_auto_width(html::element* self, html::view* v) const {
+  int32_t out = not_set;
+  for (html::ctl* b = self->first_behavior(); b; b = b->next)
+    if (b->get_intrinsic_width(v, self, out)) return out;
+  return not_set;
+}
+int element_class::behavior_auto_height(html::element* self, html::view* v) const {
+  int32_t out = not_set;
+  for (html::ctl* b = self->first_behavior(); b; b = b->next)
+    if (b->get_intrinsic_height(v, self, out)) return out;
+  return not_set;
+}
 
 // ---- Width limits and the used width
 

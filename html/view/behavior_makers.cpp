@@ -6,6 +6,7 @@
 #include <string>
 
 #include "html/view/ctl.h"
+#include "html/view/ctl_factory.h"
 
 namespace html {
 
@@ -21,7 +22,21 @@ maker_table& table() {
   return *t;
 }
 
+// Makes what the maker of its name makes, as the platform's built-in factories do.
+class maker_factory : public ctl_factory {
+ public:
+  explicit maker_factory(tool::chars n) : ctl_factory(n) {}
+  tool::handle<ctl> create(element* e) override {
+    behavior_maker make = find_behavior_maker(name.view());
+    return make ? make(e) : nullptr;
+  }
+};
+
 }  // namespace
+
+void ensure_maker_factory(tool::chars name) {
+  if (ctl_factory::find_index(name) < 0) ctl_factory::register_factory(new maker_factory(name));
+}
 
 void set_behavior_maker(tool::chars name, behavior_maker maker) {
   maker_table& t = table();

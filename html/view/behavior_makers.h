@@ -18,5 +18,8 @@ using behavior_maker = tool::handle<ctl> (*)(element* e);
 void set_behavior_maker(tool::chars name, behavior_maker maker);
 // The maker of the name (exact bytes), or null.
 behavior_maker find_behavior_maker(tool::chars name);
+// Registers a factory of the name that makes what its maker makes, unless a factory of that name
+// is registered already (a run without the platform's built-in factories).
+void ensure_maker_factory(tool::chars name);
 
 }  // namespace html

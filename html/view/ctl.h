@@ -78,6 +78,12 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual bool edits_content(html::element*) { return false; }
   // The behaviour's selection; editors answer theirs.
   virtual html::view_selection* get_selection() { return nullptr; }
+  // Whether the element counts as empty: true with the answer in `out` when the behaviour knows
+  // (an editor by its text), false to leave it to the element's children.
+  virtual bool is_empty(html::element*, bool& /*out*/) { return false; }
+  // The width (height) the behaviour gives the element when its size is `auto`; false for none.
+  virtual bool get_intrinsic_width(html::view*, html::element*, int32_t& /*out*/) { return false; }
+  virtual bool get_intrinsic_height(html::view*, html::element*, int32_t& /*out*/) { return false; }
 
   // ---- Operations the element and the view call
   virtual bool on_timer(html::view*, html::element*, uint32_t /*id*/) { return false; }
