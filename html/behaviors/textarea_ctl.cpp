@@ -20,7 +20,7 @@
 #include "html/view/behavior_makers.h"
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
-#include "html/view/warning_beep.h"
+#include "html/view/desktop_services.h"
 
 namespace html::behavior {
 

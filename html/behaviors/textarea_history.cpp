@@ -6,7 +6,7 @@
 #include "html/dom/element.h"
 #include "html/view/clipboard_data.h"
 #include "html/view/event_classes.h"
-#include "html/view/system_clipboard.h"
+#include "html/view/desktop_services.h"
 #include "html/view/view.h"
 
 namespace html::behavior {
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t command_enabled = 0, command_disabled = 2;
 
-bool clipboard_has_text() { return (html::clipboard::available_formats() & html::clipboard::cf_text) != 0; }
+bool clipboard_has_text() { return (html::clipboard_kinds() & html::clipboard::cf_text) != 0; }
 
 }  // namespace
 
@@ -100,7 +100,7 @@ bool textarea_ctl::copy(html::view* v) {
   int32_t lo, hi;
   selection_indices(lo, hi);
   tool::wchars all = text();
-  return html::clipboard::set_text(tool::wchars(all.start + lo, size_t(hi - lo)));
+  return html::replace_clipboard_text(tool::wchars(all.start + lo, size_t(hi - lo)));
 }
 
 bool textarea_ctl::cut(html::view* v) {
@@ -119,7 +119,7 @@ bool textarea_ctl::paste_text(html::view* v, tool::wchars chars) {
 
 bool textarea_ctl::paste(html::view* v) {
   tool::wstring s;
-  if (!html::clipboard::get_text(s) || !can_paste(v)) return false;
+  if (!html::read_clipboard_text(s) || !can_paste(v)) return false;
   return paste_text(v, s.view());
 }
 

@@ -1,7 +1,7 @@
 // html::desktop_services: the clipboard and the warning beep as controls reach them. The engine's
-// window layer installs its functions at start (as it installs the system colours); until then
-// the clipboard reads as empty, refuses writes, and the beep is silent. Installed functions are
-// called on the UI thread.
+// window layer installs its functions at start (as it installs the system colours); until then an
+// in-process text store stands in for the clipboard (headless runs and tests) and the beep is only
+// counted. Installed functions are called on the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,21 @@ struct desktop_services {
   void (*warning_beep)() = nullptr;
 };
 
-// Installs the services (a null member: that service is absent) and answers the ones before.
+// Installs the services (a null member: the stand-in serves) and answers the ones before.
 desktop_services install_desktop_services(const desktop_services& services);
 
 // ---- What controls call
 uint32_t clipboard_kinds();
+// Units below 32 other than tab, LF and CR read as '?' from the stand-in store, as from the system.
 bool read_clipboard_text(tool::wstring& out);
 bool replace_clipboard_text(tool::wchars text);
+// Counts the beep, then sounds it through the installed function.
 void warning_beep();
+// The beeps asked for so far in this process.
+uint64_t warning_beep_count();
+
+// ---- The stand-in store (tests): emptied, or closed so that every call fails.
+void reset_local_clipboard();
+void set_local_clipboard_open(bool open);
 
 }  // namespace html

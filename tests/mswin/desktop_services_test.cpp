@@ -29,17 +29,27 @@ void fill_text_and_html() {
   pal::close_clipboard();
 }
 
-TEST(desktop_services, AbsentUntilInstalled) {
+TEST(desktop_services, TheStandInServesUntilInstalled) {
   html::desktop_services before = html::install_desktop_services({});
-  fill_text_and_html();
+  html::reset_local_clipboard();
+  fill_text_and_html();  // the system clipboard is not what controls see now
   tool::wstring text(u"kept");
   uint64_t beeps = pal::warning_beep_count();
+  uint64_t counted = html::warning_beep_count();
   EXPECT_EQ(html::clipboard_kinds(), 0u);
   EXPECT_FALSE(html::read_clipboard_text(text));
   EXPECT_EQ(text, u"kept");
-  EXPECT_FALSE(html::replace_clipboard_text(u"new"));
+  ASSERT_TRUE(html::replace_clipboard_text(u"new\x01"));
+  EXPECT_EQ(html::clipboard_kinds(), uint32_t(cf_text));
+  ASSERT_TRUE(html::read_clipboard_text(text));
+  EXPECT_EQ(text, u"new?");
+  html::set_local_clipboard_open(false);
+  EXPECT_FALSE(html::replace_clipboard_text(u"other"));
+  EXPECT_EQ(html::clipboard_kinds(), 0u);
+  html::reset_local_clipboard();
   html::warning_beep();
-  EXPECT_EQ(pal::warning_beep_count(), beeps);
+  EXPECT_EQ(pal::warning_beep_count(), beeps);  // silent, but counted
+  EXPECT_EQ(html::warning_beep_count(), counted + 1);
   html::install_desktop_services(before);
 }
 

@@ -16,8 +16,7 @@
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
 #include "html/view/offscreen_view.h"
-#include "html/view/system_clipboard.h"
-#include "html/view/warning_beep.h"
+#include "html/view/desktop_services.h"
 
 namespace editor_test {
 
@@ -67,7 +66,7 @@ struct editor_page {
   explicit editor_page(const std::string& body) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     html::behavior::register_textarea_maker();
-    html::clipboard::reset_local_store();
+    html::reset_local_clipboard();
     std::string m = "<html><body style='margin:0; font: 16px sans-serif'>" + body + "</body></html>";
     EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
                                 tool::chars("file:///t/editor.htm")));
