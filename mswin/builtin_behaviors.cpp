@@ -2,6 +2,7 @@
 // what the maker set for its name makes (html/view/behavior_makers.h), nothing while none is set.
 #include <mutex>
 
+#include "html/behaviors/textarea_ctl.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/ctl.h"
@@ -56,6 +57,8 @@ void application::register_behaviors() {
   std::call_once(once, [] {
     html::ensure_name_tables();
     for (size_t i = 0; i < windowed_index; ++i) register_builtin(builtin_names[i]);
+    // The controls implemented in html/ set the makers their factories use.
+    html::behavior::register_textarea_maker();
   });
 }
 

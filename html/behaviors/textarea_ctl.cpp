@@ -262,6 +262,7 @@ bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wcha
   if (chars.empty()) return false;
   store->insert(index, chars);
   if (record) {
+    redo_state = nullptr;
     if (can_merge_edit(e_state::insertion, pos, pos)) {
       current_state->text.append(chars.start, chars.length);
     } else {
@@ -292,6 +293,7 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
   html::text* node = first_text_node();
   html::bookmark b(node, from, false), a(node, to, false);
   if (record) {
+    redo_state = nullptr;
     tool::wchars removed(store->as_slice().start + from, size_t(to - from));
     e_state* top = current_state.ptr();
     if (top && top->kind == e_state::removal && top->after.same_as(b)) {
@@ -601,7 +603,11 @@ bool textarea_ctl::move_caret(html::view* v, int kind, bool extend) {
     return done;
   }
   point none{0, 0};
-  if (!e->move_caret(v, p, kind, none)) return false;
+  if (kind == move_prev_char || kind == move_next_char || kind == move_ime_forward) {
+    if (!step_char(p, kind != move_prev_char)) return false;
+  } else if (!e->move_caret(v, p, kind, none)) {
+    return false;
+  }
   bool done = put_caret(v, p, extend);
   rect r;
   if (e->is_laid_out(v) && get_caret_rect(v, e, r)) {
@@ -609,6 +615,23 @@ bool textarea_ctl::move_caret(html::view* v, int kind, bool extend) {
     desired_y = (r.top + r.bottom) / 2;
   }
   return done;
+}
+
+// One code point forward or back in the text, a surrogate pair counting as one; false at the
+// end it moves towards.
+bool textarea_ctl::step_char(html::bookmark& p, bool forward) {
+  tool::wchars t = text();
+  int32_t length = int32_t(t.length);
+  int32_t at = p.node.ptr() == first_text_node() ? clamp_index(char_index(p), length) : length;
+  if (forward) {
+    if (at >= length) return false;
+    at += (is_high_surrogate(t[size_t(at)]) && at + 1 < length && is_low_surrogate(t[size_t(at + 1)])) ? 2 : 1;
+  } else {
+    if (at <= 0) return false;
+    at -= (at >= 2 && is_low_surrogate(t[size_t(at - 1)]) && is_high_surrogate(t[size_t(at - 2)])) ? 2 : 1;
+  }
+  p = position_at(at);
+  return true;
 }
 
 // ---- Selecting

@@ -248,6 +248,7 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
  protected:
   // Pushes a new record as the top of the history and drops the redo chain.
   void push_state(e_state* record);
+  bool step_char(html::bookmark& p, bool forward);
   // Applies an undone record again, unrecorded, with the undo reason.
   bool reapply_state(html::view* v, e_state* record);
   // The used white-space code of the element: 2 pre and 3 pre-wrap are the two that edit.

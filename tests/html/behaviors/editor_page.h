@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gool/d2d/application.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
@@ -58,14 +59,22 @@ class change_log : public html::ctl {
   std::function<bool(html::event_behavior&)> on_changing;
 };
 
+// The backend application every page's view measures its text with.
+inline gool::application* backend() {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  return app.ptr();
+}
+
 struct editor_page {
-  tool::handle<html::offscreen_view> view{new html::offscreen_view(nullptr, {400, 300}, {96, 96})};
+  tool::handle<html::offscreen_view> view{new html::offscreen_view(backend(), {400, 300}, {96, 96})};
   tool::handle<change_log> changes{new change_log()};
   uint64_t beeps_at_start = html::warning_beep_count();
 
   explicit editor_page(const std::string& body) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     html::behavior::register_textarea_maker();
+    // The in-process clipboard, whatever the window layer installed.
+    html::install_desktop_services(html::desktop_services{});
     html::reset_local_clipboard();
     std::string m = "<html><body style='margin:0; font: 16px sans-serif'>" + body + "</body></html>";
     EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
