@@ -201,3 +201,64 @@ TEST(SelectionCtx, ReleasingTheContextClearsTheStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectionCtx, IsSelectedIsHalfOpenSoACollapsedSelectionSelectsNothing) {
+  selection_page pg("<div id=a style='" + std::string(font) + "'>abcdef</div>");
+  html::node* t = pg.text_of("a");
+  pg.set(bookmark(t, 2, false), false);
+  EXPECT_FALSE(pg.sel->is_selected(pg.view(), bookmark(t, 2, false)));
+  pg.set(bookmark(t, 4, false), true);
+  struct row {
+    int at;
+    bool selected;
+  };
+  for (row r : {row{1, false}, row{2, true}, row{3, true}, row{4, false}, row{5, false}})
+    EXPECT_EQ(pg.sel->is_selected(pg.view(), bookmark(t, r.at, false)), r.selected) << r.at;
+  // Without a live caret nothing is selected.
+  pg.set(bookmark(), false);
+  EXPECT_FALSE(pg.sel->is_selected(pg.view(), bookmark(t, 3, false)));
+}
+
+TEST(SelectionCtx, CellRangeIsMultiCellWithMoreThanOneRowOrColumn) {
+  selection_page pg("<div id=a style='" + std::string(font) + "'>abc</div>");
+  pg.set(bookmark(pg.text_of("a"), 1, false), false);
+  struct row {
+    int first_row, last_row, first_column, last_column;
+    bool multi;
+    int rows;
+  };
+  const row rows[] = {{2, 2, 0, 1, true, 1}, {2, 2, 1, 1, false, 1}, {0, 1, 0, 0, true, 2}, {0, -1, 0, 0, false, 0}};
+  for (const row& r : rows) {
+    pg.sel->table = pg.find("a");
+    pg.sel->first_row = r.first_row;
+    pg.sel->last_row = r.last_row;
+    pg.sel->first_column = r.first_column;
+    pg.sel->last_column = r.last_column;
+    EXPECT_EQ(html::cell_range::is_multi_cell(*pg.sel), r.multi) << r.first_row << ".." << r.last_row;
+    EXPECT_EQ(html::cell_range::row_count(*pg.sel), r.rows);
+  }
+  pg.sel->table = nullptr;
+  EXPECT_FALSE(html::cell_range::is_multi_cell(*pg.sel));
+}
+
+TEST(SelectionCtx, BaseAnswersOfTheEditorOperations) {
+  editor_selection s;
+  EXPECT_EQ(s.selection_back_color(), 0xFF000000u);
+  EXPECT_EQ(s.selection_back_color_dimmed(), 0xFFFFFFFFu);
+  EXPECT_EQ(s.selection_text_color(), 0xFF000000u);
+  EXPECT_EQ(s.caret_color(), 0xFF000000u);
+  EXPECT_EQ(s.selection_extra_color(), 0u);
+  EXPECT_FALSE(s.end_composition(nullptr));
+  EXPECT_FALSE(s.is_selectable_node(nullptr));
+  EXPECT_FALSE(s.set_selection(nullptr, bookmark(), bookmark()));
+  EXPECT_EQ(s.root_element(), nullptr);
+  bool called = false;
+  EXPECT_FALSE(s.for_each_selected_cell(nullptr, [&called](html::element*, bool&) { return called = true; }));
+  EXPECT_FALSE(called);
+  EXPECT_EQ(s.drop_caret.node.ptr(), nullptr);
+  EXPECT_EQ(s.blink_phase, html::selection_ctx::phase_none);
+}
+
+}  // namespace
