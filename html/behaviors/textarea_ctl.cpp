@@ -605,6 +605,9 @@ bool textarea_ctl::move_caret(html::view* v, int kind, bool extend) {
   point none{0, 0};
   if (kind == move_prev_char || kind == move_next_char || kind == move_ime_forward) {
     if (!step_char(p, kind != move_prev_char)) return false;
+  } else if (kind == move_text_start || kind == move_text_end) {
+    // The text's own ends: a text ending in a line break ends on the empty line after it.
+    p = position_at(kind == move_text_start ? 0 : int32_t(text().length));
   } else if (!e->move_caret(v, p, kind, none)) {
     return false;
   }

@@ -3,6 +3,7 @@
 // the selection calls.
 #include <gtest/gtest.h>
 
+#include "html/dom/state_bits.h"
 #include "tests/html/behaviors/editor_page.h"
 
 namespace {
@@ -190,6 +191,20 @@ TEST(TextareaEditing, SetValueReplacesSilentlyAndDropsTheHistory) {
   EXPECT_EQ(narrow(v.get_string().view()), "new");
   EXPECT_EQ(p.caret(), 0);
   EXPECT_EQ(p.take_changes(), strings{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextareaEditing, ASyntheticCaptionTakesItsParentsMaximumLength) {
+  editor_page p("<div id=host maxlength=3><caption id=t style='display:block; behavior:textarea; "
+                "white-space:pre'>ab</caption></div>");
+  html::element* c = p.el("t");
+  ASSERT_NE(p.editor("t"), nullptr);
+  EXPECT_EQ(p.editor("t")->max_length(), 32000);  // not synthetic: its own (absent) attribute
+  c->state |= html::state_synthetic;
+  EXPECT_EQ(p.editor("t")->max_length(), 3);
 }
 
 }  // namespace

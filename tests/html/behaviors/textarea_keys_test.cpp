@@ -107,3 +107,24 @@ TEST(TextareaKeys, SwallowedAndIgnoredCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextareaKeys, TheCaretIsScrolledIntoViewAndSetTextScrollsBack) {
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\n";
+  key_page p(lines.c_str(), "height:60px; overflow:auto");
+  html::element* t = p.el("t");
+  p.select(int(lines.size()), int(lines.size()));
+  int bottom = t->scroll_position().y;
+  EXPECT_GT(bottom, 300);
+  p.key(vk_home, ctrl);
+  EXPECT_EQ(t->scroll_position().y, 0);
+  p.key(vk_end, ctrl);
+  EXPECT_EQ(t->scroll_position().y, bottom);
+  p.ed->set_text(p.view, t, tool::wchars(u"short", 5));
+  p.lay();
+  EXPECT_EQ(t->scroll_position().y, 0);
+}
+
+}  // namespace
