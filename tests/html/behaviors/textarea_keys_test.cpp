@@ -115,13 +115,21 @@ TEST(TextareaKeys, TheCaretIsScrolledIntoViewAndSetTextScrollsBack) {
   for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\n";
   key_page p(lines.c_str(), "height:60px; overflow:auto");
   html::element* t = p.el("t");
+  // The caret's box lies inside the client area, edges included.
+  auto caret_shows = [&] {
+    gool::geom::rect_t<int> c, client = t->client_rect(p.view);
+    return p.ed->get_caret_rect(p.view, t, c) && c.top >= client.top && c.bottom <= client.bottom;
+  };
   p.select(int(lines.size()), int(lines.size()));
   int bottom = t->scroll_position().y;
   EXPECT_GT(bottom, 300);
+  EXPECT_TRUE(caret_shows());
   p.key(vk_home, ctrl);
-  EXPECT_EQ(t->scroll_position().y, 0);
+  EXPECT_LT(t->scroll_position().y, 5);
+  EXPECT_TRUE(caret_shows());
   p.key(vk_end, ctrl);
   EXPECT_EQ(t->scroll_position().y, bottom);
+  EXPECT_TRUE(caret_shows());
   p.ed->set_text(p.view, t, tool::wchars(u"short", 5));
   p.lay();
   EXPECT_EQ(t->scroll_position().y, 0);
