@@ -373,10 +373,8 @@ bool textarea_ctl::notify_changed(html::view* v, uint32_t reason) {
 bool textarea_ctl::insert_char(html::view* v, char16_t ch) {
   html::element* e = element_;
   if (!e || is_readonly(e)) return false;
-  end_composition(v);
-  edit_group group(*this);
-  delete_chars(v, 0);
-  // A pair typed as two units goes in as one text; a lone half is dropped.
+  // A pair typed as two units goes in as one text, when its second half comes; a lone half is
+  // dropped.
   tool::array<char16_t> chars;
   if (is_high_surrogate(ch)) {
     pending_high = ch;
@@ -390,6 +388,9 @@ bool textarea_ctl::insert_char(html::view* v, char16_t ch) {
     pending_high = 0;
   }
   chars.push(ch);
+  end_composition(v);
+  edit_group group(*this);
+  delete_chars(v, 0);
   int32_t limit = max_length();
   int32_t length = int32_t(text().length);
   if ((limit > 0 && length + int32_t(chars.size()) > limit) || !caret().valid()) {

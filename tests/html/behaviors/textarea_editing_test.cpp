@@ -110,6 +110,15 @@ TEST(TextareaEditing, ASurrogatePairTypedAsTwoUnitsGoesInAsOneEdit) {
   EXPECT_EQ(p.take_changes(), (strings{"changing 0", "changed 0"}));
   EXPECT_TRUE(p.command("t", "edit:undo"));
   EXPECT_EQ(p.text("t"), "ab");
+  // Over a selection: one deletion, one insertion, one undo step.
+  p.select(0, 2);
+  p.take_changes();
+  p.type(u"\U0001F600");
+  EXPECT_EQ(p.text("t"), "\\uD83D\\uDE00");
+  EXPECT_EQ(p.take_changes(), (strings{"changing 3", "changing 0", "changed 3", "changed 0"}));
+  EXPECT_TRUE(p.command("t", "edit:undo"));
+  EXPECT_EQ(p.text("t"), "ab");
+  p.select(1, 1);
   // A lone half is dropped, low or high.
   p.type(std::u16string(1, char16_t(0xDE00)));
   p.type(std::u16string(1, char16_t(0xD83D)) + u"c");
