@@ -128,4 +128,21 @@ struct editor_page {
   uint64_t beeps() const { return html::warning_beep_count() - beeps_at_start; }
 };
 
+// A page whose editor "t" has the focus, with the change log emptied.
+struct textarea_page : editor_page {
+  html::behavior::textarea_ctl* ed = nullptr;
+  explicit textarea_page(const std::string& markup) : editor_page(markup) {
+    focus("t");
+    ed = editor("t");
+    EXPECT_NE(ed, nullptr);
+    take_changes();
+  }
+  void select(int from, int to) {
+    ed->select_range(view, from, to);
+    lay();
+  }
+  int caret() { return html::behavior::textarea_ctl::char_index(ed->caret()); }
+  int anchor() { return html::behavior::textarea_ctl::char_index(ed->anchor()); }
+};
+
 }  // namespace editor_test

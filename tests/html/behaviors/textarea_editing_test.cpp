@@ -17,20 +17,8 @@ std::string area(const char* text, const char* attributes = "") {
   return std::string("<textarea id=t ") + attributes + " style='" + style + "'>" + text + "</textarea>";
 }
 
-struct typed_page : editor_page {
-  textarea_ctl* ed;
-  typed_page(const char* text, const char* attributes = "") : editor_page(area(text, attributes)) {
-    focus("t");
-    ed = editor("t");
-    EXPECT_NE(ed, nullptr);
-    take_changes();
-  }
-  void select(int from, int to) {
-    ed->select_range(view, from, to);
-    lay();
-  }
-  int caret() { return textarea_ctl::char_index(ed->caret()); }
-  int anchor() { return textarea_ctl::char_index(ed->anchor()); }
+struct typed_page : textarea_page {
+  typed_page(const char* text, const char* attributes = "") : textarea_page(area(text, attributes)) {}
 };
 
 TEST(TextareaEditing, TypingOverASelectionDeletesThenInsertsAndUndoesInOneStep) {

@@ -8,22 +8,10 @@ namespace {
 using namespace editor_test;
 using html::behavior::textarea_ctl;
 
-struct history_page : editor_page {
-  textarea_ctl* ed;
+struct history_page : textarea_page {
   explicit history_page(const char* text, const char* attributes = "")
-      : editor_page(std::string("<textarea id=t ") + attributes +
-                    " style='behavior:textarea; white-space:pre-wrap'>" + text + "</textarea>") {
-    focus("t");
-    ed = editor("t");
-    EXPECT_NE(ed, nullptr);
-    take_changes();
-  }
-  void select(int from, int to) {
-    ed->select_range(view, from, to);
-    lay();
-  }
-  int caret() { return textarea_ctl::char_index(ed->caret()); }
-  int anchor() { return textarea_ctl::char_index(ed->anchor()); }
+      : textarea_page(std::string("<textarea id=t ") + attributes +
+                      " style='behavior:textarea; white-space:pre-wrap'>" + text + "</textarea>") {}
   // The query answer of a command: 0 enabled, 2 disabled, -1 unanswered.
   int query(const char* name) {
     tool::value result;

@@ -14,22 +14,11 @@ using html::behavior::textarea_ctl;
 constexpr uint32_t ctrl = 1, shift = 2, alt = 4, right_shift = 8;
 constexpr uint32_t vk_shift = 16, vk_end = 35, vk_home = 36, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40;
 
-struct key_page : editor_page {
-  textarea_ctl* ed;
+struct key_page : textarea_page {
   explicit key_page(const char* text, const char* extra_style = "")
-      : editor_page(std::string("<textarea id=t style='behavior:textarea; white-space:pre; width:300px; height:200px; "
-                                "font:16px monospace;") +
-                    extra_style + "'>" + text + "</textarea>") {
-    focus("t");
-    ed = editor("t");
-    EXPECT_NE(ed, nullptr);
-  }
-  void select(int from, int to) {
-    ed->select_range(view, from, to);
-    lay();
-  }
-  int caret() { return textarea_ctl::char_index(ed->caret()); }
-  int anchor() { return textarea_ctl::char_index(ed->anchor()); }
+      : textarea_page(std::string("<textarea id=t style='behavior:textarea; white-space:pre; width:300px; "
+                                  "height:200px; font:16px monospace;") +
+                      extra_style + "'>" + text + "</textarea>") {}
 };
 
 TEST(TextareaKeys, LeftAndRightCollapseARightToLeftSelection) {
