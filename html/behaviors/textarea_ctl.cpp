@@ -503,7 +503,9 @@ bool textarea_ctl::put_caret(html::view* v, html::bookmark pos, bool extend) {
   if (pos.valid()) {
     if (!pos.is_within_node(e)) return false;
     html::text* body = first_text_node();
-    if (pos.node.ptr() != body || !body) {
+    if (pos.node.ptr() == e && pos.index() == 0 && !pos.after) {
+      pos = position_at(0);  // before the element's first child
+    } else if (pos.node.ptr() != body || !body) {
       pos = position_at(int32_t(text().length));
     } else {
       pos = position_at(clamp_index(char_index(pos), body->length()));

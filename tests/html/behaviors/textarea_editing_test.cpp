@@ -168,6 +168,16 @@ TEST(TextareaEditing, SelectRange) {
   p.ed->select_all(p.view);
   EXPECT_EQ(p.anchor(), 6);
   EXPECT_EQ(p.caret(), 0);
+  // Positions on the element itself, in the line-break node or outside the editor.
+  html::element* t = p.el("t");
+  EXPECT_TRUE(p.ed->put_caret(p.view, html::bookmark(t, 0, false), false));
+  EXPECT_EQ(p.caret(), 0);
+  EXPECT_TRUE(p.ed->put_caret(p.view, html::bookmark(t->child(1), 0, false), false));
+  EXPECT_EQ(p.caret(), 6);
+  EXPECT_TRUE(p.ed->put_caret(p.view, html::bookmark(t->child(0), 3, false), false));
+  EXPECT_FALSE(p.ed->put_caret(p.view, html::bookmark(t->parent(), 0, false), true));
+  EXPECT_EQ(p.caret(), 3);
+  EXPECT_EQ(p.anchor(), 3);
 }
 
 TEST(TextareaEditing, SetValueReplacesSilentlyAndDropsTheHistory) {
