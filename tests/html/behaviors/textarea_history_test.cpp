@@ -1,6 +1,7 @@
 // The textarea's undo history, redo, the clipboard commands and the answers to command queries.
 #include <gtest/gtest.h>
 
+#include "html/dom/attribute_names.h"
 #include "tests/html/behaviors/editor_page.h"
 
 namespace {
@@ -174,6 +175,32 @@ TEST(TextareaHistory, ACopyThatCannotOpenTheClipboardFailsAndLeavesIt) {
   EXPECT_FALSE(p.ed->copy(p.view));
   ASSERT_TRUE(html::read_clipboard_text(got));
   EXPECT_EQ(narrow(got.view()), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextareaHistory, AValueAttributeChangeAndDetachingDropTheHistory) {
+  history_page p("abc");
+  p.select(3, 3);
+  p.type(u"d");
+  ASSERT_TRUE(p.ed->can_undo());
+  p.take_changes();
+  html::element* t = p.el("t");
+  t->set_attribute(html::attribute_name_to_id(tool::chars("value")), tool::wstring(u"xyz"), p.view);
+  p.lay();
+  EXPECT_EQ(p.text("t"), "xyz");
+  EXPECT_FALSE(p.ed->can_undo());
+  EXPECT_EQ(p.take_changes(), strings{});
+  p.select(3, 3);
+  p.type(u"!");
+  tool::handle<textarea_ctl> kept(p.ed);
+  ASSERT_TRUE(t->detach_behavior(p.view, kept));
+  EXPECT_FALSE(kept->can_undo());
+  EXPECT_FALSE(kept->caret().valid());
+  EXPECT_FALSE(kept->anchor().valid());
+  EXPECT_EQ(kept->editor_element(), nullptr);
 }
 
 }  // namespace
