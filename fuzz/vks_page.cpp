@@ -3,14 +3,15 @@
 // (no request leaves the process). Script errors are expected outcomes; a crash, a hang, a leak
 // or undefined behaviour is a finding.
 //
-// Input: the page, then optionally a line "%%events" followed by event lines (click SELECTOR,
-// mousedown, mouseup, move, key SELECTOR KEY, advance MS, resize W H, close, eval TEXT); at most
-// 64 event lines are run.
+// Input: the page, then optionally a line "%%events" followed by the page runner's event lines
+// (pointer, wheel, key, text, composition, clipboard and print lines, advance MS, resize W H,
+// close, eval TEXT; picture lines find no folder); at most 64 event lines are run.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "mswin/desktop_services.h"
 #include "tool/async/request.h"
 #include "tools/page_events.h"
 #include "vks/bindings/offscreen_xview.h"
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     events = input.substr(split + 10);
   }
   vks::set_default_features(vks::feature_eval);
+  mswin::install_desktop_services();  // the headless clipboard store
   html::window_params p(html::window_frame);
   p.own_vm = 1;  // a machine of this input's own
   p.debug = 0;

@@ -1,13 +1,16 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
 //         [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]
+//         [--update-pictures]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
 // page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
 // finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
-// followed by the same passes:
-//   click SELECTOR | mousedown SELECTOR | mouseup SELECTOR | move SELECTOR   (pointer input at
-//   the middle of the element) | key SELECTOR KEY (focus, then key down, character, key up) |
-//   advance MS (the timers due on the manual clock, then the animations step to the new time) |
-//   resize W H | close | close-request | eval TEXT (run in the page's document).
+// followed by the same passes (the grammar is tools/README.md's; in short):
+//   click | mousedown | mouseup | move | dblclick | tripleclick SELECTOR [@X,Y] [MODS] [BUTTON] |
+//   wheel SELECTOR NOTCHES [@X,Y] [MODS] | key [SELECTOR] [MODS+]KEY | focus SELECTOR |
+//   type TEXT | compose CARET TEXT | commit TEXT | clipboard TEXT | print clipboard|beeps |
+//   picture NAME.png | advance MS | resize W H | close | close-request | eval TEXT.
+// The clipboard is the window layer's store and the beeps its count (headless); a picture line
+// compares the painted view with NAME.png beside the page, or with --update-pictures writes it.
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
@@ -30,6 +33,7 @@
 #include "html/dom/element.h"
 #include "html/dom/ostream.h"
 #include "html/view/event.h"
+#include "mswin/desktop_services.h"
 #include "tool/async/dispatch.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
@@ -88,14 +92,12 @@ void settle(tool_view* v) {
 
 // Paints the view, writes its picture when asked and compares it with the reference when given;
 // false, with a line on stderr, when any of them fails.
-bool check_picture(tool_view* v, const char* file, const char* reference) {
-  gool::bitmap* bits = !v->closed && v->paint() ? v->picture() : nullptr;
-  if (!bits) {
+bool check_picture(page_events::host& h, const char* file, const char* reference) {
+  png_io::picture picture;
+  if (!h.paint(picture)) {
     std::fprintf(stderr, "vkspage: nothing was painted\n");
     return false;
   }
-  png_io::picture picture{v->client_size.x, v->client_size.y,
-                          std::vector<uint32_t>(bits->pixels(), bits->pixels() + bits->pixel_count())};
   std::string error;
   if (file && !png_io::write(file, picture, &error)) {
     std::fprintf(stderr, "vkspage: %s\n", error.c_str());
@@ -116,7 +118,8 @@ bool check_picture(tool_view* v, const char* file, const char* reference) {
 int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
-               "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]\n");
+               "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png] "
+               "[--update-pictures]\n");
   return 2;
 }
 
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
   const char* reference = nullptr;
   int width = 400, height = 300;
   long features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
-  bool debug = false, stress = false, dump = false;
+  bool debug = false, stress = false, dump = false, update_pictures = false;
   long long max_steps = -1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     else if (a == "--dump") dump = true;
     else if (a == "--png" && i + 1 < argc) png = argv[++i];
     else if (a == "--reference" && i + 1 < argc) reference = argv[++i];
+    else if (a == "--update-pictures") update_pictures = true;
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
   }
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
+  mswin::install_desktop_services();
   html::window_params p(html::window_frame);
   p.debug = debug ? 1 : 0;
   // The drawing layer paints the picture and the surfaces scripts draw into.
@@ -191,9 +196,13 @@ int main(int argc, char** argv) {
   std::string url = "file://" + path;
   v->load_url(tool::chars(url.c_str(), url.size()));
   settle(v);
+  page_events::offscreen_host host(v);
+  page_events::options options;
+  options.folder = path.substr(0, path.rfind('/') + 1);
+  options.write_pictures = update_pictures;
   for (const std::string& line : lines) {
     if (v->closed) break;
-    page_events::run_line(v, line);
+    page_events::run_line(host, line, options);
     settle(v);
   }
   if (dump && !v->closed && v->root_element) {
@@ -203,7 +212,7 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
   }
   int status = 0;
-  if ((png || reference) && !check_picture(v, png, reference)) status = 1;
+  if ((png || reference) && !check_picture(host, png, reference)) status = 1;
   if (!v->closed) v->close();
   return status;
 }

@@ -856,7 +856,8 @@ class view : public tool::resource,
   gool::geom::point_t<int> mouse_down_point{0, 0};
   uint32_t last_mouse_buttons = 0;
   uint32_t last_mouse_kind = 0;
-  uint32_t last_dclick_time = 0;  // 0 after a triple click
+  uint32_t last_dclick_time = 0;
+  bool dclick_armed = false;  // a double click was seen and no triple click has followed it
   uint32_t drag_request_sent = 0;
   uint32_t mouse_inside = 255;       // 1 inside; 0, 255 and -1 not
   int32_t touch_active = 255;        // 1 while touch contacts are down; 0, 255 and -1 not set

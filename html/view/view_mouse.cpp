@@ -195,7 +195,10 @@ bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t key_state, point p
   if (code <= MOUSE_DCLICK) {
     last_mouse_point = pt;
     last_mouse_buttons = buttons;
-    if (code == MOUSE_DCLICK) last_dclick_time = ms_clock();
+    if (code == MOUSE_DCLICK) {
+      last_dclick_time = ms_clock();
+      dclick_armed = true;
+    }
   }
   last_mouse_kind = code;
 
@@ -327,8 +330,9 @@ bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t key_state, point p
       focus_taken_on_press = 0;
       if (!child_popups.is_empty()) close_popups_outside(pt);
       uint32_t now = ms_clock();
-      if (now - last_dclick_time < double_click_time() && distance(old_down, pt) <= drag_distance(this)) {
-        last_dclick_time = 0;
+      // Only a press soon after a double click is a triple click, whatever the clock reads.
+      if (dclick_armed && now - last_dclick_time < double_click_time() && distance(old_down, pt) <= drag_distance(this)) {
+        dclick_armed = false;
         evt.code_word = MOUSE_TCLICK;
         result = dispatch_mouse(hover, evt);
         if (!result) {
