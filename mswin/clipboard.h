@@ -15,6 +15,11 @@
 #include "tool/slice.h"
 #include "tool/string.h"
 
+namespace html {
+class view;
+class view_selection;
+}  // namespace html
+
 namespace html::clipboard {
 
 // ---- Registered formats: one cached id per name, shared with drag and drop
@@ -64,6 +69,17 @@ bool put_files(const tool::array<tool::wstring>& entries);
 pal::global_memory dropfiles_of(const tool::array<tool::wstring>& entries);
 // CF_DIB and CF_BITMAP, each a packed top-down DIB of the picture.
 bool put_image(gool::image& picture);
+
+// ---- Selections of documents
+// The text of a selection: the selected cells' texts for a cell selection, else the text between
+// its ordered ends.
+void selection_text(html::view* v, const html::view_selection& s, tool::array<char16_t>& out);
+// The CF_HTML block of a selection: a text range under its document, or a table of the selected
+// cells; empty for any other kind. The source URL is the document's, without credentials.
+void selection_html(html::view* v, const html::view_selection& s, tool::array<tool::byte>& out);
+// Empties the clipboard and writes the selection's text and CF_HTML block in one open; false,
+// with the clipboard left as it was, when it cannot be opened.
+bool put_selection(html::view* v, const html::view_selection& s);
 
 // ---- CF_HTML
 // The block of a fragment: the 97-byte header with its four offsets, "SourceUrl:" + URL + CRLF,

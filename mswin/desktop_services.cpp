@@ -29,6 +29,7 @@ void install_desktop_services() {
   services.clipboard_kinds = clipboard_kinds;
   services.read_clipboard_text = read_clipboard_text;
   services.replace_clipboard_text = replace_clipboard_text;
+  services.replace_clipboard_selection = html::clipboard::put_selection;
   services.warning_beep = pal::warning_beep;
   html::install_desktop_services(services);
 }

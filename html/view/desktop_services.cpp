@@ -72,6 +72,11 @@ bool replace_clipboard_text(tool::wchars text) {
   return true;
 }
 
+bool replace_clipboard_selection(html::view* v, const html::view_selection& s) {
+  auto f = installed().replace_clipboard_selection;
+  return f && f(v, s);
+}
+
 void warning_beep() {
   beeps.fetch_add(1, std::memory_order_relaxed);
   if (auto f = installed().warning_beep) f();

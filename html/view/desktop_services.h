@@ -10,6 +10,9 @@
 
 namespace html {
 
+class view;
+class view_selection;
+
 struct desktop_services {
   // The kinds the clipboard holds (html::clipboard::clipboard_format bits); 0 when it is empty or
   // cannot be opened.
@@ -19,6 +22,9 @@ struct desktop_services {
   // Replaces the clipboard's content by the text, emptying and writing in one open; false, with
   // the content left as it was, when the clipboard cannot be opened.
   bool (*replace_clipboard_text)(tool::wchars text) = nullptr;
+  // Replaces the clipboard's content by a selection of the view's document: its text and its
+  // CF_HTML block, in one open; false, with the content left as it was, when it cannot be opened.
+  bool (*replace_clipboard_selection)(html::view* v, const html::view_selection& s) = nullptr;
   // The warning beep that answers refused input.
   void (*warning_beep)() = nullptr;
 };
@@ -31,6 +37,8 @@ uint32_t clipboard_kinds();
 // Units below 32 other than tab, LF and CR read as '?' from the stand-in store, as from the system.
 bool read_clipboard_text(tool::wstring& out);
 bool replace_clipboard_text(tool::wchars text);
+// Without an installed function a selection cannot be written: false.
+bool replace_clipboard_selection(html::view* v, const html::view_selection& s);
 // Counts the beep, then sounds it through the installed function.
 void warning_beep();
 // The beeps asked for so far in this process.
