@@ -14,7 +14,6 @@
 #include "html/dom/element.h"
 #include "html/view/desktop_services.h"
 #include "html/view/event.h"
-#include "pal/window/warning_beep.h"
 #include "pal/window/window_constants.h"
 
 namespace page_events {
@@ -279,7 +278,7 @@ void run_print(const std::string& what, const options& o) {
     if (html::read_clipboard_text(text)) say("clipboard: " + printable(std::u16string(text.c_str(), text.length())));
     else say("clipboard: none");
   } else if (what == "beeps") {
-    say("beeps: " + std::to_string(pal::warning_beep_count() - o.beep_base));
+    say("beeps: " + std::to_string(html::warning_beep_count() - o.beep_base));
   } else {
     say(std::string(o.program) + ": nothing to print for " + what);
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gool/geom.h"
-#include "pal/window/warning_beep.h"
+#include "html/view/desktop_services.h"
 #include "tools/png_io.h"
 #include "vks/bindings/offscreen_xview.h"
 
@@ -71,7 +71,7 @@ struct options {
   const char* program = "vkspage";
   std::string folder;
   bool write_pictures = false;
-  uint64_t beep_base = pal::warning_beep_count();
+  uint64_t beep_base = html::warning_beep_count();
 };
 
 // Idle passes until one finds nothing to do (at most 100 rounds of 1000 passes).

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pal/window/warning_beep.h"
+#include "html/view/desktop_services.h"
 #include "tools/page_events.h"
 
 namespace {
@@ -77,8 +77,8 @@ TEST(page_events_print, BeepsCountFromTheRunsStart) {
   tool::handle<vks::offscreen_xview> v(new vks::offscreen_xview(nullptr, {100, 100}, {96, 96}, p));
   page_events::offscreen_host h(v);
   page_events::options o;
-  pal::warning_beep();
-  pal::warning_beep();
+  html::warning_beep();
+  html::warning_beep();
   testing::internal::CaptureStdout();
   page_events::run_line(h, "print beeps", o);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "beeps: 2\n");
