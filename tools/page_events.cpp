@@ -472,6 +472,14 @@ void run_line(host& h, const std::string& line, const options& o) {
       return;
     }
     run_pointer(h, op, t);
+  } else if (op == "drag-step" || op == "drop") {
+    pointer_target t;
+    if (!parse_pointer(v, rest, 0, t)) {
+      say(program + ": no element for " + (t.selector.empty() ? rest : t.selector));
+      return;
+    }
+    uint32_t held = op == "drop" ? 0 : (t.buttons ? t.buttons : button_left);
+    if (!h.add_drag_step(t.at, held, t.key_state)) say(program + ": drags run on the engine window only");
   } else if (op == "key") {
     std::vector<std::string> words = words_of(rest);
     uint32_t virtual_key = 0, key_state = 0;

@@ -43,6 +43,9 @@ class host {
   // Passes until nothing is queued.
   virtual void idle() = 0;
   virtual bool closed() = 0;
+  // Adds a step to the pointer path the next drag out of the view takes (buttons 0: the drop);
+  // false when the host runs no drags of its own.
+  virtual bool add_drag_step(point /*at*/, uint32_t /*buttons*/, uint32_t /*key_state*/) { return false; }
 };
 
 // The offscreen script view as a host: the lines call its window entries directly.

@@ -1,6 +1,6 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
 //         [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]
-//         [--update-pictures]
+//         [--update-pictures] [--window]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
 // page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
 // finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
@@ -8,9 +8,13 @@
 //   click | mousedown | mouseup | move | dblclick | tripleclick SELECTOR [@X,Y] [MODS] [BUTTON] |
 //   wheel SELECTOR NOTCHES [@X,Y] [MODS] | key [SELECTOR] [MODS+]KEY | focus SELECTOR |
 //   type TEXT | compose CARET TEXT | commit TEXT | clipboard TEXT | print clipboard|beeps |
-//   picture NAME.png | advance MS | resize W H | close | close-request | eval TEXT.
+//   picture NAME.png | drag-step SELECTOR [..] | drop SELECTOR [..] | advance MS | resize W H |
+//   close | close-request | eval TEXT.
 // The clipboard is the window layer's store and the beeps its count (headless); a picture line
 // compares the painted view with NAME.png beside the page, or with --update-pictures writes it.
+// With --window the page runs on the engine window (a main frame on the window layer, headless with
+// LX_HEADLESS=1) instead of the offscreen view: input goes through the layer, drags take the
+// drag-step and drop lines as their pointer path, and the clock is the real one.
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its
@@ -34,10 +38,12 @@
 #include "html/dom/ostream.h"
 #include "html/view/event.h"
 #include "mswin/desktop_services.h"
+#include "mswin/window_debug_output.h"
 #include "tool/async/dispatch.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
 #include "tools/page_media.h"
+#include "tools/page_window.h"
 #include "tools/png_io.h"
 #include "vks/bindings/init_script.h"
 #include "vks/bindings/offscreen_xview.h"
@@ -115,11 +121,49 @@ bool check_picture(page_events::host& h, const char* file, const char* reference
   return false;
 }
 
+// The window's debug lines, printed as the offscreen view prints its own.
+struct window_output {
+  std::string folder;
+};
+void print_window_output(void* param, unsigned subsystem, unsigned severity, const char16_t* text, size_t length) {
+  std::string line = tool::string(tool::wchars(text, length)).c_str();
+  const std::string& folder = static_cast<window_output*>(param)->folder;
+  if (!folder.empty())
+    for (size_t at; (at = line.find(folder)) != std::string::npos;) line.erase(at, folder.size());
+  std::fputs(subsystem == 3 ? (severity == 0 ? "out: " : "err: ") : "dbg: ", stdout);
+  std::fputs(line.c_str(), stdout);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The page on the engine window: the lines, each followed by passes of the window's loop.
+int run_on_window(const std::string& url, const std::string& folder, const std::vector<std::string>& lines, int width,
+                  int height, bool update_pictures, const char* png, const char* reference) {
+  window_output output{"file://" + folder};
+  mswin::install_desktop_services();
+  page_events::window_host host(url, width, height);
+  if (!host.valid()) {
+    std::fprintf(stderr, "vkspage: no engine window for %s\n", url.c_str());
+    return 2;
+  }
+  mswin::install_debug_output(host.view(), print_window_output, &output);
+  host.idle();
+  page_events::options options;
+  options.folder = folder;
+  options.write_pictures = update_pictures;
+  for (const std::string& line : lines) {
+    if (host.closed()) break;
+    page_events::run_line(host, line, options);
+    host.idle();
+  }
+  return (png || reference) && !check_picture(host, png, reference) ? 1 : 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
                "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png] "
-               "[--update-pictures]\n");
+               "[--update-pictures] [--window]\n");
   return 2;
 }
 
@@ -133,7 +177,7 @@ int main(int argc, char** argv) {
   const char* reference = nullptr;
   int width = 400, height = 300;
   long features = vks::feature_file_io | vks::feature_socket_io | vks::feature_eval | vks::feature_sys_info;
-  bool debug = false, stress = false, dump = false, update_pictures = false;
+  bool debug = false, stress = false, dump = false, update_pictures = false, on_window = false;
   long long max_steps = -1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -149,6 +193,7 @@ int main(int argc, char** argv) {
     else if (a == "--png" && i + 1 < argc) png = argv[++i];
     else if (a == "--reference" && i + 1 < argc) reference = argv[++i];
     else if (a == "--update-pictures") update_pictures = true;
+    else if (a == "--window") on_window = true;
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
   }
@@ -180,6 +225,9 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
+  if (on_window)
+    return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
+                         png, reference);
   mswin::install_desktop_services();
   html::window_params p(html::window_frame);
   p.debug = debug ? 1 : 0;
