@@ -111,15 +111,19 @@ pal::hresult drop_target<Window>::drag_enter(pal::data_object* data, uint32_t /*
                                              uint32_t& effect) {
   current_effect = effect;
   held = data_of_drag(data);
-  if (!held->items.is_empty()) {
+  if (held->items.is_empty()) {
+    // Nothing readable: later motions and a drop over this drag answer no effect without asking
+    // the view.
+    held = nullptr;
+  } else {
     last_point = client_point(x, y);
     if (window.on_drag_enter(&effect, held, last_point, source_element)) {
       current_effect = effect;
       return pal::S_OK;
     }
   }
-  // Refused: later motions and a drop over this drag answer no effect without asking the view.
-  held = nullptr;
+  // The view's enter never accepts by itself (the element under the pointer answers the motion
+  // that follows), so the data stays for DragOver and Drop.
   effect = pal::DROPEFFECT_NONE;
   current_effect = effect;
   return pal::S_OK;

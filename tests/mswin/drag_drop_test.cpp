@@ -286,6 +286,13 @@ TEST_F(drag_windows, drop_target_effects_follow_the_view) {
   effect = both;
   t.drag_enter(&offered, 0, 110, 120, effect);
   EXPECT_EQ(effect, 0u);
+  // A view whose enter refuses still hears the motions: its elements answer them.
+  w->accept = true;
+  w->calls.clear();
+  effect = both;
+  t.drag_over(0, 112, 120, effect);
+  EXPECT_EQ(effect, pal::DROPEFFECT_MOVE);
+  EXPECT_EQ(w->calls, (strings{"over 2 text"}));
 }
 
 TEST_F(drag_windows, source_feedback_and_continue_rules) {
