@@ -23,7 +23,6 @@ namespace {
 
 using point = gool::geom::point_t<int>;
 
-constexpr uint64_t state_pressed = 0x4000000;
 constexpr uint64_t state_drag_over = 0x100000;
 constexpr uint64_t outside_above = uint64_t(1) << 36, outside_below = uint64_t(2) << 36;
 constexpr uint64_t outside_left = uint64_t(4) << 36, outside_right = uint64_t(8) << 36;

@@ -27,6 +27,7 @@ constexpr uint64_t state_owns_popup = state_bit(16);
 constexpr uint64_t state_tab_focus = state_bit(17);
 constexpr uint64_t state_empty = state_bit(18);
 constexpr uint64_t state_busy = state_bit(19);
+constexpr uint64_t state_pressed = state_bit(26);  // the main button went down on it
 constexpr uint64_t state_popup = state_bit(27);
 constexpr uint64_t state_rtl = state_bit(29);  // laid out right to left
 constexpr uint64_t state_unchecked = state_bit(31);

@@ -39,6 +39,7 @@ struct text_selection {
   html::bookmark caret, anchor;
   html::bookmark element_position;  // the third position: an element selected as a whole
   html::bookmark composition_start, composition_end;  // the input-method composition, when set
+  html::bookmark shown_caret;  // where the caret is painted (unset: at the caret), e.g. a drop point
   int kind = 0;
   uint32_t background = 0xFF000000u, overlay = 0xFF000000u, text = 0xFF000000u;
   // Draws the caret, given in graphics coordinates; none draws no caret.

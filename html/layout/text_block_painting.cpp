@@ -53,7 +53,9 @@ void text_block::draw_selection(html::view* v, gool::graphics* g, html::element*
   bool selected = tflow::selected_glyphs(*d, e, selection.caret, selection.anchor, start, end);
   const html::bookmark& element_position = selection.element_position;
   bool element_selected = tflow::is_live_position(element_position) && element_position.node->document();
-  if (!selected && !element_selected) {
+  const html::bookmark& shown = selection.shown_caret.node ? selection.shown_caret : selection.caret;
+  bool caret_here = selection.caret_painter && shown.node && shown.node->is_inside_owned(e, false);
+  if (!selected && !element_selected && !caret_here) {
     draw_text(v, g, e, *d, text_origin, nullptr);
     return;
   }
@@ -69,9 +71,9 @@ void text_block::draw_selection(html::view* v, gool::graphics* g, html::element*
   colors.selected_end = end;
   draw_text(v, g, e, *d, text_origin, &colors);
   if (!selection.caret_painter) return;
-  // The caret: the element selection's position when it lies here, else the caret end's.
+  // The caret: the element selection's position when it lies here, else the shown caret's.
   caret_metrics c;
-  for (const html::bookmark* b : {&element_position, &selection.caret}) {
+  for (const html::bookmark* b : {&element_position, &shown}) {
     if (!b->node || !b->node->is_inside_owned(e, false)) continue;
     if (!caret_position_at(v, e, *b, c)) continue;
     c.x += float(text_origin.x);
@@ -139,14 +141,17 @@ void text_block::draw_lines(html::view* v, gool::graphics* g, html::element* e, 
 
 bool text_block::view_selection_of(html::view* v, html::element* e, gool::graphics* g, text_selection& out) {
   html::view_selection* vs = v ? v->current_selection.ptr() : nullptr;
-  if (!vs || !vs->is_valid()) return false;
+  if (!vs) return false;
+  auto inside = [e](const html::bookmark& b) { return b.node && b.node->is_inside_owned(e, true); };
+  // A drop point shows in a block whose editor has no caret of its own.
+  const html::bookmark& shown = vs->shown_caret();
+  if (!vs->is_valid() && !inside(shown)) return false;
   tool::handle<html::view_selection> hold(vs);
   const int kind = vs->kind(v);
   if (kind > 2) return false;
   const html::bookmark& caret = vs->range.caret;
   const html::bookmark& anchor = vs->range.anchor;
-  auto inside = [e](const html::bookmark& b) { return b.node && b.node->is_inside_owned(e, true); };
-  bool covers = inside(caret) || inside(anchor) || inside(vs->element_position);
+  bool covers = inside(caret) || inside(anchor) || inside(vs->element_position) || inside(shown);
   if (!covers && caret.node && anchor.node) {
     // Both ends outside: the selection covers the block when it runs from before it to after it.
     const bool swap = tflow::compare_positions(caret, anchor) > 0;
@@ -158,6 +163,7 @@ bool text_block::view_selection_of(html::view* v, html::element* e, gool::graphi
   if (!covers) return false;
   out.caret = caret;
   out.anchor = anchor;
+  out.shown_caret = shown;
   out.element_position = vs->element_position;
   out.composition_start = vs->composition.caret;
   out.composition_end = vs->composition.anchor;

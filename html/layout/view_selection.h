@@ -37,6 +37,9 @@ class view_selection : public virtual tool::resource {
   virtual uint32_t background_color(html::view* v) const;
   virtual uint32_t overlay_color(html::view* v) const;
   virtual uint32_t text_color(html::view* v) const;
+  // The position the caret is painted at: the caret end; an editor shows where dragged text would
+  // go instead while a drag is over it.
+  virtual const html::bookmark& shown_caret() const { return range.caret; }
   // Paints the caret at the geometry, given in graphics coordinates; the plain selection paints
   // none.
   virtual void draw_caret(html::view* v, gool::graphics* g, const html::caret_metrics& c);

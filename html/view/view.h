@@ -886,6 +886,10 @@ class view : public tool::resource,
   // Renders the element into a bitmap (in the drag-source state) and starts the window's drag with
   // it and the last press's offset; false for an element with an empty rectangle.
   virtual bool start_drag(html::element* e, html::clipboard::data* data, uint32_t modes);
+  // The element painted into a new transparent bitmap covering the view rectangle (edges
+  // inclusive) on the current settings (selection, text filter); null when the rectangle is empty,
+  // past the image limit or no surface can be made.
+  tool::handle<gool::bitmap> paint_drag_picture(html::element* painted, gool::geom::rect_t<int> r);
   virtual bool start_drag_with_image(gool::image* img, gool::geom::point_t<int> pt, html::clipboard::data* data,
                                      uint32_t modes);
   // The window's drag loop: data, allowed modes (the chosen one written back), source element,

@@ -90,6 +90,25 @@ struct cursor_suspension {
 
 }  // namespace
 
+tool::handle<gool::bitmap> view::paint_drag_picture(html::element* painted, rect r) {
+  const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
+  if (!painted || r.empty() || w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > gool::image_pixel_limit())
+    return nullptr;
+  gool::application* app = graphics_application();
+  tool::handle<gool::bitmap> picture(new gool::bitmap({int32_t(w), int32_t(h)}, true));
+  tool::handle<gool::graphics> g =
+      app && picture->is_valid() ? app->create_bitmap_bits_graphics(picture, 0, true) : nullptr;
+  if (!g) return nullptr;
+  g->set_offset({-r.left, -r.top});
+  g->begin_paint();
+  gool::graphics* was = current_graphics;
+  current_graphics = g.ptr();
+  painted->paint(this, g.ptr(), painted->view_position(this), false);
+  release_paint_graphics();
+  current_graphics = was;
+  return picture;
+}
+
 bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t modes) {
   if (!shown(this, e)) return false;
   tool::handle<html::view> hold(this);
@@ -110,25 +129,7 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
     r = gool::geom::moved_saturated(content_range_box(this, e, block), block->view_position(this));
   }
 
-  tool::handle<gool::bitmap> picture;
-  const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
-  if (!r.empty() && w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= gool::image_pixel_limit()) {
-    gool::application* app = graphics_application();
-    picture = new gool::bitmap({int32_t(w), int32_t(h)}, true);
-    tool::handle<gool::graphics> g =
-        app && picture->is_valid() ? app->create_bitmap_bits_graphics(picture, 0, true) : nullptr;
-    if (g) {
-      g->set_offset({-r.left, -r.top});
-      g->begin_paint();
-      gool::graphics* was = current_graphics;
-      current_graphics = g.ptr();
-      painted->paint(this, g.ptr(), painted->view_position(this), false);
-      release_paint_graphics();
-      current_graphics = was;
-    } else {
-      picture = nullptr;
-    }
-  }
+  tool::handle<gool::bitmap> picture = paint_drag_picture(painted, r);
 
   if (shown(this, e)) {
     html::clear_state(e, this, state_drag_source);
