@@ -65,6 +65,10 @@ class selection_ctx : public view_selection {
   // The cached selection kind, computed when stale; the selected states follow it.
   virtual int selection_kind(html::view* v);
   int kind(html::view* v) const override;
+  // The drop caret while dragged text is over the editor, else the caret.
+  const html::bookmark& shown_caret() const override {
+    return drop_caret.node && drop_caret.node->document() ? drop_caret : range.caret;
+  }
 
   // The anchor and the caret in document order: the start in the range's `caret`, the end in its
   // `anchor`.
