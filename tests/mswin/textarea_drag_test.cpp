@@ -52,7 +52,6 @@ class textarea_drag : public ::testing::Test {
   void SetUp() override {
     app = backend.start(3);
     ASSERT_TRUE(app);
-    html::behavior::register_textarea_maker();
   }
   void TearDown() override {
     pal::set_headless_drag_steps({});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "html/dom/state_bits.h"
+#include "html/view/behavior_makers.h"
 #include "html/view/event.h"
 #include "tests/html/behaviors/editor_page.h"
 #include "tests/html/layout/text_block_fixture.h"
@@ -26,11 +27,21 @@ layout_test::fake_analysis_app& ten_pixel_glyphs() {
   return app;
 }
 
+// A textarea that is not multi-line, as the single-line editor is.
+class single_line_area : public textarea_ctl {
+ public:
+  bool is_multiline() override { return false; }
+};
+tool::handle<html::ctl> make_single_line(html::element*) { return tool::handle<html::ctl>(new single_line_area()); }
+
 struct pointer_page : editor_page {
-  explicit pointer_page(const char* text) : editor_page("") {
+  explicit pointer_page(const char* text, const char* behavior = "textarea") : editor_page("") {
+    html::set_behavior_maker(tool::chars("single-line-area"), make_single_line);
+    html::ensure_maker_factory(tool::chars("single-line-area"));
     view->graphics_app = &ten_pixel_glyphs();
     std::string m = std::string("<html><body style='margin:0'>") + monospace_area + text +
                     "</textarea><div id=other tabindex=0>x</div></body></html>";
+    m.replace(m.find("behavior:textarea"), 17, std::string("behavior:") + behavior);
     EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
                                 tool::chars("file:///t/pointer.htm")));
     lay();
@@ -144,6 +155,26 @@ TEST(TextareaPointer, TabFocusKeepsTheTextareaCaret) {
   q.view->set_focus_element(q.el("t"), 2);
   q.lay();
   EXPECT_EQ(q.ends(), ends(0, 0));
+}
+
+TEST(TextareaPointer, KeyboardFocusSelectsAllOfASingleLineEditorOnly) {
+  struct row {
+    const char* behavior;
+    int cause;
+    ends after;
+  };
+  // Tab and Shift+Tab select everything, the caret at the end; a click focus or a multi-line
+  // editor keeps the caret.
+  for (row r : {row{"single-line-area", 2, {0, 6}}, row{"single-line-area", 3, {0, 6}},
+                row{"single-line-area", 1, {3, 3}}, row{"textarea", 2, {3, 3}}}) {
+    pointer_page p("abcdef", r.behavior);
+    ASSERT_NE(p.ed(), nullptr) << r.behavior;
+    p.click(3);
+    p.view->set_focus_element(p.el("other"), 1);
+    p.view->set_focus_element(p.el("t"), r.cause);
+    p.lay();
+    EXPECT_EQ(p.ends(), r.after) << r.behavior << " cause " << r.cause;
+  }
 }
 
 TEST(TextareaPointer, TheCaretBlinksOnlyWithoutASelectionAndStopsWithTheFocus) {
