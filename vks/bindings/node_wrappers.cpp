@@ -13,6 +13,8 @@
 #include "html/dom/node.h"
 #include "html/dom/tags.h"
 #include "html/layout/layout_factory.h"
+#include "html/view/ctl.h"
+#include "html/view/ctl_factory.h"
 #include "vks/bindings/binding_utils.h"
 #include "vks/bindings/element_operations.h"
 #include "vks/bindings/element_table.h"
@@ -20,6 +22,7 @@
 #include "vks/bindings/registration.h"
 #include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
+#include "vks/bridge/asset_class.h"
 #include "vks/bridge/bridge.h"
 #include "vks/runtime/errors.h"
 #include "vks/runtime/layouts.h"
@@ -245,15 +248,55 @@ value element_next(VM* vm, value* cursor, value obj, int) {
   return make_value_list2(vm, int_value(index), child);
 }
 
+// An unstyled connected element is styled first, so that the behaviours its style attaches
+// exist and answer.
+bool needs_style(html::element* e) {
+  return e && e->view() && e->is_connected() && e->current_style() == html::style::shared_empty();
+}
+void style_for_behaviors(html::element* e) {
+  if (needs_style(e)) html::ensure_styled(e, e->view());
+}
+
+// The first behaviour of the chain whose passport has the name; null when none has.
+html::ctl* behavior_named(html::element* e, value name) {
+  html::ctl* found = nullptr;
+  e->for_each_behavior([&](html::ctl* b) {
+    vom_passport_t* p = b->asset_get_passport();
+    if (!p || p->name != uint64_t(name)) return false;
+    found = b;
+    return true;
+  });
+  return found;
+}
+
+// `el.NAME` where a behaviour's passport is named NAME answers that behaviour's Asset object, ahead
+// of the element's own and class properties.
+bool element_get_prop(VM* vm, value* obj, value key, value* out) {
+  html::element* e = machine(vm)->element_of(*obj);
+  if (e && is_symbol(key)) {
+    tool::handle<html::element> hold(e);
+    // Styling attaches the behaviours the style names; it runs for names a behaviour factory is
+    // registered under (passports are named as their behaviours), so that the engine's own
+    // lookups of handler names leave the order of styling alone.
+    if (needs_style(e)) {
+      std::u16string n = symbol_name(key);
+      if (html::ctl_factory::find_index(tool::string(tool::wchars(n.data(), n.size())).view()) >= 0)
+        style_for_behaviors(e);
+    }
+    if (html::ctl* b = behavior_named(e, key)) {
+      *out = wrap_asset(vm, static_cast<Velkin::om::iasset*>(b));
+      return true;
+    }
+  }
+  return object_get_prop(vm, obj, key, out);
+}
+
 bool element_set_prop(VM* vm, value obj, value key, value val) {
   xvm* x = machine(vm);
   html::element* e = x->element_of(obj);
   tool::handle<html::element> hold(e);
   protector_t roots(vm, obj, val);  // the write may allocate
-  // An unstyled connected element is styled first, so that the behaviours its style attaches
-  // exist and take the write.
-  if (e && e->view() && e->is_connected() && e->current_style() == html::style::shared_empty())
-    html::ensure_styled(e, e->view());
+  style_for_behaviors(e);
   bool taken = vm->set_prop(obj, key, val);
   if (!e || !e->view() || !is_symbol(key)) return taken;
   std::u16string name = symbol_name(key);
@@ -347,6 +390,7 @@ void register_element_classes(xvm* vm) {
   element->print = element_print;
   element->scan = element_scan;
   element->get_item = element_get_item;
+  element->get_property = element_get_prop;
   element->set_property = element_set_prop;
   element->next = element_next;
   element->finalize = element_finalize_op;

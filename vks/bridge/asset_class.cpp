@@ -10,6 +10,7 @@
 
 #include "api/include/velkin_asset.h"
 #include "tool/function_value.h"
+#include "tool/member_def.h"
 #include "tool/utf8.h"
 #include "vks/bridge/bridge.h"
 #include "vks/runtime/dispatch.h"
@@ -368,7 +369,11 @@ tool::value asset_debug_map(VM*, value v) {
 
 void install_asset_class(VM* vm) {
   static std::once_flag once;
-  std::call_once(once, [] { add_class_installer(define_asset_class); });
+  std::call_once(once, [] {
+    add_class_installer(define_asset_class);
+    // Behaviour passports name their members with symbols of this table.
+    Velkin::om::set_atom_maker([](const char* name) { return uint64_t(symbol_of(name)); });
+  });
   if (vm) define_asset_class(vm);
 }
 

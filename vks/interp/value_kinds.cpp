@@ -3,6 +3,7 @@
 
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/object.h"
 
 namespace vks {
 
@@ -18,7 +19,7 @@ bool is_object_or_array(value v) {
   dispatch* d = dispatch_of(v);
   return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
          is_family(d, &array_dispatch) || is_family(d, &native_object_dispatch) ||
-         d->get_property == native_object_dispatch.get_property;
+         reads_as_object(d);
 }
 
 bool is_vnode(value v) {

@@ -578,6 +578,9 @@ bool get_member(VM* vm, value* objp, value key, value* out, value* holder) {
     return is_class(*objp) && vm->class_class &&
            get_class_member(vm, vm->class_class, *objp, key, out);
   }
+  // A reader in front of an object base answers properties, not methods: the lookup of a method
+  // is the object's, which also finds where the method is held.
+  if (reads_as_object(dispatch_of(*objp))) return get_prop(vm, objp, key, out, true, holder);
   return get_property(vm, objp, key, out);
 }
 

@@ -61,13 +61,19 @@ value object_next(VM* vm, value* cursor, value obj, int mode);
 // The number of buckets of a hashed store, 0 for a chain.
 uint32_t object_bucket_count(value obj);
 
+// Whether a record reads its instances as objects: with object_get_prop itself, or with a reader
+// of its own in front of a base that reads so (Element answers behaviour names first).
+inline bool reads_as_object(const dispatch* d) {
+  return d->get_property == object_get_prop || d->base->get_property == object_get_prop;
+}
+
 // Whether the value carries the object words and an own-property store: objects, classes,
 // namespaces, functions and native instances (also of run-time records, whose base is
 // themselves). Inline: every chain walk asks it at each link.
 inline bool has_object_layout(value v) {
   dispatch* d = dispatch_of(v);
   return is_family(d, &object_dispatch) || is_family(d, &function_dispatch) ||
-         is_family(d, &native_object_dispatch) || d->get_property == object_get_prop;
+         is_family(d, &native_object_dispatch) || reads_as_object(d);
 }
 
 // Walks an object's own properties in storage order (chain order; a hash table bucket by bucket),
