@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "tool/heap.h"
+#include "tool/secure_wipe.h"
 #include "tool/slice.h"
 
 namespace tool {
@@ -408,7 +409,7 @@ class string_t {
       if (*p >= lo && *p <= hi) *p = char(*p + delta);
   }
 
-  static void wipe(void* p, size_t n) noexcept { explicit_bzero(p, n); }
+  static void wipe(void* p, size_t n) noexcept { secure_wipe(p, n); }
 };
 
 using wstring = string_t<char16_t, char>;
