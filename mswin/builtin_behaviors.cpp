@@ -2,6 +2,7 @@
 // what the maker set for its name makes (html/view/behavior_makers.h), nothing while none is set.
 #include <mutex>
 
+#include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
@@ -59,6 +60,7 @@ void application::register_behaviors() {
     for (size_t i = 0; i < windowed_index; ++i) register_builtin(builtin_names[i]);
     // The controls implemented in html/ set the makers their factories use.
     html::behavior::register_textarea_maker();
+    html::behavior::register_edit_makers();
   });
 }
 

@@ -21,6 +21,7 @@
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
 #include "html/view/desktop_services.h"
+#include "tool/secure_wipe.h"
 
 namespace html::behavior {
 
@@ -72,11 +73,33 @@ int attribute_id(const char* name) { return html::attribute_name_to_id(tool::cha
 textarea_ctl::e_state::~e_state() {
   previous = nullptr;
   companion = nullptr;
-  if (wipe_text && text.size()) {
-    volatile char16_t* p = text.begin();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  }
+  if (wipe_text && text.size()) tool::secure_wipe(text.begin(), text.size() * sizeof(char16_t));
 }
+
+namespace {
+// The record's text with `run` joined before or after it; the old text wiped when asked.
+void join_text(tool::array<char16_t>& text, tool::wchars run, bool after, bool wipe) {
+  if (!wipe) {
+    if (after) {
+      text.append(run.start, run.length);
+    } else {
+      tool::array<char16_t> joined(run);
+      joined.append(text.begin(), text.size());
+      text = joined;
+    }
+    return;
+  }
+  tool::array<char16_t> joined;
+  if (after) joined.append(text.begin(), text.size());
+  joined.append(run.start, run.length);
+  if (!after) joined.append(text.begin(), text.size());
+  if (text.size()) tool::secure_wipe(text.begin(), text.size() * sizeof(char16_t));
+  text = joined;
+}
+}  // namespace
+
+void textarea_ctl::e_state::append_text(tool::wchars run) { join_text(text, run, true, wipe_text); }
+void textarea_ctl::e_state::prepend_text(tool::wchars run) { join_text(text, run, false, wipe_text); }
 
 textarea_ctl::edit_group::edit_group(textarea_ctl& editor) : editor_(editor), opened_on_(editor.current_state) {}
 
@@ -257,14 +280,14 @@ bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wcha
   html::element* e = element_;
   html::text_chars* store = text_chars(v, e);
   if (!store) return false;
-  int32_t length = int32_t(store->size());
+  int32_t length = position_count(store->as_slice());
   int32_t index = clamp_index(char_index(pos), length);
   if (chars.empty()) return false;
-  store->insert(index, chars);
+  store->insert(store_index(index), chars);
   if (record) {
     redo_state = nullptr;
     if (can_merge_edit(e_state::insertion, pos, pos)) {
-      current_state->text.append(chars.start, chars.length);
+      current_state->append_text(chars);
     } else {
       tool::handle<e_state> r(new e_state());
       r->kind = e_state::insertion;
@@ -274,7 +297,7 @@ bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wcha
     }
   }
   text_changed(v, e);
-  pos = html::bookmark(first_text_node(), index + int32_t(chars.length) - 1, true);
+  pos = html::bookmark(first_text_node(), index + position_count(chars) - 1, true);
   return true;
 }
 
@@ -282,7 +305,7 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
   html::element* e = element_;
   html::text_chars* store = text_chars(v, e);
   if (!store) return end;
-  int32_t length = int32_t(store->size());
+  int32_t length = position_count(store->as_slice());
   int32_t from = char_index(start), to = char_index(end);
   if (start.node.ptr() != end.node.ptr()) return end;
   if (from > to) std::swap(from, to);
@@ -292,17 +315,16 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
   if (from == to) return end;
   html::text* node = first_text_node();
   html::bookmark b(node, from, false), a(node, to, false);
+  int32_t unit_from = store_index(from), unit_to = store_index(to);
   if (record) {
     redo_state = nullptr;
-    tool::wchars removed(store->as_slice().start + from, size_t(to - from));
+    tool::wchars removed(store->as_slice().start + unit_from, size_t(unit_to - unit_from));
     e_state* top = current_state.ptr();
     if (top && top->kind == e_state::removal && top->after.same_as(b)) {
-      top->text.append(removed.start, removed.length);
+      top->append_text(removed);
       top->after = a;
     } else if (top && top->kind == e_state::removal && top->before.same_as(a)) {
-      tool::array<char16_t> joined(removed);
-      joined.append(top->text.begin(), top->text.size());
-      top->text = joined;
+      top->prepend_text(removed);
       top->before = b;
     } else {
       tool::handle<e_state> r(new e_state());
@@ -312,7 +334,7 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
       push_state(r);
     }
   }
-  store->remove(from, size_t(to - from));
+  store->remove(unit_from, size_t(unit_to - unit_from));
   text_changed(v, e);
   schedule_spellcheck(v);
   return position_at(from);
@@ -324,6 +346,7 @@ html::bookmark textarea_ctl::remove_text(html::view* v, const html::bookmark& st
 
 void textarea_ctl::push_state(e_state* record) {
   tool::handle<e_state> r(record);
+  r->wipe_text = wipe_records;
   r->previous = current_state;
   current_state = r;
   redo_state = nullptr;
@@ -864,12 +887,6 @@ uint32_t textarea_ctl::overlay_color(html::view*) const {
 }
 uint32_t textarea_ctl::text_color(html::view*) const {
   return gool::argb_from_bytes(const_cast<textarea_ctl*>(this)->selection_text_color());
-}
-
-// ---- Script calls: the by-name calls of the editors.
-
-bool textarea_ctl::on_script_call(html::view*, html::element*, tool::chars, int, const tool::value*, tool::value&) {
-  return false;  // the by-name calls come with the script interface
 }
 
 // ---- Makers

@@ -88,8 +88,12 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
     int32_t kind = insertion;
     tool::handle<e_state> companion;
     tool::handle<e_state> previous;
-    // The characters are zero-filled when the record dies (the password editor's records).
+    // The characters are zero-filled when the record dies or its text is replaced (the password
+    // editor's records).
     bool wipe_text = false;
+    // Adds characters after (before) the record's text; a wiped record's old text is zero-filled.
+    void append_text(tool::wchars run);
+    void prepend_text(tool::wchars run);
   };
 
   // Opens an undo group over one editing operation: when exactly two records were pushed by the
@@ -113,6 +117,8 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   // ---- html::ctl
   tool::chars name() const override { return tool::chars("textarea"); }
   int control_kind() override { return 11; }
+  // The script class "textarea" (editor_script.cpp).
+  vom_passport_t* asset_get_passport() override;
   bool attached(html::view* v, html::element* e) override;
   void detached(html::view* v, html::element* e) override;
   bool on_timer_of_kind(html::view* v, html::element* e, uint64_t id, uint32_t kind) override;
@@ -188,6 +194,11 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   virtual bool start_drag(html::view* v, html::element* e, html::event_mouse& evt);
   // Whether the element lets an input method compose into it.
   virtual bool allows_ime(html::element* e);
+  // The index in the character store of a position index (positions count what the element
+  // shows: the password editor shows one mask per code point of its real text).
+  virtual int32_t store_index(int32_t position) { return position; }
+  // How many positions a run of stored characters takes.
+  virtual int32_t position_count(tool::wchars run) { return int32_t(run.length); }
 
   // ---- html::selection_ctx
   bool end_composition(html::view* v) override;
@@ -242,6 +253,8 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   tool::handle<e_state> redo_state;
   bool empty = false;
   tool::handle<tool::resource> spell_checker;
+  // New records zero-fill their text when it goes (the password editor sets it).
+  bool wipe_records = false;
   // A high surrogate typed as its own character, waiting for its low half.
   char16_t pending_high = 0;
 

@@ -23,7 +23,7 @@ bool clipboard_has_text() { return (html::clipboard_kinds() & html::clipboard::c
 
 bool textarea_ctl::revert_state(html::view* v, e_state* record) {
   if (!record || !element_) return false;
-  int32_t count = int32_t(record->text.size());
+  int32_t count = position_count(tool::wchars(record->text.begin(), record->text.size()));
   if (record->kind == e_state::removal) {
     int32_t at = char_index(record->after.valid() ? record->after : record->before);
     put_caret(v, position_at(at), false);
@@ -44,7 +44,7 @@ bool textarea_ctl::revert_state(html::view* v, e_state* record) {
 bool textarea_ctl::reapply_state(html::view* v, e_state* record) {
   if (!record || !element_) return false;
   int32_t from = char_index(record->before);
-  int32_t count = int32_t(record->text.size());
+  int32_t count = position_count(tool::wchars(record->text.begin(), record->text.size()));
   if (record->kind == e_state::insertion) {
     html::bookmark pos = position_at(from);
     if (count) insert_text_at(v, pos, tool::wchars(record->text.begin(), record->text.size()), false);

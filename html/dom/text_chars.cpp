@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tool/heap.h"
+#include "tool/secure_wipe.h"
 
 namespace html {
 
@@ -19,8 +20,9 @@ char16_t* text_chars::allocate(size_t n) {
 }
 
 void text_chars::release() {
-  if (!is_inline()) tool::heap::release(heap_, size_t(capacity_) * sizeof(char16_t));
-  capacity_ = inline_capacity;
+  if (is_secure()) tool::secure_wipe(data(), size_t(is_inline() ? inline_capacity : cap()) * sizeof(char16_t));
+  if (!is_inline()) tool::heap::release(heap_, size_t(cap()) * sizeof(char16_t));
+  set_cap(inline_capacity);
 }
 
 void text_chars::assign(tool::wchars s) {
@@ -30,6 +32,7 @@ void text_chars::assign(tool::wchars s) {
     if (n) std::memcpy(copy, s.start, n * sizeof(char16_t));  // s may lie in the block released next
     release();
     if (n) std::memcpy(local_, copy, n * sizeof(char16_t));
+    if (is_secure()) tool::secure_wipe(copy, sizeof copy);
     size_ = uint32_t(n);
     return;
   }
@@ -37,7 +40,7 @@ void text_chars::assign(tool::wchars s) {
   std::memcpy(fresh, s.start, n * sizeof(char16_t));
   release();
   heap_ = fresh;
-  capacity_ = uint32_t(n);
+  set_cap(n);
   size_ = uint32_t(n);
 }
 
@@ -46,19 +49,19 @@ void text_chars::append(tool::wchars s) {
   if (!n) return;
   size_t total = size_t(size_) + n;
   if (total > UINT32_MAX / 2) throw std::bad_alloc();
-  if (total <= capacity_) {
+  if (total <= cap()) {
     std::memmove(data() + size_, s.start, n * sizeof(char16_t));
     size_ = uint32_t(total);
     return;
   }
-  size_t cap = size_t(capacity_) + capacity_ / 2;
-  if (cap < total) cap = total;
-  char16_t* fresh = allocate(cap);
+  size_t grown = size_t(cap()) + cap() / 2;
+  if (grown < total) grown = total;
+  char16_t* fresh = allocate(grown);
   std::memcpy(fresh, data(), size_t(size_) * sizeof(char16_t));
   std::memcpy(fresh + size_, s.start, n * sizeof(char16_t));  // before the old block goes
   release();
   heap_ = fresh;
-  capacity_ = uint32_t(cap);
+  set_cap(grown);
   size_ = uint32_t(total);
 }
 
@@ -67,29 +70,31 @@ void text_chars::insert(ptrdiff_t i, tool::wchars s) {
   if (size_t(i) >= size_) return append(s);
   size_t n = s.length;
   if (!n) return;
-  if (s.start >= data() && s.start < data() + capacity_) {
+  if (s.start >= data() && s.start < data() + cap()) {
     std::vector<char16_t> copy(s.start, s.start + n);  // the slice moves with the text
-    return insert(i, tool::wchars(copy.data(), n));
+    insert(i, tool::wchars(copy.data(), n));
+    if (is_secure()) tool::secure_wipe(copy.data(), n * sizeof(char16_t));
+    return;
   }
   size_t total = size_t(size_) + n;
   if (total > UINT32_MAX / 2) throw std::bad_alloc();
-  if (total <= capacity_) {
+  if (total <= cap()) {
     char16_t* d = data();
     std::memmove(d + i + n, d + i, (size_ - size_t(i)) * sizeof(char16_t));
     std::memcpy(d + i, s.start, n * sizeof(char16_t));
     size_ = uint32_t(total);
     return;
   }
-  size_t cap = size_t(capacity_) + capacity_ / 2;
-  if (cap < total) cap = total;
-  char16_t* fresh = allocate(cap);
+  size_t grown = size_t(cap()) + cap() / 2;
+  if (grown < total) grown = total;
+  char16_t* fresh = allocate(grown);
   const char16_t* d = data();
   std::memcpy(fresh, d, size_t(i) * sizeof(char16_t));
   std::memcpy(fresh + i, s.start, n * sizeof(char16_t));
   std::memcpy(fresh + i + n, d + i, (size_ - size_t(i)) * sizeof(char16_t));
   release();
   heap_ = fresh;
-  capacity_ = uint32_t(cap);
+  set_cap(grown);
   size_ = uint32_t(total);
 }
 
@@ -99,11 +104,11 @@ void text_chars::remove(ptrdiff_t i, size_t n) {
   char16_t* d = data();
   std::memmove(d + i, d + i + n, (size_ - size_t(i) - n) * sizeof(char16_t));
   size_ -= uint32_t(n);
+  if (is_secure()) tool::secure_wipe(d + size_, n * sizeof(char16_t));  // the moved-out tail
 }
 
 void text_chars::wipe() {
-  volatile char16_t* d = data();
-  for (uint32_t k = 0; k < capacity_; ++k) d[k] = 0;
+  tool::secure_wipe(data(), size_t(is_inline() ? inline_capacity : cap()) * sizeof(char16_t));
   release();
   size_ = 0;
 }

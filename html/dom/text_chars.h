@@ -37,9 +37,16 @@ class text_chars {
   void remove(ptrdiff_t i, size_t n);
   // Zero-fills every character held, then empties the text (secrets leave no copy behind).
   void wipe();
+  // From now on every block released or replaced, and every character removed, is zero-filled.
+  void set_secure() { capacity_ |= secure_bit; }
+  bool is_secure() const { return (capacity_ & secure_bit) != 0; }
 
  private:
-  bool is_inline() const { return capacity_ <= inline_capacity; }
+  // The capacity keeps the secure mark in its top bit (texts stay below 2^31 characters).
+  static constexpr uint32_t secure_bit = 0x80000000u;
+  uint32_t cap() const { return capacity_ & ~secure_bit; }
+  void set_cap(size_t n) { capacity_ = uint32_t(n) | (capacity_ & secure_bit); }
+  bool is_inline() const { return cap() <= inline_capacity; }
   const char16_t* data() const { return is_inline() ? local_ : heap_; }
   char16_t* data() { return is_inline() ? local_ : heap_; }
   // A block for at least n characters: its capacity in `capacity`.

@@ -170,6 +170,26 @@ TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMaker
   });
 }
 
+TEST(application_behaviors, PlainTextEditorsComeInOrderAndAnswerTheirNames) {
+  in_child([] {
+    ASSERT_TRUE(mswin::application::instance());
+    struct row {
+      const char* name;
+      int kind;
+    } rows[] = {{"textarea", 11}, {"edit", 2}, {"password", 13}};
+    int previous = -1;
+    for (const row& r : rows) {
+      const int index = html::ctl_factory::find_index(r.name);
+      EXPECT_EQ(index, previous < 0 ? index : previous + 1) << r.name << " follows the one before";
+      previous = index;
+      tool::handle<html::ctl> made = html::ctl_factory::at(index)->create(nullptr);
+      ASSERT_TRUE(made) << r.name;
+      EXPECT_EQ(made->name(), tool::chars(r.name));
+      EXPECT_EQ(made->control_kind(), r.kind) << r.name;
+    }
+  });
+}
+
 // A desktop with a distinct font per kind.
 class fonts_display : public pal::display_driver {
  public:
