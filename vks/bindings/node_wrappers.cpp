@@ -398,6 +398,7 @@ void register_element_classes(xvm* vm) {
   element->op = element_operator;
   // Element objects find the Node members through the class chain.
   word_at(element->class_value, ow_proto) = node->class_value;
+  ++vm->names_epoch;  // a parent changed: remembered lookups are stale
   vm->element_class = element;
 
   value ns = vm->current_namespace();

@@ -6,6 +6,7 @@
 #include "vks/interp/environment.h"
 #include "vks/interp/interpreter.h"
 #include "vks/interp/interpreter_internal.h"
+#include "vks/interp/property_fast.h"
 #include "vks/interp/task_support.h"
 #include "vks/runtime/debug_hooks.h"
 #include "vks/runtime/function.h"
@@ -258,7 +259,17 @@ bool interpreter::send(VM* vm, int kind, int slots) {
     // The lookup start's slot becomes the object that holds the method: super calls in the
     // method start above it, not above the receiver's class, so an inherited override never
     // finds itself again.
-    bool found = get_member(vm, &block[-2], selector, &out, &block[-2]);
+    value holder = 0;
+    bool found;
+    if (cached_member(vm, block[-2], selector, &out, &holder)) {
+      block[-2] = holder;
+      found = true;
+    } else {
+      value start = block[-2];
+      uint32_t collections = vm->collection_count();
+      found = get_member(vm, &block[-2], selector, &out, &block[-2]);
+      if (found && vm->collection_count() == collections) remember_member(vm, start, selector);
+    }
     block = vm->top + slots;
     if (found && out != UNDEFINED_VALUE && out != VOID_VALUE) {
       block[0] = out;

@@ -11,7 +11,9 @@
 //   give for those operands; everything else goes through them;
 // - the fast paths for branches on true and false, for the remainder by a positive integer, and
 //   for reading an item inside a loaded Array and writing one inside an Array that no storage or
-//   observer watches give what is_true, arith and the Array's item operations give.
+//   observer watches give what is_true, arith and the Array's item operations give;
+// - named reads, writes and method lookups on plain objects keep the invariants stated in
+//   property_fast.h.
 #include "vks/interp/interpreter.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "vks/interp/interpreter_internal.h"
 #include "vks/interp/object_class.h"
 #include "vks/interp/operators.h"
+#include "vks/interp/property_fast.h"
 #include "vks/interp/watchdog.h"
 #include "vks/interp/task_support.h"
 #include "vks/runtime/compare.h"
@@ -104,6 +107,56 @@ inline bool lies_whole(const uint8_t* code, size_t len, size_t at, const uint8_t
   unsigned n = fixed[code[at]];
   return n ? at + n <= len : instruction_length(code, len, at) != 0;
 }
+
+// The handler of each opcode in the dispatch loop's table: its position in the list below (the
+// order of the loop's table after its first entry), 0 for the instructions the switch runs.
+struct dispatch_index {
+  uint8_t of[256] = {};
+  constexpr dispatch_index() {
+    constexpr opcode hot[][4] = {
+        {op_NOP},
+        {op_BRT},
+        {op_BRF},
+        {op_BR},
+        {op_T},
+        {op_NULL},
+        {op_PUSH},
+        {op_ADD, op_ADD_INPLACE},
+        {op_SUB, op_MUL},
+        {op_REM},
+        {op_INC, op_DEC},
+        {op_LT, op_LE, op_GE, op_GT},
+        {op_EQ, op_NE},
+        {op_EQ_STRONG, op_NE_STRONG},
+        {op_LIT},
+        {op_GREF},
+        {op_GSET},
+        {op_GETP},
+        {op_SETP},
+        {op_VREF},
+        {op_VSET},
+        {op_RETURN, op_UNFRAME},
+        {op_CALL, op_SEND},
+        {op_EREF, op_ESET},
+        {op_FRAME},
+        {op_DROP},
+        {op_DUP},
+        {op_OVER},
+        {op_DUP2},
+        {op_UNDEFINED},
+        {op_NOTHING},
+        {op_LINE},
+        {op_PUSHV},
+        {op_BRDEF},
+        {op_BRUNDEF},
+        {op_BRNULL},
+        {op_F},
+        {op_NEWVECTOR}};
+    for (unsigned i = 0; i < sizeof hot / sizeof hot[0]; ++i)
+      for (opcode o : hot[i])
+        if (o != op_NOP || i == 0) of[o] = uint8_t(i + 1);
+  }
+};
 
 bool is_bad_opcode(unsigned op) {
   return op > 0x90 || op == 47 || op == 61 || (op >= 74 && op <= 79) || op == 107 ||
@@ -282,7 +335,30 @@ bool interpreter::run(VM* vm) {
   uint32_t len_at = 0;
   size_t len = 0;
   const uint8_t* fixed = fixed_instruction_lengths();
+  // Threaded dispatch: each common instruction ends in a copy of the instruction fetch and an
+  // indirect jump of its own, so the processor predicts each successor apart; the others run
+  // through the switch. Both give the same checks before an instruction runs.
+  static void* const handlers[] = {
+      &&op_in_switch, &&op_hot_NOP, &&op_hot_BRT, &&op_hot_BRF, &&op_hot_BR, &&op_hot_T,
+      &&op_hot_NULL, &&op_hot_PUSH, &&op_hot_ADD, &&op_hot_SUB, &&op_hot_REM, &&op_hot_INC,
+      &&op_hot_LT, &&op_hot_EQ, &&op_hot_EQ_STRONG, &&op_hot_LIT, &&op_hot_GREF, &&op_hot_GSET,
+      &&op_hot_GETP, &&op_hot_SETP, &&op_hot_VREF, &&op_hot_VSET, &&op_hot_RETURN, &&op_hot_CALL,
+      &&op_hot_EREF, &&op_hot_FRAME, &&op_hot_DROP, &&op_hot_DUP, &&op_hot_OVER, &&op_hot_DUP2,
+      &&op_hot_UNDEFINED, &&op_hot_NOTHING, &&op_hot_LINE, &&op_hot_PUSHV, &&op_hot_BRDEF,
+      &&op_hot_BRUNDEF, &&op_hot_BRNULL, &&op_hot_F, &&op_hot_NEWVECTOR};
+  static constexpr dispatch_index index_of{};
+  unsigned op = 0;
+  value& acc = vm->accumulator;
+#define VKS_NEXT()                                                                  \
+  {                                                                                 \
+    if (vm->code != len_of || vm->collection_count() != len_at) goto next_checked; \
+    size_t next_at = size_t(vm->pc - vm->code_base);                                \
+    if (next_at >= len || len - next_at < 8) goto next_checked;                     \
+    op = *vm->pc++;                                                                 \
+    goto *handlers[index_of.of[op]];                                                \
+  }
   for (;;) {
+  next_checked:
     if (vm->code != len_of || vm->collection_count() != len_at) {
       len_of = vm->code;
       len_at = vm->collection_count();
@@ -294,25 +370,34 @@ bool interpreter::run(VM* vm) {
         vm->throw_error(11, int(vm->code_base[at]));
       internal_error(vm);
     }
-    unsigned op = u8();
-    value& acc = vm->accumulator;
+    op = u8();
+    goto *handlers[index_of.of[op]];
+  op_in_switch:
     switch (op) {
-      case op_NOP: break;
+      op_hot_NOP:
+      case op_NOP: VKS_NEXT();
+      op_hot_BRT:
       case op_BRT: {
         unsigned t = u16();
         if (acc == TRUE_VALUE || (acc != FALSE_VALUE && is_true(acc))) jump_to(vm, t, len);
-        break;
+        VKS_NEXT();
       }
+      op_hot_BRF:
       case op_BRF: {
         unsigned t = u16();
         if (acc == FALSE_VALUE || (acc != TRUE_VALUE && !is_true(acc))) jump_to(vm, t, len);
-        break;
+        VKS_NEXT();
       }
-      case op_BR: jump_to(vm, u16(), len); break;
-      case op_T: acc = TRUE_VALUE; break;
-      case op_NULL: acc = NULL_VALUE; break;
-      case op_PUSH: push(acc); break;
+      op_hot_BR:
+      case op_BR: jump_to(vm, u16(), len); VKS_NEXT();
+      op_hot_T:
+      case op_T: acc = TRUE_VALUE; VKS_NEXT();
+      op_hot_NULL:
+      case op_NULL: acc = NULL_VALUE; VKS_NEXT();
+      op_hot_PUSH:
+      case op_PUSH: push(acc); VKS_NEXT();
       case op_NOT: acc = bool_value(!is_true(acc)); break;
+      op_hot_ADD:
       case op_ADD:
       case op_ADD_INPLACE: {
         need(1);
@@ -326,8 +411,9 @@ bool interpreter::run(VM* vm) {
         else
           acc = arith(vm, op_ADD, left, acc);
         ++vm->top;
-        break;
+        VKS_NEXT();
       }
+      op_hot_SUB:
       case op_SUB:
       case op_MUL: {
         need(1);
@@ -342,8 +428,9 @@ bool interpreter::run(VM* vm) {
           acc = arith(vm, int(op), left, acc);
         }
         ++vm->top;
-        break;
+        VKS_NEXT();
       }
+      op_hot_REM:
       case op_REM:
         need(1);
         // A positive integer divisor: what int_arith answers.
@@ -352,7 +439,7 @@ bool interpreter::run(VM* vm) {
         else
           acc = arith(vm, int(op), vm->top[0], acc);
         ++vm->top;
-        break;
+        VKS_NEXT();
       case op_DIV:
       case op_BAND:
       case op_BOR:
@@ -376,6 +463,7 @@ bool interpreter::run(VM* vm) {
         ++vm->top;
         break;
       }
+      op_hot_INC:
       case op_INC:
       case op_DEC:
         if (is_int(acc)) {
@@ -384,9 +472,10 @@ bool interpreter::run(VM* vm) {
         } else {
           acc = unary_op(vm, int(op), acc);
         }
-        break;
+        VKS_NEXT();
       case op_BNOT:
       case op_NEG: acc = unary_op(vm, int(op), acc); break;
+      op_hot_LT:
       case op_LT:
       case op_LE:
       case op_GE:
@@ -398,8 +487,9 @@ bool interpreter::run(VM* vm) {
                     : order_values(vm, left, acc, int(op));
         ++vm->top;
         acc = bool_value(op == op_LT ? r < 0 : op == op_LE ? r < 1 : op == op_GE ? r >= 0 : r > 0);
-        break;
+        VKS_NEXT();
       }
+      op_hot_EQ:
       case op_EQ:
       case op_NE: {
         need(1);
@@ -407,28 +497,36 @@ bool interpreter::run(VM* vm) {
         bool eq = is_int(left) && is_int(acc) ? left == acc : equal_values(vm, left, acc);
         ++vm->top;
         acc = bool_value(op == op_EQ ? eq : !eq);
-        break;
+        VKS_NEXT();
       }
+      op_hot_EQ_STRONG:
       case op_EQ_STRONG:
       case op_NE_STRONG: {
         value left = pop();
         bool eq = strict_equal(left, acc);
         acc = bool_value(op == op_EQ_STRONG ? eq : !eq);
-        break;
+        VKS_NEXT();
       }
-      case op_LIT: acc = literal_at(vm, u16()); break;
+      op_hot_LIT:
+      case op_LIT: acc = literal_at(vm, u16()); VKS_NEXT();
+      op_hot_GREF:
       case op_GREF: {
         value out, name = literal_at(vm, u16());
-        if (get_global(vm, name, &out)) {
+        if (read_cached_global(vm, name, &out) || get_global(vm, name, &out)) {
           acc = out;
         } else {
           acc = VOID_VALUE;
           vm->missed = {name, vm->code, uint32_t(vm->pc - vm->code_base), vm->top - 1,
                         vm->collection_count()};
         }
-        break;
+        VKS_NEXT();
       }
-      case op_GSET: set_global(vm, literal_at(vm, u16()), stored(acc), false); break;
+      op_hot_GSET:
+      case op_GSET: {
+        value name = literal_at(vm, u16()), v = stored(acc);
+        if (!write_cached_global(vm, name, v)) set_global(vm, name, v, false);
+        VKS_NEXT();
+      }
       case op_GSETNEW: set_global(vm, literal_at(vm, u16()), stored(acc), true); break;
       case op_GSETNS:
         define_global(vm, literal_at(vm, u16()), stored(acc), false, true);
@@ -445,24 +543,29 @@ bool interpreter::run(VM* vm) {
         delete_global(vm, literal_at(vm, u16()));
         acc = TRUE_VALUE;
         break;
+      op_hot_GETP:
       case op_GETP: {
         need(1);
         value out = UNDEFINED_VALUE;
-        if (!get_property(vm, &vm->top[0], acc, &out)) out = UNDEFINED_VALUE;
+        if (!fast_get_own(vm->top[0], acc, &out) && !get_property(vm, &vm->top[0], acc, &out))
+          out = UNDEFINED_VALUE;
         ++vm->top;
         acc = out;
-        break;
+        VKS_NEXT();
       }
+      op_hot_SETP:
       case op_SETP: {
         need(2);
         value key = vm->top[0];
         value obj = vm->top[1];
         value v = stored(acc);
-        dispatch* d = dispatch_of(obj);
-        if (!d->set_property || !d->set_property(vm, obj, key, v))
-          vm->throw_error(err_no_property, vm->top[1], vm->top[0]);
+        if (!fast_set_own(obj, key, v)) {
+          dispatch* d = dispatch_of(obj);
+          if (!d->set_property || !d->set_property(vm, obj, key, v))
+            vm->throw_error(err_no_property, vm->top[1], vm->top[0]);
+        }
         vm->top += 2;
-        break;
+        VKS_NEXT();
       }
       case op_SETPM: {
         need(2);
@@ -483,6 +586,7 @@ bool interpreter::run(VM* vm) {
         vm->top += 2;
         break;
       }
+      op_hot_VREF:
       case op_VREF: {
         need(1);
         value obj = vm->top[0];
@@ -493,8 +597,9 @@ bool interpreter::run(VM* vm) {
         else
           acc = get_item(vm, obj, acc);
         ++vm->top;
-        break;
+        VKS_NEXT();
       }
+      op_hot_VSET:
       case op_VSET: {
         need(2);
         value obj = vm->top[1], key = vm->top[0];
@@ -506,7 +611,7 @@ bool interpreter::run(VM* vm) {
         else
           set_item(vm, obj, key, stored(acc));
         vm->top += 2;
-        break;
+        VKS_NEXT();
       }
       case op_DELETE:
       case op_DELETEP: {
@@ -518,10 +623,12 @@ bool interpreter::run(VM* vm) {
         acc = bool_value(removed);
         break;
       }
+      op_hot_RETURN:
       case op_RETURN:
       case op_UNFRAME:
         if (leave_frame(vm)) return true;
-        break;
+        VKS_NEXT();
+      op_hot_CALL:
       case op_CALL:
       case op_SEND: {
         unsigned n = u8();
@@ -531,7 +638,7 @@ bool interpreter::run(VM* vm) {
           invoke(vm, frame_call, int(n));
         else
           send(vm, frame_call, int(n));
-        break;
+        VKS_NEXT();
       }
       case op_CALL_SPREAD:
       case op_SEND_SPREAD: {
@@ -580,6 +687,7 @@ bool interpreter::run(VM* vm) {
           send(vm, frame_call, count);
         break;
       }
+      op_hot_EREF:
       case op_EREF:
       case op_ESET: {
         unsigned level = u8(), k = u8();
@@ -597,31 +705,36 @@ bool interpreter::run(VM* vm) {
           acc = items[n - k];
         else
           items[n - k] = stored(acc);
-        break;
+        VKS_NEXT();
       }
+      op_hot_FRAME:
       case op_FRAME: {
         unsigned n = u8();
         value descriptor = literal_at(vm, u16());
         push_block_frame(vm, int(n), descriptor);
-        break;
+        VKS_NEXT();
       }
+      op_hot_DUP2:
       case op_DUP2: {
         need(1);
         vm->check_room(2);
         value x = vm->top[0];
         *--vm->top = acc;
         *--vm->top = x;
-        break;
+        VKS_NEXT();
       }
-      case op_DROP: acc = pop(); break;
+      op_hot_DROP:
+      case op_DROP: acc = pop(); VKS_NEXT();
+      op_hot_DUP:
       case op_DUP:
         need(1);
         push(vm->top[0]);
-        break;
+        VKS_NEXT();
+      op_hot_OVER:
       case op_OVER:
         need(2);
         push(vm->top[1]);
-        break;
+        VKS_NEXT();
       case op_NEWOBJECT: {
         unsigned with_call = u8();
         if (!with_call) {
@@ -652,7 +765,8 @@ bool interpreter::run(VM* vm) {
         }
         break;
       }
-      case op_NEWVECTOR: acc = vm->new_array(u16()); break;
+      op_hot_NEWVECTOR:
+      case op_NEWVECTOR: acc = vm->new_array(u16()); VKS_NEXT();
       case op_AFRAME:
       case op_AFRAMER: vm->throw_error(11, int(op));
       case op_CLOSE: {
@@ -697,7 +811,8 @@ bool interpreter::run(VM* vm) {
         break;
       }
       case op_THROW: throw script_exception{err_thrown};
-      case op_UNDEFINED: acc = UNDEFINED_VALUE; break;
+      op_hot_UNDEFINED:
+      case op_UNDEFINED: acc = UNDEFINED_VALUE; VKS_NEXT();
       case op_INSTANCEOF: {
         value left = pop();
         acc = bool_value(instance_of(vm, left, acc));
@@ -744,21 +859,25 @@ bool interpreter::run(VM* vm) {
         acc = r;
         break;
       }
-      case op_NOTHING: acc = VOID_VALUE; break;
+      op_hot_NOTHING:
+      case op_NOTHING: acc = VOID_VALUE; VKS_NEXT();
+      op_hot_BRDEF:
       case op_BRDEF: {
         unsigned t = u16();
         if (acc != VOID_VALUE) jump_to(vm, t, len);
-        break;
+        VKS_NEXT();
       }
+      op_hot_BRUNDEF:
       case op_BRUNDEF: {
         unsigned t = u16();
         if (acc == VOID_VALUE) jump_to(vm, t, len);
-        break;
+        VKS_NEXT();
       }
+      op_hot_BRNULL:
       case op_BRNULL: {
         unsigned t = u16();
         if (acc == VOID_VALUE || acc == UNDEFINED_VALUE || acc == NULL_VALUE) jump_to(vm, t, len);
-        break;
+        VKS_NEXT();
       }
       case op_OUTPUT: vm->std_out->print_value(vm, acc); break;
       case op_GETRANGE: {
@@ -768,7 +887,8 @@ bool interpreter::run(VM* vm) {
         acc = r;
         break;
       }
-      case op_F: acc = FALSE_VALUE; break;
+      op_hot_F:
+      case op_F: acc = FALSE_VALUE; VKS_NEXT();
       case op_PUSH_NS:
         push(vm->ns_register);
         vm->ns_register = acc;
@@ -1002,10 +1122,11 @@ bool interpreter::run(VM* vm) {
       }
       case op_TRACE: acc = stack_trace_array(vm); break;
       case op_CLASSFIELD: define_class_field(vm, literal_at(vm, u16()), acc); break;
+      op_hot_LINE:
       case op_LINE: {
         unsigned line = u16();
         if (vm->debugger) vm->debugger->line_reached(vm, int(line));
-        break;
+        VKS_NEXT();
       }
       case op_SPREAD: {
         value p = vm->new_vector(1, &spread_proxy_dispatch);
@@ -1102,7 +1223,8 @@ bool interpreter::run(VM* vm) {
         acc = list;
         break;
       }
-      case op_PUSHV: push(is_value_list(acc) ? value_list_last(acc) : acc); break;
+      op_hot_PUSHV:
+      case op_PUSHV: push(is_value_list(acc) ? value_list_last(acc) : acc); VKS_NEXT();
       case op_DEBUG_LOG: {
         unsigned flags = u8(), n = u8();
         need(n);
@@ -1149,5 +1271,7 @@ bool interpreter::run(VM* vm) {
     }
   }
 }
+
+#undef VKS_NEXT
 
 }  // namespace vks

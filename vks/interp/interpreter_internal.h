@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vks/runtime/layouts.h"
+#include "vks/runtime/members.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -76,7 +78,54 @@ class interpreter {
   static void define_constant(VM* vm, value name, value val);
   static void define_accessor(VM* vm, value name, value fn, bool setter);
   static void delete_global(VM* vm, value name);
+
+  // Global reads and writes answered by the machine's lookup cache alone (names.cpp states its
+  // invariants); false to take the general path.
+  static inline bool read_cached_global(VM* vm, value name, value* out);
+  static inline bool write_cached_global(VM* vm, value name, value val);
 };
+
+// The cache slot of (start, name) among the machine's global lookups.
+inline VM::global_lookup& global_lookup_slot(VM* vm, value start, value name) {
+  uintptr_t h = uintptr_t((start >> 3) ^ (name * 0x9E3779B1u));
+  return vm->global_lookups[(h ^ (h >> 11)) & (VM::global_lookup_slots - 1)];
+}
+
+// The remembered record of name from the current namespace, or 0: only while no scope is asked
+// first and the entry belongs to this epoch and collection.
+inline value cached_global_record(VM* vm, value name, value* holder, std::vector<CsScope*>& scopes) {
+  if (scopes.empty()) return 0;
+  CsScope* s = scopes.back();
+  if (s->flags & scope_asked_first) return 0;
+  value start = vm->ns_register != UNDEFINED_VALUE ? vm->ns_register : s->ns;
+  const VM::global_lookup& slot = global_lookup_slot(vm, start, name);
+  if (slot.start != start || slot.name != name || slot.epoch != vm->names_epoch ||
+      slot.collections != vm->collection_count())
+    return 0;
+  *holder = slot.holder;
+  return slot.record;
+}
+
+inline bool interpreter::read_cached_global(VM* vm, value name, value* out) {
+  value holder = 0;
+  value rec = cached_global_record(vm, name, &holder, vm->scopes);
+  if (!rec) return false;
+  value stored = vector_item(rec, pt_value);
+  if (is_accessor(stored)) return false;
+  *out = stored;
+  return true;
+}
+
+inline bool interpreter::write_cached_global(VM* vm, value name, value val) {
+  value holder = 0;
+  value rec = cached_global_record(vm, name, &holder, vm->scopes);
+  if (!rec || word_at(holder, ow_observer)) return false;
+  value stored = vector_item(rec, pt_value);
+  if (is_accessor(stored) || (uint32_t(to_int(vector_item(rec, pt_seq))) & property_constant))
+    return false;
+  vector_item(rec, pt_value) = val;
+  return true;
+}
 
 // The namespace the chain goes on to from ns: a Class's declaring namespace, else the parent.
 value namespace_chain_next(value ns);

@@ -8,7 +8,10 @@
 // - it is used only in the epoch (VM::names_epoch) and collection it was filled in: adding a name
 //   to a namespace, a class or any hashed store, removing any name and changing a parent bump the
 //   epoch, so no name can have appeared earlier on the chain or left the record's namespace;
-// - the record's value is read afresh, so assignments never make an entry stale.
+// - the record's value is read afresh, so assignments never make an entry stale;
+// - the dispatch loop reads and writes through a hit directly (interpreter_internal.h) only
+//   when no scope is asked first, the value is no accessor and a write meets no constant and no
+//   observer: what get_global and set_global do then.
 #include <string>
 #include <vector>
 
@@ -57,15 +60,9 @@ class chain_walk {
   std::vector<value> more;
 };
 
-// The cache slot of (start, name).
-VM::global_lookup& lookup_slot(VM* vm, value start, value name) {
-  uintptr_t h = uintptr_t((start >> 3) ^ (name * 0x9E3779B1u));
-  return vm->global_lookups[(h ^ (h >> 11)) & (VM::global_lookup_slots - 1)];
-}
-
 // The walk that fills the cache, out of line so that a hit stays small.
 [[gnu::noinline]] value walk_chain(VM* vm, value start, value name, value* holder) {
-  VM::global_lookup& slot = lookup_slot(vm, start, name);
+  VM::global_lookup& slot = global_lookup_slot(vm, start, name);
   uint32_t collections = vm->collection_count();
   bool cacheable = true;
   chain_walk walk(start);
@@ -87,7 +84,7 @@ VM::global_lookup& lookup_slot(VM* vm, value start, value name) {
 // collection changes the count, so a remembered entry is used only while nothing it depends on
 // changed. The cache must answer exactly what the walk answers.
 inline value find_on_chain(VM* vm, value start, value name, value* holder) {
-  const VM::global_lookup& slot = lookup_slot(vm, start, name);
+  const VM::global_lookup& slot = global_lookup_slot(vm, start, name);
   if (slot.start == start && slot.name == name && slot.epoch == vm->names_epoch &&
       slot.collections == vm->collection_count()) {
     *holder = slot.holder;

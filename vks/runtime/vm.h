@@ -439,6 +439,14 @@ class VM : public loader, public tool::resource_x<VM> {
   };
   static constexpr unsigned global_lookup_slots = 256;
   global_lookup global_lookups[global_lookup_slots];
+  // Members found above a plain object on a chain of classes: (the object's parent, key) to
+  // (class, record), valid for one epoch and one collection count like the global lookups.
+  struct member_lookup {
+    value proto = 0, key = 0, holder = 0, record = 0;
+    uint32_t epoch = 0, collections = 0;
+  };
+  static constexpr unsigned member_lookup_slots = 256;
+  member_lookup member_lookups[member_lookup_slots];
 
   // Class objects of the built-in types.
   value global_ns = 0;
