@@ -55,6 +55,11 @@ extern dispatch null_dispatch, broken_heart_dispatch;
 // The record of any word. Immediate kinds need no memory access; references read one word.
 // Inline: every type test goes through it, and the interpreter makes several per instruction.
 inline dispatch* dispatch_of(value v) {
+  // Heap objects first: the common case is one test and one load, no table jump.
+  if (has_tag(v, tag_object)) {
+    auto* p = static_cast<dispatch**>(ptr_of(v));
+    return p && *p ? *p : &null_dispatch;
+  }
   if (is_float(v)) return &float_dispatch;
   switch (tag_of(v)) {
     case tag_null: return &null_dispatch;
