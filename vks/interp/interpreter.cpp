@@ -113,7 +113,7 @@ inline bool lies_whole(const uint8_t* code, size_t len, size_t at, const uint8_t
 struct dispatch_index {
   uint8_t of[256] = {};
   constexpr dispatch_index() {
-    constexpr opcode hot[][4] = {
+    constexpr opcode hot[][5] = {
         {op_NOP},
         {op_BRT},
         {op_BRF},
@@ -124,6 +124,7 @@ struct dispatch_index {
         {op_ADD, op_ADD_INPLACE},
         {op_SUB, op_MUL},
         {op_REM},
+        {op_DIV},
         {op_INC, op_DEC},
         {op_LT, op_LE, op_GE, op_GT},
         {op_EQ, op_NE},
@@ -151,12 +152,28 @@ struct dispatch_index {
         {op_BRUNDEF},
         {op_BRNULL},
         {op_F},
-        {op_NEWVECTOR}};
+        {op_NEWVECTOR},
+        {op_NOT},
+        {op_PUSHSCOPE},
+        {op_NEWOBJECT},
+        {op_NEXT},
+        {op_BAND, op_BOR, op_XOR, op_USHL, op_USHR},
+        {op_SHL, op_SHR},
+        {op_TYPEOF},
+        {op_INSTANCEOF},
+        {op_CLOSE}};
     for (unsigned i = 0; i < sizeof hot / sizeof hot[0]; ++i)
       for (opcode o : hot[i])
         if (o != op_NOP || i == 0) of[o] = uint8_t(i + 1);
   }
 };
+
+// Whether the operands are a Float and an Integer in either order, and the double of either kind:
+// what arith computes in floating point for them.
+inline bool float_and_int(value a, value b) {
+  return (is_float(a) && is_int(b)) || (is_int(a) && is_float(b));
+}
+inline double as_double(value v) { return is_int(v) ? double(to_int(v)) : to_float(v); }
 
 bool is_bad_opcode(unsigned op) {
   return op > 0x90 || op == 47 || op == 61 || (op >= 74 && op <= 79) || op == 107 ||
@@ -337,25 +354,30 @@ bool interpreter::run(VM* vm) {
   const uint8_t* fixed = fixed_instruction_lengths();
   // Threaded dispatch: each common instruction ends in a copy of the instruction fetch and an
   // indirect jump of its own, so the processor predicts each successor apart; the others run
-  // through the switch. Both give the same checks before an instruction runs.
+  // through the switch. Both give the same checks before an instruction runs. The jump runs no
+  // destructor: nothing with one (a protector_t, a container) may be alive at a VKS_NEXT.
   static void* const handlers[] = {
       &&op_in_switch, &&op_hot_NOP, &&op_hot_BRT, &&op_hot_BRF, &&op_hot_BR, &&op_hot_T,
-      &&op_hot_NULL, &&op_hot_PUSH, &&op_hot_ADD, &&op_hot_SUB, &&op_hot_REM, &&op_hot_INC,
-      &&op_hot_LT, &&op_hot_EQ, &&op_hot_EQ_STRONG, &&op_hot_LIT, &&op_hot_GREF, &&op_hot_GSET,
-      &&op_hot_GETP, &&op_hot_SETP, &&op_hot_VREF, &&op_hot_VSET, &&op_hot_RETURN, &&op_hot_CALL,
-      &&op_hot_EREF, &&op_hot_FRAME, &&op_hot_DROP, &&op_hot_DUP, &&op_hot_OVER, &&op_hot_DUP2,
-      &&op_hot_UNDEFINED, &&op_hot_NOTHING, &&op_hot_LINE, &&op_hot_PUSHV, &&op_hot_BRDEF,
-      &&op_hot_BRUNDEF, &&op_hot_BRNULL, &&op_hot_F, &&op_hot_NEWVECTOR};
+      &&op_hot_NULL, &&op_hot_PUSH, &&op_hot_ADD, &&op_hot_SUB, &&op_hot_REM, &&op_hot_DIV,
+      &&op_hot_INC, &&op_hot_LT, &&op_hot_EQ, &&op_hot_EQ_STRONG, &&op_hot_LIT, &&op_hot_GREF,
+      &&op_hot_GSET, &&op_hot_GETP, &&op_hot_SETP, &&op_hot_VREF, &&op_hot_VSET, &&op_hot_RETURN,
+      &&op_hot_CALL, &&op_hot_EREF, &&op_hot_FRAME, &&op_hot_DROP, &&op_hot_DUP, &&op_hot_OVER,
+      &&op_hot_DUP2, &&op_hot_UNDEFINED, &&op_hot_NOTHING, &&op_hot_LINE, &&op_hot_PUSHV,
+      &&op_hot_BRDEF, &&op_hot_BRUNDEF, &&op_hot_BRNULL, &&op_hot_F, &&op_hot_NEWVECTOR,
+      &&op_hot_NOT, &&op_hot_PUSHSCOPE, &&op_hot_NEWOBJECT, &&op_hot_NEXT, &&op_hot_BAND,
+      &&op_hot_SHL, &&op_hot_TYPEOF, &&op_hot_INSTANCEOF, &&op_hot_CLOSE};
   static constexpr dispatch_index index_of{};
   unsigned op = 0;
   value& acc = vm->accumulator;
-#define VKS_NEXT()                                                                  \
-  {                                                                                 \
-    if (vm->code != len_of || vm->collection_count() != len_at) goto next_checked; \
-    size_t next_at = size_t(vm->pc - vm->code_base);                                \
-    if (next_at >= len || len - next_at < 8) goto next_checked;                     \
-    op = *vm->pc++;                                                                 \
-    goto *handlers[index_of.of[op]];                                                \
+  // Up to here every instruction of the running code lies whole (the longest fixed one is four
+  // bytes); the code, its length and its bytes stay until a call, a return or a collection.
+  const uint8_t* whole_below = nullptr;
+#define VKS_NEXT()                                                                       \
+  {                                                                                      \
+    if (vm->code != len_of || vm->collection_count() != len_at || vm->pc >= whole_below) \
+      goto next_checked;                                                                 \
+    op = *vm->pc++;                                                                      \
+    goto *handlers[index_of.of[op]];                                                     \
   }
   for (;;) {
   next_checked:
@@ -363,6 +385,7 @@ bool interpreter::run(VM* vm) {
       len_of = vm->code;
       len_at = vm->collection_count();
       len = code_length(len_of);
+      whole_below = len >= 8 && vm->code_base ? vm->code_base + (len - 7) : nullptr;
     }
     size_t at = size_t(vm->pc - vm->code_base);
     if (at >= len || (len - at < 8 && !lies_whole(vm->code_base, len, at, fixed))) {
@@ -396,7 +419,8 @@ bool interpreter::run(VM* vm) {
       case op_NULL: acc = NULL_VALUE; VKS_NEXT();
       op_hot_PUSH:
       case op_PUSH: push(acc); VKS_NEXT();
-      case op_NOT: acc = bool_value(!is_true(acc)); break;
+      op_hot_NOT:
+      case op_NOT: acc = bool_value(!is_true(acc)); VKS_NEXT();
       op_hot_ADD:
       case op_ADD:
       case op_ADD_INPLACE: {
@@ -406,6 +430,8 @@ bool interpreter::run(VM* vm) {
           acc = int_value(int32_t(uint32_t(to_int(left)) + uint32_t(to_int(acc))));
         else if (is_float(left) && is_float(acc))
           acc = float_value(to_float(left) + to_float(acc));
+        else if (float_and_int(left, acc))
+          acc = float_value(as_double(left) + as_double(acc));
         else if (is_string(left) || is_string(acc))
           acc = concat_values(vm, left, acc, op == op_ADD_INPLACE);
         else
@@ -421,8 +447,8 @@ bool interpreter::run(VM* vm) {
         if (is_int(left) && is_int(acc)) {
           uint32_t a = uint32_t(to_int(left)), b = uint32_t(to_int(acc));
           acc = int_value(int32_t(op == op_SUB ? a - b : a * b));
-        } else if (is_float(left) && is_float(acc)) {
-          double a = to_float(left), b = to_float(acc);
+        } else if ((is_float(left) && is_float(acc)) || float_and_int(left, acc)) {
+          double a = as_double(left), b = as_double(acc);
           acc = float_value(op == op_SUB ? a - b : a * b);
         } else {
           acc = arith(vm, int(op), left, acc);
@@ -440,7 +466,18 @@ bool interpreter::run(VM* vm) {
           acc = arith(vm, int(op), vm->top[0], acc);
         ++vm->top;
         VKS_NEXT();
-      case op_DIV:
+      op_hot_DIV:
+      case op_DIV: {
+        need(1);
+        value left = vm->top[0];
+        if ((is_float(left) && is_float(acc)) || float_and_int(left, acc))
+          acc = float_value(as_double(left) / as_double(acc));
+        else
+          acc = arith(vm, int(op), left, acc);
+        ++vm->top;
+        VKS_NEXT();
+      }
+      op_hot_BAND:
       case op_BAND:
       case op_BOR:
       case op_XOR:
@@ -449,8 +486,9 @@ bool interpreter::run(VM* vm) {
         need(1);
         acc = arith(vm, int(op), vm->top[0], acc);
         ++vm->top;
-        break;
+        VKS_NEXT();
       }
+      op_hot_SHL:
       case op_SHL:
       case op_SHR: {
         need(1);
@@ -461,7 +499,7 @@ bool interpreter::run(VM* vm) {
         else
           acc = arith(vm, int(op), left, acc);
         ++vm->top;
-        break;
+        VKS_NEXT();
       }
       op_hot_INC:
       case op_INC:
@@ -547,8 +585,12 @@ bool interpreter::run(VM* vm) {
       case op_GETP: {
         need(1);
         value out = UNDEFINED_VALUE;
-        if (!fast_get_own(vm->top[0], acc, &out) && !get_property(vm, &vm->top[0], acc, &out))
-          out = UNDEFINED_VALUE;
+        if (!fast_get_own(vm->top[0], acc, &out) &&
+            !fast_get_array_member(vm, vm->top[0], acc, &out)) {
+          value key = acc;
+          if (!get_property(vm, &vm->top[0], key, &out)) out = UNDEFINED_VALUE;
+          remember_array_member(vm, vm->top[0], key);
+        }
         ++vm->top;
         acc = out;
         VKS_NEXT();
@@ -735,11 +777,12 @@ bool interpreter::run(VM* vm) {
         need(2);
         push(vm->top[1]);
         VKS_NEXT();
+      op_hot_NEWOBJECT:
       case op_NEWOBJECT: {
         unsigned with_call = u8();
         if (!with_call) {
           acc = construct(vm, acc);
-          break;
+          VKS_NEXT();
         }
         vm->check_room(4);
         if (is_function(acc)) {
@@ -763,16 +806,17 @@ bool interpreter::run(VM* vm) {
           push(selector);
           push(acc);
         }
-        break;
+        VKS_NEXT();
       }
       op_hot_NEWVECTOR:
       case op_NEWVECTOR: acc = vm->new_array(u16()); VKS_NEXT();
       case op_AFRAME:
       case op_AFRAMER: vm->throw_error(11, int(op));
+      op_hot_CLOSE:
       case op_CLOSE: {
         unsigned kind = u8();
         vm->env = close_environments(vm, vm->env);
-        if (kind > 6) break;
+        if (kind > 6) VKS_NEXT();
         if (!is_of(acc, &compiled_code_dispatch)) vm->throw_error(err_bad_parse_code);
         value ns = vm->current_namespace();
         if (kind == 3 || kind == 4)
@@ -783,7 +827,7 @@ bool interpreter::run(VM* vm) {
           value name = pop();
           vector_item(word_at(acc, fw_code), ci_name) = name;
         }
-        break;
+        VKS_NEXT();
       }
       case op_SWITCH: {
         unsigned count = u16();
@@ -803,22 +847,25 @@ bool interpreter::run(VM* vm) {
         break;
       }
       case op_ARGSGE: acc = bool_value(vm->argc >= int(u8())); break;
+      op_hot_PUSHSCOPE:
       case op_PUSHSCOPE: {
         vm->check_room(2);
         value ns = vm->current_namespace();
         *--vm->top = ns;
         *--vm->top = has_object_layout(ns) ? word_at(ns, ow_proto) : UNDEFINED_VALUE;
-        break;
+        VKS_NEXT();
       }
       case op_THROW: throw script_exception{err_thrown};
       op_hot_UNDEFINED:
       case op_UNDEFINED: acc = UNDEFINED_VALUE; VKS_NEXT();
+      op_hot_INSTANCEOF:
       case op_INSTANCEOF: {
         value left = pop();
         acc = bool_value(instance_of(vm, left, acc));
-        break;
+        VKS_NEXT();
       }
-      case op_TYPEOF: acc = type_symbol(vm, acc); break;
+      op_hot_TYPEOF:
+      case op_TYPEOF: acc = type_symbol(vm, acc); VKS_NEXT();
       case op_EH_PUSH: {
         unsigned handler = u16();
         if (handler >= code_length(vm->code)) internal_error(vm);
@@ -840,6 +887,7 @@ bool interpreter::run(VM* vm) {
         acc = bool_value(member_in(vm, left, acc));
         break;
       }
+      op_hot_NEXT:
       case op_NEXT: {
         unsigned arg = u16();
         need(2);
@@ -848,16 +896,19 @@ bool interpreter::run(VM* vm) {
         if (!d->next) {
           if (coll == VOID_VALUE || coll == UNDEFINED_VALUE || coll == NULL_VALUE) {
             acc = VOID_VALUE;
-            break;
+            VKS_NEXT();
           }
           vm->throw_error(err_not_supported, coll, "enumeration");
         }
-        value cursor = vm->top[0];
-        protector_t hold(vm, cursor);
-        value r = d->next(vm, &cursor, coll, int(arg));
-        vm->top[0] = cursor;
-        acc = r;
-        break;
+        {
+          // Its own block: the hold must end before the jump, which runs no destructor.
+          value cursor = vm->top[0];
+          protector_t hold(vm, cursor);
+          value r = d->next(vm, &cursor, coll, int(arg));
+          vm->top[0] = cursor;
+          acc = r;
+        }
+        VKS_NEXT();
       }
       op_hot_NOTHING:
       case op_NOTHING: acc = VOID_VALUE; VKS_NEXT();

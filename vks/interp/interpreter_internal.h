@@ -93,7 +93,8 @@ inline VM::global_lookup& global_lookup_slot(VM* vm, value start, value name) {
 
 // The remembered record of name from the current namespace, or 0: only while no scope is asked
 // first and the entry belongs to this epoch and collection.
-inline value cached_global_record(VM* vm, value name, value* holder, std::vector<CsScope*>& scopes) {
+inline value cached_global_record(VM* vm, value name, value* holder,
+                                  std::vector<CsScope*>& scopes) {
   if (scopes.empty()) return 0;
   CsScope* s = scopes.back();
   if (s->flags & scope_asked_first) return 0;

@@ -11,12 +11,16 @@
 // - a remembered member names the record a walk over classes found, above an instance whose own
 //   store lacks the key; it is used only in the epoch (VM::names_epoch) and collection it was
 //   remembered in: adding a name to a class, removing any name and changing any parent bump the
-//   epoch. The record's value is read afresh at every use.
+//   epoch. The record's value is read afresh at every use;
+// - an Array without a parent object of its own reads its members from the Array class alone: a
+//   remembered record of that class serves it under the same epoch and collection rule, a native
+//   getter is called as the general read calls it, and the lookup start stays the receiver.
 #pragma once
 
 #include "vks/runtime/dispatch.h"
 #include "vks/runtime/layouts.h"
 #include "vks/runtime/members.h"
+#include "vks/runtime/native.h"
 #include "vks/runtime/vm.h"
 
 namespace vks {
@@ -70,24 +74,68 @@ inline VM::member_lookup& member_slot(VM* vm, value proto, value key) {
   return vm->member_lookups[(h ^ (h >> 11)) & (VM::member_lookup_slots - 1)];
 }
 
-// A method of a plain object found on its classes: the value and the class holding it; false to
-// take the general path.
-inline bool cached_member(VM* vm, value obj, value key, value* out, value* holder) {
-  value rec = 0;
-  if (find_own_plain(obj, key, &rec) != own_lookup::missing) return false;
-  value proto = word_at(obj, ow_proto);
+// The remembered lookup of (proto, key) when it is still valid, or null.
+inline const VM::member_lookup* remembered(VM* vm, value proto, value key) {
   const VM::member_lookup& slot = member_slot(vm, proto, key);
   if (slot.proto != proto || slot.key != key || slot.epoch != vm->names_epoch ||
       slot.collections != vm->collection_count())
-    return false;
-  value v = vector_item(slot.record, pt_value);
+    return nullptr;
+  return &slot;
+}
+
+// The remembered record of key on the Array class for an Array without a parent object of its
+// own, or 0.
+inline value array_member_record(VM* vm, value arr, value key) {
+  if (!is_symbol(key) || key == PROTOTYPE_SYMBOL || !has_tag(arr, tag_object) ||
+      dispatch_of(arr) != &array_dispatch || word_at(arr, aw_proto) != UNDEFINED_VALUE ||
+      !vm->array_class)
+    return 0;
+  const VM::member_lookup* slot = remembered(vm, vm->array_class, key);
+  return slot ? slot->record : 0;
+}
+
+// A method of a plain object found on its classes (the value and the class holding it), or of an
+// Array on the Array class (the lookup start stays the receiver); false to take the general path.
+inline bool cached_member(VM* vm, value obj, value key, value* out, value* holder) {
+  value rec = 0;
+  own_lookup own = find_own_plain(obj, key, &rec);
+  if (own == own_lookup::declined) {
+    value found = array_member_record(vm, obj, key);
+    if (!found || is_accessor(vector_item(found, pt_value))) return false;
+    *out = vector_item(found, pt_value);
+    *holder = obj;
+    return true;
+  }
+  if (own != own_lookup::missing) return false;
+  const VM::member_lookup* slot = remembered(vm, word_at(obj, ow_proto), key);
+  if (!slot) return false;
+  value v = vector_item(slot->record, pt_value);
   if (is_accessor(v)) return false;
   *out = v;
-  *holder = slot.holder;
+  *holder = slot->holder;
   return true;
 }
 
-// Remembers where key is found above a plain object whose chain holds only classes.
+// A named read of an Array member through the remembered record: plain values and native
+// getters; false to take the general path.
+inline bool fast_get_array_member(VM* vm, value arr, value key, value* out) {
+  value rec = array_member_record(vm, arr, key);
+  if (!rec) return false;
+  value v = vector_item(rec, pt_value);
+  if (has_tag(v, tag_object) && dispatch_of(v) == &native_property_dispatch) {
+    auto* p = static_cast<native_property_def*>(ptr_of(v));
+    if (!p->get) return false;
+    *out = p->get(vm, arr, p->data);
+    return true;
+  }
+  if (is_accessor(v)) return false;
+  *out = v;
+  return true;
+}
+
+// Remembers where key is found above a plain object whose chain holds only classes, or on the
+// Array class for an Array without a parent object of its own.
 void remember_member(VM* vm, value obj, value key);
+void remember_array_member(VM* vm, value arr, value key);
 
 }  // namespace vks

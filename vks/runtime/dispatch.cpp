@@ -71,6 +71,10 @@ dispatch null_dispatch = {
     null_size, same_word, scan_nothing, word_hash, no_item, no_set_item, nullptr, nullptr,
     nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
+dispatch* const immediate_dispatches[tag_object] = {
+    &null_dispatch,  &float_dispatch, &symbol_dispatch, &integer_dispatch,
+    &color_dispatch, &length_dispatch, &angle_dispatch, &duration_dispatch};
+
 dispatch broken_heart_dispatch = {
     "BrokenHeart", &broken_heart_dispatch, broken_get, broken_set, no_construct, broken_print,
     broken_size, broken_copy, scan_nothing, word_hash, no_item, no_set_item, nullptr, nullptr,

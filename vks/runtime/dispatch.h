@@ -52,6 +52,9 @@ extern dispatch fixed_vector_dispatch, property_tuple_dispatch, hash_table_dispa
 extern dispatch virtual_property_dispatch, array_dispatch, tuple_dispatch, value_list_dispatch;
 extern dispatch null_dispatch, broken_heart_dispatch;
 
+// The records of the immediate kinds by tag, null to duration.
+extern dispatch* const immediate_dispatches[tag_object];
+
 // The record of any word. Immediate kinds need no memory access; references read one word.
 // Inline: every type test goes through it, and the interpreter makes several per instruction.
 inline dispatch* dispatch_of(value v) {
@@ -61,27 +64,14 @@ inline dispatch* dispatch_of(value v) {
     return p && *p ? *p : &null_dispatch;
   }
   if (is_float(v)) return &float_dispatch;
-  switch (tag_of(v)) {
-    case tag_null: return &null_dispatch;
-    case tag_symbol: return &symbol_dispatch;
-    case tag_integer: return &integer_dispatch;
-    case tag_color: return &color_dispatch;
-    case tag_length: return &length_dispatch;
-    case tag_angle: return &angle_dispatch;
-    case tag_duration: return &duration_dispatch;
-    case tag_object: {
-      auto* p = static_cast<dispatch**>(ptr_of(v));
-      return p && *p ? *p : &null_dispatch;
-    }
-    case 1: return &float_dispatch;  // never built
-    default: {
-      auto* p = static_cast<dispatch**>(ptr_of(v));
-      if (!p || !*p) return &null_dispatch;
-      dispatch* own = *p;
-      if (!own->sub_types) return &broken_heart_dispatch;
-      return own->sub_types[tag_of(v) - 9];
-    }
-  }
+  // Immediates read a table by their tag (tag 1 is never built and reads as a Float).
+  if (tag_of(v) < tag_object) return immediate_dispatches[tag_of(v)];
+  // Typed views of an object: the object's own record lists them.
+  auto* p = static_cast<dispatch**>(ptr_of(v));
+  if (!p || !*p) return &null_dispatch;
+  dispatch* own = *p;
+  if (!own->sub_types) return &broken_heart_dispatch;
+  return own->sub_types[tag_of(v) - 9];
 }
 
 // A record is of a family when it is the family's record, its base is, or its base's base is.
