@@ -43,21 +43,6 @@ dispatch moved_environment_dispatch = {
     no_set_item, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr,
     nullptr};
 
-value* environment_items(value e, uint64_t* count) {
-  e = live_environment(e);
-  if (!has_tag(e, tag_object)) return nullptr;
-  dispatch* d = dispatch_of(e);
-  if (d == &environment_dispatch) {
-    *count = vector_count(e);
-    return vector_items(e);
-  }
-  if (d == &stack_environment_dispatch) {
-    *count = word_at(e, 2);
-    return &word_at(e, env_header_words);
-  }
-  return nullptr;
-}
-
 value close_environments(VM* vm, value e) {
   value head = 0, last = 0;
   protector_t hold(vm, head, last);

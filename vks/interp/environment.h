@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vks/runtime/dispatch.h"
+#include "vks/runtime/layouts.h"
 #include "vks/runtime/value.h"
 
 namespace vks {
@@ -33,7 +34,21 @@ inline value live_environment(value e) {
 }
 
 // The items of an environment (after following a move) and their count; null when e is none.
-value* environment_items(value e, uint64_t* count);
+// Inline: every read and write of a local variable goes through it.
+inline value* environment_items(value e, uint64_t* count) {
+  e = live_environment(e);
+  if (!has_tag(e, tag_object)) return nullptr;
+  dispatch* d = dispatch_of(e);
+  if (d == &stack_environment_dispatch) {
+    *count = word_at(e, 2);
+    return &word_at(e, env_header_words);
+  }
+  if (d == &environment_dispatch) {
+    *count = vector_count(e);
+    return vector_items(e);
+  }
+  return nullptr;
+}
 
 // Copies every StackEnvironment of the chain from e outwards to the heap, leaving each old one
 // a MovedEnvironment; returns the head of the copied chain.
