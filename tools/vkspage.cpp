@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "gool/d2d/application.h"
+#include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/textarea_ctl.h"
 #include "html/css/selector_queries.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -225,6 +227,9 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
+  // The plain-text editors, for pages that name them.
+  html::behavior::register_textarea_maker();
+  html::behavior::register_edit_makers();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);
