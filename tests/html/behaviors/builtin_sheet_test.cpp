@@ -2,6 +2,8 @@
 // white-space that keeps line breaks.
 #include <gtest/gtest.h>
 
+#include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/password_ctl.h"
 #include "html/css/master_style.h"
 #include "html/css/style.h"
 #include "html/layout/block_pass_access.h"
@@ -24,6 +26,30 @@ TEST(BuiltinSheets, ATextareaEditsWithTheBuiltInSheetsAlone) {
   p.editor("t")->select_range(p.view, 2, 2);
   p.type(u"c");
   EXPECT_EQ(p.text("t"), "abc");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace editor_test;
+
+TEST(BuiltinSheets, InputsEditWithTheBuiltInSheetsAlone) {
+  ASSERT_NE(mswin::application::instance(), nullptr);
+  editor_page p("<input id=i value=ab><input type=password id=w value=xy>");
+  auto* edit = dynamic_cast<html::behavior::edit_ctl*>(p.editor("i", "edit"));
+  auto* password = dynamic_cast<html::behavior::password_ctl*>(p.editor("w", "password"));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(password, nullptr);
+  p.focus("i");
+  edit->select_range(p.view, 2, 2);
+  p.type(u"c");
+  EXPECT_EQ(narrow(edit->text()), "abc");
+  p.focus("w");
+  password->select_range(p.view, 0, 0);
+  p.type(u"z");
+  EXPECT_EQ(narrow(password->real_text()), "zxy");
+  EXPECT_EQ(narrow(password->text()), "\\u25CF\\u25CF\\u25CF");
 }
 
 }  // namespace
