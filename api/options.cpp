@@ -4,6 +4,7 @@
 
 #include "api/ui_call.h"
 #include "api/window_functions.h"
+#include "gool/picture_cache.h"
 #include "gool/process_services.h"
 #include "gool/resolution.h"
 #include "html/view/debug_mode.h"
@@ -47,6 +48,7 @@ enum option_code : uint32_t {
   option_archive_item_limit = 17,
   option_script_time_limit = 18,
   option_script_heap_limit = 19,
+  option_picture_budget = 20,
 };
 
 bool process_option(uint32_t option, uintptr_t value) {
@@ -88,6 +90,9 @@ bool process_option(uint32_t option, uintptr_t value) {
       return true;
     case option_script_heap_limit:
       vks::set_window_heap_limit(uint64_t(value));
+      return true;
+    case option_picture_budget:
+      gool::set_decoded_picture_budget(uint64_t(value));
       return true;
     default:
       return false;
@@ -138,14 +143,14 @@ bool ignores_window(uint32_t option) {
   return option == option_connect_timeout || option == option_certificate_policy || option == option_backend ||
          option == option_ux_theming || option == option_init_script || option == option_max_response ||
          option == option_archive_item_limit || option == option_script_time_limit ||
-         option == option_script_heap_limit;
+         option == option_script_heap_limit || option == option_picture_budget;
 }
 
 }  // namespace
 
 VBOOL set_option(HWINDOW hwnd, uint32_t option, uintptr_t value) {
   return guarded<VBOOL>(0, [&]() -> VBOOL {
-    if (option == 0 || option == 4 || option == 5 || option == 7 || option > option_script_heap_limit) return 0;
+    if (option == 0 || option == 4 || option == 5 || option == 7 || option > option_picture_budget) return 0;
     if (!hwnd || ignores_window(option)) return process_option(option, value) ? 1 : 0;
     tool::handle<html::view> v = find_view(hwnd);
     if (!v) return 0;

@@ -8,6 +8,7 @@
 
 #include "gool/image_writer.h"
 #include "gool/live_bitmaps.h"
+#include "gool/picture_cache.h"
 #include "gool/pixel_lock.h"
 
 namespace gool {
@@ -67,6 +68,7 @@ bitmap::bitmap(geom::point_t<int> size, bool alpha_, bool initialise, bool link_
 bitmap::~bitmap() {
   // Off the list first, so that a walk dropping every bitmap's caches never meets this one.
   unlink_live_bitmap(this);
+  leave_cache();
   bitmap::drop_caches();
   reset_filtered_ring();
   mirrored_copy = nullptr;
@@ -79,6 +81,8 @@ const void* bitmap::tag() {
 }
 
 tool::handle<bitmap> bitmap::copy_of(const bitmap& other) {
+  // Decoding given-back pixels again changes nothing the caller can see.
+  const_cast<bitmap&>(other).ensure_decoded();
   tool::handle<bitmap> b(new bitmap({other.width, other.height}, other.alpha, false, true));
   b->pix = tool::array<argb>(other.pix.as_slice());  // its own block
   return b;
@@ -90,6 +94,7 @@ size_t bitmap::pixel_total() const {
 }
 
 argb* bitmap::pixels() {
+  ensure_decoded();
   if (pix.size() == 0 && pixel_total() != 0) {
     pix.size(ptrdiff_t(pixel_total()));
     std::fill(pix.begin(), pix.end(), blank_pixel());
@@ -98,11 +103,13 @@ argb* bitmap::pixels() {
 }
 
 argb* bitmap::row(int y) {
+  ensure_decoded();
   if (y < 0 || y >= height || !is_valid() || pix.size() == 0) return nullptr;
   return pix.head() + size_t(y) * size_t(width);
 }
 
 pixel_view_t bitmap::pixel_view() {
+  ensure_decoded();
   if (!is_valid() || pix.size() == 0) return {};
   return {pix.head(), width, height};
 }
@@ -181,6 +188,7 @@ tool::handle<image> bitmap::filtered(image_filter* chain) {
 void bitmap::fill(argb straight_colour) {
   tool::critical_section::lock guard(pixel_lock());
   argb p = gool::premultiply(straight_colour);
+  ensure_decoded();
   if (pix.size() != pixel_total() || pix.size() == 0) return;
   std::fill(pix.begin(), pix.end(), p);
   bump_generation();
@@ -242,6 +250,7 @@ void bitmap::blend_rect(bitmap& src, geom::point_t<int> at, geom::rect_t<int> fr
 }
 
 void bitmap::premultiply() {
+  keep_pixels();
   argb* p = pixels();
   size_t n = pix.size();
   if (alpha)
@@ -251,6 +260,7 @@ void bitmap::premultiply() {
 }
 
 void bitmap::flip_horizontal() {
+  keep_pixels();
   if (!is_valid()) return;
   for (int y = 0; y < height; ++y) {
     argb* line = row(y);
@@ -260,12 +270,14 @@ void bitmap::flip_horizontal() {
 
 void bitmap::flip_vertical() {
   tool::critical_section::lock guard(pixel_lock());
+  keep_pixels();
   if (!is_valid() || pix.size() == 0) return;
   for (int j = 0; j < height - 1 - j; ++j)
     std::swap_ranges(row(j), row(j) + width, row(height - 1 - j));
 }
 
 void bitmap::transpose() {
+  keep_pixels();
   if (!is_valid() || pix.size() == 0) return;
   tool::array<argb> t;
   t.size(ptrdiff_t(pix.size()));

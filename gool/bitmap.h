@@ -1,7 +1,8 @@
 // gool::bitmap: a raster image of 32-bit premultiplied pixels (bytes B, G, R, A), rows top to
 // bottom without gaps, with a generation counter raised by every pixel change that can reach a
 // bitmap already drawn. Every bitmap of at least 1 x 1 (and every copy) is on the list of live
-// bitmaps from construction to destruction.
+// bitmaps from construction to destruction. A decoded picture may sit in the picture cache
+// (picture_cache.h): every pixel accessor below decodes given-back pixels again first.
 #pragma once
 
 #include <atomic>
@@ -77,7 +78,7 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   tool::chars type_name() const override { return "bitmap"; }
 
   tool::handle<image> make_blank(geom::point_t<int> size) override;
-  bool is_valid() const override { return pix.size() == pixel_total(); }
+  bool is_valid() const override { return pixels_given_back || pix.size() == pixel_total(); }
   bool has_alpha() const override { return alpha; }
   tool::handle<bitmap> to_bitmap(const void* viewer, geom::point_t<int> size) override;
   bool solid_color(geom::rect_t<int> area, argb& out) override;
@@ -98,11 +99,19 @@ class bitmap : public image, public tool::l2elem<bitmap> {
 
   // The pixels, allocated and initialised on first use (0 with alpha, opaque black without).
   argb* pixels();
-  size_t pixel_count() const { return pix.size(); }
+  // Pixels given back to the picture cache count as held: the next access decodes them again.
+  size_t pixel_count() const { return pixels_given_back ? pixel_total() : pix.size(); }
   // The array itself, for installing decoded pixels.
-  tool::array<argb>& pixel_array() { return pix; }
+  tool::array<argb>& pixel_array() {
+    ensure_decoded();
+    return pix;
+  }
   // Row y (width pixels), or null when y is outside or no pixels are allocated.
   argb* row(int y);
+
+  // Takes the bitmap out of the picture cache for good: what is about to change its pixels may not
+  // raise the generation, so they can no longer be given back and decoded again.
+  void keep_pixels();
 
   // Marks a change of the pixels that drawn copies must pick up.
   void bump_generation() { gen.fetch_add(1, std::memory_order_acq_rel); }
@@ -132,8 +141,21 @@ class bitmap : public image, public tool::l2elem<bitmap> {
   bitmap(geom::point_t<int> size, bool alpha, bool initialise, bool link_always);
 
  private:
+  friend struct picture_cache;
   tool::array<argb> pix;
   std::atomic<int32_t> gen{0};
+  // The picture cache's record (picture_cache.cpp), changed under the pixel lock: whether the
+  // bitmap is in the cache, whether its pixels were given back, the generation its decoded pixels
+  // had, and its neighbours on the cache's list from least to most recently used.
+  std::atomic<bool> cached{false};
+  bool pixels_given_back = false;
+  int32_t decoded_generation = 0;
+  bitmap* older = nullptr;
+  bitmap* newer = nullptr;
+  // For a cached bitmap: marks it as just used and decodes given-back pixels again.
+  void ensure_decoded();
+  // Out of the cache without decoding: the bitmap is going away.
+  void leave_cache();
   // The filtered copies: a ring of eight {chain, copy} entries.
   struct filtered_entry {
     tool::handle<image_filter> chain;

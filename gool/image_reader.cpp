@@ -16,6 +16,7 @@
 #include "gool/image.h"
 #include "gool/image_limits.h"
 #include "gool/path_image.h"
+#include "gool/picture_cache.h"
 #include "gool/pixel_lock.h"
 #include "gool/svg_host.h"
 #include "pal/image_decoder.h"
@@ -131,7 +132,10 @@ tool::handle<image> image::create_from_bytes(tool::bytes data, tool::chars url, 
 tool::handle<image> image::create_from_data(const tool::array<tool::byte>& data, tool::chars url,
                                             svg_host* host) {
   tool::handle<image> img = create_from_bytes(data.as_slice(), url, host);
-  if (img) img->source = data;
+  if (!img) return img;
+  img->source = data;
+  // Only a still picture's pixels are the whole decoding of its bytes.
+  if (img->is_bitmap()) cache_decoded_picture(static_cast<bitmap&>(*img));
   return img;
 }
 

@@ -19,6 +19,7 @@ tool::handle<bitmap_graphics> bitmap_graphics::create(graphics& parent, gool::bi
   tool::handle<bitmap_graphics> g(new bitmap_graphics((clear >> 24) < 255));
   g->parent = &parent;
   g->bmp = b;
+  b->keep_pixels();  // drawn on: the pixels stop being the decoding of its bytes
   g->offscreen = outer->create_compatible_render_target(b->width, b->height);
   if (!g->offscreen) return nullptr;
   g->set_target(g->offscreen);
@@ -59,6 +60,7 @@ tool::handle<bitmap_bits_graphics> bitmap_bits_graphics::create(gool::bitmap* b,
   if (!b) return nullptr;
   tool::handle<bitmap_bits_graphics> g(new bitmap_bits_graphics());
   g->bmp = b;
+  b->keep_pixels();
   g->dib = new gool::dib32(b->size());
   if (!g->dib->bits()) return nullptr;
   tool::handle<pg::dc_render_target> t = new pg::dc_render_target();

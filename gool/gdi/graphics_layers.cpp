@@ -198,6 +198,7 @@ tool::handle<bitmap_bits_graphics> bitmap_bits_graphics::create(gool::bitmap* b,
   tool::handle<bitmap_bits_graphics> g(new bitmap_bits_graphics((clear >> 24) != 255));
   g->quality = flag;
   g->bmp = b;
+  if (b) b->keep_pixels();  // drawn on: the pixels stop being the decoding of its bytes
   if (gp::bitmap* gb = gdiplus_bitmap(b)) {
     g->gpg = gp::graphics::from_image(gb);
     if (g->gpg && clear != keep_pixels_color) g->gpg->clear(clear);
