@@ -3,6 +3,8 @@
 // where the value is replaced before the operation (stated at the entry).
 #include "api/value_functions.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "tool/array.h"
 #include "tool/function_value.h"
 #include "tool/object_proxy.h"
+#include "tool/stream.h"
 #include "tool/xjson.h"
 
 namespace api {
@@ -269,18 +272,54 @@ int32_t value_binary_data_set(value_t* v, const uint8_t* bytes, uint32_t length,
 
 // ---- Text
 
+namespace {
+std::atomic<size_t> text_limit{default_value_text_limit};
+
+// Takes characters up to its room; the write that does not fit is cut there and refused, which
+// stops the printer.
+class bounded_text : public tool::stream_o<char16_t> {
+ public:
+  explicit bounded_text(size_t room) : room(room) {}
+  bool write(const char16_t* items, size_t n) override {
+    const size_t k = std::min(n, room);
+    text.append(items, k);
+    room -= k;
+    cut = cut || k < n;
+    return k == n;
+  }
+  tool::array<char16_t> text;
+  size_t room;
+  bool cut = false;
+};
+}  // namespace
+
+size_t value_text_limit() { return text_limit.load(std::memory_order_relaxed); }
+void set_value_text_limit(size_t chars) {
+  text_limit.store(chars ? chars : default_value_text_limit, std::memory_order_relaxed);
+}
+
 int32_t value_to_string(value_t* v, uint32_t mode) {
   return guarded([&]() -> int32_t {
     if (!v) return value_bad_parameter;
-    tool::wstring text;
+    // Text of shared or repeatedly quoted values can double with each level: it is cut at the
+    // limit and ends with the marker.
+    bounded_text out(value_text_limit());
     switch (mode) {
-      case 0: text = v->to_string(); break;
-      case 1: text = tool::xjson::print(*v, tool::xjson::mode_json); break;
-      case 2: text = tool::xjson::print(*v, tool::xjson::mode_json, true); break;
-      case 3: text = tool::xjson::print(*v, tool::xjson::mode_script); break;
+      case 0:
+        if (v->is_array() || v->is_map()) {
+          tool::xjson::print(out, *v, tool::xjson::mode_json);
+        } else {
+          tool::wstring plain = v->to_string();
+          out.write(plain.c_str(), plain.length());
+        }
+        break;
+      case 1: tool::xjson::print(out, *v, tool::xjson::mode_json); break;
+      case 2: tool::xjson::print(out, *v, tool::xjson::mode_json, true); break;
+      case 3: tool::xjson::print(out, *v, tool::xjson::mode_script); break;
       default: break;  // unknown modes give the empty text
     }
-    *v = value(text);
+    if (out.cut) out.text.append(cut_text_marker.data(), cut_text_marker.size());
+    *v = value(tool::wstring(out.text.head(), out.text.size()));
     return value_ok;
   });
 }

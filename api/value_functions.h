@@ -4,7 +4,9 @@
 // null, or a count the engine refuses), 2 incompatible type; no exception leaves one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tool/value.h"
 #include "velkin.h"
@@ -57,7 +59,13 @@ int32_t value_nth_element_key(const value_t* v, int32_t index, value_t* out);
 int32_t value_enum_elements(const value_t* v, value_enum_callback callback, void* param);
 int32_t value_set_value_to_key(value_t* v, const value_t* key, const value_t* item);
 int32_t value_get_value_of_key(const value_t* v, const value_t* key, value_t* out);
+// The text of a value, cut after value_text_limit() characters and then ending with the marker.
 int32_t value_to_string(value_t* v, uint32_t mode);
+inline constexpr size_t default_value_text_limit = size_t(1) << 24;
+inline constexpr std::u16string_view cut_text_marker = u"\u2026(cut)";
+size_t value_text_limit();
+// 0 sets the default again.
+void set_value_text_limit(size_t chars);
 int32_t value_from_string(value_t* v, const char16_t* chars, uint32_t length, uint32_t mode);
 int32_t value_invoke(const value_t* fn, value_t* self, uint32_t argc, const value_t* argv,
                       value_t* out);

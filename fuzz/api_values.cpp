@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/function_table.h"
+#include "api/value_functions.h"
 #include "fuzz/input_reader.h"
 
 namespace {
@@ -46,6 +47,9 @@ bool is_container(const VALUE& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const VelkinApi* t = api::function_table();
+  // Texts cut at 64 Ki characters keep a unit quick.
+  static const bool limited = (api::set_value_text_limit(1 << 16), true);
+  (void)limited;
   VALUE v[slots];
   for (VALUE& x : v) t->value_init(&x);
   live_functors = released_functors = 0;
@@ -86,7 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         t->value_from_string(&a, exact.empty() ? nullptr : exact.data(), uint32_t(exact.size()), mode);
         break;
       }
-      case 6: t->value_to_string(&a, in.byte() % 6); break;
+      case 6: {
+        t->value_to_string(&a, in.byte() % 6);
+        const VWCHAR* chars = nullptr;
+        uint32_t length = 0;
+        // Quoting a text again doubles it; the text stays within the limit and its marker.
+        if (t->value_string_data(&a, &chars, &length) == 0 &&
+            length > api::value_text_limit() + api::cut_text_marker.size())
+          __builtin_trap();
+        break;
+      }
       case 7: {
         int32_t index = tame(in.number<int32_t>());
         if (!is_container(b)) t->value_nth_element_value_set(&a, index, &b);

@@ -272,6 +272,23 @@ TEST(ValueFunctions, ToTextModes) {
   EXPECT_NE(text_of(cur).find(u'$'), std::u16string::npos);
 }
 
+TEST(ValueFunctions, TextThatDoublesWithEachQuotingIsCutWithTheMarker) {
+  // Each JSON quoting of the last text escapes its backslashes and quotes: the length doubles.
+  api::set_value_text_limit(4096);
+  value v;
+  for (int k = 0; k < 64; ++k) ASSERT_EQ(api::value_to_string(&v, k % 2 ? 1 : 3), 0);
+  std::u16string text = text_of(v);
+  EXPECT_EQ(text.size(), 4096 + api::cut_text_marker.size());
+  EXPECT_TRUE(text.ends_with(api::cut_text_marker));
+  // Text within the limit is whole and unmarked, a container's in mode 0 too.
+  value m = map_of({{u"a", array_of({value(1), value(u"t")})}});
+  ASSERT_EQ(api::value_to_string(&m, 0), 0);
+  EXPECT_EQ(text_of(m).find(u"\u2026"), std::u16string::npos);
+  EXPECT_NE(text_of(m).find(u"\"t\""), std::u16string::npos);
+  api::set_value_text_limit(0);
+  EXPECT_EQ(api::value_text_limit(), api::default_value_text_limit);
+}
+
 TEST(ValueFunctions, FromTextModes) {
   value v(u"keep");
   const char16_t twelve[] = u"12", yes[] = u"true", json[] = u"{a:1, b:[2,3]}", body[] = u"a:1, b:2";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -203,6 +204,69 @@ TEST_F(hostile_input, AnAllocationLoopEndsWithInsufficientMemory) {
   EXPECT_TRUE(out.exited && out.code == 0) << describe(out);
   EXPECT_NE(out.out.find("caught Insufficient memory"), std::string::npos) << describe(out);
   EXPECT_NE(out.out.find("ready"), std::string::npos) << describe(out);
+}
+
+// ---- Pictures
+
+// An opaque RGB PNG of one colour, compressed row by row so that the raw rows never sit in memory.
+std::string solid_png(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&file](const char* type, const std::string& data) {
+    auto be32 = [&file](uint32_t x) {
+      for (int k = 3; k >= 0; --k) file += char(x >> (8 * k));
+    };
+    be32(uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    file += body;
+    be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  };
+  std::string header;
+  for (uint32_t x : {width, height})
+    for (int k = 3; k >= 0; --k) header += char(x >> (8 * k));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  chunk("IHDR", header);
+  std::string row(1 + 3 * size_t(width), '\0');
+  for (size_t x = 0; x < width; ++x) row[1 + 3 * x] = char(r), row[2 + 3 * x] = char(g), row[3 + 3 * x] = char(b);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  std::string packed;
+  std::vector<char> out(1 << 16);
+  for (uint32_t y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    z.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+    z.avail_in = last ? 0 : uInt(row.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      packed.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  return file;
+}
+
+TEST_F(hostile_input, ManyLargePicturesStayWithinThePictureBudget) {
+  // Sixteen pictures of 6000 x 6000 decode to 2.3 GB, past the child's memory limit; the
+  // picture budget keeps a few hundred megabytes of them, and each still lays out at its size.
+  constexpr int pictures = 16, side = 6000;
+  const std::string png = solid_png(side, side, 0x20, 0x80, 0x40);
+  std::string body, script = "self.ready = function() {\n  var sized = 0;\n";
+  for (int k = 0; k < pictures; ++k) {
+    const std::string name = "p" + std::to_string(k) + ".png";
+    write_file(folder / name, png);
+    body += "<img id=\"p" + std::to_string(k) + "\" src=\"" + name + "\">";
+    script += "  if ($(#p" + std::to_string(k) + ").box(#width) == " + std::to_string(side) + ") ++sized;\n";
+  }
+  script += "  stdout.println(\"sized\", sized);\n  Velkin.requestQuit(0);\n};";
+  const fs::path p = folder / "pictures.htm";
+  write_file(p, "<html><head><script type=\"text/vkscript\">\n" + script + "\n</script></head><body>" + body +
+                    "</body></html>\n");
+  const hostile::child_outcome out = run_page(p, start_up_bound + 60);
+  EXPECT_TRUE(out.exited && out.code == 0) << describe(out);
+  EXPECT_NE(out.out.find("sized " + std::to_string(pictures)), std::string::npos) << describe(out);
 }
 
 // ---- Windows, trees, attributes and paths
