@@ -1,6 +1,9 @@
 // The dense objective row with its candidate set and undo journal.
 #include "tool/solver/objective_row.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tool::constraints {
 
 void objective_row::set(uint32_t s, double c) {
@@ -12,6 +15,7 @@ void objective_row::set(uint32_t s, double c) {
   }
   double old = coefficients_[s];
   if (old == c) return;
+  scale_ = std::max(scale_, std::fabs(c));
   if (journaling_) journal_.emplace_back(s, old);
   coefficients_[s] = c;
   if (!listed_[s]) {
@@ -25,9 +29,15 @@ void objective_row::set(uint32_t s, double c) {
     negative_.erase(s);
 }
 
+uint32_t objective_row::entering() const {
+  for (uint32_t s : negative_)
+    if (negative(coefficients_[s])) return s;
+  return 0;
+}
+
 uint32_t objective_row::steepest() const {
   uint32_t best = 0;
-  double lowest = 0.0;
+  double lowest = -relative_epsilon * scale_;
   for (uint32_t s : negative_)
     if (coefficients_[s] < lowest) {
       lowest = coefficients_[s];
@@ -61,6 +71,7 @@ void objective_row::clear() {
   }
   touched_.clear();
   negative_.clear();
+  scale_ = 0.0;
   constant = 0.0;
 }
 

@@ -28,8 +28,9 @@ class objective_row {
   void assign(const tableau_row& r);
   void clear();
 
-  // The lowest pivotable symbol with a negative coefficient, or 0 when none is.
-  uint32_t entering() const { return negative_.empty() ? 0 : *negative_.begin(); }
+  // The lowest pivotable symbol with a negative coefficient, or 0 when none is. Coefficients
+  // within rounding noise of the row's largest count as 0.
+  uint32_t entering() const;
   // The pivotable symbol with the most negative coefficient (lowest id among equals), or 0.
   uint32_t steepest() const;
 
@@ -45,6 +46,8 @@ class objective_row {
   std::vector<uint32_t> touched_;  // symbols whose coefficient may be non-zero
   std::vector<uint8_t> listed_;    // whether a symbol is in touched_
   std::set<uint32_t> negative_;
+  double scale_ = 0.0;  // the largest coefficient magnitude since the row was last cleared
+  bool negative(double c) const { return c < -relative_epsilon * scale_; }
   const std::vector<uint8_t>* pivotable_ = nullptr;
   bool journaling_ = false;
   double journal_constant_ = 0.0;

@@ -193,7 +193,8 @@ uint32_t solver::leaving_row(uint32_t entering) {
     if (kinds_[b] == external) continue;  // unrestricted: never limits the step
     const tableau_row& row = rows_[b];
     double c = row.coefficient_of(entering);
-    if (c >= 0.0) continue;
+    // A pivot on a coefficient at rounding-noise size multiplies the noise into every row.
+    if (c > -epsilon) continue;
     double ratio = row.constant < epsilon ? 0.0 : -row.constant / c;
     if (ratio < best || (ratio == best && b < found)) {
       best = ratio;

@@ -15,6 +15,9 @@ inline bool near_zero(double x) { return std::fabs(x) < epsilon; }
 // cells far below it lets rounding noise become a pivot.
 inline constexpr double cell_epsilon = 1.0e-10;
 inline bool cancelled(double x) { return std::fabs(x) < cell_epsilon; }
+// The objective weighs errors by strengths up to 1e9: its coefficients below this fraction of its
+// largest are rounding noise.
+inline constexpr double relative_epsilon = 1.0e-12;
 
 struct row_cell {
   uint32_t symbol;
