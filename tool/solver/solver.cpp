@@ -194,7 +194,7 @@ uint32_t solver::leaving_row(uint32_t entering) {
     const tableau_row& row = rows_[b];
     double c = row.coefficient_of(entering);
     // A pivot on a coefficient at rounding-noise size multiplies the noise into every row.
-    if (c > -epsilon) continue;
+    if (c >= 0.0 || -c < pivot_tolerance * std::max(1.0, row.largest_magnitude())) continue;
     double ratio = row.constant < epsilon ? 0.0 : -row.constant / c;
     if (ratio < best || (ratio == best && b < found)) {
       best = ratio;

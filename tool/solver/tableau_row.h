@@ -2,6 +2,7 @@
 // symbols, kept sparse and sorted by symbol id (the id order is the pivot rule's order).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,8 @@ inline bool near_zero(double x) { return std::fabs(x) < epsilon; }
 // cells far below it lets rounding noise become a pivot.
 inline constexpr double cell_epsilon = 1.0e-10;
 inline bool cancelled(double x) { return std::fabs(x) < cell_epsilon; }
+// A row's coefficient below this fraction of its largest (or of 1) is never a pivot.
+inline constexpr double pivot_tolerance = 1.0e-7;
 // The objective weighs errors by strengths up to 1e9: its coefficients below this fraction of its
 // largest are rounding noise.
 inline constexpr double relative_epsilon = 1.0e-12;
@@ -32,6 +35,11 @@ class tableau_row {
   explicit tableau_row(double c = 0.0) : constant(c) {}
 
   double coefficient_of(uint32_t s) const;
+  double largest_magnitude() const {
+    double m = 0.0;
+    for (const row_cell& c : cells) m = std::max(m, std::fabs(c.coefficient));
+    return m;
+  }
   bool contains(uint32_t s) const { return find(s) != cells.end(); }
 
   // Adds c to the coefficient of s (removing it when the sum is near zero); answers whether s
