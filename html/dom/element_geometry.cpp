@@ -10,6 +10,7 @@
 #include "html/css/style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/hit_visibility.h"
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
@@ -398,7 +399,8 @@ html::element* hit_test_element(html::view* v, html::element* self, point& pt, b
 }
 
 html::element* element_class::element_at(html::element* self, html::view* v, gool::geom::point_t<int> pt, bool flag) const {
-  if (!self->is_visible_chain(v, nullptr)) return nullptr;
+  if (!visible_for_hit(self, v)) return nullptr;
+  hit_visibility_scope visible(self);
   html::ensure_layout_kind(self, v);
   point probe = pt;
   if (!hit_test_element(v, self, probe, flag)) return nullptr;

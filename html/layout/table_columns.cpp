@@ -71,7 +71,9 @@ void block_table_body_class::intrinsic_widths(html::element* self, html::view* v
   std::vector<table::column>& columns = g.columns->items;
   int spanning = 0;
   for (int r = f; r < rows; ++r) {
-    for (table::cell_slot& slot : g.rows[size_t(r)].cells) {
+    table::row& rec = g.rows[size_t(r)];
+    for (int32_t column : rec.starts) {
+      table::cell_slot& slot = rec.cells[size_t(column)];
       html::element* cell = slot.element.ptr();
       if (!table::is_real(cell) || table_cells::hidden(v, cell)) continue;
       if (slot.last_column > slot.first_column) {
@@ -86,7 +88,9 @@ void block_table_body_class::intrinsic_widths(html::element* self, html::view* v
     }
   }
   for (int r = 0; r < rows && spanning > 0; ++r) {
-    for (table::cell_slot& slot : g.rows[size_t(r)].cells) {
+    table::row& rec = g.rows[size_t(r)];
+    for (int32_t column : rec.starts) {
+      table::cell_slot& slot = rec.cells[size_t(column)];
       html::element* cell = slot.element.ptr();
       if (!table::is_real(cell) || slot.last_column <= slot.first_column) continue;
       if (table_cells::hidden(v, cell)) continue;

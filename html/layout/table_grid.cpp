@@ -173,6 +173,8 @@ void grid::place_cell(int r, int c, int rowspan, int colspan, html::element* cel
   }
   if (reach < std::min(last_row, row_count() - 1)) last_row = reach;  // the budget stopped the span
   rec.cells[size_t(c)] = cell_slot{cell, c, end - 1, r, reach};
+  auto at = std::lower_bound(rec.starts.begin(), rec.starts.end(), c);
+  if (at == rec.starts.end() || *at != c) rec.starts.insert(at, c);
   if (last_row > reach) spans_.push_back(pending_span{r, last_row, c, end - 1, cell});
 }
 
@@ -184,11 +186,10 @@ void grid::normalise() {
     rows.resize(rows.size() - size_t(std::min<size_t>(size_t(drop), rows.size())));
     int last = row_count() - 1;
     for (row& rec : rows)
-      for (cell_slot& s : rec.cells)
-        if (is_real(s.element.ptr())) {
-          s.first_row = std::max(s.first_row, 0);
-          s.last_row = std::min(s.last_row, last);
-        }
+      for_each_cell(rec, [last](cell_slot& s) {
+        s.first_row = std::max(s.first_row, 0);
+        s.last_row = std::min(s.last_row, last);
+      });
   }
 }
 

@@ -69,12 +69,23 @@ struct row {
   int32_t visual_height = 0;            // height, or the tallest cell starting here when larger
   uint8_t laid_out = 0;
   std::vector<cell_slot> cells;
+  // The columns of the cells whose own slot is in this row, ascending (an entry whose slot was
+  // covered since is skipped): walks over a row's cells cost its cells, not the columns its
+  // spans cover.
+  std::vector<int32_t> starts;
 };
 
 // The marker of covered slots: one element for the process, never a real cell.
 html::element* spanned_cell();
 // A slot element that is a cell (not null, not the marker).
 inline bool is_real(const html::element* e) { return e && e != spanned_cell(); }
+// Calls f(slot) for the own slot of every real cell that starts in the row, left to right.
+template <typename Row, typename F>
+void for_each_cell(Row& rec, F&& f) {
+  for (int32_t c : rec.starts)
+    if (auto& slot = rec.cells[size_t(c)]; is_real(slot.element.ptr())) f(slot);
+}
+
 // The shared empty records.
 const cell_slot& empty_slot();
 const row& empty_row();

@@ -138,10 +138,10 @@ void block_table_body_class::paint_content(html::element* self, html::view* v, g
     row->remember_painted_style();
     const point row_at = add(origin, row->position());
     row->draw_background_layer(v, g, row_at);
-    for (table::cell_slot& slot : rec.cells) {
+    table::for_each_cell(rec, [&](table::cell_slot& slot) {
       html::element* cell = slot.element.ptr();
-      if (table::is_real(cell) && painted_in_flow(v, cell)) cell->paint(v, g, add(origin, cell->position()), true);
-    }
+      if (painted_in_flow(v, cell)) cell->paint(v, g, add(origin, cell->position()), true);
+    });
     row->draw_foreground_layer(v, g, row_at);
     if (has_outline(v, row)) g->add_pending_outline();
     row_selection caret;
@@ -171,12 +171,12 @@ void block_table_body_class::paint_outlines(html::element* self, html::view* v, 
       html::element* row = rec.element.ptr();
       if (!row || !painted_in_flow(v, row)) continue;
       if (has_outline(v, row)) row->draw_outline(v, g, add(origin, row->position()));
-      for (table::cell_slot& slot : rec.cells) {
+      table::for_each_cell(rec, [&](table::cell_slot& slot) {
         html::element* cell = slot.element.ptr();
         // A fully transparent cell was not painted, nor anything in it.
-        if (table::is_real(cell) && painted_in_flow(v, cell) && (used(cell, v).opacity_value() & 0xFF) != 0)
+        if (painted_in_flow(v, cell) && (used(cell, v).opacity_value() & 0xFF) != 0)
           cell->paint_outlines(v, g, add(origin, cell->position()), !clips(v, cell), true, true);
-      }
+      });
       row_selection caret;
       if (row_caret(v, row, caret) && caret.draw_caret) {
         caret.draw_caret(g, row_caret_box(v, row, rec, origin, at_element_end(caret.caret)));
@@ -218,8 +218,8 @@ html::element* block_table_body_class::cell_at_point(html::view* v, html::elemen
   auto full_search = [&]() -> html::element* {
     for (int r = 0; r < rows && grid.rows[size_t(r)].y <= limit; ++r) {
       table::row& rec = grid.rows[size_t(r)];
-      for (table::cell_slot& slot : rec.cells)
-        if (html::element* cell = slot.element.ptr(); table::is_real(cell))
+      for (int32_t c : rec.starts)
+        if (html::element* cell = rec.cells[size_t(c)].element.ptr(); table::is_real(cell))
           if (html::element* hit = test_cell(cell)) return hit;
       if (exact && rec.element && in_row_band(rec)) return rec.element.ptr();
     }
@@ -227,10 +227,11 @@ html::element* block_table_body_class::cell_at_point(html::view* v, html::elemen
   };
   for (int r = start; r < rows && grid.rows[size_t(r)].y <= limit; ++r) {
     table::row& rec = grid.rows[size_t(r)];
-    // Slots past the end of a row's array are empty.
-    if (int(rec.cells.size()) < columns) return full_search();
-    for (table::cell_slot& slot : rec.cells) {
-      html::element* cell = slot.element.ptr();
+    // Slots past the end of a row's array are empty; every slot holds a cell of its own exactly
+    // when a cell starts in every column.
+    if (int(rec.cells.size()) < columns || int(rec.starts.size()) < columns) return full_search();
+    for (int32_t c : rec.starts) {
+      html::element* cell = rec.cells[size_t(c)].element.ptr();
       if (!table::is_real(cell)) return full_search();
       if (html::element* hit = test_cell(cell)) return hit;
     }
@@ -270,7 +271,8 @@ void block_table_row_class::paint_content(html::element* self, html::view* v, go
   const table::row& rec = d->grid.row_at(self->layout_index);
   if (rec.element.ptr() != self) return;
   int32_t row_height = self->ldata->height;
-  for (const table::cell_slot& slot : rec.cells) {
+  for (int32_t c : rec.starts) {
+    const table::cell_slot& slot = rec.cells[size_t(c)];
     html::element* cell = slot.element.ptr();
     if (!table::is_real(cell) || !painted_in_flow(v, cell) || cell->ldata->is_shared_default()) continue;
     html::layout_data& cd = *cell->ldata;

@@ -76,8 +76,8 @@ void place_cells(html::view* v, html::element* self, table::grid& g, const body_
   for (int r = 0; r < g.row_count(); ++r) {
     table::row& row = g.rows[size_t(r)];
     if (block_table_body_class::row_is_skipped(v, row)) continue;
-    for (size_t k = 0; k < row.cells.size(); ++k) {
-      table::cell_slot& slot = row.cells[k];
+    for (int32_t column : row.starts) {
+      table::cell_slot& slot = row.cells[size_t(column)];
       html::element* cell = slot.element.ptr();
       if (!table::is_real(cell)) continue;
       int64_t h = -int64_t(sy);
@@ -161,8 +161,8 @@ int block_table_body_class::layout_width(html::element* self, html::view* v, int
   int spanning = 0;
   for (table::row& row : g.rows) {
     if (row_is_skipped(v, row)) continue;
-    for (size_t k = 0; k < row.cells.size(); ++k) {
-      table::cell_slot& slot = row.cells[k];
+    for (int32_t column : row.starts) {
+      table::cell_slot& slot = row.cells[size_t(column)];
       html::element* cell = slot.element.ptr();
       if (!table::is_real(cell)) continue;
       if (enum_value(used(cell, v).position) != position_static) block_class::register_positioned_child(v, self, cell);
@@ -175,7 +175,9 @@ int block_table_body_class::layout_width(html::element* self, html::view* v, int
     }
   }
   for (int r = 0; r < g.row_count() && spanning > 0; ++r) {
-    for (table::cell_slot& slot : g.rows[size_t(r)].cells) {
+    table::row& rec = g.rows[size_t(r)];
+    for (int32_t column : rec.starts) {
+      table::cell_slot& slot = rec.cells[size_t(column)];
       html::element* cell = slot.element.ptr();
       if (!table::is_real(cell) || slot.last_row <= slot.first_row) continue;
       if (!row_is_skipped(v, g.rows[size_t(r)])) --spanning;
@@ -264,7 +266,8 @@ int block_table_body_class::fixed_layout_width(html::element* self, html::view* 
   const int32_t sx = block_table_class::spacing_x(v, self), sy = block_table_class::spacing_y(v, self);
   table::row& first = g.rows[size_t(f)];
   first.min_height = first.max_height = first.height_weight = first.spare = 0;
-  for (table::cell_slot& slot : first.cells) {
+  for (int32_t column : first.starts) {
+    table::cell_slot& slot = first.cells[size_t(column)];
     html::element* cell = slot.element.ptr();
     if (!table::is_real(cell)) continue;
     fit_cell_width(v, cell, columns_width(*g.columns, slot, sx), collapsed);
@@ -281,9 +284,9 @@ int block_table_body_class::fixed_layout_width(html::element* self, html::view* 
     row.max_height = first.max_height;
     row.height_weight = first.height_weight;
     row.spare = first.spare;
-    for (table::cell_slot& slot : row.cells)
-      if (html::element* cell = slot.element.ptr(); table::is_real(cell))
-        fit_cell_width(v, cell, columns_width(*g.columns, slot, sx), collapsed);
+    table::for_each_cell(row, [&](table::cell_slot& slot) {
+      fit_cell_width(v, slot.element.ptr(), columns_width(*g.columns, slot, sx), collapsed);
+    });
     gap = row_gap(v, previous, row.element.ptr(), sy);
     lo += int64_t(row.min_height) + gap;
     hi += int64_t(gap) + row.max_height;

@@ -5,6 +5,7 @@
 
 #include "html/css/style.h"
 #include "html/dom/element_geometry.h"
+#include "html/dom/hit_visibility.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/layout/floats_ctx.h"
@@ -60,7 +61,8 @@ bool in_block(html::element* e, const html::bookmark& b) {
 }  // namespace
 
 html::element* text_block::element_at(html::element* self, html::view* v, point pt, bool flag) const {
-  if (!self->is_visible_chain(v, nullptr)) return nullptr;
+  if (!visible_for_hit(self, v)) return nullptr;
+  hit_visibility_scope visible(self);
   point probe = pt;
   if (!hit_test_element(v, self, probe, flag)) return nullptr;
   point at = pt;

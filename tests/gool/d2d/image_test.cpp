@@ -2,6 +2,8 @@
 // tiling, and the two surfaces that draw into bitmaps.
 #include <gtest/gtest.h>
 
+#include "gool/image_writer.h"
+#include "gool/picture_cache.h"
 #include "gool/pixel_lock.h"
 #include "pal/gfx2d/bitmap.h"
 #include "tests/gool/d2d/surface_fixture.h"
@@ -33,6 +35,30 @@ TEST(d2d_images, one_upload_per_generation) {
   });
   EXPECT_EQ(pixel(b, 1, 1), 0xFFFF0000u);
   EXPECT_EQ(pixel(b, 5, 1), 0xFF00FF00u);
+}
+
+// A decoded picture that gave its pixels and device copy back to the picture budget draws the
+// same pixels again, decoded from its bytes.
+TEST(d2d_images, picture_given_back_draws_the_same) {
+  auto decoded = [](uint32_t seed) {
+    auto made = painted(24, 16, [seed](int x, int y) { return 0xFF000000u | uint32_t(x * 10 + seed) << 16 | uint32_t(y * 15) << 8 | seed; });
+    tool::array<tool::byte> bytes;
+    gool::png_writer(bytes).write(*made, 0);
+    tool::handle<gool::image> img = gool::image::create_from_data(bytes, "test:picture.png");
+    return tool::handle<gool::bitmap>(static_cast<gool::bitmap*>(img.ptr()));
+  };
+  auto first = decoded(3);
+  auto draw = [&] {
+    return drawn(40, 30, [&](d2d::graphics& g) { g.render_image(first, {2, 3, 37, 26}, {0, 0, 23, 15}, 200); });
+  };
+  auto before = draw();
+  auto second = decoded(5), third = decoded(7);
+  gool::set_decoded_picture_budget(1);  // all but the two most recently used give theirs back
+  EXPECT_EQ(gool::decoded_picture_bytes(), 2u * 24 * 16 * 4);
+  auto after = draw();
+  gool::set_decoded_picture_budget(0);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(pixel(after, x, y), pixel(before, x, y)) << x << "," << y;
 }
 
 // Past the maximum bitmap size the bitmap shows its top-left part, in place.
