@@ -216,6 +216,8 @@ tool::bytes bitmap::source_bytes() {
   if (source.size() != 0 && format != format_platform) return source.as_slice();
   tool::array<tool::byte> encoded;
   if (png_writer(encoded).write(*this, 0) == 0) return {};
+  // The encoding replaces the bytes a cached picture decodes again from: its pixels stay.
+  keep_pixels();
   source = encoded;
   format = format_png;
   return source.as_slice();
