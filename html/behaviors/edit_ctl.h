@@ -19,6 +19,13 @@ class edit_ctl : public textarea_ctl {
   bool get_intrinsic_width(html::view* v, html::element* e, int32_t& out) override;
   bool get_intrinsic_height(html::view* v, html::element* e, int32_t& out) override;
 
+  // ---- html::event_handler (edit_pointer.cpp)
+  // A main-button press on the element's icon clears the text through "edit:selectall" and
+  // "edit:delete-next"; other mouse events go to the textarea's handling.
+  bool on_mouse(html::view* v, html::element* e, html::event_mouse& evt) override;
+  // Leaving the editor drops caret and selection and scrolls back to the start.
+  bool on_focus(html::view* v, html::element* e, html::event_focus& evt) override;
+
   // ---- textarea_ctl
   html::text_chars* text_chars(html::view* v, html::element* e) override;
   bool is_multiline() override { return false; }
