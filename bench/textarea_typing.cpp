@@ -1,11 +1,11 @@
 // Typing into a large textarea: 200 characters typed at the middle of a text of 1,048,576
-// characters in lines of 64, then 200 Backspaces. The engine takes each keystroke through the
-// view's key entry, then updates and paints its 800 x 600 view; GtkTextView gets the same key
+// characters in lines of 64 (no length limit), then 200 Backspaces. The engine takes each
+// keystroke through the view's key entry, then updates and paints its 800 x 600 view; GtkTextView gets the same key
 // events in a scrolled window of that size in an offscreen window, each followed by a draw of the
 // window; a std::u16string takes the same edits as the floor. Each side's text is checked after
 // typing and after deleting, so the rows time work that happened. Prints the ratios engine ÷
 // GtkTextView for typing and for deleting (goal: at most 3). Needs a display (scripts/with-display);
-// LX_BENCH_SMALL=1 makes 16,384 characters and 20 keystrokes.
+// LX_BENCH_SMALL=1 makes 16,384 characters and 20 keystrokes; LX_BENCH_KEYS=N sets the keystrokes.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -31,7 +31,11 @@ constexpr int view_width = 800, view_height = 600, line_length = 64;
 
 bool small() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
 int text_length() { return small() ? 16384 : 1048576; }
-int keystrokes() { return small() ? 20 : 200; }
+int keystrokes() {
+  const char* keys = std::getenv("LX_BENCH_KEYS");
+  if (keys && std::atoi(keys) > 0) return std::atoi(keys);
+  return small() ? 20 : 200;
+}
 
 // Lines of 63 letters and a line feed.
 std::string bench_text() {
@@ -67,7 +71,7 @@ struct engine_side {
     html::current_view_scope scope(view);
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     html::behavior::register_textarea_maker();
-    std::string m = "<html><body style='margin:0'><textarea id=t style='behavior:textarea;white-space:pre-wrap;font:13px monospace;margin:0;width:" + std::to_string(view_width) +
+    std::string m = "<html><body style='margin:0'><textarea id=t maxlength=0 style='behavior:textarea;white-space:pre-wrap;font:13px monospace;margin:0;width:" + std::to_string(view_width) +
                     "px;height:" + std::to_string(view_height) + "px;box-sizing:border-box'>" + bench_text() +
                     "</textarea></body></html>";
     view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), tool::chars("file:///bench/t.htm"));
