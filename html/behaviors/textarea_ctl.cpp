@@ -756,10 +756,12 @@ bool textarea_ctl::on_key(html::view* v, html::element* e, html::event_key& evt)
     if (evt.key == 127) return true;
     if (!is_editable(e) || state == key_alt || state == (key_alt | key_extended)) return false;
     if (!(evt.key > 31)) return false;
-    schedule_spellcheck(v);
+    spellcheck_after_typing(v, ch);
     if (!accept_char(ch, true)) return false;
     return insert_char(v, ch);
   }
+  if (evt.code_word == html::KEY_COMPOSITION || evt.code_word == html::KEY_COMPOSITION_END)
+    return on_composition_key(v, e, evt);
   if (evt.code_word != html::KEY_DOWN) return false;
   if (state & key_alt) return false;
   bool shift = (state & key_shift) != 0, control = (state & key_control) != 0;

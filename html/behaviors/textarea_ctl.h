@@ -233,6 +233,16 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   bool set_drop_caret(html::view* v, const html::bookmark& pos);
   // The "-filter" parameter of the element, or of its parent for a synthetic caption.
   tool::wstring filter_source();
+  // KEY_COMPOSITION and KEY_COMPOSITION_END: always handled; nothing changes on an element that is
+  // not editable or takes no input method.
+  bool on_composition_key(html::view* v, html::element* e, html::event_key& evt);
+  // GOT_FOCUS on the editor tells the view whether to turn the input method on.
+  void offer_input_method(html::element* e, html::event_focus& evt);
+  // A typed word separator rechecks; a letter or digit only inside a misspelled word.
+  void spellcheck_after_typing(html::view* v, char16_t ch);
+  bool caret_in_misspelled_word();
+  // CONTEXT_MENU_SETUP: the caret point for a keyboard menu, the misspelled word's suggestions.
+  void setup_context_menu(html::view* v, html::element* e, html::event_behavior& evt);
 
   // Character index of a position: offset + 1 after a character, an unset offset counting as 0.
   static int32_t char_index(const html::bookmark& b) { return b.index() + (b.after ? 1 : 0); }

@@ -61,6 +61,8 @@ bool textarea_ctl::reapply_state(html::view* v, e_state* record) {
 bool textarea_ctl::undo(html::view* v) {
   tool::handle<e_state> top = current_state;
   if (!top) return false;
+  // The records' positions do not count a provisional string: it goes first.
+  end_composition(v);
   revert_state(v, top);
   if (top->companion) revert_state(v, top->companion);
   current_state = top->previous;
@@ -76,6 +78,7 @@ bool textarea_ctl::can_undo() { return current_state != nullptr; }
 bool textarea_ctl::redo(html::view* v) {
   tool::handle<e_state> top = redo_state;
   if (!top) return false;
+  end_composition(v);
   if (top->companion) reapply_state(v, top->companion);
   reapply_state(v, top);
   redo_state = top->previous;
