@@ -494,7 +494,11 @@ bool textarea_ctl::delete_chars(html::view* v, int direction) {
   } else {
     html::bookmark remembered = caret();
     bool moved = move_caret(v, direction < 0 ? move_prev_char : move_next_char, false);
-    if (!moved || !caret().is_live() || caret().same_as(remembered)) {
+    // At either end of the text the navigation may wrap or leave the node: nothing is deleted.
+    const int32_t now_index = char_index(caret()), then_index = char_index(remembered);
+    bool wrong_way = caret().node.ptr() != remembered.node.ptr() ||
+                     (direction < 0 ? now_index >= then_index : now_index <= then_index);
+    if (!moved || !caret().is_live() || wrong_way) {
       caret() = remembered;
       anchor() = remembered;
       return false;

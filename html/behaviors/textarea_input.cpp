@@ -20,7 +20,7 @@
 #include "html/view/application.h"
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
-#include "html/view/warning_beep.h"
+#include "html/view/desktop_services.h"
 #include "tool/async/spell_checker.h"
 #include "tool/unicode.h"
 
