@@ -2,8 +2,8 @@
 // surrogates included), keys with modifiers, "edit:" commands, pastes, input-method compositions
 // and commits, range selections, value changes, focus changes, undo and redo. After every step the
 // caret, the anchor and the composition ends must be unset or lie in the editor's text (the text
-// node or the "\n" node behind it); at the end, undoing until nothing is left to undo must give
-// back the text last set. A violation aborts.
+// node or the "\n" node behind it); at the end, once a composition still shown is ended, undoing
+// until nothing is left to undo must give back the text last set. A violation aborts.
 //
 // Input: byte 0 holds flags: bit 2 a "filter" attribute follows (a text), bit 3 a "maxlength" byte
 // follows; then the initial text (a text). Texts are a length byte and that many units (see
@@ -201,6 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(e, ed);
   }
+  // A string still being composed is no part of the text: the input method would end it.
+  ed->end_composition(view);
+  check(e, ed);
   for (int i = 0; ed->can_undo() && i < max_undo_steps; ++i) {
     ed->undo(view);
     check(e, ed);

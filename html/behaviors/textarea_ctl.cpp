@@ -482,6 +482,8 @@ bool textarea_ctl::insert_text(html::view* v, tool::wchars chars, html::bookmark
 bool textarea_ctl::delete_chars(html::view* v, int direction) {
   html::element* e = element_;
   if (!e || is_readonly(e)) return false;
+  // A provisional input-method string is never deleted as text (nor recorded): it goes first.
+  end_composition(v);
   uint32_t reason;
   if (has_selection()) {
     notify_changing(v, reason_selection_deleted);

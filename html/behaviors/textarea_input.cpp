@@ -45,11 +45,12 @@ bool is_surrogate_pair(tool::wchars s, size_t i) {
   return i + 1 < s.length && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
 }
 
-// The index `steps` characters (a pair counting as one) after `from`, kept within the text.
-int32_t index_after_chars(tool::wchars s, int32_t from, int32_t steps) {
-  size_t at = size_t(std::clamp<int32_t>(from, 0, int32_t(s.length)));
-  for (int32_t i = 0; i < steps && at < s.length; ++i) at += is_surrogate_pair(s, at) ? 2 : 1;
-  return int32_t(at);
+// The index `steps` characters (a pair counting as one) after `from`, kept within [from, limit].
+int32_t index_after_chars(tool::wchars s, int32_t from, int32_t steps, int32_t limit) {
+  const size_t end = size_t(std::clamp<int32_t>(limit, 0, int32_t(s.length)));
+  size_t at = std::min(size_t(std::max(from, 0)), end);
+  for (int32_t i = 0; i < steps && at < end; ++i) at += is_surrogate_pair(s, at) ? 2 : 1;
+  return int32_t(std::min(at, end));
 }
 
 tool::spell_checker* as_checker(tool::resource* r) { return dynamic_cast<tool::spell_checker*>(r); }
@@ -154,7 +155,8 @@ bool textarea_ctl::set_composition(html::view* v, tool::wchars chars, int32_t ca
   if (caret_offset != html::bookmark::unset) {
     const int32_t steps = caret_offset == caret_offset_start ? 0 : std::max(caret_offset, 0);
     const int32_t from = was_empty ? 0 : char_index(start);
-    to = position_at(index_after_chars(text(), from, steps));
+    // The input method's caret stays inside its string.
+    to = position_at(index_after_chars(text(), from, steps, char_index(end)));
   }
   put_caret(v, to, false);
   return true;

@@ -81,10 +81,20 @@ TEST(TextareaFilter, SetTextDropsRefusedCharactersSilently) {
   EXPECT_EQ(p.beeps(), 0u);
 }
 
+// An editor page whose text is shaped (ten pixels a character), so its text block has runs to
+// check and carets to place.
+struct shaped_page : layout_test::fake_app_holder, editor_page {
+  explicit shaped_page(const std::string& body) : editor_page(body) {
+    view->graphics_app = &app;
+    if (html::element* t = el("t")) t->reset_layout(view);
+    lay();
+  }
+};
+
 // ---- Compositions
 
-struct composing_page : editor_page {
-  using editor_page::editor_page;
+struct composing_page : shaped_page {
+  using shaped_page::shaped_page;
   void compose(const char16_t* s, int32_t caret = int32_t(0x80000000u)) {
     view->on_ime_text(0, tool::wchars(s), 0, -1, caret);
     lay();
@@ -131,7 +141,7 @@ TEST(TextareaComposition, TheCaretOffsetCountsCharactersFromTheStart) {
       {0, 1},
       {1, 3},  // a pair is one character
       {2, 4},
-      {9, 4},  // not past the string's end... nor the text's
+      {9, 4},  // not past the string's end
   };
   for (const offset_case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -141,9 +151,8 @@ TEST(TextareaComposition, TheCaretOffsetCountsCharactersFromTheStart) {
     p.focus("t");
     ed->select_range(p.view, 1, 1);
     p.compose(u"\U0001F600k", c.offset);
-    int32_t expected = c.offset == 9 ? 5 : c.caret;
-    EXPECT_EQ(textarea_ctl::char_index(ed->caret()), expected);
-    EXPECT_EQ(textarea_ctl::char_index(ed->anchor()), expected);
+    EXPECT_EQ(textarea_ctl::char_index(ed->caret()), c.caret);
+    EXPECT_EQ(textarea_ctl::char_index(ed->anchor()), c.caret);
   }
 }
 
@@ -176,6 +185,21 @@ TEST(TextareaComposition, UndoTakesTheProvisionalStringAwayFirst) {
   EXPECT_FALSE(ed->composition.caret.valid());
 }
 
+TEST(TextareaComposition, DeletingTakesTheProvisionalStringAwayFirst) {
+  // Backspace removes the character before the string, never the string as text.
+  composing_page p(page_with("", "abc"));
+  textarea_ctl* ed = p.editor("t");
+  ASSERT_NE(ed, nullptr);
+  p.focus("t");
+  ed->select_range(p.view, 3, 3);
+  p.compose(u"q");
+  p.command("t", "edit:delete-prev");
+  EXPECT_EQ(p.text("t"), "ab");
+  EXPECT_FALSE(ed->composition.caret.valid());
+  ASSERT_TRUE(ed->undo(p.view));
+  EXPECT_EQ(p.text("t"), "abc") << "the provisional string never enters the history";
+}
+
 TEST(TextareaComposition, ReadOnlyAndNoimeEditorsSwallowCompositions) {
   for (const char* attrs : {"noime", "readonly"}) {
     SCOPED_TRACE(attrs);
@@ -199,16 +223,6 @@ TEST(TextareaComposition, ReadOnlyAndNoimeEditorsSwallowCompositions) {
 }
 
 // ---- Spelling
-
-// An editor page whose text is shaped (ten pixels a character), so its text block has runs to
-// check and carets to place.
-struct shaped_page : layout_test::fake_app_holder, editor_page {
-  explicit shaped_page(const std::string& body) : editor_page(body) {
-    view->graphics_app = &app;
-    if (html::element* t = el("t")) t->reset_layout(view);
-    lay();
-  }
-};
 
 class TextareaSpelling : public ::testing::Test {
  protected:
