@@ -236,8 +236,6 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   // KEY_COMPOSITION and KEY_COMPOSITION_END: always handled; nothing changes on an element that is
   // not editable or takes no input method.
   bool on_composition_key(html::view* v, html::element* e, html::event_key& evt);
-  // GOT_FOCUS on the editor tells the view whether to turn the input method on.
-  void offer_input_method(html::element* e, html::event_focus& evt);
   // A typed word separator rechecks; a letter or digit only inside a misspelled word.
   void spellcheck_after_typing(html::view* v, char16_t ch);
   bool caret_in_misspelled_word();

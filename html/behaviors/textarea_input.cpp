@@ -108,10 +108,6 @@ bool textarea_ctl::filter_text(tool::array<char16_t>& text) {
 
 // ---- Compositions
 
-void textarea_ctl::offer_input_method(html::element* e, html::event_focus& evt) {
-  if (evt.code_word == html::GOT_FOCUS && evt.target.ptr() == e) evt.wants_input_method = allows_ime(e) ? 1 : 0;
-}
-
 bool textarea_ctl::allows_ime(html::element* e) {
   if (!e || is_readonly(e)) return false;
   return !e->attributes.has(id_of("noime"));

@@ -207,19 +207,14 @@ TEST(TextareaComposition, ReadOnlyAndNoimeEditorsSwallowCompositions) {
     textarea_ctl* ed = p.editor("t");
     ASSERT_NE(ed, nullptr);
     p.focus("t");
-    html::event_focus got(p.el("t"), html::GOT_FOCUS, 0, false);
-    got.wants_input_method = 1;
-    ed->on_focus(p.view, p.el("t"), got);
-    EXPECT_EQ(got.wants_input_method, 0) << "the input method stays off";
+    EXPECT_FALSE(ed->allows_ime(p.el("t"))) << "the focus keeps the input method off";
     p.compose(u"x");
     p.commit(u"y");
     EXPECT_EQ(p.text("t"), "ab");
     EXPECT_TRUE(p.take_changes().empty());
   }
   composing_page p(page_with("", "ab"));
-  html::event_focus got(p.el("t"), html::GOT_FOCUS, 0, false);
-  p.editor("t")->on_focus(p.view, p.el("t"), got);
-  EXPECT_EQ(got.wants_input_method, 1) << "an editable editor asks for the input method";
+  EXPECT_TRUE(p.editor("t")->allows_ime(p.el("t")));
 }
 
 // ---- Spelling
