@@ -90,17 +90,24 @@ bool textarea_ctl::filter_text(tool::array<char16_t>& text) {
     parse_char_filter(set, chars);
   }
   const bool multiline = is_multiline();
+  auto keeps = [&](char16_t c) {
+    if (c == 13 || c == 10) return multiline;
+    if (filtered) return c >= 32 && char_filter_has(set, c);
+    return c >= 32 || c == 9;
+  };
   tool::array<char16_t> kept;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    bool keep;
-    if (c == 13 || c == 10)
-      keep = multiline;
-    else if (filtered)
-      keep = c >= 32 && char_filter_has(set, c);
-    else
-      keep = c >= 32 || c == 9;
-    if (keep) kept.push(c);
+  const tool::wchars all(text.begin(), text.size());
+  for (size_t i = 0; i < all.length; ++i) {
+    // A pair stays or goes whole, so no half of one is left behind.
+    if (is_surrogate_pair(all, i)) {
+      if (keeps(all[i]) && keeps(all[i + 1])) {
+        kept.push(all[i]);
+        kept.push(all[i + 1]);
+      }
+      ++i;
+      continue;
+    }
+    if (keeps(all[i])) kept.push(all[i]);
   }
   if (kept.size() != text.size()) text = kept;
   return text.size() > 0;

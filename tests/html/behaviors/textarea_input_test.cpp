@@ -72,6 +72,18 @@ TEST(TextareaFilter, EnterAndLineBreaksStayInTheMultiLineEditor) {
   EXPECT_EQ(p.beeps(), 0u);
 }
 
+TEST(TextareaFilter, APairStaysOrGoesWhole) {
+  editor_page p(page_with("", ""));
+  textarea_ctl* ed = p.editor("t");
+  ASSERT_NE(ed, nullptr);
+  // The filter lets the high half through but not the low one.
+  tool::wstring filter(u"a");
+  filter += char16_t(0xD83D);
+  p.el("t")->set_attribute(html::attribute_name_to_id(tool::chars("filter")), filter, p.view);
+  ed->set_text(p.view, p.el("t"), tool::wchars(u"a😀a"));
+  EXPECT_EQ(p.text("t"), "aa");
+}
+
 TEST(TextareaFilter, SetTextDropsRefusedCharactersSilently) {
   editor_page p(page_with("filter='0~9'", ""));
   textarea_ctl* ed = p.editor("t");
