@@ -1,6 +1,7 @@
 // html::behavior::edit_ctl: attaching without conversion, the one-node text model and the sizes
 // of the single-line editor.
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/spellcheck_rules.h"
 
 #include "gool/font.h"
 #include "html/css/style.h"
@@ -80,13 +81,7 @@ bool edit_ctl::filter_text(tool::array<char16_t>& text) {
   return textarea_ctl::filter_text(text);
 }
 
-bool edit_ctl::spellcheck_enabled() {
-  if (!element_) return false;
-  tool::wstring s;
-  if (!element_->attributes.get_to(attribute_id("spellcheck"), s)) return false;
-  return s == tool::wstring(u"true") || s == tool::wstring(u"1") || s == tool::wstring(u"spellcheck") ||
-         s.is_empty();
-}
+bool edit_ctl::spellcheck_enabled() { return element_ && edit_spellcheck_on(element_); }
 
 bool edit_ctl::get_intrinsic_width(html::view* v, html::element* e, int32_t& out) {
   if (!e) return false;

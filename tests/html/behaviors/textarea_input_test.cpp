@@ -3,6 +3,7 @@
 // and "misspell" marks with their suggestions in the context menu.
 #include <gtest/gtest.h>
 
+#include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/text.h"
@@ -82,6 +83,20 @@ TEST(TextareaFilter, APairStaysOrGoesWhole) {
   p.el("t")->set_attribute(html::attribute_name_to_id(tool::chars("filter")), filter, p.view);
   ed->set_text(p.view, p.el("t"), tool::wchars(u"a😀a"));
   EXPECT_EQ(p.text("t"), "aa");
+}
+
+TEST(TextareaFilter, TheSingleLineEditorTakesNoLineBreaks) {
+  html::behavior::register_edit_makers();
+  editor_page p("<input id=t style='behavior:edit; white-space:pre; display:inline-block; width:200px'>");
+  textarea_ctl* ed = p.editor("t", "edit");
+  ASSERT_NE(ed, nullptr);
+  p.focus("t");
+  ed->select_range(p.view, 0, 0);
+  p.type(u"a");
+  p.key(13);
+  EXPECT_EQ(p.beeps(), 0u) << "Enter is refused without a beep";
+  p.command("t", "edit:paste", tool::value(wide("b\r\nc\td")));
+  EXPECT_EQ(ed->text(), tool::wchars(u"abc\td"));
 }
 
 TEST(TextareaFilter, SetTextDropsRefusedCharactersSilently) {
@@ -227,6 +242,12 @@ TEST(TextareaComposition, ReadOnlyAndNoimeEditorsSwallowCompositions) {
   }
   composing_page p(page_with("", "ab"));
   EXPECT_TRUE(p.editor("t")->allows_ime(p.el("t")));
+  for (const char* attrs : {"", "noime"}) {
+    composing_page q(page_with(attrs, "ab"));
+    html::event_focus got(q.el("t"), html::GOT_FOCUS, 0, false);
+    q.editor("t")->on_focus(q.view, q.el("t"), got);
+    EXPECT_EQ(got.wants_input_method, *attrs ? 0 : 1) << "the focus asks for the input method: " << attrs;
+  }
 }
 
 // ---- Spelling
@@ -271,6 +292,34 @@ TEST_F(TextareaSpelling, TheAttributeTurnsCheckingOff) {
   EXPECT_EQ(spell_timer(p), nullptr);
   ed->run_spellcheck(p.view);
   EXPECT_EQ(marks(ed), "...");
+}
+
+TEST_F(TextareaSpelling, TheSingleLineEditorChecksOnlyWhenAsked) {
+  html::behavior::register_edit_makers();
+  for (const char* attrs : {"", "spellcheck=off", "spellcheck=true"}) {
+    SCOPED_TRACE(attrs);
+    shaped_page p(std::string("<input id=t value='teh cat' ") + attrs +
+                  " style='behavior:edit; white-space:pre; display:inline-block; width:200px'>");
+    p.view->set_language(tool::wchars(u"en-ZZ"));
+    textarea_ctl* ed = p.editor("t", "edit");
+    ASSERT_NE(ed, nullptr);
+    ed->run_spellcheck(p.view);
+    EXPECT_EQ(marks(ed), std::string(attrs) == "spellcheck=true" ? "^^^...." : ".......");
+  }
+}
+
+TEST_F(TextareaSpelling, TheTimerChecksAfterItsDelay) {
+  shaped_page p(page_with("", "teh cat"));
+  p.view->set_language(tool::wchars(u"en-ZZ"));
+  textarea_ctl* ed = p.editor("t");
+  ASSERT_NE(ed, nullptr);
+  p.view->set_clock(1000);
+  ed->schedule_spellcheck(p.view);
+  p.view->advance(399);
+  EXPECT_EQ(marks(ed), ".......");
+  p.view->advance(1);
+  EXPECT_EQ(marks(ed), "^^^....");
+  EXPECT_EQ(spell_timer(p), nullptr) << "one check per request";
 }
 
 TEST_F(TextareaSpelling, LettersRescheduleOnlyInsideAMisspelledWord) {
