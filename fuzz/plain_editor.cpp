@@ -1,12 +1,13 @@
-// Fuzz target: the plain-text editor on a laid-out page, driven by typed UTF-16 units (lone
+// Fuzz target: the plain-text editors on a laid-out page, driven by typed UTF-16 units (lone
 // surrogates included), keys with modifiers, "edit:" commands, pastes, input-method compositions
 // and commits, range selections, value changes, focus changes, undo and redo. After every step the
 // caret, the anchor and the composition ends must be unset or lie in the editor's text (the text
 // node or the "\n" node behind it); at the end, once a composition still shown is ended, undoing
 // until nothing is left to undo must give back the text last set. A violation aborts.
 //
-// Input: byte 0 holds flags: bit 2 a "filter" attribute follows (a text), bit 3 a "maxlength" byte
-// follows; then the initial text (a text). Texts are a length byte and that many units (see
+// Input: byte 0 holds flags: bits 0-1 the editor (0 and 3 "textarea", 1 "edit", 2 "password"),
+// bit 2 a "filter" attribute follows (a text), bit 3 a "maxlength" byte follows; then the initial
+// text (a text). Texts are a length byte and that many units (see
 // input_reader.h). Then operations, each an opcode byte (modulo the number of operations):
 //   0 type a text            1 key: code index, state      2 command: name index, query flag
 //   3 paste a text            4 composition: a text, caret byte (255 none, 254 "start")
@@ -23,6 +24,7 @@
 
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
@@ -41,7 +43,15 @@ using html::behavior::textarea_ctl;
 constexpr const char page[] =
     "<html><body style='margin:0; font: 16px sans-serif'>"
     "<textarea id=t style='behavior:textarea; white-space:pre-wrap; width:200px; height:80px'></textarea>"
+    "<input id=e style='behavior:edit; white-space:pre; display:inline-block; width:200px'>"
+    "<input id=p style='behavior:password; white-space:pre; display:inline-block; width:200px'>"
     "<p id=other tabindex=0>x</p></body></html>";
+
+struct editor_kind {
+  const char16_t* id;
+  const char* name;
+};
+constexpr editor_kind editor_kinds[] = {{u"t", "textarea"}, {u"e", "edit"}, {u"p", "password"}, {u"t", "textarea"}};
 
 constexpr uint32_t keys[] = {8, 9, 13, 16, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46, 65, 67, 86, 88, 89, 90, 112};
 constexpr const char16_t* commands[] = {
@@ -95,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
   if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_textarea_maker();
+  html::behavior::register_edit_makers();
   html::reset_local_clipboard();
   fuzz_input::reader in{data, size};
   tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
@@ -107,19 +118,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->current_document()->layout_at_size(view, {400, 300});
   };
   lay();
-  tool::handle<html::element> e(view->current_document()->element_by_id(tool::wchars(u"t")));
-  tool::handle<html::element> other(view->current_document()->element_by_id(tool::wchars(u"other")));
-  textarea_ctl* ed = e ? dynamic_cast<textarea_ctl*>(e->find_behavior(tool::chars("textarea"))) : nullptr;
-  if (!ed) fail("no editor");
-
   const uint8_t flags = in.byte();
+  const editor_kind& kind = editor_kinds[flags & 3];
+  tool::handle<html::element> e(view->current_document()->element_by_id(tool::wchars(kind.id)));
+  tool::handle<html::element> other(view->current_document()->element_by_id(tool::wchars(u"other")));
+  textarea_ctl* ed = e ? dynamic_cast<textarea_ctl*>(e->find_behavior(tool::chars(kind.name))) : nullptr;
+  if (!ed) fail("no editor");
+  // The text as the editor keeps it (the password's real text, not its mask).
+  auto text_now = [&] {
+    tool::wstring out;
+    ed->get_text(view, e, out);
+    return out;
+  };
   if (flags & 4) e->set_attribute(html::attribute_name_to_id(tool::chars("filter")), wide(in.text()), view);
   if (flags & 8) {
     std::string n = std::to_string(in.byte());
     e->set_attribute(html::attribute_name_to_id(tool::chars("maxlength")), tool::wstring(tool::chars(n.c_str())), view);
   }
   ed->set_text(view, e, wide(in.text()).view());
-  tool::wstring last_set(ed->text());
+  tool::wstring last_set = text_now();
   view->set_focus_element(e, 0);
   lay();
   check(e, ed);
@@ -169,13 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 7:
         ed->set_text(view, e, wide(in.text()).view());
-        last_set = tool::wstring(ed->text());
+        last_set = text_now();
         break;
       case 8: ed->undo(view); break;
       case 9: view->set_focus_element((in.byte() & 1) ? e.ptr() : other.ptr(), 0); break;
       case 10:
         ed->set_value(view, e, tool::value::make_null());
-        last_set = tool::wstring(ed->text());
+        last_set = text_now();
         break;
       case 11: ed->redo(view); break;
       case 12: {
@@ -209,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(e, ed);
   }
   if (ed->can_undo()) fail("the history does not end");
-  if (tool::wstring(ed->text()) != last_set) fail("undoing everything does not restore the text last set");
+  if (text_now() != last_set) fail("undoing everything does not restore the text last set");
   view->close();
   view->window_handlers = nullptr;
   return 0;
