@@ -516,7 +516,7 @@ bool textarea_ctl::delete_chars(html::view* v, int direction) {
   notify_changed(v, reason);
   if (v) v->refresh_area(e, rect(0, 0, -1, -1));
   schedule_spellcheck(v);
-  e->reset_layout(v);
+  // The removal's own refresh reset the layout already: measuring is all that is left.
   html::ensure_styled(e, v);
   e->ensure_measured(v);
   ensure_caret_visible(v);
