@@ -36,6 +36,8 @@ using namespace editor_test;
 
 TEST(BuiltinSheets, InputsEditWithTheBuiltInSheetsAlone) {
   ASSERT_NE(mswin::application::instance(), nullptr);
+  // Each shard runs its own cases: this one makes the master bag itself.
+  ASSERT_NE(html::master_style_bag(), nullptr);
   editor_page p("<input id=i value=ab><input type=password id=w value=xy>");
   auto* edit = dynamic_cast<html::behavior::edit_ctl*>(p.editor("i", "edit"));
   auto* password = dynamic_cast<html::behavior::password_ctl*>(p.editor("w", "password"));
