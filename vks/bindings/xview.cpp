@@ -4,6 +4,7 @@
 // functions and every native call into script.
 #include "vks/bindings/xview.h"
 
+#include "html/css/master_style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
@@ -36,6 +37,8 @@ bool effective_debug(int32_t setting) {
 }  // namespace
 
 xview::xview(const html::window_params& p) {
+  // The documents of script views take the built-in sheets (the controls' behaviours among them).
+  html::master_style_bag();
   // The machine: the parent's, else the thread's window machine, else a new one. Values 0, 255
   // and -1 of the flag share; any other asks for a machine of the view's own.
   bool share = p.own_vm == 0 || p.own_vm == 255 || p.own_vm == 0xFFFFFFFFu;
