@@ -85,6 +85,16 @@ void make_cf_html(tool::bytes fragment, tool::bytes source_url, tool::array<tool
   out.swap(block);
 }
 
+void cf_html_of(const html_item& item, tool::array<tool::byte>& out) {
+  tool::bytes html(reinterpret_cast<const tool::byte*>(item.html.c_str()), item.html.length());
+  // The item holds the HTML part whole: its own "<html>" pair is the one the block adds.
+  const tool::bytes open = as_bytes(tool::chars("<html>")), close = as_bytes(tool::chars("</html>"));
+  if (html.length >= open.length + close.length && html.sub(0, open.length) == open &&
+      html.sub(html.length - close.length) == close)
+    html = html.sub(open.length, html.length - open.length - close.length);
+  make_cf_html(html, tool::bytes(reinterpret_cast<const tool::byte*>(item.url.c_str()), item.url.length()), out);
+}
+
 tool::handle<html_item> html_item_from_cf_html(tool::bytes block) {
   tool::handle<html_item> item(new html_item());
   const void* nul = block.length ? std::memchr(block.start, 0, block.length) : nullptr;

@@ -63,6 +63,12 @@ bool set_text(tool::wchars text);
 bool replace_text(tool::wchars text);
 // The bytes and one NUL byte under "HTML Format".
 bool put_cf_html(tool::bytes html);
+// The URL format, and a descriptor "<caption>.url" when the caption is not empty.
+bool put_link(tool::wchars url, tool::wchars caption);
+// The JSON bytes as they stand under the registered JSON format.
+bool put_json(tool::chars json);
+// The JSON format's bytes; false when it is absent.
+bool get_json(tool::array<tool::byte>& out);
 // Entries given as "file://" URLs lose the scheme and are percent-decoded; paths keep their '/'.
 bool put_files(const tool::array<tool::wstring>& entries);
 // The DROPFILES block of such entries (drag and drop offers the same).
@@ -86,6 +92,8 @@ bool put_selection(html::view* v, const html::view_selection& s);
 // "<html>" + the fragment (wrapped in the markers unless it holds the start marker) + "</html>".
 // Empty when a marker cannot be found or the block would pass 99,999,999 bytes.
 void make_cf_html(tool::bytes fragment, tool::bytes source_url, tool::array<tool::byte>& out);
+// The block of an item: its HTML part less its own "<html>" pair, with its URL as the source.
+void cf_html_of(const html_item& item, tool::array<tool::byte>& out);
 // The item of a block: the bytes from StartHTML to EndHTML (clamped to the block), or the whole
 // block when StartHTML is not below EndHTML; the source URL from "SourceURL".
 tool::handle<html_item> html_item_from_cf_html(tool::bytes block);

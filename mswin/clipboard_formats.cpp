@@ -1,5 +1,5 @@
 // Which kinds the clipboard holds and reading all wanted kinds at once: the registered-format
-// table, the format-to-kind map (no format yields JSON) and `get`.
+// table, the format-to-kind map and `get`.
 #include <atomic>
 #include <vector>
 
@@ -18,6 +18,7 @@ uint32_t kind_of(uint32_t format) {
   if (format == pal::CF_BITMAP) return cf_picture;
   if (format == html_format()) return cf_html;
   if (format == registered_format(url_format_slot)) return cf_link;
+  if (format == registered_format(json_format_slot)) return cf_json;
   return 0;
 }
 
@@ -73,12 +74,20 @@ tool::handle<data> get(uint32_t wanted) {
       case cf_link: {
         tool::wstring url, caption;
         get_link(url, caption);
+        // A link written without a caption has no descriptor: its caption stays empty.
+        if (!available(registered_format(file_group_descriptor_slot))) caption.clear();
         out->set_item(new link_item(caption.view(), url.view()));
         break;
       }
       case cf_file: {
         tool::array<tool::wstring> files;
         if (get_files(files)) out->set_item(new file_item(files));
+        break;
+      }
+      case cf_json: {
+        tool::array<tool::byte> bytes;
+        if (get_json(bytes))
+          out->set_item(new json_item(tool::chars(reinterpret_cast<const char*>(bytes.head()), bytes.size())));
         break;
       }
       case cf_picture: {

@@ -91,6 +91,18 @@ bool get_link(tool::wstring& url, tool::wstring& caption) {
   return !url.is_empty() && !caption.is_empty();
 }
 
+bool get_json(tool::array<tool::byte>& out) {
+  uint32_t format = registered_format(json_format_slot);
+  if (!available(format) || !open_clipboard()) return false;
+  pal::global_memory block = pal::get_clipboard_data(format);
+  if (block) {
+    out.clear();
+    out.append(reinterpret_cast<const tool::byte*>(block->data()), block->size());
+  }
+  pal::close_clipboard();
+  return block != nullptr;
+}
+
 bool get_files(tool::array<tool::wstring>& out) {
   if (!available(pal::CF_HDROP) || !open_clipboard()) return false;
   std::vector<std::u16string> entries;

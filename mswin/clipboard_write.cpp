@@ -1,4 +1,5 @@
 // Writing to the clipboard: text as CF_UNICODETEXT and CF_TEXT, CF_HTML, file lists as CF_HDROP,
+// links as the URL format (with a descriptor naming the caption), JSON under its registered format,
 // and a data object's items in list order. A format whose block cannot be allocated is skipped;
 // the others are still written.
 #include <vector>
@@ -20,25 +21,38 @@ bool set(uint32_t format, pal::global_memory block) { return block && pal::set_c
 }  // namespace
 
 bool put_text(tool::wchars text) {
-  set(pal::CF_UNICODETEXT, pal::utf16_block(std::u16string_view(text.start, text.length)));
+  bool wrote = set(pal::CF_UNICODETEXT, pal::utf16_block(std::u16string_view(text.start, text.length)));
   tool::string ansi = tool::wide_to_ansi(text);
   set(pal::CF_TEXT, pal::narrow_block(std::string_view(ansi.c_str(), ansi.length())));
-  return true;
+  return wrote;
 }
 
 bool set_text(tool::wchars text) {
   if (!open_clipboard()) return false;
-  put_text(text);
+  bool wrote = put_text(text);
   pal::close_clipboard();
+  return wrote;
+}
+
+bool put_link(tool::wchars url, tool::wchars caption) {
+  if (!set(registered_format(url_format_slot), pal::utf16_block(std::u16string_view(url.start, url.length)))) return false;
+  if (caption.length)
+    set(registered_format(file_group_descriptor_slot),
+        pal::make_file_group_descriptor(std::u16string(caption.start, caption.length) + u".url"));
   return true;
 }
 
 bool replace_text(tool::wchars text) {
   if (!open_clipboard()) return false;
   pal::empty_clipboard();
-  put_text(text);
+  bool wrote = put_text(text);
   pal::close_clipboard();
-  return true;
+  return wrote;
+}
+
+bool put_json(tool::chars json) {
+  return set(registered_format(json_format_slot),
+             pal::global_copy(pal::block_bytes(reinterpret_cast<const uint8_t*>(json.start), json.length)));
 }
 
 bool put_cf_html(tool::bytes html) {
@@ -68,15 +82,22 @@ bool html::clipboard::data::put() const {
     switch (it->kind) {
       case cf_text: wrote |= put_text(static_cast<text_item*>(it.ptr())->text.view()); break;
       case cf_html: {
-        const tool::string& html = static_cast<html_item*>(it.ptr())->html;
-        wrote |= put_cf_html(tool::bytes(reinterpret_cast<const tool::byte*>(html.c_str()), html.length()));
+        tool::array<tool::byte> block;
+        cf_html_of(*static_cast<html_item*>(it.ptr()), block);
+        if (!block.is_empty()) wrote |= put_cf_html(block.as_slice());
         break;
       }
       case cf_file: wrote |= put_files(static_cast<file_item*>(it.ptr())->files); break;
       case cf_picture:
         if (gool::image* picture = static_cast<image_item*>(it.ptr())->image.ptr()) wrote |= put_image(*picture);
         break;
-      default: break;  // links and JSON are not written
+      case cf_link: {
+        auto* link = static_cast<link_item*>(it.ptr());
+        wrote |= put_link(link->url.view(), link->caption.view());
+        break;
+      }
+      case cf_json: wrote |= put_json(static_cast<json_item*>(it.ptr())->text.view()); break;
+      default: break;
     }
   }
   pal::close_clipboard();

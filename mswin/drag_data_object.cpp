@@ -96,7 +96,10 @@ pal::hresult drag_data_object::get_data(const pal::format_record& asked, pal::gl
   if (f == html_format()) {
     html_item* h = data->get_html_item();
     if (!h) return pal::DV_E_FORMATETC;
-    return answer(pal::narrow_block(std::string_view(h->html.c_str(), h->html.length())), out);
+    tool::array<tool::byte> block;
+    cf_html_of(*h, block);
+    if (block.is_empty()) return pal::DV_E_FORMATETC;
+    return answer(pal::narrow_block(std::string_view(reinterpret_cast<const char*>(block.head()), block.size())), out);
   }
   if (f == pal::CF_TEXT || f == pal::CF_UNICODETEXT) {
     text_item* t = data->get_text_item();

@@ -1,10 +1,14 @@
 // The window operations the View class drives, answered by an engine window over its platform
 // window: the engine's close, placement, state, the system animation's end state, the modal
-// message step, the file and folder choosers, the monitors, abilities and size limits.
+// message step, the file and folder choosers, the monitors, abilities and size limits, and the
+// system clipboard.
+#include "mswin/clipboard.h"
+#include "mswin/clipboard_access.h"
 #include "mswin/message_loop.h"
 #include "mswin/screens.h"
 #include "mswin/window.h"
 #include "mswin/window_face.h"
+#include "pal/window/clipboard.h"
 #include "pal/window/monitors.h"
 #include "vks/bindings/view_window.h"
 
@@ -63,6 +67,28 @@ class script_window_ops : public vks::view_window {
   int32_t backend(vks::xview& v) override { return of(v).graphics_layer(); }
   gool::image* icon(vks::xview& v) override { return of(v).icon(); }
   bool run_modal(vks::xview& v) override { return of(v).run_modal_loop(); }
+
+  int enum_clipboard(const std::function<bool(uint32_t)>& take) override { return html::clipboard::enum_formats(take); }
+  uint32_t clipboard_sequence() override { return pal::clipboard_sequence_number(); }
+  tool::handle<html::clipboard::data> read_clipboard(uint32_t kinds) override { return html::clipboard::get(kinds); }
+  bool write_clipboard_text(tool::wchars text) override {
+    return rewrite([&] { return html::clipboard::put_text(text); });
+  }
+  bool write_clipboard(const html::clipboard::data& d) override { return rewrite([&] { return d.put(); }); }
+  bool write_clipboard_image(gool::image& picture) override {
+    return rewrite([&] { return html::clipboard::put_image(picture); });
+  }
+
+ private:
+  // One session: the clipboard emptied, then written.
+  template <typename Write>
+  static bool rewrite(Write&& write) {
+    if (!html::clipboard::open_clipboard()) return false;
+    pal::empty_clipboard();
+    bool wrote = write();
+    pal::close_clipboard();
+    return wrote;
+  }
 };
 
 }  // namespace

@@ -107,8 +107,7 @@ class data : public tool::resource {
   file_item* get_file_item() const { return static_cast<file_item*>(get_item(cf_file)); }
   image_item* get_image_item() const { return static_cast<image_item*>(get_item(cf_picture)); }
 
-  // Writes the text, HTML, file and image items to the system clipboard in list order (links and
-  // JSON are not written); true when one was written. The platform layer defines it
+  // Writes every item to the system clipboard in list order; true when one was written. The platform layer defines it
   // (mswin/clipboard_write.cpp).
   bool put() const;
 

@@ -884,14 +884,15 @@ class view : public tool::resource,
   tool::handle<html::element> drop_target_for(html::element* e, html::event_exchange& query);
   tool::weak_handle<html::element> drop_target;
   // Renders the element into a bitmap (in the drag-source state) and starts the window's drag with
-  // it and the last press's offset; false for an element with an empty rectangle.
-  virtual bool start_drag(html::element* e, html::clipboard::data* data, uint32_t modes);
+  // it and the last press's offset; false for an element with an empty rectangle. `chosen`, when
+  // given, receives the effect the drop target chose (0 when nothing was dropped).
+  virtual bool start_drag(html::element* e, html::clipboard::data* data, uint32_t modes, uint32_t* chosen = nullptr);
   // The element painted into a new transparent bitmap covering the view rectangle (edges
   // inclusive) on the current settings (selection, text filter); null when the rectangle is empty,
   // past the image limit or no surface can be made.
   tool::handle<gool::bitmap> paint_drag_picture(html::element* painted, gool::geom::rect_t<int> r);
   virtual bool start_drag_with_image(gool::image* img, gool::geom::point_t<int> pt, html::clipboard::data* data,
-                                     uint32_t modes);
+                                     uint32_t modes, uint32_t* chosen = nullptr);
   // The window's drag loop: data, allowed modes (the chosen one written back), source element,
   // drag image (or null) and its hot spot. A view without a window drags nothing.
   virtual bool do_drag(html::clipboard::data* /*data*/, uint32_t& /*modes*/, html::element* /*source*/,

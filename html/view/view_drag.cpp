@@ -109,7 +109,8 @@ tool::handle<gool::bitmap> view::paint_drag_picture(html::element* painted, rect
   return picture;
 }
 
-bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t modes) {
+bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t modes, uint32_t* chosen) {
+  if (chosen) *chosen = 0;
   if (!shown(this, e)) return false;
   tool::handle<html::view> hold(this);
   tool::handle<html::element> source(e);
@@ -142,17 +143,23 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
   cursor_suspension suspended(this);
   uint32_t allowed = modes;
   point offset{gool::geom::saturate_i32(int64_t(mouse_down_point.x) - r.left), gool::geom::saturate_i32(int64_t(mouse_down_point.y) - r.top)};
-  return do_drag(data, allowed, source, picture, offset);
+  bool ran = do_drag(data, allowed, source, picture, offset);
+  if (chosen) *chosen = ran ? allowed : 0;
+  return ran;
 }
 
-bool view::start_drag_with_image(gool::image* img, point pt, html::clipboard::data* data, uint32_t modes) {
+bool view::start_drag_with_image(gool::image* img, point pt, html::clipboard::data* data, uint32_t modes,
+                                 uint32_t* chosen) {
+  if (chosen) *chosen = 0;
   tool::handle<html::view> hold(this);
   tool::handle<gool::image> held_image(img);
   tool::handle<html::clipboard::data> held_data(data);
   tool::handle<html::element> root(root_element);
   cursor_suspension suspended(this);
   uint32_t allowed = modes;
-  return do_drag(data, allowed, root, img, pt);
+  bool ran = do_drag(data, allowed, root, img, pt);
+  if (chosen) *chosen = ran ? allowed : 0;
+  return ran;
 }
 
 void view::make_drag_images(gool::image* img, point& /*hot_spot*/, tool::handle<gool::image>& move,

@@ -48,6 +48,8 @@ struct clipboard_state {
   bool owned = false;
   std::optional<source> session_source;  // decided on first need in a session
   std::optional<foreign_offer> session_offer;
+  uint32_t sequence = 1;
+  bool refusing = false;  // tests: the headless clipboard takes no block
 };
 
 clipboard_state& state() {
@@ -224,6 +226,7 @@ bool close_clipboard() {
   s.session_source.reset();
   s.session_offer.reset();
   s.opener = std::thread::id();
+  if (s.changed) ++s.sequence;
   if (s.changed && s.owned)
     if (clipboard_detail::desktop_clipboard* d = clipboard_detail::desktop())
       d->offer(targets_of_formats(store_formats(s)));
@@ -243,8 +246,9 @@ bool set_clipboard_data(uint32_t format, global_memory block) {
   clipboard_state& s = state();
   std::lock_guard guard(s.lock);
   if (!opened_here(s) || !block || !format) return false;
+  if (s.refusing && !clipboard_detail::desktop()) return false;
   // Writing over another owner's content starts from an empty store: its offer is not ours.
-    take_over(s, current_source(s) == source::store);
+  take_over(s, current_source(s) == source::store);
   for (entry& e : s.store)
     if (e.format == format) {
       e.block = std::move(block);
@@ -287,7 +291,26 @@ bool is_clipboard_format_available(uint32_t format) {
   return std::find(list.begin(), list.end(), format) != list.end();
 }
 
+uint32_t clipboard_sequence_number() {
+  clipboard_state& s = state();
+  std::lock_guard guard(s.lock);
+  clipboard_detail::desktop();  // under GTK, starts watching the owner
+  return s.sequence;
+}
+
+void set_headless_clipboard_refusing(bool refusing) {
+  clipboard_state& s = state();
+  std::lock_guard guard(s.lock);
+  s.refusing = refusing;
+}
+
 namespace clipboard_detail {
+
+void owner_changed() {
+  clipboard_state& s = state();
+  std::lock_guard guard(s.lock);
+  ++s.sequence;
+}
 
 desktop_clipboard* desktop() {
   if (!on_main_thread() || std::string_view(window_detail::driver().name()) != "gtk") return nullptr;

@@ -42,4 +42,12 @@ int count_clipboard_formats();
 uint32_t enum_clipboard_formats(uint32_t format);
 bool is_clipboard_format_available(uint32_t format);
 
+// GetClipboardSequenceNumber: grows on every change of the clipboard's content, each write
+// session of this process that changed it and, under GTK, each change of the selection's owner.
+uint32_t clipboard_sequence_number();
+
+// Tests, headless: while set, set_clipboard_data refuses every block (a clipboard that cannot be
+// written).
+void set_headless_clipboard_refusing(bool refusing);
+
 }  // namespace pal

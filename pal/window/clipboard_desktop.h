@@ -32,5 +32,7 @@ desktop_clipboard* make_x11_clipboard();
 bool serve_target(std::string_view target, std::vector<uint8_t>& out);
 // Another program took the selection: the store no longer is the clipboard.
 void selection_lost();
+// The selection's owner changed (GTK "owner-change"): the sequence number grows.
+void owner_changed();
 
 }  // namespace pal::clipboard_detail

@@ -83,6 +83,12 @@ void on_local_contents(GtkClipboard*, GtkSelectionData* data, gpointer p) {
 
 class x11_clipboard final : public desktop_clipboard {
  public:
+  x11_clipboard() {
+    GtkClipboard* cb = gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
+    g_signal_connect(cb, "owner-change", G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer) { owner_changed(); }),
+                     nullptr);
+  }
+
   selection_owner owner() override {
     if (!connect()) return selection_owner::none;
     Window w = XGetSelectionOwner(display, clipboard_atom);

@@ -266,10 +266,10 @@ TEST(clipboard_data_put, ItemsWrittenAndReadBack) {
   ASSERT_TRUE(d->put());
 
   tool::handle<data> back = get(0xFF);
-  ASSERT_EQ(back->items.size(), 4u);  // no link: links are not written
+  ASSERT_EQ(back->items.size(), 5u);
   // The reverse of the order the clipboard lists the formats in.
-  const uint32_t kinds[] = {cf_picture, cf_file, cf_html, cf_text};
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(back->items[i]->kind, kinds[i]);
+  const uint32_t kinds[] = {cf_link, cf_picture, cf_file, cf_html, cf_text};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(back->items[i]->kind, kinds[i]);
   EXPECT_EQ(back->get_text_item()->text, u"text");
   EXPECT_EQ(std::string(back->get_html_item()->html.c_str()), std::string(html->html.c_str()));
   ASSERT_EQ(back->get_file_item()->files.size(), 2u);
@@ -277,15 +277,41 @@ TEST(clipboard_data_put, ItemsWrittenAndReadBack) {
   auto* picture = static_cast<gool::bitmap*>(back->get_image_item()->image.ptr());
   EXPECT_EQ(picture->size(), (gool::geom::point_t<int>{2, 2}));
   EXPECT_EQ(picture->pixels()[3], 0xFF102030u);
+  EXPECT_EQ(back->get_link_item()->url, u"http://x/");
+  EXPECT_EQ(back->get_link_item()->caption, u"c");
 
   tool::handle<data> only(get(cf_file | cf_text));
   ASSERT_EQ(only->items.size(), 2u);
   EXPECT_EQ(only->items[0]->kind, uint32_t(cf_file));
 
-  tool::handle<data> unwritable(new data());
-  unwritable->set_item(new link_item(u"c", u"u"));
-  unwritable->set_item(new json_item("[]"));
-  EXPECT_FALSE(unwritable->put());
+  // JSON keeps its bytes; a link without a caption reads back without one.
+  tool::handle<data> more(new data());
+  more->set_item(new link_item(u"", u"http://y/"));
+  more->set_item(new json_item("[1,2]"));
+  fill({});
+  ASSERT_TRUE(more->put());
+  back = get(cf_link | cf_json);
+  ASSERT_NE(back->get_json_item(), nullptr);
+  EXPECT_EQ(std::string(back->get_json_item()->text.c_str()), "[1,2]");
+  EXPECT_EQ(back->get_link_item()->url, u"http://y/");
+  EXPECT_EQ(back->get_link_item()->caption, u"");
+
+  // A clipboard that takes no block: nothing written is no success.
+  pal::set_headless_clipboard_refusing(true);
+  EXPECT_FALSE(more->put());
+  EXPECT_FALSE(set_text(u"t"));
+  pal::set_headless_clipboard_refusing(false);
+}
+
+TEST(clipboard_sequence, GrowsWithEveryWriteSession) {
+  uint32_t before = pal::clipboard_sequence_number();
+  ASSERT_TRUE(set_text(u"a"));
+  uint32_t after = pal::clipboard_sequence_number();
+  EXPECT_GT(after, before);
+  // A session that reads only changes nothing.
+  tool::wstring text;
+  ASSERT_TRUE(get_text(text));
+  EXPECT_EQ(pal::clipboard_sequence_number(), after);
 }
 
 TEST(clipboard_kinds, AKindRefusedIsReportedAgain) {

@@ -9,6 +9,9 @@ namespace html {
 class element;
 class event;
 class view;
+namespace clipboard {
+class data;
+}
 }  // namespace html
 
 namespace vks {
@@ -34,6 +37,9 @@ value element_value(VM* vm, html::element* e);
 // The element of an Element object; `is_element` tells an Element object (whose element may be
 // gone: then null) from any other value.
 html::element* element_argument(VM* vm, value v, bool& is_element);
+
+// One exchange item in script form by its kind (the drop event's forms); null when absent.
+value exchange_item_value(VM* vm, html::clipboard::data* data, uint32_t kind);
 
 // The kind symbol of a clipboard kind (#text, #html, #url, #json, #file, #picture); undefined
 // for any other kind.

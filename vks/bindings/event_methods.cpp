@@ -66,7 +66,8 @@ value string_of_utf8(VM* vm, const tool::string& text) {
   return vm->new_string(wide.c_str(), wide.length());
 }
 
-// One exchange item in script form by its kind.
+}  // namespace
+
 value exchange_item_value(VM* vm, html::clipboard::data* data, uint32_t kind) {
   html::clipboard::item* item = data ? data->get_item(kind) : nullptr;
   if (!item) return NULL_VALUE;
@@ -108,6 +109,8 @@ value exchange_item_value(VM* vm, html::clipboard::data* data, uint32_t kind) {
       return NULL_VALUE;
   }
 }
+
+namespace {
 
 // exchangeData(): the kinds of the items in order; exchangeData(#kind): that item's value.
 value exchange_data(VM* vm, value self, value) {

@@ -63,6 +63,10 @@ void read_placement_options(VM* vm, value options, html::window_params& p);
 value dialog(VM* vm, value self, value data);
 value msgbox(VM* vm, value self, value data);
 
+// ---- The clipboard and drags (view_clipboard.cpp)
+value clipboard(VM* vm, value self, value data);
+value perform_drag(VM* vm, value self, value data);
+
 // ---- Script requests (view_request.cpp)
 value request(VM* vm, value self, value data);
 

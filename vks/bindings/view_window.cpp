@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "html/dom/element.h"
+#include "html/view/clipboard_data.h"
 #include "pal/window/message_queue.h"
 #include "pal/window/messages.h"
 #include "pal/window/monitors.h"
@@ -131,5 +132,12 @@ gool::image* view_window::icon(xview& v) { return v.icon_image.ptr(); }
 bool view_window::run_modal(xview&) { return false; }
 
 view_window& xview::window_ops() { return view_window::plain(); }
+
+int view_window::enum_clipboard(const std::function<bool(uint32_t)>&) { return 0; }
+uint32_t view_window::clipboard_sequence() { return 0; }
+tool::handle<html::clipboard::data> view_window::read_clipboard(uint32_t) { return nullptr; }
+bool view_window::write_clipboard_text(tool::wchars) { return false; }
+bool view_window::write_clipboard(const html::clipboard::data&) { return false; }
+bool view_window::write_clipboard_image(gool::image&) { return false; }
 
 }  // namespace vks

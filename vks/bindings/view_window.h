@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gool/bitmap.h"
 #include "gool/geom.h"
 #include "tool/array.h"
 #include "tool/handle.h"
 #include "tool/string.h"
+
+namespace html::clipboard {
+class data;
+}
 
 namespace vks {
 
@@ -75,6 +80,19 @@ class view_window {
   virtual gool::image* icon(xview& v);
   // Runs the window modally until it goes; false when the loop did not run.
   virtual bool run_modal(xview& v);
+
+  // ---- The system clipboard (kinds are html::clipboard's item kinds); without a platform
+  // window there is none: nothing listed, nothing read, nothing written.
+  // Calls `take` with each kind listed, a kind again only after `take` answered false for it; 0
+  // when the clipboard is empty or cannot be opened.
+  virtual int enum_clipboard(const std::function<bool(uint32_t kind)>& take);
+  virtual uint32_t clipboard_sequence();
+  // An item of each wanted kind present; null when there is no clipboard.
+  virtual tool::handle<html::clipboard::data> read_clipboard(uint32_t kinds);
+  // Empties the clipboard, then writes; false when nothing could be written.
+  virtual bool write_clipboard_text(tool::wchars text);
+  virtual bool write_clipboard(const html::clipboard::data& d);
+  virtual bool write_clipboard_image(gool::image& picture);
 
   // The operations of views without a platform window.
   static view_window& plain();
