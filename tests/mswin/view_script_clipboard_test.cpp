@@ -16,6 +16,7 @@
 #include "mswin/clipboard.h"
 #include "pal/window/clipboard.h"
 #include "pal/window/drag_drop.h"
+#include "pal/window/event_loop.h"
 #include "pal/window/monitors.h"
 #include "tests/mswin/modal_fixture.h"
 
@@ -150,6 +151,7 @@ std::string xclip_output(const char* target) {
   if (pipe(out) != 0) return "(no pipe)";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const char* argv[] = {"xclip", "-selection", "clipboard", "-o", "-t", target, nullptr};
@@ -168,6 +170,7 @@ std::string xclip_output(const char* target) {
   for (;;) {
     pal::message m;
     while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+    pal::wait_for_events(5);
     char buf[256];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
@@ -177,7 +180,6 @@ std::string xclip_output(const char* target) {
       waitpid(pid, &status, 0);
       break;
     }
-    usleep(5000);
   }
   ssize_t n;
   char buf[256];
