@@ -1,6 +1,7 @@
-// The composing methods of the Graphics class: layers over rectangles, paths and image masks,
-// bitmaps drawn and blended, and formatted text placed at keypad anchors. Destination numbers are
-// checked finite and saturated before any integer arithmetic.
+// The composing methods of the Graphics class: layers over rectangles, paths, image masks and the
+// boxes of the painted element, with opacity and CSS filters; bitmaps drawn and blended, and
+// formatted text placed at keypad anchors. Destination numbers are checked finite and saturated
+// before any integer arithmetic.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,12 +10,21 @@
 #include "gool/graphics.h"
 #include "gool/image.h"
 #include "gool/path.h"
+#include "html/css/style.h"
+#include "html/dom/element.h"
 #include "html/layout/text_layout_block.h"
+#include "html/paint/background_layers.h"
+#include "html/paint/filter_graph.h"
+#include "html/view/view.h"
+#include "tool/array_value.h"
+#include "tool/value.h"
+#include "vks/bridge/bridge.h"
 #include "vks/bindings/graphics_class.h"
 #include "vks/bindings/graphics_natives.h"
 #include "vks/bindings/image_class.h"
 #include "vks/bindings/path_class.h"
 #include "vks/bindings/text_class.h"
+#include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/compare.h"
 #include "vks/runtime/convert.h"
@@ -76,8 +86,49 @@ gool::bitmap* mask_bitmap(gool::image* img, tool::handle<gool::bitmap>& rendered
 
 bool is_filter_value(value v) { return is_tuple(v) || is_array(v); }
 
+// A layer filter: the description kept as an engine value (one function as a list of one), the
+// graph built from it when the layer is composed, with the painted element or else the document
+// root as the style context. No current view, no filter.
+gool::graphics::filter_builder build_filter(VM* vm, value description, html::element* painted) {
+  xview* v = machine(vm)->current_view();
+  if (!v) return nullptr;
+  tool::value converted;
+  to_tool_value(converted, vm, description, true);
+  tool::array<tool::value> items;
+  if (tool::array_value* list = converted.get_array())
+    for (const tool::value& item : list->items) items.push(item);
+  else
+    items.push(converted);
+  tool::handle<html::view> view(v);
+  tool::handle<html::element> context(painted ? painted : v->root_element.ptr());
+  return [view, context, items](gool::filter_graph_builder& b) {
+    return html::build_filter_graph(view.ptr(), context.ptr(), items.as_slice(), b);
+  };
+}
+
+// The optional values after the shape: an opacity Float and a filter in either order, the first
+// of each kind counting.
+struct layer_options {
+  uint8_t opacity = byte_max;
+  bool has_opacity = false;
+  value filter = UNDEFINED_VALUE;
+};
+layer_options read_layer_options(VM* vm, int from) {
+  layer_options o;
+  for (int i = from; i < args::count(vm) && i < from + 2; ++i) {
+    value v = args::at(vm, i);
+    if (is_float(v) && !o.has_opacity) {
+      o.opacity = opacity_byte(to_float(v));
+      o.has_opacity = true;
+    } else if (is_filter_value(v) && o.filter == UNDEFINED_VALUE) {
+      o.filter = v;
+    }
+  }
+  return o;
+}
+
 // The rectangle form: four numbers or lengths, then an opacity Float and a filter in either order.
-void push_rectangle_layer(VM* vm, gool::graphics& g) {
+void push_rectangle_layer(VM* vm, gool::graphics& g, html::element* painted) {
   const char* names[4] = {"x", "y", "width", "height"};
   double n[4];
   for (int i = 0; i < 4; ++i) {
@@ -85,23 +136,47 @@ void push_rectangle_layer(VM* vm, gool::graphics& g) {
     if (has_tag(v, tag_length)) v = float_value(length_pixels(vm, v));
     n[i] = saturated_coordinate(vm, v, names[i]);
   }
-  uint8_t opacity = byte_max;
-  bool opacity_seen = false, filter_seen = false;
-  for (int i = 4; i < args::count(vm) && i < 6; ++i) {
-    value v = args::at(vm, i);
-    if (is_float(v) && !opacity_seen) {
-      opacity = opacity_byte(to_float(v));
-      opacity_seen = true;
-    } else if (is_filter_value(v) && !filter_seen) {
-      filter_seen = true;
-    }
-  }
-  if (filter_seen) vm->throw_error(err_not_supported, "layer filters");
+  layer_options o = read_layer_options(vm, 4);
+  gool::graphics::filter_builder filters = o.filter != UNDEFINED_VALUE ? build_filter(vm, o.filter, painted) : nullptr;
   const int32_t x = whole(n[0]), y = whole(n[1]);
-  g.push_layer(gool::rect(x, y, x + whole(n[2]) - 1, y + whole(n[3]) - 1), opacity, nullptr);
+  g.push_layer(gool::rect(x, y, x + whole(n[2]) - 1, y + whole(n[3]) - 1), o.opacity, filters);
 }
 
 constexpr const char* box_names[] = {"background-area", "border-box", "padding-box", "margin-box", "client-box", "inner-box"};
+
+// The element box form, in the element's own coordinates. Without a filter the opacity is not
+// applied, and a rounded background area clips by its outline.
+void push_box_layer(VM* vm, value self, gool::graphics& g, html::element* e, value box) {
+  html::view* v = machine(vm)->current_view();
+  if (!v || !v->owns(e) || !e->is_connected()) vm->throw_error(err_type_expected, self, "is not in the DOM");
+  layer_options o = read_layer_options(vm, 1);
+  gool::graphics::filter_builder filters = o.filter != UNDEFINED_VALUE ? build_filter(vm, o.filter, e) : nullptr;
+  const uint8_t opacity = filters ? o.opacity : uint8_t(byte_max);
+  gool::rect r;
+  if (box == symbol_of("border-box") || box == symbol_of("background-area")) {
+    r = e->border_box(v, 0);
+  } else if (box == symbol_of("padding-box")) {
+    r = e->padding_box(v, 0);
+  } else if (box == symbol_of("margin-box")) {
+    r = e->margin_box(v, 0);
+  } else if (box == symbol_of("client-box")) {
+    r = e->client_rect(v);
+  } else {
+    gool::point size = e->size();
+    r = gool::rect(0, 0, size.x - 1, size.y - 1);
+  }
+  if (box == symbol_of("background-area") && !filters) {
+    gool::rect out = r;
+    tool::handle<gool::path> outline;
+    tool::handle<html::style> s(e->used_style(v, nullptr, 1));
+    if (s && html::rounded_clip_path(*s, v, &g, r, out, outline, e) && outline) {
+      outline->end();
+      g.push_path_layer(outline, byte_max);
+      return;
+    }
+  }
+  g.push_layer(r, opacity, filters);
+}
 
 }  // namespace
 
@@ -122,7 +197,7 @@ value gfx_push_layer(VM* vm, value self, value) {
   const int n = args::count(vm);
   const value first = args::at(vm, 0);
   if (n >= 4 && n <= 6) {
-    push_rectangle_layer(vm, *g);
+    push_rectangle_layer(vm, *g, graphics_context(vm, self)->element());
     return self;
   }
   if ((n == 1 || n == 2) && machine(vm)->path_class && is_instance_of(first, machine(vm)->path_class)) {
@@ -147,7 +222,8 @@ value gfx_push_layer(VM* vm, value self, value) {
     if (!graphics_context(vm, self)->element())
       vm->throw_error(err_type_expected, first, "layer shape is applicable only to element's graphics");
     if (!known) vm->throw_error(err_type_expected, first, "unknown box specifier");
-    vm->throw_error(err_not_supported, "element box layers");
+    push_box_layer(vm, self, *g, graphics_context(vm, self)->element(), first);
+    return self;
   }
   vm->throw_error(err_text, "unrecognized parameters");
 }

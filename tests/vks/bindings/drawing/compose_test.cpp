@@ -34,6 +34,29 @@ TEST_F(ComposeMethods, LayerForms) {
             " expected instance of width shall be a number | no error\n");
 }
 
+TEST_F(ComposeMethods, LayerFilters) {
+  // A Tuple is one filter function, an Array a list of them, in either place after the rectangle.
+  EXPECT_EQ(out("function layered(a, b) { return paint(10, 10, function(g) { g.pushLayer(0, 0, 10, 10, a, b); g.fillColor(0xFF); g.rectangle(2, 2, 6, 6); g.popLayer(); }); }"
+                "var half = layered([opacity: 0.5], 1.0), both = layered(1.0, [[grayscale: 1], [opacity: 0.5]]), blurred = layered([blur: 2px], 1.0);"
+                "stdout.println(px(half, 5, 5), '|', px(both, 5, 5), '|', px(blurred, 1, 5) != '0,0,0,0', px(layered(1.0, 1.0), 1, 5));"),
+            "out: 0,0,128,128 | 38,38,38,128 | true 0,0,0,0\n");
+}
+
+TEST_F(ComposeMethods, ElementBoxLayers) {
+  // Over the red element: without a filter the opacity is not applied; with one it is.
+  EXPECT_EQ(out("function shot(f) { $(#d).paintContent = f; var i = new Image($(#d)); $(#d).paintContent = undefined; return i; }"
+                "var alone = shot(function(g) { g.pushLayer(#border-box, 0.5); g.fillColor(0xFF0000); g.rectangle(0, 0, 50, 30); });"
+                "var filtered = shot(function(g) { g.pushLayer(#border-box, [opacity: 1], 0.5); g.fillColor(0xFF0000); g.rectangle(0, 0, 50, 30); });"
+                "var inner = shot(function(g) { g.pushLayer(#inner-box, 0.5, [opacity: 1]); g.fillColor(0xFF0000); g.rectangle(0, 0, 50, 30); });"
+                "stdout.println(px(alone, 30, 5), '|', px(filtered, 30, 5), '|', px(inner, 30, 5));"),
+            "out: 255,0,0,255 | 127,0,128,255 | 127,0,128,255\n");
+  // Errors inside a paint handler are the handler's own: it catches them.
+  EXPECT_EQ(out("var msg; shot(function(g) { try { g.pushLayer(#box); } catch (e) { msg = e.message; } }); stdout.println(msg);"
+                "stdout.println(caught(function() { paint(4, 4, function(g) { g.pushLayer(#inner-box); }); }));"),
+            "out: Wrong type - box, expected instance of unknown box specifier\n"
+            "out: Wrong type - inner-box, expected instance of layer shape is applicable only to element's graphics\n");
+}
+
 TEST_F(ComposeMethods, PopsNeverReachTheEnginesLayers) {
   // A half-opaque element inside the snapshot of its parent paints through the engine's own layer.
   out("$(#d).style#opacity = '0.5'; $(#d).style#overflow = 'hidden';");
