@@ -231,6 +231,20 @@ TEST_F(ImageClass, StylesImagesAndCursor) {
   EXPECT_EQ(runtime_cursor(), nullptr) << "cleared without an image";
 }
 
+// A style's background picture, fetched for the page, reads as an Image of its own size.
+TEST_F(ImageClass, AStyleImageReadsBackAtItsSize) {
+  tool::handle<gool::bitmap> blue(new gool::bitmap({9, 5}, true));
+  blue->fill(0xFF0000FF);
+  tool::array<tool::byte> png;
+  ASSERT_GT(gool::save_image(*blue, png, gool::format_png, 0), 0u);
+  view->files["http://pictures.test/bg.png"] = std::string(reinterpret_cast<const char*>(png.head()), png.size());
+  out("$(#d).style#background-image = 'url(http://pictures.test/bg.png)';");
+  for (int i = 0; i < 20; ++i) view->run_idle();
+  EXPECT_EQ(out("var st = $(#d).style, img = st.backgroundImage;"
+                "stdout.println(img.width, img.height, img.width == st.backgroundImageWidth, st.backgroundImageHeight, px(img, 4, 2));"),
+            "out: 9 5 true 5 255,0,0,255\n");
+}
+
 // The window icon taken from an Image reads back as an Image of its size; null removes it.
 TEST_F(ImageClass, WindowIconFromAnImage) {
   EXPECT_EQ(out("stdout.println(view.windowIcon); view.windowIcon = paint(24, 20, function(g) {});"
