@@ -1,9 +1,12 @@
 // Document scripts on the offscreen script view: the order of a document's scripts, the stop
 // flag, the init script, the view's newdocument event, the debug peer loaded once per window,
 // src files through the view's router, and include from a document or the plain loader.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "html/css/style.h"
@@ -198,6 +201,70 @@ TEST(DocumentScripts, DebugPeerLoadsOncePerWindow) {
   ASSERT_TRUE(load_page(off, "<html><body></body></html>"));
   EXPECT_EQ(script_output(off), "");
   for (auto* x : {v.ptr(), bare.ptr(), off.ptr()}) x->close();
+}
+
+// The engine's own peer script.
+std::string debug_peer_source() {
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/resources/debug-peer.vks");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(DocumentScripts, TheDebugPeerScriptLoadsOnceAcrossReloadsAndSaysNothing) {
+  auto v = make_view(1, nullptr, 1);
+  v->set_debug_mode(1);
+  v->files["velkin:debug-peer.vks"] = debug_peer_source();
+  ASSERT_TRUE(load_page(v, "<html><body><script type='text/vkscript'>view.connectToInspector.mark = 7;</script></body></html>"));
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///again.htm"));
+  ASSERT_TRUE(load_page(v, "<html><body></body></html>", "file:///third.htm"));
+  // The function the first load made is still the window's: the script did not run again.
+  EXPECT_EQ(run(v, "stdout.println(typeof view.connectToInspector, view.connectToInspector.mark);"), "out: function 7\n");
+  EXPECT_EQ(script_output(v), "out: function 7\n");
+  v->close();
+}
+
+// The inspector is another window with a machine of its own: it listens on a DataSocket, the
+// debugged window's peer connects, and every stop travels between the two machines.
+TEST(DocumentScripts, AnInspectorInAnotherMachineStepsThePage) {
+  const std::string pipe = "inspector-test-" + std::to_string(::getpid());
+  auto inspector = make_view(1);
+  inspector->vm->features = 0xFF;
+  ASSERT_TRUE(load_page(inspector, "<html><body><script type='text/vkscript'>"
+                                   "var stops = 0; var peers = [];"
+                                   "var listener = Net.DataSocket.listen(function(s) { peers.push(s);"
+                                   "  s.on('data', function(v) {"
+                                   "    if (v.hello !== undefined) { stdout.println('hello'); s.send({setBreakpoint: ['file:///debugged.htm', 4]}); return; }"
+                                   "    if (v.line === undefined) return;"
+                                   "    stdout.println('stop', v.line, v.stacktrace[0][1], v.locals[0].a);"
+                                   "    s.send(++stops == 1 ? 3 : 1); });"
+                                   "  return true; }, '" + pipe + "');"
+                                   "</script></body></html>",
+                        "file:///inspector.htm"));
+  auto debugged = make_view(1, nullptr, 1);
+  debugged->set_debug_mode(1);
+  debugged->vm->features = 0xFF;
+  debugged->files["velkin:debug-peer.vks"] = debug_peer_source();
+  ASSERT_NE(debugged->vm.ptr(), inspector->vm.ptr());
+  // Line 4 is the function's first statement.
+  ASSERT_TRUE(load_page(debugged, "<html><body><script type='text/vkscript'>\n"
+                                  "function work() {\n"
+                                  "\n"
+                                  "  var a = 1;\n"
+                                  "  var b = a + 1;\n"
+                                  "  return b;\n"
+                                  "}\n"
+                                  "</script></body></html>",
+                        "file:///debugged.htm"));
+  EXPECT_EQ(run(debugged, "stdout.println(view.connectToInspector('" + pipe + "'));"
+                          "var armed = false;"
+                          "for (var i = 0; i < 2000 && !armed; ++i) { view.doEvent(#onlyIO);"
+                          "  VM.foreachBreakpoint(function(file, line) { armed = true; }); }"
+                          "stdout.println('armed', armed, 'work', work());"),
+            "out: true\nout: armed true work 2\n");
+  EXPECT_EQ(script_output(inspector), "out: hello\nout: stop 4 work undefined\nout: stop 5 work 1\n");
+  debugged->close();
+  inspector->close();
 }
 
 TEST(DocumentScripts, IncludeAndEvalRunInTheDocument) {
