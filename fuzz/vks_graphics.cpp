@@ -1,6 +1,7 @@
-// Fuzz target: random Graphics and Image calls with random arguments, run by Image painters and by
-// an element's paint handlers of a page in the offscreen script view, under an instruction budget
-// and a small heap. The input bytes pick, record by record, a call and its arguments from fixed
+// Fuzz target: random Graphics, Image, Path and Text calls with random arguments (path data taken
+// from the input, every layer form, images drawn and blended, text placed), run by Image painters
+// and by an element's paint handlers of a page in the offscreen script view, under an instruction
+// budget and a small heap. The input bytes pick, record by record, a call and its arguments from fixed
 // tables: NaN, infinities, huge and negative sizes and radii, odd and nested (also self-holding)
 // coordinate lists, random stops, options, symbols, strings and objects. Script errors are expected
 // outcomes; a crash, a hang, a leak, a kept Graphics object that still reaches its surface or a
@@ -8,8 +9,8 @@
 //
 // Each record: a byte choosing the call (the Graphics methods, then the Image operations), a byte
 // giving the argument count (0 to 8; an Image operation takes as many as its template names),
-// then one byte per argument choosing its value. A first byte
-// below 128 runs the program in an Image painter, otherwise in the element's paintContent handler
+// then one byte per argument choosing its value; the path-data record takes four bytes per count
+// as characters of path data. A first byte below 128 runs the program in an Image painter, otherwise in the element's paintContent handler
 // (painted through the view).
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,8 @@ var kept = [], selfish = [1, 2]; selfish.push(selfish);
 var img = new Image(16, 12, function(g) { g.fillColor(0x00FF8040); g.rectangle(0, 0, 16, 12); });
 var img2 = new Image(9, 21, 0x80336699, function(g) { g.strokeColor(0xFF); g.line(0, 0, 9, 21); });
 var junk = Image.fromBytes(img.toBytes());
+var path = new Graphics.Path("M0 0 L20 0 Q25 10 20 20 A5 5 0 0 1 0 20 Z"), path2 = new Graphics.Path();
+var text = new Graphics.Text("Some text", $(#d));
 function keep(g) { kept.push(g); }
 </script></body></html>)";
 
@@ -49,7 +52,11 @@ constexpr const char* values[] = {
     "{fromPoint: 99, toPoint: -3, toCap: 'none'}", "{toSize: [(0.0/0.0), 1e30]}", "rgb(10, 20, 30)", "0xFF00FF",
     "rgba(255, 0, 0, 0.5)", "10px", "2em", "45deg", "img", "img2", "junk", "img.toBytes()", "Bytes.fromString('xyz')",
     "function(g) { g.line(0, 0, 5, 5); keep(g); }", "function(g) { throw new Error('e'); }", "keep",
-    "function(g) { g.rectangle(0, 0, 1e30, 1e30, 1e30); }",
+    "function(g) { g.rectangle(0, 0, 1e30, 1e30, 1e30); }", "path", "path2", "text", "#union", "#intersect", "#xor",
+    "#exclude", "[blur: 2px]", "[opacity: 0.5]", "[[grayscale: 1], [drop-shadow: 1px, 1px, 2px, rgb(255, 0, 0)]]",
+    "[drop-shadow: 1px]",
+    "#border-box", "#background-area", "#padding-box", "#margin-box", "#client-box", "#inner-box", "'font: 20px serif'",
+    "'M0 0 l10 10 z'", "'M 1e30 0 C'", "5", "9",
 };
 constexpr size_t value_count = sizeof(values) / sizeof(values[0]);
 
@@ -60,7 +67,8 @@ constexpr const char* graphics_calls[] = {
     "lineLinearGradient", "strokeLinearGradient", "lineRadialGradient", "strokeRadialGradient", "strokeJoin",
     "strokeCap", "strokeDash", "fillColor", "noFill", "fillImage", "fillEvenOdd", "fillLinearGradient",
     "fillRadialGradient", "rotate", "scale", "skew", "translate", "transform", "worldToScreen", "screenToWorld",
-    "save", "restore", "antialiasing", "RGBA",
+    "save", "restore", "antialiasing", "RGBA", "pushLayer", "popLayer", "blendImage", "drawImage", "drawPath",
+    "drawText",
 };
 constexpr size_t graphics_call_count = sizeof(graphics_calls) / sizeof(graphics_calls[0]);
 // Image operations and property writes: each '%' takes the next argument value.
@@ -68,7 +76,12 @@ constexpr const char* image_calls[] = {
     "img.compose(img2, %, %, %, %, %, %, %)", "img.alphaMask(img2, %)", "img.alphaMask(%, %)", "img.colorAt(%, %, %)",
     "img.toBytes(%, %)", "Image.fromBytes(%)", "new Image(%, %, %, %, %)", "img.update(%, %)", "img.size()",
     "junk.compose(%, %, %, %)", "keep(g); g.lineJoin = %", "g.lineCap = %", "new Image($(#d), %, %, %, %)",
-    "img.destroy(); img = new Image(%, %, keep)", "g.fillImage(%)",
+    "img.destroy(); img = new Image(%, %, keep)", "g.fillImage(%)", "path = new Graphics.Path(%)",
+    "path.moveTo(%, %, %)", "path.lineTo(%, %)", "path.arcTo(%, %, %, %, %)", "path.arc(%, %, %, %, %, %)",
+    "path.bezierCurveTo(%, %, %, %, %, %)", "path2 = path.combine(%, %)", "path.isPointInside(%, %)", "path.bounds()",
+    "path.destroy()", "text = new Graphics.Text(%, %)", "text.style = %", "text.font = %", "text.width(%)",
+    "text.line(%)", "text.alignment(%, %)", "g.drawText(text, %, %, %, %)", "g.pushLayer(img2, %, %)",
+    "g.pushLayer(%, %, %, %, %, %)", "@",
 };
 constexpr size_t image_call_count = sizeof(image_calls) / sizeof(image_calls[0]);
 
@@ -113,6 +126,12 @@ std::string program(const uint8_t* data, size_t size) {
         args += values[data[at++] % value_count];
       }
       statement = std::string("g.") + graphics_calls[call] + "(" + args + ")";
+    } else if (image_calls[call - graphics_call_count][0] == '@') {
+      // Path data from the input: count * 4 bytes mapped to the characters path data uses.
+      static const char alphabet[] = "MmLlHhVvCcSsQqTtAaZz0123456789.,- e";
+      std::string data_text;
+      for (int i = 0; i < count * 4 && at < size; ++i) data_text += alphabet[data[at++] % (sizeof(alphabet) - 1)];
+      statement = "path = new Graphics.Path('" + data_text + "')";
     } else {
       for (const char* c = image_calls[call - graphics_call_count]; *c; ++c)
         if (*c != '%') statement += *c;
