@@ -39,7 +39,8 @@ double fastest_ratio(E& engine, R& reference, int rounds, int tries = 7) {
 // Registers the engine's draw loop, the reference's, and a "ratio" counter of the two, each the
 // fastest of alternating rounds of `rounds` draws. Answers true so a file can call it at start-up.
 template <typename E, typename R>
-bool register_pair(const char* engine_name, const char* reference_name, int rounds, benchmark::TimeUnit unit) {
+bool register_pair(const char* engine_name, const char* reference_name, int rounds, benchmark::TimeUnit unit,
+                   const char* ratio_name = "BM_ratio") {
   benchmark::RegisterBenchmark(engine_name, [](benchmark::State& state) {
     E e;
     for (auto _ : state) e.draw();
@@ -48,7 +49,7 @@ bool register_pair(const char* engine_name, const char* reference_name, int roun
     R r;
     for (auto _ : state) r.draw();
   })->Unit(unit);
-  benchmark::RegisterBenchmark("BM_ratio", [rounds](benchmark::State& state) {
+  benchmark::RegisterBenchmark(ratio_name, [rounds](benchmark::State& state) {
     E e;
     R r;
     double ratio = 0;
