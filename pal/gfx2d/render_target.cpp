@@ -317,6 +317,10 @@ void render_target::push_layer(const layer_parameters& p) {
   } else {
     e.opacity = 0;  // nothing of the content can be placed
   }
+  // The group is pushed under the identity matrix: popping it restores this matrix, and its
+  // pattern, made under it, is set again under the identity in pop_layer. Every primitive sets
+  // its own matrix.
+  cairo_identity_matrix(cr);
   cairo_push_group(cr);
   e.group = cairo_get_group_target(cr);
   stack.push_back(e);

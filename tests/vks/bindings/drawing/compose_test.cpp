@@ -57,6 +57,16 @@ TEST_F(ComposeMethods, ElementBoxLayers) {
             "out: Wrong type - inner-box, expected instance of layer shape is applicable only to element's graphics\n");
 }
 
+TEST_F(ComposeMethods, MaskLayersFollowTheTransform) {
+  // The mask lets through its columns 2 .. 7 (its edges are clear); moved 5 pixels, 7 .. 12, where
+  // the content, moved with it, lies too.
+  EXPECT_EQ(out("var bar = paint(20, 20, function(h) { h.fillColor(0xFF00); h.rectangle(2, 0, 6, 20); });"
+                "var m = paint(20, 20, function(g) { g.translate(5, 0); g.pushLayer(bar, true);"
+                " g.fillColor(0xFF); g.rectangle(2, 0, 6, 20); g.popLayer(); });"
+                "stdout.println(px(m, 5, 3), px(m, 8, 3), px(m, 11, 3), px(m, 14, 3));"),
+            "out: 0,0,0,0 0,0,255,255 0,0,255,255 0,0,0,0\n");
+}
+
 TEST_F(ComposeMethods, PopsNeverReachTheEnginesLayers) {
   // A half-opaque element inside the snapshot of its parent paints through the engine's own layer.
   out("$(#d).style#opacity = '0.5'; $(#d).style#overflow = 'hidden';");
