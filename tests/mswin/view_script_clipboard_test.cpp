@@ -295,7 +295,7 @@ TEST_F(view_drag, TheModeLimitsTheEffectsAndTheTargetChooses) {
   }
 }
 
-TEST_F(view_drag, TheElementIsTheDragSourceWhileTheDragLasts) {
+TEST_F(view_drag, TheViewIsDraggingWhileTheDragLasts) {
   html::element* src = nullptr;
   std::vector<bool> during;
   target.on_enter = [&] {
@@ -307,7 +307,8 @@ TEST_F(view_drag, TheElementIsTheDragSourceWhileTheDragLasts) {
   EXPECT_EQ(run("stdout.println(view.performDrag($(#src), {text: \"t\"}));"
                 "stdout.println($(#src).state.dragsource);"),
             "copy\nfalse\n");
-  EXPECT_EQ(during, (std::vector<bool>{true, true}));
+  // The element was the drag source for its picture only; the view drags until the loop ends.
+  EXPECT_EQ(during, (std::vector<bool>{false, true}));
   EXPECT_FALSE(w->drag_in_progress);
 }
 
