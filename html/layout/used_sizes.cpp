@@ -107,33 +107,44 @@ html::layout_data* measured(html::element* e, html::view* v, bool heights) {
 }
 }  // namespace
 
-int element_class::min_content_width(html::element* self, html::view* v) const {
-  return layout_px::zero_if_unset(measured(self, v, false)->min_content_width);
-}
-int element_class::max_content_width(html::element* self, html::view* v) const {
-  return layout_px::zero_if_unset(measured(self, v, false)->max_content_width);
-}
-int element_class::min_content_height(html::element* self, html::view* v) const {
-  return layout_px::zero_if_unset(measured(self, v, true)->min_content_height);
-}
-int element_class::max_content_height(html::element* self, html::view* v) const {
-  return layout_px::zero_if_unset(measured(self, v, true)->max_content_height);
-}
-
-// Behaviours answer an automatic size for "auto" (the first of the chain that answers); an element
-// without behaviours has none.
-int element_class::behavior_auto_width(html::element* self, html::view* v) const {
+// A control whose behaviour answers an intrinsic size ("cols" and "rows" of an editor) has that
+// size as its content size, whatever text it holds.
+namespace {
+int32_t control_width(html::element* self, html::view* v) {
   int32_t out = not_set;
   for (html::ctl* b = self->first_behavior(); b; b = b->next)
     if (b->get_intrinsic_width(v, self, out)) return out;
   return not_set;
 }
-int element_class::behavior_auto_height(html::element* self, html::view* v) const {
+int32_t control_height(html::element* self, html::view* v) {
   int32_t out = not_set;
   for (html::ctl* b = self->first_behavior(); b; b = b->next)
     if (b->get_intrinsic_height(v, self, out)) return out;
   return not_set;
 }
+}  // namespace
+
+int element_class::min_content_width(html::element* self, html::view* v) const {
+  if (int32_t c = control_width(self, v); c != not_set) return c;
+  return layout_px::zero_if_unset(measured(self, v, false)->min_content_width);
+}
+int element_class::max_content_width(html::element* self, html::view* v) const {
+  if (int32_t c = control_width(self, v); c != not_set) return c;
+  return layout_px::zero_if_unset(measured(self, v, false)->max_content_width);
+}
+int element_class::min_content_height(html::element* self, html::view* v) const {
+  if (int32_t c = control_height(self, v); c != not_set) return c;
+  return layout_px::zero_if_unset(measured(self, v, true)->min_content_height);
+}
+int element_class::max_content_height(html::element* self, html::view* v) const {
+  if (int32_t c = control_height(self, v); c != not_set) return c;
+  return layout_px::zero_if_unset(measured(self, v, true)->max_content_height);
+}
+
+// Behaviours answer an automatic size for "auto" (the first of the chain that answers); an element
+// without behaviours has none.
+int element_class::behavior_auto_width(html::element* self, html::view* v) const { return control_width(self, v); }
+int element_class::behavior_auto_height(html::element* self, html::view* v) const { return control_height(self, v); }
 
 // ---- Width limits and the used width
 
