@@ -95,15 +95,23 @@ void cf_html_of(const html_item& item, tool::array<tool::byte>& out) {
   make_cf_html(html, tool::bytes(reinterpret_cast<const tool::byte*>(item.url.c_str()), item.url.length()), out);
 }
 
-tool::handle<html_item> html_item_from_cf_html(tool::bytes block) {
-  tool::handle<html_item> item(new html_item());
+namespace {
+
+// The header of a block: its offsets (0 when absent) and source URL; `block` loses what follows a
+// NUL byte.
+struct cf_html_header {
+  size_t start_html = 0, end_html = 0, start_fragment = 0, end_fragment = 0;
+  tool::bytes url;
+};
+
+cf_html_header read_header(tool::bytes& block) {
+  cf_html_header h;
   const void* nul = block.length ? std::memchr(block.start, 0, block.length) : nullptr;
   if (nul) block.length = size_t(static_cast<const tool::byte*>(nul) - block.start);
   const size_t n = block.length;
-  size_t start_html = 0, end_html = 0;
   size_t pos = 0;
   while (pos < n) {
-    if (start_html && pos >= start_html) break;
+    if (h.start_html && pos >= h.start_html) break;
     while (pos < n && block[pos] <= 0x20) ++pos;
     if (pos >= n) break;
     size_t key_start = pos;
@@ -115,14 +123,39 @@ tool::handle<html_item> html_item_from_cf_html(tool::bytes block) {
     while (pos < n && block[pos] >= 0x20) ++pos;
     tool::bytes value = block.sub(value_start, pos - value_start);
     if (pos < n) ++pos;  // the byte that ended the value
-    if (key_is(key, "starthtml")) start_html = offset_value(value, n);
-    else if (key_is(key, "endhtml")) end_html = offset_value(value, n);
-    // StartFragment and EndFragment are not needed: the item holds the whole HTML part.
-    else if (key_is(key, "sourceurl")) item->url = tool::string(reinterpret_cast<const char*>(value.start), value.length);
+    if (key_is(key, "starthtml")) h.start_html = offset_value(value, n);
+    else if (key_is(key, "endhtml")) h.end_html = offset_value(value, n);
+    else if (key_is(key, "startfragment")) h.start_fragment = offset_value(value, n);
+    else if (key_is(key, "endfragment")) h.end_fragment = offset_value(value, n);
+    else if (key_is(key, "sourceurl")) h.url = value;
   }
-  tool::bytes html = start_html < end_html ? block.sub(start_html, end_html - start_html) : block;
+  return h;
+}
+
+}  // namespace
+
+tool::handle<html_item> html_item_from_cf_html(tool::bytes block) {
+  tool::handle<html_item> item(new html_item());
+  cf_html_header h = read_header(block);
+  // The fragment offsets are not needed: the item holds the whole HTML part.
+  item->url = tool::string(reinterpret_cast<const char*>(h.url.start), h.url.length);
+  tool::bytes html = h.start_html < h.end_html ? block.sub(h.start_html, h.end_html - h.start_html) : block;
   item->html = tool::string(reinterpret_cast<const char*>(html.start), html.length);
   return item;
+}
+
+tool::bytes cf_html_fragment(tool::bytes block) {
+  cf_html_header h = read_header(block);
+  if (h.start_fragment < h.end_fragment) {
+    // The offset may name the start marker itself (as this writer's does) or the byte after it.
+    tool::bytes fragment = block.sub(h.start_fragment, h.end_fragment - h.start_fragment);
+    const tool::bytes marker = as_bytes(tool::chars(start_marker));
+    if (fragment.length >= marker.length && fragment.sub(0, marker.length) == marker)
+      fragment = fragment.sub(marker.length);
+    return fragment;
+  }
+  if (h.start_html < h.end_html) return block.sub(h.start_html, h.end_html - h.start_html);
+  return block;
 }
 
 }  // namespace html::clipboard

@@ -97,5 +97,7 @@ void cf_html_of(const html_item& item, tool::array<tool::byte>& out);
 // The item of a block: the bytes from StartHTML to EndHTML (clamped to the block), or the whole
 // block when StartHTML is not below EndHTML; the source URL from "SourceURL".
 tool::handle<html_item> html_item_from_cf_html(tool::bytes block);
+// The markup a block's offsets mark: its fragment, else its HTML part, else the block itself.
+tool::bytes cf_html_fragment(tool::bytes block);
 
 }  // namespace html::clipboard

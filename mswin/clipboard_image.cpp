@@ -218,6 +218,10 @@ void install_clipboard_codecs() {
                    tool::bytes(reinterpret_cast<const tool::byte*>(source_url.data()), source_url.size()), block);
       return std::string(reinterpret_cast<const char*>(block.head()), block.size());
     };
+    codecs.markup_of_block = [](pal::block_bytes block) {
+      tool::bytes markup = cf_html_fragment(tool::bytes(block.data(), block.size()));
+      return std::string(reinterpret_cast<const char*>(markup.start), markup.length);
+    };
     codecs.dib_from_png = [](pal::block_bytes png) -> pal::global_memory {
       tool::handle<gool::image> picture = gool::png_reader(tool::bytes(png.data(), png.size()), "").decode();
       return picture ? mswin::application::make_dib(*picture) : nullptr;

@@ -301,7 +301,12 @@ bool target_from_blocks(std::string_view target, const block_lookup& block_of, s
   if (target == "text/html") {
     global_memory html = block_of(html_id());
     if (!html) return false;
-    append(out, narrow_text_of(bytes_of(html)));
+    std::string_view block = narrow_text_of(bytes_of(html));
+    clipboard_codecs codecs = installed_clipboard_codecs();
+    if (codecs.markup_of_block)
+      append(out, codecs.markup_of_block(block_bytes(reinterpret_cast<const uint8_t*>(block.data()), block.size())));
+    else
+      append(out, block);
     return true;
   }
   if (target == url_sources[0] || target == url_sources[1]) {

@@ -27,6 +27,9 @@ namespace pal {
 struct clipboard_codecs {
   // Markup in UTF-8 and its source URL as an "HTML Format" block; empty when none can be made.
   std::function<std::string(std::string_view markup, std::string_view source_url)> html_block;
+  // An "HTML Format" block's markup for peers that read "text/html" (its fragment); null serves
+  // the block as it is.
+  std::function<std::string(block_bytes block)> markup_of_block;
   // A PNG file as a packed top-down 32-bit DIB; null when it cannot be read.
   std::function<global_memory(block_bytes png)> dib_from_png;
   // A packed DIB as a PNG file; empty when it cannot be read.
