@@ -75,6 +75,14 @@ TEST_F(ComposeMethods, PopsNeverReachTheEnginesLayers) {
                 "$(#d).paintContent = function(g) { g.pushLayer(0, 0, 50, 30, 0.5); g.popLayer(); g.popLayer(); }; var pushed = new Image($(body)).toBytes(#raw);"
                 "stdout.println(plain.compare(popped) == 0, plain.compare(pushed) == 0);"),
             "out: true true\n");
+  // The half-opaque layer belongs to the parent: a child's extra pops would compose it early, and
+  // the sibling painted after the child would show at full strength.
+  out("$(body).html = \"<div id=p style='opacity:0.5'><div id=a style='height:10px'></div>"
+      "<div id=b style='height:10px;background:rgb(0,0,255)'></div></div>\"; view.update();");
+  EXPECT_EQ(out("function shot(f) { $(#a).paintContent = f; var i = new Image($(body)); $(#a).paintContent = undefined; return i; }"
+                "var idle = shot(function(g) { }), extra = shot(function(g) { g.popLayer(); g.popLayer(); g.popLayer(); });"
+                "stdout.println(px(extra, 5, 15), idle.toBytes(#raw).compare(extra.toBytes(#raw)) == 0);"),
+            "out: 127,0,0,127 true\n");
 }
 
 TEST_F(ComposeMethods, ImageForms) {
