@@ -3,88 +3,25 @@
 // document, the requested state, placement over the caller or on the screen, and the errors of
 // missing or wrong options.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "html/dom/document.h"
-#include "html/view/window_params.h"
-#include "mswin/window.h"
-#include "pal/window/message_queue.h"
-#include "pal/window/window.h"
-#include "pal/window/window_constants.h"
-#include "pal/window/window_geometry.h"
-#include "tests/mswin/backend_application.h"
-#include "tests/mswin/script_console.h"
+#include "tests/mswin/script_windows_fixture.h"
 
 namespace {
 
-class view_open_window : public ::testing::Test {
+class view_open_window : public mswin_test::script_windows {
  protected:
+  view_open_window() : script_windows("view-open-window") {}
   void SetUp() override {
-    app = backend.start(3);
-    ASSERT_TRUE(app);
-    for (auto& v : html::view::snapshot_all()) before.push_back(v.ptr());
-    count_before = before.size();
-    dir = std::filesystem::temp_directory_path() / ("view-open-window-" + std::to_string(::getpid()));
+    script_windows::SetUp();
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(dir / "sub" / "child.html") << "<html><body><p id=x>from file</p></body></html>";
   }
-  void TearDown() override {
-    // Every window the test made, the ones scripts opened included.
-    auto all = html::view::snapshot_all();
-    for (auto& v : all) {
-      if (std::find(before.begin(), before.begin() + count_before, v.ptr()) != before.begin() + count_before) continue;
-      if (auto* w = dynamic_cast<mswin::window*>(v.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
-    }
-    parent = nullptr;
-    pump();
-    backend.stop();
-    std::filesystem::remove_all(dir);
-  }
-  static void pump() {
-    pal::message m;
-    while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
-  }
-  // A shown frame with a machine of its own, its client area 400 x 300 at (300, 200), whose
-  // document is "parent.html" of the test folder.
-  mswin::window* open_parent() {
-    std::string page = "<html><body>parent</body></html>";
-    html::window_params p(html::window_frame);
-    p.x = 300, p.y = 200, p.width = 400, p.height = 300, p.client = 1;
-    p.own_vm = 1;
-    p.html = tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size());
-    std::string url = "file://" + (dir / "parent.html").string();
-    p.url = tool::string(tool::chars(url.data(), url.size()));
-    app->create_frame(parent, p);
-    auto* w = newest();
-    if (w && w->hwnd()) pal::show_window(w->hwnd(), pal::SW_SHOW);
-    pump();
-    return w;
-  }
-  static std::string run(mswin::window* w, const std::string& text) { return mswin_test::run_script(w, text); }
-
-  // The window made since the last call (the parent included), or null.
-  mswin::window* newest() {
-    mswin::window* found = nullptr;
-    for (auto& v : html::view::snapshot_all())
-      if (std::find(before.begin(), before.end(), v.ptr()) == before.end()) {
-        before.push_back(v.ptr());
-        if (auto* w = dynamic_cast<mswin::window*>(v.ptr())) found = w;
-      }
-    return found;
-  }
-
-  mswin::application* app = nullptr;
-  mswin_test::backend_application backend;
-  std::vector<html::view*> before;
-  size_t count_before = 0;
-  tool::handle<html::view> parent;
-  std::filesystem::path dir;
 };
 
 TEST_F(view_open_window, OptionsWithoutADocumentOrOfTheWrongKindRaise) {
