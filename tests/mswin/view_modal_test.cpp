@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/mswin/modal_fixture.h"
+#include "tool/debug_output.h"
 #include "tools/png_io.h"
 
 namespace {
@@ -145,6 +146,71 @@ TEST_F(view_modal, AClosedDialogWithoutAValueAnswersVoid) {
                 "view.post(function() { view.display(#hide); });</script></body></html>\"});"
                 "stdout.println(typeof r);"),
             "undefined\n");
+}
+
+TEST_F(view_modal, AZeroSizeInTheOptionsSizesTheDialogByItsDocument) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  static std::string said;
+  said.clear();
+  const tool::debug_output_pair saved =
+      tool::set_debug_output({[](void*, unsigned, unsigned, const char16_t* text, size_t length) {
+                                for (size_t i = 0; i < length; ++i) said += char(text[i]);
+                              },
+                              nullptr});
+  // A size that is not positive is no size: the document's preferred one is taken, so the window
+  // is never empty and its loop runs.
+  const char* page =
+      "<html><body><p style='width:120px;height:40px'>x</p><script type='text/vkscript'>"
+      "view.post(function() { var (w, h) = view.box(#dimension, #client); stdout.println(w >= 120, h >= 40); view.close(1); });"
+      "</script></body></html>";
+  std::string out;
+  for (const char* size : {"width: 0, height: 0", "width: 0, height: 0, client: true", "width: -5, height: 0"})
+    out += run(std::string("stdout.println(view.dialog({html: \"") + page + "\", " + size + "}), view.windowEnabled);");
+  tool::set_debug_output(saved);
+  EXPECT_EQ(out, "true true\n1 true\ntrue true\n1 true\ntrue true\n1 true\n");
+  EXPECT_EQ(said.find("dialog window of zero size"), std::string::npos) << said;
+}
+
+TEST_F(view_modal, TheOwnersTimersKeepFiringWhileTheDialogRuns) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  // The dialog hands its View to the parent's root; the parent's timer closes it on its third
+  // tick. Should the timer not fire, the dialog's own late timer ends the loop with #late.
+  EXPECT_EQ(run("var ticks = 0;"
+                "view.root.timer(10, function() { ++ticks; if (ticks == 3) view.root.dialog.close(ticks); return ticks < 3; });"
+                "var r = view.dialog({html: \"<html><body><script type='text/vkscript'>view.parent.root.dialog = view;"
+                "view.root.timer(5000, function() { view.close(#late); });</script></body></html>\"});"
+                "stdout.println(r, ticks);"),
+            "3 3\n");
+}
+
+TEST_F(view_modal, AnOwnerClosingDuringTheLoopEndsTheDialog) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  // The owner is a window of the parent's machine that the parent does not own, so the parent
+  // stays to print what the call answered.
+  EXPECT_EQ(run("var open = view.window; open({html: \"<html><body>owner</body></html>\"});"), "");
+  mswin::window* owner = newest();
+  ASSERT_TRUE(owner && owner->hwnd());
+  const pal::window_handle h = owner->hwnd();
+  tool::handle<html::view> keep(owner);
+  // The owner goes while its dialog's loop runs: the dialog goes with it and the call returns,
+  // with no value stored.
+  EXPECT_EQ(mswin_test::run_script(owner,
+                                   "var r = view.dialog({html: \"<html><body><script type='text/vkscript'>"
+                                   "view.post(function() { view.parent.close(); });</script></body></html>\"});"
+                                   "stdout.println(\"returned\", typeof r);",
+                                   w),
+            "returned undefined\n");
+  pump();
+  EXPECT_FALSE(pal::is_window(h));
+  for (auto& v : html::view::snapshot_all())
+    if (auto* x = dynamic_cast<mswin::window*>(v.ptr()); x && x->window_type == html::WINDOW_TYPE_DIALOG) {
+      EXPECT_FALSE(x->hwnd() && pal::is_window(x->hwnd()));
+    }
+  EXPECT_TRUE(pal::is_window_enabled(w->hwnd()));
+  EXPECT_EQ(run("stdout.println(view.windowEnabled);"), "true\n");
 }
 
 TEST_F(view_modal, TheFourBoxTypesShowTheirIcons) {
