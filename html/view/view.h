@@ -883,9 +883,10 @@ class view : public tool::resource,
   // The element on the path to `e` that accepts a drop there; null when none does or one refused.
   tool::handle<html::element> drop_target_for(html::element* e, html::event_exchange& query);
   tool::weak_handle<html::element> drop_target;
-  // Renders the element into a bitmap (in the drag-source state) and starts the window's drag with
-  // it and the last press's offset; false for an element with an empty rectangle. `chosen`, when
-  // given, receives the effect the drop target chose (0 when nothing was dropped).
+  // Renders the element into a bitmap (in the drag-source state, which it keeps until the drag
+  // ends) and starts the window's drag with it and the last press's offset; false for an element
+  // with an empty rectangle. `chosen`, when given, receives the effect the drop target chose (0
+  // when nothing was dropped).
   virtual bool start_drag(html::element* e, html::clipboard::data* data, uint32_t modes, uint32_t* chosen = nullptr);
   // The element painted into a new transparent bitmap covering the view rectangle (edges
   // inclusive) on the current settings (selection, text filter); null when the rectangle is empty,

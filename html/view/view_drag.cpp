@@ -1,6 +1,7 @@
 // Drag sources of a view: an element rendered into a bitmap in its drag-source state and handed,
-// with the data, the allowed modes and the press offset, to the window's drag loop; and the
-// drag images a window without images of its own uses.
+// with the data, the allowed modes and the press offset, to the window's drag loop, the element
+// keeping that state until the loop ends; and the drag images a window without images of its own
+// uses.
 #include <algorithm>
 
 #include "gool/application.h"
@@ -132,18 +133,29 @@ bool view::start_drag(html::element* e, html::clipboard::data* data, uint32_t mo
 
   tool::handle<gool::bitmap> picture = paint_drag_picture(painted, r);
 
-  if (shown(this, e)) {
-    html::clear_state(e, this, state_drag_source);
-    update_layout_now(false);
-  } else {
-    e->state &= ~state_drag_source;
+  // The element stays the drag source until the loop ends, so its style shows it meanwhile; a
+  // handler may have taken it out of the view by then.
+  auto clear_source = [&] {
+    if (shown(this, e)) {
+      html::clear_state(e, this, state_drag_source);
+      update_layout_now(false);
+    } else {
+      e->state &= ~state_drag_source;
+    }
+  };
+  if (r.empty() || !picture) {
+    clear_source();
+    return false;
   }
-  if (r.empty() || !picture) return false;
 
-  cursor_suspension suspended(this);
+  bool ran = false;
   uint32_t allowed = modes;
-  point offset{gool::geom::saturate_i32(int64_t(mouse_down_point.x) - r.left), gool::geom::saturate_i32(int64_t(mouse_down_point.y) - r.top)};
-  bool ran = do_drag(data, allowed, source, picture, offset);
+  {
+    cursor_suspension suspended(this);
+    point offset{gool::geom::saturate_i32(int64_t(mouse_down_point.x) - r.left), gool::geom::saturate_i32(int64_t(mouse_down_point.y) - r.top)};
+    ran = do_drag(data, allowed, source, picture, offset);
+  }
+  clear_source();
   if (chosen) *chosen = ran ? allowed : 0;
   return ran;
 }

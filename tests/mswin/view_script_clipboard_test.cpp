@@ -295,7 +295,7 @@ TEST_F(view_drag, TheModeLimitsTheEffectsAndTheTargetChooses) {
   }
 }
 
-TEST_F(view_drag, TheViewIsDraggingWhileTheDragLasts) {
+TEST_F(view_drag, TheElementIsTheDragSourceAndTheViewDraggingWhileTheDragLasts) {
   html::element* src = nullptr;
   std::vector<bool> during;
   target.on_enter = [&] {
@@ -307,9 +307,15 @@ TEST_F(view_drag, TheViewIsDraggingWhileTheDragLasts) {
   EXPECT_EQ(run("stdout.println(view.performDrag($(#src), {text: \"t\"}));"
                 "stdout.println($(#src).state.dragsource);"),
             "copy\nfalse\n");
-  // The element was the drag source for its picture only; the view drags until the loop ends.
-  EXPECT_EQ(during, (std::vector<bool>{false, true}));
+  EXPECT_EQ(during, (std::vector<bool>{true, true}));
   EXPECT_FALSE(w->drag_in_progress);
+  // A source taken out of the document during the drag loses the state all the same.
+  target.on_enter = [&] {
+    if (html::element* e = w->current_document()->element_by_id(tool::wchars(u"src"))) e->detach(false, w);
+  };
+  steps();
+  EXPECT_EQ(run("var s = $(#src); stdout.println(view.performDrag(s, {text: \"t\"}), $(#src), s.state.dragsource);"),
+            "copy undefined false\n");
 }
 
 TEST_F(view_drag, AnImageIsDraggedWithItsOffset) {

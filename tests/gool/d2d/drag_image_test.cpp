@@ -24,8 +24,9 @@ TEST(DragSource, TheWindowGetsABitmapOfTheBorderBoxAndThePressOffset) {
   EXPECT_EQ(c.hot_spot.x, 12);
   EXPECT_EQ(c.hot_spot.y, 7);
   EXPECT_EQ(c.modes, 3u);
-  // The drag-source state was cleared again before the drag loop ran.
-  EXPECT_FALSE(c.state_during_drag);
+  // The element is the drag source while the loop runs, and no longer after it.
+  EXPECT_TRUE(c.state_during_drag);
+  EXPECT_FALSE(c.state_after_drag);
 }
 
 TEST(DragSource, AnInlineElementPaintsItsBlockWithinItsContentBounds) {

@@ -18,7 +18,8 @@ struct drag_capture {
   gool::geom::point_t<int> hot_spot{0, 0};  // the press offset it was handed
   tool::handle<html::element> source;
   uint32_t modes = 0;
-  bool state_during_drag = false;  // the element still had the drag-source state in the loop
+  bool state_during_drag = false;  // the element had the drag-source state in the loop
+  bool state_after_drag = true;    // ... and still after start_drag returned
 };
 
 // Lays the markup out at 200 × 100, presses the main button at `press` (view coordinates) and

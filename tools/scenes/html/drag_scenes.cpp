@@ -53,6 +53,7 @@ drag_capture drag_element(const std::string& markup, const char16_t* id, gool::g
   tool::handle<html::clipboard::data> data(new html::clipboard::data());
   data->set_item(new html::clipboard::text_item(u"dragged"));
   out.started = e && view->start_drag(e, data, 3);
+  out.state_after_drag = e && (e->state & 0x1000000);
   view->close();
   return out;
 }
