@@ -2,12 +2,16 @@
 // received blocks, do_drag_drop handed to the desktop, and the headless driver's drag, which
 // follows scripted pointer steps over the process's windows as the system's drag loop would: ask
 // the source whether to go on, tell the target under the pointer of enter, over, leave and drop,
-// and ask the source for feedback on the effect.
+// and ask the source for feedback on the effect; a step may first rest, the messages going on.
 #include "pal/window/drag_drop.h"
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "pal/window/drag_drop_desktop.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/messages.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_driver.h"
 #include "pal/window/window_geometry.h"
@@ -37,6 +41,26 @@ window_handle target_window_at(int x, int y) {
   return 0;
 }
 
+// Dispatches the thread's messages for `ms` milliseconds; false when a quit came meanwhile, which
+// is posted again for the outer loop and ends the drag.
+bool pause(uint32_t ms) {
+  if (ms == 0) return true;
+  const uint32_t start = message_clock();
+  message m;
+  while (message_clock() - start < ms) {
+    if (!peek_message(m, 0, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (m.code == WM_QUIT) {
+      post_quit(int(intptr_t(m.wparam)));
+      return false;
+    }
+    dispatch_message(m);
+  }
+  return true;
+}
+
 hresult headless_drag(data_object* data, drop_source* source, uint32_t allowed, uint32_t& effect) {
   std::vector<drag_step> steps;
   steps.swap(state().steps);
@@ -46,6 +70,11 @@ hresult headless_drag(data_object* data, drop_source* source, uint32_t allowed, 
     over = 0;
   };
   for (const drag_step& step : steps) {
+    if (!pause(step.pause_ms)) {
+      leave();
+      effect = DROPEFFECT_NONE;
+      return DRAGDROP_S_CANCEL;
+    }
     hresult go_on = source->query_continue_drag(step.escape, step.key_state);
     if (go_on == DRAGDROP_S_CANCEL) {
       leave();

@@ -115,6 +115,9 @@ struct drag_step {
   int x = 0, y = 0;
   uint32_t key_state = 0;  // MK_* bits; a step without MK_LBUTTON or MK_RBUTTON releases
   bool escape = false;
+  // Before the step the loop dispatches what arrives for this long, timers included, as the
+  // system's drag loop keeps the thread's messages going while the pointer rests.
+  uint32_t pause_ms = 0;
 };
 // The steps the next headless drag takes; a drag that runs out of steps is cancelled.
 void set_headless_drag_steps(std::vector<drag_step> steps);

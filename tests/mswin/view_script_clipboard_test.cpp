@@ -17,6 +17,8 @@
 #include "pal/window/clipboard.h"
 #include "pal/window/drag_drop.h"
 #include "pal/window/event_loop.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/messages.h"
 #include "pal/window/monitors.h"
 #include "tests/mswin/modal_fixture.h"
 
@@ -316,6 +318,26 @@ TEST_F(view_drag, TheElementIsTheDragSourceAndTheViewDraggingWhileTheDragLasts) 
   steps();
   EXPECT_EQ(run("var s = $(#src); stdout.println(view.performDrag(s, {text: \"t\"}), $(#src), s.state.dragsource);"),
             "copy undefined false\n");
+}
+
+TEST_F(view_drag, TimersFireWhileTheDragLoopRuns) {
+  // The pointer rests over the target before it is released; the document's timer, armed just
+  // before the drag, ticks meanwhile.
+  const uint32_t held = pal::MK_LBUTTON;
+  pal::drag_step rest{target_x + 60, target_y + 50, held};
+  rest.pause_ms = 100;
+  pal::set_headless_drag_steps({{target_x + 50, target_y + 50, held}, rest, {target_x + 60, target_y + 50, 0}});
+  EXPECT_EQ(run("var ticks = 0; function tick() { ++ticks; return true; } $(#src).timer(10, tick);"
+                "var r = view.performDrag($(#src), {text: \"t\"}); var during = ticks; $(#src).timer(0, tick);"
+                "stdout.println(r, during > 0);"),
+            "copy true\n");
+  // A quit taken while the pointer rests ends the drag, and stays for the outer loop.
+  target.on_enter = [] { pal::post_quit(7); };
+  pal::set_headless_drag_steps({{target_x + 50, target_y + 50, held}, rest, {target_x + 60, target_y + 50, 0}});
+  EXPECT_EQ(run("stdout.println(view.performDrag($(#src), {text: \"t\"}));"), "null\n");
+  pal::message m;
+  ASSERT_TRUE(pal::peek_message(m, 0, pal::WM_QUIT, pal::WM_QUIT, pal::PM_REMOVE));
+  EXPECT_EQ(m.wparam, 7u);
 }
 
 TEST_F(view_drag, AnImageIsDraggedWithItsOffset) {
