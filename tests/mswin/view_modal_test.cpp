@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/mswin/debug_capture.h"
 #include "tests/mswin/modal_fixture.h"
-#include "tool/debug_output.h"
 #include "tools/png_io.h"
 
 namespace {
@@ -151,13 +151,7 @@ TEST_F(view_modal, AClosedDialogWithoutAValueAnswersVoid) {
 TEST_F(view_modal, AZeroSizeInTheOptionsSizesTheDialogByItsDocument) {
   w = open_parent();
   ASSERT_TRUE(w);
-  static std::string said;
-  said.clear();
-  const tool::debug_output_pair saved =
-      tool::set_debug_output({[](void*, unsigned, unsigned, const char16_t* text, size_t length) {
-                                for (size_t i = 0; i < length; ++i) said += char(text[i]);
-                              },
-                              nullptr});
+  mswin_test::debug_capture seen;
   // A size that is not positive is no size: the document's preferred one is taken, so the window
   // is never empty and its loop runs.
   const char* page =
@@ -167,9 +161,8 @@ TEST_F(view_modal, AZeroSizeInTheOptionsSizesTheDialogByItsDocument) {
   std::string out;
   for (const char* size : {"width: 0, height: 0", "width: 0, height: 0, client: true", "width: -5, height: 0"})
     out += run(std::string("stdout.println(view.dialog({html: \"") + page + "\", " + size + "}), view.windowEnabled);");
-  tool::set_debug_output(saved);
   EXPECT_EQ(out, "true true\n1 true\ntrue true\n1 true\ntrue true\n1 true\n");
-  EXPECT_EQ(said.find("dialog window of zero size"), std::string::npos) << said;
+  EXPECT_EQ(seen.text.find("dialog window of zero size"), std::string::npos) << seen.text;
 }
 
 TEST_F(view_modal, TheOwnersTimersKeepFiringWhileTheDialogRuns) {

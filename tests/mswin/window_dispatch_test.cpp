@@ -28,7 +28,7 @@
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 #include "tests/gool/theme_fake_parts.h"
-#include "tool/debug_output.h"
+#include "tests/mswin/debug_capture.h"
 
 namespace {
 
@@ -504,17 +504,14 @@ TEST_F(window_dispatch, IdleAndTrayMessagesReachTheView) {
 TEST_F(window_dispatch, AModalLoopOfAZeroSizeWindowIsRefused) {
   probe_window* w = open(pal::WS_POPUP, 0, 0, false);
   ASSERT_NE(w, nullptr);
-  static std::string said;
-  said.clear();
-  const tool::debug_output_pair before =
-      tool::set_debug_output({[](void*, unsigned, unsigned, const char16_t* text, size_t length) {
-                                for (size_t i = 0; i < length; ++i) said += char(text[i]);
-                              },
-                              nullptr});
   w->zero_size = true;
   w->dialog_result = tool::value(1);
-  EXPECT_FALSE(w->show_modal());
-  tool::set_debug_output(before);
+  std::string said;
+  {
+    mswin_test::debug_capture seen;
+    EXPECT_FALSE(w->show_modal());
+    said = seen.text;
+  }
   EXPECT_NE(said.find("dialog window of zero size"), std::string::npos) << said;
   EXPECT_FALSE(pal::is_window_visible(w->hwnd()));  // never shown
 }

@@ -22,9 +22,9 @@
 #include "pal/window/monitors.h"
 #include "pal/window/window.h"
 #include "pal/window/window_constants.h"
+#include "tests/mswin/debug_capture.h"
 #include "tests/mswin/display/open_engine_window.h"
 #include "tests/pal/display/display_pump.h"
-#include "tool/debug_output.h"
 #include "tool/utf8.h"
 
 extern char** environ;
@@ -108,17 +108,6 @@ class peer {
   std::vector<std::string> printed;
 };
 
-// Diagnostics printed while the test runs.
-struct diagnostics {
-  std::string text;
-  tool::debug_output_pair before;
-  diagnostics() { before = tool::set_debug_output({record, this}); }
-  ~diagnostics() { tool::set_debug_output(before); }
-  static void record(void* self, unsigned, unsigned, const char16_t* text, size_t length) {
-    static_cast<diagnostics*>(self)->text += tool::to_utf8(tool::wchars(text, length)).c_str();
-  }
-};
-
 std::string narrow(const tool::wstring& s) { return std::string(tool::to_utf8(s.view()).c_str()); }
 
 class drag_drop_peer : public ::testing::Test {
@@ -149,7 +138,7 @@ TEST_F(drag_drop_peer, PeerDropsOnEngine) {
   tool::handle<dnd_window> to = open_at(500, 200);
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    diagnostics seen;
+    mswin_test::debug_capture seen;
     to->entered = to->overs = 0, to->dropped = nullptr;
     std::vector<std::string> args = {"source", "100", "200"};
     args.insert(args.end(), r.offers.begin(), r.offers.end());
