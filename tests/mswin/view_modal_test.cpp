@@ -206,6 +206,32 @@ TEST_F(view_modal, AnOwnerClosingDuringTheLoopEndsTheDialog) {
   EXPECT_EQ(run("stdout.println(view.windowEnabled);"), "true\n");
 }
 
+TEST_F(view_modal, AClosingViewRefusesToOpenADialog) {
+  w = open_parent();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(run("var open = view.window; open({html: \"<html><body>owner</body></html>\"});"), "");
+  mswin::window* owner = newest();
+  ASSERT_TRUE(owner && owner->hwnd());
+  tool::handle<html::view> keep(owner);
+  // While the owner closes, a dialog over it is refused with an error and no window is made.
+  const size_t from = w->messages.size();
+  EXPECT_EQ(mswin_test::run_script(owner,
+                                   "view.on(\"close\", function() {"
+                                   " try { view.dialog({html: \"<p>a</p>\"}); stdout.println(\"opened\"); }"
+                                   " catch (e) { stdout.println(e.message); } }); view.close();",
+                                   w),
+            "");
+  pump();
+  std::string said;
+  for (size_t i = from; i < w->messages.size(); ++i)
+    if (w->messages[i].subsystem == 3) said += tool::string(w->messages[i].text.view()).c_str();
+  EXPECT_EQ(said, "view is closed\n");
+  for (auto& v : html::view::snapshot_all())
+    if (auto* x = dynamic_cast<mswin::window*>(v.ptr()); x && x->window_type == html::WINDOW_TYPE_DIALOG) {
+      EXPECT_FALSE(x->hwnd() && pal::is_window(x->hwnd()));
+    }
+}
+
 TEST_F(view_modal, TheFourBoxTypesShowTheirIcons) {
   w = open_parent();
   ASSERT_TRUE(w);
