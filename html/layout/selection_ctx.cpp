@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "html/css/selector_queries.h"
+#include "html/dom/document.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/table_classes.h"
@@ -140,6 +142,23 @@ bool selection_ctx::draw_caret(html::view*, gool::graphics*, const html::bookmar
 bool selection_ctx::set_selection(html::view*, const html::bookmark&, const html::bookmark&) { return false; }
 bool selection_ctx::for_each_selected_cell(html::view*, cell_visitor) { return false; }
 html::element* selection_ctx::root_element() { return nullptr; }
+
+void selection_ctx::collect_elements(html::view* v, tool::wchars selector, html::element_list& out) {
+  if (selected.size() == 0) return;
+  // A copy: matching may style elements, and styling may change the selected states.
+  html::element_list now = selected;
+  for (const tool::handle<html::element>& e : now) {
+    if (!e || !e->document()) continue;
+    html::selector_context match(e->document(), selector, false, true);
+    if (match.accept(v, e)) out.push(e);
+  }
+}
+
+html::element* selection_ctx::find_element(html::view* v, tool::wchars selector) {
+  html::element_list found;
+  collect_elements(v, selector, found);
+  return found.size() ? found[0].ptr() : nullptr;
+}
 
 bool selection_ctx::is_selected(html::view* v, const html::bookmark& pos) {
   if (!attached(caret()) || !attached(anchor())) return false;

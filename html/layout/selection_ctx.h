@@ -51,6 +51,10 @@ class selection_ctx : public view_selection {
   virtual bool is_selected(html::view* v, const html::bookmark& pos);
   // The editor's element; none in the base.
   virtual html::element* root_element();
+  // The selected elements (those this context put into the selected state) that the selector
+  // matches, in the order they were selected: appended to `out`, or the first of them.
+  virtual void collect_elements(html::view* v, tool::wchars selector, html::element_list& out);
+  virtual html::element* find_element(html::view* v, tool::wchars selector);
 
   // The ends live in the painted range; positions 3 to 5 of the editors are the painted element
   // position and composition.

@@ -143,8 +143,9 @@ class text_block : public element_class {
   // of the block's range and marks the words the checker reports, one piece per text node. A null
   // checker checks nothing.
   static void check_spelling(html::view* v, html::element* e, tool::spell_checker* checker);
-  // Removes the named mark over the range; answers the characters written.
-  static int32_t clear_marks(html::view* v, const html::bookmark& start, const html::bookmark& end, tool::chars name);
+  // Removes the marks named in a blank-separated text over the range (every mark for a text
+  // without names); answers the characters written.
+  static int32_t clear_marks(html::view* v, const html::bookmark& start, const html::bookmark& end, tool::chars names);
 
   // ---- Element operations
   const void* type_tag(node* self) const override;

@@ -17,8 +17,15 @@ const tool::chars misspell("misspell");
 }  // namespace
 
 int32_t text_block::clear_marks(html::view* v, const html::bookmark& start, const html::bookmark& end,
-                                tool::chars name) {
-  return remove_marks(v, start, end, tool::slice<tool::chars>(&name, 1));
+                                tool::chars names) {
+  tool::array<tool::chars> list;
+  for (size_t at = 0; at < names.length;) {
+    while (at < names.length && names[at] == ' ') ++at;
+    size_t from = at;
+    while (at < names.length && names[at] != ' ') ++at;
+    if (at > from) list.push(names.sub(from, at - from));
+  }
+  return remove_marks(v, start, end, list.as_slice());
 }
 
 void text_block::check_spelling(html::view* v, html::element* e, tool::spell_checker* checker) {

@@ -36,6 +36,8 @@ int32_t write_marks(html::view* v, const html::bookmark& start, const html::book
   if (!start.is_live() || !end.is_live()) return 0;
   uint16_t bits = 0;
   for (size_t i = 0; i < names.length; ++i) bits = uint16_t(bits | name_bit16(names.start[i]));
+  // Removing without names removes every mark.
+  if (!add && names.length == 0) bits = 0xFFFF;
   if (bits == 0) return 0;
   const bool ordered = start <= end;
   const html::bookmark& from = ordered ? start : end;

@@ -13,8 +13,9 @@ namespace html {
 
 // Adds (or removes) the named marks on every character from `start` to `end`, both included, in
 // document order. Only characters whose set changes are written and counted; the text block of
-// each changed text is rebuilt and repainted. Names without a bit add nothing; ends that are not
-// positions in live nodes do nothing. Answers the count.
+// each changed text is rebuilt and repainted. Names without a bit add nothing; removing with no
+// names removes every mark; ends that are not positions in live nodes do nothing. Answers the
+// count.
 int32_t apply_marks(html::view* v, const html::bookmark& start, const html::bookmark& end,
                     tool::slice<tool::chars> names);
 int32_t remove_marks(html::view* v, const html::bookmark& start, const html::bookmark& end,

@@ -21,6 +21,7 @@
 #include "html/view/element_scrolling.h"
 #include "html/view/view.h"
 #include "vks/bindings/binding_names.h"
+#include "vks/bindings/rect_parts.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/node_class.h"
 #include "vks/bindings/query_functions.h"
@@ -153,26 +154,6 @@ point system_offset(html::element* e, html::view* v, value system) {
 bool is_box_name(value v) {
   const names& n = sym();
   return v == n.margin || v == n.border || v == n.padding || v == n.client || v == n.inner;
-}
-
-value rect_part(VM* vm, const rect& r, value part) {
-  const names& n = sym();
-  if (part == n.left) return int_value(r.left);
-  if (part == n.top) return int_value(r.top);
-  if (part == n.right) return int_value(r.right);
-  if (part == n.bottom) return int_value(r.bottom);
-  if (part == n.width) return int_value(sat(int64_t(r.right) - r.left + 1));
-  if (part == n.height) return int_value(sat(int64_t(r.bottom) - r.top + 1));
-  if (part == n.rect)
-    return make_value_list4(vm, int_value(r.left), int_value(r.top), int_value(r.right), int_value(r.bottom));
-  if (part == n.rectw)
-    return make_value_list4(vm, int_value(r.left), int_value(r.top), int_value(sat(int64_t(r.right) - r.left + 1)),
-                            int_value(sat(int64_t(r.bottom) - r.top + 1)));
-  if (part == n.position) return make_value_list2(vm, int_value(r.left), int_value(r.top));
-  if (part == n.dimension)
-    return make_value_list2(vm, int_value(sat(int64_t(r.right) - r.left + 1)),
-                            int_value(sat(int64_t(r.bottom) - r.top + 1)));
-  return UNDEFINED_VALUE;
 }
 
 // The four first cached intrinsic sizes in their stored order, 0 while not computed.

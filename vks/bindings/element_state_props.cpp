@@ -1,5 +1,5 @@
 // Element state properties (visible, enabled, checked, focus, current, expanded), the caret and
-// content positions, popups shown from an element, intrinsic sizes, length conversion and editing
+// content positions, the editing behaviour's selection, popups shown from an element, intrinsic sizes, length conversion and editing
 // commands. Without a view the state setters change the element's own word only and mark it as
 // initialised, so that attaching it later keeps what script set.
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/name_symbols.h"
 #include "vks/bindings/node_class.h"
+#include "vks/bindings/selection_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/bridge/bridge.h"
 #include "vks/runtime/compare.h"
@@ -169,6 +170,13 @@ value get_first_caret_pos(VM* vm, value self, value) { return position_of(vm, se
 value get_last_caret_pos(VM* vm, value self, value) { return position_of(vm, self, last_caret); }
 value get_start_pos(VM* vm, value self, value) { return position_of(vm, self, start_of); }
 value get_end_pos(VM* vm, value self, value) { return position_of(vm, self, end_of); }
+
+// A new Selection object per read over the context of the element's editing behaviour.
+value get_selection(VM* vm, value self, value) {
+  html::element* e = self_element(vm, self);
+  if (!e) return UNDEFINED_VALUE;
+  return new_selection_object(machine(vm), editing_selection_of(e));
+}
 
 // ---- Popups
 
@@ -345,6 +353,7 @@ native_property_def property_rows[] = {
     VKS_PROPERTY("focus", get_focus, set_focus),
     VKS_PROPERTY("current", get_current, set_current),
     VKS_PROPERTY("expanded", get_expanded, set_expanded),
+    VKS_PROPERTY("selection", get_selection, nullptr),
     VKS_PROPERTY("firstCaretPos", get_first_caret_pos, nullptr),
     VKS_PROPERTY("lastCaretPos", get_last_caret_pos, nullptr),
     VKS_PROPERTY("startPos", get_start_pos, nullptr),

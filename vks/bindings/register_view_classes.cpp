@@ -6,6 +6,7 @@
 #include "vks/bindings/promise_code.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/request_class.h"
+#include "vks/bindings/selection_class.h"
 #include "vks/bindings/velkin_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/stream.h"
@@ -22,6 +23,7 @@ void register_view_classes(xvm* vm) {
   register_element_state_constants(vm);
   register_graphics_class(vm);
   register_image_class(vm);
+  register_selection_class(vm);
   register_velkin_class(vm);
   register_request_class(vm);
   register_view_class(vm);

@@ -6,6 +6,7 @@
 
 #include "vks/bindings/binding_names.h"
 #include "vks/bindings/image_class.h"
+#include "vks/bindings/rect_parts.h"
 #include "vks/bindings/view_rows.h"
 #include "vks/bindings/view_window.h"
 #include "vks/bindings/xvm.h"
@@ -32,27 +33,6 @@ struct names {
 const names& sym() {
   static const names n;
   return n;
-}
-
-// The part of a rectangle a part symbol asks for; undefined for a symbol that names none.
-// Without a part symbol the fallback value is given.
-value rect_part(VM* vm, const rect& r, value part, value fallback) {
-  const names& n = sym();
-  if (part == n.left) return int_value(r.left);
-  if (part == n.top) return int_value(r.top);
-  if (part == n.right) return int_value(r.right);
-  if (part == n.bottom) return int_value(r.bottom);
-  if (part == n.width) return int_value(r.right - r.left + 1);
-  if (part == n.height) return int_value(r.bottom - r.top + 1);
-  if (part == n.rect)
-    return make_value_list4(vm, int_value(r.left), int_value(r.top), int_value(r.right), int_value(r.bottom));
-  if (part == n.rectw)
-    return make_value_list4(vm, int_value(r.left), int_value(r.top), int_value(r.right - r.left + 1),
-                            int_value(r.bottom - r.top + 1));
-  if (part == n.position) return make_value_list2(vm, int_value(r.left), int_value(r.top));
-  if (part == n.dimension)
-    return make_value_list2(vm, int_value(r.right - r.left + 1), int_value(r.bottom - r.top + 1));
-  return fallback;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class document;
 class element;
 class node;
 class request;
+class selection_ctx;
 class style;
 }  // namespace html
 
@@ -138,6 +139,12 @@ class xvm : private machine_prelude, public VM {
   // A usable position (node set, index set, node in a tree) as the Tuple #bookmark[node
   // object, index, after flag]; null for any other position.
   value bookmark_to_value(const html::bookmark& b);
+  // The position of a Tuple #bookmark[Node or Element object, Integer, true or false] (exactly
+  // three items); the empty position for any other value.
+  html::bookmark bookmark_from_value(value v);
+  // The selection context of a Selection object (no reference added); null for any other value
+  // or a released object.
+  html::selection_ctx* selection_of(value v);
   // Whether a value word designates an object in this machine's heap (either space).
   bool owns_word(uint64_t w) const;
 
