@@ -76,6 +76,19 @@ int32_t remove_marks(html::view* v, const html::bookmark& start, const html::boo
   return write_marks(v, start, end, names, false);
 }
 
+bool clear_text_marks(html::view* v, html::node* text) {
+  if (!text || !text->is_text()) return false;
+  bool any = false;
+  const int32_t length = int32_t(text->chars().length);
+  for (int32_t i = 0; i < length; ++i)
+    if (text->marks(i)) {
+      text->set_marks(i, 0);
+      any = true;
+    }
+  if (any && v) changed(v, text);
+  return any;
+}
+
 bool mark_range(html::bookmark& b, html::bookmark& end, tool::wstring& text, tool::chars name) {
   html::node* n = b.node.ptr();
   if (!n || !n->is_text() || b.pos == html::bookmark::unset) return false;

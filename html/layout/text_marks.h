@@ -21,6 +21,10 @@ int32_t apply_marks(html::view* v, const html::bookmark& start, const html::book
 int32_t remove_marks(html::view* v, const html::bookmark& start, const html::bookmark& end,
                      tool::slice<tool::chars> names);
 
+// Removes every mark of a text node; when one was set the text's block is laid out again and
+// repainted (without a view only the marks go). Answers whether any was set.
+bool clear_text_marks(html::view* v, html::node* text);
+
 // On a text position whose character carries the named mark: moves `b` back to the first
 // character of the marked run within its node, sets `end` to the run's last character and `text`
 // to the run's characters. False, outputs untouched, when the character does not carry it.

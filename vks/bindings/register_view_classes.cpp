@@ -7,6 +7,7 @@
 #include "vks/bindings/registration.h"
 #include "vks/bindings/request_class.h"
 #include "vks/bindings/selection_class.h"
+#include "vks/bindings/tokenizer_class.h"
 #include "vks/bindings/velkin_class.h"
 #include "vks/bindings/xvm.h"
 #include "vks/runtime/stream.h"
@@ -27,6 +28,7 @@ void register_view_classes(xvm* vm) {
   register_velkin_class(vm);
   register_request_class(vm);
   register_view_class(vm);
+  register_tokenizer_class(vm);
   register_reactor_behavior();
   run_promise_code(vm);
 }
