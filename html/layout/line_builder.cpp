@@ -46,6 +46,13 @@ tool::handle<gool::font> font_of(html::view* v, html::style* s) {
 
 // The span's style: its own when it has one, else its element's used style.
 html::style* span_style(html::view* v, text_span& s, html::element* e) {
+  // A marked span takes the style of its marks' rules ("::mark(name)") over its element's, once
+  // per flow: the flow is rebuilt whenever marks change.
+  if (s.marks && !s.mark_styled && e) {
+    s.mark_styled = true;
+    tool::handle<html::style> marked;
+    if (e->pseudo_element_style(v, s.marks, marked) && marked) s.style = marked;
+  }
   if (s.style) return s.style.ptr();
   return e ? e->style(v, nullptr, 1) : nullptr;
 }

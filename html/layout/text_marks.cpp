@@ -28,7 +28,8 @@ void changed(html::view* v, html::node* text) {
       d->reset(v);
       d->spell_checked = checked;
     }
-  html::view::update(v, holder, update_repaint);
+  // The flow was emptied: the block measures its text again before the repaint.
+  html::view::update(v, holder, update_remeasure);
 }
 
 int32_t write_marks(html::view* v, const html::bookmark& start, const html::bookmark& end,

@@ -36,6 +36,7 @@ struct text_span {
   tool::handle<html::style> style;
   tool::handle<gool::font> font;
   uint16_t marks = 0;     // one bit per registered mark name
+  bool mark_styled = false;  // the style of the marks' rules has been looked up
   int32_t pseudo = 0;     // pseudo-element selector; 0 = the element itself
   tool::handle<html::node> node;
 

@@ -343,11 +343,13 @@ value selection_advance(VM* vm, value self, value) {
   if (!needs_no_position && !usable(pos)) return FALSE_VALUE;
   const gool::geom::point_t<int> hint{s->caret_x, s->caret_y};
   if (!v->move_caret_in(root, pos, kind, hint) || !usable(pos)) return FALSE_VALUE;
+  // Copies: selecting moves the context's own ends while it reads its arguments.
+  const html::bookmark caret = s->caret(), anchor = s->anchor();
   switch (which) {
     case moved_end::none: return TRUE_VALUE;  // the step succeeded; the selection stays
     case moved_end::both: s->set_selection(v, pos, pos); break;
-    case moved_end::caret: s->set_selection(v, pos, s->anchor()); break;
-    case moved_end::anchor: s->set_selection(v, s->caret(), pos); break;
+    case moved_end::caret: s->set_selection(v, pos, anchor); break;
+    case moved_end::anchor: s->set_selection(v, caret, pos); break;
   }
   return TRUE_VALUE;
 }

@@ -59,6 +59,23 @@ TEST(TextMarks, OnlyChangesAreWrittenAndCounted) {
   EXPECT_TRUE(marked_span);
 }
 
+// Clearing by a blank-separated text of names, every mark for an empty one; a node cleared whole.
+TEST(TextMarks, ClearingByNamesAndEveryMark) {
+  text_page pg("<p id=p style='font:10px x'>abcdef</p>");
+  html::node* t = pg.find("p")->child(0);
+  html::current_view_scope scope(pg.view());
+  const tool::chars three[] = {tool::chars("one"), tool::chars("two"), tool::chars("three")};
+  EXPECT_EQ(html::apply_marks(pg.view(), bookmark(t, 0, false), bookmark(t, 5, false), tool::slice<tool::chars>(three, 3)), 6);
+  EXPECT_EQ(text_block::clear_marks(pg.view(), bookmark(t, 0, false), bookmark(t, 1, false), tool::chars(" one  two ")), 2);
+  EXPECT_TRUE(t->has_mark(0, tool::chars("three")));
+  EXPECT_FALSE(t->has_mark(0, tool::chars("one")) || t->has_mark(1, tool::chars("two")));
+  EXPECT_EQ(text_block::clear_marks(pg.view(), bookmark(t, 0, false), bookmark(t, 2, false), tool::chars()), 3);
+  EXPECT_EQ(t->marks(0) | t->marks(1) | t->marks(2), 0);
+  EXPECT_TRUE(html::clear_text_marks(pg.view(), t));
+  EXPECT_FALSE(html::clear_text_marks(pg.view(), t));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(t->marks(i), 0) << i;
+}
+
 TEST(TextMarks, MarkRangeCoversTheMarkedCharacters) {
   text_page pg("<p id=p style='font:10px x'>wrongly</p>");
   html::node* t = pg.find("p")->child(0);
