@@ -23,6 +23,9 @@
 //   insertdesc S K [I]    S.insert(description K, I)
 //   remove S [A B]        S.remove() or S.remove(A, B);  unwrap S: S.remove(#unwrap)
 //   detach S | swap S T | text S
+//   sel S K A B           Selection call K on S.selection (the page's textarea's when S has none):
+//                         select with random bookmark Tuples or an element, collapse, advance,
+//                         marks on the selection and on positions, box, the read-outs and queries
 //   html S K | outer S K  S.html = markup K, S.outerHtml = markup K
 //   parse S T K           S = the last node of T.parseHtml(markup K)
 //   tappend S K           S.$append(<b>…{value K}</b>)
@@ -68,6 +71,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "html/behaviors/textarea_ctl.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -136,7 +140,8 @@ function asp(params) { ++hits; this.state.busy = true; this.attributes.toggleCla
 </script></head><body><div id=r><p id=p1>one <b id=b1>two</b> three</p><ul id=u><li id=l1>a</li><li
 id=l2>b</li> t <li id=l3 class=proto>c</li><!--k--><li id=l4 class="x asp">d</li></ul><span id=s1
 class=x>x</span></div><div id=o>other<i id=i1>i</i><component type=Fn x="{1}" y=v>a &lt; b</component><component
-class=proto>x<b>y</b></component></div></body></html>)";
+class=proto>x<b>y</b></component></div><textarea id=ta style="behavior:textarea; white-space:pre-wrap">some
+text here</textarea></body></html>)";
 
 constexpr const char* prelude = "n = [$(div#r), $(p#p1), $(ul#u), $(li#l1), $(span#s1), $(div#o), $(b#b1), $(i#i1)];";
 
@@ -393,6 +398,41 @@ std::string random_description(uint32_t& seed, int depth, int& budget) {
 // are not statements: the caller runs them.
 std::string statement(const std::string& line, int depth);
 
+// A bookmark Tuple over the slot's first node (or the slot itself) at index i; the after flag is
+// true, false or, every third time, the Integer 1 (a Tuple that converts to no position).
+std::string bookmark_of(long slot_index, long i) {
+  const std::string node = "(" + slot(slot_index) + ".firstNode || " + slot(slot_index) + ")";
+  const std::string flag = i % 3 == 0 ? "1" : (i % 2 ? "true" : "false");
+  return "Tuple(#bookmark, [" + node + ", " + std::to_string(i % 20 - 2) + ", " + flag + "])";
+}
+
+const char* const selection_steps[] = {"#next", "#prior", "#wordStart", "#wordEnd", "#lineStart",
+                                       "#lineEnd", "#first", "#last", "#sideways"};
+const char* const selection_targets[] = {"#both", "#caret", "#anchor", "#start", "#end", "#nowhere"};
+const char* const selection_parts[] = {"#left", "#width", "#rect", "#rectw", "#position", "#dimension", "#height",
+                                       "#altKey", "#nosuchpart"};
+const char* const selection_marks[] = {"\"a\"", "[\"a\", \"b\"]", "[1, #c, null]", "5", "undefined"};
+const char* const collapse_targets[] = {"#toCaret", "#toAnchor", "#toStart", "#toEnd", "#elsewhere"};
+
+// One Selection call K on the selection of the element in the slot, else of the page's textarea.
+std::string selection_call(const std::string& s, long k, long a, long b) {
+  const std::string sel = "((" + s + " ? " + s + ".selection : null) || $(textarea#ta).selection)";
+  switch (magnitude(k) % 10) {
+    case 0: return sel + ".select(" + bookmark_of(a, b) + (b % 2 ? ", " + bookmark_of(b, a) : "") + ");";
+    case 1: return sel + ".select(" + slot(a) + (b % 2 ? ", #content" : "") + ");";
+    case 2: return sel + ".collapse(" + at(collapse_targets, a) + ");";
+    case 3: return sel + ".advance(" + at(selection_steps, a) + ", " + at(selection_targets, b) + ");";
+    case 4: return sel + ".applyMark(" + at(selection_marks, a) + ");";
+    case 5: return sel + ".clearMark(" + at(selection_marks, a) + ");";
+    case 6: return "Selection.applyMark(" + bookmark_of(a, b) + ", " + bookmark_of(b, a) + ", " + at(selection_marks, a) + ");";
+    case 7: return "Selection.clearMark(" + slot(a) + ");";
+    case 8: return sel + ".box(" + at(selection_parts, a) + ");";
+    default:
+      return "var q = " + sel + "; [q.isCollapsed, q.anchor, q.caret, q.start, q.end, q.text, q.html, q.type,"
+             " q.blockFormattingContext, q.contains(\"" + at(selectors, a) + "\"), q.elements(\"" + at(selectors, b) + "\")];";
+  }
+}
+
 std::string nested(const std::string& body, int depth) {
   std::string out;
   std::stringstream parts(body);
@@ -443,6 +483,7 @@ std::string statement(const std::string& line, int depth) {
   if (op == "detach") return s + ".detach();";
   if (op == "swap") return s + ".swap(" + t + ");";
   if (op == "text") return s + ".text = \"t\";";
+  if (op == "sel") return selection_call(s, arg(1), arg(2), arg(3));
   if (op == "html") return s + ".html = " + at(markup, arg(1)) + ";";
   if (op == "outer") return s + ".outerHtml = " + at(markup, arg(1)) + ";";
   if (op == "parse")
@@ -674,6 +715,7 @@ void run_script(fuzz_view* v, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16384) return 0;
   vks::set_default_features(vks::feature_eval);
+  html::behavior::register_textarea_maker();
   html::window_params p(html::window_frame);
   p.own_vm = 1;
   p.debug = 0;
