@@ -44,6 +44,8 @@ bool element_token_stream::next_text() {
     n = next_node(n);
   } while (n && !n->is_text());
   if (!n) return false;
+  previous_ = current_;
+  previous_length_ = buffer_.size();
   current_ = n;
   tool::wchars chars = n->chars();
   buffer_.clear();
@@ -74,8 +76,14 @@ char16_t element_token_stream::get_char() {
 
 html::bookmark element_token_stream::position(int correction) const {
   if (!current_) return html::bookmark();
-  // A token that begins or ends at the line feed before a node lies at that node's start.
-  const int64_t at = std::max<int64_t>(0, int64_t(read_at_) + correction);
+  const int64_t at = int64_t(read_at_) + correction;
+  // The line feed before a node stands where the previous node's text ends (or, for the first
+  // node, at its start): no position lies before a node's first character.
+  if (at < 0) {
+    if (previous_ && lies_under_root(previous_))
+      return html::bookmark(previous_, int32_t(std::min(previous_length_, previous_->chars().length)), false);
+    return html::bookmark(current_, 0, false);
+  }
   return html::bookmark(current_, int32_t(std::min<int64_t>(at, int64_t(buffer_.size()))), false);
 }
 

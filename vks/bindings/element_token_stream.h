@@ -37,8 +37,9 @@ class element_token_stream : public tool::resource {
   // (and on every call after it), island_end_char while the island-end text comes next.
   char16_t get_char();
 
-  // The position `correction` characters from the read position in the current text node (never
-  // before its first character); the empty position before the first node.
+  // The position `correction` characters from the read position in the current text node; one at
+  // the line feed before the node is the end of the previous node's text. The empty position
+  // before the first node.
   html::bookmark position(int correction) const;
   // The element holding the text node being read; null before the first one.
   html::element* current_element() const;
@@ -53,7 +54,9 @@ class element_token_stream : public tool::resource {
   bool lies_under_root(html::node* n) const;
 
   tool::handle<html::element> root_;
-  tool::handle<html::node> current_;  // the text node in the buffer (or last read)
+  tool::handle<html::node> current_;   // the text node in the buffer (or last read)
+  tool::handle<html::node> previous_;  // the text node read before it, and its length then
+  size_t previous_length_ = 0;
   tool::array<char16_t> buffer_;
   size_t read_at_ = 0;
   int32_t lines_ = 0;

@@ -40,6 +40,7 @@ class SelectionScript : public ::testing::Test {
                           "<html><body>"
                           "<textarea id=t style='behavior:textarea; white-space:pre-wrap'>hello world\nsecond line</textarea>"
                           "<input id=e style='behavior:edit; white-space:pre; display:inline-block' value='one two'>"
+                          "<input id=pw style='behavior:password; white-space:pre; display:inline-block' value='secret'>"
                           "<div id=blocks><p id=p1 class=a style='height:20px'>first</p><p id=p2 style='height:30px; width:100px'>second</p></div>"
                           "</body></html>"));
     v->flush_updates_now();
@@ -81,6 +82,14 @@ TEST_F(SelectionScript, CaretTextAndBackwardSelectionsReadBack) {
             "out: text false true,2,false true,5,false llo llo\n"
             "out: true,2,false true,5,false\n"
             "out: false Selection true\n");
+}
+
+// A password editor's selection reads what the editor shows, never the real text.
+TEST_F(SelectionScript, PasswordSelectionsReadTheMasks) {
+  EXPECT_EQ(run(v,
+                "var pw = $(input#pw), s = pw.selection; pw.edit.selectRange(1, 4);"
+                "stdout.println(s.type, s.text.length, s.text.indexOf(\"ecr\") < 0, s.html.indexOf(\"ecr\") < 0);"),
+            "out: text 3 true true\n");
 }
 
 TEST_F(SelectionScript, ElementsWithoutAnEditingBehaviourHaveNoSelection) {

@@ -55,14 +55,14 @@ TEST_F(TokenizerScript, SourceTokensByGrammar) {
 }
 
 TEST_F(TokenizerScript, PositionsAreBookmarksInTheTextNodes) {
-  EXPECT_EQ(over("ab <b>cd</b>",
+  EXPECT_EQ(over("ab<b>cd</b>",
                  "var tz = new Tokenizer($(pre#x), #source);"
                  "stdout.println(tz.tokenStart, tz.element, tz.type);"
-                 "stdout.println(tz.token(), at(tz.tokenStart), at(tz.tokenEnd), tz.element.tag, tz.tag, tz.attr);"
+                 "stdout.println(tz.token(), at(tz.tokenStart), at(tz.tokenEnd), tz.tokenEnd[0] === $(pre#x).firstNode, tz.element.tag, tz.tag, tz.attr);"
                  "stdout.println(tz.token(), at(tz.tokenStart), at(tz.tokenEnd), tz.element.tag, tz.tokenStart[0] === $(b).firstNode);"
                  "stdout.println(tz.token(), tz.token(), at(tz.tokenEnd), tz.element.tag);"),
             "out: null null source\n"
-            "out: NAME 0/0 0/2 pre null null\n"
+            "out: NAME 0/0 0/2 true b null null\n"
             "out: NAME 0/0 0/2 b true\n"
             "out: null null 0/2 b\n");
 }
