@@ -2,6 +2,7 @@
 // what the maker set for its name makes (html/view/behavior_makers.h), nothing while none is set.
 #include <mutex>
 
+#include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/name_tables.h"
@@ -61,6 +62,7 @@ void application::register_behaviors() {
     // The controls implemented in html/ set the makers their factories use.
     html::behavior::register_textarea_maker();
     html::behavior::register_edit_makers();
+    html::behavior::register_button_makers();
   });
 }
 

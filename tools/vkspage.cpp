@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "gool/d2d/application.h"
+#include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/css/selector_queries.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
   // The plain-text editors, for pages that name them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
+  html::behavior::register_button_makers();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);

@@ -78,6 +78,8 @@ enum element_extra_flag : uint32_t {
   extra_flag_no_measure_on_demand = 0x4,
   // Nothing inside the element takes part in a selection (engine-made parts of editors).
   extra_flag_no_selection = 0x8,
+  // A check box took its state from the element's attributes; later attaches keep the state.
+  extra_flag_check_state_owned = 0x10,
 };
 
 // The reconciliation switch of an element: whether a morph of the tree reconciles its children.
@@ -314,6 +316,14 @@ class element : public node,
   // or more, fits it into its live parent, or lays a root out at the size at (0, 0). The view's
   // layout-in-progress slots name it meanwhile.
   void layout_at_size(html::view* v, gool::geom::point_t<int> size);
+
+  // ---- Declared widths (html/layout/declared_width.cpp)
+  // The width in pixels that the element's style declares (percentages of the parent's width,
+  // `height` for lengths that depend on the height); 0 when the width is auto, a weight or unset.
+  int32_t declared_width(html::view* v, int32_t height);
+  // The width the box adds around a declared content width (horizontal padding and borders under
+  // content-box sizing); not set (0x80000000) when the width is not declared or the box adds none.
+  int32_t declared_width_extra(html::view* v);
 
   // ---- Text services of layout (html/layout/text_element_ops.cpp)
   // The first line's baseline below the margin edge: the cached baseline (unset counts 0), else
