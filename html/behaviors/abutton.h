@@ -55,6 +55,8 @@ class abutton : public html::ctl {
   bool get_value(html::view* v, html::element* e, tool::value& out) override;
   // The text is the element's content, not the text of the value.
   bool get_text(html::view*, html::element*, tool::wstring&) override { return false; }
+  // A button's "value" is what it reports, never its state: a new one changes no state.
+  void on_attribute_change(html::view*, html::element*, int) override {}
 
   // ---- html::event_handler
   bool on_mouse(html::view* v, html::element* e, html::event_mouse& evt) override;

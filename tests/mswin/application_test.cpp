@@ -127,7 +127,7 @@ class test_factory : public html::ctl_factory {
   tool::handle<html::ctl> create(html::element*) override { return nullptr; }
 };
 
-tool::handle<html::ctl> make_button(html::element*) { return new html::ctl(); }
+tool::handle<html::ctl> make_plain(html::element*) { return new html::ctl(); }
 
 TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
   in_child([] {
@@ -151,22 +151,40 @@ TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
 
 TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMakerMakes) {
   in_child([] {
-    tool::handle<html::ctl_factory> early(new test_factory("button"));
+    tool::handle<html::ctl_factory> early(new test_factory("history"));
     html::ctl_factory::register_factory(early);
     ASSERT_TRUE(mswin::application::instance());
-    const int index = html::ctl_factory::find_index("button");
+    const int index = html::ctl_factory::find_index("history");
     EXPECT_EQ(index, 0);  // replaced in its place
-    tool::handle<html::ctl_factory> button = html::ctl_factory::at(index);
-    ASSERT_TRUE(button);
-    EXPECT_NE(button.ptr(), early.ptr());
+    tool::handle<html::ctl_factory> history = html::ctl_factory::at(index);
+    ASSERT_TRUE(history);
+    EXPECT_NE(history.ptr(), early.ptr());
     EXPECT_EQ(html::ctl_factory::at(1)->name, tool::string("clickable"));
     // Nothing until the control registers its maker.
-    EXPECT_FALSE(button->create(nullptr));
-    html::set_behavior_maker("button", make_button);
-    EXPECT_TRUE(button->create(nullptr));
-    EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("check"))->create(nullptr));
-    html::set_behavior_maker("button", nullptr);
-    EXPECT_FALSE(button->create(nullptr));
+    EXPECT_FALSE(history->create(nullptr));
+    html::set_behavior_maker("history", make_plain);
+    EXPECT_TRUE(history->create(nullptr));
+    EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
+    html::set_behavior_maker("history", nullptr);
+    EXPECT_FALSE(history->create(nullptr));
+  });
+}
+
+TEST(application_behaviors, ButtonFamilyComesFirstAndAnswersItsNames) {
+  in_child([] {
+    ASSERT_TRUE(mswin::application::instance());
+    struct row {
+      const char* name;
+      int kind;
+    } rows[] = {{"clickable", 4}, {"button", 5}, {"check", 6}, {"radio", 7},
+                {"switch", 7},    {"label", 38}, {"toggle", 6}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_EQ(html::ctl_factory::find_index(rows[i].name), int(i)) << rows[i].name;
+      tool::handle<html::ctl> made = html::ctl_factory::at(int(i))->create(nullptr);
+      ASSERT_TRUE(made) << rows[i].name;
+      EXPECT_EQ(made->name(), tool::chars(rows[i].name));
+      EXPECT_EQ(made->control_kind(), rows[i].kind) << rows[i].name;
+    }
   });
 }
 

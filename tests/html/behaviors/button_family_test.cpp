@@ -1,6 +1,6 @@
 // The button family where a page cannot look: a cancelled press cancels its mouse event, a button
-// that Enter does not press, focus loss in the middle of a key press, the no-selection flag, the
-// order of the family's factories, and the widths a toggle reads from its children.
+// that Enter does not press, focus loss in the middle of a key press, the no-selection flag, and
+// the widths a toggle reads from its children.
 #include <gtest/gtest.h>
 
 #include "html/behaviors/abutton.h"
@@ -8,7 +8,6 @@
 #include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/layout_pixels.h"
-#include "html/view/ctl_factory.h"
 #include "tests/html/behaviors/editor_page.h"
 
 namespace {
@@ -120,16 +119,6 @@ TEST(ButtonFamily, FocusableButtonsKeepSelectionsOutWhileAttached) {
   EXPECT_NE(b->extra_flags & html::extra_flag_no_selection, 0u);
   ASSERT_TRUE(b->detach_behavior_by_name(p.view, tool::chars("button")));
   EXPECT_EQ(b->extra_flags & html::extra_flag_no_selection, 0u);
-}
-
-TEST(ButtonFamily, FactoriesStandInTheFamilysOrder) {
-  html::behavior::register_button_makers();
-  int last = -1;
-  for (const char* name : {"clickable", "button", "check", "radio", "switch", "label", "toggle"}) {
-    int at = html::ctl_factory::find_index(tool::chars(name));
-    EXPECT_GT(at, last) << name;
-    last = at;
-  }
 }
 
 TEST(ButtonFamily, DeclaredWidthsAndWhatTheBoxAdds) {
