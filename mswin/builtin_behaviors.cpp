@@ -4,6 +4,7 @@
 
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
@@ -63,6 +64,7 @@ void application::register_behaviors() {
     html::behavior::register_textarea_maker();
     html::behavior::register_edit_makers();
     html::behavior::register_button_makers();
+    html::behavior::register_slider_maker();
   });
 }
 

@@ -15,6 +15,7 @@
 #include "html/css/keyword_values.h"
 #include "html/css/property_ids.h"
 #include "html/css/repeat_values.h"
+#include "html/css/runtime_properties.h"
 #include "html/css/style.h"
 #include "html/css/transforms.h"
 #include "html/css/value_pool.h"
@@ -393,6 +394,11 @@ bool apply_property(html::document* d, html::style* sp, int32_t id, tool::slice<
     case prop::transform: s.transform_list = transforms::parse(values); return true;
 
     default: break;
+  }
+  // A runtime-only property keeps its value where var() finds it.
+  if (int32_t name = runtime_property_name(id); name >= 0) {
+    s.custom_properties.set(uint32_t(name), v);
+    return true;
   }
   bool handled = false;
   bool result = apply_shorthand(d, sp, id, values, reference, handled);

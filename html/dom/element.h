@@ -222,6 +222,9 @@ class element : public node,
   html::element* layout_parent(html::view* v);
   html::element* popup_aware_parent(html::view* v);
   bool set_variables(html::view* v, const tool::value& dictionary);
+  // Whether a wheel turn over the element is the element's to take: the focus lies inside it, or
+  // no layout ancestor could scroll (element_wheel.cpp).
+  bool takes_wheel(html::view* v);
   // Sets the property in the runtime style map by name; false for an unknown name or a value the
   // property cannot take. Restyles (with layout for a length) and asks the view for an update.
   bool set_runtime_style_property(html::view* v, tool::chars name, const tool::value& val);
