@@ -480,6 +480,23 @@ void run_line(host& h, const std::string& line, const options& o) {
     }
     uint32_t held = op == "drop" ? 0 : (t.buttons ? t.buttons : button_left);
     if (!h.add_drag_step(t.at, held, t.key_state)) say(program + ": drags run on the engine window only");
+  } else if (op == "contextmenu") {
+    // The desktop's menu request: at a point (the pointer moves there first), or from the keyboard.
+    point at{-1, -1};
+    if (!rest.empty()) {
+      pointer_target t;
+      if (!parse_pointer(v, rest, 0, t)) {
+        say(program + ": no element for " + (t.selector.empty() ? rest : t.selector));
+        return;
+      }
+      h.pointer(pointer_step::move, t.at, 0, t.key_state, 0);
+      at = t.at;
+    }
+    v->on_context_menu(at);
+  } else if (op == "language") {
+    // The desktop's input language changes: the focus hears of it.
+    std::u16string tag = decode_text(rest);
+    v->set_language(tool::wchars(tag.data(), tag.size()));
   } else if (op == "key") {
     std::vector<std::string> words = words_of(rest);
     uint32_t virtual_key = 0, key_state = 0;

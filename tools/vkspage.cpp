@@ -1,6 +1,6 @@
 // vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] [--gc-stress]
 //         [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png]
-//         [--update-pictures] [--window]
+//         [--update-pictures] [--window] [--dictionaries FOLDER]
 // Loads a page into an offscreen script view and runs idle passes until nothing is queued and the
 // page's asynchronous objects (file requests, monitors, processes on the thread's dispatcher) have
 // finished, sleeping while they wait (at most 20 s), then the lines of the event file, each
@@ -8,8 +8,8 @@
 //   click | mousedown | mouseup | move | dblclick | tripleclick SELECTOR [@X,Y] [MODS] [BUTTON] |
 //   wheel SELECTOR NOTCHES [@X,Y] [MODS] | key [SELECTOR] [MODS+]KEY | focus SELECTOR |
 //   type TEXT | compose CARET TEXT | commit TEXT | clipboard TEXT | print clipboard|beeps |
-//   picture NAME.png | drag-step SELECTOR [..] | drop SELECTOR [..] | advance MS | resize W H |
-//   close | close-request | eval TEXT.
+//   picture NAME.png | drag-step SELECTOR [..] | drop SELECTOR [..] | contextmenu [SELECTOR [..]] |
+//   language TAG | advance MS | resize W H | close | close-request | eval TEXT.
 // The clipboard is the window layer's store and the beeps its count (headless); a picture line
 // compares the painted view with NAME.png beside the page, or with --update-pictures writes it.
 // With --window the page runs on the engine window (a main frame on the window layer, headless with
@@ -21,7 +21,8 @@
 // content. With --png, the view is painted after the last line and its picture written to OUT.png
 // (exit status 1 when nothing could be painted or written); with --reference the picture must match
 // REF.png within 2 per channel (exit status 1 and the first difference on stderr otherwise). Exit
-// status 0, or 2 for a bad command line or a page or file that cannot be read.
+// status 0, or 2 for a bad command line or a page or file that cannot be read. --dictionaries adds
+// a folder of spelling dictionaries searched before the system's.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 #include "html/view/event.h"
 #include "mswin/desktop_services.h"
 #include "mswin/window_debug_output.h"
+#include "pal/spelling.h"
 #include "tool/async/dispatch.h"
 #include "tools/page_events.h"
 #include "tools/page_loader.h"
@@ -168,7 +170,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: vkspage PAGE.html [--events FILE] [--size WxH] [--features N] [--debug] "
                "[--gc-stress] [--max-steps N] [--init FILE] [--dump] [--png OUT.png] [--reference REF.png] "
-               "[--update-pictures] [--window]\n");
+               "[--update-pictures] [--window] [--dictionaries FOLDER]\n");
   return 2;
 }
 
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
     else if (a == "--reference" && i + 1 < argc) reference = argv[++i];
     else if (a == "--update-pictures") update_pictures = true;
     else if (a == "--window") on_window = true;
+    else if (a == "--dictionaries" && i + 1 < argc) pal::spelling::add_dictionary_folder(tool::chars(argv[++i]));
     else if (a[0] == '-' || page) return usage();
     else page = argv[i];
   }

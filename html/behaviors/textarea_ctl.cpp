@@ -276,6 +276,13 @@ void textarea_ctl::selection_indices(int32_t& lo, int32_t& hi) {
 
 // ---- Primitives
 
+// Two positions name the same place when they stand at the same character of the same node,
+// whichever of the two forms (before a character, after the previous one) each is in: a caret
+// placed by a click or a script call continues an edit as the caret the edit left does.
+bool textarea_ctl::same_place(const html::bookmark& a, const html::bookmark& b) {
+  return a.valid() && b.valid() && a.node.ptr() == b.node.ptr() && char_index(a) == char_index(b);
+}
+
 bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wchars chars, bool record) {
   html::element* e = element_;
   html::text_chars* store = text_chars(v, e);
@@ -320,10 +327,10 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
     redo_state = nullptr;
     tool::wchars removed(store->as_slice().start + unit_from, size_t(unit_to - unit_from));
     e_state* top = current_state.ptr();
-    if (top && top->kind == e_state::removal && top->after.same_as(b)) {
+    if (top && top->kind == e_state::removal && same_place(top->after, b)) {
       top->append_text(removed);
       top->after = a;
-    } else if (top && top->kind == e_state::removal && top->before.same_as(a)) {
+    } else if (top && top->kind == e_state::removal && same_place(top->before, a)) {
       top->prepend_text(removed);
       top->before = b;
     } else {
@@ -354,7 +361,7 @@ void textarea_ctl::push_state(e_state* record) {
 
 bool textarea_ctl::can_merge_edit(int32_t kind, const html::bookmark& start, const html::bookmark&) const {
   e_state* top = current_state.ptr();
-  return top && top->kind == kind && kind == e_state::insertion && top->after.valid() && top->after.same_as(start);
+  return top && top->kind == kind && kind == e_state::insertion && same_place(top->after, start);
 }
 
 // ---- Change events

@@ -228,6 +228,8 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   // the one after it.
   bool delete_chars(html::view* v, int direction);
   bool can_merge_edit(int32_t kind, const html::bookmark& start, const html::bookmark& end) const;
+  // The same character of the same node, in either position form.
+  static bool same_place(const html::bookmark& a, const html::bookmark& b);
   void show_caret(html::view* v, bool on);
   bool set_caret_from_point(html::view* v, gool::geom::point_t<int> pt, bool extend);
   bool set_drop_caret(html::view* v, const html::bookmark& pos);

@@ -214,6 +214,25 @@ void textarea_ctl::spellcheck_after_typing(html::view* v, char16_t ch) {
 
 // ---- The spelling menu and language changes
 
+namespace {
+
+// Takes away the suggestions an earlier opening put in front of the menu's own items, and the
+// separator behind them, so that a menu opened again offers only what fits its word now.
+void drop_earlier_suggestions(html::view* v, html::element* menu) {
+  bool any = false;
+  while (html::element* first = menu->first_element_child()) {
+    bool suggestion = first->tag_id() == html::tag::t_li &&
+                      first->attributes.get(id_of("class")).view() == replacement_class;
+    bool separator = any && first->tag_id() == html::tag::t_hr;
+    if (!suggestion && !separator) break;
+    first->detach(false, v);
+    if (separator) break;
+    any = true;
+  }
+}
+
+}  // namespace
+
 // The menu opened from the keyboard opens at the caret; on a misspelled word the word is selected
 // and its suggestions go first, with a separator before the menu's own items.
 void textarea_ctl::setup_context_menu(html::view* v, html::element* e, html::event_behavior& evt) {
@@ -226,7 +245,8 @@ void textarea_ctl::setup_context_menu(html::view* v, html::element* e, html::eve
     evt.set_data(data);
   }
   tool::spell_checker* checker = as_checker(spell_checker.ptr());
-  html::element* menu = evt.source();
+  tool::handle<html::element> menu(evt.source());
+  if (menu) drop_earlier_suggestions(v, menu);
   if (!checker) return;
   html::bookmark start = caret(), end;
   tool::wstring word;

@@ -33,13 +33,19 @@ TEST(TextareaHistory, ThreeTypedLettersUndoInOneStepLeavingTheCaretWhereTheFirst
 }
 
 TEST(TextareaHistory, TypingMergesWhenItContinuesWhereTheLastEditLeftTheCaret) {
-  history_page p("");
-  p.type(u"ab");
-  p.select(0, 0);
-  p.select(2, 2);
-  p.type(u"c");
-  p.command("t", "edit:undo");
-  EXPECT_EQ(p.text("t"), "");
+  // At the end of the text and inside it, where a placed caret takes the other position form.
+  for (const char* text : {"", "xyz"}) {
+    SCOPED_TRACE(text);
+    history_page p(text);
+    p.select(0, 0);
+    p.type(u"ab");
+    p.select(1, 1);
+    p.select(2, 2);
+    p.type(u"c");
+    p.command("t", "edit:undo");
+    EXPECT_EQ(p.text("t"), text);
+    EXPECT_FALSE(p.ed->can_undo());
+  }
 }
 
 TEST(TextareaHistory, RunsOfDeletionsRestoreSelected) {
