@@ -76,6 +76,33 @@ TEST(TextMarks, ClearingByNamesAndEveryMark) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(t->marks(i), 0) << i;
 }
 
+TEST(TextMarks, AMarkedRunCarriesTheStyleOfItsMarkRules) {
+  text_page pg("<style>p::mark(misspell) { text-decoration: underline wavy red }</style>"
+               "<p id=p style='font:10px x'>abc def</p>");
+  html::node* t = pg.find("p")->child(0);
+  html::current_view_scope scope(pg.view());
+  html::apply_marks(pg.view(), bookmark(t, 4, false), bookmark(t, 6, false), names(misspell));
+  pg.width_pass("p", 200);
+  text_block::layout_data* d = pg.flow("p");
+  ASSERT_NE(d, nullptr);
+  int marked_runs = 0, plain_runs = 0;
+  for (const html::tflow::glyph_run& r : d->runs) {
+    if (r.marks) {
+      ++marked_runs;
+      ASSERT_TRUE(r.style);
+      EXPECT_EQ(r.style->text_decoration_style, 4) << "wavy";
+      EXPECT_TRUE(html::is_set(r.style->text_decoration_line));
+    } else {
+      ++plain_runs;
+      if (r.style) {
+        EXPECT_NE(r.style->text_decoration_style, 4);
+      }
+    }
+  }
+  EXPECT_EQ(marked_runs, 1);
+  EXPECT_GE(plain_runs, 1);
+}
+
 TEST(TextMarks, MarkRangeCoversTheMarkedCharacters) {
   text_page pg("<p id=p style='font:10px x'>wrongly</p>");
   html::node* t = pg.find("p")->child(0);
