@@ -570,7 +570,25 @@ bool textarea_ctl::get_caret_rect(html::view* v, html::element* e, rect& out) {
 
 void textarea_ctl::ensure_caret_visible(html::view* v) {
   html::element* e = element_;
-  if (!e || !e->is_laid_out(v)) return;
+  if (!e) return;
+  if (!e->is_laid_out(v)) {
+    // An editor whose size follows its content is measured again from the view's update queue:
+    // the caret is brought into view once that ran.
+    if (v && !caret_scroll_pending) {
+      caret_scroll_pending = true;
+      tool::handle<html::view> view(v);
+      tool::handle<textarea_ctl> self(this);
+      v->post(
+          [view, self] {
+            self->caret_scroll_pending = false;
+            html::element* at = self->element_;
+            if (at && !view->closed && at->is_laid_out(view)) self->ensure_caret_visible(view);
+            return true;
+          },
+          false);
+    }
+    return;
+  }
   scroll_to_caret(v);
   show_caret(v, true);
   rect r;

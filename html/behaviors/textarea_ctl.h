@@ -267,6 +267,8 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   bool wipe_records = false;
   // A high surrogate typed as its own character, waiting for its low half.
   char16_t pending_high = 0;
+  // The caret is to be brought into view once the element is laid out again.
+  bool caret_scroll_pending = false;
 
  protected:
   // Pushes a new record as the top of the history and drops the redo chain.

@@ -131,8 +131,17 @@ void set_scroll_pos(html::view* v, html::element* e, gool::geom::point_t<int> pt
     }
     stored = coordinate;
   };
+  // A text block laying out a line wider than its box (no wrapping) keeps that line's width as
+  // its client width: its horizontal viewport is what the client rectangle shows inside the insets.
+  int32_t view_w = d->client_width;
+  if (e->is_text_block() && view_w != layout_data::not_set) {
+    gool::geom::rect_t<int> client = e->client_rect(v);
+    int64_t inside = int64_t(client.right) - d->inner_border[2] - d->inner_padding[2] -
+                     (int64_t(client.left) + d->inner_border[0] + d->inner_padding[0]) + 1;
+    view_w = int32_t(std::clamp<int64_t>(inside, 0, view_w));
+  }
   axis(d->hbar.ptr(), (e->flags & flag_hscroll_managed) != 0, pt.x, d->extent_width, d->min_content_width,
-       d->client_width, d->hpos);
+       view_w, d->hpos);
   axis(d->vbar.ptr(), (e->flags & flag_vscroll_managed) != 0, pt.y, d->extent_height, d->min_content_height,
        d->client_height, d->vpos);
   d->scroll_state &= ~layout_data::scroll_laid_out;
