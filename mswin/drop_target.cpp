@@ -110,6 +110,7 @@ template <class Window>
 pal::hresult drop_target<Window>::drag_enter(pal::data_object* data, uint32_t /*key_state*/, int x, int y,
                                              uint32_t& effect) {
   current_effect = effect;
+  answered_motion = false;
   held = data_of_drag(data);
   if (held->items.is_empty()) {
     // Nothing readable: later motions and a drop over this drag answer no effect without asking
@@ -136,6 +137,7 @@ pal::hresult drop_target<Window>::drag_over(uint32_t key_state, int x, int y, ui
     return pal::S_OK;
   }
   last_point = client_point(x, y);
+  answered_motion = true;
   const uint32_t both = pal::DROPEFFECT_COPY | pal::DROPEFFECT_MOVE;
   if ((effect & both) == both) effect = (key_state & pal::MK_CONTROL) ? pal::DROPEFFECT_COPY : pal::DROPEFFECT_MOVE;
   current_effect = effect;
@@ -155,9 +157,16 @@ pal::hresult drop_target<Window>::drag_leave() {
 }
 
 template <class Window>
-pal::hresult drop_target<Window>::drop(pal::data_object* /*data*/, uint32_t /*key_state*/, int x, int y,
+pal::hresult drop_target<Window>::drop(pal::data_object* /*data*/, uint32_t key_state, int x, int y,
                                        uint32_t& effect) {
   if (!held) return pal::E_INVALIDARG;
+  // A drop right after the drag entered: the enter settles no effect of its own, so the element
+  // under the pointer answers for the drop point first, as it does for a motion.
+  if (!answered_motion) {
+    uint32_t offered = effect;
+    drag_over(key_state, x, y, offered);
+    if (!held) return pal::E_INVALIDARG;
+  }
   effect = current_effect;
   last_point = client_point(x, y);
   tool::handle<html::clipboard::data> dropped(held);

@@ -46,6 +46,8 @@ class drop_target final : public pal::drop_target_sink, public pal::drop_source 
 
   uint32_t references = 0;
   uint32_t current_effect = 0;
+  // Whether the element under the pointer answered a motion since the drag entered.
+  bool answered_motion = false;
   gool::geom::point_t<int> last_point{0, 0};
   tool::handle<html::clipboard::data> held;
   tool::handle<html::element> source_element;
