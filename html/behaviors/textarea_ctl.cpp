@@ -574,15 +574,22 @@ void textarea_ctl::ensure_caret_visible(html::view* v) {
   if (!e->is_laid_out(v)) {
     // An editor whose size follows its content is measured again from the view's update queue:
     // the caret is brought into view once that ran.
+    // The closure holds nothing counted (the view keeps it queued) and finds the editor again
+    // in the element's chain.
     if (v && !caret_scroll_pending) {
       caret_scroll_pending = true;
-      tool::handle<html::view> view(v);
-      tool::handle<textarea_ctl> self(this);
+      tool::weak_handle<html::view> view(v);
+      tool::weak_handle<html::element> element(e);
+      textarea_ctl* self = this;
       v->post(
-          [view, self] {
+          [view, element, self] {
+            tool::handle<html::view> v = view.ptr();
+            tool::handle<html::element> at = element.ptr();
+            if (!v || !at || v->closed) return true;
+            // Only an editor still in the chain is alive to be told.
+            if (!at->for_each_behavior([&](html::ctl* c) { return c == self; })) return true;
             self->caret_scroll_pending = false;
-            html::element* at = self->element_;
-            if (at && !view->closed && at->is_laid_out(view)) self->ensure_caret_visible(view);
+            if (self->element_ == at.ptr() && at->is_laid_out(v)) self->ensure_caret_visible(v);
             return true;
           },
           false);
