@@ -125,29 +125,31 @@ int32_t m_append_text(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* r
   return 1;
 }
 
-int32_t p_selection_start(vom_asset_t* a, VALUE* out) {
-  live_editor ed(a);
-  if (!ed) return 0;
+// One end of the selection: its start or its end, whichever way it was made.
+int32_t selection_edge(textarea_ctl* editor, bool end) {
   int32_t lo, hi;
-  ed.editor->selection_indices(lo, hi);
-  out_of(out) = value(lo);
-  return 1;
+  editor->selection_indices(lo, hi);
+  return end ? hi : lo;
 }
 
-int32_t p_selection_end(vom_asset_t* a, VALUE* out) {
+// The selected text, marked secure when it comes from a secure store.
+value selection_text_value(textarea_ctl* editor) {
+  tool::wstring s = selected_text(editor);
+  return value(s, s.is_secure() ? value::string_secure : value::string_plain);
+}
+
+template <bool End>
+int32_t p_selection_edge(vom_asset_t* a, VALUE* out) {
   live_editor ed(a);
   if (!ed) return 0;
-  int32_t lo, hi;
-  ed.editor->selection_indices(lo, hi);
-  out_of(out) = value(hi);
+  out_of(out) = value(selection_edge(ed.editor, End));
   return 1;
 }
 
 int32_t p_selection_text(vom_asset_t* a, VALUE* out) {
   live_editor ed(a);
   if (!ed) return 0;
-  tool::wstring s = selected_text(ed.editor);
-  out_of(out) = value(s, s.is_secure() ? value::string_secure : value::string_plain);
+  out_of(out) = selection_text_value(ed.editor);
   return 1;
 }
 
@@ -155,8 +157,8 @@ int32_t p_selection_text(vom_asset_t* a, VALUE* out) {
 #define EDITOR_MEMBERS                                                                         \
   member_def("selectAll", 0, &m_select_all), member_def("selectRange", 2, &m_select_range),  \
       member_def("removeText", 2, &m_remove_text), member_def("insertText", 1, &m_insert_text), \
-      member_def("appendText", 1, &m_append_text), member_def("selectionStart", &p_selection_start), \
-      member_def("selectionEnd", &p_selection_end), member_def("selectionText", &p_selection_text)
+      member_def("appendText", 1, &m_append_text), member_def("selectionStart", &p_selection_edge<false>), \
+      member_def("selectionEnd", &p_selection_edge<true>), member_def("selectionText", &p_selection_text)
 
 passport_def textarea_passport("textarea", {EDITOR_MEMBERS});
 passport_def edit_passport("edit", {EDITOR_MEMBERS});
@@ -201,14 +203,11 @@ bool textarea_ctl::on_script_call(html::view* v, html::element* e, tool::chars n
   if (is("doSelectAll", 0)) return answer(select_all(v));
   if (is("clearSelection", 0)) return set_selection(v, html::bookmark(), html::bookmark());
   if (is("selectionStart", 0) || is("selectionEnd", 0)) {
-    int32_t lo, hi;
-    selection_indices(lo, hi);
-    result = value(name == tool::chars("selectionStart") ? lo : hi);
+    result = value(selection_edge(this, name == tool::chars("selectionEnd")));
     return true;
   }
   if (is("selectionText", 0)) {
-    tool::wstring s = selected_text(this);
-    result = value(s, s.is_secure() ? value::string_secure : value::string_plain);
+    result = selection_text_value(this);
     return true;
   }
   if (argc == 1) {

@@ -34,7 +34,6 @@ TEST(desktop_services, TheStandInServesUntilInstalled) {
   html::reset_local_clipboard();
   fill_text_and_html();  // the system clipboard is not what controls see now
   tool::wstring text(u"kept");
-  uint64_t beeps = pal::warning_beep_count();
   uint64_t counted = html::warning_beep_count();
   EXPECT_EQ(html::clipboard_kinds(), 0u);
   EXPECT_FALSE(html::read_clipboard_text(text));
@@ -48,8 +47,7 @@ TEST(desktop_services, TheStandInServesUntilInstalled) {
   EXPECT_EQ(html::clipboard_kinds(), 0u);
   html::reset_local_clipboard();
   html::warning_beep();
-  EXPECT_EQ(pal::warning_beep_count(), beeps);  // silent, but counted
-  EXPECT_EQ(html::warning_beep_count(), counted + 1);
+  EXPECT_EQ(html::warning_beep_count(), counted + 1);  // silent, but counted
   html::install_desktop_services(before);
 }
 
@@ -87,12 +85,15 @@ TEST(desktop_services, AClipboardHeldElsewhereIsLeftAsItWas) {
   EXPECT_EQ(text, u"before");
 }
 
-TEST(desktop_services, BeepsAreCounted) {
+TEST(desktop_services, BeepsSoundThroughTheWindowLayerAndAreCounted) {
   mswin::install_desktop_services();
-  uint64_t beeps = pal::warning_beep_count();
+  html::desktop_services now = html::install_desktop_services({});
+  html::install_desktop_services(now);
+  EXPECT_EQ(now.warning_beep, &pal::warning_beep);
+  uint64_t beeps = html::warning_beep_count();
   html::warning_beep();
   html::warning_beep();
-  EXPECT_EQ(pal::warning_beep_count(), beeps + 2);
+  EXPECT_EQ(html::warning_beep_count(), beeps + 2);
 }
 
 }  // namespace
