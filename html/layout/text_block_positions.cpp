@@ -160,7 +160,14 @@ bool text_block::caret_position_at(html::view* v, html::element* e, const html::
     return true;
   }
   if (!in_block(e, b)) return base_caret(v, e, b, out);
-  if (!tflow::caret_metrics_of(*d, v, e, b, out)) return false;
+  if (!tflow::caret_metrics_of(*d, v, e, b, out)) {
+    // An empty text node gives the flow no span: its caret stands where the text after it starts
+    // (an empty editor's text before its line-end node).
+    html::node* n = b.node.ptr();
+    if (!n || !n->is_text() || !n->chars().empty()) return false;
+    html::node* next = html::node::next_after(n, e);
+    if (!next || !tflow::caret_metrics_of(*d, v, e, next->start_position(), out)) return false;
+  }
   out.element = e;
   return true;
 }

@@ -443,4 +443,20 @@ TEST_F(TextareaSpelling, AKeyboardMenuOpensAtTheCaretAndACorrectWordAddsNothing)
   EXPECT_EQ(pointed.get_item("x").get_int(), 5) << "a pointer's point stays";
 }
 
+TEST_F(TextareaSpelling, AKeyboardMenuOnAnEmptyEditorOpensAtItsCaret) {
+  // The empty text node makes no span of the flow: its caret stands at the line-end node's start.
+  shaped_page p(std::string("<textarea id=t ") + plain + "></textarea><menu id=m><li>Paste</li></menu>");
+  textarea_ctl* ed = p.editor("t");
+  ASSERT_NE(ed, nullptr);
+  p.focus("t");
+  gool::geom::rect_t<int> caret;
+  ASSERT_TRUE(ed->get_caret_rect(p.view, p.el("t"), caret));
+  html::event_behavior evt(p.el("m"), p.el("t"), html::CONTEXT_MENU_SETUP, 0);
+  evt.set_data(tool::value::make_map());
+  p.view->send_event(evt);
+  gool::geom::point_t<int> origin = p.el("t")->view_position(p.view);
+  EXPECT_EQ(evt.data().get_item("x").get_int(), caret.right + origin.x);
+  EXPECT_EQ(evt.data().get_item("y").get_int(), caret.bottom + origin.y);
+}
+
 }  // namespace
