@@ -120,6 +120,13 @@ class application : public tool::resource {
                                  tool::slice<html::node*> /*nodes*/) {
     return false;
   }
+  // Analyses and shapes a flow whose text and spans are already gathered (a piece of a paragraph
+  // cut out for an edit), as analyze_paragraph does after its gathering. False without a text
+  // analysis of the backend's own or when the analysis failed.
+  virtual bool analyze_gathered(const html::tflow::run_reader& /*reader*/,
+                                html::element* /*paragraph*/, html::tflow::text_flow& /*flow*/) {
+    return false;
+  }
   virtual bool draw_glyph_run(html::view* /*view*/, graphics* /*surface*/,
                               html::tflow::text_flow* /*flow*/,
                               const html::tflow::glyph_run& /*run*/, pointf /*origin*/,

@@ -21,6 +21,16 @@ bool analyze_text(gool::application& app, const html::tflow::run_reader& view,
   return true;
 }
 
+bool application::analyze_gathered(const html::tflow::run_reader& reader, html::element* paragraph,
+                                   html::tflow::text_flow& flow) {
+  text_analysis analysis(*this, reader);
+  text_analyzer analyzer;
+  for (const html::tflow::text_span& s : flow.spans) analysis.runs.append(s);
+  if (!analysis.analyze(analyzer, flow, paragraph ? paragraph->current_style() : nullptr, {})) return false;
+  shape_text(reader, flow);
+  return true;
+}
+
 bool application::analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
                                     html::tflow::text_flow& flow, tool::slice<html::node*> nodes) {
   return analyze_text(*this, reader, paragraph, flow, nodes);

@@ -79,6 +79,9 @@ class application : public mswin::application {
   // Gathers, analyses and shapes a paragraph (analyze_text.cpp).
   bool analyze_paragraph(const html::tflow::run_reader& reader, html::element* paragraph,
                          html::tflow::text_flow& flow, tool::slice<html::node*> nodes) override;
+  // Analyses and shapes the flow's gathered text and spans (analyze_text.cpp).
+  bool analyze_gathered(const html::tflow::run_reader& reader, html::element* paragraph,
+                        html::tflow::text_flow& flow) override;
   // Draws the run's text shadows in list order, then the run in the colour (application_glyphs.cpp).
   bool draw_glyph_run(html::view* view, gool::graphics* surface, html::tflow::text_flow* flow,
                       const html::tflow::glyph_run& run, gool::pointf origin, gool::argb color,

@@ -17,6 +17,7 @@
 #include "html/layout/block_pass_access.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
+#include "html/layout/text_block.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
@@ -200,6 +201,8 @@ html::text_chars* textarea_ctl::text_chars(html::view* v, html::element* e) {
 }
 
 void textarea_ctl::text_changed(html::view* v, html::element* e) {
+  const text_edit edit = pending_edit;
+  pending_edit = {};
   if (!e) return;
   const html::style& s = used(e, v);
   auto content_sized = [](const html::length_value& l) {
@@ -211,8 +214,14 @@ void textarea_ctl::text_changed(html::view* v, html::element* e) {
                !content_sized(s.height);
   if (fixed) {
     if (v) v->refresh_area(e, rect(0, 0, -1, -1));
-    e->reset_layout(v);
-    html::ensure_styled(e, v);
+    // The box keeps its size: one edit of the shown text node is laid out where it happened.
+    html::text* shown = first_text_node();
+    const bool in_place = edit.store && shown && &shown->chars_ == edit.store &&
+                          html::text_block::edit_in_place(v, e, shown, edit.at, edit.removed, edit.inserted);
+    if (!in_place) {
+      e->reset_layout(v);
+      html::ensure_styled(e, v);
+    }
     update_empty_state(v, e);
     e->ensure_measured(v);
   } else {
@@ -290,7 +299,8 @@ bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wcha
   int32_t length = position_count(store->as_slice());
   int32_t index = clamp_index(char_index(pos), length);
   if (chars.empty()) return false;
-  store->insert(store_index(index), chars);
+  const int32_t unit_at = store_index(index);
+  store->insert(unit_at, chars);
   if (record) {
     redo_state = nullptr;
     if (can_merge_edit(e_state::insertion, pos, pos)) {
@@ -303,6 +313,7 @@ bool textarea_ctl::insert_text_at(html::view* v, html::bookmark& pos, tool::wcha
       push_state(r);
     }
   }
+  pending_edit = {store, unit_at, 0, chars};
   text_changed(v, e);
   pos = html::bookmark(first_text_node(), index + position_count(chars) - 1, true);
   return true;
@@ -342,6 +353,7 @@ html::bookmark textarea_ctl::remove_text_range(html::view* v, html::bookmark sta
     }
   }
   store->remove(unit_from, size_t(unit_to - unit_from));
+  pending_edit = {store, unit_from, unit_to - unit_from, {}};
   text_changed(v, e);
   schedule_spellcheck(v);
   return position_at(from);

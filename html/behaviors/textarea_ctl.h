@@ -269,6 +269,14 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   char16_t pending_high = 0;
   // The caret is to be brought into view once the element is laid out again.
   bool caret_scroll_pending = false;
+  // The edit the next text_changed may take into the laid-out text in place, set by the primitives
+  // just before they call it: the store edited, where, how many units went and what came in.
+  struct text_edit {
+    html::text_chars* store = nullptr;
+    int32_t at = 0, removed = 0;
+    tool::wchars inserted;
+  };
+  text_edit pending_edit;
 
  protected:
   // Pushes a new record as the top of the history and drops the redo chain.

@@ -295,28 +295,10 @@ int32_t text_flow::inline_box_height_base(html::view* v, html::element* block) c
   return follows_content ? 0 : layout_px::zero_if_unset(height);
 }
 
-int32_t text_flow::layout_lines(html::view* v, html::element* block) {
-  struct busy_guard {
-    uint8_t& byte;
-    uint8_t was;
-    explicit busy_guard(uint8_t& b) : byte(b), was(b) { byte = 1; }
-    ~busy_guard() { byte = was; }
-  } guard(layout_busy);
-  runs.clear();
-  lines.clear();
-  line_advances = tool::array<float>(advances.head(), advances.size());  // a copy of its own
-  tabs_ = {};
-  box_height_base = inline_box_height_base(v, block);
-  boxes_follow_height = false;
-  int32_t length = int32_t(text.size());
-  if (length == 0) return 0;
-
-  int64_t y = int64_t(inner_border[1]) + inner_padding[1];
+int64_t text_flow::break_lines(html::view* v, html::element* block, cursor at, int64_t y, int32_t end) {
   breaking_words words = words_of(style_of(v, block));
-  cursor at;
-  seek(at, 0);
   line_end line;
-  while (at.position < length) {
+  while (at.position < end) {
     int32_t top = clamp_to_int(y);
     if (!find_line_end(v, block, words.wrap, top, at, false, line)) {
       // Nothing fits at this height: move below the floats to where the first unit fits.
@@ -350,6 +332,28 @@ int32_t text_flow::layout_lines(html::view* v, html::element* block) {
     at = next;
     y += height;
   }
+  return y;
+}
+
+int32_t text_flow::layout_lines(html::view* v, html::element* block) {
+  struct busy_guard {
+    uint8_t& byte;
+    uint8_t was;
+    explicit busy_guard(uint8_t& b) : byte(b), was(b) { byte = 1; }
+    ~busy_guard() { byte = was; }
+  } guard(layout_busy);
+  runs.clear();
+  lines.clear();
+  line_advances = tool::array<float>(advances.head(), advances.size());  // a copy of its own
+  tabs_ = {};
+  box_height_base = inline_box_height_base(v, block);
+  boxes_follow_height = false;
+  int32_t length = int32_t(text.size());
+  if (length == 0) return 0;
+
+  cursor at;
+  seek(at, 0);
+  int64_t y = break_lines(v, block, at, int64_t(inner_border[1]) + inner_padding[1], length);
   return clamp_to_int(y + inner_border[3] + inner_padding[3]);
 }
 
@@ -358,29 +362,53 @@ constexpr int32_t broken_word_min_width = 10;
 
 void text_flow::intrinsic_widths(html::view* v, html::element* block, int32_t& min_width,
                                  int32_t& max_width) {
+  hard_lines.clear();
   min_width = max_width = 0;
+  if (spans.is_empty()) return;
+  measure_hard_lines(v, block, 0, int32_t(text.size()), hard_lines);
+  widths_of_hard_lines(v, block, min_width, max_width);
+}
+
+void text_flow::measure_hard_lines(html::view* v, html::element* block, int32_t from, int32_t to,
+                                   std::vector<hard_line_width>& out) {
   if (spans.is_empty()) return;
   breaking_words words = words_of(style_of(v, block));
   bool keeps_lines = words.white_space == ws_nowrap || words.white_space == ws_pre;
   int32_t length = int32_t(text.size());
-  double line_sum = 0, longest = 1, widest = 1, trailing = 0;
+  to = std::min(to, length);
+  double line_sum = 0, widest = 0, trailing = 0, need = 0;
   cursor at, line_start;
-  seek(at, 0);
+  seek(at, from);
   line_start = at;
   unit u;
-  while (at.position < length && measure_unit(v, block, line_start, at, 10000, u)) {
+  bool open = false;  // a line has begun and not yet been written
+  while (at.position < to && measure_unit(v, block, line_start, at, 10000, u)) {
+    open = true;
+    need = std::max(need, line_sum + u.width);
     line_sum += double(u.space_width) + u.width;
     trailing = u.space_width;
     widest = std::max(widest, double(u.width));
     if (u.forced_break) {
-      longest = std::max(longest, keeps_lines ? line_sum : line_sum - u.space_width);
-      line_sum = trailing = 0;
+      out.push_back({line_start.position, keeps_lines ? line_sum : line_sum - u.space_width, widest, need});
+      line_sum = trailing = widest = need = 0;
+      open = false;
       line_start = u.next;
     }
     if (u.next.position <= at.position) next_cluster(u.next);
     at = u.next;
   }
-  longest = std::max(longest, keeps_lines ? line_sum : line_sum - trailing);
+  if (open) out.push_back({line_start.position, keeps_lines ? line_sum : line_sum - trailing, widest, need});
+}
+
+void text_flow::widths_of_hard_lines(html::view* v, html::element* block, int32_t& min_width,
+                                     int32_t& max_width) const {
+  breaking_words words = words_of(style_of(v, block));
+  bool keeps_lines = words.white_space == ws_nowrap || words.white_space == ws_pre;
+  double longest = 1, widest = 1;
+  for (const hard_line_width& h : hard_lines) {
+    longest = std::max(longest, h.longest);
+    widest = std::max(widest, h.widest);
+  }
   // No line is narrower than its widest word, whatever huge spacings did to the running sums.
   if (!keeps_lines) longest = std::max(longest, widest);
   max_width = layout_px::ceil_to_int(longest);

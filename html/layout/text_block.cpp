@@ -12,6 +12,7 @@
 #include "html/layout/floats_ctx.h"
 #include "html/layout/layout_factory.h"
 #include "html/layout/layout_pixels.h"
+#include "html/layout/text_flow_edit.h"
 #include "html/layout/view_run_reader.h"
 #include "html/view/view.h"
 #include "tool/scoped_push.h"
@@ -227,6 +228,45 @@ text_block::layout_data* text_block::text_flow(html::view* v, html::element* e) 
     e->flags |= flag_layout_in_place;
   }
   return d;
+}
+
+bool text_block::edit_in_place(html::view* v, html::element* e, html::node* node, int32_t offset, int32_t removed,
+                               tool::wchars inserted) {
+  layout_data* d = data_of(e);
+  if (!d || e->ops() != &instance() || !d->content_set || d->layout_busy || d->busy ||
+      !(e->flags & flag_layout_in_place) || d->min_content_width == not_set || d->min_content_height == not_set)
+    return false;
+  tool::handle<layout_data> keep(d);
+  tool::handle<html::element> hold(e);
+  tflow::flow_edit edit;
+  if (!tflow::edit_flow_text(v, e, *d, node, offset, removed, inserted, edit)) return false;
+  d->cached_word = 0;
+  d->spell_checked = 0;
+  if (d->hard_lines.empty()) {
+    measure(e, v, *d);
+  } else {
+    int32_t lo = 0, hi = 0;
+    d->widths_of_hard_lines(v, e, lo, hi);
+    d->min_content_width = lo;
+    d->max_content_width = hi;
+  }
+  // The float root of the width pass.
+  html::element* root = v ? (html::floats_ctx::owns_floats(v, e) ? e : v->float_root.ptr()) : nullptr;
+  tool::handle<html::element> no_slot;
+  tool::scoped_push<html::element> float_root_guard(v ? v->float_root : no_slot, root);
+  int32_t content = 0;
+  const int32_t old_width = d->client_width;
+  d->client_width = line_width(e, v, *d, client_content_width(e, v, *d));
+  if (tflow::relayout_edited_lines(v, e, *d, edit, old_width, content)) {
+    d->min_content_height = d->max_content_height = content;
+    d->extent_width = d->client_width;
+    d->extent_height = content;
+  } else {
+    d->min_content_height = not_set;  // the width pass lays every line out again
+    e->layout_width(v, d->width);
+  }
+  e->layout_height(v, d->height);
+  return true;
 }
 
 // ---- Class identity

@@ -89,6 +89,12 @@ class text_block : public element_class {
   static layout_data* text_flow(html::view* v, html::element* e);
   // The layout data when the element has a text block's, else null; nothing is made.
   static layout_data* data_of(const html::element* e);
+  // Takes an edit of one of the block's text nodes (its characters already changed: `inserted`
+  // stands at `offset` where `removed` characters stood) into the laid-out flow in place and
+  // lays the block out at its size again. False, with nothing changed, when the block has to be
+  // laid out anew instead.
+  static bool edit_in_place(html::view* v, html::element* e, html::node* node, int32_t offset, int32_t removed,
+                            tool::wchars inserted);
 
   // ---- Text and tree hooks
   // The ::before part's text, then the flow's characters (an inline element's NUL replaced by the

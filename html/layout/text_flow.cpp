@@ -16,6 +16,7 @@ void text_flow::clear_content() {
   line_advances.clear();
   runs.clear();
   lines.clear();
+  hard_lines.clear();
 }
 
 void text_flow::seek(cursor& c, int32_t position) const {

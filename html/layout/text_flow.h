@@ -127,6 +127,16 @@ struct line_end {
   float line_width = 0;
 };
 
+// One hard line (characters up to and including a forced break, or up to the text's end) as the
+// intrinsic measure sees it: its first character, its width (less trailing white space where
+// lines wrap), its widest unit and the width it needs to stay one line.
+struct hard_line_width {
+  int32_t start = 0;
+  double longest = 0;
+  double widest = 0;
+  double need = 0;  // the widest the line gets while its units are added: it fits where this fits
+};
+
 class text_flow : public html::layout_data {
   // The column reached by the TAB walk of the current line, so that each TAB's column is found
   // from the last one's instead of from the line start.
@@ -163,6 +173,9 @@ class text_flow : public html::layout_data {
   // out again when its height changed).
   int32_t box_height_base = 0;
   bool boxes_follow_height = false;
+  // The hard lines as the last intrinsic measure found them, so that an edit measures only the
+  // lines it changed; empty when not measured.
+  std::vector<hard_line_width> hard_lines;
 
   // Empties the text, its shaping and the last line layout (not the node list).
   void clear_content();
@@ -186,6 +199,11 @@ class text_flow : public html::layout_data {
   // ---- Lines (line breaking)
   // Lays out all lines at the block's laid-out width (client_width); answers the content height.
   int32_t layout_lines(html::view* v, html::element* block);
+  // Appends the lines from `at`, the first with top y, until the text reaches `end`; answers the
+  // top of the line that would follow. The runs and lines before `at` are kept.
+  int64_t break_lines(html::view* v, html::element* block, cursor at, int64_t y, int32_t end);
+  // Forgets the TAB walk's column, as a new line layout does.
+  void reset_tab_columns() { tabs_ = {}; }
   // The base of the inline boxes' percentage heights: the block's stored height, or 0 (their
   // content height) when the block's own height follows its content.
   int32_t inline_box_height_base(html::view* v, html::element* block) const;
@@ -200,9 +218,16 @@ class text_flow : public html::layout_data {
   // The width of the TABs of the cluster [at, next), each stored in `line_advances`.
   float tab_advance(html::view* v, html::element* block, const cursor& line_start,
                     const cursor& at, const cursor& next);
-  // The minimum and maximum content widths in whole pixels.
+  // The minimum and maximum content widths in whole pixels; measures every hard line anew.
   void intrinsic_widths(html::view* v, html::element* block, int32_t& min_width,
                         int32_t& max_width);
+  // The widths of the hard lines starting in [from, to) (`from` at a hard line's start), in
+  // text order, appended to out.
+  void measure_hard_lines(html::view* v, html::element* block, int32_t from, int32_t to,
+                          std::vector<hard_line_width>& out);
+  // The minimum and maximum content widths the hard lines' widths give.
+  void widths_of_hard_lines(html::view* v, html::element* block, int32_t& min_width,
+                            int32_t& max_width) const;
   // Adds the block's letter spacing to `advances`.
   void apply_letter_spacing(html::view* v, html::element* block);
   // The atomic inline element the cursor stands on, or null.

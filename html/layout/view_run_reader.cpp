@@ -56,4 +56,11 @@ bool build_text_flow(html::view* v, html::element* paragraph, text_flow& flow,
   return app->analyze_paragraph(reader, paragraph, flow, nodes);
 }
 
+bool analyze_gathered_flow(html::view* v, html::element* paragraph, text_flow& flow) {
+  gool::application* app = v ? v->graphics_application() : gool::process_application();
+  if (!app) return false;
+  view_run_reader reader(v);
+  return app->analyze_gathered(reader, paragraph, flow);
+}
+
 }  // namespace html::tflow

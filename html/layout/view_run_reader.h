@@ -51,4 +51,8 @@ class text_flow;
 bool build_text_flow(html::view* v, html::element* paragraph, text_flow& flow,
                      tool::slice<html::node*> nodes);
 
+// Analyses and shapes a flow whose text and spans were set by the caller (a piece of the
+// paragraph), as build_text_flow does after gathering. False as build_text_flow.
+bool analyze_gathered_flow(html::view* v, html::element* paragraph, text_flow& flow);
+
 }  // namespace html::tflow

@@ -124,12 +124,48 @@ void text_painter::paint() {
     end_ellipsis(runs, float(content_width_), dropped);
     return;
   }
-  const size_t n = flow_.runs.size();
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = rtl_ ? n - 1 - k : k;
+  size_t first = 0, last = 0;
+  runs_in_clip(first, last);
+  for (size_t k = first; k < last; ++k) {
+    const size_t i = rtl_ ? last - 1 - (k - first) : k;
     // A copy, and the index checked again: painting an inline element may lay the block out anew.
     if (i < flow_.runs.size()) paint_run(flow_.runs[i]);
   }
+}
+
+void text_painter::runs_in_clip(size_t& first, size_t& last) const {
+  first = 0;
+  last = flow_.runs.size();
+  if (flow_.lines.is_empty() || last == 0) return;
+  // Glyphs stay near their line's band unless a shadow or an inline element's own painting
+  // reaches further; a font's size bounds how far its glyphs stick out of a short line.
+  int64_t reach = 0;
+  for (const tflow::text_span& s : flow_.spans) {
+    if (s.length == 1 && flow_.text.at(s.start) == 0) return;
+    if (s.style && s.style->text_shadow) return;
+    if (s.font) reach = std::max<int64_t>(reach, int64_t(std::ceil(double(s.font->size))) * 2);
+  }
+  int64_t tallest = 0, previous_y = INT64_MIN;
+  for (const tflow::line& l : flow_.lines) {
+    if (l.y < previous_y || l.height < 0) return;  // not stacked downwards: no bisection
+    previous_y = l.y;
+    tallest = std::max<int64_t>(tallest, l.height);
+  }
+  reach += tallest;
+  const gool::geom::rect_t<int> clip = g_->clip_box();
+  const int64_t top = int64_t(clip.top) - origin_.y - reach, bottom = int64_t(clip.bottom) - origin_.y + reach;
+  // Lines are stacked downwards and the runs follow their lines.
+  auto below_top = std::partition_point(flow_.lines.begin(), flow_.lines.end(),
+                                        [&](const tflow::line& l) { return int64_t(l.y) + l.height < top; });
+  auto past_bottom = std::partition_point(below_top, flow_.lines.end(),
+                                          [&](const tflow::line& l) { return int64_t(l.y) <= bottom; });
+  const int32_t first_line = int32_t(below_top - flow_.lines.begin());
+  const int32_t end_line = int32_t(past_bottom - flow_.lines.begin());
+  auto runs_begin = flow_.runs.begin(), runs_end = flow_.runs.end();
+  auto a = std::partition_point(runs_begin, runs_end, [&](const tflow::glyph_run& r) { return r.line < first_line; });
+  auto b = std::partition_point(a, runs_end, [&](const tflow::glyph_run& r) { return r.line < end_line; });
+  first = size_t(a - runs_begin);
+  last = size_t(b - runs_begin);
 }
 
 // ---- One run

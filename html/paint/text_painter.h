@@ -60,6 +60,9 @@ class text_painter {
   // One glyph run: an atomic inline element, or text with its background, selection and
   // decorations.
   void paint_run(tflow::glyph_run r);
+  // The runs [first, last) of the lines that can reach the clip box; all runs when a run may
+  // draw outside its line's band (text shadows, inline elements).
+  void runs_in_clip(size_t& first, size_t& last) const;
   void paint_inline_element(const tflow::glyph_run& r, html::element* box, float x, const tflow::line& l);
   // Chooses the text colour and background for a run style that differs from the current one.
   void take_style(const html::style* s, const tflow::glyph_run& r);

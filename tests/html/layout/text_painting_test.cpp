@@ -148,6 +148,24 @@ TEST(TextPainter, TextShadowsReachTheBackendInListOrderAndPixels) {
                                     "glyphs 'ef' 40,8 ff000000"}));
 }
 
+TEST(TextPainter, OnlyLinesNearTheClipBoxArePainted) {
+  // Thirty lines of 10 px, painted 100 px up on a 60 px surface: lines 10 to 15 show. Lines a
+  // line's height and two font sizes away may still reach the box; the rest are not drawn.
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "L" + std::to_string(i) + "\n";
+  paint_page pg(block("p", "white-space:pre", text));
+  pg.size("p", 100, 300);
+  ASSERT_EQ(pg.flow("p")->lines.size(), 30u);
+  strings calls = pg.paint("p", nullptr, {0, -100});
+  std::string painted;
+  for (const std::string& c : calls) painted += c.substr(0, c.find(' ', 8)) + ";";
+  for (int shown = 10; shown <= 15; ++shown)
+    EXPECT_NE(painted.find("'L" + std::to_string(shown) + "'"), std::string::npos) << painted;
+  EXPECT_EQ(painted.find("'L0'"), std::string::npos) << painted;
+  EXPECT_EQ(painted.find("'L29'"), std::string::npos) << painted;
+  EXPECT_LT(calls.size(), 16u);
+}
+
 TEST(TextPainter, BaselinesByVerticalAlign) {
   paint_page pg(block("p", "", "ab<span id=s>cd</span>"));
   pg.size("p", 100, 10);
@@ -168,7 +186,8 @@ TEST(TextPainter, BaselinesByVerticalAlign) {
     d->lines[0].height = r.height;
     d->lines[0].baseline = 20;
     d->runs[1].valign = r.code;
-    strings calls = pg.paint("p", nullptr, {0, 100});
+    gool_test::recording_graphics tall(200, 200);  // the line at y 100 lies inside the surface
+    strings calls = pg.paint("p", nullptr, {0, 100}, &tall);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], "glyphs 'cd' 20," + std::to_string(100 + r.want) + " ff000000")
         << int(r.code) << " " << r.height;
