@@ -336,12 +336,7 @@ int64_t text_flow::break_lines(html::view* v, html::element* block, cursor at, i
 }
 
 int32_t text_flow::layout_lines(html::view* v, html::element* block) {
-  struct busy_guard {
-    uint8_t& byte;
-    uint8_t was;
-    explicit busy_guard(uint8_t& b) : byte(b), was(b) { byte = 1; }
-    ~busy_guard() { byte = was; }
-  } guard(layout_busy);
+  byte_scope guard(layout_busy);
   runs.clear();
   lines.clear();
   line_advances = tool::array<float>(advances.head(), advances.size());  // a copy of its own

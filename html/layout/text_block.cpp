@@ -33,15 +33,7 @@ const html::style& used(html::element* e, html::view* v) {
   return s ? *s : *html::style::shared_empty();
 }
 
-// Sets a byte for a scope and puts its old value back.
-struct byte_scope {
-  uint8_t& byte;
-  uint8_t was;
-  explicit byte_scope(uint8_t& b) : byte(b), was(b) { byte = 1; }
-  ~byte_scope() { byte = was; }
-  byte_scope(const byte_scope&) = delete;
-  byte_scope& operator=(const byte_scope&) = delete;
-};
+using tflow::byte_scope;
 
 html::element* part(html::element* e, int kind) {
   html::css_content* c = e->generated_content();

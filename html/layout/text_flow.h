@@ -127,6 +127,16 @@ struct line_end {
   float line_width = 0;
 };
 
+// Sets a busy byte for a scope and puts its old value back.
+struct byte_scope {
+  uint8_t& byte;
+  uint8_t was;
+  explicit byte_scope(uint8_t& b) : byte(b), was(b) { byte = 1; }
+  ~byte_scope() { byte = was; }
+  byte_scope(const byte_scope&) = delete;
+  byte_scope& operator=(const byte_scope&) = delete;
+};
+
 // One hard line (characters up to and including a forced break, or up to the text's end) as the
 // intrinsic measure sees it: its first character, its width (less trailing white space where
 // lines wrap), its widest unit and the width it needs to stay one line.

@@ -242,12 +242,7 @@ bool relayout_edited_lines(html::view* v, html::element* block, text_flow& flow,
   flow.runs = tool::array<glyph_run>();
   flow.lines = tool::array<line>();
 
-  struct busy_guard {
-    uint8_t& byte;
-    uint8_t was;
-    explicit busy_guard(uint8_t& b) : byte(b), was(b) { byte = 1; }
-    ~busy_guard() { byte = was; }
-  } guard(flow.layout_busy);
+  byte_scope guard(flow.layout_busy);
   flow.reset_tab_columns();
   const int32_t delta = edit.char_delta(), glyph_delta = edit.glyph_delta();
   const int32_t length = int32_t(flow.text.size());

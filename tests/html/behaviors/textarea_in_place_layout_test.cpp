@@ -3,6 +3,8 @@
 // wrapping that adds and removes lines); the direct entry takes the edits it should take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -87,6 +89,24 @@ TEST(TextareaInPlaceLayout, EditsMatchAFreshLayout) {
       p.type(c.typed);
     const std::string in_place = snapshot(p.el("t"));
     EXPECT_EQ(in_place, fresh_snapshot(p));
+  }
+}
+
+TEST(TextareaInPlaceLayout, RandomEditsMatchAFreshLayoutAfterEachStep) {
+  textarea_page p(area);
+  std::mt19937 rng(104);
+  const std::u16string units[] = {u"a", u" ", u"\n", u"\t", u"wordy", u"\U0001F600", u"\u00e9", u"\u05d0"};
+  for (int step = 0; step < 120; ++step) {
+    const int length = int(p.ed->text().length);
+    const int at = int(rng() % unsigned(length + 1));
+    p.select(at, (rng() % 4 == 0) ? std::min(length, at + int(rng() % 5)) : at);
+    switch (rng() % 4) {
+      case 0: p.key(8); break;    // Backspace
+      case 1: p.key(46); break;   // Delete
+      default: p.type(units[rng() % std::size(units)]); break;
+    }
+    const std::string in_place = snapshot(p.el("t"));
+    ASSERT_EQ(in_place, fresh_snapshot(p)) << "step " << step << " at " << at;
   }
 }
 
