@@ -81,6 +81,10 @@ bool whole_spans(const tool::array<text_span>& spans, int32_t from, int32_t to, 
   return true;
 }
 
+// The hard lines' widths after an edit spliced the arrays, and the edit's record.
+bool finish_edit(html::view* v, html::element* block, text_flow& flow, int32_t line_start, int32_t old_end,
+                 int32_t new_end, int32_t delta, int32_t g0, int32_t g1, int32_t new_glyphs, flow_edit& out);
+
 }  // namespace
 
 bool edit_flow_text(html::view* v, html::element* block, text_flow& flow, html::node* node, int32_t offset,
@@ -96,6 +100,7 @@ bool edit_flow_text(html::view* v, html::element* block, text_flow& flow, html::
 
   // The node's spans, one after another, its characters one for one; every span text at level 0.
   int32_t k0 = -1, k1 = -1;
+  const html::style* checked = nullptr;  // the last span style found plain
   for (size_t i = 0; i < flow.spans.size(); ++i) {
     const text_span& s = flow.spans[i];
     if (s.level() != 0 || (s.length == 1 && flow.char_at(s.start) == 0)) return false;
@@ -104,7 +109,11 @@ bool edit_flow_text(html::view* v, html::element* block, text_flow& flow, html::
       k0 = int32_t(i);
     else if (k1 != int32_t(i) - 1 || s.start != flow.spans[i - 1].end())
       return false;
-    if (s.marks || !plain_preserved(s.style.ptr())) return false;
+    if (s.marks) return false;
+    if (s.style.ptr() != checked) {
+      if (!plain_preserved(s.style.ptr())) return false;
+      checked = s.style.ptr();
+    }
     k1 = int32_t(i);
   }
   if (k0 < 0) return false;
@@ -169,27 +178,43 @@ bool edit_flow_text(html::view* v, html::element* block, text_flow& flow, html::
   splice(flow.line_advances, size_t(g0), old_glyphs, piece.advances.head() + h0, new_glyphs);
 
   // The spans: the piece's in place of the hard line's, the later ones moved.
+  auto placed = [&](const text_span& from_piece) {
+    text_span s = from_piece;
+    s.start += line_start - a;
+    s.first_glyph += g0 - h0;
+    s.node_offset = s.start - node_start;
+    return s;
+  };
+  auto move_on = [&](text_span& s) {
+    s.start += delta;
+    s.first_glyph += glyph_delta;
+    if (s.node.ptr() == node) s.node_offset += delta;
+  };
   const bool own = flow.spans.holders() == 1;
+  if (own && pb - pa == kb - ka) {
+    // As many spans as before: written over in place.
+    for (size_t i = 0; i < pb - pa; ++i) flow.spans[ka + i] = placed(piece.spans[pa + i]);
+    for (size_t i = kb; i < flow.spans.size(); ++i) move_on(flow.spans[i]);
+    return finish_edit(v, block, flow, line_start, old_end, new_end, delta, g0, g1, int32_t(new_glyphs), out);
+  }
   tool::array<text_span> spans;
   spans.reserve(flow.spans.size() - (kb - ka) + (pb - pa));
   auto take = [&](text_span& s) { own ? spans.push(std::move(s)) : spans.push(s); };
   for (size_t i = 0; i < ka; ++i) take(flow.spans[i]);
-  for (size_t i = pa; i < pb; ++i) {
-    text_span s = piece.spans[i];
-    s.start += line_start - a;
-    s.first_glyph += g0 - h0;
-    s.node_offset = s.start - node_start;
-    spans.push(std::move(s));
-  }
+  for (size_t i = pa; i < pb; ++i) spans.push(placed(piece.spans[i]));
   for (size_t i = kb; i < flow.spans.size(); ++i) {
-    text_span& s = flow.spans[i];
-    s.start += delta;
-    s.first_glyph += glyph_delta;
-    if (s.node.ptr() == node) s.node_offset += delta;
-    take(s);
+    move_on(flow.spans[i]);
+    take(flow.spans[i]);
   }
   flow.spans = std::move(spans);
+  return finish_edit(v, block, flow, line_start, old_end, new_end, delta, g0, g1, int32_t(new_glyphs), out);
+}
 
+namespace {
+
+// Measures the edited hard line's widths again, moves the later ones and records the edit.
+bool finish_edit(html::view* v, html::element* block, text_flow& flow, int32_t line_start, int32_t old_end,
+                 int32_t new_end, int32_t delta, int32_t g0, int32_t g1, int32_t new_glyphs, flow_edit& out) {
   // The hard lines' widths: the edited line's measured again, the later ones moved.
   std::vector<hard_line_width>& hard = flow.hard_lines;
   auto first = std::lower_bound(hard.begin(), hard.end(), line_start,
@@ -211,9 +236,11 @@ bool edit_flow_text(html::view* v, html::element* block, text_flow& flow, html::
   out.new_line_end = new_end;
   out.glyph_start = g0;
   out.old_glyph_end = g1;
-  out.new_glyph_end = g0 + int32_t(new_glyphs);
+  out.new_glyph_end = g0 + new_glyphs;
   return true;
 }
+
+}  // namespace
 
 bool relayout_edited_lines(html::view* v, html::element* block, text_flow& flow, const flow_edit& edit,
                            int32_t old_width, int32_t& content_height) {
@@ -241,6 +268,8 @@ bool relayout_edited_lines(html::view* v, html::element* block, text_flow& flow,
   for (glyph_run& r : flow.runs) own_runs ? old_runs.push_back(std::move(r)) : old_runs.push_back(r);
   flow.runs = tool::array<glyph_run>();
   flow.lines = tool::array<line>();
+  flow.runs.reserve(old_runs.size() + 16);
+  flow.lines.reserve(old_lines.size() + 16);
 
   byte_scope guard(flow.layout_busy);
   flow.reset_tab_columns();
