@@ -15,11 +15,14 @@ class view_modal : public script_windows {
   void SetUp() override {
     script_windows::SetUp();
     if (HasFatalFailure()) return;
-    // A dialog page that reports its parameters and closes itself with 42.
+    // A dialog page that reports its parameters and closes itself with 42. Its document runs while
+    // the window is made, before the loop: it looks at its parent from timer ticks, which come from
+    // the loop, and gives up after half a second.
     std::ofstream(dir / "answer.html")
         << "<html><body><p id=x>page</p><script type=\"text/vkscript\">"
            "stdout.println(\"params\", view.parameters.a, view.parameters === view.parent.parameters);"
-           "view.post(function() { stdout.println(\"parent enabled\", view.parent.windowEnabled); view.close(42); });"
+           "var ticks = 0; view.root.timer(10, function() { if (view.parent.windowEnabled && ++ticks < 50) return true;"
+           " stdout.println(\"parent enabled\", view.parent.windowEnabled); view.close(42); return false; });"
            "</script></body></html>";
   }
   using script_windows::run;
