@@ -6,8 +6,17 @@
 // Each row reports elements/s, the share of elements that took a sibling's style without a cascade
 // and the share of cascades whose result was already pooled. No peer reads this style dialect, so
 // the figures are absolute.
+//
+// Ratio rows, each the fastest of alternating rounds of processor time:
+// - BM_LargeSheet: 2,000 elements under a sheet of 200,000 rules against the same elements under
+//   2,000 rules (goal at most 5x), and the growth from 20,000 to 200,000 rules (goal at most 12).
+// LX_BENCH_SMALL=1 runs the ratio rows at a tenth of their sizes, for the test run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +24,7 @@
 #include "html/css/css_parser.h"
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
+#include "alternating_ratio.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
@@ -112,6 +122,26 @@ std::string generate_rules(int count) {
     }
     s += sel + " { color: #" + std::to_string(100000 + rng() % 899999) + "; margin-left: " + std::to_string(rng() % 9) +
          "px; font-weight: " + std::to_string(100 * (1 + rng() % 9)) + " }\n";
+  }
+  return s;
+}
+
+// Rules of a large framework sheet: each keys its rightmost compound on a name of its own (a class,
+// an id, a tag with a class), with states and combinators around it; the page names none of them.
+std::string framework_rules(int count) {
+  std::string s;
+  for (int n = 0; n < count; ++n) {
+    std::string name = "w" + std::to_string(n);
+    std::string sel;
+    switch (n % 6) {
+      case 0: sel = "." + name; break;
+      case 1: sel = "#" + name; break;
+      case 2: sel = std::string(tags[n % 10]) + "." + name; break;
+      case 3: sel = "section ." + name + " > ." + name + "x"; break;
+      case 4: sel = "a." + name + ":hover"; break;
+      default: sel = "ul.menu li." + name + ":first-child"; break;
+    }
+    s += sel + " { color: #" + std::to_string(100000 + n % 899999) + "; padding-top: " + std::to_string(n % 7) + "px }\n";
   }
   return s;
 }
@@ -231,8 +261,67 @@ void BM_HostileChain(benchmark::State& state) {
   report(state, cls, b, styled, pool_before);
 }
 
+bool small_run() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+
+// Styles every element that has no style, in document order, as layout asks for them.
+void restyle_pending(built& b) {
+  b.view->do_idle_now();
+  for (html::element* e : b.elements) e->used_style(b.view, b.doc.ptr(), 0);
+}
+
+// The fastest of `tries` rounds of calls of the step, in processor seconds per call; a round makes
+// as many calls as take about 20 ms, one at least.
+double fastest_per_call(const std::function<void()>& step, int tries) {
+  double t0 = bench_ratio::cpu_seconds();
+  step();
+  double once = bench_ratio::cpu_seconds() - t0;
+  int rounds = once > 0.02 ? 1 : once > 0 ? std::min(1000, int(0.02 / once) + 1) : 1000;
+  double best = 1e9;
+  for (int k = 0; k < tries; ++k) {
+    double t0 = bench_ratio::cpu_seconds();
+    for (int i = 0; i < rounds; ++i) step();
+    best = std::min(best, bench_ratio::cpu_seconds() - t0);
+  }
+  return best / rounds;
+}
+
+double full_cascade_seconds(built& b, int tries) {
+  return fastest_per_call([&b] {
+    b.reset();
+    restyle_pending(b);
+  }, tries);
+}
+
+void BM_LargeSheet(benchmark::State& state) {
+  const int elements = 2000, base = 2000, large = small_run() ? 20000 : 200000;
+  std::string page = generate_page(elements), rules = generate_rules(base);
+  counting_class cls;
+  built small_sheet(page, rules, cls);
+  built tenth(page, rules + framework_rules(large / 10 - base), cls);
+  built large_sheet(page, rules + framework_rules(large - base), cls);
+  for (built* b : {&small_sheet, &tenth, &large_sheet}) restyle_pending(*b);
+  double ratio = 0, growth = 0;
+  for (auto _ : state) {
+    double t_small = 1e9, t_tenth = 1e9, t_large = 1e9;
+    for (int k = 0; k < 3; ++k) {
+      t_small = std::min(t_small, full_cascade_seconds(small_sheet, 1));
+      t_tenth = std::min(t_tenth, full_cascade_seconds(tenth, 1));
+      t_large = std::min(t_large, full_cascade_seconds(large_sheet, 1));
+    }
+    ratio = t_large / t_small;
+    growth = t_large / t_tenth;
+    std::printf("cascade of %d elements: %d rules %.1f ms, %d rules %.1f ms, %d rules %.1f ms\n", elements, base,
+                t_small * 1e3, large / 10, t_tenth * 1e3, large, t_large * 1e3);
+    std::printf("rule matching: %d rules / %d rules = %.2fx (goal <= 5x); growth x10 rules = %.2f (goal <= 12)\n",
+                large, base, ratio, growth);
+  }
+  state.counters["ratio"] = ratio;
+  state.counters["growth"] = growth;
+}
+
 }  // namespace
 
+BENCHMARK(BM_LargeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstCascade)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RestyleAfterReset)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_HostileChain)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,28 +1,26 @@
 // A bag's rules against one element: the matching rules into a cascade context, and the styles of
 // named parts.
+#include <vector>
+
 #include "html/css/cascade_ctx.h"
 #include "html/css/style_bag.h"
 #include "html/dom/element.h"
-#include "html/dom/tags.h"
 
 namespace html {
 
-namespace {
-bool is_generated(const html::element* e) {
-  int t = e->tag_id();
-  return t >= tag::t_before && t <= tag::t_shade;
-}
-}  // namespace
-
 int style_bag::match_rules(html::element* e, html::element* scope, cascade_ctx& ctx) {
+  if (!index_.current(rules.size())) index_.build(rules);
+  std::vector<uint32_t> picked;
+  index_.candidates(e, picked);
   int count = 0;
-  for (const tool::handle<style_def>& rule : rules) {
+  for (uint32_t at : picked) {
+    const tool::handle<style_def>& rule = rules[at];
     if (!style_def::match(rule, e, scope, false)) continue;
     ++rule->hits;
     ++count;
     uint32_t bits = rule->pseudo_element;
     if (bits == pseudo_none || bits == 0x80000001u) bits = 0;
-    if (!bits || is_generated(e)) {
+    if (!bits || is_generated_element(e)) {
       ctx.add_list(rule);
       continue;
     }

@@ -45,6 +45,7 @@ style_bag* style_bag::style_set(tool::chars name) const {
 void style_bag::remove_source(tool::chars key) {
   for (size_t i = rules.size(); i-- > 0;)
     if (rules[i] && rules[i]->url.view().starts_with(key)) rules.remove(i);
+  rules_changed();
   for (int i = int(consts.size()); i-- > 0;) {
     const const_def* d = consts.value_at(i);
     if (d && d->context.view().starts_with(key)) consts.remove(i);
@@ -58,6 +59,7 @@ void style_bag::add_rule(const tool::string& rule_url, style_def* rule, style_pr
   rule->declarations = declarations;
   rule->level = level;
   rules.push(tool::handle<style_def>(rule));
+  rules_changed();
   for (const style_def* d = rule; d; d = d->left) {
     const tool::array<attr_condition>& conds = d->conditions;
     for (size_t i = conds.size(); i-- > 0;) attribute_ids[uint32_t(conds[i].attr_id)] = true;
@@ -69,6 +71,11 @@ void style_bag::sort_rules(tool::handle<style_def>* list, size_t count) {
   std::sort(list, list + count, [](const tool::handle<style_def>& a, const tool::handle<style_def>& b) {
     return style_def::order_less(a, b);
   });
+}
+
+void style_bag::sort_rules() {
+  sort_rules(rules.begin(), rules.size());
+  index_.build(rules);
 }
 
 tool::value style_bag::get_const(tool::wchars name) const {
@@ -115,6 +122,7 @@ void style_bag::copy_from(const style_bag& source) {
   tool::array<tool::handle<style_def>> copied;
   copied.assign(source.rules);
   rules = copied;
+  rules_changed();
   assign_sets(source);
   assign_consts(source);
   rule_counter = source.rule_counter;
@@ -126,6 +134,7 @@ void style_bag::clear() {
   styles.clear();
   sets.clear();
   rules.clear();
+  rules_changed();
 }
 
 }  // namespace html

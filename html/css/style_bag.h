@@ -7,6 +7,7 @@
 
 #include "html/css/keyframes.h"
 #include "html/css/mixin.h"
+#include "html/css/rule_index.h"
 #include "html/css/style.h"
 #include "html/css/style_def.h"
 #include "tool/array.h"
@@ -71,7 +72,11 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
   void add_rule(const tool::string& url, style_def* rule, style_prop_list* declarations);
   // In place by style_def::order_less.
   static void sort_rules(tool::handle<style_def>* rules, size_t count);
-  void sort_rules() { sort_rules(rules.begin(), rules.size()); }
+  // Sorts the bag's rules and indexes them for matching.
+  void sort_rules();
+  // Drops the matching index; the members that change `rules` call it, and so must any other
+  // writer of the array.
+  void rules_changed() { index_.clear(); }
 
   // The @const value of that name here or in the parent bags; undefined when none defines it.
   tool::value get_const(tool::wchars name) const;
@@ -103,7 +108,7 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
   virtual style_bag* style_set(tool::chars name) const;
 
   // Adds every rule that matches the element within the scope to the context, in rule order, and
-  // counts them. A rule for a pseudo-element only flags it, unless the element is a generated one
+  // counts them; only the rules the index offers for the element are tried. A rule for a pseudo-element only flags it, unless the element is a generated one
   // (rule_matching.cpp).
   int match_rules(html::element* e, html::element* scope, cascade_ctx& ctx);
   // The style of a named part (the scrollbar's "slider", "corner", ...): the normal declarations of
@@ -140,6 +145,7 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
  private:
   // Weak: a parent may hold this bag among its style sets.
   tool::weak_handle<style_bag> parent;
+  rule_index index_;  // built by sort_rules, else on the first match after a change
 };
 
 // The style bag every document holds, into which all of its sheets are parsed.
