@@ -10,6 +10,10 @@
 // Ratio rows, each the fastest of alternating rounds of processor time:
 // - BM_LargeSheet: 2,000 elements under a sheet of 200,000 rules against the same elements under
 //   2,000 rules (goal at most 5x), and the growth from 20,000 to 200,000 rules (goal at most 12).
+// - BM_RestyleAfterChange: on 20,000 elements, the restyle after a class no rule names is set on
+//   the body, after a class one rule names is set on one element, and after the hover state of
+//   one element changes, each against the full cascade of the page (goals 1 %, 1 %, 5 %); the full
+//   cascade's growth from 2,000 to 20,000 elements (goal at most 12), and each change's.
 // LX_BENCH_SMALL=1 runs the ratio rows at a tenth of their sizes, for the test run.
 #include <benchmark/benchmark.h>
 
@@ -25,10 +29,13 @@
 #include "html/css/style.h"
 #include "html/css/style_bag.h"
 #include "alternating_ratio.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/istream.h"
+#include "html/dom/element_states.h"
 #include "html/dom/parser.h"
+#include "html/dom/state_bits.h"
 #include "html/view/view.h"
 
 namespace {
@@ -319,9 +326,89 @@ void BM_LargeSheet(benchmark::State& state) {
   state.counters["growth"] = growth;
 }
 
+// One page with its changes: the body's class, a class one rule names on one element, the hover
+// state of one element; each step makes a change and restyles what it left unstyled.
+struct change_cases {
+  counting_class cls;
+  built b;
+  html::element* body = nullptr;
+  html::element* lone = nullptr;
+  html::element* hovered = nullptr;
+  bool body_on = false, lone_on = false, hover_on = false;
+
+  explicit change_cases(int elements)
+      : b(generate_page(elements), generate_rules(400) + ".lone-rule { color: #123456; padding-left: 2px }\n", cls) {
+    restyle_pending(b);
+    body = b.doc->first_element_child();
+    while (body && body->tag_id() != html::tag::t_body) body = body->next_element_sibling();
+    // The one element of the class, and the hovered one: past the middle of the page, elements whose
+    // rules test the hover state.
+    std::vector<html::element*> hover_tested;
+    for (size_t i = b.elements.size() / 2; i < b.elements.size(); ++i) {
+      html::element* e = b.elements[i];
+      if (!lone && e->tag_id() == html::tag::t_p) lone = e;
+      if (e->state_dependencies & html::state_hover) hover_tested.push_back(e);
+    }
+    if (!hover_tested.empty()) hovered = hover_tested[hover_tested.size() / 2];
+    if (!lone) lone = b.elements[b.elements.size() / 2 + 1];
+  }
+
+  void toggle_body_class() {
+    body_on = !body_on;
+    body->set_attribute(html::attribute_names::a_class, tool::wstring(body_on ? u"no-rule-names-this" : u""), b.view);
+    restyle_pending(b);
+  }
+  void toggle_lone_class() {
+    lone_on = !lone_on;
+    lone->set_attribute(html::attribute_names::a_class, tool::wstring(lone_on ? u"lone-rule" : u""), b.view);
+    restyle_pending(b);
+  }
+  void toggle_hover() {
+    hover_on = !hover_on;
+    if (hover_on)
+      html::set_state(hovered, b.view, html::state_hover);
+    else
+      html::clear_state(hovered, b.view, html::state_hover);
+    restyle_pending(b);
+  }
+};
+
+void BM_RestyleAfterChange(benchmark::State& state) {
+  const int elements = small_run() ? 2000 : 20000;
+  change_cases big(elements), tenth(elements / 10);
+  struct row {
+    const char* name;
+    void (change_cases::*step)();
+    double goal;
+  } rows[] = {{"a class no rule names", &change_cases::toggle_body_class, 0.01},
+              {"a class one rule names on one element", &change_cases::toggle_lone_class, 0.01},
+              {"hover over one element", &change_cases::toggle_hover, 0.05}};
+  for (auto _ : state) {
+    double full = 1e9, full_tenth = 1e9;
+    for (int k = 0; k < 3; ++k) {
+      full = std::min(full, full_cascade_seconds(big.b, 1));
+      full_tenth = std::min(full_tenth, full_cascade_seconds(tenth.b, 1));
+    }
+    std::printf("full cascade of %zu elements %.2f ms, of %zu: %.2f ms; growth x10 elements = %.2f (goal <= 12)\n",
+                big.b.elements.size(), full * 1e3, tenth.b.elements.size(), full_tenth * 1e3, full / full_tenth);
+    for (const row& r : rows) {
+      if (r.step == &change_cases::toggle_hover && (!big.hovered || !tenth.hovered)) continue;
+      double t = fastest_per_call([&] { (big.*r.step)(); }, 5);
+      double t_tenth = fastest_per_call([&] { (tenth.*r.step)(); }, 5);
+      double share = t / full;
+      // The change restyles a fixed number of elements; what grows with the page is asking every
+      // element for its style afterwards, as layout does.
+      std::printf("restyle after %s: %.3f ms = %.2f %% of the full cascade (goal <= %.0f %%); x10 elements: %.2f\n",
+                  r.name, t * 1e3, share * 100, r.goal * 100, t / t_tenth);
+      state.counters[std::string(r.name)] = share;
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LargeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RestyleAfterChange)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstCascade)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RestyleAfterReset)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_HostileChain)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,8 @@ void rule_index::clear() {
   by_class_.clear();
   by_tag_.clear();
   rest_.clear();
+  class_reach_.clear();
+  any_class_reach_ = 0;
   count_ = 0;
   built_ = false;
 }
@@ -48,6 +50,15 @@ void rule_index::build(const tool::array<tool::handle<style_def>>& rules) {
     const style_def* r = rules[i].ptr();
     if (!r) continue;
     uint32_t at = uint32_t(i);
+    // Left of the rightmost compound a class reaches below, or the followers once a sibling
+    // combinator was crossed.
+    uint8_t reach = r->pseudo_element != pseudo_none && r->pseudo_element != 0x80000001u
+                        ? uint8_t(reach_self | reach_generated)
+                        : uint8_t(reach_self);
+    for (const style_def* c = r; c; c = c->left) {
+      note_classes(c, reach);
+      if (c->left) reach = c->left->sibling || (reach & reach_followers) ? uint8_t(reach_followers) : uint8_t(reach_below);
+    }
     if (!r->id.is_empty()) {
       by_id_[std::u16string(text_of(r->id.view()))].push_back(at);
     } else if (tool::wchars cls = first_class(r); !cls.empty()) {
@@ -60,6 +71,27 @@ void rule_index::build(const tool::array<tool::handle<style_def>>& rules) {
   }
   count_ = rules.size();
   built_ = true;
+}
+
+void rule_index::note_classes(const style_def* compound, uint8_t reach) {
+  for (const attr_condition& a : compound->conditions) {
+    if (a.attr_id != attribute_names::a_class) continue;
+    if (a.op == u'~' && !a.value.is_empty())
+      class_reach_[std::u16string(text_of(a.value.view()))] |= reach;
+    else if (a.op != u'~')
+      any_class_reach_ |= reach;
+  }
+  // :not() alternatives, chained through their left links, test the same element.
+  for (const style_def* alternative = compound->not_list; alternative; alternative = alternative->left)
+    note_classes(alternative, reach);
+}
+
+uint8_t rule_index::class_change_reach(tool::slice<tool::wchars> changed) const {
+  uint8_t reach = any_class_reach_;
+  if (class_reach_.empty()) return reach;
+  for (tool::wchars word : changed)
+    if (auto it = class_reach_.find(text_of(word)); it != class_reach_.end()) reach |= it->second;
+  return reach;
 }
 
 void rule_index::candidates(const html::element* e, std::vector<uint32_t>& out) const {

@@ -37,6 +37,14 @@ bool style_bag::uses_attribute(int32_t attr_id, bool& relayout) const {
   return false;
 }
 
+uint8_t style_bag::class_change_reach(tool::slice<tool::wchars> changed) {
+  if (!index_.current(rules.size())) index_.build(rules);
+  uint8_t reach = index_.class_change_reach(changed);
+  for (size_t i = sets.size(); i-- > 0;)
+    if (style_bag* nested = sets.value_at(int(i)).ptr(); nested && nested != this) reach |= nested->class_change_reach(changed);
+  return reach;
+}
+
 style_bag* style_bag::style_set(tool::chars name) const {
   const tool::handle<style_bag>* b = sets.find(name);
   return b ? b->ptr() : nullptr;

@@ -128,6 +128,9 @@ class style_bag : public tool::resource, public tool::eval::const_resolver, publ
     bool relayout = false;
     return uses_attribute(attr_id, relayout);
   }
+  // Where a change that adds or removes these classes may change styles (class_reach bits), by
+  // the selectors of this bag and of its nested sets.
+  uint8_t class_change_reach(tool::slice<tool::wchars> changed);
   // True when a selector of this bag or, asked last to first, of a nested set tests the attribute;
   // `relayout` receives the stored flag of the bag that answered.
   bool uses_attribute(int32_t attr_id, bool& relayout) const;

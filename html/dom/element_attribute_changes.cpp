@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "html/css/element_state.h"
+#include "html/css/rule_index.h"
 #include "html/css/property_ids.h"
 #include "html/css/style.h"
+#include "html/css/style_bag.h"
 #include "html/css/style_def.h"
 #include "html/css/style_prop_list.h"
 #include "html/css/style_script.h"
@@ -38,10 +40,64 @@ int normalized_id(int id) { return uint32_t(id) >= 0xFFFFFFFEu ? 0 : id; }
 
 enum class mutator { set, set_in_view, remove, remove_in_view };
 
+// The class words in one text and not in the other; words of the two texts.
+std::vector<tool::wchars> changed_classes(tool::wchars before, tool::wchars after) {
+  auto words = [](tool::wchars text) {
+    std::vector<tool::wchars> out;
+    for (size_t from = 0, k = 0; k <= text.length; ++k)
+      if (k == text.length || text[k] == u' ') {
+        if (k > from) out.push_back(text.sub(from, k - from));
+        from = k + 1;
+      }
+    return out;
+  };
+  std::vector<tool::wchars> a = words(before), b = words(after), changed;
+  auto missing_from = [](const std::vector<tool::wchars>& list, tool::wchars w) {
+    for (tool::wchars x : list)
+      if (x == w) return false;
+    return true;
+  };
+  for (tool::wchars w : a)
+    if (missing_from(b, w)) changed.push_back(w);
+  for (tool::wchars w : b)
+    if (missing_from(a, w)) changed.push_back(w);
+  return changed;
+}
+
+// Where the class change may change styles, by the document's selectors and the master's.
+uint8_t class_change_reach(html::element* e, tool::wchars before, tool::wchars after) {
+  std::vector<tool::wchars> changed = changed_classes(before, after);
+  tool::slice<tool::wchars> words(changed.data(), changed.size());
+  uint8_t reach = reach_none;
+  if (html::document* d = e->document(); d && d->styles) reach |= d->styles->class_change_reach(words);
+  if (style_bag* master = hooked_master_style_bag()) reach |= master->class_change_reach(words);
+  return reach;
+}
+
+// Restyles the element alone and answers true when its style came out equal to what it was: then
+// nothing below it can change (only its own rules name the classes), and it keeps its records.
+// False leaves the new style for the restyle that follows, which reports the change.
+bool restyled_alone_unchanged(html::element* e, html::view* v) {
+  html::document* d = e->document();
+  tool::handle<html::style> computed = e->computed_, used = e->used_;
+  if (!d || computed.ptr() == html::style::shared_empty() || used.ptr() == html::style::shared_empty() ||
+      e->rare().animations || (e->flags & flag_styling))
+    return false;
+  e->computed_ = html::style::shared_empty();
+  e->used_ = html::style::shared_empty();
+  e->ensure_style(v, d, false, false);
+  html::style* now = e->computed_.ptr();
+  if (now != computed.ptr() && (!now || now->differs(*computed))) return false;
+  e->computed_ = computed;
+  e->used_ = used;
+  return true;
+}
+
 // Steps 3 to 7 of a change of a connected element: the hook, generated content, the restyle
 // when style depends on the attribute, and the behaviours' notice. `text` is the new value of a
-// set, the old value of a removal.
-bool after_change(html::element* e, mutator kind, int id, tool::wchars text, html::view* given) {
+// set, the old value of a removal; `before` is the old value of a set of the class.
+bool after_change(html::element* e, mutator kind, int id, tool::wchars text, html::view* given,
+                  tool::wchars before = tool::wchars()) {
   tool::handle<html::element> hold(e);
   id = normalized_id(id);
   bool removal = kind == mutator::remove || kind == mutator::remove_in_view;
@@ -58,8 +114,13 @@ bool after_change(html::element* e, mutator kind, int id, tool::wchars text, htm
     html::view* v = given ? given : own;
     if (!v) return answer;  // neither passed nor shown: the behaviours are not told
     known = v;
+    // A class change reaches only as far as the selectors naming those classes: none of them
+    // restyles nothing, rules of the element alone restyle it alone while its style stays.
+    uint8_t reach = reach_self | reach_below | reach_followers;
+    if (id == a_class) reach = removal ? class_change_reach(e, text, tool::wchars()) : class_change_reach(e, before, text);
     // An open batch of the element collects the change; the _in_view forms never defer.
-    bool now = !given || in_view || given->defer_change(e, change_attribute);
+    bool now = reach != reach_none && (!given || in_view || given->defer_change(e, change_attribute));
+    if (now && reach == reach_self && restyled_alone_unchanged(e, v)) now = false;
     if (now) {
       tool::handle<html::element> container(e->block_container(true));
       if (container) v->refresh_area(container, whole_area);
@@ -70,9 +131,12 @@ bool after_change(html::element* e, mutator kind, int id, tool::wchars text, htm
       else
         e->restyle(v);
       if (container) v->request_update(container, heavy ? update_relayout : update_repaint);
-      // A following sibling's rules may test this element ("+"): restyle it once it is styled.
-      html::element* next = e->next_element_sibling();
-      if (next && next->current_style() != html::style::shared_empty()) next->restyle(v);
+      // A following sibling's rules may test this element ("+"): restyle it once it is styled, and
+      // the ones after it when a sibling combinator names a changed class.
+      for (html::element* next = e->next_element_sibling(); next; next = next->next_element_sibling()) {
+        if (next->current_style() != html::style::shared_empty()) next->restyle(v);
+        if (!(reach & reach_followers) || id != a_class) break;
+      }
     }
   }
   if (known) e->notify_attribute_change(known, id);
@@ -111,15 +175,17 @@ void set_state_bit(html::element* e, uint64_t bit, bool on) {
 // ---- The mutators
 
 bool element::set_attribute(int id, const tool::wstring& value, html::view* v) {
+  tool::wstring before = normalized_id(id) == a_class ? attributes.get(id) : tool::wstring();
   if (!attributes.set(id, value)) return false;
   if (!is_connected()) return true;
-  return after_change(this, mutator::set, id, value.view(), v);
+  return after_change(this, mutator::set, id, value.view(), v, before.view());
 }
 
 bool element::set_attribute_in_view(html::view* v, int id, const tool::wstring& value) {
+  tool::wstring before = normalized_id(id) == a_class ? attributes.get(id) : tool::wstring();
   if (!attributes.set(id, value)) return false;
   if (!is_connected()) return true;
-  return after_change(this, mutator::set_in_view, id, value.view(), v);
+  return after_change(this, mutator::set_in_view, id, value.view(), v, before.view());
 }
 
 bool element::remove_attribute(int id, html::view* v) {

@@ -68,17 +68,16 @@ html::element* block_root(html::element* e) {
   return top;
 }
 
-// The element's restyle root is re-resolved and re-measured; so is its next sibling when a
-// sibling combinator made the sibling's style depend on it.
+// A state's selectors reach the element, its descendants and, through a sibling combinator, its
+// following siblings and theirs: those styles are re-resolved. The restyle root (the block or row
+// around the element, and the following sibling's) is re-measured.
 void restyle_for_states(html::element* e, html::view* v) {
-  html::element* root = restyle_root(e);
-  v->schedule_element_update(root);
-  v->request_update(root, 3);
+  v->schedule_element_update(e);
+  v->request_update(restyle_root(e), 3);
   if (e->layout_flags & layout_flag_dependent_follower)
     if (html::element* next = e->next_element_sibling()) {
-      html::element* r = restyle_root(next);
-      v->schedule_element_update(r);
-      v->request_update(r, 3);
+      for (html::element* s = next; s; s = s->next_element_sibling()) v->schedule_element_update(s);
+      v->request_update(restyle_root(next), 3);
     }
 }
 

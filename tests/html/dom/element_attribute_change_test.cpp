@@ -71,12 +71,14 @@ struct change_page {
   html::current_view_scope current{view};
   strings told;
 
-  // The sheet tests "title" when `title_rule` is set; ::after of #n always shows attr(title).
+  // The sheet tests "title" when `title_rule` is set; ::after of #n always shows attr(title); classes
+// "c" and "d" colour.
   explicit change_page(bool title_rule = false) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     doc->attach_view(view);
     view->root_element = doc.ptr();
-    std::string markup = std::string("<html><head><style>#n::after { content: attr(title) }") +
+    std::string markup = std::string("<html><head><style>#n::after { content: attr(title) } "
+                                     ".c { color: green } .d { color: blue }") +
                          (title_rule ? "[title] { color: red }" : "") + "</style></head><body>" + body;
     html::istream in(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                      tool::chars("file:///t/index.htm"));
@@ -141,6 +143,9 @@ TEST(AttributeChanges, TheChainPerMutator) {
       {"id", false, "t", false, via::none, a_id, "t2", "answer=1 refresh=t2 queued=t2:1 next=restyled told=attr t2 id"},
       {"class is heavy", false, "t", false, via::passed, a_class, "c",
        "answer=0 refresh=t queued=t:4 next=restyled told=attr t class"},
+      // A class no selector names cannot change a style: nothing is restyled, behaviours are told.
+      {"a class no rule names", false, "t", false, via::passed, a_class, "unnamed",
+       "answer=0 refresh=- queued=- next=- told=attr t class"},
       // The hook writes the state bit; no rule tests the attribute itself.
       {"disabled", false, "t", false, via::in_view, a_disabled, "",
        "answer=1 refresh=- queued=- next=- told=attr t disabled"},

@@ -107,12 +107,15 @@ TEST(ElementStates, ExpandedAndCollapsedComplementEachOtherOnClearing) {
   EXPECT_EQ(p.a->state & (expanded | collapsed), 0u);
 }
 
-TEST(ElementStates, AStateASelectorTestsRestylesTheRestyleRoot) {
+TEST(ElementStates, AStateASelectorTestsRestylesTheElementAndRemeasuresTheRestyleRoot) {
   state_page p;
   p.a->state_dependencies = collapsed;  // a selector tests :collapsed; setting expanded affects it
   ASSERT_TRUE(html::set_state(p.a, p.window, expanded));
-  html::element* root = p.window->pending_restyle_root.ptr();
-  ASSERT_NE(root, nullptr);
+  // The element's subtree is restyled, not the block around it; that block is re-measured.
+  EXPECT_EQ(p.window->pending_restyle_root.ptr(), p.a);
+  html::element* root = p.a->block_or_row_container(true);
+  if (!root)
+    for (root = p.a; root->owner_or_parent();) root = root->owner_or_parent();
   EXPECT_EQ(p.window->queued_kind(root), 3u);
   // A state no selector tests restyles nothing.
   p.window->pending_restyle_root = nullptr;
