@@ -5,12 +5,14 @@
 // xmlSetProp, xmlAddChild, xmlGetProp, xmlUnlinkNode; one script object per node, kept in the
 // node's _private and dropped by the object's finaliser). "ratio" is engine time over peer time
 // (goal: at most 2); the rounds remove the last child each time, and BM_RatioFrontFirst gives the
-// figure for removing the first. LX_BENCH_SMALL=1 makes 500 elements a round: the test run checks
+// figure for removing the first (goal: at most 2), BM_FrontFirstGrowth how the engine's time for
+// that grows from a tenth of the children to all of them (goal: at most 12). LX_BENCH_SMALL=1 makes 500 elements a round: the test run checks
 // both answers.
 #include <benchmark/benchmark.h>
 #include <duktape.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,8 +83,9 @@ long expected_total(int count) {
 struct engine_page {
   tool::handle<vks::offscreen_xview> view;
   bool from_front;
+  int count;
 
-  explicit engine_page(bool front = false) : from_front(front) {
+  explicit engine_page(bool front = false, int n = elements_per_round()) : from_front(front), count(n) {
     html::window_params p(html::window_frame);
     view = new vks::offscreen_xview(nullptr, {400, 300}, {96, 96}, p);
     html::current_view_scope scope(view);
@@ -104,7 +107,7 @@ struct engine_page {
     view->eval_in_document(view->current_document(), tool::chars("round"), source.view());
   }
   std::string call() const {
-    return "cycle(" + std::to_string(elements_per_round()) + (from_front ? ", true)" : ", false)");
+    return "cycle(" + std::to_string(count) + (from_front ? ", true)" : ", false)");
   }
   void draw() { run(call() + ";"); }
   // The answer of one round as the script prints it.
@@ -305,7 +308,7 @@ struct peer_page {
   void draw() { round(); }
 };
 
-double last_ratio = 0, front_first_ratio = 0;
+double last_ratio = 0, front_first_ratio = 0, front_first_growth = 0;
 
 void BM_Engine(benchmark::State& state) {
   engine_page page;
@@ -324,13 +327,28 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["ratio"] = last_ratio;
 }
 
-// The same rounds removing the first child each time: every removal renumbers and restyles the
-// children after it, so this order grows with the square of the count on the engine's side.
+// The same rounds removing the first child each time: the children after a removal are renumbered
+// lazily and restyled only when their rules tested their position, so this order stays linear.
 void BM_RatioFrontFirst(benchmark::State& state) {
   engine_page engine(true);
   peer_page peer(true);
   for (auto _ : state) front_first_ratio = bench_ratio::fastest_ratio(engine, peer, 1, 3);
   state.counters["ratio"] = front_first_ratio;
+}
+
+// The engine's rounds removing the first child each time at the full size and at a tenth of it:
+// linear work grows about ten times.
+void BM_FrontFirstGrowth(benchmark::State& state) {
+  engine_page full(true), tenth(true, elements_per_round() / 10);
+  for (auto _ : state) {
+    double t_full = 1e9, t_tenth = 1e9;
+    for (int k = 0; k < 3; ++k) {
+      t_full = std::min(t_full, bench_ratio::seconds_for(full, 1));
+      t_tenth = std::min(t_tenth, bench_ratio::seconds_for(tenth, 10) / 10);
+    }
+    front_first_growth = t_full / t_tenth;
+  }
+  state.counters["growth"] = front_first_growth;
 }
 
 // Both sides answer the expected sum, and the engine's tree is empty again after a round.
@@ -354,13 +372,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Peer", BM_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("BM_Ratio", BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("BM_RatioFrontFirst", BM_RatioFrontFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("BM_FrontFirstGrowth", BM_FrontFirstGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
       "%d elements created, appended, read and removed a round: the engine takes %.2f times the peer's time "
-      "(goal: at most 2); removing the first child each time, %.2f times\n",
-      elements_per_round(), last_ratio, front_first_ratio);
+      "(goal: at most 2); removing the first child each time, %.2f times (goal: at most 2), growing %.2f times "
+      "for ten times the children (goal: at most 12)\n",
+      elements_per_round(), last_ratio, front_first_ratio, front_first_growth);
   return answers_hold() ? 0 : 2;
 }

@@ -18,6 +18,12 @@
 
 namespace tool {
 
+// Types whose objects may move to another address by a plain copy of their bytes, the old place
+// then holding nothing to destroy: the trivially copyable ones, and those that say so (counted
+// handles).
+template <typename T>
+struct relocatable : std::is_trivially_copyable<T> {};
+
 namespace detail {
 struct array_header {
   std::atomic<int32_t> refcount;
@@ -204,6 +210,14 @@ class array {
     size_t n = size();
     if (i >= n) return;
     T* p = items();
+    if constexpr (relocatable<T>::value && !std::is_trivially_copyable_v<T>) {
+      // The later items slide down as bytes; the removed one is released once the array is whole.
+      T gone(std::move(p[i]));
+      p[i].~T();
+      std::memmove(static_cast<void*>(p + i), static_cast<const void*>(p + i + 1), (n - i - 1) * sizeof(T));
+      blk->size = n - 1;
+      return;
+    }
     for (size_t k = i; k + 1 < n; ++k) p[k] = std::move(p[k + 1]);
     destroy(p + n - 1, 1);
     blk->size = n - 1;

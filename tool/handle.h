@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace tool {
+
+template <typename T>
+struct relocatable;
 
 template <typename T>
 class handle {
@@ -72,5 +76,9 @@ class handle {
  private:
   T* p = nullptr;
 };
+
+// A handle is its pointer: its bytes may move (arrays slide handles down as bytes).
+template <typename T>
+struct relocatable<handle<T>> : std::true_type {};
 
 }  // namespace tool

@@ -138,6 +138,12 @@ void not_list_masks(const style_def* alternative, bool& any_mask, bool& full) {
   }
 }
 
+// The element's rules test its position among its siblings; its parent learns that a child does.
+void mark_position_tested(html::element* e) {
+  e->flags |= flag_sibling_position;
+  if (html::element* p = e->parent()) p->extra_flags |= extra_flag_child_position_tested;
+}
+
 int element_children_with_tag(html::element* e, int32_t tag, int stop_at) {
   int found = 0;
   for (int i = 0, n = e->child_count(); i < n && found < stop_at; ++i)
@@ -161,12 +167,12 @@ class chain_walk {
       return here_and_left(q, c);
     }
     if (q->sibling) {
-      matched->flags |= flag_sibling_position;
+      mark_position_tested(matched);
       html::element* s = matched->previous_element_sibling();
       if (!s) return false;
       s->layout_flags |= layout_flag_dependent_follower;
       bool ok = here_and_left(q, s);
-      s->flags |= flag_sibling_position;
+      mark_position_tested(s);
       return ok;
     }
     return some_ancestor(q, matched->parent());
@@ -278,11 +284,11 @@ bool style_def::match_conditions(const style_def* c, html::element* e, uint64_t 
     if (!condition_holds(t, a)) return false;
   html::element* parent = t->parent();
   if (c->nth_child[0] || c->nth_child[1]) {
-    t->flags |= flag_sibling_position;
+    mark_position_tested(t);
     if (parent && !nth_holds(c->nth_child[0], c->nth_child[1], int64_t(t->element_index()) + 1)) return false;
   }
   if (c->nth_last_child[0] || c->nth_last_child[1]) {
-    t->flags |= flag_sibling_position;
+    mark_position_tested(t);
     if (parent &&
         !nth_holds(c->nth_last_child[0], c->nth_last_child[1],
                    int64_t(parent->element_child_count()) - t->element_index()))
@@ -297,11 +303,11 @@ bool style_def::match_conditions(const style_def* c, html::element* e, uint64_t 
     if (element_children_with_tag(t, normal_tag(c->has_child_tag), 1) != 1) return false;
   }
   if (c->only_child) {
-    t->flags |= flag_sibling_position;
+    mark_position_tested(t);
     if (!parent || t->element_index() != 0 || parent->element_child_count() != 1) return false;
   }
   if (c->only_of_type) {
-    t->flags |= flag_sibling_position;
+    mark_position_tested(t);
     if (!parent) return false;
     for (html::element* s = t->previous_element_sibling(); s; s = s->previous_element_sibling())
       if (s->tag_id() == t->tag_id()) return false;

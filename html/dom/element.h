@@ -80,6 +80,9 @@ enum element_extra_flag : uint32_t {
   extra_flag_no_selection = 0x8,
   // A check box took its state from the element's attributes; later attaches keep the state.
   extra_flag_check_state_owned = 0x10,
+  // A child's matched rules tested its position among its siblings (it has flag_sibling_position):
+  // a removal restyles the children after it only then.
+  extra_flag_child_position_tested = 0x20,
 };
 
 // The reconciliation switch of an element: whether a morph of the tree reconciles its children.
@@ -560,6 +563,16 @@ class element : public node,
   uint32_t extra_flags = 0;   // element_extra_flag bits
   uint8_t reconciliation = reconcile_default;  // whether a morph may change its children
   node_list children;
+  // A pending shift of the children's indexes: those stored at index_shift_from or above are
+  // index_shift too high (see children_moved_down); 0 when none is pending.
+  int32_t index_shift_from = 0;
+  int32_t index_shift = 0;
+  // The children from `from` on moved down one place (one before them was removed). Repeated
+  // removals at one place (the first child, again and again) add to a pending shift instead of
+  // renumbering the rest each time; any other change settles it.
+  void children_moved_down(int32_t from);
+  // Stores every child's index as it is, ending a pending shift.
+  void settle_child_indexes();
   tool::handle<html::layout_data> ldata;
   tool::handle<html::style> used_;
   tool::handle<html::style> computed_;

@@ -397,6 +397,31 @@ void element_class::clear_children(html::element* self, html::view* v) const {
   self->flags &= ~flag_indexes_valid;
 }
 
+void element::settle_child_indexes() {
+  int32_t from = index_shift_from;
+  index_shift = 0;
+  index_shift_from = 0;
+  for (int i = from, n = child_count(); i < n; ++i) child(i)->set_node_index(i);
+}
+
+void element::children_moved_down(int32_t from) {
+  if (from >= child_count()) return;  // the last child went: nothing moved
+  if (index_shift && from == index_shift_from) {
+    ++index_shift;
+    return;
+  }
+  if (index_shift) {
+    // Two places of change: every index from the nearer one on is stored anew.
+    if (from > index_shift_from) from = index_shift_from;
+    index_shift = 0;
+    index_shift_from = 0;
+    renumber(this, from);
+    return;
+  }
+  index_shift_from = from;
+  index_shift = 1;
+}
+
 void element::replace_children(html::view* v, html::element* source) {
   reset_layout(nullptr);
   for_each_reverse(children, [v](node* c) {

@@ -154,6 +154,18 @@ void node_class::attach(node* self, html::element* parent, int index) const {
   self->set_node_index(index);
 }
 
+int32_t node::node_index() const {
+  if (index_ > 0)
+    if (const html::element* p = parent_.ptr(); p && p->index_shift && index_ >= p->index_shift_from)
+      return index_ - p->index_shift;
+  return index_;
+}
+
+void node::set_node_index(int32_t i) {
+  if (html::element* p = parent_.ptr(); p && p->index_shift && i >= p->index_shift_from) p->settle_child_indexes();
+  index_ = i;
+}
+
 bool node_class::is_connected(node* self) const {
   html::element* p = self->parent();
   if (!p) return false;
@@ -277,12 +289,13 @@ bool node_class::detach(node* self, bool keep_nothing, html::view* v) const {
   parent->flags &= ~flag_indexes_valid;
   bool deferred = v && !v->defer_change(parent, 2);
   int n = parent->child_count();
-  for (int i = from < 0 ? 0 : from; i < n; ++i) {
-    node* c = parent->child(i);
-    c->set_node_index(i);
-    if (!deferred && shown_in)
-      if (html::element* ce = as_element(c)) ce->restyle(shown_in);
-  }
+  if (from >= 0) parent->children_moved_down(from);
+  // Only the children whose rules tested their position can change style; a parent none of whose
+  // children did is not walked.
+  if (!deferred && shown_in && (parent->extra_flags & extra_flag_child_position_tested))
+    for (int i = from < 0 ? 0 : from; i < n; ++i)
+      if (html::element* ce = as_element(parent->child(i)); ce && (ce->flags & flag_sibling_position))
+        ce->restyle(shown_in);
   if (!deferred) {
     parent->reset_layout(nullptr);
     parent->init_state_from_attributes();

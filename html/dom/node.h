@@ -64,8 +64,10 @@ class node : public tool::dual_resource {
   const node_class& node_class_of() const { return *cls_; }
 
   int32_t uid() const { return uid_; }
-  int32_t node_index() const { return index_; }
-  void set_node_index(int32_t i) { index_ = i; }
+  // The position among the parent's children, -1 when it has none. The parent may hold a pending
+  // shift of its later children's indexes (element::children_moved_down), read through here.
+  int32_t node_index() const;
+  void set_node_index(int32_t i);
   // The parent element while it lives (for a detached node: the document it left), else null.
   html::element* parent() const;
   // The owner claim (set on attach, kept by keep_owner, cleared on detach).

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/tool/failing_heap.h"
+#include "tool/handle.h"
+#include "tool/resource.h"
 #include "tool/string.h"
 
 namespace {
@@ -199,6 +202,38 @@ TEST(Array, InsertRemovePopTakeFirst) {
   EXPECT_EQ(first.holders(), 1);
   EXPECT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0][0], 3);
+}
+
+// Handles slide down as bytes on a removal: the order holds, the removed object goes exactly once
+// and no other loses or gains a reference.
+struct counted : tool::resource {
+  static inline int gone = 0;
+  int v;
+  explicit counted(int x) : v(x) {}
+  ~counted() override { ++gone; }
+};
+
+TEST(Array, RemovingHandlesReleasesOnlyTheRemovedObject) {
+  counted::gone = 0;
+  std::vector<counted*> raw;
+  tool::array<tool::handle<counted>> a;
+  for (int i = 0; i < 6; ++i) {
+    raw.push_back(new counted(i));
+    a.push(tool::handle<counted>(raw.back()));
+  }
+  tool::handle<counted> kept(raw[3]);
+  a.remove(0);
+  a.remove(2);  // the one `kept` holds: it lives on
+  a.remove(3);  // the last
+  EXPECT_EQ(counted::gone, 2);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0]->v, 1);
+  EXPECT_EQ(a[1]->v, 2);
+  EXPECT_EQ(a[2]->v, 4);
+  EXPECT_EQ(kept->ref_count(), 1);
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->ref_count(), 1);
+  a.clear();
+  EXPECT_EQ(counted::gone, 5);
 }
 
 TEST(Array, InsertCharSizeFillAssignArray) {

@@ -1,6 +1,7 @@
 // How far a class or state change restyles a shown page: every element's style after the change
 // equals a fresh cascade of the whole page (ancestor, sibling and attribute selectors, inheritance,
-// runtime styles, :not(), removals, hover), and a change no selector can see restyles nothing.
+// runtime styles, :not(), removals, hover), and a change no selector can see restyles nothing; a
+// removed child restyles the siblings after it whose rules tested their position, and only those.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +195,21 @@ TEST(RestyleReach, AChangeNoSelectorSeesRestylesNothing) {
   EXPECT_EQ(p.unstyled(), "");
   html::set_state(p.find("p"), p.view, html::state_hover);
   EXPECT_EQ(p.unstyled(), "p b ");
+}
+
+TEST(RestyleReach, ARemovalRestylesTheFollowersWhoseRulesTestedTheirPosition) {
+  reach_page p("li:first-child { color: red } b + i { font-weight: 700 } em { color: blue }",
+               "<ul id=u><li id=l1>a</li><li id=l2>b</li><li id=l3>c</li></ul>"
+               "<div id=x><b id=b>b</b><i id=i>i</i><em id=e>e</em></div>");
+  uint64_t red = p.find("l1")->used_style(p.view, p.doc, 0)->color.word();
+  ASSERT_NE(p.find("l2")->used_style(p.view, p.doc, 0)->color.word(), red);
+  p.find("b")->detach(false, p.view);
+  EXPECT_EQ(p.unstyled(), "i ");  // em tested nothing about its place
+  p.find("l1")->detach(false, p.view);
+  EXPECT_EQ(p.unstyled(), "l2 l3 i ");
+  p.settle();
+  EXPECT_EQ(p.find("l2")->used_style(p.view, p.doc, 0)->color.word(), red);
+  EXPECT_EQ(p.styles(), p.fresh_styles());
 }
 
 }  // namespace

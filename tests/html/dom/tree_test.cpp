@@ -2,6 +2,8 @@
 // paths (dropped children, stale indexes, merged elements, cycles), splitting, cloning, unbinding.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dom_fixture.h"
 #include "html/dom/invariant_error.h"
 #include "html/dom/layout_data.h"
@@ -170,6 +172,46 @@ TEST(Tree, RemoveChildActsOnlyOnTheEntryOfThatChild) {
   p->remove_child(a);
   EXPECT_EQ(p->child_count(), 2);
   EXPECT_EQ(p->child(1), b);
+}
+
+// Removals at the front keep the later children's indexes as a pending shift; every mix of
+// removals and insertions anywhere reads the index of each child at its place.
+TEST(Tree, ChildIndexesFollowEveryMixOfRemovalsAndInsertions) {
+  eh list = make("ul");
+  std::vector<eh> gone;
+  for (int i = 0; i < 12; ++i) list->append(make("li"), nullptr);
+  auto check = [&](const char* step) {
+    for (int i = 0; i < list->child_count(); ++i) ASSERT_EQ(list->child(i)->node_index(), i) << step << " at " << i;
+    for (const eh& g : gone) ASSERT_EQ(g->node_index(), -1) << step;
+  };
+  auto remove_at = [&](int i) {
+    gone.push_back(eh(static_cast<html::element*>(list->child(i))));
+    gone.back()->detach(false, nullptr);
+  };
+  remove_at(0);
+  remove_at(0);
+  remove_at(0);
+  check("three from the front");
+  list->append(make("li"), nullptr);
+  check("an append behind a pending shift");
+  remove_at(0);
+  remove_at(list->child_count() - 1);
+  check("the front, then the last");
+  remove_at(0);
+  remove_at(3);
+  check("the front, then the middle");
+  remove_at(0);
+  list->insert(0, make("li"), nullptr);
+  check("the front, then an insertion before everything");
+  remove_at(0);
+  remove_at(0);
+  list->insert(2, make("li"), nullptr);
+  check("the front, then an insertion in the middle");
+  remove_at(1);
+  remove_at(1);
+  check("twice at one place inside");
+  while (list->child_count()) remove_at(0);
+  check("all of them");
 }
 
 TEST(Tree, MergeNextEmptiesTheMergedElement) {
