@@ -9,8 +9,11 @@
 // from the fastest run of each, are printed at the end; pushes and appends also run at a quarter
 // of their size, and the growth factor for four times the work is printed beside them (linear
 // work gives about 4).
+// A last row times whole processes: `vksrun` (built beside this benchmark) running fib(30) against
+// `lua5.4` running the same program, each the fastest of five alternating runs by the processor
+// time of the child, start-up included (goal: at most 3 times).
 // LX_BENCH_SMALL=1 runs each program once at a small size and only compares the checksums (as CI
-// does); LX_BENCH_PROGRAMS=fib,props keeps only the programs named, LX_BENCH_ENGINES=lua the
+// does), and the two processes once on fib(15); LX_BENCH_PROGRAMS=fib,props keeps only the programs named, LX_BENCH_ENGINES=lua the
 // peers named.
 #include <benchmark/benchmark.h>
 #include <duktape.h>
@@ -27,6 +30,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "vks/compiler/script_compiler.h"
 #include "vks/globals/globals.h"
@@ -371,13 +380,79 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// ---- Whole processes
+
+extern "C" char** environ;
+
+// Runs the command with its output into `out_path`; the child's processor seconds (user and
+// system), or a negative number when it could not run or failed.
+double process_seconds(const std::vector<std::string>& command, const std::string& out_path) {
+  std::vector<char*> args;
+  for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return -1;
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// vksrun and lua5.4 as whole processes on fib(n): checks that both print the same and, unless
+// `small`, prints the ratio of the fastest runs. False when the answers differ.
+bool whole_processes(bool small) {
+  int n = small ? 15 : 30;
+  std::string dir = std::string(LX_BINARY_DIR) + "/bench";
+  std::string vks_file = dir + "/fib_process.vks", lua_file = dir + "/fib_process.lua";
+  std::ofstream(vks_file) << "var N = " << n << ";\n" << source_of("fib", "vks");
+  std::ofstream(lua_file) << "N = " << n << "\n" << source_of("fib", "lua");
+  std::vector<std::string> ours{LX_VKSRUN, vks_file}, lua{"lua5.4", lua_file};
+  double t_ours = 1e9, t_lua = 1e9;
+  for (int k = 0; k < (small ? 1 : repetitions); ++k) {
+    double a = process_seconds(ours, dir + "/fib_process_vks.out");
+    double b = process_seconds(lua, dir + "/fib_process_lua.out");
+    if (a < 0) {
+      std::fprintf(stderr, "%s did not run fib\n", LX_VKSRUN);
+      return false;
+    }
+    if (b < 0) {
+      std::printf("whole processes: lua5.4 is not installed, the row is left out\n");
+      return true;
+    }
+    t_ours = std::min(t_ours, a);
+    t_lua = std::min(t_lua, b);
+  }
+  std::string a = file_text(dir + "/fib_process_vks.out"), b = file_text(dir + "/fib_process_lua.out");
+  if (a != b || a.empty()) {
+    std::fprintf(stderr, "whole processes: vksrun printed \"%s\", lua5.4 \"%s\"\n", a.c_str(), b.c_str());
+    return false;
+  }
+  if (!small)
+    std::printf("whole processes, fib(%d): vksrun %.0f ms, lua5.4 %.0f ms: ours / lua = %.2f (goal <= 3)\n", n,
+                t_ours * 1e3, t_lua * 1e3, t_ours / t_lua);
+  return true;
+}
+
 int main(int argc, char** argv) {
   bool small = small_run();
   if (!checksums_agree(small)) {
     std::fprintf(stderr, "checksums differ between engines\n");
     return 1;
   }
-  if (small) return 0;
+  if (small) return whole_processes(true) ? 0 : 1;
   for (const program& p : programs) {
     if (!selected(p)) continue;
     for (int quarter = 0; quarter <= (p.growth ? 1 : 0); ++quarter) {
@@ -398,5 +473,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();
   benchmark::Shutdown();
-  return 0;
+  return whole_processes(false) ? 0 : 1;
 }
