@@ -19,18 +19,20 @@ disabled_chain_memo::~disabled_chain_memo() { innermost = outer_; }
 disabled_chain_memo* disabled_chain_memo::active() { return innermost; }
 
 bool disabled_chain_memo::in_disabled_chain(const html::element* e) {
-  std::vector<const html::element*> up;
+  if (auto k = known_.find(e); k != known_.end()) return k->second;
+  up_.clear();
   bool disabled = false;
   for (const html::element* at = e; at; at = at->parent()) {
-    if (auto k = known_.find(at); k != known_.end()) {
-      disabled = k->second;
-      break;
-    }
-    up.push_back(at);
+    if (at != e)
+      if (auto k = known_.find(at); k != known_.end()) {
+        disabled = k->second;
+        break;
+      }
+    up_.push_back(at);
   }
-  for (size_t i = up.size(); i-- > 0;) {
-    disabled = disabled || (up[i]->state & state_disabled) != 0;
-    known_[up[i]] = disabled;
+  for (size_t i = up_.size(); i-- > 0;) {
+    disabled = disabled || (up_[i]->state & state_disabled) != 0;
+    known_.emplace(up_[i], disabled);
   }
   return disabled;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 namespace html {
 
@@ -24,6 +25,7 @@ class disabled_chain_memo {
 
  private:
   std::unordered_map<const html::element*, bool> known_;
+  std::vector<const html::element*> up_;  // the walk up, kept for its capacity
   disabled_chain_memo* outer_;
 };
 

@@ -61,25 +61,32 @@ int position_order::compare(const bookmark& p) {
 
 position_order::meeting position_order::meet(html::node* n) {
   if (auto c = chain_.find(n); c != chain_.end()) return meeting{n, nullptr, c->second};
-  std::vector<html::node*> up;
+  if (auto f = memo_.find(n); f != memo_.end()) return f->second;
+  // The nodes passed on the way up, nearest first; reused from call to call.
+  up_.clear();
   meeting m;
   for (html::node* x = n; x; x = x->parent()) {
-    if (auto c = chain_.find(x); c != chain_.end()) {
-      m = meeting{x, nullptr, c->second};
-      break;
+    if (x != n) {
+      if (auto c = chain_.find(x); c != chain_.end()) {
+        m = meeting{x, nullptr, c->second};
+        break;
+      }
+      if (auto f = memo_.find(x); f != memo_.end()) {
+        m = f->second;
+        break;
+      }
     }
-    if (auto f = memo_.find(x); f != memo_.end()) {
-      m = f->second;
-      break;
-    }
-    up.push_back(x);
+    up_.push_back(x);
     if (!x->parent()) break;  // another tree: no meeting
   }
-  for (size_t i = up.size(); i-- > 0;) {
-    if (m.met && !m.below) m.below = up[i];
-    memo_[up[i]] = m;
+  // Below the meeting node the first node passed is the one each of them meets it under. Only
+  // nodes that may have children are remembered: a text is asked about by its own positions, which
+  // the last meeting answers, and is nobody's parent.
+  for (size_t i = up_.size(); i-- > 0;) {
+    if (m.met && !m.below) m.below = up_[i];
+    if (up_[i]->is_element()) memo_.emplace(up_[i], m);
   }
-  return memo_[n];
+  return m;
 }
 
 bool position_order::follows(const html::node* na, int32_t pos, bool after, const bookmark& b) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "html/dom/bookmark.h"
 
@@ -41,6 +42,7 @@ class position_order {
   std::unordered_map<const html::node*, meeting> memo_;
   const html::node* met_for_ = nullptr;  // the node of the last compared position
   meeting met_;
+  std::vector<html::node*> up_;  // meet's walk up, kept for its capacity
 };
 
 }  // namespace html

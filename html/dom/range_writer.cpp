@@ -6,6 +6,7 @@
 #include "html/dom/range_writer.h"
 
 #include <cwctype>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,38 @@ struct plain_text_sink {
   }
 };
 
+// Whether an element and each owner or parent above it up to a popup are visible (the element's
+// is_visible_chain), remembered for every element passed: the walk does not change the tree.
+class visible_chain_memo {
+ public:
+  bool visible(html::element* e, html::view* v) {
+    up_.clear();
+    bool result = true;
+    for (html::element* x = e; x; x = x->owner_or_parent()) {
+      if (auto f = known_.find(x); f != known_.end()) {
+        result = f->second;
+        break;
+      }
+      if (x->state & state_popup) {
+        known_.emplace(x, true);
+        break;
+      }
+      if (!x->is_visible(v)) {
+        known_.emplace(x, false);
+        result = false;
+        break;
+      }
+      up_.push_back(x);
+    }
+    for (html::element* x : up_) known_.emplace(x, result);
+    return result;
+  }
+
+ private:
+  std::unordered_map<const html::element*, bool> known_;
+  std::vector<html::element*> up_;
+};
+
 bool collapses(html::element* e, html::view* v) {
   html::style* s = e ? e->style(v, nullptr, 0) : nullptr;
   if (!s) return true;
@@ -297,6 +330,7 @@ void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmar
   bookmark start = a, end = b;
   if (!ends_in_one_tree(start, end)) return;
   disabled_chain_memo memo;  // the walk does not change the tree
+  visible_chain_memo visible;
   const bool saved_escape = out.escape;
   out.escape = false;
   plain_text_sink sink{out};
@@ -321,7 +355,7 @@ void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmar
     auto* g = static_cast<html::element*>(n);
     if (n->is_at_start(p)) {
       sink.collapse = collapses(g, v);
-      sink.visible = g->is_visible_chain(v, nullptr);
+      sink.visible = visible.visible(g, v);
       sink.last_space = true;
       if (g->is_br()) sink.line_break();
       if (g->control_kind_in(v) == 39) {
@@ -339,7 +373,7 @@ void range_to_text(html::view* v, ostream& out, const bookmark& a, const bookmar
         sink.last_space = true;
         pending_break = sink.visible;
       }
-      sink.visible = parent ? parent->is_visible_chain(v, nullptr) : true;
+      sink.visible = parent ? visible.visible(parent, v) : true;
     }
   }
   if (pending_break) sink.line_break();
