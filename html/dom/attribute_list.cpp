@@ -21,8 +21,7 @@ bool is_false_word(const tool::wstring& v) { return !attribute_is_true(v.view())
 bool is_at_name(uint32_t id) {
   if (normalized(int32_t(id)) >= 0 && normalized(int32_t(id)) < int32_t(attribute_names::fixed_count))
     return false;  // no fixed name begins with '@'
-  tool::string name = attribute_id_to_name(int32_t(id));
-  return !name.is_empty() && name[0] == '@';
+  return attribute_name_begins_with(int32_t(id), '@');
 }
 
 }  // namespace
@@ -59,29 +58,68 @@ const attribute_entry& attribute_list::item(ptrdiff_t index) const {
   return entries[size_t(index)];
 }
 
+// The index: open addressing over the normalized ids, at most half full, probed linearly from
+// the id itself. Names are numbered densely in first-use order, so the ids of one element mostly
+// come in runs that fill neighbouring slots; ids that share a slot must lie a table size apart,
+// so a list that makes n of them collide needs n squared names numbered first.
+struct attribute_list::position_index {
+  tool::array<uint32_t> slots;  // an entry's position + 1; 0: empty
+  size_t count = 0;
+
+  size_t spot(const tool::array<attribute_entry>& entries, int32_t id) const {
+    const size_t mask = slots.size() - 1;
+    size_t at = size_t(uint32_t(id)) & mask;
+    while (slots[at] && normalized(int32_t(entries[slots[at] - 1].name)) != id) at = (at + 1) & mask;
+    return at;
+  }
+  // Indexes the first `n` entries in a table of room for at least `wanted`.
+  bool rebuild(const tool::array<attribute_entry>& entries, size_t n, size_t wanted) {
+    size_t size = 16;
+    while (size < 2 * wanted) size *= 2;
+    tool::array<uint32_t> wider;
+    if (!wider.try_size(ptrdiff_t(size))) return false;
+    slots = std::move(wider);
+    count = 0;
+    for (size_t k = 0; k < n; ++k) add(entries, uint32_t(k));
+    return true;
+  }
+  int find(const tool::array<attribute_entry>& entries, int32_t id) const {
+    return int(slots[spot(entries, id)]) - 1;
+  }
+  // Records the entry's position when it is the first of its id.
+  bool add(const tool::array<attribute_entry>& entries, uint32_t position) {
+    if (2 * (count + 1) > slots.size() && !rebuild(entries, position, count + 1)) return false;
+    uint32_t& s = slots[spot(entries, normalized(int32_t(entries[position].name)))];
+    if (!s) {
+      s = position + 1;
+      ++count;
+    }
+    return true;
+  }
+};
+
+void attribute_list::index_deleter::operator()(position_index* index) const { delete index; }
+void attribute_list::drop_index() { index.reset(); }
+
 int attribute_list::find(int32_t id) const {
   id = normalized(id);
   const size_t n = entries.size();
-  if (n <= indexed_from) {
-    for (size_t k = 0; k < n; ++k)
-      if (normalized(int32_t(entries[k].name)) == id) return int(k);
-    return -1;
+  if (!index && n > indexed_from) {
+    std::unique_ptr<position_index, index_deleter> built(new position_index());
+    if (built->rebuild(entries, n, n)) index = std::move(built);
   }
-  if (!index) {
-    auto built = std::make_unique<position_index>();
-    built->reserve(n);
-    for (size_t k = 0; k < n; ++k) built->emplace(normalized(int32_t(entries[k].name)), uint32_t(k));
-    index = std::move(built);
-  }
-  auto hit = index->find(id);
-  return hit == index->end() ? -1 : int(hit->second);
+  if (index) return index->find(entries, id);
+  // Short lists, and long ones whose index could not be allocated, are searched in order.
+  for (size_t k = 0; k < n; ++k)
+    if (normalized(int32_t(entries[k].name)) == id) return int(k);
+  return -1;
 }
 
 bool attribute_list::append(const attribute_entry& e) {
   const size_t n = entries.size();
   if (!make_entries_unique() || !entries.try_size(ptrdiff_t(n + 1))) return false;
   entries[n] = e;
-  if (index) index->emplace(normalized(int32_t(e.name)), uint32_t(n));
+  if (index && !index->add(entries, uint32_t(n))) drop_index();
   count_at_name(e.name, +1);
   return true;
 }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "tool/array.h"
 #include "tool/slice.h"
@@ -139,12 +138,15 @@ class attribute_list {
  private:
   // Lists up to this many entries are searched in order; longer ones build the index.
   static constexpr size_t indexed_from = 16;
-  using position_index = std::unordered_map<int32_t, uint32_t>;  // normalized id -> first entry
+  struct position_index;  // normalized id -> first entry
+  struct index_deleter {
+    void operator()(position_index* index) const;
+  };
 
   int find(int32_t id) const;
   // Appends an entry; the index, when there is one, learns its position.
   bool append(const attribute_entry& e);
-  void drop_index() { index.reset(); }
+  void drop_index();
   bool make_entries_unique();
   void count_at_name(uint32_t id, int delta);
   int32_t number_or_percent(int32_t id) const;
@@ -155,7 +157,7 @@ class attribute_list {
   tool::wstring class_text;           // keeps the characters of the class words alive
   int32_t change = 0;
   int32_t at_names = 0;
-  mutable std::unique_ptr<position_index> index;  // built on a lookup past indexed_from entries
+  mutable std::unique_ptr<position_index, index_deleter> index;  // built on a lookup past indexed_from entries
 };
 
 }  // namespace html

@@ -56,6 +56,16 @@ tool::string attribute_id_to_name(int32_t id) {
   return t.name_of(uint32_t(id) + 1);
 }
 
+bool attribute_name_begins_with(int32_t id, char c) {
+  tool::critical_section::lock guard(global_names_lock());
+  ensure_name_tables();
+  name_table& t = atoms();
+  id = attribute_names::normalized(id);
+  if (id < 0 || size_t(id) >= t.size()) id = 0;
+  tool::chars name = t.view_of(uint32_t(id) + 1);
+  return name.length && name[0] == c;
+}
+
 namespace attribute_names {
 
 void register_all() {

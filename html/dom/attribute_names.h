@@ -15,6 +15,8 @@ int32_t attribute_name_to_id(tool::chars name);
 // The name of the atom as first registered; ids -1, -2 and those past the table answer the name
 // of id 0, "UNKNOWN".
 tool::string attribute_id_to_name(int32_t id);
+// Whether the name of the atom (as attribute_id_to_name answers it) begins with the character.
+bool attribute_name_begins_with(int32_t id, char c);
 
 namespace attribute_names {
 

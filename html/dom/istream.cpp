@@ -132,6 +132,8 @@ istream::decoder_state& istream::decoder_state::operator=(decoder_state&& o) noe
 istream::istream(tool::bytes src, tool::chars u, bool rec) : source(src), data(src), record(rec) {
   url = tool::string(u);
   line = 1;
+  // A byte gives at most one unit: the recording of the source itself never needs to grow.
+  if (record) recorded_.reserve(src.length);
   detect_encoding();
 }
 
@@ -325,10 +327,11 @@ char16_t istream::read_char() {
 }
 
 char16_t istream::get() {
-  // Plain ASCII needs neither the decoder nor the recording.
-  if (!record && !pending && lookahead_ == no_char && ascii_as_is_ && data.length) {
+  // Plain ASCII needs no decoder.
+  if (!pending && lookahead_ == no_char && ascii_as_is_ && data.length) {
     tool::byte b = data[0];
     if (b < 0x80 && b != 0 && b != 13) {
+      if (record && !unrecorded_length_++) unrecorded_ = data.start;
       data.advance(1);
       if (b == 10) ++line;
       return char16_t(b);
@@ -338,9 +341,22 @@ char16_t istream::get() {
 }
 
 char16_t istream::get_decoded() {
+  flush_recording();
   char16_t u = read_char();
-  if (u && record) recorded.push(u);
+  if (u && record) recorded_.push(u);
   return u;
+}
+
+void istream::flush_recording() {
+  if (!unrecorded_length_) return;
+  char16_t* out = recorded_.append_moved(unrecorded_length_);
+  for (size_t k = 0; k < unrecorded_length_; ++k) out[k] = char16_t(unrecorded_[k]);
+  unrecorded_length_ = 0;
+}
+
+const tool::array<char16_t>& istream::recording() {
+  flush_recording();
+  return recorded_;
 }
 
 namespace {
@@ -368,6 +384,7 @@ int well_formed_length(const tool::byte* p, const tool::byte* end) {
 
 size_t istream::take_run(tool::array<char16_t>& out, const tool::ascii_set& stops) {
   if (pending || lookahead_ != no_char || !ascii_as_is_) return 0;
+  flush_recording();
   // Well-formed UTF-8 reads the same through either UTF-8 decoder.
   bool utf8 = decoder == utf8_decoder || (decoder == multibyte_decoder && !state_.converter && !state_.table);
   const tool::ascii_set ends = stops.plus(0).plus(13);
@@ -399,14 +416,14 @@ size_t istream::take_run(tool::array<char16_t>& out, const tool::ascii_set& stop
     }
     if (held >= sizeof(buf) / sizeof(buf[0]) - 1) {
       out.append(buf, held);
-      if (record) recorded.append(buf, held);
+      if (record) recorded_.append(buf, held);
       units += held;
       held = 0;
     }
   }
   if (held) {
     out.append(buf, held);
-    if (record) recorded.append(buf, held);
+    if (record) recorded_.append(buf, held);
     units += held;
   }
   line += lines;
@@ -438,6 +455,7 @@ void istream::push_include(tool::chars document_url, tool::chars u, tool::array<
     text.append(tool::chars("</p>"));
     bytes = tool::array<tool::byte>(reinterpret_cast<const tool::byte*>(text.head()), text.size());
   }
+  flush_recording();  // the run read so far lies in the bytes being left
   auto* f = new include_frame;
   f->code_page = code_page;
   f->data = data;
@@ -458,6 +476,7 @@ void istream::push_include(tool::chars document_url, tool::chars u, tool::array<
 }
 
 void istream::rewind() {
+  flush_recording();
   tool::string outer = url;
   while (includes) {
     include_frame* f = includes;

@@ -59,6 +59,8 @@ class istream : public tool::instream<char16_t> {
 
   // The next code unit (0 at the end), recorded when `record` is set.
   char16_t get() override;
+  // Every unit answered while `record` was set, in order.
+  const tool::array<char16_t>& recording();
   // A run of ASCII (and, where the text is UTF-8, of well-formed sequences) as get() reads it, in
   // one step while no character is held back.
   size_t take_run(tool::array<char16_t>& out, const tool::ascii_set& stops) override;
@@ -89,7 +91,6 @@ class istream : public tool::instream<char16_t> {
   decoder_kind decoder = multibyte_decoder;
   char16_t pending = 0;
   include_frame* includes = nullptr;
-  tool::array<char16_t> recorded;
   bool record = false;
 
   // Decoders: each takes one character off the front of `in` (at least one byte remains) and
@@ -109,8 +110,15 @@ class istream : public tool::instream<char16_t> {
   [[gnu::noinline]] char16_t get_decoded();
   void select_decoder(int32_t page);
   void pop_include();
+  // Appends the ASCII run the fast path of get() answered since the last unit recorded.
+  void flush_recording();
 
   decoder_state state_;
+  tool::array<char16_t> recorded_;
+  // The bytes the fast path answered since the last unit recorded, each one unit: appended
+  // before any other unit is recorded and before `data` moves to another text.
+  const tool::byte* unrecorded_ = nullptr;
+  size_t unrecorded_length_ = 0;
   bool ascii_as_is_ = true;  // the decoder reads every byte below 0x80 as itself
   uint32_t lookahead_ = no_char;       // the character read after a CR, not yet answered
   const tool::byte* nonzero_at_ = nullptr;  // a non-zero byte known to lie ahead in `data`

@@ -30,10 +30,10 @@ const std::string hello = LUNEX_HELLO;
 // Start-up under the sanitizers takes most of a second: the bounds are what a case may take
 // beyond the start-up of a page that does nothing.
 constexpr double start_up_bound = 8;
-// The deep-tree and attribute cases take about a second beyond that start-up on a quiet machine;
-// the bound doubles that for a loaded one, and the sanitizers make parsing 16 MB of markup several
+// Beyond that start-up the deep-tree cases take a few tenths of a second and the attribute flood
+// about half a second on a loaded machine; the sanitizers make parsing 16 MB of markup several
 // times slower. (Before the mends these cases took 32 s and 35 s without sanitizers.)
-constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 2;
+constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 1;
 
 bytevec file_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

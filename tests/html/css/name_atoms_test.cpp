@@ -1,5 +1,5 @@
 // Name atoms: one case-insensitive table behind the attribute ids, custom-property and colour
-// names; past the 65,535 nodes of a 16-bit tree every name stays distinct.
+// names; at any count every name stays distinct and keeps its number.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,15 +35,29 @@ TEST(NameAtoms, TableNumbersNamesAndKeepsTheirForms) {
   EXPECT_EQ(t.size(), 2u);
 }
 
-TEST(NameAtoms, TableTakesMoreNamesThanSixteenBitLinksReach) {
+TEST(NameAtoms, TableKeepsNumbersAndFormsAcrossGrowth) {
   html::name_table t;
-  constexpr int count = 100000;  // about 300,000 nodes
+  constexpr int count = 100000;  // the index doubles many times on the way
   for (int k = 0; k < count; ++k) ASSERT_EQ(t.find_or_insert(("Name-" + std::to_string(k)).c_str()), uint32_t(k + 1));
-  EXPECT_GT(t.node_count(), size_t(65535));
   EXPECT_EQ(t.find_or_insert("NAME-0"), 1u);
   EXPECT_EQ(t.find("name-99999"), uint32_t(count));
   EXPECT_EQ(str(t.name_of(count)), "Name-99999");
   EXPECT_EQ(t.find_or_insert("one-more"), uint32_t(count + 1));
+  EXPECT_EQ(t.size(), size_t(count + 1));
+}
+
+TEST(NameAtoms, OnlyAsciiLettersFoldAndANulEndsTheName) {
+  html::name_table t;
+  const uint32_t plain = t.find_or_insert("caf\xC3\xA9");
+  EXPECT_EQ(t.find("CAF\xC3\xA9"), plain);
+  EXPECT_EQ(t.find("caf\xC3\x89"), 0u);  // the bytes of another letter
+  const uint32_t cut = t.find_or_insert(tool::chars("ab\0cd", 5));
+  EXPECT_EQ(t.find_or_insert("AB"), cut);
+  EXPECT_EQ(t.find("a"), 0u);  // a prefix is another name
+  EXPECT_EQ(t.find("abc"), 0u);
+  EXPECT_EQ(str(t.name_of(2)), "ab");
+  EXPECT_EQ(t.view_of(0).length, 0u);
+  EXPECT_EQ(t.view_of(3).length, 0u);
 }
 
 std::string failures;

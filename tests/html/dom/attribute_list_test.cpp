@@ -286,6 +286,45 @@ TEST(AttributeList, FailedGrowthStoresNothing) {
   EXPECT_EQ(l.size(), 5u);
 }
 
+// Past a few entries a list finds ids through an index: ids that share its slots, ids that
+// read as UNKNOWN, changes in place and removals all answer as the search in order would, and
+// a list whose index cannot be allocated still answers by that search.
+TEST(AttributeList, LongListsFindEveryIdThroughTheirIndex) {
+  attribute_list l;
+  std::vector<int32_t> ids;
+  for (int32_t k = 0; k < 40; ++k) ids.insert(ids.end(), {7000 + 256 * k, 7001 + 256 * k});  // one home slot each
+  ids.push_back(-1);
+  auto value_of = [](int32_t id) { return tool::wstring(tool::chars(std::to_string(id).c_str())); };
+  for (int32_t id : ids) ASSERT_TRUE(l.set(id, value_of(id)));
+  ASSERT_EQ(l.size(), ids.size());
+  for (int32_t id : ids) EXPECT_EQ(str(l.get(id)), str(value_of(id))) << id;
+  for (int32_t id : {0, -2}) EXPECT_EQ(str(l.get(id)), u"-1");
+  for (int32_t id : {7002, 7000 + 256 * 40, int32_t(an::a_title)}) EXPECT_FALSE(l.has(id)) << id;
+
+  EXPECT_TRUE(l.set(7000 + 256 * 3, u"changed"));
+  EXPECT_EQ(l.size(), ids.size());
+  EXPECT_EQ(str(l.get(7000 + 256 * 3)), u"changed");
+  EXPECT_TRUE(l.remove(7001));  // later entries move down
+  EXPECT_FALSE(l.has(7001));
+  EXPECT_EQ(str(l.get(7001 + 256 * 39)), str(value_of(7001 + 256 * 39)));
+  EXPECT_TRUE(l.set(an::a_title, u"t"));
+  EXPECT_EQ(l.item(ptrdiff_t(l.size() - 1)).name, uint32_t(an::a_title));
+
+  attribute_list copy(l);  // copies build an index of their own on their first lookup
+  const std::u16string last = str(value_of(7000 + 256 * 39));
+  std::u16string title, found;
+  bool removed_found = true;
+  {
+    failing_heap refuse;
+    title = str(copy.get(an::a_title));
+    found = str(copy.get(7000 + 256 * 39));
+    removed_found = copy.has(7001);
+  }
+  EXPECT_EQ(title, u"t");
+  EXPECT_EQ(found, last);
+  EXPECT_FALSE(removed_found);
+}
+
 TEST(AttributeList, PresentationalNumbers) {
   struct row {
     const char16_t* value;  // null: absent

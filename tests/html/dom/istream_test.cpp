@@ -173,8 +173,8 @@ TEST(Istream, RunsReadAsGetDoes) {
       std::string where = std::string(charset) + " #" + std::to_string(&in - inputs);
       EXPECT_EQ(std::u16string(got.head(), got.size()), expected) << where;
       EXPECT_EQ(runs.line, one.line) << where;
-      EXPECT_EQ(std::u16string(runs.recorded.head(), runs.recorded.size()),
-                std::u16string(one.recorded.head(), one.recorded.size())) << where;
+      EXPECT_EQ(std::u16string(runs.recording().head(), runs.recording().size()),
+                std::u16string(one.recording().head(), one.recording().size())) << where;
       if (std::string(charset) == "" || std::string(charset) == "utf-8") {
         EXPECT_GT(taken, 0u) << where;  // UTF-8 and undecided texts take runs
       }
@@ -186,7 +186,24 @@ TEST(Istream, RecordsWhatGetAnswers) {
   std::string text = "ab\r\nc";
   html::istream s(tool::bytes(reinterpret_cast<const tool::byte*>(text.data()), text.size()), "t.htm", true);
   read_all(s);
-  EXPECT_EQ(std::u16string(s.recorded.head(), s.recorded.size()), u"ab\nc");
+  EXPECT_EQ(std::u16string(s.recording().head(), s.recording().size()), u"ab\nc");
+}
+
+TEST(Istream, RecordsAcrossIncludesAndRewinds) {
+  // Plain ASCII is recorded in runs: each run must be kept before the text it lies in is left
+  // (an included text's bytes are freed when it ends) or read again from the start.
+  std::string outer = "a\nb|c\u00e9d";
+  html::istream s(tool::bytes(reinterpret_cast<const tool::byte*>(outer.data()), outer.size()), "doc.htm", true);
+  std::u16string got;
+  for (char16_t u; (u = s.get()) != u'|';) got.push_back(u);
+  got.push_back(u'|');
+  s.push_include("doc.htm", "inc.htm", owned("xy\r\nz"));
+  got += read_all(s);
+  s.rewind();
+  got.push_back(s.get());
+  got.push_back(s.get());
+  EXPECT_EQ(got, u"a\nb|xy\nzc\u00e9da\n");
+  EXPECT_EQ(std::u16string(s.recording().head(), s.recording().size()), got);
 }
 
 TEST(Istream, IncludesSpliceAndRestore) {
