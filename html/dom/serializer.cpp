@@ -58,10 +58,16 @@ bool same_position(const bookmark& a, const bookmark& b) {
 void write_name(tool::chars name, ostream& out) {
   bool ascii = true;
   for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii)
+  if (ascii) {
     out.write_ascii(name);
-  else
-    out.write(tool::from_utf8(name).view());
+    return;
+  }
+  // Every character is the name's, a U+FEFF at its start too: it is no byte-order mark here.
+  tool::array<char16_t> units;
+  units.size(ptrdiff_t(name.length));
+  const tool::utf8_decoded d = tool::utf8_to_utf16(tool::bytes(reinterpret_cast<const tool::byte*>(name.start), name.length),
+                                                   units.head(), false, false);
+  out.write(tool::wchars(units.head(), d.units));
 }
 
 void write_chars(tool::wchars text, ostream& out) {

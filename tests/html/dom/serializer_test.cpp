@@ -166,6 +166,11 @@ TEST(Serializer, NamesThatWouldNotReadBackAreLeftOut) {
   add(div, named("\xC5\xB3\xC5\xA3"))->append(text(u"u"), nullptr);
   EXPECT_EQ(written(div), u"<div data-\x438\x43C\x44F=\"v\" xml:lang=\"en\">kept!<\x173\x163>u</\x173\x163></div>");
 
+  // A name that starts with U+FEFF keeps it: the parser reads it as the name's first character.
+  eh marked = make("p");
+  set_attr(marked, html::attribute_name_to_id("\xEF\xBB\xBF\xEF\xBB\xBFx"), u"");
+  EXPECT_EQ(written(marked), u"<p \xFEFF\xFEFFx></p>");
+
   struct row {
     const char* name;
     bool tag, attribute;
