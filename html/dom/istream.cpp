@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "tool/async/charsets.h"
 #include "tool/utf8.h"
@@ -132,8 +133,14 @@ istream::decoder_state& istream::decoder_state::operator=(decoder_state&& o) noe
 istream::istream(tool::bytes src, tool::chars u, bool rec) : source(src), data(src), record(rec) {
   url = tool::string(u);
   line = 1;
-  // A byte gives at most one unit: the recording of the source itself never needs to grow.
-  if (record) recorded_.reserve(src.length);
+  // A byte gives at most one unit: the recording of the source itself never needs to grow. The
+  // room is only a head start: without it the recording grows as it goes.
+  if (record) {
+    try {
+      recorded_.reserve(src.length);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   detect_encoding();
 }
 
