@@ -61,7 +61,10 @@
 //                         the options form with F odd
 //   fire K                a click on the page element matched by selector K
 //   gc                    a forced collection
-//   stress K              collections at every allocation from here on (K odd) or not (K even)
+//   stress K              collections at every allocation from here on (K odd) or not (K even);
+//                         under stress a time step advances at most 10 ms, and stress
+//                         ends after 2000 collections
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -350,6 +353,11 @@ const char* at(const char* const (&table)[N], long k) {
 }
 
 long magnitude(long k) { return k < 0 ? -k : k; }
+
+// Under collector stress every allocation copies the whole heap: time steps are short there, and
+// an input stops stressing once it has made this many collections, so a unit stays within seconds.
+constexpr long stress_step_ms = 10;
+constexpr uint32_t stress_collections = 2000;
 
 std::string slot(long k) { return "n[" + std::to_string(magnitude(k) % 8) + "]"; }
 
@@ -732,18 +740,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   std::stringstream lines(input);
   std::string line;
+  const uint32_t collections_before = v->vm->collection_count();
+  auto stress_spent = [&] { return v->vm->collection_count() - collections_before > stress_collections; };
   for (int count = 0; count < 200 && std::getline(lines, line) && !v->closed; ++count) {
+    if (stress_spent()) v->vm->set_stress(false);
     std::istringstream in(line);
     std::string op;
     long k = 0;
     in >> op >> k;
     if (op == "stress") {
-      v->vm->set_stress(k % 2 != 0);
+      v->vm->set_stress(k % 2 != 0 && !stress_spent());
       continue;
     }
     if (op == "advance") {
       vks::set_instruction_budget(v->vm, 50000);
-      page_events::run_line(v, "advance " + std::to_string(magnitude(k % 100000)));
+      long ms = magnitude(k % 100000);
+      if (v->vm->stress_mode()) ms = std::min(ms, stress_step_ms);
+      page_events::run_line(v, "advance " + std::to_string(ms));
       page_events::idle(v);
       check_trees(v, line);
       continue;
