@@ -47,22 +47,28 @@ int32_t attribute_name_to_id(tool::chars name) {
   return int32_t(atoms().find_or_insert(name)) - 1;
 }
 
-tool::string attribute_id_to_name(int32_t id) {
-  tool::critical_section::lock guard(global_names_lock());
+namespace {
+
+// The characters of the atom's name in the table's store, valid while the lock is held; ids
+// outside the table read as 0. Called under the lock.
+tool::chars stored_name(int32_t id) {
   ensure_name_tables();
   name_table& t = atoms();
   id = attribute_names::normalized(id);
   if (id < 0 || size_t(id) >= t.size()) id = 0;
-  return t.name_of(uint32_t(id) + 1);
+  return t.view_of(uint32_t(id) + 1);
+}
+
+}  // namespace
+
+tool::string attribute_id_to_name(int32_t id) {
+  tool::critical_section::lock guard(global_names_lock());
+  return tool::string(stored_name(id));
 }
 
 bool attribute_name_begins_with(int32_t id, char c) {
   tool::critical_section::lock guard(global_names_lock());
-  ensure_name_tables();
-  name_table& t = atoms();
-  id = attribute_names::normalized(id);
-  if (id < 0 || size_t(id) >= t.size()) id = 0;
-  tool::chars name = t.view_of(uint32_t(id) + 1);
+  tool::chars name = stored_name(id);
   return name.length && name[0] == c;
 }
 
