@@ -33,7 +33,8 @@ constexpr double start_up_bound = 8;
 // Beyond that start-up the deep-tree cases take a few tenths of a second and the attribute flood
 // about half a second on a loaded machine; the sanitizers make parsing 16 MB of markup several
 // times slower. (Before the mends these cases took 32 s and 35 s without sanitizers.)
-constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 1;
+// The plain build allows half a second of headroom for a loaded two-core machine.
+constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 1.5;
 
 bytevec file_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
