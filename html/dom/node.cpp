@@ -282,14 +282,16 @@ bool node_class::detach(node* self, bool keep_nothing, html::view* v) const {
   if (!parent) return false;
   html::view* shown_in = v ? v : self->view();
   int from = 0;
+  bool removed = false;  // only a child taken out of the list moves its later siblings down
   if (self->is_connected()) {
     from = self->node_index();
     parent->remove_child(self);
+    removed = true;
   }
   parent->flags &= ~flag_indexes_valid;
   bool deferred = v && !v->defer_change(parent, 2);
   int n = parent->child_count();
-  if (from >= 0) parent->children_moved_down(from);
+  if (removed && from >= 0) parent->children_moved_down(from);
   // Only the children whose rules tested their position can change style; a parent none of whose
   // children did is not walked.
   if (!deferred && shown_in && (parent->extra_flags & extra_flag_child_position_tested))
