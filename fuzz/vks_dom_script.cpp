@@ -74,6 +74,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fuzz/script_view.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -90,6 +91,8 @@
 #include "vks/runtime/symbols.h"
 
 namespace {
+
+using fuzz_view = fuzz_script::script_view;
 
 // The page: its style sheet binds the prototype classes and the aspect by class word, its script
 // defines the components, and two component elements wait in it for their build.
@@ -583,22 +586,7 @@ std::string statement(const std::string& line, int depth) {
 }
 
 // LX_FUZZ_TRACE=1 prints each statement and the script lines it caused.
-bool tracing() {
-  static const bool on = std::getenv("LX_FUZZ_TRACE") != nullptr;
-  return on;
-}
-
-class fuzz_view : public vks::offscreen_xview {
- public:
-  explicit fuzz_view(const html::window_params& p) : vks::offscreen_xview(nullptr, {320, 240}, {96, 96}, p) {}
-  bool load_data(html::request* rq) override {
-    rq->done(404);
-    return true;
-  }
-  void debug_output(int, int, tool::wchars text) override {
-    if (tracing()) std::fprintf(stderr, "  %s", tool::string(text).c_str());
-  }
-};
+using fuzz_script::tracing;
 
 [[noreturn]] void fail(const char* what, const std::string& statement) {
   std::fprintf(stderr, "dom check failed: %s\n  after: %s\n", what, statement.c_str());

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/script_view.h"
 #include "gool/d2d/application.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -29,6 +30,8 @@
 #include "vks/runtime/heap.h"
 
 namespace {
+
+using fuzz_view = fuzz_script::script_view;
 
 constexpr const char* fixture = R"(<html><body><div id="d" style="width:60px;height:40px">x</div>
 <script type="text/vkscript">
@@ -88,23 +91,7 @@ constexpr size_t image_call_count = sizeof(image_calls) / sizeof(image_calls[0])
 constexpr int max_records = 64;
 constexpr int max_arguments = 8;
 
-bool tracing() {
-  static const bool on = std::getenv("LX_FUZZ_TRACE") != nullptr;
-  return on;
-}
-
-class fuzz_view : public vks::offscreen_xview {
- public:
-  fuzz_view(gool::application* app, const html::window_params& p)
-      : vks::offscreen_xview(app, {160, 120}, {96, 96}, p) {}
-  bool load_data(html::request* rq) override {
-    rq->done(404);
-    return true;
-  }
-  void debug_output(int, int, tool::wchars text) override {
-    if (tracing()) std::fprintf(stderr, "  %s", tool::string(text).c_str());
-  }
-};
+using fuzz_script::tracing;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "graphics check failed: %s\n", what);
@@ -160,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   html::window_params p(html::window_frame);
   p.own_vm = 1;
   p.debug = 0;
-  tool::handle<fuzz_view> v(new fuzz_view(app.ptr(), p));
+  tool::handle<fuzz_view> v(new fuzz_view(app.ptr(), {160, 120}, p));
   v->vm->set_heap_limit(8u << 20);
   v->set_clock(0);
   std::string page(fixture);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/script_view.h"
 #include "mswin/desktop_services.h"
 #include "tool/async/request.h"
 #include "tools/page_events.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-class fuzz_view : public vks::offscreen_xview {
- public:
-  explicit fuzz_view(const html::window_params& p) : vks::offscreen_xview(nullptr, {320, 240}, {96, 96}, p) {}
-  bool load_data(html::request* rq) override {
-    rq->done(404);
-    return true;
-  }
-  void debug_output(int, int, tool::wchars) override {}
-};
+using fuzz_view = fuzz_script::script_view;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/script_view.h"
 #include "fuzz/input_reader.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using fuzz_view = fuzz_script::script_view;
+
 constexpr const char* fixture =
     "<html><body><pre id=x>one<span>two</span>three<i>four</i></pre><p id=after>after</p></body></html>";
 
@@ -42,15 +45,6 @@ constexpr const char* prelude =
     "function drop(i) { var ns = texts(x, []); if (ns.length) ns[i % ns.length].remove(); }";
 
 const char* const island_ends[] = {"\"</\" + \"script>\"", "\"-->\"", "\"]]\"", "\")\"", "\"\"", "\"\\n\"", "\"x\""};
-
-class fuzz_view : public vks::offscreen_xview {
- public:
-  explicit fuzz_view(const html::window_params& p) : vks::offscreen_xview(nullptr, {320, 240}, {96, 96}, p) {}
-  bool load_data(html::request* rq) override {
-    rq->done(404);
-    return true;
-  }
-};
 
 [[noreturn]] void fail(const char* what, int step) {
   std::fprintf(stderr, "tokenizer check failed at step %d: %s\n", step, what);
