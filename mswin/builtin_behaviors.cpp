@@ -4,6 +4,7 @@
 
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
@@ -65,6 +66,7 @@ void application::register_behaviors() {
     html::behavior::register_textarea_maker();
     html::behavior::register_edit_makers();
     html::behavior::register_button_makers();
+    html::behavior::register_masked_edit_maker();
     html::behavior::register_slider_maker();
     html::behavior::register_progress_maker();
   });

@@ -35,6 +35,7 @@
 #include "gool/d2d/application.h"
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
@@ -233,10 +234,12 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
-  // The plain-text editors, the button family, the slider and the progress bar, for pages that name them.
+  // The plain-text editors, the button family, the masked edit, the slider and the progress bar, for
+  // pages that name them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
+  html::behavior::register_masked_edit_maker();
   html::behavior::register_slider_maker();
   html::behavior::register_progress_maker();
   if (on_window)

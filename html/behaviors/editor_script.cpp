@@ -6,7 +6,6 @@
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/password_ctl.h"
 #include "html/dom/element.h"
-#include "html/view/clipboard_data.h"
 #include "html/view/desktop_services.h"
 #include "html/view/view.h"
 #include "tool/member_def.h"
@@ -66,10 +65,6 @@ tool::wstring selected_text(textarea_ctl* ed) {
   }
   tool::wchars all = ed->text();
   return tool::wstring(tool::wchars(all.start + lo, size_t(hi - lo)));
-}
-
-bool clipboard_offers_text() {
-  return (html::clipboard_kinds() & html::clipboard::cf_text) != 0;
 }
 
 int32_t text_length(textarea_ctl* ed) { return int32_t(ed->text().length); }
@@ -183,7 +178,7 @@ bool textarea_ctl::on_script_call(html::view* v, html::element* e, tool::chars n
   };
   bool editable = is_editable(e);
   bool selected = has_selection();
-  bool clipboard_text = clipboard_offers_text();
+  bool clipboard_text = html::clipboard_has_text();
 
   if (is("canUndo", 0)) return answer(editable && can_undo());
   if (is("canRedo", 0)) return answer(editable && can_redo());

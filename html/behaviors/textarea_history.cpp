@@ -4,7 +4,6 @@
 
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/element.h"
-#include "html/view/clipboard_data.h"
 #include "html/view/event_classes.h"
 #include "html/view/desktop_services.h"
 #include "html/view/view.h"
@@ -14,8 +13,6 @@ namespace html::behavior {
 namespace {
 
 constexpr int32_t command_enabled = 0, command_disabled = 2;
-
-bool clipboard_has_text() { return (html::clipboard_kinds() & html::clipboard::cf_text) != 0; }
 
 }  // namespace
 
@@ -140,7 +137,7 @@ bool textarea_ctl::on_command(html::view* v, html::element* e, html::event_comma
   if (name == html::commands::edit_cut()) return query ? answer(can_cut(v)) : cut(v);
   if (name == html::commands::edit_copy()) return query ? answer(can_copy(v)) : copy(v);
   if (name == html::commands::edit_paste()) {
-    if (query) return answer(can_paste(v) && clipboard_has_text());
+    if (query) return answer(can_paste(v) && html::clipboard_has_text());
     tool::value data = evt.data();
     if (data.is_string()) {
       tool::wstring s = data.get_string();

@@ -53,6 +53,8 @@ uint32_t clipboard_kinds() {
   return s.open && s.has_text ? uint32_t(clipboard::cf_text) : 0;
 }
 
+bool clipboard_has_text() { return (clipboard_kinds() & clipboard::cf_text) != 0; }
+
 bool read_clipboard_text(tool::wstring& out) {
   if (auto f = installed().read_clipboard_text) return f(out);
   local_store& s = store();

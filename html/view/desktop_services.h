@@ -34,6 +34,8 @@ desktop_services install_desktop_services(const desktop_services& services);
 
 // ---- What controls call
 uint32_t clipboard_kinds();
+// Whether the clipboard offers text.
+bool clipboard_has_text();
 // Units below 32 other than tab, LF and CR read as '?' from the stand-in store, as from the system.
 bool read_clipboard_text(tool::wstring& out);
 bool replace_clipboard_text(tool::wchars text);
