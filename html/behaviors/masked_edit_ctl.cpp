@@ -334,7 +334,10 @@ tool::value masked_edit_ctl::get_mask_value() const {
   return get_text();
 }
 
-bool masked_edit_ctl::set_mask_value(html::view* v, const tool::value& val) {
+bool masked_edit_ctl::set_mask_value(html::view* v, const tool::value& given) {
+  // Plain data: a script array becomes the array it stands for.
+  tool::value val = given.copy_unshared();
+  val.isolate();
   tool::handle<masked_group_list> held = groups_;
   if (val.is_array() && val.size() == size_t(held->count())) {
     bool whole = true;
