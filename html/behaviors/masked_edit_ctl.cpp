@@ -255,6 +255,12 @@ bool masked_edit_ctl::accepts_at(char16_t c, int32_t position) {
   return false;
 }
 
+bool masked_edit_ctl::insert_char_at(html::view* v, int32_t index, char16_t c) {
+  if (index < 0) return false;
+  tool::handle<masked_group_list> held = groups_;
+  return held->at(index).insert_char(v, c);
+}
+
 bool masked_edit_ctl::set_text(html::view* v, tool::wchars input) {
   const tool::wstring& mask = get_mask(v);
   if (mask.is_empty()) return false;

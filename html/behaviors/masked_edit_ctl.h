@@ -56,6 +56,8 @@ class masked_edit_ctl : public html::ctl {
   void select_group(html::view* v, int32_t index);
   // Whether the group covering the mask position accepts the character; false where none does.
   bool accepts_at(char16_t c, int32_t position);
+  // Types a character into a group; false for a negative index.
+  bool insert_char_at(html::view* v, int32_t index, char16_t c);
 
   // ---- Input
   bool copy();

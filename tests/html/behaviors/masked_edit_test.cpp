@@ -11,6 +11,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/view/method_params.h"
 #include "tests/html/behaviors/editor_page.h"
 #include "tool/value.h"
 
@@ -225,6 +226,24 @@ TEST(MaskedEditGroups, ZeroPaddedGroupPadsWithZerosOnlyOnceLeft) {
   EXPECT_EQ(p.group_text(0), "07");
   g.erase_last(p.view);
   EXPECT_EQ(p.group_text(0), "00") << "a zero comes in at the front";
+}
+
+TEST(MaskedEditGroups, TextTypingAndErasingWorkAfterTheLastCharacter) {
+  // A refused character leaves a blank in front: typing must not overwrite what follows it.
+  masked_page p("<div class=m id=m></div>");
+  masked_edit_ctl* m = p.ctl();
+  ASSERT_TRUE(m->build_mask_from_array(p.view, array_of({map_of({{"width", tool::value(4)}, {"filter", str("b~z")}})})));
+  p.set_text("ab");
+  EXPECT_EQ(p.group_text(0), " b  ");
+  EXPECT_TRUE(m->insert_char_at(p.view, 0, u'c'));
+  EXPECT_EQ(p.group_text(0), " bc ");
+  EXPECT_TRUE(m->group(0).erase_last(p.view));
+  EXPECT_EQ(p.group_text(0), " b  ");
+  EXPECT_FALSE(m->insert_char_at(p.view, -1, u'c'));
+  // A full text group starts over.
+  p.set_text("bcde");
+  m->insert_char_at(p.view, 0, u'z');
+  EXPECT_EQ(p.group_text(0), "z   ");
 }
 
 TEST(MaskedEditGroups, TypingIntoBoundedIntegerClampsAndStartsOver) {
@@ -551,6 +570,42 @@ TEST(MaskedEditInput, CtrlShiftSetsTheDirectionOnlyWhenStyled) {
   EXPECT_EQ(p.el("d")->attributes.get(html::attribute_names::a_dir), tool::wstring(u"rtl"));
   p.view->on_key(html::KEY_DOWN, 16, ctrl | shift);
   EXPECT_EQ(p.el("d")->attributes.get(html::attribute_names::a_dir), tool::wstring(u"ltr"));
+}
+
+TEST(MaskedEditInput, NamedCallsThroughTheView) {
+  // The way a containing control hands its caption an array mask and reads it back.
+  masked_page p("<div class=m id=m></div>");
+  html::element* e = p.el("m");
+  tool::value mask = array_of({map_of({{"type", str("integer")}, {"width", tool::value(2)}}), str(":"),
+                               map_of({{"type", str("integer")}, {"width", tool::value(2)}})});
+  html::script_call_params write(tool::chars("mask"), 1, &mask);
+  EXPECT_TRUE(p.view->call_behavior_method(e, write));
+  EXPECT_EQ(p.shown(), "  :  ");
+  html::script_call_params read(tool::chars("mask"), 0, nullptr);
+  EXPECT_TRUE(p.view->call_behavior_method(e, read));
+  EXPECT_EQ(read.result.size(), 3u);
+  // An array that gives no group keeps the previous mask text; a string mask is no array mask.
+  tool::value none = array_of({str("--")});
+  html::script_call_params empty(tool::chars("mask"), 1, &none);
+  EXPECT_TRUE(p.view->call_behavior_method(e, empty));
+  EXPECT_EQ(narrow(p.ctl()->mask_text().view()), "##:##");
+  tool::value text = str("@@");
+  html::script_call_params as_text(tool::chars("mask"), 1, &text);
+  EXPECT_TRUE(p.view->call_behavior_method(e, as_text));
+  EXPECT_EQ(p.ctl()->group_count(), 1);
+  EXPECT_EQ(p.ctl()->group(0).type, html::behavior::group_letters);
+  tool::value yes(true), no(false), two(1);
+  html::script_call_params can_paste(tool::chars("paste"), 1, &no);
+  EXPECT_TRUE(p.view->call_behavior_method(e, can_paste));
+  EXPECT_EQ(can_paste.result, tool::value(false)) << "the clipboard is empty";
+  html::script_call_params select(tool::chars("selectGroup"), 1, &two);
+  EXPECT_TRUE(p.view->call_behavior_method(e, select));
+  EXPECT_EQ(p.ctl()->current(), 1);
+  html::script_call_params all(tool::chars("selectAll"), 1, &yes);
+  EXPECT_TRUE(p.view->call_behavior_method(e, all));
+  EXPECT_EQ(p.ctl()->current(), -1);
+  html::script_call_params unknown(tool::chars("selectAll"), 2, &yes);
+  EXPECT_FALSE(p.view->call_behavior_method(e, unknown)) << "a wrong argument count";
 }
 
 TEST(MaskedEditInput, CaptionIsNotFocusable) {
