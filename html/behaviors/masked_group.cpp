@@ -79,15 +79,15 @@ std::u16string masked_group::text() const {
   return std::u16string(c.start, c.length);
 }
 
-void masked_group::store(std::u16string_view s) const {
+void masked_group::store(html::view* v, std::u16string_view s) const {
   html::element* sp = span.ptr();
   if (!sp) return;
   if (html::text* t = text_node_of(sp)) {
-    t->chars_.assign(tool::wchars(s.data(), s.size()));
+    t->set_chars(tool::wchars(s.data(), s.size()), v);
     return;
   }
   tool::handle<html::text> made(new html::text(tool::wchars(s.data(), s.size())));
-  sp->insert(0, made, nullptr);
+  sp->insert(0, made, v);
 }
 
 void masked_group::set_span_state(uint64_t bits, bool on) const {
@@ -153,7 +153,7 @@ bool masked_group::insert_char(html::view* v, char16_t c) {
       while (at > 0 && tool::is_space(char32_t(t[at - 1]))) --at;
       pad_end(t, std::max<size_t>(width, at + 1));
       t[at] = c;
-      store(t);
+      store(v, t);
       refresh(v);
       return true;
     }
@@ -172,7 +172,7 @@ bool masked_group::insert_char(html::view* v, char16_t c) {
         }
       }
       pad_front(t, width, u' ');
-      store(t);
+      store(v, t);
       set_span_state(state_invalid, false);
       refresh(v);
       return true;
@@ -224,7 +224,7 @@ bool masked_group::erase_last(html::view* v) {
     default:
       return false;
   }
-  store(t);
+  store(v, t);
   refresh(v);
   return true;
 }
@@ -232,7 +232,7 @@ bool masked_group::erase_last(html::view* v) {
 void masked_group::set_text(html::view* v, std::u16string_view s) {
   std::u16string t(s);
   if (t.empty()) {
-    store(t);
+    store(v, t);
     refresh(v);
     return;
   }
@@ -249,7 +249,7 @@ void masked_group::set_text(html::view* v, std::u16string_view s) {
     default:
       return;
   }
-  store(t);
+  store(v, t);
   refresh(v);
 }
 
@@ -272,7 +272,7 @@ void masked_group::enter(html::view* v, char16_t placeholder) {
     default:
       return;
   }
-  store(t);
+  store(v, t);
   set_span_state(state_current, true);
   refresh(v);
 }

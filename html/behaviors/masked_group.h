@@ -80,8 +80,9 @@ struct masked_group {
   void refresh(html::view* v) const;
 
  private:
-  // Writes the characters into the span's text node (made when missing); no refresh.
-  void store(std::u16string_view s) const;
+  // Writes the characters into the span's text node (made when missing), dropping the layout of
+  // the text block that shows them; no refresh.
+  void store(html::view* v, std::u16string_view s) const;
   void set_span_state(uint64_t bits, bool on) const;
   void apply_item(html::view* v, size_t index);
 };
