@@ -23,7 +23,6 @@ constexpr uint32_t main_button = 1;
 constexpr uint32_t key_shift = 2;
 constexpr int focus_by_pointer = 1;
 constexpr int reason_mouse = 0, reason_keyboard = 1, reason_navigation = 2;
-constexpr uint32_t update_remeasure = 4;
 const gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 
 enum vk : uint32_t { vk_return = 13, vk_prior = 33, vk_next = 34, vk_end = 35, vk_home = 36, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40 };
@@ -105,7 +104,7 @@ void calendar_ctl::on_lang_changed(html::view* v, html::element* e) {
   build(v, e, true);
   cursor = kept;
   show_cursor(v, e);
-  if (v) v->request_update(e, update_remeasure);
+  if (v) v->request_update(e, html::update_relayout);
 }
 
 bool calendar_ctl::is_focusable(html::element* e) { return e && !e->attributes.has(attribute_names::a_disabled); }

@@ -20,4 +20,11 @@ tool::wstring get_element_param(html::element* e, tool::chars key) {
   return out;
 }
 
+tool::wstring element_placeholder_text(html::element* e) {
+  if (!e) return tool::wstring();
+  tool::wstring text;
+  if (e->attributes.get_to(attribute_names::a_novalue, text) && !text.is_empty()) return text;
+  return e->attributes.get(attribute_names::a_placeholder);
+}
+
 }  // namespace html

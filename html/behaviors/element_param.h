@@ -1,5 +1,5 @@
 // Control parameters: a control reads its parameter "-name" as the element's attribute "name",
-// else as the custom property "-name" of the element's style.
+// else as the custom property "-name" of the element's style; and the text shown for no value.
 #pragma once
 
 #include "tool/slice.h"
@@ -12,5 +12,9 @@ class element;
 // The parameter's text; empty when neither the attribute nor the custom property is there (and
 // for a key that does not start with '-').
 tool::wstring get_element_param(html::element* e, tool::chars key);
+
+// What a control shows for no value: the "novalue" attribute when it has text, else the
+// "placeholder" attribute, else empty.
+tool::wstring element_placeholder_text(html::element* e);
 
 }  // namespace html
