@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "html/behaviors/button_makers.h"
+#include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
@@ -69,6 +71,8 @@ void application::register_behaviors() {
     html::behavior::register_masked_edit_maker();
     html::behavior::register_slider_maker();
     html::behavior::register_progress_maker();
+    html::behavior::register_calendar_maker();
+    html::behavior::register_output_maker();
   });
 }
 

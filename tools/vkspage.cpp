@@ -34,8 +34,10 @@
 
 #include "gool/d2d/application.h"
 #include "html/behaviors/button_makers.h"
+#include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
@@ -234,14 +236,16 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
-  // The plain-text editors, the button family, the masked edit, the slider and the progress bar, for
-  // pages that name them.
+  // The plain-text editors, the button family, the masked edit, the slider, the progress bar, the
+  // calendar and the output field, for pages that name them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
   html::behavior::register_masked_edit_maker();
   html::behavior::register_slider_maker();
   html::behavior::register_progress_maker();
+  html::behavior::register_calendar_maker();
+  html::behavior::register_output_maker();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);

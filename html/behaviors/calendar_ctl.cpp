@@ -285,3 +285,4 @@ void register_calendar_maker() {
 }
 
 }  // namespace html::behavior
+

@@ -55,7 +55,9 @@ int32_t set_mode(vom_asset_t* a, const VALUE* v) {
   if (!c) return 0;
   const value& name = in_of(v);
   tool::wstring text = name.is_string() ? name.get_string() : tool::wstring();
-  return c->set_mode_name(text.view()) ? 1 : 0;
+  // An unknown name changes nothing; the write itself is not an error.
+  c->set_mode_name(text.view());
+  return 1;
 }
 
 passport_def calendar_passport("calendar", {member_def("stepUp", 1, &m_step_up), member_def("stepDown", 1, &m_step_down),

@@ -176,6 +176,12 @@ bool output_ctl::get_value(html::view*, html::element*, tool::value& out) {
   return true;
 }
 
+bool output_ctl::get_text(html::view*, html::element* e, tool::wstring& out) {
+  if (!e) return false;
+  out = e->text();
+  return true;
+}
+
 bool output_ctl::set_text(html::view* v, html::element* e, tool::wchars text) {
   if (!e) return false;
   bool changed = false;

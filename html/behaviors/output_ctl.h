@@ -35,6 +35,8 @@ class output_ctl : public html::ctl {
   bool attached(html::view* v, html::element* e) override;
   bool set_value(html::view* v, html::element* e, const tool::value& val) override;
   bool get_value(html::view* v, html::element* e, tool::value& out) override;
+  // The text shown, not the value's own text form.
+  bool get_text(html::view* v, html::element* e, tool::wstring& out) override;
   // Makes the content exactly one text node holding the text; a change asks for a re-measure.
   bool set_text(html::view* v, html::element* e, tool::wchars text) override;
 
