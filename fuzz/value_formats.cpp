@@ -1,0 +1,229 @@
+// Fuzz target: the calendar's day texts and steps, the output field's formatters and a calendar
+// on a laid-out page. Day texts from the input are parsed and stepped by months, years and days;
+// a parsed day that claims success is a real date, and every step that is taken keeps a real date
+// real, its month within 1..12 and its year within the calendar's years. Formatter runs take a
+// "type", a "-format" text (a record's map body or a date picture), a "timezone" text, a locale
+// name and a value (a text, an int, a float, a date) from the input: the result stays within a
+// bound and the flags are 0, 1 or "leave". A calendar page made from input attributes ("value",
+// "mode", "timezone", "firstdayofweek", "lang") is driven by keys, wheel turns, clicks on cells,
+// texts, date values, mode names and script steps; after each, at most one cell is current, a
+// real cursor stays within the calendar's years, and the grid has its 42 or 12 cells.
+//
+// Input: byte 0 picks the part (modulo 3): 0 day texts, 1 formatters, 2 the calendar page.
+//   0: repeated: a text, then step bytes (kind, signed count) until a zero kind byte.
+//   1: repeated: type byte, format text, timezone text, locale byte (or text), value kind byte and
+//      the value (a text, an i32, a double or an i64 of ticks with a flag byte).
+//   2: attribute texts (value, mode, timezone, firstdayofweek) and a locale byte, then operations,
+//      each an opcode byte (modulo 7): 0 key (code and state bytes), 1 wheel (i16 delta, target
+//      byte), 2 click on a cell (index byte), 3 set_text (a text), 4 a date value (i64, flag
+//      byte), 5 a mode name (table byte or a text), 6 a script step (i16).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/input_reader.h"
+#include "gool/d2d/application.h"
+#include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/output_ctl.h"
+#include "html/css/selector_queries.h"
+#include "html/css/tag_default_styles.h"
+#include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
+#include "html/view/event.h"
+#include "html/view/offscreen_view.h"
+#include "tool/date_time.h"
+
+namespace {
+
+using html::behavior::calendar_ctl;
+using html::behavior::calendar_date;
+
+constexpr const char* types[] = {"", "text", "enum", "integer", "decimal", "currency", "date", "date-local", "time",
+                                 "time-local", "other"};
+constexpr const char16_t* locales[] = {u"", u"en-US", u"de-DE", u"fr-FR", u"ja-JP", u"ar-EG", u"xx-YY", u"he",
+                                       u"zh-Hans-CN", u"en-GB"};
+constexpr const char* modes[] = {"days", "months", "years", "century", "weeks", ""};
+constexpr uint32_t keys[] = {13, 33, 34, 35, 36, 37, 38, 39, 40, 9, 65};
+constexpr size_t result_bound = 1024;
+constexpr int operation_count = 7;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "value_formats: %s\n", what);
+  std::abort();
+}
+
+tool::wstring text_of(fuzz_input::reader& in) {
+  std::vector<char16_t> units = in.text();
+  return tool::wstring(tool::wchars(units.data(), units.size()));
+}
+
+std::string narrow(const tool::wstring& w) {
+  std::string out;
+  for (char16_t c : w.view()) out += (c > 0x20 && c < 0x7F && c != '\'' && c != '"' && c != '<' && c != '>') ? char(c) : '_';
+  return out;
+}
+
+tool::wstring locale_of(fuzz_input::reader& in) {
+  uint8_t b = in.byte();
+  return b < std::size(locales) ? tool::wstring(tool::wchars(locales[b])) : text_of(in);
+}
+
+void check_real(const calendar_date& d, const char* what) {
+  if (!d.is_valid()) fail(what);
+  if (d.month < 1 || d.month > 12 || d.year < calendar_date::first_year || d.year > calendar_date::last_year) fail(what);
+}
+
+void day_texts(fuzz_input::reader& in) {
+  while (in.more()) {
+    calendar_date d;
+    d.tz = int64_t(in.number<int16_t>()) * tool::date_time::ticks_per_minute;
+    tool::wstring text = text_of(in);
+    bool ok = d.parse(text.view());
+    if (ok && d.day != 0 && !d.is_valid()) fail("a parse that succeeded gave no real date");
+    if (ok && (d.month < 1 || d.month > 12)) fail("a parse that succeeded gave a month outside 1..12");
+    if (d.is_valid() && (d.to_ticks() != d.midnight() - d.tz)) fail("ticks are not midnight less the zone");
+    while (uint8_t kind = in.byte()) {
+      int n = in.number<int16_t>();
+      bool was_real = d.is_valid() && d.year >= calendar_date::first_year && d.year <= calendar_date::last_year;
+      calendar_date before = d;
+      bool moved = kind % 3 == 0 ? d.add_months(n) : kind % 3 == 1 ? d.add_years(n) : d.add_days(n);
+      if (!moved && !d.same_day(before)) fail("a refused step changed the day");
+      if (moved && was_real) check_real(d, "a step left a real date unreal or out of range");
+    }
+  }
+}
+
+void formatters(fuzz_input::reader& in) {
+  while (in.more()) {
+    const char* type = types[in.byte() % std::size(types)];
+    html::behavior::format_context ctx;
+    ctx.format = text_of(in);
+    tool::wstring zone = text_of(in);
+    ctx.lang = locale_of(in);
+    ctx.placeholder = tool::wstring(u"none");
+    tool::handle<html::element> e(new html::element(uint32_t(html::tag::t_output)));
+    if (!zone.is_empty()) e->attributes.set(html::attribute_name_to_id(tool::chars("timezone")), zone);
+    tool::value val;
+    switch (in.byte() % 5) {
+      case 0: val = tool::value(text_of(in)); break;
+      case 1: val = tool::value(in.number<int32_t>()); break;
+      case 2: val = tool::value(in.number<double>()); break;
+      case 3: {
+        int64_t ticks = in.number<int64_t>();
+        val = tool::value::make_date(ticks, in.byte());
+        break;
+      }
+      default: break;
+    }
+    tool::wstring out = html::behavior::format_output_value(e, tool::wstring(tool::chars(type)).view(), val, ctx);
+    if (out.size() > result_bound) fail("a formatted value past its bound");
+    for (int32_t flag : {ctx.invalid, ctx.negative})
+      if (flag != 0 && flag != 1 && flag != html::behavior::format_context::leave) fail("a flag outside 0, 1, leave");
+  }
+}
+
+void check_calendar(html::view* v, html::element* e, calendar_ctl* c) {
+  tool::array<tool::handle<html::element>> cells, marked;
+  html::select_all(v, cells, e, tool::wchars(u"td"));
+  html::select_all(v, marked, e, tool::wchars(u"td:current"));
+  if (marked.size() > 1) fail("more than one current cell");
+  size_t want = c->mode == calendar_ctl::mode_days ? 42 : 12;
+  if (cells.size() != want) fail("the grid lost cells");
+  if (c->cursor.is_valid() && (c->cursor.year < calendar_date::first_year || c->cursor.year > calendar_date::last_year))
+    fail("a real cursor outside the calendar's years");
+  if (c->mode < 0 || c->mode >= calendar_ctl::mode_count) fail("mode out of range");
+}
+
+void calendar_page(fuzz_input::reader& in) {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  html::behavior::register_calendar_maker();
+  std::string value = narrow(text_of(in)), mode = narrow(text_of(in)), zone = narrow(text_of(in)),
+              first = narrow(text_of(in)), lang = narrow(locale_of(in));
+  std::string page =
+      "<html><head><style>widget { behavior: calendar; display: block; width: max-content }"
+      " caption, footer { display: block } caption > div { display: inline-block; min-width: 10px; height: 10px }"
+      " td, th { width: 24px; height: 14px }</style></head><body style='margin:0'><widget type=calendar id=c value='" +
+      value + "' mode='" + mode + "' timezone='" + zone + "' firstdayofweek='" + first + "' lang='" + lang +
+      "'></widget></body></html>";
+  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  html::current_view_scope scope(view);
+  if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
+                       tool::chars("file:///fuzz/calendar.htm")))
+    return;
+  auto lay = [&] {
+    view->do_idle_now();
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {400, 300});
+  };
+  lay();
+  tool::handle<html::element> e(view->current_document()->element_by_id(tool::wchars(u"c")));
+  auto* c = e ? dynamic_cast<calendar_ctl*>(e->find_behavior(tool::chars("calendar"))) : nullptr;
+  if (!c) fail("no calendar");
+  tool::handle<html::ctl> hold(c);
+  view->set_focus_element(e, 0);
+  check_calendar(view, e, c);
+  auto cell_point = [&](uint8_t index) {
+    tool::array<tool::handle<html::element>> all;
+    html::select_all(view, all, e, tool::wchars(u"td, th, caption > div, div.today"));
+    if (all.is_empty()) return gool::geom::point_t<int>{2, 2};
+    gool::geom::rect_t<int> box = all[index % all.size()]->border_box(view, 4);
+    return gool::geom::point_t<int>{box.left + 2, box.top + 2};
+  };
+  while (in.more()) {
+    switch (in.byte() % operation_count) {
+      case 0: {
+        uint32_t code = keys[in.byte() % std::size(keys)];
+        uint32_t state = in.byte() & 0x23;
+        view->on_key(html::KEY_DOWN, code, state);
+        view->on_key(html::KEY_UP, code, state);
+        break;
+      }
+      case 1: {
+        int16_t delta = in.number<int16_t>();
+        gool::geom::point_t<int> at = cell_point(in.byte());
+        view->on_mouse_raw(html::MOUSE_MOVE, 0, 0, at);
+        view->on_mouse_raw(html::MOUSE_WHEEL, uint32_t(uint16_t(delta)), 0, at);
+        break;
+      }
+      case 2: {
+        gool::geom::point_t<int> at = cell_point(in.byte());
+        view->on_mouse_raw(html::MOUSE_MOVE, 0, 0, at);
+        view->on_mouse_raw(html::MOUSE_DOWN, 1, 1, at);
+        view->on_mouse_raw(html::MOUSE_UP, 1, 1, at);
+        break;
+      }
+      case 3: c->set_text(view, e, text_of(in).view()); break;
+      case 4: {
+        int64_t ticks = in.number<int64_t>();
+        c->set_value(view, e, tool::value::make_date(ticks, in.byte()));
+        break;
+      }
+      case 5: {
+        uint8_t b = in.byte();
+        tool::wstring name = b < std::size(modes) ? tool::wstring(tool::chars(modes[b])) : text_of(in);
+        c->set_mode_name(name.view());
+        break;
+      }
+      default: c->step_cells(in.number<int16_t>()); break;
+    }
+    lay();
+    check_calendar(view, e, c);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_input::reader in{data, size};
+  switch (in.byte() % 3) {
+    case 0: day_texts(in); break;
+    case 1: formatters(in); break;
+    default: calendar_page(in); break;
+  }
+  return 0;
+}
