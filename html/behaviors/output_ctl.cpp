@@ -176,6 +176,10 @@ bool output_ctl::get_value(html::view*, html::element*, tool::value& out) {
   return true;
 }
 
+void output_ctl::on_lang_changed(html::view* v, html::element* e) {
+  if (e && !value.is_undefined()) set_value(v, e, tool::value(value));
+}
+
 bool output_ctl::get_text(html::view*, html::element* e, tool::wstring& out) {
   if (!e) return false;
   out = e->text();

@@ -37,6 +37,8 @@ class output_ctl : public html::ctl {
   bool get_value(html::view* v, html::element* e, tool::value& out) override;
   // The text shown, not the value's own text form.
   bool get_text(html::view* v, html::element* e, tool::wstring& out) override;
+  // Shows the kept value again in the new language.
+  void on_lang_changed(html::view* v, html::element* e) override;
   // Makes the content exactly one text node holding the text; a change asks for a re-measure.
   bool set_text(html::view* v, html::element* e, tool::wchars text) override;
 

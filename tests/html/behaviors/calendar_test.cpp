@@ -566,8 +566,8 @@ TEST(Calendar, ReattachKeepsTheModeAndLanguageChangesKeepTheCursor) {
   c->set_mode_name(tool::wchars(u"months"));
   c->current()->move_by(p.view, p.el("c"), 2, 1);
   EXPECT_EQ(p.cursor(), "2024-07-17");
+  // A new language reaches the calendar through the element's language change.
   p.el("c")->set_attribute_in_view(p.view, html::attribute_names::a_lang, wide("de-DE"));
-  c->on_lang_changed(p.view, p.el("c"));
   p.lay();
   EXPECT_EQ(c->mode, calendar_ctl::mode_months);
   EXPECT_EQ(p.cursor(), "2024-07-17");

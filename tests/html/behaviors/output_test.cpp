@@ -121,6 +121,9 @@ TEST_F(Output, DecimalsAndAmountsFollowTheLanguageAndTheRecord) {
   output_page de("<output id=o lang=de-DE type=decimal></output>");
   std::string d = de.show(str("1234.5"));
   EXPECT_TRUE(in_order(d, {"1", ".", "234", ",", "5"})) << d;
+  de.el("o")->set_attribute_in_view(de.view, html::attribute_names::a_lang, wide("en-US"));
+  std::string again = narrow(de.el("o")->text().view());
+  EXPECT_TRUE(in_order(again, {"1", ",", "234", ".", "5"})) << again << ": a new language shows the value again";
 
   output_page record("<output id=o lang=en-US type=decimal format=\"precision: 3, decimal-sep: ';', grouping-sep: ' '\">"
                      "</output>");
