@@ -533,6 +533,11 @@ TEST_F(pinned_zone, DateValuesAreLocalUnlessMarkedUtc) {
   EXPECT_TRUE(c->set_value(p.view, p.el("c"), tool::value(tool::wstring(u"2022-08-09"))));
   EXPECT_EQ(p.cursor(), "2022-08-09");
 
+  // A calendar in a popup takes the zone of the popup's owner (the date input).
+  calendar_page in_popup("<div timezone='+05:00'><popup id=pp style='display:block'><widget type=calendar id=c></widget></popup></div>");
+  ASSERT_NE(in_popup.cal(), nullptr);
+  EXPECT_EQ(in_popup.cal()->tz, 5 * hour);
+
   calendar_page zoned("<widget type=calendar id=c timezone='-05:00' value=2024-05-17></widget>");
   EXPECT_EQ(zoned.cal()->tz, -5 * hour);
   zoned.cal()->set_value(zoned.view, zoned.el("c"),
