@@ -6,6 +6,7 @@
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
@@ -70,6 +71,7 @@ void application::register_behaviors() {
     html::behavior::register_button_makers();
     html::behavior::register_masked_edit_maker();
     html::behavior::register_slider_maker();
+    html::behavior::register_number_makers();
     html::behavior::register_progress_maker();
     html::behavior::register_calendar_maker();
     html::behavior::register_output_maker();

@@ -37,6 +37,7 @@
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
   html::behavior::register_button_makers();
   html::behavior::register_masked_edit_maker();
   html::behavior::register_slider_maker();
+  html::behavior::register_number_makers();
   html::behavior::register_progress_maker();
   html::behavior::register_calendar_maker();
   html::behavior::register_output_maker();
