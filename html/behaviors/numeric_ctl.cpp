@@ -104,8 +104,11 @@ void numeric_ctl::build_content(html::view* v, html::element* e, bool with_butto
   tool::handle<html::element> caption(new html::element(uint32_t(html::tag::t_caption)));
   caption->append(tool::handle<html::node>(new html::text(text.view())), nullptr);
   if (numeric::is_integer_kind(value_kind())) {
-    size_t digits = std::max(html::get_element_param(e, tool::chars("-min")).length(),
-                             html::get_element_param(e, tool::chars("-max")).length());
+    // Every integer between two bounds is as short as the longer bound; with one bound alone
+    // the other side is open (min 0 must still take 10), so there is no limit.
+    size_t lo = html::get_element_param(e, tool::chars("-min")).length();
+    size_t hi = html::get_element_param(e, tool::chars("-max")).length();
+    size_t digits = lo && hi ? std::max(lo, hi) : 0;
     caption->attributes.set(attribute_id("maxlength"), tool::wstring::format(u"%d", int(digits)));
   }
   // The input holds the focus: the caption only shows it, so neither a click nor Tab stops there.

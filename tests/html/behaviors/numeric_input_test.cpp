@@ -227,13 +227,18 @@ TEST(NumericInput, ExistingContentIsKeptWithWhatWasTypedIntoIt) {
 TEST(NumericInput, IntegerCaptionMaxlengthIsTheLongerBoundText) {
   numeric_page p(
       "<input id=a type=integer step=1 min=-100 max=50><input id=b type=integer step=1>"
-      "<input id=c type=number min=-100 max=50>");
+      "<input id=c type=number min=-100 max=50><input id=m type=integer step=1 min=0 value=9>");
   auto maxlength = [&](const char* id) {
     return narrow(p.caption(id)->attributes.get(html::attribute_name_to_id(tool::chars("maxlength"))).view());
   };
   EXPECT_EQ(maxlength("a"), "4");
   EXPECT_EQ(maxlength("b"), "0");
   EXPECT_EQ(maxlength("c"), "") << "only the integer kind limits its caption";
+  // One bound alone leaves the other side open: a one-character limit would cut 10 to 1.
+  EXPECT_EQ(maxlength("m"), "0");
+  p.focus("m");
+  EXPECT_TRUE(p.key(38));
+  EXPECT_EQ(p.caption_text("m"), "10");
 }
 
 TEST(NumericInput, ReadBackValidityAndEmptiness) {
