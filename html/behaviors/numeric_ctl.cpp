@@ -73,6 +73,7 @@ bool holds_expected_content(html::element* e, bool with_buttons) {
 
 int attribute_id(const char* name) { return html::attribute_name_to_id(tool::chars(name)); }
 
+
 // Marks an element made by the input; the state word then survives its insertion, which resets
 // the word of an element whose state was never read from its attributes.
 void mark_made(html::element* e, uint64_t bits) {
@@ -85,6 +86,11 @@ tool::handle<html::element> make_button(const char16_t* cls) {
   b->attributes.set(html::attribute_names::a_class, tool::wstring(cls));
   mark_made(b, html::state_synthetic | html::state_not_focusable);
   return b;
+}
+
+// The printed length of a numeric bound; 0 for one that is no number, and so no bound.
+size_t bound_length(const tool::value& bound) {
+  return numeric::is_numeric(bound) ? bound.to_string().length() : 0;
 }
 
 }  // namespace
@@ -104,10 +110,11 @@ void numeric_ctl::build_content(html::view* v, html::element* e, bool with_butto
   tool::handle<html::element> caption(new html::element(uint32_t(html::tag::t_caption)));
   caption->append(tool::handle<html::node>(new html::text(text.view())), nullptr);
   if (numeric::is_integer_kind(value_kind())) {
-    // Every integer between two bounds is as short as the longer bound; with one bound alone
-    // the other side is open (min 0 must still take 10), so there is no limit.
-    size_t lo = html::get_element_param(e, tool::chars("-min")).length();
-    size_t hi = html::get_element_param(e, tool::chars("-max")).length();
+    // Every integer between two bounds is as short as the longer bound, printed as the caption
+    // prints it ("1e3" is 1000); with one bound alone the other side is open (min 0 must still
+    // take 10), so there is no limit.
+    size_t lo = bound_length(param(e, tool::chars("-min")));
+    size_t hi = bound_length(param(e, tool::chars("-max")));
     size_t digits = lo && hi ? std::max(lo, hi) : 0;
     caption->attributes.set(attribute_id("maxlength"), tool::wstring::format(u"%d", int(digits)));
   }
@@ -200,6 +207,12 @@ bool numeric_ctl::set_value(html::view* v, html::element* e, const tool::value& 
 bool numeric_ctl::get_value(html::view* v, html::element* e, tool::value& out) {
   if (e) read_value(v, e, out);
   return true;
+}
+
+void numeric_ctl::on_attribute_change(html::view* v, html::element* e, int attribute_id) {
+  html::ctl::on_attribute_change(v, e, attribute_id);
+  if (!e) return;
+  if (attribute_id == html::attribute_names::a_min || attribute_id == html::attribute_names::a_max) update_validity(v, e);
 }
 
 bool numeric_ctl::is_empty(html::element*, bool& out) {

@@ -70,6 +70,8 @@ tool::value stepped(const tool::value& current, const tool::value& step, const t
   }
   double d = to_double(step);
   double f = to_double(current) + (up ? d : -d);
+  // Opposite infinities make no number: the value stays where it was.
+  if (std::isnan(f) && !std::isnan(to_double(current))) return current;
   tool::value out(f);
   if (is_numeric(max) && f > to_double(max)) out = max;
   if (is_numeric(min) && f < to_double(min)) out = min;

@@ -110,6 +110,9 @@ TEST(NumericValue, SteppingClampsMaxFirstThenMin) {
       // A non-numeric bound is no bound.
       {i(8), i(5), tool::value(tool::wstring(u"x")), tool::value(tool::wstring(u"y")), numeric::kind_integer, true,
        "int 13"},
+      // Infinity less infinity is no number: the value stays.
+      {f(INFINITY), f(INFINITY), none, none, numeric::kind_auto, false, "float #INF"},
+      {f(1.0), f(INFINITY), none, f(10.0), numeric::kind_auto, true, "float 10.0"},
   };
   for (const row& r : rows)
     EXPECT_EQ(show(numeric::stepped(r.current, r.step, r.min, r.max, r.kind, r.up)), r.out)
@@ -227,13 +230,16 @@ TEST(NumericInput, ExistingContentIsKeptWithWhatWasTypedIntoIt) {
 TEST(NumericInput, IntegerCaptionMaxlengthIsTheLongerBoundText) {
   numeric_page p(
       "<input id=a type=integer step=1 min=-100 max=50><input id=b type=integer step=1>"
-      "<input id=c type=number min=-100 max=50><input id=m type=integer step=1 min=0 value=9>");
+      "<input id=c type=number min=-100 max=50><input id=m type=integer step=1 min=0 value=9>"
+      "<input id=k type=integer step=1 min=0 max=1e3>");
   auto maxlength = [&](const char* id) {
     return narrow(p.caption(id)->attributes.get(html::attribute_name_to_id(tool::chars("maxlength"))).view());
   };
   EXPECT_EQ(maxlength("a"), "4");
   EXPECT_EQ(maxlength("b"), "0");
   EXPECT_EQ(maxlength("c"), "") << "only the integer kind limits its caption";
+  // The bounds count as the caption prints them: "1e3" is 1000, four characters.
+  EXPECT_EQ(maxlength("k"), "4");
   // One bound alone leaves the other side open: a one-character limit would cut 10 to 1.
   EXPECT_EQ(maxlength("m"), "0");
   p.focus("m");
@@ -287,6 +293,17 @@ TEST(NumericInput, ReadBackValidityAndEmptiness) {
   p.set("n", none);
   EXPECT_EQ(p.caption_text("n"), "");
   EXPECT_TRUE(p.has("n", html::state_empty));
+}
+
+TEST(NumericInput, ChangedBoundsAreCheckedAtOnce) {
+  numeric_page p("<input id=a type=number step=1 value=7 max=10>");
+  EXPECT_FALSE(p.has("a", html::state_invalid));
+  p.el("a")->set_attribute(html::attribute_names::a_max, tool::wstring(u"5"), p.view);
+  p.lay();
+  EXPECT_TRUE(p.has("a", html::state_invalid));
+  p.el("a")->remove_attribute(html::attribute_names::a_max, p.view);
+  p.lay();
+  EXPECT_FALSE(p.has("a", html::state_invalid));
 }
 
 TEST(NumericInput, StepsPostChangesOnlyWhenTheValueMoves) {
