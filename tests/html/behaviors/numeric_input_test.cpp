@@ -334,6 +334,23 @@ TEST(NumericInput, StepFromTheTopOfTheRangeSaturates) {
   EXPECT_FALSE(p.has("a", html::state_invalid));
 }
 
+TEST(NumericInput, WithoutItsCaptionNothingIsReadOrShown) {
+  numeric_page p("<input id=a type=integer step=2 value=5>");
+  p.focus("a");
+  tool::handle<html::element> c(p.caption("a"));
+  c->detach(true, p.view);
+  p.lay();
+  EXPECT_EQ(p.value("a"), "undefined");
+  p.set("a", i(9));
+  EXPECT_EQ(p.value("a"), "undefined");
+  // A step starts from 0, shows nothing, and still says the value moved.
+  EXPECT_TRUE(p.key(38));
+  EXPECT_EQ(p.take_events(), (strings{"changed a 1"}));
+  p.type(u"3");
+  EXPECT_EQ(narrow(c->text().view()), "5") << "keys reach no caption";
+  EXPECT_FALSE(p.command("a", "edit:selectall"));
+}
+
 TEST(NumericInput, PreferredWidthMeasuresTheLongerText) {
   numeric_page p(
       "<input id=a type=number><input id=b type=number step=1 value=1 max=12345>"
