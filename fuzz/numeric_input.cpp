@@ -73,18 +73,6 @@ std::string ascii(const std::vector<char16_t>& units) {
   return out;
 }
 
-html::element* element_child(html::element* e, int index) {
-  html::element* c = e->first_element_child();
-  while (c && index-- > 0) c = c->next_element_sibling();
-  return c;
-}
-
-int element_children(html::element* e) {
-  int n = 0;
-  for (html::element* c = e->first_element_child(); c; c = c->next_element_sibling()) ++n;
-  return n;
-}
-
 struct checker {
   html::offscreen_view* view;
   html::element* e;
@@ -92,12 +80,12 @@ struct checker {
   bool with_step;
 
   void content() const {
-    html::element* caption = element_child(e, 0);
+    html::element* caption = e->nth_element_child(0);
     if (!caption || caption->tag_id() != html::tag::t_caption) fail("the first child is no caption");
     if (html::behavior::find_caption(e) != caption) fail("the caption found is not the first child");
-    int n = element_children(e);
+    int n = e->nth_element_child(3) ? 4 : e->nth_element_child(2) ? 3 : e->nth_element_child(1) ? 2 : 1;
     if (n != 1 && n != 3) fail("the content is neither a caption alone nor a caption with two buttons");
-    if (n == 3 && (element_child(e, 1)->tag_id() != html::tag::t_button || element_child(e, 2)->tag_id() != html::tag::t_button))
+    if (n == 3 && (e->nth_element_child(1)->tag_id() != html::tag::t_button || e->nth_element_child(2)->tag_id() != html::tag::t_button))
       fail("the caption is followed by something else than two buttons");
     if ((n == 3) != with_step) fail("the buttons do not follow the step given at the start");
   }
@@ -192,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 3: {
-        html::element* button = element_child(e, (in.byte() & 1) ? 1 : 2);
+        html::element* button = e->nth_element_child((in.byte() & 1) ? 1 : 2);
         if (!button) break;
         html::event_behavior press(button, button, html::BUTTON_PRESS, 0);
         stepping = true;

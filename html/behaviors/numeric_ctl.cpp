@@ -41,17 +41,9 @@ constexpr int32_t caret_room = 6;
 constexpr char16_t plus_class[] = u"plus";
 constexpr char16_t minus_class[] = u"minus";
 
-// The element child at the index (0 the first), or null.
-html::element* element_child(html::element* e, int index) {
-  html::element* c = e ? e->first_element_child() : nullptr;
-  while (c && index-- > 0) c = c->next_element_sibling();
-  return c;
-}
-
-int element_child_count(html::element* e) {
-  int n = 0;
-  for (html::element* c = e->first_element_child(); c; c = c->next_element_sibling()) ++n;
-  return n;
+// Whether the element has exactly n element children.
+bool has_element_children(html::element* e, int n) {
+  return (n == 0 || e->nth_element_child(n - 1)) && !e->nth_element_child(n);
 }
 
 // Whether the first elements of a depth-first walk below the element have these tags.
@@ -66,9 +58,8 @@ bool walk_starts_with(html::element* e, std::initializer_list<int> tags) {
 
 bool holds_expected_content(html::element* e, bool with_buttons) {
   if (with_buttons)
-    return element_child_count(e) == 3 && walk_starts_with(e, {html::tag::t_caption, html::tag::t_button, html::tag::t_button});
-  html::element* only = e->first_element_child();
-  return element_child_count(e) == 1 && only->tag_id() == html::tag::t_caption;
+    return has_element_children(e, 3) && walk_starts_with(e, {html::tag::t_caption, html::tag::t_button, html::tag::t_button});
+  return has_element_children(e, 1) && e->first_element_child()->tag_id() == html::tag::t_caption;
 }
 
 int attribute_id(const char* name) { return html::attribute_name_to_id(tool::chars(name)); }
@@ -267,7 +258,7 @@ bool numeric_ctl::get_intrinsic_width(html::view* v, html::element* e, int32_t& 
     html::element::sides bars = caption->insets_with_scrollbars(v), plain = caption->outer_insets();
     width += int64_t(bars.at[0]) - plain.at[0] + bars.at[2] - plain.at[2];
   }
-  html::element* minus = element_child(e, 2);
+  html::element* minus = e->nth_element_child(2);
   if (minus && minus->tag_id() == html::tag::t_button) {
     width += html::layout_px::zero_if_unset(minus->declared_width(v, 0));
     int32_t extra = minus->declared_width_extra(v);
@@ -283,8 +274,8 @@ bool numeric_ctl::on_behavior_event(html::view* v, html::element* e, html::event
   if (!e) return false;
   html::element* target = evt.target.ptr();
   if (evt.code_word == html::BUTTON_PRESS && target) {
-    if (target == element_child(e, 2)) return step(v, e, false, numeric_by_button);
-    if (target == element_child(e, 1)) return step(v, e, true, numeric_by_button);
+    if (target == e->nth_element_child(2)) return step(v, e, false, numeric_by_button);
+    if (target == e->nth_element_child(1)) return step(v, e, true, numeric_by_button);
     return false;
   }
   if (evt.code_word == html::EDIT_VALUE_CHANGED && target && target == find_caption(e)) {
