@@ -1,8 +1,11 @@
 // html::behavior::edit_ctl: what the single-line editor changes in the pointer and focus handling
-// of the textarea: the clearing icon and the caret dropped when the focus leaves.
+// of the textarea: the clearing icon and the caret dropped when the focus leaves (also the focus
+// of the input whose caption the editor is).
 #include "html/behaviors/edit_ctl.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/state_bits.h"
+#include "html/dom/tags.h"
 #include "html/view/ctl.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
@@ -24,6 +27,11 @@ bool send_edit_command(html::view* v, html::element* e, const tool::wstring& nam
   return dispatcher.send_command_event(e, command);
 }
 
+// A synthetic caption shows its parent's focus instead of taking its own.
+bool is_shown_focus(html::element* e) {
+  return e->tag_id() == html::tag::t_caption && (e->state & html::state_synthetic) && e->parent();
+}
+
 }  // namespace
 
 bool edit_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& evt) {
@@ -39,6 +47,9 @@ bool edit_ctl::on_focus(html::view* v, html::element* e, html::event_focus& evt)
   // FOCUS_OUT names the element taking the focus; the one leaving still holds it.
   html::element* leaving = v ? v->focus_element.ptr() : nullptr;
   if (e && e == element_ && evt.code_word == FOCUS_OUT && leaving && leaving->is_inside(e, true))
+    select_range(v, -1, -1);
+  // The caption of a composite input never holds the focus: it hears of its input's leaving.
+  if (e && e == element_ && evt.code_word == LOST_FOCUS && evt.target.ptr() == e && is_shown_focus(e))
     select_range(v, -1, -1);
   return textarea_ctl::on_focus(v, e, evt);
 }

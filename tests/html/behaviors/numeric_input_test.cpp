@@ -373,8 +373,13 @@ TEST(NumericInput, FocusIsShownInTheCaption) {
   EXPECT_TRUE(c->state & html::state_current);
   p.type(u"7");
   EXPECT_EQ(p.caption_text("a"), "7");
+  auto* ed = dynamic_cast<html::behavior::textarea_ctl*>(c->find_behavior(tool::chars("edit")));
+  ASSERT_NE(ed, nullptr);
+  p.command("a", "edit:selectall");
+  EXPECT_TRUE(ed->has_selection());
   p.focus("o");
   EXPECT_FALSE(c->state & html::state_current);
+  EXPECT_FALSE(ed->has_selection()) << "leaving the input drops the caption's selection";
   p.type(u"8");
   EXPECT_EQ(p.caption_text("a"), "7") << "keys no longer reach the caption";
 }
