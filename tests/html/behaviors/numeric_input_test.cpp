@@ -365,6 +365,16 @@ TEST(NumericInput, PreferredWidthMeasuresTheLongerText) {
   EXPECT_GT(nine, five) << "nine digits are wider than five";
 }
 
+TEST(NumericInput, PreferredWidthAddsTheMinusButton) {
+  numeric_page p(
+      "<style>#b > button { width: 20px; border: none; padding: 0 }</style>"
+      "<input id=a type=number value=123><input id=b type=number step=1 value=123>");
+  int32_t without = 0, with = 0;
+  EXPECT_TRUE(p.input("a")->get_intrinsic_width(p.view, p.el("a"), without));
+  EXPECT_TRUE(p.input("b")->get_intrinsic_width(p.view, p.el("b"), with));
+  EXPECT_EQ(with - without, 20) << "one button's width: the minus button stands beside the caption";
+}
+
 TEST(NumericInput, FocusIsShownInTheCaption) {
   numeric_page p("<input id=a type=number step=1><div id=o tabindex=0>o</div>");
   html::element* c = p.caption("a");
