@@ -95,7 +95,6 @@ tool::value numeric_ctl::param(html::element* e, tool::chars name) const {
 // ---- Content
 
 void numeric_ctl::build_content(html::view* v, html::element* e, bool with_buttons, const tool::value& value) {
-  if (holds_expected_content(e, with_buttons)) return;
   e->clear_children(v);
   tool::wstring text = numeric::is_numeric(value) ? value.to_string() : tool::wstring();
   tool::handle<html::element> caption(new html::element(uint32_t(html::tag::t_caption)));
@@ -121,8 +120,9 @@ bool numeric_ctl::attached(html::view* v, html::element* e) {
   if (!e) return false;
   tool::handle<html::element> hold(e);
   tool::value value = param(e, tool::chars("-value"));
-  bool built = !holds_expected_content(e, !param(e, tool::chars("-step")).is_undefined());
-  build_content(v, e, !param(e, tool::chars("-step")).is_undefined(), value);
+  bool with_buttons = !param(e, tool::chars("-step")).is_undefined();
+  bool built = !holds_expected_content(e, with_buttons);
+  if (built) build_content(v, e, with_buttons, value);
   if (html::element* caption = find_caption(e)) {
     caption->state |= html::state_not_focusable;
     // Kept content keeps what was typed into it; only an empty caption takes "-value".

@@ -71,7 +71,7 @@ class numeric_ctl : public html::ctl {
   tool::value last_value;
 
  private:
-  // Builds the caption (and the buttons with a step) unless the element holds them already.
+  // Replaces the element's content by a caption showing the value (and the two buttons).
   void build_content(html::view* v, html::element* e, bool with_buttons, const tool::value& value);
   void post_change(html::view* v, html::element* e, uint32_t reason);
 };
