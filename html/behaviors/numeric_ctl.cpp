@@ -216,6 +216,8 @@ bool numeric_ctl::is_empty(html::element*, bool& out) {
 bool numeric_ctl::step(html::view* v, html::element* e, bool up, uint32_t reason) {
   tool::value by = param(e, tool::chars("-step"));
   if (!numeric::is_numeric(by)) return false;
+  // A read-only input takes no typing in its caption, nor steps.
+  if (!is_editable(e)) return false;
   tool::handle<html::element> hold(e);
   tool::value current;
   if (!read_value(v, e, current)) current = tool::value(0);

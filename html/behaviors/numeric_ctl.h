@@ -60,8 +60,8 @@ class numeric_ctl : public html::ctl {
   void show_value(html::view* v, html::element* e, const tool::value& val);
   // Reads the value back and sets :invalid and :empty by it and the bounds.
   void update_validity(html::view* v, html::element* e);
-  // One step up or down; false without a numeric step. Posts EDIT_VALUE_CHANGED with the reason
-  // when the new value differs from the old.
+  // One step up or down; false without a numeric step and for an input that is not editable.
+  // Posts EDIT_VALUE_CHANGED with the reason when the new value differs from the old.
   bool step(html::view* v, html::element* e, bool up, uint32_t reason);
 
   // The first caption below the element.

@@ -326,6 +326,21 @@ TEST(NumericInput, StepsPostChangesOnlyWhenTheValueMoves) {
   EXPECT_EQ(p.take_events(), (strings{"changed d 1"}));
 }
 
+TEST(NumericInput, AReadOnlyInputNeitherStepsNorTakesTyping) {
+  numeric_page p("<input id=a type=number step=1 value=3 readonly>");
+  p.focus("a");
+  EXPECT_FALSE(p.key(38));
+  p.view->on_mouse(html::MOUSE_WHEEL, 16, 0, {5, 5});
+  html::event_behavior press(p.el("a")->nth_element_child(1), p.el("a")->nth_element_child(1), html::BUTTON_PRESS, 0);
+  p.view->send_event(press);
+  p.type(u"9");
+  EXPECT_EQ(p.caption_text("a"), "3");
+  EXPECT_EQ(p.take_events(), strings{});
+  // A script still sets its value.
+  p.set("a", i(4));
+  EXPECT_EQ(p.caption_text("a"), "4");
+}
+
 TEST(NumericInput, StepFromTheTopOfTheRangeSaturates) {
   numeric_page p("<input id=a type=integer step=10 value=2147483640>");
   p.focus("a");
