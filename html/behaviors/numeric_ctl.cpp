@@ -201,8 +201,9 @@ bool numeric_ctl::get_value(html::view* v, html::element* e, tool::value& out) {
 }
 
 void numeric_ctl::on_attribute_change(html::view* v, html::element* e, int attribute_id) {
-  html::ctl::on_attribute_change(v, e, attribute_id);
   if (!e) return;
+  // The new text is read as "-value" is at attachment: parsed and normalised by the kind.
+  if (attribute_id == html::attribute_names::a_value) set_value(v, e, param(e, tool::chars("-value")));
   if (attribute_id == html::attribute_names::a_min || attribute_id == html::attribute_names::a_max) update_validity(v, e);
 }
 

@@ -40,7 +40,8 @@ class numeric_ctl : public html::ctl {
   bool set_value(html::view* v, html::element* e, const tool::value& val) override;
   bool get_value(html::view* v, html::element* e, tool::value& out) override;
   bool is_empty(html::element*, bool& out) override;
-  // A new "value" is shown; a new "min" or "max" is checked against the value at once.
+  // A new "value" is shown, normalised by the kind; a new "min" or "max" is checked against the
+  // value at once.
   void on_attribute_change(html::view* v, html::element* e, int attribute_id) override;
 
   // ---- html::event_handler

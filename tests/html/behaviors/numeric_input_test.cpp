@@ -296,7 +296,7 @@ TEST(NumericInput, ReadBackValidityAndEmptiness) {
 }
 
 TEST(NumericInput, ChangedBoundsAreCheckedAtOnce) {
-  numeric_page p("<input id=a type=number step=1 value=7 max=10>");
+  numeric_page p("<input id=a type=number step=1 value=7 max=10><input id=d type=decimal>");
   EXPECT_FALSE(p.has("a", html::state_invalid));
   p.el("a")->set_attribute(html::attribute_names::a_max, tool::wstring(u"5"), p.view);
   p.lay();
@@ -304,6 +304,11 @@ TEST(NumericInput, ChangedBoundsAreCheckedAtOnce) {
   p.el("a")->remove_attribute(html::attribute_names::a_max, p.view);
   p.lay();
   EXPECT_FALSE(p.has("a", html::state_invalid));
+  // A new value text is shown as the kind prints it.
+  p.el("d")->set_attribute(html::attribute_names::a_value, tool::wstring(u"5"), p.view);
+  p.lay();
+  EXPECT_EQ(p.caption_text("d"), "5.0");
+  EXPECT_EQ(p.value("d"), "float 5.0");
 }
 
 TEST(NumericInput, StepsPostChangesOnlyWhenTheValueMoves) {
