@@ -1,5 +1,22 @@
 // dbDatabase: opening, recovery and initialisation, ids, object handles, storing, descriptors,
 // commit and close.
+//
+// Reads between transactions take a fast path: the committed state, straight from the file's
+// mapped view, past the page pool. Its invariants:
+// - Between transactions (no change since the last commit or open) the working index holds what
+//   the committed index holds, entry for entry: the commit copies every changed page over after
+//   its switch, and opening rebuilds a working index that differs. Reads take the committed one.
+// - Every byte of the committed state is in the file: the commit wrote and synchronised it before
+//   the switch, and shadowing never writes committed space again while it is committed. The only
+//   pages the pool may hold dirty between transactions are those of the working index (the copies
+//   the commit made after its switch), which the committed state does not reach; a page that
+//   both share keeps the committed bytes unchanged in the file. So the view, which shares the page
+//   cache with the writes, shows the committed state exactly.
+// - The first change of a transaction (mark_transaction, before any write) ends the fast path; a
+//   failed commit leaves the transaction open, and so the pool path, until the file is closed.
+// - Pages outside the view (past its length or the file's size, or a file without a view) and
+//   every read during a transaction go through the pool, whose own invariants head
+//   db_page_pool.cpp; that path stays the reference the tests compare against.
 #include "storage/db_database.h"
 
 #include <algorithm>
@@ -384,14 +401,31 @@ void dbDatabase::write_u32(uint64_t offset, uint32_t value) {
   pool.unpin(page);
 }
 
+const uint8_t* dbDatabase::page_in_place(uint64_t page) const {
+  if (!modified)
+    if (const uint8_t* p = pool.mapped(page)) return p;
+  return pool.resident(page);
+}
+
+uint32_t dbDatabase::read_entry(const dbRootRecord& r, uint32_t id) {
+  uint64_t at = entry_location(r, id);
+  if (const uint8_t* page = page_in_place(at - at % dbPageSize)) {
+    uint32_t e;
+    std::memcpy(&e, page + at % dbPageSize, 4);
+    return e;
+  }
+  return read_u32(at);
+}
+
 uint32_t dbDatabase::entry(uint32_t id) {
-  if (id >= work().index_size) throw_error(dbErrBadData, bad_object);
-  return read_u32(entry_location(work(), id));
+  const dbRootRecord& r = reading();
+  if (id >= r.index_size) throw_error(dbErrBadData, bad_object);
+  return read_entry(r, id);
 }
 
 uint32_t dbDatabase::committed_entry(uint32_t id) {
   if (id >= comm().index_size) throw_error(dbErrBadData, bad_object);
-  return read_u32(entry_location(comm(), id));
+  return read_entry(comm(), id);
 }
 
 void dbDatabase::mark_index_page(uint32_t id) {
@@ -427,8 +461,8 @@ void dbDatabase::write_header(const char* message) {
 
 bool dbDatabase::find_object(uint32_t id, bool committed_state, uint64_t* offset, uint32_t* size) {
   if (!valid_user_id(id, committed_state)) return false;
-  const dbRootRecord& r = committed_state ? comm() : work();
-  uint32_t e = read_u32(entry_location(r, id));
+  const dbRootRecord& r = committed_state ? comm() : reading();
+  uint32_t e = read_entry(r, id);
   if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18))) return false;
   uint64_t off = e & ~uint32_t(31);
   if (off < dbPageSize || off + dbObjectHeaderSize > r.size) return false;
@@ -494,13 +528,15 @@ void dbDatabase::get_object(dbGetHandle& h, uint32_t id) {
   h.release();
   if (!valid_user_id(id)) throw_error(dbErrBadData, bad_object);
   uint32_t e = entry(id);
-  const dbRootRecord& r = work();
+  const dbRootRecord& r = reading();
   uint64_t off = e & ~uint32_t(31);
   if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18)) || off < dbPageSize ||
       off + dbObjectHeaderSize > r.size)
     throw_error(dbErrBadData, bad_object);
-  // The header and, most often, the whole object are on the one page pinned here.
-  const uint8_t* page = pool.get(off - off % dbPageSize, false);
+  // The header and, most often, the whole object are on the one page pinned here (or read in
+  // place from the view between transactions).
+  const uint8_t* page = modified ? nullptr : pool.mapped(off - off % dbPageSize);
+  if (!page) page = pool.get(off - off % dbPageSize, false);
   uint32_t size;
   std::memcpy(&size, page + off % dbPageSize + 4, 4);
   if (size < dbObjectHeaderSize || size > max_object_size || off + size > r.size) {
@@ -522,14 +558,14 @@ void dbDatabase::get_object(dbGetHandle& h, uint32_t id) {
 
 void dbDatabase::prefetch_entry(uint32_t id) {
   if (!valid_user_id(id)) return;
-  uint64_t at = entry_location(work(), id);
-  if (const uint8_t* page = pool.resident(at - at % dbPageSize)) __builtin_prefetch(page + at % dbPageSize);
+  uint64_t at = entry_location(reading(), id);
+  if (const uint8_t* page = page_in_place(at - at % dbPageSize)) __builtin_prefetch(page + at % dbPageSize);
 }
 
 bool dbDatabase::resident_entry(uint32_t id, uint32_t& e) {
   if (!valid_user_id(id)) return false;
-  uint64_t at = entry_location(work(), id);
-  const uint8_t* index_page = pool.resident(at - at % dbPageSize);
+  uint64_t at = entry_location(reading(), id);
+  const uint8_t* index_page = page_in_place(at - at % dbPageSize);
   if (!index_page) return false;
   std::memcpy(&e, index_page + at % dbPageSize, 4);
   return true;
@@ -540,7 +576,7 @@ void dbDatabase::prefetch_object(uint32_t id) {
   if (!resident_entry(id, e)) return;
   uint64_t off = e & ~uint32_t(31);
   if (e == 0 || (e & (dbPageObjectFlag | dbFreeFlag | 0x18)) || off < dbPageSize || off >= work().size) return;
-  const uint8_t* page = pool.resident(off - off % dbPageSize);
+  const uint8_t* page = page_in_place(off - off % dbPageSize);
   if (!page) return;
   // The header and the first fields; a small object often spans two cache lines.
   size_t in_page = size_t(off % dbPageSize);

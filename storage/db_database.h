@@ -224,6 +224,10 @@ class dbDatabase {
  private:
   friend struct dbCommitter;
   dbRootRecord& work() { return hdr->root[1 - committed_root]; }
+  // The record reads go through: during a transaction the working one, between transactions the
+  // committed one (the same entries, all in the file; the working copy's pages may still wait in
+  // the pool as dirty frames).
+  const dbRootRecord& reading() const { return modified ? working() : committed(); }
   dbRootRecord& comm() { return hdr->root[committed_root]; }
 
   bool open_file(std::unique_ptr<dbFile> f);
@@ -240,6 +244,10 @@ class dbDatabase {
   void set_entry(uint32_t id, uint32_t value);
   void mark_index_page(uint32_t id);
   uint64_t entry_location(const dbRootRecord& r, uint32_t id) const;
+  // A page read in place, without a pin or a read: between transactions from the view (the head
+  // of db_database.cpp says why), else what the pool holds (dbPagePool::resident); null when not.
+  const uint8_t* page_in_place(uint64_t page) const;
+  uint32_t read_entry(const dbRootRecord& r, uint32_t id);
   uint32_t read_u32(uint64_t offset);
   void write_u32(uint64_t offset, uint32_t value);
   void shadow(uint32_t id, uint32_t size, uint64_t old_offset);

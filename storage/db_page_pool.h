@@ -35,6 +35,11 @@ class dbPagePool {
   // pinning it or touching the file; null when the page is neither. The address stays valid only
   // until the next get.
   const uint8_t* resident(uint64_t offset) const;
+  // The page's bytes in the mapped view whatever the pool holds, or null outside the view. Only
+  // for bytes that no frame can hold otherwise: the committed state between transactions.
+  const uint8_t* mapped(uint64_t offset) const {
+    return offset + dbPageSize <= file_size && offset + dbPageSize <= view_length ? view + offset : nullptr;
+  }
   // True for an address in a frame (one that get pinned), false for one in the mapped view.
   bool is_frame(const void* address) const {
     const uint8_t* a = static_cast<const uint8_t*>(address);

@@ -452,10 +452,12 @@ TEST(PagePool, ZeroesBeyondTheFileAndRefusesTooManyPins) {
 
 // Reads from the mapped view against the straightforward path: the same workloads on a real file
 // (clean pages read in place) and in memory (every page read into a frame), with pools small
-// enough that dirty pages are evicted in the middle of transactions and read back, agree after
-// every commit, and the file's database passes the integrity check.
+// enough that dirty pages are evicted in the middle of transactions and read back, agree inside
+// every transaction (before its commit, where dirty frames hold what the view does not show yet)
+// and after it (where reads bypass the pool), and the file's database passes the integrity check.
 TEST(PagePool, MappedReadsAgreeWithFrameReads) {
-  using workload_fn = void (*)(dbDatabase*, int, int, const std::function<void(int)>&);
+  using workload_fn = void (*)(dbDatabase*, int, int, const std::function<void(int)>&,
+                               const std::function<void(int)>&);
   struct run {
     const char* name;
     workload_fn workload;
@@ -472,19 +474,23 @@ TEST(PagePool, MappedReadsAgreeWithFrameReads) {
     auto framed = open_on(std::make_unique<dbMemoryFile>(), nullptr, true, r.pool);
     ASSERT_TRUE(mapped && framed);
     std::vector<snapshot> expected;
-    r.workload(framed.get(), 1, r.transactions, [&](int) {
+    auto record = [&](int) {
       snapshot e;
       ASSERT_TRUE(take_snapshot(framed.get(), &e));
       expected.push_back(e);
-    });
-    ASSERT_EQ(expected.size(), size_t(r.transactions));
+    };
+    r.workload(framed.get(), 1, r.transactions, record, record);
+    ASSERT_EQ(expected.size(), size_t(2 * r.transactions));
     size_t n = 0;
-    r.workload(mapped.get(), 1, r.transactions, [&](int t) {
-      snapshot got;
-      ASSERT_TRUE(take_snapshot(mapped.get(), &got));
-      EXPECT_TRUE(got == expected[n]) << "after transaction " << t;
-      ++n;
-    });
+    auto compare = [&](const char* when) {
+      return [&, when](int t) {
+        snapshot got;
+        ASSERT_TRUE(take_snapshot(mapped.get(), &got)) << when << " transaction " << t;
+        EXPECT_TRUE(got == expected[n]) << when << " transaction " << t;
+        ++n;
+      };
+    };
+    r.workload(mapped.get(), 1, r.transactions, compare("after"), compare("inside"));
     EXPECT_EQ(n, expected.size());
     EXPECT_EQ(mapped->page_pool().pinned(), 0u);
     EXPECT_EQ(db_check_integrity(*mapped), "");

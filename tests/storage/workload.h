@@ -67,9 +67,11 @@ inline bool take_snapshot(dbDatabase* db, snapshot* s) {
   return true;
 }
 
-// Runs transactions first..last; after each successful commit calls committed(t). Stops at the
-// first failure. Transaction t adds an item, changes one every third, and deletes one every fifth.
-inline void run_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed) {
+// Runs transactions first..last; after each successful commit calls committed(t), and before
+// each commit, inside the transaction, pending(t) when given. Stops at the first failure.
+// Transaction t adds an item, changes one every third, and deletes one every fifth.
+inline void run_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed,
+                         const std::function<void(int)>& pending) {
   uint32_t root = db_get_root(db);
   uint32_t index = 0;
   std::vector<std::pair<uint32_t, int32_t>> items;
@@ -115,12 +117,15 @@ inline void run_workload(dbDatabase* db, int first, int last, const std::functio
     for (auto& it : items) w->write_value(dbFieldObject, &it.first, 4);
     if (!db_store_end(w)) return;
     db_set_root(db, root);
+    if (pending) pending(t);
     if (!db_commit(db)) return;
     committed(t);
   }
 }
 
-
+inline void run_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed) {
+  run_workload(db, first, last, committed, {});
+}
 
 // The name an item of a value is found under in the string index (shared by several items).
 inline std::string item_name(int32_t value) { return "name-" + std::to_string((value < 0 ? -value : value) % 53); }
@@ -128,7 +133,9 @@ inline std::string item_name(int32_t value) { return "name-" + std::to_string((v
 // Transactions of hundreds of changes each, over an integer index (unique) and a string index (not
 // unique): six in a row insert 400 and 400 items (the roots split), change 150, delete all but 100
 // (the roots collapse), insert 450 and delete all but 50. Transaction t does step (t - 1) % 6.
-inline void run_bulk_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed) {
+// The callbacks are those of run_workload.
+inline void run_bulk_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed,
+                              const std::function<void(int)>& pending) {
   uint32_t root = db_get_root(db);
   uint32_t by_value = 0, by_name = 0;
   std::vector<std::pair<uint32_t, int32_t>> items;
@@ -191,9 +198,14 @@ inline void run_bulk_workload(dbDatabase* db, int first, int last, const std::fu
     for (auto& it : items) w->write_value(dbFieldObject, &it.first, 4);
     if (!db_store_end(w)) return;
     db_set_root(db, root);
+    if (pending) pending(t);
     if (!db_commit(db)) return;
     committed(t);
   }
+}
+
+inline void run_bulk_workload(dbDatabase* db, int first, int last, const std::function<void(int)>& committed) {
+  run_bulk_workload(db, first, last, committed, {});
 }
 
 }  // namespace dbtest
