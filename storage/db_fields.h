@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 enum : uint32_t {
@@ -32,6 +33,41 @@ struct dbField {
 // Appends one field: data holds the payload (count bytes for type 7); other types write nothing.
 void db_encode_field(std::vector<uint8_t>& out, uint32_t type, const void* data, uint32_t count);
 
+// Bytes of a fixed-size payload; 0 for bytes, containers and unknown types.
+inline uint32_t db_payload_size(uint32_t type) {
+  switch (type) {
+    case dbFieldBool: return 1;
+    case dbFieldDate: case dbFieldFloat: return 8;
+    case dbFieldObject: case dbFieldArray: case dbFieldIndex: case dbFieldInteger: case dbFieldColor: return 4;
+    default: return 0;
+  }
+}
+
 // Decodes the field at *cursor of bytes[0, end): 1 with the field, 0 at the end, -1 when the
 // field runs past the end.
-int db_decode_field(const uint8_t* bytes, uint32_t end, uint32_t* cursor, dbField* field);
+inline int db_decode_field(const uint8_t* bytes, uint32_t end, uint32_t* cursor, dbField* f) {
+  uint32_t at = *cursor;
+  if (at >= end) return 0;
+  uint8_t tag = bytes[at++];
+  *f = dbField();
+  f->type = tag & 15;
+  if (f->type == dbFieldBytes || f->type == dbFieldArrayHeader || f->type == dbFieldObjectHeader) {
+    f->count = tag >> 4;
+    if (!f->count) {
+      if (end - at < 4) return -1;
+      std::memcpy(&f->count, bytes + at, 4);
+      at += 4;
+    }
+    if (f->type == dbFieldBytes) {
+      if (f->count > end - at) return -1;
+      f->data = bytes + at;
+      at += f->count;
+    }
+  } else if (uint32_t n = db_payload_size(f->type)) {
+    if (n > end - at) return -1;
+    std::memcpy(&f->value, bytes + at, n);
+    at += n;
+  }
+  *cursor = at;
+  return 1;
+}

@@ -34,14 +34,9 @@ void dbObjectReader::reset(dbDatabase* database) {
   broken = false;
 }
 
-bool dbObjectReader::next_field() {
-  if (broken) return false;
-  int r = db_decode_field(handle.data(), end, &cursor, &field);
-  if (r < 0) {
-    broken = true;
-    if (db) db->report_error(dbErrBadData, "Bad object descriptor");
-  }
-  return r > 0;
+void dbObjectReader::report_damage() {
+  broken = true;
+  if (db) db->report_error(dbErrBadData, "Bad object descriptor");
 }
 
 void dbObjectWriter::write_string(tool::wchars text) {

@@ -36,7 +36,12 @@ class dbObjectReader {
   // after another without being allocated again).
   void reset(dbDatabase* database);
   // Decodes the next field; false at the end or at a field that runs past the object.
-  bool next_field();
+  bool next_field() {
+    if (broken) return false;
+    int r = db_decode_field(handle.data(), end, &cursor, &field);
+    if (r < 0) report_damage();
+    return r > 0;
+  }
   // True when the last next_field stopped at a damaged field.
   bool damaged() const { return broken; }
   // The current bytes field as a String (false unless it holds one, of whole code units).
@@ -53,5 +58,6 @@ class dbObjectReader {
   dbDatabase* db = nullptr;
 
  private:
+  void report_damage();
   bool broken = false;
 };
