@@ -61,15 +61,13 @@ void swap_indexes(dbRootRecord& w, const dbRootRecord& c) {
 
 }  // namespace
 
-void dbGetHandle::release() {
+void dbGetHandle::drop() {
   if (pinned) {
     const uint8_t* p = pinned;
     pinned = nullptr;
     pool->unpin(p);
   }
   copy.clear();
-  bytes = nullptr;
-  length = 0;
 }
 
 dbPutHandle::~dbPutHandle() {

@@ -81,10 +81,16 @@ class dbGetHandle {
   uint32_t size() const { return length; }
   // True while the bytes are a pinned frame of the pool: releasing them then changes the pool.
   bool holds_pin() const { return pinned != nullptr; }
-  void release();
+  // Inline for bytes in the view, the handle of nearly every read between transactions.
+  void release() {
+    if (pinned || !copy.empty()) drop();
+    bytes = nullptr;
+    length = 0;
+  }
 
  private:
   friend class dbDatabase;
+  void drop();  // unpins the frame and frees the copy
   dbPagePool* pool = nullptr;
   const uint8_t* pinned = nullptr;  // null for bytes in the file's view, which need no pin
   std::vector<uint8_t> copy;
