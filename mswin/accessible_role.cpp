@@ -135,7 +135,7 @@ uint32_t accessible_state_bits(html::element* e, html::view* v) {
   uint32_t bits = 0;
   for (const bit_map& m : state_map)
     if (word & m.state) bits |= m.bits;
-  if (ctl::is_disabled(e)) bits |= STATE_SYSTEM_UNAVAILABLE;
+  if (ctl::element_disabled(e)) bits |= STATE_SYSTEM_UNAVAILABLE;
   if (e->is_focusable(v)) bits |= STATE_SYSTEM_FOCUSABLE;
   if (e->control_kind_in(v) == 10) bits |= STATE_SYSTEM_HASPOPUP;
   if (!e->is_visible(v)) bits |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;

@@ -45,10 +45,15 @@ constexpr const char* builtin_names[] = {
 constexpr size_t windowed_index = std::size(builtin_names) - 1;
 static_assert(std::size(builtin_names) == 62);
 
+// A name registered so that it is known, whose factory never makes a behaviour: an element asking
+// for it goes on to the host's resolver.
+constexpr tool::chars name_only = tool::chars("sticky-scroll");
+
 class builtin_factory : public html::ctl_factory {
  public:
   explicit builtin_factory(tool::chars name) : html::ctl_factory(name) {}
   tool::handle<html::ctl> create(html::element* e) override {
+    if (name.view() == name_only) return nullptr;
     html::behavior_maker make = html::find_behavior_maker(name.view());
     return make ? make(e) : nullptr;
   }

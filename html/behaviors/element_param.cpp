@@ -27,4 +27,15 @@ tool::wstring element_placeholder_text(html::element* e) {
   return e->attributes.get(attribute_names::a_placeholder);
 }
 
+int get_element_param_int(html::element* e, tool::chars key, int fallback) {
+  tool::wstring text = get_element_param(e, key);
+  tool::wchars rest = text.view();
+  int32_t n = 0;
+  // The whole text must be the number: "12x" is not one.
+  if (rest.length == 0 || !rest.parse_int(n, 10) || rest.length != 0) return fallback;
+  return n;
+}
+
+html::element* param_target(html::element* e, html::view* v) { return e ? e->label_target(v) : nullptr; }
+
 }  // namespace html

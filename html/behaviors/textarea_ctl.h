@@ -218,7 +218,7 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
   html::element* root_element() override { return element_; }
 
   // ---- Non-virtual operations
-  static bool is_writable(html::element* e) { return !is_readonly(e); }
+  bool is_writable(html::element* e) { return !is_readonly(e); }
   // Places the caret: refuses a position outside the element, moves one in the "\n" node to the
   // end of the text, keeps the anchor when extending, then makes the caret visible.
   bool put_caret(html::view* v, html::bookmark pos, bool extend);

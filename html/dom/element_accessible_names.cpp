@@ -87,7 +87,7 @@ bool element_class::accessible_description(html::element* self, html::view*, too
 
 bool element_class::accessible_value(html::element* self, html::view* v, tool::wstring& out) const {
   out = tool::wstring();
-  return self->for_each_behavior([self, v, &out](html::ctl* b) { return b->get_text(v, self, out); });
+  return self->for_each_behavior([self, v, &out](html::ctl* b) { return b->get_accessible_value(v, self, out); });
 }
 
 bool element_class::accessible_present(html::element* self, html::view* v) const {

@@ -40,8 +40,7 @@ void element_class::reset_style(html::element* self) const {
   if (html::css_content* c = self->generated_content())
     for (html::element* p : {c->before.ptr(), c->after.ptr(), c->marker.ptr()})
       if (p) p->reset_style();
-  // Extension point: the first behaviour and the layout data's scrollbars drop their styles here
-  // (behaviours, layout).
+  if (html::ctl* first = self->first_behavior()) first->on_style_reset(self);
   if (self->flags & flag_styling) return;
   self->used_ = html::style::shared_empty();
   self->computed_ = html::style::shared_empty();

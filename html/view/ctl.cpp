@@ -23,12 +23,18 @@ int32_t ctl::asset_get_interface(const char* name, void** out) {
   return 1;
 }
 
-bool ctl::get_text(html::view* v, html::element* e, tool::wstring& out) {
+bool ctl::get_text(html::view* v, html::element* e, tool::wstring& out) { return ctl::get_accessible_value(v, e, out); }
+
+bool ctl::get_accessible_value(html::view* v, html::element* e, tool::wstring& out) {
   tool::value val;
   if (!get_value(v, e, val) || val.is_undefined()) return false;
   out = val.to_string();
   return true;
 }
+
+bool ctl::set_state(html::view* v, html::element* e, uint64_t bits) { return e && html::set_state(e, v, bits); }
+
+bool ctl::clear_state(html::view* v, html::element* e, uint64_t bits) { return e && html::clear_state(e, v, bits); }
 
 bool ctl::on_method_call(html::view* v, html::element* e, html::method_params& p) {
   if (p.method_id == METHOD_SCRIPT_CALL) {
@@ -60,8 +66,8 @@ bool in_state_chain(html::element* e, uint64_t bits) {
 }
 }  // namespace
 
-bool ctl::is_readonly(html::element* e) { return in_state_chain(e, state_readonly); }
-bool ctl::is_disabled(html::element* e) { return in_state_chain(e, state_disabled); }
+bool ctl::element_readonly(html::element* e) { return in_state_chain(e, state_readonly); }
+bool ctl::element_disabled(html::element* e) { return in_state_chain(e, state_disabled); }
 
 namespace commands {
 #define LX_EDIT_COMMAND(fn, text)             \

@@ -55,6 +55,8 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   virtual bool is_auxiliary() const { return false; }
   // True keeps the behaviour when a behaviour of its name is detached by name.
   virtual bool keep_on_detach() const { return false; }
+  // Whether an element whose first behaviour this is counts as an input control.
+  virtual bool is_control() const { return true; }
 
   // ---- Chain membership
   // Joining an element's chain (or the view's window-level chain, with the document root as the
@@ -66,6 +68,8 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   // The element's "lang" ("theme") attribute was set or removed.
   virtual void on_lang_changed(html::view*, html::element*) {}
   virtual void on_theme_changed(html::view*, html::element*) {}
+  // The element dropped its resolved style; only the first behaviour of the chain is told.
+  virtual void on_style_reset(html::element*) {}
   // A script collection moved objects: each script value word the behaviour holds is passed to
   // `forward` (with `ctx`), which rewrites it in place.
   using forward_word_fn = void (*)(void* ctx, uint64_t& word);
@@ -94,6 +98,9 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   }
   // The value's text when the value is defined.
   virtual bool get_text(html::view* v, html::element* e, tool::wstring& out);
+  // The text accessibility reports as the element's value: the value's text when the value is
+  // defined; `out` is left alone otherwise.
+  virtual bool get_accessible_value(html::view* v, html::element* e, tool::wstring& out);
   // Method id 255 goes to on_script_call first; what it declines, and every other id, to
   // on_method.
   virtual bool on_method_call(html::view* v, html::element* e, html::method_params& p);
@@ -162,10 +169,19 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   // base sets (clears) the bits on the target through the view's state rules and answers that.
   virtual bool set_element_state(html::view* v, html::element* visited, html::element* target, uint64_t* bits);
   virtual bool clear_element_state(html::view* v, html::element* visited, html::element* target, uint64_t* bits);
-  // Whether the element or an ancestor is read-only (disabled); editable is neither.
-  static bool is_readonly(html::element* e);
-  static bool is_disabled(html::element* e);
-  static bool is_editable(html::element* e) { return !is_disabled(e) && !is_readonly(e); }
+  // Sets (clears) state bits of the element through its restyling state rules.
+  virtual bool set_state(html::view* v, html::element* e, uint64_t bits);
+  virtual bool clear_state(html::view* v, html::element* e, uint64_t bits);
+  // Whether the element or an ancestor is read-only (disabled). Editable is neither, asked through
+  // the two overridable queries, so a behaviour that is always read-only is never editable.
+  virtual bool is_readonly(html::element* e) { return element_readonly(e); }
+  virtual bool is_disabled(html::element* e) { return element_disabled(e); }
+  bool is_editable(html::element* e) { return !is_disabled(e) && !is_readonly(e); }
+  // The element's own answers, without any behaviour's say.
+  static bool element_readonly(html::element* e);
+  static bool element_disabled(html::element* e);
+  // The body several controls share for reconciliation_target and options_element: the element.
+  static html::element* element_itself(html::view*, html::element* e) { return e; }
 
   // ---- Fields
   tool::handle<ctl> next;                  // the next behaviour of the chain

@@ -1,5 +1,6 @@
-// html::ctl_factory: makers of behaviours by name, in one process-wide registry. Registering a name
-// again replaces the earlier factory of that name in its place.
+// html::ctl_factory: makers of behaviours by name, in one process-wide registry. Names keep the
+// index of their first registration; registering a name again replaces the earlier factory of
+// that name in its slot.
 #pragma once
 
 #include "tool/handle.h"
@@ -21,8 +22,9 @@ class ctl_factory : public tool::resource {
 
   // Adds the factory (counted) under its name, replacing one of the same name.
   static void register_factory(ctl_factory* f);
-  // The index of the factory of that name (exact bytes), or -1.
-  static int find_index(tool::chars name);
+  // The index of that name (exact bytes): -1 when absent, unless `insert` gives it the next index
+  // with an empty slot.
+  static int find_index(tool::chars name, bool insert = false);
   // The factory at the index, or null.
   static tool::handle<ctl_factory> at(int index);
   // Forgets every factory (tests and process end).

@@ -188,6 +188,35 @@ TEST(application_behaviors, ButtonFamilyComesFirstAndAnswersItsNames) {
   });
 }
 
+TEST(application_behaviors, LookupIsCaseSensitiveAndALaterFactoryTakesTheSlot) {
+  in_child([] {
+    ASSERT_TRUE(mswin::application::instance());
+    EXPECT_EQ(html::ctl_factory::find_index("form"), 10);
+    EXPECT_EQ(html::ctl_factory::find_index("Form"), -1);
+    EXPECT_EQ(html::ctl_factory::find_index("Form"), -1) << "a lookup adds nothing";
+    tool::handle<html::ctl_factory> first = html::ctl_factory::at(10);
+    const int32_t held = first->ref_count();
+    tool::handle<html::ctl_factory> second(new test_factory("form"));
+    html::ctl_factory::register_factory(second);
+    EXPECT_EQ(html::ctl_factory::find_index("form"), 10);
+    EXPECT_EQ(html::ctl_factory::at(10).ptr(), second.ptr());
+    EXPECT_EQ(first->ref_count(), held - 1) << "the registry let go of the first";
+    EXPECT_EQ(second->ref_count(), 2);
+    html::ctl_factory::register_factory(second);  // the same factory again changes nothing
+    EXPECT_EQ(second->ref_count(), 2);
+    // Inserting gives the next index to a new name and nothing to a known one.
+    EXPECT_EQ(html::ctl_factory::find_index("fresh-name", true), 62);
+    EXPECT_EQ(html::ctl_factory::find_index("fresh-name", true), 62);
+    EXPECT_FALSE(html::ctl_factory::at(62));
+    // Registered, yet it makes nothing, whatever maker the name has.
+    html::set_behavior_maker("sticky-scroll", make_button);
+    tool::handle<html::ctl_factory> sticky = html::ctl_factory::at(html::ctl_factory::find_index("sticky-scroll"));
+    ASSERT_TRUE(sticky);
+    EXPECT_FALSE(sticky->create(nullptr));
+    html::set_behavior_maker("sticky-scroll", nullptr);
+  });
+}
+
 TEST(application_behaviors, PlainTextEditorsComeInOrderAndAnswerTheirNames) {
   in_child([] {
     ASSERT_TRUE(mswin::application::instance());

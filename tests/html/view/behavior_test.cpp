@@ -113,12 +113,32 @@ TEST(Behavior, ValueAttributeEditabilityAssetAndCommandNames) {
   EXPECT_TRUE(b->get_text(page.window, inner, text));
   EXPECT_EQ(text, tool::wstring(u"42"));
 
-  EXPECT_TRUE(html::ctl::is_editable(inner));
+  // An undefined value has no accessible text, and the text is left as it was.
+  b->value = tool::value();
+  text = tool::wstring(u"kept");
+  EXPECT_FALSE(b->get_accessible_value(page.window, inner, text));
+  EXPECT_EQ(text, tool::wstring(u"kept"));
+  b->value = tool::value(7);
+  EXPECT_TRUE(b->get_accessible_value(page.window, inner, text));
+  EXPECT_EQ(text, tool::wstring(u"7"));
+
+  EXPECT_TRUE(b->is_editable(inner));
   outer->state |= html::state_readonly;
-  EXPECT_TRUE(html::ctl::is_readonly(inner));
-  EXPECT_FALSE(html::ctl::is_editable(inner));
+  EXPECT_TRUE(b->is_readonly(inner));
+  EXPECT_FALSE(b->is_editable(inner));
   outer->state = html::state_disabled;
-  EXPECT_TRUE(html::ctl::is_disabled(inner));
+  EXPECT_TRUE(b->is_disabled(inner));
+  EXPECT_FALSE(b->is_editable(inner)) << "a disabled ancestor, the control itself not read-only";
+  EXPECT_FALSE(b->is_readonly(inner));
+  outer->state = 0;
+  // Editability follows an override of either query.
+  struct always_readonly : value_behavior {
+    using value_behavior::value_behavior;
+    bool is_readonly(html::element*) override { return true; }
+  };
+  tool::handle<always_readonly> ro(new always_readonly("ro"));
+  EXPECT_TRUE(b->is_editable(inner));
+  EXPECT_FALSE(ro->is_editable(inner));
 
   void* out = &text;
   EXPECT_EQ(b->asset_get_interface("other", &out), 0);
