@@ -8,7 +8,6 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/scrollbar.h"
-#include "html/layout/scrollbar_input.h"
 #include "html/view/behavior_delivery.h"
 #include "html/view/event_classes.h"
 #include "html/css/selector_queries.h"
@@ -106,13 +105,14 @@ bool element_class::on_internal_event(html::element* self, html::view* v, html::
 }
 
 bool element_class::on_timer(html::element* self, html::view* v, uint32_t id, uint32_t kind) const {
-  if (kind == element_timer_kind && (id == scrollbar_input::timer_arrow || id == scrollbar_input::timer_page_minus ||
-                                     id == scrollbar_input::timer_page_plus)) {
+  if (kind == element_timer_kind && (id == html::scrollbar::timer_show || id == html::scrollbar::timer_hide ||
+                                     id == html::scrollbar::timer_fade)) {
     tool::handle<html::element> hold(self);
+    tool::handle<html::scrollbar> vbar = self->ldata->vbar, hbar = self->ldata->hbar;
     bool keep = false;
-    if (html::scrollbar* bar = self->ldata->vbar.ptr()) keep = scrollbar_input::timer(bar, v, self, id) || keep;
-    if (html::scrollbar* bar = self->ldata->hbar.ptr()) keep = scrollbar_input::timer(bar, v, self, id) || keep;
-    return keep;
+    if (vbar) keep = vbar->on_timer(v, self, id) || keep;
+    if (hbar) keep = hbar->on_timer(v, self, id) || keep;
+    if (vbar || hbar) return keep;
   }
   if (kind == element_timer_kind && id == deferred_layout_timer) {
     self->finish_deferred_layout(v);

@@ -10,7 +10,6 @@
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
 #include "html/layout/scrollbar.h"
-#include "html/layout/scrollbar_input.h"
 #include "html/view/behavior_delivery.h"
 #include "html/view/element_scrolling.h"
 #include "html/view/event_classes.h"
@@ -144,18 +143,16 @@ bool element_class::on_mouse(html::element* self, html::view* v, html::event_mou
   uint32_t word = evt.type();
 
   // The scroll bars first: enter and leave while sinking, then the event itself.
-  html::scrollbar* bars[2] = {self->vertical_scrollbar(), self->horizontal_scrollbar()};
+  html::scrollbar* bars[2] = {self->ldata->vbar.ptr(), self->ldata->hbar.ptr()};
+  tool::handle<html::scrollbar> held[2] = {bars[0], bars[1]};
   for (html::scrollbar* bar : bars) {
     if (!bar) continue;
-    if (word == (MOUSE_ENTER | SINKING)) scrollbar_input::enter(bar, v, self);
-    if (word == (MOUSE_LEAVE | SINKING)) scrollbar_input::leave(bar, v, self);
+    if (word == (MOUSE_ENTER | SINKING)) bar->on_enter(v, self);
+    if (word == (MOUSE_LEAVE | SINKING)) bar->on_leave(v, self);
   }
   for (html::scrollbar* bar : bars) {
-    if (!bar || !scrollbar_input::mouse(bar, v, self, evt)) continue;
-    if (evt.target.ptr() == self && word == MOUSE_DOWN) {
-      v->set_focus_element(self, 1);
-      v->set_capture_strict(self);
-    }
+    if (!bar || (bar->is_hidden() && !bar->is_overlay()) || !bar->on_mouse(v, self, evt)) continue;
+    if (evt.target.ptr() == self && word == (MOUSE_DOWN | SINKING)) v->set_focus_element(self, 1);
     return true;
   }
 

@@ -418,7 +418,8 @@ html::element* element_class::element_at(html::element* self, html::view* v, goo
     return shade;
   }
   const html::style& s = used(self, v);
-  if (flag && (enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0) && on_scrollbar(self, at)) return self;
+  // The element's own bars come before its children, so that a press on a bar reaches the bar.
+  if ((enum_value(s.overflow_x) > 0 || enum_value(s.overflow_y) > 0) && on_scrollbar(self, at)) return self;
   if (html::floats_ctx* floats = html::floats_ctx::of(self, false))
     if (html::element* hit = floats->element_at_point(v, cp)) return hit;
   if (html::element* child = self->child_at_point(v, cp, flag)) return child;

@@ -6,11 +6,16 @@
 #include <cstdint>
 
 #include "gool/geom.h"
+
+namespace gool {
+class graphics;
+}
 #include "tool/resource.h"
 
 namespace html {
 
 class element;
+class event_mouse;
 class view;
 
 class scrollbar : public tool::resource {
@@ -21,15 +26,51 @@ class scrollbar : public tool::resource {
 
   tool::chars type_name() const override { return tool::chars("html::scrollbar"); }
 
+  // Parts along the bar; the theme's pieces use the same numbers.
+  enum part : int32_t {
+    part_base = 0, part_next = 1, part_prev = 2, part_slider = 3, part_prev_page = 4, part_next_page = 5,
+    part_corner = 6
+  };
+  // Element timer ids of the overlay indicator (kind 1): show, hide, fade step.
+  static constexpr uint32_t timer_show = 9, timer_hide = 8, timer_fade = 3;
+
+  // A mouse event of the element (its bars see the sinking phase first): true when taken.
+  virtual bool on_mouse(html::view* v, html::element* e, html::event_mouse& evt);
+  // An element timer; true keeps it running.
+  virtual bool on_timer(html::view*, html::element*, uint32_t /*id*/) { return false; }
+  // The pointer entered or left the scrollable element.
+  virtual void on_enter(html::view*, html::element*) {}
+  virtual void on_leave(html::view*, html::element*) {}
+  // Paints the bar over its rectangle in graphics coordinates, with the corner square when it is
+  // not empty.
+  virtual void draw(html::view* v, gool::graphics* g, html::element* e, gool::geom::rect_t<int> r,
+                    gool::geom::rect_t<int> corner);
+  // Whether drawing may skip the bar altogether (an empty rectangle).
+  bool is_hidden_for_drawing() const { return rect.right < rect.left || rect.bottom < rect.top; }
+  // Invalidates the bar's area, down to the element's bottom edge.
+  virtual void refresh(html::view* v, html::element* e);
   // Places the parts along the bar's rectangle.
   virtual void layout(html::view* v, html::element* e);
-  // Stores the range; a position past the new end moves back to max - page + 1, then up to min.
+  // Stores the range; a position past the new last one (max - page) moves back to it, then up to
+  // min.
   void set_range(html::view* v, html::element* e, int32_t min_, int32_t max_, int32_t page_, int32_t step_);
   // The logical position (min when none was stored; mirrored for a reversed bar).
   int32_t value() const;
-  // Stores the position, clamped to [min, max - page - 1] unless unclamped; answers the previous
+  // The last position that still shows a whole page: max - page.
+  int64_t last_pos() const { return int64_t(max) - page; }
+  // Stores the position, clamped to [min, max - page] unless unclamped; answers the previous
   // stored position (min when none was stored).
   virtual int32_t set_pos(html::view* v, html::element* e, int32_t p, bool unclamped);
+  // The part under a point of the element's coordinates; the corner is never reported.
+  int32_t hit_test(gool::geom::point_t<int> pt) const;
+  // The position for a slider offset along the bar, rounded half up, within [min, max].
+  int32_t pos_of_offset(int32_t o, int32_t thickness, int32_t length) const;
+  // The element state bits a part's style is resolved with, and the theme's state of a part.
+  uint64_t part_state_bits(int32_t p) const;
+  int32_t part_theme_state(int32_t p) const;
+  // Hands a scroll command to the element's scroll handling; the position is clamped to
+  // [min, max - page] and the bar's own position is left for the element to set back.
+  void notify(html::view* v, html::element* e, uint32_t command, int32_t pos, int32_t part);
   void set_rect(const gool::geom::rect_t<int>& r) { rect = r; }
   const gool::geom::rect_t<int>& get_rect() const { return rect; }
   // Thickness of a vertical (horizontal) bar: the view's system scroll-bar metric.
@@ -70,6 +111,15 @@ class scrollbar_indicator : public scrollbar {
   bool is_hidden() const override { return fade_step == 0; }
   int32_t prev_length_of(int32_t) const override { return 0; }
   int32_t next_length_of(int32_t) const override { return 0; }
+
+  bool on_mouse(html::view* v, html::element* e, html::event_mouse& evt) override;
+  bool on_timer(html::view* v, html::element* e, uint32_t id) override;
+  void on_enter(html::view* v, html::element* e) override;
+  void on_leave(html::view* v, html::element* e) override;
+  void draw(html::view* v, gool::graphics* g, html::element* e, gool::geom::rect_t<int> r,
+            gool::geom::rect_t<int> corner) override;
+  // The whole element: the indicator floats over its content.
+  void refresh(html::view* v, html::element* e) override;
 
   bool hovered = false;
   int32_t fade_step = 0;

@@ -76,7 +76,8 @@ void draw(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_
   html::layout_data* d = e ? e->ldata.ptr() : nullptr;
   if (!d || (!d->vbar && !d->hbar)) return;
   if (!(d->scroll_state & layout_data::scroll_laid_out)) layout(v, e);
-  if (draw_hook h = bars_painter.load()) h(v, g, e, origin);
+  draw_hook h = bars_painter.load();
+  (h ? h : draw_bars)(v, g, e, origin);
 }
 
 draw_hook set_draw_hook(draw_hook hook) { return bars_painter.exchange(hook); }

@@ -27,9 +27,10 @@ void draw_scrollbar_part(const html::style& s, html::view* v, gool::graphics* g,
 namespace html::element_scrollbars {
 
 // Draws the element's scroll bars with their content box at the position, laying the bars out
-// first when their rectangles are not valid. The bars themselves are drawn by the installed
-// painter; without one nothing is drawn.
+// first when their rectangles are not valid. The bars draw themselves (draw_bars) unless another
+// painter is installed.
 void draw(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin);
+void draw_bars(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin);
 
 using draw_hook = void (*)(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin);
 // Installs the bars' painter (null: none) and answers the previous one.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "html/dom/element.h"
 #include "html/layout/element_scrollbars.h"
@@ -14,27 +15,113 @@ namespace {
 using html::scrollbar;
 namespace bars = html::element_scrollbars;
 
+// One last position for clamping, range changes and mirroring: max - page, so that the last page
+// of content shows.
 TEST(Scrollbar, PositionClampingAndMirroring) {
   tool::handle<scrollbar> b(new scrollbar(true));
   EXPECT_EQ(b->value(), 0);  // a new bar reads min
   EXPECT_EQ(b->set_pos(nullptr, nullptr, 95, false), 0);
-  EXPECT_EQ(b->value(), 89);  // max - page - 1
-  EXPECT_EQ(b->set_pos(nullptr, nullptr, -20, false), 89);
+  EXPECT_EQ(b->value(), 90);  // max - page
+  EXPECT_EQ(b->set_pos(nullptr, nullptr, -20, false), 90);
   EXPECT_EQ(b->value(), 0);
   b->set_pos(nullptr, nullptr, 95, true);  // unclamped
   EXPECT_EQ(b->value(), 95);
   // Shrinking the range moves the position back into it.
   b->set_range(nullptr, nullptr, 0, 50, 10, 1);
-  EXPECT_EQ(b->value(), 39);
+  EXPECT_EQ(b->value(), 40);
   // A range shorter than a page pins the position to min.
   b->set_range(nullptr, nullptr, 5, 12, 10, 1);
   EXPECT_EQ(b->value(), 5);
   tool::handle<scrollbar> r(new scrollbar(true));
   r->reversed = true;
-  EXPECT_EQ(r->value(), 91);  // max - 0 - page + 1
+  EXPECT_EQ(r->value(), 90);  // unset: max - page
   r->set_pos(nullptr, nullptr, 20, false);
-  EXPECT_EQ(r->position, 71);  // stored mirrored: max - page - p + 1
+  EXPECT_EQ(r->position, 70);  // stored mirrored: max - page - p
   EXPECT_EQ(r->value(), 20);
+  r->set_pos(nullptr, nullptr, 1000, false);
+  EXPECT_EQ(r->value(), 90);
+  EXPECT_EQ(r->position, 0);
+}
+
+// Offsets and positions convert both ways with half-up rounding, in 64 bits.
+TEST(Scrollbar, OffsetsAndPositionsRoundTrip) {
+  tool::handle<scrollbar> b(new scrollbar(true));
+  b->set_rect({0, 0, 16, 199});
+  b->layout(nullptr, nullptr);  // T 17, slider 16, free track 200 - 34 - 16 = 150
+  ASSERT_EQ(b->slider_length, std::max((200 - 34) * 10 / 100, std::max(4, 17 / 2)));
+  // 150 pixels over 90 positions: each position is 5/3 pixel.
+  EXPECT_EQ(b->offset_of_pos(0, 17, 200), 17);
+  EXPECT_EQ(b->offset_of_pos(90, 17, 200), 17 + 150);
+  EXPECT_EQ(b->offset_of_pos(1, 17, 200), 17 + 2);  // 1.67 rounds up
+  EXPECT_EQ(b->offset_of_pos(3, 17, 200), 17 + 5);
+  // Back from offsets over 91 positions (the end one past the last page): 75 * 91 / 150 is exactly
+  // 45.5 and rounds up; the track's end reaches 91.
+  const std::pair<int32_t, int32_t> back_cases[] = {{17, 0}, {19, 1}, {20, 2}, {92, 46}, {91, 45}, {167, 91}};
+  for (auto [offset, pos] : back_cases) EXPECT_EQ(b->pos_of_offset(offset, 17, 200), pos) << offset;
+  // Offsets before the track or past it clamp to [min, max].
+  EXPECT_EQ(b->pos_of_offset(-500, 17, 200), 0);
+  EXPECT_EQ(b->pos_of_offset(5000, 17, 200), 100);
+  // A range beyond what 32 bits multiply: no overflow.
+  b->set_range(nullptr, nullptr, 0, 2000000000, 1000, 1);
+  b->layout(nullptr, nullptr);
+  int32_t mid = b->offset_of_pos(1000000000, 17, 200);
+  EXPECT_GT(mid, 17);
+  EXPECT_LT(mid, 200 - 17);
+  int32_t back = b->pos_of_offset(mid, 17, 200);
+  EXPECT_NEAR(double(back), 1e9, 2e9 / 150);
+}
+
+// Hit test, states and theme states of the parts.
+TEST(Scrollbar, PartsUnderThePointAndTheirStates) {
+  tool::handle<scrollbar> b(new scrollbar(true));
+  b->set_rect({0, 0, 16, 199});
+  b->layout(nullptr, nullptr);
+  b->set_pos(nullptr, nullptr, 45, false);
+  b->layout(nullptr, nullptr);
+  const int32_t s0 = b->slider_offset, s1 = b->slider_offset + b->slider_length;
+  const std::pair<int, int32_t> cases[] = {
+      {0, scrollbar::part_prev},           {16, scrollbar::part_prev},      {17, scrollbar::part_prev_page},
+      {s0 - 1, scrollbar::part_prev_page}, {s0, scrollbar::part_slider},    {s1 - 1, scrollbar::part_slider},
+      {s1, scrollbar::part_next_page},     {182, scrollbar::part_next_page}, {183, scrollbar::part_next},
+      {199, scrollbar::part_next},
+  };
+  for (auto [y, part] : cases) EXPECT_EQ(b->hit_test({8, y}), part) << y;
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_next), 0u);
+  EXPECT_EQ(b->part_theme_state(scrollbar::part_next), 1);
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_base), 0u) << "no part active";
+  b->active_part = scrollbar::part_next;
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_next), 2u);
+  EXPECT_EQ(b->part_theme_state(scrollbar::part_next), 2);
+  b->pressed = true;
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_next), 6u);
+  EXPECT_EQ(b->part_theme_state(scrollbar::part_next), 3);
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_prev), 0u);
+  b->set_range(nullptr, nullptr, 0, 5, 10, 1);  // disabled: every part but the corner
+  EXPECT_EQ(b->part_state_bits(scrollbar::part_next), 0x80u);
+  EXPECT_EQ(b->part_theme_state(scrollbar::part_slider), 4);
+  EXPECT_EQ(b->part_theme_state(scrollbar::part_corner), 1);
+}
+
+// The indicator's fade: shown by timer 9 only while a part is active, ten steps up on timer 3,
+// and down from 9 to 0 after timer 8.
+TEST(ScrollbarIndicator, FadesInAndOutOnItsTimers) {
+  tool::handle<html::scrollbar_indicator> i(new html::scrollbar_indicator(true));
+  EXPECT_FALSE(i->on_timer(nullptr, nullptr, scrollbar::timer_show));
+  EXPECT_EQ(i->fade_step, 0) << "nothing under the pointer, nothing shown";
+  i->active_part = scrollbar::part_slider;
+  EXPECT_FALSE(i->on_timer(nullptr, nullptr, scrollbar::timer_show));  // fires once
+  EXPECT_EQ(i->fade_step, 1);
+  int steps = 0;
+  while (i->on_timer(nullptr, nullptr, scrollbar::timer_fade)) ++steps;
+  EXPECT_EQ(steps, 9);
+  EXPECT_EQ(i->fade_step, 10);
+  EXPECT_EQ(i->fade_direction, 0);
+  EXPECT_FALSE(i->on_timer(nullptr, nullptr, scrollbar::timer_hide));
+  std::vector<int> down{i->fade_step};
+  while (i->on_timer(nullptr, nullptr, scrollbar::timer_fade)) down.push_back(i->fade_step);
+  EXPECT_EQ(down, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_FALSE(i->on_timer(nullptr, nullptr, scrollbar::timer_hide)) << "invisible: nothing to hide";
+  EXPECT_EQ(i->fade_direction, 0);
 }
 
 struct layout_case {
@@ -188,7 +275,13 @@ TEST(ElementScroll, PositionThroughBarsOrStored) {
   d->content_offset_y = 5;
   EXPECT_EQ(pg.e->scroll_position().y, 65);
   EXPECT_EQ(pg.e->to_content_point(pg.view(), {300, 100}), (gool::geom::point_t<int>{100, 35}));
+  // Content rows 0..999 in a 300-row view: the bar's end shows row 999 as the last row.
+  d->content_offset_y = 0;
+  bars::update_vertical(pg.view(), pg.e, 0, 999, 300, bars::mode_from_style);
+  pg.e->set_scroll_position(pg.view(), {0, 5000}, false);
+  EXPECT_EQ(pg.e->scroll_position().y, 700);
   // A behaviour that scrolls the axis itself: the stored value, though a bar exists.
+  d->content_offset_y = 5;
   d->vpos = 3;
   pg.e->flags |= html::flag_vscroll_managed;
   EXPECT_EQ(pg.e->scroll_position().y, 8);

@@ -7,7 +7,7 @@
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/scrollbar.h"
-#include "html/layout/scrollbar_input.h"
+#include "html/layout/scrollbar.h"
 #include "html/view/popup.h"
 #include "tests/html/view/element_default_fixture.h"
 
@@ -220,9 +220,9 @@ TEST(ElementDefaultEvents, TimersGoToScrollBarsLayoutOrBehaviours) {
   EXPECT_FALSE(outer->flags & html::flag_deferred_pending);
 }
 
-// A press on the bar's page-forward track pages, takes the strict capture and repeats on timer 9
-// until the end, where the timer answers false and stops.
-TEST(ElementDefaultEvents, TheScrollBarRepeatStopsWhenItNoLongerMoves) {
+// A press on the bar's page-forward track pages and takes the strict capture; each held tick over
+// that part pages again until the end, and a tick over another part does nothing.
+TEST(ElementDefaultEvents, AHeldPressOnTheTrackRepeatsOnTicksWhileOverItsPart) {
   page p;
   html::element* outer = p.el("outer");
   html::scrollbar* bar = outer->vertical_scrollbar();
@@ -230,24 +230,24 @@ TEST(ElementDefaultEvents, TheScrollBarRepeatStopsWhenItNoLongerMoves) {
   outer->client_rect(p.view);  // places the bars
   gool::geom::rect_t<int> r = bar->get_rect();
   point origin = outer->view_position(p.view);
-  point track{origin.x + (r.left + r.right) / 2, origin.y + r.bottom - bar->next_length - 2};
-  ASSERT_EQ(html::scrollbar_input::part_at(*bar, track.x - origin.x, track.y - origin.y),
-            html::scrollbar_input::part_page_plus);
-  // The press aimed at the scroller itself (a hit test over the bar may name the child beside it).
-  html::event_mouse press(outer, track, 1, 0);
-  press.code_word = html::MOUSE_DOWN;
-  EXPECT_TRUE(p.view->dispatch_mouse(outer, press));
+  point local{(r.left + r.right) / 2, r.bottom - bar->next_length - 2};
+  point track{origin.x + local.x, origin.y + local.y};
+  ASSERT_EQ(bar->hit_test(local), html::scrollbar::part_next_page);
+  p.raw(html::MOUSE_DOWN, track, 1);
   EXPECT_EQ(p.view->capture_element.ptr(), outer);
   EXPECT_TRUE(p.view->capture_strict);
   int first = outer->scroll_position().y;
   EXPECT_GT(first, 0);
   int ticks = 0;
-  while (outer->on_timer(p.view, 9, 1) && ticks < 100) ++ticks;
+  for (int last = -1; last != outer->scroll_position().y && ticks < 100; ++ticks) {
+    last = outer->scroll_position().y;
+    p.raw(html::MOUSE_TICK, track, 1);
+  }
   EXPECT_LT(ticks, 100);
   EXPECT_GT(outer->scroll_position().y, first);
-  EXPECT_FALSE(outer->on_timer(p.view, 9, 1));
   p.raw(html::MOUSE_UP, track, 1);
   EXPECT_FALSE(bar->pressed);
+  EXPECT_EQ(p.view->capture_element.ptr(), nullptr);
 }
 
 }  // namespace
