@@ -209,7 +209,7 @@ TEST(application_behaviors, LookupIsCaseSensitiveAndALaterFactoryTakesTheSlot) {
     EXPECT_EQ(html::ctl_factory::find_index("fresh-name", true), 62);
     EXPECT_FALSE(html::ctl_factory::at(62));
     // Registered, yet it makes nothing, whatever maker the name has.
-    html::set_behavior_maker("sticky-scroll", make_button);
+    html::set_behavior_maker("sticky-scroll", make_plain);
     tool::handle<html::ctl_factory> sticky = html::ctl_factory::at(html::ctl_factory::find_index("sticky-scroll"));
     ASSERT_TRUE(sticky);
     EXPECT_FALSE(sticky->create(nullptr));
