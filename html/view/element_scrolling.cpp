@@ -131,9 +131,9 @@ bool geometry_of(html::element* e, html::view* v, geometry& out) {
   gool::geom::rect_t<int> client = e->client_rect(v);
   out.viewport = {std::max(0, client.width()), std::max(0, client.height())};
   out.content = {0, 0, w - 1, h - 1};
-  // Without a bar the end shows the content's last pixel; a bar stops at max - page - 1.
+  // The end shows the content's last pixel; with a bar that is its last position, max - page.
   auto last = [&](const html::scrollbar* bar, bool managed, int32_t extent, int32_t viewport) {
-    if (bar && !managed) return std::max(bar->min, clamp_i32(int64_t(bar->max) - bar->page - 1));
+    if (bar && !managed) return std::max(bar->min, clamp_i32(bar->last_pos()));
     return clamp_i32(std::max<int64_t>(0, int64_t(extent) - viewport));
   };
   out.last = {last(d.hbar.ptr(), (e->flags & flag_hscroll_managed) != 0, w, out.viewport.x),

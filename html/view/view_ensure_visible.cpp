@@ -31,8 +31,7 @@ struct axis_range {
 // The positions an axis can take: the bar's range, else the laid-out content less the viewport.
 axis_range range_of(const html::scrollbar* bar, bool managed, int32_t extent, int32_t min_content, int32_t viewport) {
   if (bar && !managed) {
-    int64_t hi = int64_t(bar->max) - bar->page - 1;
-    return {bar->min, std::max<int64_t>(bar->min, hi)};
+    return {bar->min, std::max<int64_t>(bar->min, bar->last_pos())};
   }
   int64_t content = std::max<int64_t>(extent == layout_data::not_set ? 0 : extent,
                                       min_content == layout_data::not_set ? 0 : min_content);

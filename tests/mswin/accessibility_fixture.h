@@ -52,9 +52,9 @@ class typed_behavior : public html::ctl {
  public:
   explicit typed_behavior(int type) : type(type) {}
   int control_kind() override { return type; }
-  bool get_text(html::view*, html::element*, tool::wstring& out) override {
+  bool get_value(html::view*, html::element*, tool::value& out) override {
     if (value.empty()) return false;
-    out = tool::wstring(tool::wchars(value.data(), value.size()));
+    out = tool::value(tool::wstring(tool::wchars(value.data(), value.size())));
     return true;
   }
   // Takes the default action (behaviour event 146) when set.

@@ -28,17 +28,17 @@ TEST(ElementDefaultScroll, ScrollEventsByCode) {
     bool answer;
     const char* scroll;  // "" when nothing is asked of the view
   };
-  // outer: viewport 100, content 550 (its bar's last position 449), immediate; anim: viewport 100,
+  // outer: viewport 100, content 550 (its bar's last position 450), immediate; anim: viewport 100,
   // content 1000, animated.
   const row rows[] = {
-      {"end clamps to the last position", "outer", html::SCROLL_END, 0, 0, true, "outer 2 0,449"},
+      {"end clamps to the last position", "outer", html::SCROLL_END, 0, 0, true, "outer 2 0,450"},
       {"home from the middle", "outer", html::SCROLL_HOME, 200, 0, true, "outer 2 0,0"},
       {"home at home changes nothing", "outer", html::SCROLL_HOME, 0, 0, false, ""},
       {"a step is a tenth of the viewport", "outer", html::SCROLL_STEP_PLUS, 0, 0, true, "outer 2 0,10"},
       {"a step back", "outer", html::SCROLL_STEP_MINUS, 50, 0, true, "outer 2 0,40"},
       {"a step back at the start is clamped away", "outer", html::SCROLL_STEP_MINUS, 0, 0, false, ""},
       {"a page is the viewport", "outer", html::SCROLL_PAGE_PLUS, 0, 0, true, "outer 2 0,100"},
-      {"a page near the end is clamped", "outer", html::SCROLL_PAGE_PLUS, 420, 0, true, "outer 2 0,449"},
+      {"a page near the end is clamped", "outer", html::SCROLL_PAGE_PLUS, 420, 0, true, "outer 2 0,450"},
       {"a position beyond the content is not clamped", "outer", html::SCROLL_POS, 0, 5000, true, "outer 2 0,5000"},
       {"a position is never animated", "anim", html::SCROLL_POS, 0, 70, true, "anim 2 0,70"},
       {"the manner animates steps", "anim", html::SCROLL_STEP_PLUS, 0, 0, true, "anim 3 0,10"},

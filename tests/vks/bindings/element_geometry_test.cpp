@@ -139,25 +139,25 @@ TEST(ElementGeometry, ScrollReadsAfterThePendingUpdates) {
   auto v = make_view(1);
   ASSERT_TRUE(load_page(v, page));
   const row rows[] = {
-      {"all($(#s).scroll(#rect))", "0 0 0 69"},
+      {"all($(#s).scroll(#rect))", "0 0 0 70"},
       {"all($(#s).scroll(#rectw))", "0 0 90 50"},
       {"$(#s).scroll()", "0"},
       {"$(#s).scroll(#nopart)", "0"},
       {"$(#s).scroll(#dimension)", "undefined"},
       // Scrolled to its end, nothing is left to scroll.
       {"$(#s).scrollTo(0, 1000)", "undefined"},
-      {"all2($(#s).scroll(#position))", "0 69"},
+      {"all2($(#s).scroll(#position))", "0 70"},
       {"$(#s).scroll(#bottom)", "0"},
       {"$(#s).scrollTo(0, 20, true, true)", "undefined"},
-      {"$(#s).scroll(#top), $(#s).scroll(#bottom)", "20 49"},
+      {"$(#s).scroll(#top), $(#s).scroll(#bottom)", "20 50"},
       // Into view: aligned at the bottom, or at the top; immediately.
-      {"$(#s3).scrollToView(false, false); $(#s).scroll(#top)", "69"},
+      {"$(#s3).scrollToView(false, false); $(#s).scroll(#top)", "70"},
       {"$(#s2).scrollToView(true, false); $(#s).scroll(#top)", "60"},
       // Animated by default: the clock has not moved, nor has the position.
       {"$(#s0).scrollToView(); $(#s).scroll(#top)", "60"},
       {"$(#s0).scrollToView(true, false); $(#s).scroll(#top)", "0"},
       // Content added and not laid out yet counts.
-      {"$(#s).append(<div style=\"height:30px\"/>); $(#s).scroll(#top), $(#s).scroll(#bottom)", "0 99"},
+      {"$(#s).append(<div style=\"height:30px\"/>); $(#s).scroll(#top), $(#s).scroll(#bottom)", "0 100"},
   };
   run_rows(v, rows, std::size(rows));
   v->close();
