@@ -229,6 +229,8 @@ bool calendar_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
   if (!v || !has_views || !e || e != element()) return false;
   tool::handle<html::element> hold(e);
   html::element* target = evt.target.ptr();
+  // A press on generated content (a nav cell's ::before glyph) counts as one on its owner.
+  if (target && target != e && target->pseudo_kind()) target = target->parent();
   html::element* cell = find_cell(e, target);
   time_view* view = current();
   switch (evt.code_word) {
@@ -247,7 +249,7 @@ bool calendar_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
       if (evt.code_word == MOUSE_UP && !pressed) return false;
       pressed = false;
       if (cell) {
-        view->on_click(v, e, cell, evt, reason_mouse);
+        view->on_click(v, e, cell, target, reason_mouse);
         return true;
       }
       if (target && target->attributes.has_class(tool::wchars(u"today"))) {

@@ -97,8 +97,7 @@ void month_view::select_first(html::view* v, html::element* e, int reason) {
   if (html::element* cell = query(v, e, "tr:nth-child(1) > td:nth-child(1)")) select(v, e, cell_date(cell), reason);
 }
 
-void month_view::on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int) {
-  html::element* target = evt.target.ptr();
+void month_view::on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int) {
   if (is_nav(target, u"prev")) return step_small(v, e, -1, reason_navigation);
   if (is_nav(target, u"next")) return step_small(v, e, 1, reason_navigation);
   if (!cell) return;
@@ -230,8 +229,7 @@ void year_switcher::select_first(html::view* v, html::element* e, int reason) {
   select(v, e, cell_value(span_start(d.year) + (step == 1 ? 0 : d.year % 10), d), reason);
 }
 
-void year_switcher::on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int) {
-  html::element* target = evt.target.ptr();
+void year_switcher::on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int) {
   if (is_nav(target, u"prev")) return step_years(v, e, -10 * step, reason_navigation);
   if (is_nav(target, u"next")) return step_years(v, e, 10 * step, reason_navigation);
   if (!cell) return;

@@ -307,8 +307,7 @@ void day_view::select_first(html::view* v, html::element* e, int reason) {
   select(v, e, d, reason);
 }
 
-void day_view::on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int reason) {
-  html::element* target = evt.target.ptr();
+void day_view::on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int reason) {
   if (has_class(target, u"prev") && has_class(target, u"nav")) return step_months(v, e, -1, reason_navigation);
   if (has_class(target, u"next") && has_class(target, u"nav")) return step_months(v, e, 1, reason_navigation);
   if (!cell) return;

@@ -48,7 +48,8 @@ class time_view : public virtual tool::resource {
 
   // The whole markup (caption, table, footer) for the date.
   virtual void render(html::view* v, html::element* e, const calendar_date& d, std::string& out) = 0;
-  virtual void on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int reason) = 0;
+  // A click on the cell; the target is the element under the pointer, a generated part's owner.
+  virtual void on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int reason) = 0;
   // A press or drag over a cell of the view's kind selects it.
   virtual void activate_cell(html::view* v, html::element* e, html::element* cell, int reason);
   virtual void render_title(html::element* e, std::string& out, const calendar_date& d) = 0;
@@ -86,7 +87,7 @@ class day_view : public time_view {
   using time_view::time_view;
   tool::chars type_name() const override { return tool::chars("html::behavior::day_view"); }
   void render(html::view* v, html::element* e, const calendar_date& d, std::string& out) override;
-  void on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int reason) override;
+  void on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int reason) override;
   void render_title(html::element* e, std::string& out, const calendar_date& d) override;
   void select_last(html::view* v, html::element* e, int reason) override;
   void select_first(html::view* v, html::element* e, int reason) override;
@@ -112,7 +113,7 @@ class month_view : public time_view {
   using time_view::time_view;
   tool::chars type_name() const override { return tool::chars("html::behavior::month_view"); }
   void render(html::view* v, html::element* e, const calendar_date& d, std::string& out) override;
-  void on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int reason) override;
+  void on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int reason) override;
   void render_title(html::element* e, std::string& out, const calendar_date& d) override;
   void select_last(html::view* v, html::element* e, int reason) override;
   void select_first(html::view* v, html::element* e, int reason) override;
@@ -132,7 +133,7 @@ class year_switcher : public time_view {
  public:
   year_switcher(view_parent* p, int32_t step) : time_view(p), step(step) {}
   void render(html::view* v, html::element* e, const calendar_date& d, std::string& out) override;
-  void on_click(html::view* v, html::element* e, html::element* cell, html::event_mouse& evt, int reason) override;
+  void on_click(html::view* v, html::element* e, html::element* cell, html::element* target, int reason) override;
   void render_title(html::element* e, std::string& out, const calendar_date& d) override;
   void select_last(html::view* v, html::element* e, int reason) override;
   void select_first(html::view* v, html::element* e, int reason) override;

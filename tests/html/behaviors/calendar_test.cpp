@@ -170,7 +170,8 @@ class calendar_log : public html::ctl {
 constexpr const char* calendar_rules =
     "<style>widget { display: block; behavior: calendar; width: max-content }"
     " caption, footer { display: block } caption > div { display: inline-block; min-width: 10px; height: 10px }"
-    " td, th { width: 30px; height: 16px }</style>";
+    " td, th { width: 30px; height: 16px }"
+    " caption > .nav::before { display: block; content: \"<\" }</style>";
 
 struct calendar_page : editor_page {
   tool::handle<calendar_log> events{new calendar_log()};
@@ -584,3 +585,4 @@ TEST(Calendar, ReattachKeepsTheModeAndLanguageChangesKeepTheCursor) {
 }
 
 }  // namespace
+
