@@ -4,6 +4,7 @@
 
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
@@ -11,6 +12,7 @@
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
+#include "html/behaviors/time_ctl.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/ctl.h"
@@ -79,6 +81,8 @@ void application::register_behaviors() {
     html::behavior::register_number_makers();
     html::behavior::register_progress_maker();
     html::behavior::register_calendar_maker();
+    html::behavior::register_date_maker();
+    html::behavior::register_time_maker();
     html::behavior::register_output_maker();
   });
 }

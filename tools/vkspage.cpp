@@ -35,6 +35,7 @@
 #include "gool/d2d/application.h"
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
@@ -42,6 +43,7 @@
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
+#include "html/behaviors/time_ctl.h"
 #include "html/css/selector_queries.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -237,8 +239,9 @@ int main(int argc, char** argv) {
   }
 
   vks::set_default_features(uint32_t(features));
-  // The plain-text editors, the button family, the masked edit, the slider, the progress bar, the
-  // calendar and the output field, for pages that name them.
+  // The plain-text editors, the button family, the masked edit, the numeric inputs, the slider, the
+  // progress bar, the calendar, the date and time inputs and the output field, for pages that name
+  // them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
@@ -247,6 +250,8 @@ int main(int argc, char** argv) {
   html::behavior::register_number_makers();
   html::behavior::register_progress_maker();
   html::behavior::register_calendar_maker();
+  html::behavior::register_date_maker();
+  html::behavior::register_time_maker();
   html::behavior::register_output_maker();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,

@@ -5,8 +5,6 @@
 #include "html/behaviors/numeric_ctl.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <vector>
 
 #include "html/behaviors/element_param.h"
 #include "html/behaviors/numeric_caption.h"
@@ -41,21 +39,6 @@ constexpr int32_t caret_room = 6;
 constexpr char16_t plus_class[] = u"plus";
 constexpr char16_t minus_class[] = u"minus";
 
-// Whether the element has exactly n element children.
-bool has_element_children(html::element* e, int n) {
-  return (n == 0 || e->nth_element_child(n - 1)) && !e->nth_element_child(n);
-}
-
-// Whether the first elements of a depth-first walk below the element have these tags.
-bool walk_starts_with(html::element* e, std::initializer_list<int> tags) {
-  std::vector<int> seen;
-  html::search_below(e, nullptr, false, [&](html::element* c) {
-    seen.push_back(c->tag_id());
-    return seen.size() >= tags.size();
-  });
-  return std::equal(seen.begin(), seen.end(), tags.begin(), tags.end());
-}
-
 bool holds_expected_content(html::element* e, bool with_buttons) {
   if (with_buttons)
     return has_element_children(e, 3) && walk_starts_with(e, {html::tag::t_caption, html::tag::t_button, html::tag::t_button});
@@ -65,17 +48,10 @@ bool holds_expected_content(html::element* e, bool with_buttons) {
 int attribute_id(const char* name) { return html::attribute_name_to_id(tool::chars(name)); }
 
 
-// Marks an element made by the input; the state word then survives its insertion, which resets
-// the word of an element whose state was never read from its attributes.
-void mark_made(html::element* e, uint64_t bits) {
-  e->init_state_from_attributes();
-  e->state |= bits;
-}
-
 tool::handle<html::element> make_button(const char16_t* cls) {
   tool::handle<html::element> b(new html::element(uint32_t(html::tag::t_button)));
   b->attributes.set(html::attribute_names::a_class, tool::wstring(cls));
-  mark_made(b, html::state_synthetic | html::state_not_focusable);
+  mark_inner_part(b);
   return b;
 }
 
@@ -109,7 +85,7 @@ void numeric_ctl::build_content(html::view* v, html::element* e, bool with_butto
     caption->attributes.set(attribute_id("maxlength"), tool::wstring::format(u"%d", int(digits)));
   }
   // The input holds the focus: the caption only shows it, so neither a click nor Tab stops there.
-  mark_made(caption, html::state_synthetic | html::state_not_focusable);
+  mark_inner_part(caption);
   e->append(caption, v);
   if (!with_buttons) return;
   e->append(make_button(plus_class), v);

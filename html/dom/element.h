@@ -389,6 +389,10 @@ class element : public node,
   // Offers a method call to the behaviours with METHOD_CALL in their mask, in chain order: true at
   // the first that takes it. A click (method 0) nobody takes focuses a focusable element.
   bool dispatch_to_behaviors(html::view* v, html::method_params& p);
+  // Computes the element's style now, so the behaviours its style names attach at once (a
+  // control gives a child it just made a value or a mask right after this). False without a view
+  // or a document.
+  bool attach_behaviors_now(html::view* v);
 
   // ---- Attribute changes (element_attribute_changes.cpp). Each mutator changes the list; for a
   // connected element it then runs the hook, refreshes generated content showing the attribute,

@@ -238,6 +238,14 @@ bool element::update_behaviors_from_style(html::view* v, const html::style* prev
   return goes_on;
 }
 
+bool element::attach_behaviors_now(html::view* v) {
+  html::document* d = document();
+  if (!v || !d) return false;
+  tool::handle<html::element> self(this);
+  ensure_style(v, d, true, false);
+  return true;
+}
+
 bool element::dispatch_to_behaviors(html::view* v, html::method_params& p) {
   tool::handle<html::element> self(this);
   tool::handle<html::ctl> at(first_behavior());

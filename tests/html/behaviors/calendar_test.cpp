@@ -15,6 +15,7 @@
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
 #include "tests/html/behaviors/editor_page.h"
+#include "tests/html/behaviors/pinned_zone.h"
 #include "tool/date_time.h"
 
 namespace {
@@ -24,27 +25,6 @@ using html::behavior::calendar_ctl;
 using html::behavior::calendar_date;
 
 constexpr int64_t hour = 3600 * tool::date_time::ticks_per_second;
-
-// Pins the process zone for a test and puts the old one back.
-class pinned_zone : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* was = getenv("TZ");
-    had_ = was != nullptr;
-    if (had_) old_ = was;
-    setenv("TZ", "<+03>-3", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 calendar_date ymd(int y, int m, int d) {
   calendar_date c;
