@@ -218,6 +218,14 @@ bool window_host::paint(png_io::picture& out) {
   pump();
   pal::pixel_image image;
   if (!pal::compose_window(frame_, image)) return false;
+  // What the screen shows over the client area, so that popup windows open over the page are in
+  // the picture too; the frame alone where the screen cannot be read.
+  int x = 0, y = 0;
+  pal::pixel_image screen;
+  if (pal::client_to_screen(frame_, x, y) &&
+      pal::capture_screen_area({x, y, x + image.width, y + image.height}, screen) &&
+      screen.width == image.width && screen.height == image.height)
+    image = std::move(screen);
   out = {image.width, image.height, std::move(image.pixels)};
   return true;
 }

@@ -339,7 +339,11 @@ void date_ctl::show_popup(html::view* v, html::element* e) {
 
 void date_ctl::hide_popup(html::view* v, html::element* e) {
   html::element* popup = find_popup(e);
-  if (v && popup && (popup->state & html::state_popup)) v->close_popup(popup, false);
+  if (!v || !popup || !(popup->state & html::state_popup)) return;
+  tool::handle<html::element> hold(popup);
+  v->close_popup(popup, false);
+  // Hidden at once, so that a Tab on its way leaves the calendar out of the tab order.
+  popup->restyle_now(v);
 }
 
 // ---- Events
