@@ -1,7 +1,11 @@
 // Fuzz target: the calendar's day texts and steps, the output field's formatters and a calendar
 // on a laid-out page. Day texts from the input are parsed and stepped by months, years and days;
 // a parsed day that claims success is a real date, and every step that is taken keeps a real date
-// real, its month within 1..12 and its year within the calendar's years. Formatter runs take a
+// real, its month within 1..12 and its year within the calendar's years. Date and time texts are
+// parsed as the date and time inputs read them, and group values from the input are stepped
+// through the masks built for a locale: a mask has its groups, a stepped date group stays within
+// its bounds (years 0..9999), a time read back from a step is in range, and an in-range time
+// shown and read back is itself. Formatter runs take a
 // "type", a "-format" text (a record's map body or a date picture), a "timezone" text, a locale
 // name and a value (a text, an int, a float, a date) from the input: the result stays within a
 // bound and the flags are 0, 1 or "leave". A calendar page made from input attributes ("value",
@@ -9,7 +13,8 @@
 // texts, date values, mode names and script steps; after each, at most one cell is current, a
 // real cursor stays within the calendar's years, and the grid has its 42 or 12 cells.
 //
-// Input: byte 0 picks the part (modulo 3): 0 day texts, 1 formatters, 2 the calendar page.
+// Input: byte 0 picks the part (modulo 4): 0 day texts, 1 formatters, 2 the calendar page, 3 date
+// and time texts and masks.
 //   0: repeated: a text, then step bytes (kind, signed count) until a zero kind byte.
 //   1: repeated: type byte, format text, timezone text, locale byte (or text), value kind byte and
 //      the value (a text, an i32, a double or an i64 of ticks with a flag byte).
@@ -17,6 +22,7 @@
 //      each an opcode byte (modulo 7): 0 key (code and state bytes), 1 wheel (i16 delta, target
 //      byte), 2 click on a cell (index byte), 3 set_text (a text), 4 a date value (i64, flag
 //      byte), 5 a mode name (table byte or a text), 6 a script step (i16).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +32,9 @@
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/date_ctl.h"
 #include "html/behaviors/output_ctl.h"
+#include "html/behaviors/time_ctl.h"
 #include "html/css/selector_queries.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
@@ -216,14 +224,75 @@ void calendar_page(fuzz_input::reader& in) {
   }
 }
 
+// An item of a group list: undefined, a number, or one of the two marker texts.
+tool::value group_item(fuzz_input::reader& in, const html::behavior::time_layout& l) {
+  uint8_t kind = in.byte();
+  if (kind % 4 == 0) return tool::value();
+  if (kind % 4 == 3) return tool::value(kind & 4 ? l.pm : l.am);
+  return tool::value(int32_t(in.number<int16_t>()));
+}
+
+constexpr int step_kinds[] = {-2, -1, 1, 2};
+
+void date_time_texts(fuzz_input::reader& in) {
+  using html::behavior::clock_time;
+  using html::behavior::date_order;
+  using html::behavior::time_layout;
+  tool::wstring locale = locale_of(in);
+  date_order order = date_order::of_locale(locale.view());
+  time_layout clock = time_layout::of(locale.view(), in.byte() & 1);
+  if (order.mask().size() != 5) fail("a date mask without its five items");
+  size_t time_groups = (clock.seconds ? 3 : 2) + (clock.clock_24 ? 0 : 1);
+  size_t time_items = time_groups * 2 - 1;
+  if (clock.mask().size() != time_items) fail("a time mask without its groups");
+  while (in.more()) {
+    calendar_date d;
+    if (d.parse(text_of(in).view()) && d.day && !d.is_valid()) fail("a date text read as no real date");
+    clock_time t;
+    html::behavior::parse_time(text_of(in).view(), t);
+    tool::value groups = tool::value::make_array();
+    for (size_t i = 0; i < std::max<size_t>(3, time_groups); ++i) groups.push(group_item(in, clock));
+    int group = in.byte() % 5;
+    int kind = step_kinds[in.byte() % 4];
+
+    // Date groups: three items; a step changes only its own group and keeps it in bounds.
+    tool::value three = tool::value::make_array();
+    for (size_t i = 0; i < 3; ++i) three.push(groups.get_item(i).is_string() ? tool::value() : groups.get_item(i));
+    tool::value stepped = three;
+    if (order.step(stepped, group, kind)) {
+      if (stepped.size() != 3) fail("a date step changed the number of groups");
+      int32_t n = stepped.get_item(size_t(group)).get_int(-1);
+      int32_t hi = group == order.year_index() ? html::behavior::date_ctl::max_year : group == order.month_index() ? 12 : 31;
+      int32_t lo = group == order.year_index() ? 0 : 1;
+      if (n < lo || n > hi) fail("a date step left its group out of bounds");
+      for (size_t i = 0; i < 3; ++i)
+        if (int(i) != group && !tool::value::equal(stepped.get_item(i), three.get_item(i)))
+          fail("a date step changed another group");
+    }
+
+    // Time groups: a step that is taken writes an in-range time; an in-range time shows and
+    // reads back as itself.
+    tool::value times = tool::value::make_array();
+    for (size_t i = 0; i < time_groups; ++i) times.push(groups.get_item(i));
+    if (clock.step(times, group, kind) && !clock.parse_groups(times).in_range()) fail("a time step left the range");
+    if (t.in_range()) {
+      clock_time back = clock.parse_groups(clock.groups_of(t));
+      if (!clock.seconds) t.second = 0;
+      if (back.hour != t.hour || back.minute != t.minute || back.second != t.second)
+        fail("a time shown and read back changed");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_input::reader in{data, size};
-  switch (in.byte() % 3) {
+  switch (in.byte() % 4) {
     case 0: day_texts(in); break;
     case 1: formatters(in); break;
-    default: calendar_page(in); break;
+    case 2: calendar_page(in); break;
+    default: date_time_texts(in); break;
   }
   return 0;
 }
