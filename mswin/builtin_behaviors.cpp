@@ -7,6 +7,7 @@
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
@@ -84,6 +85,7 @@ void application::register_behaviors() {
     html::behavior::register_date_maker();
     html::behavior::register_time_maker();
     html::behavior::register_output_maker();
+    html::behavior::register_menu_makers();
   });
 }
 

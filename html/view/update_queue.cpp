@@ -195,12 +195,15 @@ void update_queue::relayout_pass(html::view* v) {
   for (size_t i = 0; i < relayout_swap.size(); ++i) {
     tool::handle<html::element> e = relayout_swap[i];
     if (!e || e->view() != v) continue;
+    // A popup keeps the place its window gave it through the new layout that styling may make.
+    gool::geom::point_t<int> placed = e->position();
     e->style(v, nullptr, 1);
     ensure_styled(e, v);
     const html::style* s = e->current_style();
     html::element* p = e->owner_or_parent();
     if (is_popup(e) && p && e->document()) {
       v->refresh_element(e, whole_element);
+      e->set_position(placed);
       v->position_popup_element(e);
       v->refresh_element(e, whole_element);
       continue;
