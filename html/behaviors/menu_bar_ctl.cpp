@@ -43,9 +43,11 @@ void menu_bar_ctl::activate(html::view* v, html::element* bar, html::element* it
   tool::handle<html::element> hold_bar(bar), hold_item(item);
   tool::handle<html::element> old(menu::current_item(v, bar));
   if (old && old.ptr() != item) {
-    html::clear_state(old, v, html::state_current);
+    // The drop-down goes before its item is restyled: an item restyled while its drop-down is shown
+    // leaves the closed drop-down drawn in the bar.
     html::element* sub = menu::sub_menu_of(old);
     if (menu::is_shown(sub) && open && !dragging) menu::hide(v, sub, false);
+    html::clear_state(old, v, html::state_current);
   }
   if (!item) return;
   if (!(item->state & html::state_current)) {

@@ -128,8 +128,6 @@ void forget_current(html::view* v, html::element* menu) {
     if (e->state & html::state_current) html::clear_state(e, v, html::state_current);
     return false;
   });
-  if (menu->state & (html::state_current | html::state_focusable))
-    html::clear_state(menu, v, html::state_current | html::state_focusable);
 }
 
 bool show(html::view* v, html::element* popup, html::element* anchor, uint32_t placement) {
@@ -137,7 +135,12 @@ bool show(html::view* v, html::element* popup, html::element* anchor, uint32_t p
 }
 
 void hide(html::view* v, html::element* popup, bool restore_focus) {
-  if (v && is_shown(popup) && v->popup_window_of(popup)) v->close_popup(popup, restore_focus);
+  if (!v || !is_shown(popup) || !v->popup_window_of(popup)) return;
+  // Its own states go while it is still shown: a restyle once the view has begun closing it would
+  // keep the shown style on the element.
+  if (popup->state & (html::state_current | html::state_focusable))
+    html::clear_state(popup, v, html::state_current | html::state_focusable);
+  v->close_popup(popup, restore_focus);
 }
 
 html::element* owner_of(html::view* v, html::element* e) {

@@ -62,13 +62,13 @@ html::element* current_item(html::view* v, html::element* menu);
 // itself.
 void set_initial_current(html::view* v, html::element* menu, bool flag);
 
-// A menu going away: its items and the menu itself lose :current (keys go to the current element
-// below the focus, so a closed menu must not keep one) and it loses :focusable.
+// A menu going away: its items lose :current (keys go to the current element below the focus, so
+// a closed menu must not keep one).
 void forget_current(html::view* v, html::element* menu);
 // Shows the element as a popup anchored to `anchor` with the placement code (mode 2, no offset).
 bool show(html::view* v, html::element* popup, html::element* anchor, uint32_t placement);
-// Hides the element when it is shown as a popup; with `restore_focus` its anchor gets the focus
-// back.
+// Hides the element when it is shown as a popup, after it lost :current and :focusable; with
+// `restore_focus` its anchor gets the focus back.
 void hide(html::view* v, html::element* popup, bool restore_focus = true);
 // The element the popup chain showing `e` started from: climbing from each popup to the element
 // it was opened for; `e` itself when it is in no popup.
