@@ -10,6 +10,7 @@
 
 #include "html/view/window_params.h"
 #include "mswin/application.h"
+#include "mswin/popup.h"
 #include "mswin/window.h"
 #include "pal/window/event_loop.h"
 #include "pal/window/input.h"
@@ -215,6 +216,13 @@ void window_host::resize(int width, int height) {
 bool window_host::paint(png_io::picture& out) {
   if (closed()) return false;
   pal::update_window(frame_);
+  // Popups paint their whole windows anew, so that the picture shows each as it stands.
+  if (view_)
+    for (const tool::handle<html::popup>& p : view_->child_popups)
+      if (auto* native = dynamic_cast<mswin::popup*>(p.ptr()); native && native->hwnd) {
+        native->repaint_window({0, 0, -1, -1}, true);
+        pal::update_window(native->hwnd);
+      }
   pump();
   pal::pixel_image image;
   if (!pal::compose_window(frame_, image)) return false;
