@@ -5,7 +5,8 @@
 // null or elements the view shows (a violation aborts); nothing may crash, leak, hang or trip a
 // sanitizer.
 //
-// Input: byte 0 picks the document (by its value modulo the number of documents); then operations
+// Input: byte 0 picks the document (by its value modulo the number of documents: three fixed ones,
+// 30 nested blocks, then menus with nested sub-menus, a popup menu and a popup selector); then operations
 // follow, each an opcode byte (modulo the number of operations) and its argument bytes; missing
 // bytes read as 0. Points are two bytes, x = 2b - 8 and y = 2b - 8 (the view is 400 × 300).
 // Elements are bytes taken modulo (elements + 1); the extra value is "none".
@@ -31,11 +32,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_page.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/menu_ctl.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -91,7 +94,27 @@ const char* const fixed_documents[] = {
     "</body></html>",
 };
 constexpr int fixed_count = int(sizeof(fixed_documents) / sizeof(fixed_documents[0]));
-constexpr int document_count = fixed_count + 1;  // the last one is made: 30 nested blocks
+// After the fixed ones: 30 nested blocks (made), then the menus.
+constexpr int deep_index = fixed_count;
+constexpr int document_count = fixed_count + 2;
+
+// A menu bar whose drop-down holds a sub-menu with a sub-menu of its own, a popup menu with a
+// nested menu, and a popup selector: the view shows their popups, which close mid-event when the
+// behaviours remove, restyle or refocus what they stand on.
+const char* const menu_document =
+    "<html><body style='margin:0'><style>li { display:block; height:16px } li > menu { display:none }"
+    " menu:popup { display:block; width:90px } #bar > li { display:inline-block; width:60px }</style>"
+    "<menu id=bar style='behavior:menu-bar'>"
+    "<li id=file>File<menu id=fm style='behavior:menu'><li id=f1>New</li><li id=f2 disabled>Off</li>"
+    "<li id=f3>More<menu id=sm style='behavior:menu'><li id=s1>One</li>"
+    "<li id=s2>Deeper<menu id=dm style='behavior:menu'><li id=d1>Leaf</li></menu></li></menu></li></menu></li>"
+    "<li id=edit>Edit<menu id=em style='behavior:menu'><li id=e1>Cut</li></menu></li><li id=help>Help</li></menu>"
+    "<div id=pm tabindex=0 style='behavior:popup-menu; width:80px; height:20px'>Tools"
+    "<menu id=pmm style='behavior:menu'><li id=p1>A</li><li id=p2>B<menu id=pms style='behavior:menu'>"
+    "<li id=q1>Q</li></menu></li></menu></div>"
+    "<div id=sel style='behavior:popup-selector; width:80px; height:20px' value=2>"
+    "<menu id=selm style='behavior:menu'><li value=1>One</li><li value=2>Two</li></menu></div>"
+    "</body></html>";
 
 std::string deep_document() {
   std::string m = "<html><body style='margin:0'>";
@@ -128,6 +151,19 @@ class input_view : public html::offscreen_view {
   bool load_data(html::request*) override { return false; }
   void animation_stepped(uint32_t, html::element*, html::animation*, int32_t) override {}
   bool is_screen_point_over(point) override { return pointer_over; }
+  // Popups the view shows join its list and are placed at once, as a window's would be.
+  html::popup* create_popup_window(html::element* e, html::element* anchor, int mode,
+                                   std::function<gool::geom::rect_t<int>()> place, int) override {
+    if (child_popups.size() >= 8) return nullptr;
+    tool::handle<html::popup> p(new html::popup());
+    p->window_type = mode;
+    p->set_root(e);
+    p->set_anchor(anchor);
+    p->set_return_focus(focus_element);
+    child_popups.push(p);
+    place();
+    return p;
+  }
 };
 
 struct rule {
@@ -293,7 +329,9 @@ bool actor::offer(uint8_t group, html::event& e) {
 }
 
 html::element* fixture(session& s, int which) {
-  std::string markup = which < fixed_count ? std::string(fixed_documents[which]) : deep_document();
+  std::string markup = which < fixed_count    ? std::string(fixed_documents[which])
+                       : which == deep_index ? deep_document()
+                                             : std::string(menu_document);
   if (!s.view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                          tool::chars("file:///fuzz/input.htm")))
     return nullptr;
@@ -446,6 +484,7 @@ void session::run(reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
   if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  html::behavior::register_menu_makers();
   reader in{data, size};
   session s;
   s.view = new input_view(app.ptr(), {view_width, view_height}, {96, 96});
