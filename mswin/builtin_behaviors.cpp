@@ -11,6 +11,7 @@
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
+#include "html/behaviors/select_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/behaviors/time_ctl.h"
@@ -86,6 +87,7 @@ void application::register_behaviors() {
     html::behavior::register_time_maker();
     html::behavior::register_output_maker();
     html::behavior::register_menu_makers();
+    html::behavior::register_select_makers();
   });
 }
 

@@ -42,6 +42,7 @@
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
+#include "html/behaviors/select_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/behaviors/time_ctl.h"
@@ -241,8 +242,8 @@ int main(int argc, char** argv) {
 
   vks::set_default_features(uint32_t(features));
   // The plain-text editors, the button family, the masked edit, the numeric inputs, the slider, the
-  // progress bar, the calendar, the date and time inputs, the output field and the menus, for pages
-  // that name them.
+  // progress bar, the calendar, the date and time inputs, the output field, the menus and the
+  // lists, for pages that name them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
   html::behavior::register_time_maker();
   html::behavior::register_output_maker();
   html::behavior::register_menu_makers();
+  html::behavior::register_select_makers();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);
