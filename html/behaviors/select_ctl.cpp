@@ -1,6 +1,7 @@
 // The single-selection list: options found by a predicate in document order, their states, the
 // selection events, mouse, keys, type-ahead, values typed by "as" and the intrinsic sizes.
 #include "html/behaviors/select_ctl.h"
+#include "html/behaviors/select_multiple.h"
 
 #include <algorithm>
 
@@ -88,6 +89,15 @@ select_ctl::select_ctl() : parser_(parse_automatic) {
 html::element* select_ctl::option_of(html::view* v, html::element* list, html::element* from) const {
   for (html::element* x = from; x && x != list; x = x->parent())
     if (predicate(v, x)) return x;
+  return nullptr;
+}
+
+html::element* select_ctl::option_at(html::view* v, html::element* list, gool::geom::point_t<int> at) {
+  html::element* items = get_items_element(v, list);
+  for (html::element* x = first_option(v, items); x; x = next_option(v, items, x)) {
+    rect box = x->border_box(v, 4);
+    if (at.x >= box.left && at.x <= box.right && at.y >= box.top && at.y <= box.bottom) return x;
+  }
   return nullptr;
 }
 
@@ -220,7 +230,10 @@ bool select_ctl::set_value(html::view* v, html::element* e, const tool::value& v
 void select_ctl::write_states(html::view* v, html::element* option, uint64_t set_bits, uint64_t clear_bits) {
   option->state = (option->state & ~clear_bits) | set_bits;
   option->reset_style();
-  if (v) option->restyle(v);
+  if (!v) return;
+  // Its own style, its generated parts and the size of its line may all follow the states.
+  option->restyle(v);
+  v->request_update(option, 3);
 }
 
 void select_ctl::clear_current_below(html::view* v, html::element* list) {
@@ -237,11 +250,13 @@ void select_ctl::update_option_states(html::view* v, html::element* list, html::
       if (html::element* was = current_.ptr(); was && was != option) write_states(v, was, 0, html::state_current);
       current_ = option;
     }
-    write_states(v, option, set_bits, 0);
+    write_states(v, option, set_bits, (set_bits & html::state_checked) ? html::state_unchecked : 0);
     if (set_bits & html::state_checked) notify_option_state_changed(v, list, option, 1);
   }
   if (option->state & clear_bits) {
-    write_states(v, option, 0, clear_bits);
+    // Losing :checked means :unchecked.
+    uint64_t unchecked = (clear_bits & option->state & html::state_checked) ? html::state_unchecked : 0;
+    write_states(v, option, unchecked, clear_bits);
     if (clear_bits & html::state_checked) notify_option_state_changed(v, list, option, 0);
     if (clear_bits & html::state_current) {
       if (html::element* was = current_.ptr()) write_states(v, was, 0, html::state_current);
@@ -341,6 +356,9 @@ bool select_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& ev
       return false;
   }
   tool::handle<html::element> option = option_of(v, e, evt.target.ptr());
+  // While the list holds the capture the events name the list: the option is the one under the
+  // pointer.
+  if (!option && evt.target.ptr() == e) option = option_at(v, e, evt.view_position());
   if (!option) return false;
   return on_option_mouse(v, e, evt, option);
 }
@@ -360,8 +378,9 @@ bool select_ctl::on_option_mouse(html::view* v, html::element* list, html::event
       }
       return true;
     }
-    if (set_current(v, list, option, evt.keyboard_state(), true))
-      notify_selection_changed(v, list, option, select_by_mouse);
+    // The check-mark list tells a press on the option's icon apart.
+    uint32_t reason = selection_mode() == 2 && evt.is_on_icon() ? select_by_icon : select_by_mouse;
+    if (set_current(v, list, option, evt.keyboard_state(), true)) notify_selection_changed(v, list, option, reason);
     return true;
   }
   return false;
@@ -595,7 +614,10 @@ tool::handle<html::ctl> make_select(html::element*) { return tool::handle<html::
 
 void register_select_makers() {
   html::set_behavior_maker(tool::chars("select"), make_select);
-  html::ensure_maker_factory(tool::chars("select"));
+  html::set_behavior_maker(tool::chars("select-multiple"), make_select_multiple);
+  html::set_behavior_maker(tool::chars("select-checkmarks"), make_select_checkmarks);
+  for (const char* name : {"select", "select-multiple", "select-checkmarks"})
+    html::ensure_maker_factory(tool::chars(name));
 }
 
 }  // namespace html::behavior

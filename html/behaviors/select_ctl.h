@@ -88,6 +88,8 @@ class select_ctl : public html::ctl {
   bool is_option(html::view* v, html::element* e) const { return predicate(v, e); }
   // The option at or above the element, below (never) the list; null when none.
   html::element* option_of(html::view* v, html::element* list, html::element* from) const;
+  // The option whose border box holds the view point; null when none.
+  html::element* option_at(html::view* v, html::element* list, gool::geom::point_t<int> at);
   // The first (last) option of the list, the one after (before) `from` in document order.
   html::element* first_option(html::view* v, html::element* list) const;
   html::element* last_option(html::view* v, html::element* list) const;
