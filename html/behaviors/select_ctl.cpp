@@ -41,6 +41,7 @@ enum vk : uint32_t { vk_prior = 33, vk_next = 34, vk_end = 35, vk_home = 36, vk_
 
 const tool::wchars all_options = u"option,[role='option']";
 const tool::wchars leaf_options = u"option:not(:node),[role='option']:not(:node)";
+const tool::wchars checked_leaves = u"option:not(:node):checked,[role='option']:not(:node):checked";
 
 bool has_option_role(html::element* e) {
   tool::wstring role;
@@ -148,6 +149,13 @@ tool::value select_ctl::option_value(html::element* option) const {
   return tool::value(shown.view().trim());
 }
 
+bool select_ctl::value_matches(html::element* option, const tool::value& wanted) const {
+  tool::value own = option_value(option);
+  // A string is compared with the option's value as text.
+  if (wanted.is_string() && !own.is_string()) own = tool::value(own.to_string());
+  return tool::value::equal(own, wanted);
+}
+
 // ---- Attach
 
 bool select_ctl::attached(html::view* v, html::element* e) {
@@ -211,9 +219,7 @@ bool select_ctl::set_value(html::view* v, html::element* e, const tool::value& v
   tool::handle<html::element> match;
   if (!val.is_undefined()) {
     html::each_matching(v, get_items_element(v, e), all_options, [&](html::element* x) {
-      tool::value own = option_value(x);
-      if (val.is_string() && !own.is_string()) own = tool::value(own.to_string());
-      if (!tool::value::equal(own, val)) return false;
+      if (!value_matches(x, val)) return false;
       match = x;
       return true;
     });
@@ -223,6 +229,43 @@ bool select_ctl::set_value(html::view* v, html::element* e, const tool::value& v
     if (match) set_current(v, e, match, 0, true);
   }
   return true;
+}
+
+// ---- Values of the lists that check several options
+
+void select_ctl::get_checked_values(html::view* v, html::element* e, tool::value& out) {
+  out = tool::value();
+  html::each_matching(v, get_items_element(v, e), checked_leaves, [&](html::element* x) {
+    if (out.is_undefined()) out = tool::value::make_array();
+    out.push(option_value(x));
+    return false;
+  });
+}
+
+void select_ctl::set_checked_values(html::view* v, html::element* e, const tool::value& val) {
+  tool::handle<html::element> hold(e);
+  updating_scope scope(*this);
+  if (html::element* cur = current_.ptr()) clear_option_states(v, e, cur, html::state_current);
+  clear_selection(v, e, true);
+  auto check_first = [&](const tool::value& item) {
+    html::each_matching(v, get_items_element(v, e), leaf_options, [&](html::element* x) {
+      if (!value_matches(x, item)) return false;
+      update_option_states(v, e, x, html::state_checked, html::state_unchecked);
+      return true;
+    });
+  };
+  bool listed = val.is_array() || (val.type() == tool::value::t_object && val.units() == 0);
+  if (!listed) {
+    if (!val.is_undefined()) check_first(val);
+    return;
+  }
+  for (size_t i = 0, n = val.size(); i < n; ++i) check_first(val.get_item(i));
+}
+
+void select_ctl::post_click(html::view* v, html::element* list, html::element* option, uint32_t reason) {
+  if (updating_ || !v) return;
+  html::event_behavior evt(option, list, html::CLICK, reason);
+  v->queue_event(evt, false);
 }
 
 // ---- States

@@ -97,10 +97,20 @@ class select_ctl : public html::ctl {
   html::element* prev_option(html::view* v, html::element* list, html::element* from) const;
   // "value" through the parser (empty: an empty string), else "key", else the trimmed text.
   tool::value option_value(html::element* option) const;
+  // Whether the option's value equals the wanted one (as text when a string is wanted).
+  bool value_matches(html::element* option, const tool::value& wanted) const;
   // The parser the "as" text names: "string", "integer", "float", "numeric", else automatic typing.
   static value_parser parser_for(tool::wchars as);
   // Reads "as" from the source and installs its parser.
   void choose_parser(html::element* source);
+
+  // The values of the checked leaves as an array, undefined when none is checked.
+  void get_checked_values(html::view* v, html::element* e, tool::value& out);
+  // Clears everything, then each item (an array's, a generic object's, else the value itself)
+  // checks the first leaf option of an equal value; silent.
+  void set_checked_values(html::view* v, html::element* e, const tool::value& val);
+  // CLICK with the option as source, never coalesced; nothing while updating.
+  void post_click(html::view* v, html::element* list, html::element* option, uint32_t reason);
 
   html::element* current() const { return current_.ptr(); }
   html::element* selected() const { return selected_.ptr(); }

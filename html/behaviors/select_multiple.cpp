@@ -19,8 +19,6 @@ constexpr uint32_t main_button = 1;
 constexpr uint32_t vk_space = 32, vk_a = 65;
 constexpr uint64_t marked = html::state_anchor | html::state_current;
 
-const tool::wchars checked_leaves = u"option:not(:node):checked,[role='option']:not(:node):checked";
-const tool::wchars leaf_options = u"option:not(:node),[role='option']:not(:node)";
 
 }  // namespace
 
@@ -44,35 +42,12 @@ bool select_multiple_ctl::attached(html::view* v, html::element* e) {
 }
 
 bool select_multiple_ctl::get_value(html::view* v, html::element* e, tool::value& out) {
-  out = tool::value();
-  html::each_matching(v, get_items_element(v, e), checked_leaves, [&](html::element* x) {
-    if (out.is_undefined()) out = tool::value::make_array();
-    out.push(option_value(x));
-    return false;
-  });
+  get_checked_values(v, e, out);
   return true;
 }
 
 bool select_multiple_ctl::set_value(html::view* v, html::element* e, const tool::value& val) {
-  tool::handle<html::element> hold(e);
-  updating_scope scope(*this);
-  if (html::element* cur = current_.ptr()) clear_option_states(v, e, cur, html::state_current);
-  clear_selection(v, e, true);
-  auto check_first = [&](const tool::value& item) {
-    html::each_matching(v, get_items_element(v, e), leaf_options, [&](html::element* x) {
-      tool::value own = option_value(x);
-      if (item.is_string() && !own.is_string()) own = tool::value(own.to_string());
-      if (!tool::value::equal(own, item)) return false;
-      update_option_states(v, e, x, html::state_checked, html::state_unchecked);
-      return true;
-    });
-  };
-  bool listed = val.is_array() || (val.type() == tool::value::t_object && val.units() == 0);
-  if (!listed) {
-    if (!val.is_undefined()) check_first(val);
-    return true;
-  }
-  for (size_t i = 0, n = val.size(); i < n; ++i) check_first(val.get_item(i));
+  set_checked_values(v, e, val);
   return true;
 }
 
@@ -170,9 +145,7 @@ bool select_checkmarks_ctl::on_key(html::view* v, html::element* e, html::event_
 
 void select_checkmarks_ctl::notify_selection_changed(html::view* v, html::element* list, html::element* option,
                                                      uint32_t reason) {
-  if (is_updating() || !v) return;
-  html::event_behavior evt(option, list, html::CLICK, reason);
-  v->queue_event(evt, false);
+  post_click(v, list, option, reason);
 }
 
 tool::handle<html::ctl> make_select_multiple(html::element*) {
