@@ -2,6 +2,7 @@
 // selection events, mouse, keys, type-ahead, values typed by "as" and the intrinsic sizes.
 #include "html/behaviors/select_ctl.h"
 #include "html/behaviors/select_multiple.h"
+#include "html/behaviors/tree_ctl.h"
 
 #include <algorithm>
 
@@ -72,6 +73,12 @@ bool fully_inside(const rect& inner, const rect& outer) {
 }
 
 }  // namespace
+
+bool has_node_state(html::element* e) {
+  uint64_t word = 0;
+  e->state_bits(word, false);
+  return (word & html::state_node) != 0;
+}
 
 bool is_horizontal_layout(html::element* e) {
   if (!e || e->is_document()) return false;
@@ -188,6 +195,18 @@ bool select_ctl::attached(html::view* v, html::element* e) {
   return true;
 }
 
+void select_ctl::check_selected_options(html::view* v, html::element* e) {
+  current_ = nullptr;
+  for (html::element* x = first_option(v, e); x; x = next_option(v, e, x)) {
+    if (!x->attributes.has(an::a_selected)) continue;
+    // Only the first gets :current: a list has one cursor.
+    bool first = !current_.ptr();
+    write_states(v, x, html::state_checked | (first ? html::state_current : 0), html::state_unchecked);
+    if (first) current_ = x;
+  }
+  if (v) html::ensure_styled(e, v);
+}
+
 void select_ctl::detached(html::view*, html::element*) {
   current_ = nullptr;
   selected_ = nullptr;
@@ -272,9 +291,12 @@ void select_ctl::post_click(html::view* v, html::element* list, html::element* o
 
 void select_ctl::write_states(html::view* v, html::element* option, uint64_t set_bits, uint64_t clear_bits) {
   option->state = (option->state & ~clear_bits) | set_bits;
-  option->reset_style();
-  if (!v) return;
-  // Its own style, its generated parts and the size of its line may all follow the states.
+  if (!v) {
+    option->reset_style();
+    return;
+  }
+  // Its subtree's styles (a caption line follows its branch's states), its generated parts and
+  // the size of its line may all follow the states.
   option->restyle(v);
   v->request_update(option, 3);
 }
@@ -343,7 +365,7 @@ bool select_ctl::set_current(html::view* v, html::element* list, html::element* 
 void select_ctl::scroll_option_into_view(html::view* v, html::element* option) {
   if (!v || !option) return;
   html::element* shown = option;
-  if (option->state & html::state_node)
+  if (has_node_state(option))
     if (html::element* caption = option->first_element_child()) shown = caption;
   v->scroll_to_view(shown, false, 0);
 }
@@ -577,20 +599,24 @@ bool select_ctl::on_command(html::view* v, html::element* e, html::event_command
   return true;
 }
 
+void select_ctl::drop_departed(html::view* v, html::element* e) {
+  html::element* items = get_items_element(v, e);
+  if (html::element* cur = current_.ptr(); cur && !cur->is_inside(items, false)) {
+    write_states(v, cur, 0, html::state_current);
+    current_ = nullptr;
+  }
+  if (html::element* sel = selected_.ptr(); sel && !sel->is_inside(items, false)) {
+    write_states(v, sel, html::state_unchecked, html::state_checked);
+    selected_ = nullptr;
+  }
+}
+
 bool select_ctl::on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) {
   if (!v || !e) return false;
   tool::handle<html::element> hold(e);
   html::element* items = get_items_element(v, e);
   if (evt.code() == html::CONTENT_CHANGED) {
-    if (!evt.is_sinking()) return false;
-    if (html::element* cur = current_.ptr(); cur && !cur->is_inside(items, false)) {
-      write_states(v, cur, 0, html::state_current);
-      current_ = nullptr;
-    }
-    if (html::element* sel = selected_.ptr(); sel && !sel->is_inside(items, false)) {
-      write_states(v, sel, html::state_unchecked, html::state_checked);
-      selected_ = nullptr;
-    }
+    if (evt.is_sinking()) drop_departed(v, e);
     return false;
   }
   if (evt.is_sinking() || selection_mode() != 0) return false;
@@ -659,7 +685,10 @@ void register_select_makers() {
   html::set_behavior_maker(tool::chars("select"), make_select);
   html::set_behavior_maker(tool::chars("select-multiple"), make_select_multiple);
   html::set_behavior_maker(tool::chars("select-checkmarks"), make_select_checkmarks);
-  for (const char* name : {"select", "select-multiple", "select-checkmarks"})
+  html::set_behavior_maker(tool::chars("tree"), make_tree);
+  html::set_behavior_maker(tool::chars("tree-view"), make_tree_view);
+  html::set_behavior_maker(tool::chars("tree-checkmarks"), make_tree_checkmarks);
+  for (const char* name : {"select", "select-multiple", "select-checkmarks", "tree", "tree-view", "tree-checkmarks"})
     html::ensure_maker_factory(tool::chars(name));
 }
 

@@ -124,6 +124,10 @@ class select_ctl : public html::ctl {
     select_ctl& ctl;
     bool was;
   };
+  // Checks every option that has "selected"; the first becomes current.
+  void check_selected_options(html::view* v, html::element* e);
+  // Takes the states away from the current and selected options that left the list.
+  void drop_departed(html::view* v, html::element* e);
   // Writes the bits into the option's state word and asks it to re-resolve its style.
   static void write_states(html::view* v, html::element* option, uint64_t set_bits, uint64_t clear_bits);
   // Clears :current from every element under the list that has it.
@@ -142,6 +146,9 @@ class select_ctl : public html::ctl {
 
 // Whether the element's layout places its children horizontally (rows, horizontal wraps, text).
 bool is_horizontal_layout(html::element* e);
+
+// Whether the element is a tree node: an OPTION with options of its own, or open or closed.
+bool has_node_state(html::element* e);
 
 tool::handle<html::ctl> make_select(html::element* e);
 // Sets the makers of the list behaviours.

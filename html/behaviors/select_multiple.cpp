@@ -24,18 +24,6 @@ constexpr uint64_t marked = html::state_anchor | html::state_current;
 
 // ---- select-multiple
 
-void select_multiple_ctl::check_selected_options(html::view* v, html::element* e) {
-  current_ = nullptr;
-  for (html::element* x = first_option(v, e); x; x = next_option(v, e, x)) {
-    if (!x->attributes.has(html::attribute_names::a_selected)) continue;
-    // Only the first gets :current: a list has one cursor.
-    bool first = !current_.ptr();
-    write_states(v, x, html::state_checked | (first ? html::state_current : 0), html::state_unchecked);
-    if (first) current_ = x;
-  }
-  if (v) html::ensure_styled(e, v);
-}
-
 bool select_multiple_ctl::attached(html::view* v, html::element* e) {
   check_selected_options(v, e);
   return true;

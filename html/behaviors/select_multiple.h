@@ -21,10 +21,6 @@ class select_multiple_ctl : public select_ctl {
   bool set_value(html::view* v, html::element* e, const tool::value& val) override;
   bool set_current(html::view* v, html::element* list, html::element* option, uint32_t key_states,
                    bool select) override;
-
- protected:
-  // Checks every option that has "selected"; the first becomes current.
-  void check_selected_options(html::view* v, html::element* e);
 };
 
 class select_checkmarks_ctl : public select_multiple_ctl {

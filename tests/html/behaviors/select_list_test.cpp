@@ -2,10 +2,14 @@
 // for any "size" a page gives) and the option values typed by "as".
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <climits>
 #include <string>
 
 #include "html/behaviors/select_ctl.h"
+#include "html/behaviors/tree_ctl.h"
 #include "tests/html/behaviors/editor_page.h"
 
 namespace {
@@ -85,6 +89,65 @@ TEST(SelectList, OptionValuesFollowAs) {
     c->get_value(page.view, e, out);
     EXPECT_TRUE(tool::value::equal(out, r.expected)) << r.as << " " << r.option;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using html::behavior::tree_checkmarks_ctl;
+
+// A check-mark tree nested `depth` options deep below a closed top branch, with one more leaf
+// beside the deepest one.
+std::string deep_tree(int depth) {
+  std::string m = "<select id='t' style='behavior: tree-checkmarks'>";
+  for (int i = 0; i < depth; ++i) m += "<option value='n'>";
+  m += "<option value='leaf'></option>";
+  for (int i = 0; i < depth; ++i) m += "</option>";
+  return m + "</select>";
+}
+
+// Runs the work on a thread with a small stack: a walk that recursed once a level would run out
+// of it long before the deepest option.
+void on_small_stack(const std::function<void()>& work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(SelectTree, ToggleAndThreeStatePassWalkDeepNestingWithoutRecursion) {
+  constexpr int depth = 20000;
+  list_page page("<style>option:collapsed > option { display: none }</style>" + deep_tree(depth));
+  html::element* list = page.el("t");
+  ASSERT_NE(list, nullptr);
+  auto* c = dynamic_cast<tree_checkmarks_ctl*>(list->find_behavior(tool::chars("tree-checkmarks")));
+  ASSERT_NE(c, nullptr);
+  html::element* top = list->first_element_child();
+  html::element* deepest = top;
+  while (html::element* next = deepest->first_element_child()) deepest = next;
+  int top_checked = 0, deepest_checked = 0, top_after = 0, pass = 0;
+  on_small_stack([&] {
+    // Checking the top branch checks everything below it, down to the last leaf.
+    c->toggle_mark(page.view, list, top);
+    top_checked = tree_checkmarks_ctl::kind_of(top);
+    deepest_checked = tree_checkmarks_ctl::kind_of(deepest);
+    // Unchecking the deepest leaf leaves every branch above with no checked option.
+    c->toggle_mark(page.view, list, deepest);
+    top_after = tree_checkmarks_ctl::kind_of(top);
+    pass = c->three_state_pass(page.view, list);
+  });
+  EXPECT_EQ(top_checked, html::behavior::kind_checked);
+  EXPECT_EQ(deepest_checked, html::behavior::kind_checked);
+  EXPECT_EQ(top_after, html::behavior::kind_unchecked);
+  EXPECT_EQ(pass, html::behavior::kind_unchecked);
 }
 
 }  // namespace
