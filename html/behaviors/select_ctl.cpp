@@ -338,6 +338,10 @@ bool select_ctl::clear_selection(html::view* v, html::element* list, bool with_a
   for (html::element* x = html::element_walker::next_in_order(items, items); x;
        x = html::element_walker::next_in_order(x, items))
     if (predicate(v, x) && (x->state & touched)) marked.push(x);
+  // An assigned value may have marked an option the predicate does not take (hidden or
+  // disabled): the handles name it, and it is cleared too, so that no stale mark stays.
+  for (html::element* held : {current_.ptr(), selected_.ptr()})
+    if (held && (held->state & touched) && !predicate(v, held)) marked.push(held);
   for (tool::handle<html::element>& x : marked) clear_option_states(v, list, x, mask);
   current_ = nullptr;
   selected_ = nullptr;
