@@ -44,6 +44,15 @@ bool attribute_list::differs(const attribute_list& other) const {
   return false;
 }
 
+bool attribute_list::matches(const attribute_list& required) const {
+  for (const attribute_entry& need : required.entries) {
+    tool::wstring have;
+    if (!get_to(normalized(int32_t(need.name)), have)) return false;
+    if (!need.value.view().empty() && !(have.view() == need.value.view())) return false;
+  }
+  return true;
+}
+
 tool::string attribute_list::get_narrow(int32_t id) const { return tool::to_utf8(get(id).view()); }
 
 int32_t attribute_name_id(tool::chars name) { return attribute_name_to_id(name); }

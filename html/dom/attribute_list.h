@@ -106,6 +106,11 @@ class attribute_list {
   // signatures are set and unequal, else when their counts differ, else item by item in order
   // (ids -1 and -2 as 0; values by length and characters unless they share one block).
   bool differs(const attribute_list& other) const;
+  // The same attributes in the same order with equal values: not differs.
+  bool equals(const attribute_list& other) const { return !differs(other); }
+  // Every attribute of the required list is here, with an equal value unless the required value
+  // is empty.
+  bool matches(const attribute_list& required) const;
   // The value as 8-bit (UTF-8) text; empty when absent.
   tool::string get_narrow(int32_t id) const;
 
