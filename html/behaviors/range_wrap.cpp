@@ -170,16 +170,22 @@ bool remove_spans_in_range(html::view* v, editing_ctx& ctx, action& act, html::e
     html::node* first = nullptr;
     html::node* last_end = nullptr;
     html::bookmark last_end_pos;
-    for (html::node* n = s.node; n && top; n = next_in(n, top)) {
+    // A covered element's descendants are covered too and end before it: the walk steps over
+    // them, so a deep nest of spans costs one step.
+    for (html::node* n = s.node; n && top;) {
       html::bookmark ns = n->start_position();
       if (ns.valid() && ns >= e) break;
-      if (!n->is_element() || !filter.covers(n)) continue;
+      if (!n->is_element() || !filter.covers(n)) {
+        n = next_in(n, top);
+        continue;
+      }
       html::bookmark ne = n->end_position();
       if (ns > s && !first) first = n;
       if (ne < e && (!last_end || ne > last_end_pos)) {
         last_end = n;
         last_end_pos = ne;
       }
+      n = ns > s ? html::node::next_after(n, top) : next_in(n, top);
     }
     if (!s_covered && first) {
       s = first->start_position();

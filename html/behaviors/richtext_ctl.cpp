@@ -25,10 +25,13 @@ bool richtext_ctl::attached(html::view*, html::element* e) {
 void richtext_ctl::detached(html::view*, html::element*) {
   range.caret = html::bookmark();
   range.anchor = html::bookmark();
-  element_.clear();
+  undo_position_ = 0;
+  drop_redo_tail();
+  content_body.clear();
+  element_ = nullptr;
 }
 
-html::element* richtext_ctl::root() { return content_body ? content_body.ptr() : element_.ptr(); }
+html::element* richtext_ctl::root() { return content_body ? content_body.ptr() : element_; }
 
 bool richtext_ctl::set_selection(html::view* v, const html::bookmark& caret_pos, const html::bookmark& anchor_pos) {
   html::element* top = root();

@@ -23,6 +23,7 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   tool::chars name() const override { return tool::chars("richtext"); }
 
   bool attached(html::view* v, html::element* e) override;
+  // Leaving the element ends the history too: its actions hold the content's nodes.
   void detached(html::view* v, html::element* e) override;
   html::view_selection* get_selection() override { return this; }
 
@@ -31,7 +32,7 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   bool set_selection(html::view* v, const html::bookmark& caret, const html::bookmark& anchor) override;
   html::bookmark caret() override { return selection_ctx::caret(); }
   html::bookmark anchor() override { return selection_ctx::anchor(); }
-  html::element* root_element() override { return element_.ptr(); }
+  html::element* root_element() override { return element_; }
 
   // ---- The undo stack
   // Pushes a finished action; one that recorded nothing is dropped without a notice.
@@ -55,7 +56,7 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   int undo_position() const { return undo_position_; }
   size_t stack_size() const { return undo_stack_.size(); }
   uint64_t clean_mark() const { return clean_mark_; }
-  html::element* element() const { return element_.ptr(); }
+  html::element* element() const { return element_; }
   // The content root when it is not the element itself (a nested document's body).
   tool::handle<html::element> content_body;
 
@@ -69,7 +70,7 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   void lose_history(html::view* v, bool was_modified);
   bool finish_step(html::view* v, step_outcome outcome, bool was_modified, int position_after);
 
-  tool::handle<html::element> element_;
+  html::element* element_ = nullptr;  // not counted; set while attached
   tool::array<tool::handle<action>> undo_stack_;
   int undo_position_ = 0;
   uint64_t clean_mark_ = 0;

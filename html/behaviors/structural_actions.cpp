@@ -25,6 +25,14 @@ html::node_list children_between(html::element* e, int from, int to) {
   return out;
 }
 
+// A list of its own: the tree's inserts consume their list, which must not share storage with a
+// record's list.
+html::node_list fresh_copy(const html::node_list& nodes) {
+  html::node_list out;
+  for (const tool::handle<html::node>& n : nodes) out.push(n);
+  return out;
+}
+
 // Detaches the nodes as moves, the last first.
 void detach_moving(const html::node_list& nodes) {
   for (ptrdiff_t i = ptrdiff_t(nodes.size()) - 1; i >= 0; --i) nodes[size_t(i)]->detach(false, nullptr);
@@ -193,7 +201,7 @@ void unwrap_element::apply(html::view* v) {
   for (const tool::handle<html::node>& c : children) check(live_parent(c) == element.ptr(), "n->parent");
   element->clear_children(nullptr);
   element->detach(true, nullptr);
-  html::node_list copy = children;
+  html::node_list copy = fresh_copy(children);
   int count = parent->child_count();
   check(parent->insert_nodes(int(index) > count ? count : int(index), copy, nullptr), "parent->insert(n)");
   update_element(v, parent);
@@ -224,7 +232,7 @@ void unwrap_element::undo(html::view* v, editing_ctx& ctx) {
   check(!live_parent(element) && !element->is_inside(parent, true), "!parent->is_inside(n)");
   detach_moving(children);
   check(parent->insert(int(index), element, v), "parent->insert(n)");
-  html::node_list copy = children;
+  html::node_list copy = fresh_copy(children);
   check(element->insert_nodes(0, copy, v), "parent->insert(n)");
   update_element(v, parent);
   ctx.on_inserted(parent, int(index), 1);

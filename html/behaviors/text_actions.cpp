@@ -187,7 +187,7 @@ void replace_text::exchange(html::view* v) {
   now.append(cur.start, cur.length);
   as_text(node)->chars_.assign(units_of(chars));
   chars = now;
-  text_update(v, node, true);
+  text_update(v, node, false);
 }
 
 // ---- normalize_spaces
