@@ -200,7 +200,7 @@ void wrap_nodes::redo(html::view* v, editing_ctx& ctx) {
 void unwrap_element::apply(html::view* v) {
   for (const tool::handle<html::node>& c : children) check(live_parent(c) == element.ptr(), "n->parent");
   element->clear_children(nullptr);
-  element->detach(true, nullptr);
+  element->detach(false, nullptr);
   html::node_list copy = fresh_copy(children);
   int count = parent->child_count();
   check(parent->insert_nodes(int(index) > count ? count : int(index), copy, nullptr), "parent->insert(n)");

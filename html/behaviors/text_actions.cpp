@@ -35,6 +35,9 @@ tool::handle<Record> new_record() {
 
 tool::wchars units_of(const char_units& u) { return tool::wchars(u.head(), u.size()); }
 
+// Nodes leave the tree as moves, never as removals: a removal unbinds the subtree (its flags,
+// generated marks and behaviours go), and undo must bring back the same nodes as they were.
+
 // The record linked into the action, the action holding it.
 void link_record(action& act, atomic_action* a) { act.link(a); }
 
@@ -234,6 +237,8 @@ bool normalize_spaces(html::view* v, editing_ctx& ctx, action& act, html::node* 
 bool insert_node::exec(html::view* v, editing_ctx& ctx, action& act, html::element* parent, int index, html::node* n) {
   check(parent != nullptr, "pel");
   check(n && !parent->is_inside(n, true), "!parent->is_inside(n)");
+  // A node is inserted from nowhere: a move out of another place would go unrecorded.
+  check(!live_parent(n), "!n->parent");
   tool::handle<insert_node> r = new_record<insert_node>();
   r->parent = parent;
   r->index = uint32_t(index < 0 ? 0 : index);
@@ -247,24 +252,25 @@ bool insert_node::exec(html::view* v, editing_ctx& ctx, action& act, html::eleme
 void insert_node::undo(html::view* v, editing_ctx& ctx) {
   check(live_parent(node) == parent.ptr(), "n->parent");
   int at = node->node_index();
-  node->detach(true, v);
+  node->detach(false, v);
   ctx.on_removed(parent, at, 1);
 }
 
 void insert_node::redo(html::view* v, editing_ctx& ctx) {
   check(!parent->is_inside(node, true), "!parent->is_inside(n)");
-  if (live_parent(node)) node->detach(false, v);
+  check(!live_parent(node), "!n->parent");
   check(parent->insert(int(index), node, v), "parent->insert(n)");
   ctx.on_inserted(parent, int(index), 1);
 }
 
 namespace {
-// Inserts the nodes at the index after checking that none holds the parent; each leaves the
-// place it had first.
+// Inserts the nodes at the index after checking that each is out of the tree and none holds the
+// parent.
 void insert_all(html::view* v, html::element* parent, int index, const html::node_list& nodes) {
-  for (const tool::handle<html::node>& n : nodes) check(n && !parent->is_inside(n, true), "!parent->is_inside(n)");
-  for (ptrdiff_t i = ptrdiff_t(nodes.size()) - 1; i >= 0; --i)
-    if (live_parent(nodes[size_t(i)])) nodes[size_t(i)]->detach(false, v);
+  for (const tool::handle<html::node>& n : nodes) {
+    check(n && !parent->is_inside(n, true), "!parent->is_inside(n)");
+    check(!live_parent(n), "!n->parent");
+  }
   html::node_list copy;
   for (const tool::handle<html::node>& n : nodes) copy.push(n);
   int count = parent->child_count();
@@ -274,7 +280,7 @@ void insert_all(html::view* v, html::element* parent, int index, const html::nod
 // Detaches the nodes, the last first, as removals.
 void detach_all(html::view* v, html::element* parent, const html::node_list& nodes) {
   for (const tool::handle<html::node>& n : nodes) check(live_parent(n) == parent, "n->parent");
-  for (ptrdiff_t i = ptrdiff_t(nodes.size()) - 1; i >= 0; --i) nodes[size_t(i)]->detach(true, v);
+  for (ptrdiff_t i = ptrdiff_t(nodes.size()) - 1; i >= 0; --i) nodes[size_t(i)]->detach(false, v);
 }
 }  // namespace
 
@@ -358,7 +364,7 @@ html::bookmark delete_nodes_range::exec(html::view* v, editing_ctx& ctx, action&
   r->start = uint32_t(start);
   r->end = uint32_t(end);
   for (int i = start; i < end; ++i) r->nodes.push(tool::handle<html::node>(parent->child(i)));
-  for (int i = start; i < end; ++i) parent->child(start)->detach(true, v);
+  for (int i = start; i < end; ++i) parent->child(start)->detach(false, v);
   link_record(act, r);
   ctx.on_removed(parent, start, end - start);
   return html::bookmark(parent, start, false);
@@ -384,7 +390,7 @@ html::bookmark delete_node::exec(html::view* v, editing_ctx& ctx, action& act, h
   r->parent = p;
   int t = n->node_index();
   r->index = uint32_t(t);
-  n->detach(true, v);
+  n->detach(false, v);
   link_record(act, r);
   ctx.on_removed(p, t, 1);
   int c = p->child_count();
@@ -411,14 +417,14 @@ void delete_node::undo(html::view* v, editing_ctx& ctx) {
     check(parent->insert(int(index), joined, v), "parent->insert(n)");
     text_update(v, left, false);
   }
-  if (live_parent(node)) node->detach(false, v);
+  check(!live_parent(node), "!n->parent");
   check(parent->insert(int(index), node, v), "parent->insert(n)");
   ctx.on_inserted(parent, int(index), 1);
 }
 
 void delete_node::redo(html::view* v, editing_ctx& ctx) {
   check(live_parent(node) == parent.ptr(), "n->parent");
-  node->detach(true, v);
+  node->detach(false, v);
   ctx.on_removed(parent, int(index), 1);
   if (join_index != no_join) {
     html::node* left = parent->child(int(index) - 1);

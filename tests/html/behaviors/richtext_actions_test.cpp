@@ -131,11 +131,11 @@ const edit_case edit_cases[] = {
        EXPECT_TRUE(wrap_range_with_tag(p.view, *p.ed, a, s, e, tag::t_b, no_attrs));
      },
      "<p>a<b>b<i>c</i></b><i>d</i></p>"},
-    {"a DIV retagged P moves its list and table out", "<div>t<ul><li>x</li></ul><table><tbody><tr><td>y</td></tr></tbody></table></div>",
+    {"a DIV retagged P moves its list and table out", "<div>t<ul><li>x</li></ul><table><tr><td>y</td></tr></table></div>",
      [](richtext_page& p, action& a) {
        morph_element::exec(p.view, *p.ed, a, p.find(tag::t_div), tag::t_p);
      },
-     "<p>t</p><ul><li>x</li></ul><table><tbody><tr><td>y</td></tr></tbody></table>"},
+     "<p>t</p><ul><li>x</li></ul><table><tr><td>y</td></tr></table>"},
     {"an attribute set where there was none", "<p>a</p>",
      [](richtext_page& p, action& a) {
        change_attr::exec(p.view, *p.ed, a, p.find(tag::t_p), tool::chars("title"), tool::wstring(u"x"));

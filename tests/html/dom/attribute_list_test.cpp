@@ -367,3 +367,39 @@ TEST(DefaultStyleValues, InheritMarkerAndKeywordLength) {
 }
 
 }  // namespace
+
+namespace {
+
+attribute_list list_of(std::initializer_list<std::pair<int32_t, const char16_t*>> items) {
+  attribute_list l;
+  for (const auto& [id, value] : items) l.set(id, value);
+  return l;
+}
+
+// equals: the same attributes in the same order with equal values; matches: every required
+// attribute present, its value equal unless the required one is empty.
+TEST(AttributeList, EqualsAndMatches) {
+  const attribute_list a = list_of({{an::a_title, u"t"}, {an::a_href, u"h"}});
+  EXPECT_TRUE(a.equals(list_of({{an::a_title, u"t"}, {an::a_href, u"h"}})));
+  EXPECT_FALSE(a.equals(list_of({{an::a_href, u"h"}, {an::a_title, u"t"}})));  // order counts
+  EXPECT_FALSE(a.equals(list_of({{an::a_title, u"t"}})));
+  EXPECT_FALSE(a.equals(list_of({{an::a_title, u"t"}, {an::a_href, u"x"}})));
+  attribute_list stamped = a, other = a;
+  stamped.set_change_word(1);
+  other.set_change_word(2);
+  EXPECT_FALSE(stamped.equals(other));  // different stamps differ at once
+
+  const struct {
+    attribute_list required;
+    bool matches;
+  } rows[] = {
+      {attribute_list(), true},
+      {list_of({{an::a_href, u"h"}}), true},
+      {list_of({{an::a_href, u""}}), true},  // present, any value
+      {list_of({{an::a_href, u"x"}}), false},
+      {list_of({{an::a_title, u"t"}, {an::a_id, u""}}), false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(a.matches(r.required), r.matches);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Fuzz target: the rich-text undo model on a parsed page. The input is an HTML document, a NUL,
+// then operations; each operation is one edit (an atomic action, a cut, a wrap, a span removal, a
+// deletion between positions, a merge) at nodes and positions taken from the input (stale and
+// huge indexes included, nodes removed earlier included), or an undo or a redo. After each step
+// the tree must hold together: every child's parent and index agree, no node appears twice and
+// no element lies inside itself. At the end, undoing to the bottom must give back the starting
+// bytes and node objects, and redoing to the top the final bytes. A violation aborts.
+//
+// An operation is an opcode byte (modulo the count below) followed by its operands: node picks
+// are one byte (255: a node that left the tree), positions are an i16 and an after byte.
+//   0 insert text     1 Delete key    2 Backspace key   3 split node      4 cut to an ancestor
+//   5 wrap children   6 unwrap        7 retag           8 set attribute   9 delete node
+//   10 delete children  11 wrap range  12 remove spans  13 delete range   14 merge at
+//   15 undo           16 redo         17 insert node
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/input_reader.h"
+#include "gool/d2d/application.h"
+#include "html/behaviors/range_delete.h"
+#include "html/behaviors/richtext_ctl.h"
+#include "html/css/tag_default_styles.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/serializer.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/view/offscreen_view.h"
+
+namespace {
+
+using namespace html::behavior;
+namespace tag = html::tag;
+
+constexpr int op_count = 18;
+constexpr size_t max_ops = 48;
+constexpr int wrap_tags[] = {tag::t_b, tag::t_i, tag::t_span, tag::t_p, tag::t_div, tag::t_li};
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "richtext_edit: %s\n", what);
+  std::abort();
+}
+
+std::string bytes_of(html::element* root) {
+  html::ostream_8 out;
+  html::emit_children(root, out);
+  return std::string(reinterpret_cast<const char*>(out.data.head()), out.data.size());
+}
+
+// Every node below the root, parents first; aborts on a broken link, a node met twice or a cycle.
+std::vector<html::node*> checked_nodes(html::element* root) {
+  std::vector<html::node*> out;
+  std::set<html::node*> seen{root};
+  std::vector<html::element*> stack{root};
+  while (!stack.empty()) {
+    html::element* e = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < e->child_count(); ++i) {
+      html::node* c = e->child(i);
+      if (!c) fail("a null child");
+      if (c->parent() != e || c->node_index() != i) fail("a child's parent or index disagrees");
+      if (!seen.insert(c).second) fail("a node twice in the tree");
+      out.push_back(c);
+      if (c->is_element()) stack.push_back(static_cast<html::element*>(c));
+    }
+  }
+  return out;
+}
+
+struct session {
+  html::view* view;
+  richtext_ctl& ed;
+  html::element* root;
+  fuzz_input::reader& in;
+  std::vector<tool::handle<html::node>> known;  // every node seen, removed ones included
+
+  void learn() {
+    for (html::node* n : checked_nodes(root)) known.push_back(tool::handle<html::node>(n));
+    if (known.size() > 4096) known.erase(known.begin(), known.begin() + 2048);
+  }
+  html::node* pick() {
+    uint8_t b = in.byte();
+    if (known.empty()) return root;
+    return known[b % known.size()].ptr();
+  }
+  html::element* pick_element() {
+    html::node* n = pick();
+    return n && n->is_element() ? static_cast<html::element*>(n) : root;
+  }
+  int number() { return int(in.number<int16_t>()); }
+  html::bookmark position() {
+    html::node* n = pick();
+    int p = number();
+    bool after = in.byte() & 1;
+    return html::bookmark(n, p, after);
+  }
+  tool::wstring text() {
+    std::vector<char16_t> units = in.text();
+    return tool::wstring(units.data(), units.size());
+  }
+
+  void edit(uint8_t op) {
+    ed.run_action(view, u"edit", [&](action& a) { apply(op, a); });
+  }
+
+  void apply(uint8_t op, action& a) {
+    switch (op) {
+      case 0: {
+        html::bookmark pos = position();
+        tool::wstring t = text();
+        insert_text::exec(view, ed, a, pos, t.view());
+        break;
+      }
+      case 1:
+      case 2: {
+        html::node* t = pick();
+        int start = number(), end = number();
+        if (t && t->is_text()) {
+          if (op == 1)
+            remove_char_forward::exec(view, ed, a, t, start, end);
+          else
+            remove_char_backward::exec(view, ed, a, t, start, end);
+        }
+        break;
+      }
+      case 3: {
+        html::node* n = pick();
+        int at = number();
+        split_node::exec(view, ed, a, n, at, in.byte() & 1);
+        break;
+      }
+      case 4: {
+        html::bookmark pos = position();
+        html::element* limit = pick_element();
+        bool split = false;
+        if (pos.valid() && pos.node->is_inside(limit, false)) split_node_path(view, ed, a, pos, limit, in.byte() & 1, split, nullptr, false);
+        break;
+      }
+      case 5: {
+        html::element* parent = pick_element();
+        int first = number(), end = number();
+        wrap_nodes::exec_tag(view, ed, a, parent, first, end, wrap_tags[in.byte() % 6], html::attribute_list());
+        break;
+      }
+      case 6: {
+        html::element* e = pick_element();
+        if (e != root) unwrap_element::exec(view, ed, a, e);
+        break;
+      }
+      case 7: {
+        html::element* e = pick_element();
+        if (e != root) morph_element::exec(view, ed, a, e, wrap_tags[in.byte() % 6]);
+        break;
+      }
+      case 8: {
+        html::element* e = pick_element();
+        if (in.byte() & 1)
+          change_attr::exec(view, ed, a, e, tool::chars("title"), text());
+        else
+          change_attr::exec_remove(view, ed, a, e, tool::chars("title"));
+        break;
+      }
+      case 9: {
+        html::node* n = pick();
+        if (n != root) delete_node::exec(view, ed, a, n);
+        break;
+      }
+      case 10: {
+        html::element* e = pick_element();
+        int start = number(), end = number();
+        delete_nodes_range::exec(view, ed, a, e, start, end);
+        break;
+      }
+      case 11: {
+        html::bookmark s = position(), e = position();
+        if (s.is_live() && e.is_live() && s.is_within_node(root) && e.is_within_node(root))
+          wrap_range_with_tag(view, ed, a, s, e, wrap_tags[in.byte() % 6], html::attribute_list());
+        break;
+      }
+      case 12: {
+        html::bookmark s = position(), e = position();
+        const int b[] = {wrap_tags[in.byte() % 3]};
+        html::element* scope = pick_element();
+        if (s.is_live() && e.is_live() && s.is_within_node(scope) && e.is_within_node(scope))
+          remove_spans_in_range(view, ed, a, scope, s, e, tool::slice<int>(b, 1), html::attribute_list());
+        break;
+      }
+      case 13: {
+        html::bookmark s = position(), e = position();
+        if (s.is_live() && e.is_live() && s.is_within_node(root) && e.is_within_node(root))
+          delete_content_range(view, ed, a, s, e, in.byte() & 1);
+        break;
+      }
+      case 14: {
+        html::element* parent = pick_element();
+        merge_at(view, ed, a, parent, number(), nullptr, in.byte() & 1);
+        break;
+      }
+      case 17: {
+        html::element* parent = pick_element();
+        html::node* n = pick();
+        if (n && n != root) insert_node::exec(view, ed, a, parent, number(), n);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  const void* nul = size ? std::memchr(data, 0, size) : nullptr;
+  const size_t page_size = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
+  std::string page = "<html><body><div id=ed>" + std::string(reinterpret_cast<const char*>(data), page_size) + "</div></body></html>";
+  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
+                       tool::chars("file:///fuzz/richtext.htm")))
+    return 0;
+  html::element* root = view->current_document()->element_by_id(tool::wchars(u"ed", 2));
+  if (!root) return 0;
+  tool::handle<richtext_ctl> ed(new richtext_ctl());
+  root->attach_behavior(view, ed);
+  const std::string start_bytes = bytes_of(root);
+  const std::vector<html::node*> start_nodes = checked_nodes(root);
+  fuzz_input::reader in{nul ? static_cast<const uint8_t*>(nul) + 1 : data + size, nul ? size - page_size - 1 : 0};
+  session s{view, *ed, root, in, {}};
+  s.learn();
+  for (size_t n = 0; n < max_ops && in.more(); ++n) {
+    const uint8_t op = in.byte() % op_count;
+    if (op == 15) {
+      const int before = ed->undo_position();
+      if (!ed->undo(view) && before > 0 && ed->stack_size() > 0) fail("an undo of the model's own edits failed");
+    } else if (op == 16) {
+      const int before = ed->redo_count();
+      if (!ed->redo(view) && before > 0 && ed->stack_size() > 0) fail("a redo of the model's own edits failed");
+    } else {
+      s.edit(op);
+    }
+    s.learn();
+  }
+  while (ed->redo_count() > 0)
+    if (!ed->redo(view)) fail("a redo to the top failed");
+  const std::string final_bytes = bytes_of(root);
+  while (ed->undo_position() > 0)
+    if (!ed->undo(view)) fail("an undo to the bottom failed");
+  if (bytes_of(root) != start_bytes) fail("undo to the bottom did not give back the starting bytes");
+  if (checked_nodes(root) != start_nodes) fail("undo to the bottom did not give back the same nodes");
+  while (ed->redo_count() > 0)
+    if (!ed->redo(view)) fail("a redo to the top failed");
+  if (bytes_of(root) != final_bytes) fail("redo to the top did not give back the final bytes");
+  root->detach_behavior(view, ed);
+  return 0;
+}
