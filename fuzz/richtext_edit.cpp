@@ -12,6 +12,7 @@
 //   5 wrap children   6 unwrap        7 retag           8 set attribute   9 delete node
 //   10 delete children  11 wrap range  12 remove spans  13 delete range   14 merge at
 //   15 undo           16 redo         17 insert node
+// With LX_FUZZ_TRACE set, each step's content is printed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -247,13 +248,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s.edit(op);
     }
     s.learn();
+    if (std::getenv("LX_FUZZ_TRACE"))
+      std::fprintf(stderr, "op %d pos %d/%zu: %s\n", op, ed->undo_position(), ed->stack_size(), bytes_of(root).c_str());
   }
   while (ed->redo_count() > 0)
     if (!ed->redo(view)) fail("a redo to the top failed");
   const std::string final_bytes = bytes_of(root);
   while (ed->undo_position() > 0)
     if (!ed->undo(view)) fail("an undo to the bottom failed");
-  if (bytes_of(root) != start_bytes) fail("undo to the bottom did not give back the starting bytes");
+  if (bytes_of(root) != start_bytes) {
+    if (std::getenv("LX_FUZZ_TRACE")) std::fprintf(stderr, "start %s\nnow   %s\n", start_bytes.c_str(), bytes_of(root).c_str());
+    fail("undo to the bottom did not give back the starting bytes");
+  }
   if (checked_nodes(root) != start_nodes) fail("undo to the bottom did not give back the same nodes");
   while (ed->redo_count() > 0)
     if (!ed->redo(view)) fail("a redo to the top failed");

@@ -63,12 +63,26 @@ tool::handle<html::node> split_node::exec(html::view* v, editing_ctx& ctx, actio
   return right;
 }
 
+// Joins the right part back by identity (its characters or children go to the left part), so a
+// right part the tree made of another tag (a split synthetic element becomes a P) joins too.
 void split_node::undo(html::view* v, editing_ctx& ctx) {
   html::element* p = live_parent(node);
   check(p != nullptr, "n->parent");
   check(node->next_sibling() == right.ptr(), node->is_text() ? "nn && nn->is_text()" : "nn && nn->is_element()");
-  int at = right->node_index();
-  node->merge_next(v);
+  const int at = right->node_index();
+  if (node->is_text()) {
+    check(right->is_text(), "nn && nn->is_text()");
+    as_text(node)->chars_.append(as_text(right)->chars_.as_slice());
+    as_text(right)->chars_.assign(tool::wchars());
+    text_update(v, node, false);
+  } else {
+    check(node->is_element() && right->is_element(), "nn && nn->is_element()");
+    html::element* r = as_element(right);
+    html::node_list moved = children_between(r, 0, r->child_count());
+    detach_moving(moved);
+    as_element(node)->append_nodes(moved, v);
+  }
+  right->detach(false, v);
   ctx.on_removed(p, at, 1);
 }
 

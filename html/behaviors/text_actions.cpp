@@ -41,6 +41,14 @@ tool::wchars units_of(const char_units& u) { return tool::wchars(u.head(), u.siz
 // The record linked into the action, the action holding it.
 void link_record(action& act, atomic_action* a) { act.link(a); }
 
+// The character index a position in a text names (index + after), clamped to the text: a stale or
+// huge index counts as the nearest end.
+int char_index_in(const html::bookmark& pos) {
+  const int64_t at = int64_t(pos.index()) + (pos.after ? 1 : 0);
+  const int64_t len = as_text(pos.node.ptr())->length();
+  return int(at < 0 ? 0 : at > len ? len : at);
+}
+
 html::element* element_or_null(html::node* n) {
   return n && n->is_element() ? static_cast<html::element*>(n) : nullptr;
 }
@@ -127,7 +135,7 @@ bool insert_text::exec(html::view* v, editing_ctx& ctx, action& act, html::bookm
   check(pos.node->is_text(), "pos.node->is_text()");
   tool::handle<insert_text> r = new_record<insert_text>();
   r->node = pos.node;
-  r->index = uint32_t(pos.index() + (pos.after ? 1 : 0));
+  r->index = uint32_t(char_index_in(pos));
   link_record(act, r);
   check(r->extend(v, ctx, act, pos, chars), "r");
   return true;
@@ -136,8 +144,8 @@ bool insert_text::exec(html::view* v, editing_ctx& ctx, action& act, html::bookm
 bool insert_text::extend(html::view* v, editing_ctx& ctx, action& act, html::bookmark& pos, tool::wchars text) {
   check(pos.valid(), "bm.valid()");
   check(pos.node->is_text(), "bm.node->is_text()");
-  int at = pos.index() + (pos.after ? 1 : 0);
-  if (pos.node.ptr() != node.ptr() || at != int(index + chars.size())) return false;
+  const int at = char_index_in(pos);
+  if (pos.node.ptr() != node.ptr() || int64_t(at) != int64_t(index) + int64_t(chars.size())) return false;
   check(node->parent() != nullptr && !node->parent()->is_document(), "n->parent");
   if (text.empty()) return true;
   as_text(node)->chars_.insert(at, text);
