@@ -1,0 +1,196 @@
+// The rich-text undo model on a generated page of about 200 KB (fixed seed): 1,000 characters
+// typed one at a time at the end of a paragraph (insert_text::exec, then extend for each further
+// character, each followed by the view's update) against direct writes into the text node with
+// the same update; and a B span wrapped with wrap_range_with_tag around a paragraph's run of 100
+// children (50 inline elements and the texts between them, about 10 KB) and taken off with
+// remove_spans_in_range, against the same wrapper made and taken off by moving the children
+// directly. Prints the ratios engine ÷ direct (goals: at most 1.2 for typing, 1.5 for the span).
+// LX_BENCH_SMALL=1 makes a page of about 20 KB and types 50 characters.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/alternating_ratio.h"
+#include "bench/generated_page.h"
+#include "gool/d2d/application.h"
+#include "html/behaviors/range_wrap.h"
+#include "html/behaviors/richtext_ctl.h"
+#include "html/css/tag_default_styles.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/view/offscreen_view.h"
+
+namespace {
+
+using namespace html::behavior;
+namespace tag = html::tag;
+
+constexpr int run_elements = 50;
+
+bool small() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+int typed_count() { return small() ? 50 : 1000; }
+size_t page_bytes() { return small() ? 20000 : 200000; }
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "richtext_edit: %s\n", what);
+  std::exit(1);
+}
+
+// Paragraphs of words with inline elements, about 200 KB, then the typing paragraph "typed" and
+// the run paragraph "run" of 50 inline elements with about 200 characters of text between them.
+std::string make_page() {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  static const char* const inline_tags[] = {"b", "i", "span", "em", "code"};
+  std::string body;
+  while (body.size() < page_bytes()) {
+    body += "<p>";
+    for (int w = 0; w < 40; ++w) {
+      if (next() % 7 == 0) {
+        const char* t = inline_tags[next() % 5];
+        body += std::string("<") + t + ">word</" + t + "> ";
+      } else {
+        body += "lorem" + std::to_string(next() % 100) + " ";
+      }
+    }
+    body += "</p>";
+  }
+  body += "<p id=typed>start</p><p id=run>";
+  for (int i = 0; i < run_elements; ++i) {
+    body += std::string(200, char('a' + i % 26));
+    body += "<b>x</b>";
+  }
+  body += "</p>";
+  return "<html><body style='margin:0; font: 14px sans-serif'><div id=ed>" + body + "</div></body></html>";
+}
+
+const std::string& page() {
+  static const std::string p = bench_pages::generated("LX_BENCH_RICHTEXT_PAGE", make_page);
+  return p;
+}
+
+gool::application* backend() {
+  static tool::handle<d2d::application> app = d2d::create_application();
+  return app.ptr();
+}
+
+struct page_view {
+  tool::handle<html::offscreen_view> view{new html::offscreen_view(backend(), {800, 600}, {96, 96})};
+  tool::handle<richtext_ctl> ed{new richtext_ctl()};
+  page_view() {
+    if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+    const std::string& m = page();
+    if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), tool::chars("file:///bench/richtext.htm")))
+      fail("the page did not load");
+    root()->attach_behavior(view, ed);
+    lay();
+  }
+  ~page_view() { root()->detach_behavior(view, ed); }
+  html::element* root() { return by_id("ed"); }
+  html::element* by_id(const char* id) {
+    tool::wstring w;
+    for (const char* c = id; *c; ++c) w += char16_t(*c);
+    html::element* e = view->current_document()->element_by_id(w.view());
+    if (!e) fail("an element of the page is missing");
+    return e;
+  }
+  void lay() {
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {800, 600});
+  }
+  html::text* typed_text() { return static_cast<html::text*>(by_id("typed")->child(0)); }
+  // Back to the five letters of "start", directly.
+  void reset_typed() {
+    typed_text()->chars_.assign(tool::wchars(u"start", 5));
+    html::view::update(view, by_id("typed"), html::update_relayout);
+    lay();
+  }
+};
+
+// ---- Typing
+
+struct engine_typing : page_view {
+  void draw() {
+    html::text* t = typed_text();
+    tool::handle<action> a(new range_action(*ed, u"insert text"));
+    html::bookmark pos(t, t->length() - 1, true);
+    insert_text::exec(view, *ed, *a, pos, u"a");
+    auto* record = static_cast<insert_text*>(a->atomics.ptr());
+    view->flush_updates_now();
+    for (int i = 1; i < typed_count(); ++i) {
+      const char16_t c = char16_t('a' + i % 26);
+      if (!record->extend(view, *ed, *a, pos, tool::wchars(&c, 1))) fail("a keystroke did not extend the record");
+      view->flush_updates_now();
+    }
+    if (t->length() != 5 + typed_count()) fail("the engine's text has the wrong length");
+    reset_typed();
+  }
+};
+
+struct direct_typing : page_view {
+  void draw() {
+    html::text* t = typed_text();
+    html::element* p = by_id("typed");
+    for (int i = 0; i < typed_count(); ++i) {
+      const char16_t c = char16_t('a' + i % 26);
+      t->chars_.insert(t->length(), tool::wchars(&c, 1));
+      p->reset_layout(view);
+      html::view::update(view, p, html::update_relayout);
+      view->flush_updates_now();
+    }
+    if (t->length() != 5 + typed_count()) fail("the direct text has the wrong length");
+    reset_typed();
+  }
+};
+
+// ---- A span over a run
+
+struct engine_span : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    tool::handle<action> a(new range_action(*ed, u"apply <b> span"));
+    html::bookmark s(p, 0, false), e(p, count - 1, true);
+    if (!wrap_range_with_tag(view, *ed, *a, s, e, tag::t_span, html::attribute_list())) fail("the wrap failed");
+    if (p->child_count() != 1) fail("the wrap left the run outside");
+    const int tags[] = {tag::t_span};
+    html::bookmark rs(p, 0, false), re(p, 0, true);
+    if (!remove_spans_in_range(view, *ed, *a, p, rs, re, tool::slice<int>(tags, 1), html::attribute_list()))
+      fail("the span removal failed");
+    if (p->child_count() != count) fail("the removal did not give the run back");
+  }
+};
+
+struct direct_span : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    tool::handle<html::element> wrapper(new html::element(uint32_t(tag::t_span)));
+    html::node_list moved;
+    for (int i = 0; i < count; ++i) moved.push(tool::handle<html::node>(p->child(i)));
+    for (int i = count - 1; i >= 0; --i) moved[size_t(i)]->detach(false, nullptr);
+    for (const tool::handle<html::node>& n : moved) wrapper->append(n, nullptr);
+    p->insert(0, wrapper, view);
+    view->flush_updates_now();
+    if (p->child_count() != 1) fail("the direct wrap left the run outside");
+    html::node_list back;
+    for (int i = 0; i < wrapper->child_count(); ++i) back.push(tool::handle<html::node>(wrapper->child(i)));
+    wrapper->clear_children(nullptr);
+    wrapper->detach(false, nullptr);
+    p->insert_nodes(0, back, nullptr);
+    html::view::update(view, p, html::update_relayout);
+    view->flush_updates_now();
+    if (p->child_count() != count) fail("the direct removal did not give the run back");
+  }
+};
+
+const bool typing_registered = bench_ratio::register_pair<engine_typing, direct_typing>(
+    "BM_richtext_typing", "BM_direct_typing", 1, benchmark::kMillisecond, "BM_typing_ratio");
+const bool span_registered = bench_ratio::register_pair<engine_span, direct_span>(
+    "BM_richtext_span", "BM_direct_span", 20, benchmark::kMillisecond, "BM_span_ratio");
+
+}  // namespace
