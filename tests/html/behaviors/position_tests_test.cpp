@@ -77,3 +77,23 @@ TEST(position_tests, first_in_container) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(position_tests, the_block_a_split_stops_at) {
+  richtext_page page("<div id=s><p><b>x</b></p><ul><li>y</li></ul></div>");
+  html::element* scope = page.find(tag::t_div);
+  EXPECT_EQ(enclosing_split_block(page.find(tag::t_b), scope), page.find(tag::t_p));
+  EXPECT_EQ(enclosing_split_block(page.find(tag::t_li), scope), page.find(tag::t_li));
+  EXPECT_EQ(enclosing_split_block(page.find(tag::t_ul), scope), nullptr);  // a list ends the walk
+  EXPECT_EQ(enclosing_split_block(scope, scope), scope);
+  EXPECT_EQ(enclosing_split_block(page.find(tag::t_b), page.find(tag::t_b)), page.find(tag::t_b));
+}
+
+TEST(position_tests, text_needs_no_new_block_in_a_text) {
+  richtext_page page("<p>ab</p>");
+  EXPECT_FALSE(needs_block_for_text(page.view, html::bookmark(page.text(), 1, false)));
+  EXPECT_FALSE(needs_block_for_text(page.view, html::bookmark()));
+}
+
+}  // namespace
