@@ -70,8 +70,8 @@ void split_node::undo(html::view* v, editing_ctx& ctx) {
   check(p != nullptr, "n->parent");
   check(node->next_sibling() == right.ptr(), node->is_text() ? "nn && nn->is_text()" : "nn && nn->is_element()");
   const int at = right->node_index();
-  if (node->is_text()) {
-    check(right->is_text(), "nn && nn->is_text()");
+  if (!node->is_element()) {  // a text or a comment: both keep characters
+    check(!right->is_element(), "nn && nn->is_text()");
     as_text(node)->chars_.append(as_text(right)->chars_.as_slice());
     as_text(right)->chars_.assign(tool::wchars());
     text_update(v, node, false);
@@ -92,7 +92,8 @@ void split_node::redo(html::view* v, editing_ctx& ctx) {
   check(!live_parent(right) && !right->is_inside(node, true) && !p->is_inside(right, true), "!parent->is_inside(n)");
   int len = node_length(node);
   int at = int(index) > len ? len : int(index);
-  if (node->is_text()) {
+  if (!node->is_element()) {
+    check(!right->is_element(), "nn && nn->is_text()");
     as_text(right)->chars_.assign(as_text(node)->chars_.as_slice().sub(size_t(at)));
     as_text(node)->chars_.remove(at, size_t(len - at));
     text_update(v, node, false);

@@ -69,7 +69,7 @@ html::element* live_parent(const html::node* n) {
 int node_length(const html::node* n) {
   if (!n) return 0;
   auto* m = const_cast<html::node*>(n);
-  if (m->is_text()) return as_text(m)->length();
+  if (m->is_text() || m->is_comment()) return as_text(m)->length();
   if (m->is_element()) return static_cast<html::element*>(m)->child_count();
   return 0;
 }
