@@ -140,7 +140,11 @@ bool richtext_ctl::run_action(html::view* v, tool::wchars name, const std::funct
   try {
     edit(*a);
   } catch (const std::exception&) {
-    if (undo_atomic_list(v, *this, a->atomics.ptr()) == step_outcome::broken) lose_history(v, is_modified());
+    // Taken back: the tree is as before. When taking back failed but its repair held, the tree
+    // holds what was recorded, which stays undoable on the stack; else no history is left.
+    const step_outcome back = undo_atomic_list(v, *this, a->atomics.ptr());
+    if (back == step_outcome::taken_back) push_action(v, a);
+    if (back == step_outcome::broken) lose_history(v, is_modified());
     return false;
   }
   push_action(v, a);

@@ -50,7 +50,8 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   // Posts CONTENT_MODIFIED with the flag as reason and asks for a repaint of the element.
   void notify_modified(html::view* v, bool modified);
   // Runs an edit as one range action named `name`: pushed when it recorded anything; an
-  // invariant failure takes back what it recorded and pushes nothing (false).
+  // invariant failure takes back what it recorded and pushes nothing (false). Should taking back
+  // fail and its repair hold, the recorded part is pushed, so the tree and the stack agree.
   bool run_action(html::view* v, tool::wchars name, const std::function<void(action&)>& edit);
 
   int undo_position() const { return undo_position_; }

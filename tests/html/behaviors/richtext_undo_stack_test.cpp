@@ -302,3 +302,27 @@ TEST(richtext_undo_stack, remove_spans_over_a_hundred_thousand_nested_b) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit fails, and taking back what it recorded fails too, while the repair holds: the tree
+// keeps the recorded change, so the stack takes it, undoable once the record can be undone.
+TEST(richtext_undo_stack, a_failed_edit_whose_rollback_fails_stays_undoable) {
+  richtext_page page("<p>a</p>");
+  tool::handle<failing_record> stubborn(new failing_record());
+  html::node* t = page.text();
+  stubborn->fail_undo = true;
+  EXPECT_FALSE(page.ed->run_action(page.view, u"insert text", [&](action& a) {
+    html::bookmark pos(t, 0, true);
+    insert_text::exec(page.view, *page.ed, a, pos, u"b");
+    a.link(stubborn);
+    throw html::invariant_error("r");
+  }));
+  EXPECT_EQ(first_text(page), "ab");
+  EXPECT_EQ(page.ed->stack_size(), 1u);
+  stubborn->fail_undo = false;
+  EXPECT_TRUE(page.ed->undo(page.view));
+  EXPECT_EQ(first_text(page), "a");
+}
+
+}  // namespace
