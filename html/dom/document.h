@@ -12,8 +12,10 @@
 #include "html/css/image_ref.h"
 #include "tool/dictionary.h"
 #include "tool/function_value.h"
+#include "tool/handle.h"
 #include "tool/hash_table.h"
 #include "tool/pool.h"
+#include "tool/resource.h"
 #include "tool/url.h"
 
 namespace tool::eval {
@@ -25,6 +27,11 @@ namespace html {
 class doc_style_bag;
 class request;
 class style_bag;
+
+// The cell slots that all table grids of one document hold together (html/layout/table_grid.h).
+struct table_slot_pool : tool::resource {
+  int64_t used = 0;
+};
 
 // Named values a document consults before the view's variables.
 using constant_table = tool::dictionary<tool::string, tool::value>;
@@ -168,6 +175,8 @@ class document : public element {
   int32_t ready_state = 0;
   // The layout has reported that elements nested too deep are not laid out.
   bool deep_layout_reported = false;
+  // Made by the first table grid that takes slots; shared by every grid of the document.
+  tool::handle<table_slot_pool> table_slots;
   // Loading: the request that brought the document, its debug byte, the style sheets and the
   // resources still pending (INT32_MIN and INT32_MIN + 1 read as unset), whether its load
   // finished, and whether it is being reloaded.

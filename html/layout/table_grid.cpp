@@ -4,6 +4,7 @@
 
 #include "html/dom/attribute_list.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
 #include "html/dom/element.h"
 
 namespace html::table {
@@ -79,6 +80,21 @@ void column_set::zero_measures() {
 
 grid::grid() : columns(new column_set()) {}
 
+grid::~grid() { give_back_slots(); }
+
+void grid::share_pool(html::table_slot_pool* pool) {
+  if (slots_ == 0) pool_ = pool;
+}
+
+void grid::give_back_slots() {
+  if (pool_) pool_->used -= slots_;
+  pool_ = nullptr;
+}
+
+bool grid::room_for(int64_t more) const {
+  return slots_ + more <= slot_budget() && (!pool_ || pool_->used + more <= document_slot_limit);
+}
+
 const row& grid::row_at(int r) const { return r >= 0 && r < row_count() ? rows[size_t(r)] : empty_row(); }
 
 const cell_slot& grid::slot(int r, int c) const {
@@ -103,6 +119,7 @@ bool grid::reserve_slots(row& target, int last_column) {
   if (!room_for(more)) return false;
   target.cells.resize(size_t(last_column) + 1);
   slots_ += more;
+  if (pool_) pool_->used += more;
   return true;
 }
 
@@ -197,6 +214,7 @@ void grid::clear() {
   free_row_ = -1;
   rows.clear();
   spans_.clear();
+  give_back_slots();
   slots_ = markup_items_ = 0;
 }
 

@@ -20,6 +20,7 @@
 namespace html {
 
 class attribute_list;
+struct table_slot_pool;
 
 namespace table {
 
@@ -93,6 +94,9 @@ const row& empty_row();
 class grid {
  public:
   grid();
+  ~grid();
+  grid(const grid&) = delete;
+  grid& operator=(const grid&) = delete;
   tool::handle<column_set> columns;
   std::vector<row> rows;
 
@@ -123,6 +127,12 @@ class grid {
   int64_t slot_budget() const { return slot_budget_base + slot_budget_share * markup_items_; }
   static constexpr int64_t slot_budget_base = int64_t(1) << 20;
   static constexpr int64_t slot_budget_share = 1024;
+  // The grids of one document also draw their slots from the document's pool, so that many
+  // tables cannot multiply the base: past the limit every grid of it stops as at its own budget.
+  // A grid takes the pool only while it holds no slots; clear() gives its slots back and lets go.
+  static constexpr int64_t document_slot_limit = int64_t(1) << 21;
+  void share_pool(html::table_slot_pool* pool);
+  const html::table_slot_pool* pool() const { return pool_.ptr(); }
 
  private:
   struct pending_span {
@@ -135,7 +145,9 @@ class grid {
   mutable int32_t free_row_ = -1, free_from_ = 0;
   int64_t slots_ = 0;
   int64_t markup_items_ = 0;  // rows and cells added
-  bool room_for(int64_t more) const { return slots_ + more <= slot_budget(); }
+  tool::handle<html::table_slot_pool> pool_;
+  bool room_for(int64_t more) const;
+  void give_back_slots();
   // Grows the row to hold the slot index; false (and nothing made) past the budget.
   bool reserve_slots(row& target, int last_column);
   bool mark(row& target, int first_column, int last_column);

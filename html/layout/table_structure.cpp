@@ -5,6 +5,7 @@
 
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/layout/layout_factory.h"
@@ -363,6 +364,11 @@ void block_table_body_class::layout_data::append_child(html::view* v, html::elem
     if (!known) joined.push(tool::handle<html::element>(row));
   }
   row->style(v, nullptr, 1);
+  if (!grid.pool())
+    if (html::document* d = owner->document()) {
+      if (!d->table_slots) d->table_slots = new html::table_slot_pool();
+      grid.share_pool(d->table_slots.ptr());
+    }
   int r = grid.add_row(row);
   if (list.size() < size_t(r) + 1) list.size(ptrdiff_t(r) + 1);
   list[size_t(r)] = row;

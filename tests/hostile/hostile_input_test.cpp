@@ -331,6 +331,24 @@ TEST_F(hostile_input, DeepTreesAndAttributeFloodsShowQuickly) {
   }
 }
 
+TEST_F(hostile_input, WideSpanningTablesStayWithinTheMemoryLimit) {
+  // Each table: one cell 1,000 columns wide spanning the 999 rows after it, four bytes of markup
+  // a row. Before the document's grids shared one slot limit, each table took 24 MB: these 100
+  // tables (400 KB of markup) passed the child's 2 GB.
+  std::string table = "<table><tr><td colspan=1000 rowspan=65534>x</td></tr>";
+  for (int k = 0; k < 999; ++k) table += "<tr>";
+  table += "</table>";
+  std::string tables;
+  for (int k = 0; k < 100; ++k) tables += table;
+  const fs::path p = folder / "tables.htm";
+  write_file(p, "<html><head><script type=\"text/vkscript\">\n"
+                "self.ready = function() { stdout.println(\"ready\", $$(table).length); Velkin.requestQuit(0); };\n"
+                "</script></head><body>" + tables + "</body></html>\n");
+  const hostile::child_outcome out = run_page(p, start_up_bound + 30);
+  EXPECT_TRUE(out.exited && out.code == 0) << describe(out);
+  EXPECT_NE(out.out.find("ready 100"), std::string::npos) << describe(out);
+}
+
 TEST_F(hostile_input, ABackslashIsACharacterOfTheFileName) {
   fs::create_directories(folder / "pages" / "a");
   write_file(folder / "pages" / "a" / "b.htm",

@@ -7,6 +7,7 @@
 
 #include "html/dom/attribute_list.h"
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
 #include "html/layout/table_classes.h"
 #include "html/view/view.h"
 #include "layout_fixture.h"
@@ -117,6 +118,43 @@ TEST(TableGrid, SlotsGrowWithTheMarkupNotWithTheSpansProduct) {
   ASSERT_TRUE(html::table::is_real(last.element.ptr()));
   for (int r = last.last_row + 1; r < g.row_count(); ++r) EXPECT_NE(g.slot(r, 1099000).element.ptr(), spanned_cell());
   EXPECT_LT(last.last_row, 200);
+}
+
+TEST(TableGrid, TheGridsOfOneDocumentShareItsSlotLimit) {
+  // Each grid alone may take its base of a million slots; together they stop at the document's
+  // limit, and a grid cleared or gone gives its slots back.
+  tool::handle<html::table_slot_pool> pool(new html::table_slot_pool());
+  std::vector<tool::handle<html::element>> keep;
+  auto fill = [&](grid& g) {  // one cell 1,000 wide spanning the 1,000 rows that follow it
+    g.share_pool(pool.ptr());
+    keep.push_back(make(html::tag::t_tr));
+    g.add_row(keep.back());
+    keep.push_back(make());
+    g.place_cell(0, 0, 65534, 1000, keep.back());
+    for (int r = 1; r < 1000; ++r) {
+      keep.push_back(make(html::tag::t_tr));
+      g.add_row(keep.back());
+    }
+  };
+  grid a, b;
+  fill(a);
+  fill(b);
+  EXPECT_EQ(a.slot_count(), 1000000);
+  EXPECT_EQ(pool->used, 2000000);
+  {
+    grid c;
+    fill(c);
+    EXPECT_EQ(c.slot_count(), (grid::document_slot_limit - 2000000) / 1000 * 1000) << "stopped at the limit";
+    EXPECT_EQ(pool->used, a.slot_count() + b.slot_count() + c.slot_count());
+  }
+  EXPECT_EQ(pool->used, 2000000);
+  a.clear();
+  EXPECT_EQ(a.pool(), nullptr);
+  EXPECT_EQ(pool->used, 1000000);
+  grid d;
+  fill(d);
+  EXPECT_EQ(d.slot_count(), 1000000);
+  EXPECT_EQ(pool->used, 2000000);
 }
 
 TEST(TableGrid, ALaterSpanOverAnEarlierCellDropsIt) {
