@@ -87,12 +87,17 @@ void grid::share_pool(html::table_slot_pool* pool) {
 }
 
 void grid::give_back_slots() {
-  if (pool_) pool_->used -= slots_;
+  if (pool_) pool_->used -= charged_;
   pool_ = nullptr;
 }
 
 bool grid::room_for(int64_t more) const {
-  return slots_ + more <= slot_budget() && (!pool_ || pool_->used + more <= document_slot_limit);
+  return charged_ + more <= slot_budget() && (!pool_ || pool_->used + more <= document_slot_limit);
+}
+
+void grid::charge(int64_t units) {
+  charged_ += units;
+  if (pool_) pool_->used += units;
 }
 
 const row& grid::row_at(int r) const { return r >= 0 && r < row_count() ? rows[size_t(r)] : empty_row(); }
@@ -119,7 +124,7 @@ bool grid::reserve_slots(row& target, int last_column) {
   if (!room_for(more)) return false;
   target.cells.resize(size_t(last_column) + 1);
   slots_ += more;
-  if (pool_) pool_->used += more;
+  charge(more);
   return true;
 }
 
@@ -178,8 +183,11 @@ void grid::place_cell(int r, int c, int rowspan, int colspan, html::element* cel
   ++markup_items_;
   int end = int(std::min<int64_t>(int64_t(c) + colspan, INT32_MAX));
   row& rec = rows[size_t(r)];
-  if (!reserve_slots(rec, end - 1)) return;
+  const int64_t new_columns = std::max(0, end - column_count());
+  const int64_t new_slots = std::max<int64_t>(0, int64_t(end) - int64_t(rec.cells.size()));
+  if (!room_for(new_slots + new_columns * column_cost) || !reserve_slots(rec, end - 1)) return;
   cell->layout_index = c;
+  charge(new_columns * column_cost);
   grow_columns(end);
   int last_row = int(std::min<int64_t>(int64_t(r) + rowspan - 1, INT32_MAX));
   // Rows already below (only when placing out of order) are marked now; later ones on arrival.
@@ -215,7 +223,7 @@ void grid::clear() {
   rows.clear();
   spans_.clear();
   give_back_slots();
-  slots_ = markup_items_ = 0;
+  slots_ = charged_ = markup_items_ = 0;
 }
 
 int find_row_by_y(const std::vector<row>& rows, int32_t y) {

@@ -122,7 +122,9 @@ class grid {
   void clear();
   // The slots made so far, and how many the markup read so far may make: a base plus a share per
   // row and per cell, so that memory grows with the markup. A span that would pass it stops
-  // covering further rows; a cell whose own slot would pass it is left out of the grid.
+  // covering further rows; a cell whose own slot would pass it is left out of the grid. The
+  // columns a grid adds count against the budgets too, column_cost slots each (a column record
+  // takes that much memory).
   int64_t slot_count() const { return slots_; }
   int64_t slot_budget() const { return slot_budget_base + slot_budget_share * markup_items_; }
   static constexpr int64_t slot_budget_base = int64_t(1) << 20;
@@ -131,6 +133,7 @@ class grid {
   // tables cannot multiply the base: past the limit every grid of it stops as at its own budget.
   // A grid takes the pool only while it holds no slots; clear() gives its slots back and lets go.
   static constexpr int64_t document_slot_limit = int64_t(1) << 21;
+  static constexpr int64_t column_cost = int64_t((sizeof(column) + sizeof(cell_slot) - 1) / sizeof(cell_slot));
   void share_pool(html::table_slot_pool* pool);
   const html::table_slot_pool* pool() const { return pool_.ptr(); }
 
@@ -144,9 +147,11 @@ class grid {
   // about is searched from its previous answer.
   mutable int32_t free_row_ = -1, free_from_ = 0;
   int64_t slots_ = 0;
+  int64_t charged_ = 0;       // slots_ and the cost of the columns this grid added
   int64_t markup_items_ = 0;  // rows and cells added
   tool::handle<html::table_slot_pool> pool_;
   bool room_for(int64_t more) const;
+  void charge(int64_t units);
   void give_back_slots();
   // Grows the row to hold the slot index; false (and nothing made) past the budget.
   bool reserve_slots(row& target, int last_column);

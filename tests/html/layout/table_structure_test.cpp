@@ -111,12 +111,16 @@ TEST(TableGrid, SlotsGrowWithTheMarkupNotWithTheSpansProduct) {
   int64_t slots = 0;
   for (const html::table::row& row : g.rows) slots += int64_t(row.cells.size());
   EXPECT_EQ(slots, g.slot_count());
-  EXPECT_LE(slots, grid::slot_budget_base + grid::slot_budget_share * (1100 + 2 * 200 + 1));
-  EXPECT_EQ(g.column_count(), 1100000);
+  // The columns count too: 1,100,000 column records would take as much as the slots.
+  EXPECT_LE(slots + grid::column_cost * g.column_count(),
+            grid::slot_budget_base + grid::slot_budget_share * (1100 + 2 * 200 + 1));
+  EXPECT_GT(g.column_count(), 100000) << "the budget holds a hundred of the wide cells";
+  EXPECT_LT(g.column_count(), 1100000);
   // A stopped span's range ends at the last row it covers.
-  const html::table::cell_slot& last = g.slot(0, 1099000);
+  const int last_column = g.column_count() - 1000;
+  const html::table::cell_slot& last = g.slot(0, last_column);
   ASSERT_TRUE(html::table::is_real(last.element.ptr()));
-  for (int r = last.last_row + 1; r < g.row_count(); ++r) EXPECT_NE(g.slot(r, 1099000).element.ptr(), spanned_cell());
+  for (int r = last.last_row + 1; r < g.row_count(); ++r) EXPECT_NE(g.slot(r, last_column).element.ptr(), spanned_cell());
   EXPECT_LT(last.last_row, 200);
 }
 
@@ -136,25 +140,28 @@ TEST(TableGrid, TheGridsOfOneDocumentShareItsSlotLimit) {
       g.add_row(keep.back());
     }
   };
+  const int64_t one = 1000000 + 1000 * grid::column_cost;  // the slots and the columns of one grid
   grid a, b;
   fill(a);
   fill(b);
   EXPECT_EQ(a.slot_count(), 1000000);
-  EXPECT_EQ(pool->used, 2000000);
+  EXPECT_EQ(pool->used, 2 * one);
   {
     grid c;
     fill(c);
-    EXPECT_EQ(c.slot_count(), (grid::document_slot_limit - 2000000) / 1000 * 1000) << "stopped at the limit";
-    EXPECT_EQ(pool->used, a.slot_count() + b.slot_count() + c.slot_count());
+    EXPECT_GT(c.slot_count(), 0);
+    EXPECT_LT(c.slot_count(), 1000000);
+    EXPECT_LE(pool->used, grid::document_slot_limit);
+    EXPECT_LT(grid::document_slot_limit - pool->used, 1000) << "stopped at the limit";
   }
-  EXPECT_EQ(pool->used, 2000000);
+  EXPECT_EQ(pool->used, 2 * one);
   a.clear();
   EXPECT_EQ(a.pool(), nullptr);
-  EXPECT_EQ(pool->used, 1000000);
+  EXPECT_EQ(pool->used, one);
   grid d;
   fill(d);
   EXPECT_EQ(d.slot_count(), 1000000);
-  EXPECT_EQ(pool->used, 2000000);
+  EXPECT_EQ(pool->used, 2 * one);
 }
 
 TEST(TableGrid, ALaterSpanOverAnEarlierCellDropsIt) {
