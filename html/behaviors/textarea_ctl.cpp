@@ -401,7 +401,10 @@ bool textarea_ctl::notify_changing_text(html::view* v, uint32_t reason, tool::ar
 
 bool textarea_ctl::notify_changed(html::view* v, uint32_t reason) {
   if (!element_) return false;
-  if (current_state && reason != reason_undo) current_state->after = caret();
+  // The notice around an input method's result records nothing itself: the result's own
+  // insertion placed its record's end, and an empty result leaves the last record's end alone
+  // (its undo puts the text back where that edit left the caret).
+  if (current_state && reason != reason_undo && reason != reason_ime) current_state->after = caret();
   if (v) {
     html::event_behavior evt(element_, element_, html::EDIT_VALUE_CHANGED, reason);
     v->queue_event(evt, false);

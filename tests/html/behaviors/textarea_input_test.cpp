@@ -198,6 +198,31 @@ TEST(TextareaComposition, AnEmptyUpdateRemovesTheStringAndTypingEndsIt) {
   EXPECT_FALSE(ed->composition.caret.valid());
 }
 
+TEST(TextareaComposition, AResultThatInsertsNothingLeavesTheLastEditAsItWas) {
+  // The last record is a deletion at the start; the caret moves away before the result comes.
+  // Undoing puts the deleted text back where the deletion left the caret, not where the caret
+  // stood when the result came.
+  const struct {
+    const char* attrs;
+    const char16_t* result;
+    const char* text;
+  } cases[] = {{"", u"", "ab"}, {"filter='0~9'", u"x", "12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    composing_page p(page_with(c.attrs, c.text));
+    textarea_ctl* ed = p.editor("t");
+    ASSERT_NE(ed, nullptr);
+    p.focus("t");
+    ed->select_range(p.view, 0, 1);
+    p.command("t", "edit:delete-prev");
+    ed->select_range(p.view, 1, 1);
+    p.commit(c.result);
+    EXPECT_EQ(p.text("t"), std::string(c.text).substr(1));
+    ASSERT_TRUE(ed->undo(p.view));
+    EXPECT_EQ(p.text("t"), c.text);
+  }
+}
+
 TEST(TextareaComposition, UndoTakesTheProvisionalStringAwayFirst) {
   composing_page p(page_with("", "ab"));
   textarea_ctl* ed = p.editor("t");
