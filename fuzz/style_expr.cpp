@@ -23,6 +23,11 @@ void run_all(tool::eval::conduit* c) {
     eval_test::run(c, env.ptr(), nullptr);  // a media condition has no self
   } catch (const tool::eval::eval_runtime_error&) {
   }
+  // The stand-in keeps what was set on it, which may be itself ("self.a = self"): its maps go
+  // here, so that no cycle outlives the input.
+  self->attrs.clear();
+  self->states.clear();
+  self->styles.clear();
 }
 
 }  // namespace
