@@ -101,12 +101,15 @@ int32_t flex_distributor::distribute(int32_t space, bool fill) {
   }
   if (!same_weight) sort_by_weight(flexible);
 
-  for (size_t fixes = 0; fixes < flexible.size() && total_weight_ > 0;) {
+  // A fixed item leaves the walk and the others keep their order: a pass costs the items still
+  // flexible, so thousands of columns fixed one after another at the front stay linear.
+  size_t first = 0;
+  for (size_t fixes = 0, count = flexible.size(); fixes < count && total_weight_ > 0;) {
     int64_t weights_left = total_weight_;
     int64_t space_left = remaining_;
-    bool fixed = false;
-    for (int index : flexible) {
-      item& it = items_[size_t(index)];
+    size_t fixed_at = flexible.size();
+    for (size_t p = first; p < flexible.size(); ++p) {
+      item& it = items_[size_t(flexible[p])];
       if (it.weight <= 0) continue;
       int64_t share = tool::saturate_i32(space_left * it.weight / weights_left);
       it.value = int32_t(share);
@@ -122,14 +125,18 @@ int32_t flex_distributor::distribute(int32_t space, bool fill) {
       remaining_ -= it.value;
       total_weight_ -= it.weight;
       it.weight = 0;
-      fixed = true;
+      fixed_at = p;
       break;
     }
-    if (!fixed) {
+    if (fixed_at == flexible.size()) {
       remaining_ = space_left;  // what the integer shares left over
       total_weight_ = weights_left;
       break;
     }
+    if (fixed_at == first)
+      ++first;
+    else
+      flexible.erase(flexible.begin() + ptrdiff_t(fixed_at));
     ++fixes;
   }
   return tool::saturate_i32(int64_t(space) - remaining_);
