@@ -84,7 +84,10 @@ bool move_word(html::element* e, html::view* v, bookmark& p, bool to_start) {
   if (!tb || !p.move(v, unit)) return false;
   for (;;) {
     bookmark c = p;
-    if (!c.move(v, unit) || c.same_as(p) || !c.is_live() || !inside(c, e)) break;
+    if (!c.move(v, unit) || !c.is_live() || !inside(c, e)) break;
+    // Every step goes the walk's way in document order: a step that stays or turns back (as
+    // around some clusters) ends the word instead of circling for good.
+    if (to_start ? !(c < p) : !(p < c)) break;
     if (c.node->text_block_container() != tb) break;
     if (c.at_inline_box_start(v)) {
       if (!to_start || c.node->is_inside(e, false)) take(p, c);
@@ -113,8 +116,8 @@ bool move_to_edge(html::element* e, html::view* v, bookmark& p, bool first) {
       return true;
     }
     bookmark d = c;
-    // A step that fails or does not move ends the walk.
-    if (!c.move(v, first ? 2 : 3) || c.same_as(d)) break;
+    // A step that fails, stays or turns back ends the walk.
+    if (!c.move(v, first ? 2 : 3) || (first ? !(d < c) : !(c < d))) break;
   }
   if (!f.is_live()) return false;
   take(p, f);

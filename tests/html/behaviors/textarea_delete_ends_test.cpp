@@ -1,5 +1,5 @@
-// Deleting one character at the ends of the text: Backspace at the start and Delete at the end
-// change nothing and send no change events.
+// Deleting at the ends of the text: Backspace at the start and Delete at the end change nothing
+// and send no change events; word deletions end beside right-to-left letters too.
 #include <gtest/gtest.h>
 
 #include "tests/html/behaviors/editor_page.h"
@@ -38,6 +38,28 @@ TEST(TextareaDeleteEnds, NothingGoesPastEitherEnd) {
     bool changed = std::string(c.after) != "qabc";
     EXPECT_EQ(p.take_changes().empty(), !changed);
   }
+}
+
+TEST(TextareaDeleteEnds, WordDeletionsEndBesideARightToLeftLetter) {
+  // Stepping back over "t\u0868r" went from one side of the right-to-left letter to the other and
+  // back: the word walk circled for good. From every caret place each word deletion ends, taking
+  // one run out of the text.
+  const std::u16string text = u"one two t\u0868reP";
+  for (const char* name : {"edit:delete-word-prev", "edit:delete-word-next"})
+    for (int at = 0; at <= int(text.size()); ++at) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(at));
+      textarea_page p("<textarea id=t style='behavior:textarea; white-space:pre'></textarea>");
+      ASSERT_NE(p.ed, nullptr);
+      p.ed->set_text(p.view, p.el("t"), tool::wchars(text.data(), text.size()));
+      p.lay();
+      p.ed->select_range(p.view, at, at);
+      p.command("t", name);
+      const std::u16string after(p.ed->text().start, p.ed->text().length);
+      ASSERT_LE(after.size(), text.size());
+      size_t head = 0;
+      while (head < after.size() && after[head] == text[head]) ++head;
+      EXPECT_EQ(after.substr(head), text.substr(text.size() - (after.size() - head))) << "one run removed";
+    }
 }
 
 }  // namespace
