@@ -44,6 +44,12 @@ int positioned_list::index_of(const html::element* e) const {
   return -1;
 }
 
+int positioned_list::index_of(const html::element* e, int hint) const {
+  // An element has one entry at most: add() takes it out of any list first.
+  if (hint >= 0 && hint < int(entries.size()) && entries[size_t(hint)].element.ptr() == e) return hint;
+  return index_of(e);
+}
+
 void positioned_list::remove_at(int index) {
   tool::handle<html::element> e = entries[index].element;
   entries.remove(size_t(index));
@@ -119,7 +125,7 @@ void positioned_list::layout(html::view* v, html::element* owner) {
     if (!e->is_displayed_chain(v, owner)) continue;
     e->style(v, nullptr, 1);
     point at = place_positioned_child(v, owner, e);
-    int k = list->index_of(e);
+    int k = list->index_of(e, i);
     if (k >= 0) list->entries[k].x = at.x, list->entries[k].y = at.y;
   }
   list->state = state_laid_out;
@@ -189,7 +195,7 @@ html::element* positioned_list::element_at(html::view* v, point content_pt, poin
     if (positioned_z_index(e, v) < 0 || !e->is_visible(v) || e->rare().positioned_ctx) continue;
     int32_t position = enum_value(used(e, v).position);
     point pt;
-    int k = list->index_of(e);  // computing its style may have moved it or dropped it
+    int k = list->index_of(e, i);  // computing its style may have moved it or dropped it
     if (k < 0) continue;
     const entry& en = list->entries[k];
     if ((position == position_popup && owner == root) ||

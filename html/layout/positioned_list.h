@@ -50,6 +50,8 @@ class positioned_list : public tool::resource {
   static positioned_list* of(html::element* owner);
   // The entry's index, -1 when the element is not listed.
   int index_of(const html::element* e) const;
+  // As index_of, looking at `hint` first: walks that find an entry where they left it stay linear.
+  int index_of(const html::element* e, int hint) const;
   // Clears every listed element's link back, last to first, and empties the list.
   void clear();
 
