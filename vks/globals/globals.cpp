@@ -78,6 +78,21 @@ class eval_scopes {
  public:
   eval_scopes(VM* vm, value env) {
     if (env == VOID_VALUE || env == UNDEFINED_VALUE) return;
+    // A later item that is no object throws from here, where no destructor runs: the scopes
+    // pushed for the earlier items are popped before the error leaves.
+    try {
+      push_all(vm, env);
+    } catch (...) {
+      pop_all();
+      throw;
+    }
+  }
+  ~eval_scopes() { pop_all(); }
+  eval_scopes(const eval_scopes&) = delete;
+  eval_scopes& operator=(const eval_scopes&) = delete;
+
+ private:
+  void push_all(VM* vm, value env) {
     // Name lookups read a scope's store directly: stored objects are read first.
     if (is_array(env)) {
       protector_t hold(vm, env);
@@ -94,16 +109,14 @@ class eval_scopes {
     load_persistent(vm, &env);
     scopes.emplace_back(new auto_scope(vm, env, 1));
   }
-  ~eval_scopes() {
+  // Last pushed first.
+  void pop_all() {
     while (!scopes.empty()) {
       delete scopes.back();
       scopes.pop_back();
     }
   }
-  eval_scopes(const eval_scopes&) = delete;
-  eval_scopes& operator=(const eval_scopes&) = delete;
 
- private:
   std::vector<auto_scope*> scopes;
 };
 

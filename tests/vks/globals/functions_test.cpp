@@ -93,6 +93,15 @@ TEST_F(Functions, DumpScopesFormat) {
   EXPECT_EQ(dump.substr(dump.size() - 6), "\n\vtrue");
 }
 
+// An environment list whose later item is no object fails with the type error, and the scopes
+// pushed for the items before it go again.
+TEST_F(Functions, EvalWithABadLaterEnvironmentLeavesNoScopeBehind) {
+  make_machine(feature_eval);
+  std::string out = run("try { eval(\"n\", [{n: 1}, 5]); } catch (e) { stdout.println(\"caught\"); }");
+  EXPECT_NE(out.find("caught"), std::string::npos) << out;
+  EXPECT_EQ(vm->scope_count(), 1u);
+}
+
 // A membersOf object shares the store but keeps its own count: removing through it more
 // properties than it counted never wraps a count that sizes anything.
 TEST_F(Functions, MembersOfSharesTheStore) {
