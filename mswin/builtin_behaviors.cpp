@@ -6,6 +6,7 @@
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
@@ -88,6 +89,7 @@ void application::register_behaviors() {
     html::behavior::register_output_maker();
     html::behavior::register_menu_makers();
     html::behavior::register_select_makers();
+    html::behavior::register_htmlarea_maker();
   });
 }
 
