@@ -12,6 +12,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
+#include "html/layout/scrollbar.h"
 #include "html/view/ctl.h"
 #include "html/view/view.h"
 
@@ -41,6 +42,10 @@ void element_class::reset_style(html::element* self) const {
     for (html::element* p : {c->before.ptr(), c->after.ptr(), c->marker.ptr()})
       if (p) p->reset_style();
   if (html::ctl* first = self->first_behavior()) first->on_style_reset(self);
+  // The bars' part styles came from the style that goes.
+  if (html::layout_data* d = self->ldata.ptr(); d && !d->is_shared_default())
+    for (html::scrollbar* bar : {d->vbar.ptr(), d->hbar.ptr()})
+      if (bar) bar->reset_styles();
   if (self->flags & flag_styling) return;
   self->used_ = html::style::shared_empty();
   self->computed_ = html::style::shared_empty();

@@ -83,13 +83,16 @@ gool::geom::rect_t<int> element_class::client_rect(html::element* self, html::vi
   gool::geom::rect_t<int> r{0, 0, add_i32(d->width, -1), add_i32(d->height, -1)};
   if (!d->vbar && !d->hbar) return r;
   if (!(d->scroll_state & layout_data::scroll_laid_out)) element_scrollbars::layout(v, self);
+  // The bars' rectangles are in the element's coordinates: the content box starts the outer
+  // border and padding in.
+  const int32_t ox = d->outer_border[0] + d->outer_padding[0], oy = d->outer_border[1] + d->outer_padding[1];
   if (d->vbar && !d->vbar->is_overlay()) {
     if (enum_value(self->style(v, nullptr, 1)->direction) == 1)
-      r.left = add_i32(d->vbar->get_rect().right, 1);
+      r.left = add_i32(d->vbar->get_rect().right, 1 - ox);
     else
-      r.right = add_i32(d->vbar->get_rect().left, -1);
+      r.right = add_i32(d->vbar->get_rect().left, -1 - ox);
   }
-  if (d->hbar && !d->hbar->is_overlay()) r.bottom = add_i32(d->hbar->get_rect().top, -1);
+  if (d->hbar && !d->hbar->is_overlay()) r.bottom = add_i32(d->hbar->get_rect().top, -1 - oy);
   return r;
 }
 

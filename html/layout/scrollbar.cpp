@@ -8,10 +8,6 @@
 namespace html {
 
 namespace {
-// Length keywords of the view's system metrics.
-constexpr int metric_scrollbar_height = 18;
-constexpr int metric_scrollbar_width = 19;
-
 int32_t clamp_i32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
@@ -40,14 +36,6 @@ void scrollbar::set_range(html::view* v, html::element* e, int32_t min_, int32_t
   int64_t end = last_pos();
   if (value() > end) set_pos(v, e, clamp_i32(end), false);
   if (value() < min) set_pos(v, e, min, false);
-}
-
-int32_t scrollbar::get_width(html::view* v, html::element*) const {
-  return v ? v->system_metric(metric_scrollbar_width) : 10;
-}
-
-int32_t scrollbar::get_height(html::view* v, html::element*) const {
-  return v ? v->system_metric(metric_scrollbar_height) : 10;
 }
 
 namespace {
@@ -103,7 +91,9 @@ int32_t scrollbar::part_theme_state(int32_t p) const {
   return pressed ? 3 : 2;
 }
 
-void scrollbar::layout(html::view*, html::element*) {
+void scrollbar::layout(html::view* v, html::element* e) {
+  resolve_styles(v, e);
+  measure_styled_parts(v, e);
   int64_t w = int64_t(rect.right) - rect.left + 1, h = int64_t(rect.bottom) - rect.top + 1;
   int32_t t = clamp_i32(vertical ? w : h), l = clamp_i32(vertical ? h : w);
   first_offset = slider_length = track_spare = slider_offset = 0;
@@ -129,7 +119,8 @@ void scrollbar::layout(html::view*, html::element*) {
   slider_offset = offset_of_pos(value(), t, l);
 }
 
-void scrollbar_indicator::layout(html::view*, html::element*) {
+void scrollbar_indicator::layout(html::view* v, html::element* e) {
+  resolve_styles(v, e);
   int64_t w = int64_t(rect.right) - rect.left + 1, h = int64_t(rect.bottom) - rect.top + 1;
   int32_t t = clamp_i32(vertical ? w : h), l = clamp_i32(vertical ? h : w);
   first_offset = slider_length = track_spare = slider_offset = prev_length = next_length = 0;

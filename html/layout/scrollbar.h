@@ -7,22 +7,27 @@
 
 #include "gool/geom.h"
 
+#include "tool/handle.h"
+#include "tool/resource.h"
+#include "tool/string.h"
+
 namespace gool {
 class graphics;
 }
-#include "tool/resource.h"
 
 namespace html {
 
 class element;
 class event_mouse;
+class style;
 class view;
 
 class scrollbar : public tool::resource {
  public:
   static constexpr int32_t unset = int32_t(0x80000000u);
 
-  explicit scrollbar(bool is_vertical) : vertical(is_vertical) {}
+  explicit scrollbar(bool is_vertical);
+  ~scrollbar() override;
 
   tool::chars type_name() const override { return tool::chars("html::scrollbar"); }
 
@@ -51,6 +56,14 @@ class scrollbar : public tool::resource {
   virtual void refresh(html::view* v, html::element* e);
   // Places the parts along the bar's rectangle.
   virtual void layout(html::view* v, html::element* e);
+  // The part styles from the element's style set for the axis ("vertical-scrollbar",
+  // "horizontal-scrollbar"), resolved again only when the set's name, the enabled state, the press
+  // or the active part changed; a part the set gives no style keeps the one it had.
+  virtual void resolve_styles(html::view* v, html::element* e);
+  // Releases the part styles and forgets the set's name.
+  void reset_styles();
+  // The part's style; null when the style set gives none.
+  html::style* part_style(int32_t p) const;
   // Stores the range; a position past the new last one (max - page) moves back to it, then up to
   // min.
   void set_range(html::view* v, html::element* e, int32_t min_, int32_t max_, int32_t page_, int32_t step_);
@@ -73,9 +86,10 @@ class scrollbar : public tool::resource {
   void notify(html::view* v, html::element* e, uint32_t command, int32_t pos, int32_t part);
   void set_rect(const gool::geom::rect_t<int>& r) { rect = r; }
   const gool::geom::rect_t<int>& get_rect() const { return rect; }
-  // Thickness of a vertical (horizontal) bar: the view's system scroll-bar metric.
-  int32_t get_width(html::view* v, html::element* e) const;
-  int32_t get_height(html::view* v, html::element* e) const;
+  // Thickness of a vertical (horizontal) bar: the base part style's width (height), else the
+  // view's system scroll-bar metric.
+  int32_t get_width(html::view* v, html::element* e);
+  int32_t get_height(html::view* v, html::element* e);
   // An overlay bar floats over the content and takes no layout room.
   virtual bool is_overlay() const { return false; }
   // A hidden bar is neither reported nor hit; a classic bar is shown while it exists.
@@ -84,9 +98,13 @@ class scrollbar : public tool::resource {
   bool is_enabled() const { return min < max && int64_t(max) - min >= page; }
   // The slider's offset along the bar for a position.
   int32_t offset_of_pos(int32_t p, int32_t thickness, int32_t length) const;
-  virtual int32_t prev_length_of(int32_t thickness) const { return thickness; }
-  virtual int32_t next_length_of(int32_t thickness) const { return thickness; }
-  virtual int32_t min_slider_length() const { return 4; }
+  // Arrows are square unless their part styles give a length; the slider's floor is 4 pixels
+  // unless its style gives a minimum.
+  virtual int32_t prev_length_of(int32_t thickness) const { return styled_prev >= 0 ? styled_prev : thickness; }
+  virtual int32_t next_length_of(int32_t thickness) const { return styled_next >= 0 ? styled_next : thickness; }
+  virtual int32_t min_slider_length() const { return styled_min_slider >= 0 ? styled_min_slider : 4; }
+
+  static constexpr int32_t part_count = 7;
 
   bool vertical;
   int32_t min = 0, max = 100, page = 10, step = 1;
@@ -98,6 +116,17 @@ class scrollbar : public tool::resource {
   int32_t active_part = 0;
   gool::geom::rect_t<int> rect{0, 0, -1, -1};
   bool reversed = false;
+  // One style per part number; the keys they were last resolved with.
+  tool::handle<html::style> styles[part_count];
+  bool cached_enabled = false, cached_pressed = false;
+  int32_t cached_part = -1;
+  tool::string style_set_name;
+  // The arrow lengths and the slider's minimum the part styles give (-1: none).
+  int32_t styled_prev = -1, styled_next = -1, styled_min_slider = -1;
+
+ protected:
+  // Takes the arrow lengths and slider minimum from the part styles.
+  void measure_styled_parts(html::view* v, html::element* e);
 };
 
 class scrollbar_indicator : public scrollbar {

@@ -47,6 +47,7 @@ void scrollbar::notify(html::view* v, html::element* e, uint32_t command, int32_
 
 void scrollbar::refresh(html::view* v, html::element* e) {
   if (!v || !e) return;
+  resolve_styles(v, e);
   gool::geom::rect_t<int> r = rect;
   if (vertical) {
     // Down to the element's bottom edge, the corner included.
@@ -211,7 +212,9 @@ void scrollbar_indicator::on_leave(html::view* v, html::element* e) {
 }
 
 void scrollbar_indicator::refresh(html::view* v, html::element* e) {
-  if (v && e) v->refresh_element(e, {0, 0, -1, -1});
+  if (!v || !e) return;
+  resolve_styles(v, e);
+  v->refresh_element(e, {0, 0, -1, -1});
 }
 
 }  // namespace html

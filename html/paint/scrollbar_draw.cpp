@@ -1,12 +1,14 @@
-// Drawing of scroll bars: the classic bar's parts through the platform theme (the track always in
-// its disabled state), and the overlay indicator, whose track and slider widen and darken with its
-// fade step, black over a light background and white over a dark one. Installed as the element
-// bars' painter.
+// Drawing of scroll bars: the classic bar's parts in their part styles, those without one through
+// the platform theme (the track always in its disabled state), and the overlay indicator, whose
+// track and slider widen and darken with its fade step, black over a light background and white
+// over a dark one (a slider style replaces that drawing). Installed as the element bars' painter.
 #include <algorithm>
+#include <cmath>
 
 #include "gool/argb.h"
 #include "gool/graphics.h"
 #include "gool/theme.h"
+#include "html/css/pixels.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/layout_data.h"
@@ -49,22 +51,31 @@ box inset(box r, int32_t by) { return {r.left + by, r.top + by, r.right - by, r.
 
 }  // namespace
 
-void scrollbar::draw(html::view*, gool::graphics* g, html::element*, box r, box corner) {
+void scrollbar::draw(html::view* v, gool::graphics* g, html::element* e, box r, box corner) {
   if (!g || empty(r)) return;
+  // A restyle of the element since the last layout released the part styles.
+  resolve_styles(v, e);
   tool::handle<gool::theme> theme = gool::theme::instance(gool::theme_peek);
   if (!theme) theme = gool::theme::instance(gool::theme_get);
-  if (!theme) return;
+  // A part in its style, else through the theme, else not at all.
+  auto paint = [&](int32_t kind, int32_t state, box pr) {
+    if (html::style* s = part_style(kind)) {
+      draw_scrollbar_part(*s, v, g, pr, e);
+    } else if (theme) {
+      if (vertical || kind == part_corner)
+        theme->draw_v_scrollbar_part(*g, kind, state, pr);
+      else
+        theme->draw_h_scrollbar_part(*g, kind, state, pr);
+    }
+  };
   // One part over [from, to] along the bar, clipped to the bar.
   auto part = [&](int32_t kind, int64_t from, int64_t to, int32_t state) {
     int64_t lo = vertical ? r.top : r.left, hi = vertical ? r.bottom : r.right;
     from = std::max(from, lo);
     to = std::min(to, hi);
     if (to < from) return;
-    box pr = vertical ? box{r.left, int32_t(from), r.right, int32_t(to)} : box{int32_t(from), r.top, int32_t(to), r.bottom};
-    if (vertical)
-      theme->draw_v_scrollbar_part(*g, kind, state, pr);
-    else
-      theme->draw_h_scrollbar_part(*g, kind, state, pr);
+    paint(kind, state, vertical ? box{r.left, int32_t(from), r.right, int32_t(to)}
+                                : box{int32_t(from), r.top, int32_t(to), r.bottom});
   };
   const int64_t start = vertical ? r.top : r.left, end = vertical ? r.bottom : r.right;
   part(part_prev, start + first_offset, start + first_offset + prev_length - 1, part_theme_state(part_prev));
@@ -77,11 +88,12 @@ void scrollbar::draw(html::view*, gool::graphics* g, html::element*, box r, box 
     part(part_next_page, s1, end - next_length, part_theme_state(part_next_page));
   }
   part(part_next, end - next_length + 1, end, part_theme_state(part_next));
-  if (!empty(corner)) theme->draw_v_scrollbar_part(*g, part_corner, 1, corner);
+  if (!empty(corner)) paint(part_corner, 1, corner);
 }
 
 void scrollbar_indicator::draw(html::view* v, gool::graphics* g, html::element* e, box r, box) {
   if (!g || !e || empty(r) || slider_length <= 0) return;
+  resolve_styles(v, e);
   if (fade_step == 0 && !(e->state & 0x2)) return;
   const int32_t step = fade_step;
   const int32_t s = dips(v, indicator_width_dips);
@@ -109,6 +121,19 @@ void scrollbar_indicator::draw(html::view* v, gool::graphics* g, html::element* 
     slider.left = r.left + slider_offset;
     slider.right = slider.left + slider_length - 1;
   }
+  // A slider style replaces the fade's drawing: the slider inset by the style's margins.
+  if (html::style* st = part_style(part_slider)) {
+    const int32_t w = slider.right - slider.left + 1, h = slider.bottom - slider.top + 1;
+    int32_t m[4];
+    for (int side = 0; side < 4; ++side) {
+      html::pixels px(v, e, st->margin[side], w, h);
+      float f = side == 0 || side == 2 ? px.width_pixels() : px.height_pixels();
+      m[side] = std::isfinite(f) ? int32_t(std::lround(std::clamp(f, -1e7f, 1e7f))) : 0;
+    }
+    box styled{slider.left + m[0], slider.top + m[1], slider.right - m[2], slider.bottom - m[3]};
+    if (!empty(styled)) draw_scrollbar_part(*st, v, g, styled, e);
+    return;
+  }
   track = inset(track, one);
   slider = inset(slider, one);
   const bool black = over_light(e, v);
@@ -124,10 +149,14 @@ void scrollbar_indicator::draw(html::view* v, gool::graphics* g, html::element* 
 
 namespace html::element_scrollbars {
 
-// The element's bars at the origin; the corner spans the vertical bar's columns and the rows of
-// the horizontal bar.
+// The element's bars with its content box at the origin; the corner spans the vertical bar's
+// columns and the rows of the horizontal bar.
 void draw_bars(html::view* v, gool::graphics* g, html::element* e, gool::geom::point_t<int> origin) {
   html::layout_data* d = e->ldata.ptr();
+  // The bars' rectangles are in the element's coordinates, whose origin lies the outer border
+  // and padding before the content box.
+  origin.x -= d->outer_border[0] + d->outer_padding[0];
+  origin.y -= d->outer_border[1] + d->outer_padding[1];
   tool::handle<html::scrollbar> vbar = d->vbar, hbar = d->hbar;
   auto moved = [&](gool::geom::rect_t<int> r) {
     return gool::geom::rect_t<int>{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
