@@ -12,7 +12,6 @@
 #include "html/css/selector_queries.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
-#include "html/layout/layout_pixels.h"
 #include "html/view/desktop_services.h"
 #include "html/view/event.h"
 #include "pal/window/window_constants.h"
@@ -32,17 +31,12 @@ html::element* find(vks::xview* v, const std::string& selector) {
 
 point corner_of(vks::xview* v, html::element* e) { return e->view_position(v); }
 
+// The middle of the border box layout gave the element: what the painter draws and the hit test
+// finds. (A style's width or height is not the laid-out size: auto, flex and stretched boxes differ.)
 point middle_of(vks::xview* v, html::element* e) {
   point at = corner_of(v, e);
-  int32_t w = e->border_box_width(v), h = e->border_box_height(v);
-  // A size its style leaves to layout (a flex height such as 1*) has no used value: take the box
-  // layout gave it.
-  if (w == html::layout_px::not_set || h == html::layout_px::not_set) {
-    gool::geom::rect_t<int> box = e->border_box(v, 0);
-    if (w == html::layout_px::not_set) w = box.right - box.left + 1;
-    if (h == html::layout_px::not_set) h = box.bottom - box.top + 1;
-  }
-  return {at.x + w / 2, at.y + h / 2};
+  gool::geom::rect_t<int> box = e->border_box(v, 0);
+  return {at.x + (box.right - box.left + 1) / 2, at.y + (box.bottom - box.top + 1) / 2};
 }
 
 std::vector<std::string> words_of(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "html/layout/positioned_list.h"
 #include "tests/html/layout/layout_fixture.h"
 #include "tests/html/layout/recording_block.h"
+#include "tests/html/layout/text_block_fixture.h"
 
 namespace {
 
@@ -156,3 +157,35 @@ TEST(ElementGeometry, AHundredThousandLevelsDeep) {
 }
 
 }  // namespace
+
+// The middle of an element's laid-out border box, taken from its view position, hits that element
+// however it is nested: inline blocks in padded blocks in a list, in inline blocks and in spans, a
+// cell in a horizontal row.
+TEST(ElementGeometry, ViewPositionAndLaidOutBoxMeetTheHitTest) {
+  struct row {
+    const char* markup;
+  } rows[] = {
+      {R"(<ul><li>one</li><li><div style="padding:20px 0 0 40px">x <span id=t style="display:inline-block;
+        width:30px;height:12px"></span></div></li></ul>)"},
+      {R"(<p>text <span id=o style="display:inline-block;padding-left:40px">abc<span id=t
+        style="display:inline-block;width:20px;height:12px"></span></span></p>)"},
+      {R"(<p>abc <span style="padding-left:30px">def <b id=t style="display:inline-block;width:20px;
+        height:12px"></b></span></p>)"},
+      {R"(<div style="margin-top:30px">a</div><div style="flow:horizontal;padding-left:25px">
+        <div style="width:40px;height:12px"></div><div id=t style="width:20px;height:12px"></div></div>)"},
+      {R"(<p>some words <span style="display:inline-block">cap <span id=t style="display:inline-block;
+        width:25px">in</span></span></p>)"},
+  };
+  for (const row& r : rows) {
+    layout_test::text_page pg(std::string("<body style=\"margin:8px;font:10px x\">") + r.markup + "</body>");
+    html::view* v = pg.view();
+    html::current_view_scope scope(v);
+    pg.doc()->layout_at_size(v, {400, 300});
+    html::element* t = pg.find("t");
+    ASSERT_NE(t, nullptr) << r.markup;
+    gool::geom::rect_t<int> box = t->border_box(v, 0);
+    point at = t->view_position(v);
+    point mid{at.x + (box.right - box.left + 1) / 2, at.y + (box.bottom - box.top + 1) / 2};
+    EXPECT_EQ(pg.doc()->element_at(v, mid, true), t) << r.markup << " at " << mid.x << "," << mid.y;
+  }
+}
