@@ -14,6 +14,7 @@
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
 #include "tests/html/behaviors/editor_page.h"
+#include "tests/html/behaviors/pinned_zone.h"
 #include "tool/date_time.h"
 
 namespace {
@@ -21,25 +22,7 @@ namespace {
 using namespace editor_test;
 using html::behavior::output_ctl;
 
-class Output : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* was = getenv("TZ");
-    had_ = was != nullptr;
-    if (had_) old_ = was;
-    setenv("TZ", "<+03>-3", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+class Output : public pinned_zone {};
 
 struct output_page : editor_page {
   explicit output_page(const std::string& body)
