@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/masked_edit_ctl.h"
@@ -70,8 +71,6 @@ void check(html::view* v, html::element* e, masked_edit_ctl* m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_masked_edit_maker();
   html::install_desktop_services(html::desktop_services{});
   html::reset_local_clipboard();
@@ -83,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  "<div id=m") +
                      ((flags & 2) ? " style=\"-placeholder: '_'\"" : "") + ((flags & 4) ? " readonly" : "") +
                      "></div><div id=next tabindex=0>next</div></body></html>";
-  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/masked.htm")))
@@ -129,8 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3: {
         uint32_t code = keys[in.byte() % std::size(keys)];
         uint32_t state = in.byte() & 0x2B;
-        view->on_key(html::KEY_DOWN, code, state);
-        view->on_key(html::KEY_UP, code, state);
+        fuzz_controls::press_key(view, code, state);
         break;
       }
       case 4:

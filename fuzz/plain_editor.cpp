@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/edit_ctl.h"
@@ -102,13 +103,11 @@ int32_t caret_of(uint8_t b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::reset_local_clipboard();
   fuzz_input::reader in{data, size};
-  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page), sizeof page - 1),
                        tool::chars("file:///fuzz/editor.htm")))
@@ -152,8 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: {
         uint32_t code = keys[in.byte() % std::size(keys)];
         uint32_t state = in.byte() & 0x2F;
-        view->on_key(html::KEY_DOWN, code, state);
-        view->on_key(html::KEY_UP, code, state);
+        fuzz_controls::press_key(view, code, state);
         break;
       }
       case 2: {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_page.h"
+#include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/select_ctl.h"
@@ -93,8 +94,6 @@ void check(html::element* list, int kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_select_makers();
   fuzz_input::reader in{data, size};
   int kind = in.byte() % std::size(behaviours);
@@ -128,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      " option, [role=option] { display: block; line-height: 14px }"
                      " option:collapsed > option { display: none }</style></head><body style='margin:0'>"
                      "<div id=l>" + body + "</div></body></html>";
-  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/select.htm")))
@@ -150,17 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<html::element*> elements;
   fuzz_page::collect_elements(list, elements);
   auto point_of = [&](uint8_t b) {
-    html::element* e = elements[b % elements.size()];
-    gool::geom::rect_t<int> box = e->border_box(view, 4);
-    return gool::geom::point_t<int>{box.left + 4, box.top + 4};
+    return fuzz_controls::inside(view, elements[b % elements.size()], 4);
   };
   while (in.more()) {
     switch (in.byte() % operation_count) {
       case 0: {
         uint32_t code = keys[in.byte() % std::size(keys)];
         uint32_t state = in.byte() & 0x23;
-        view->on_key(html::KEY_DOWN, code, state);
-        view->on_key(html::KEY_UP, code, state);
+        fuzz_controls::press_key(view, code, state);
         break;
       }
       case 1:

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/progress_ctl.h"
@@ -117,8 +118,6 @@ double read_double(fuzz_input::reader& in) { return in.number<double>(); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_slider_maker();
   html::behavior::register_progress_maker();
   fuzz_input::reader in{data, size};
@@ -139,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       attribute("maxvalue", t[5]) + attribute("value", t[6]) + ((flags & 8) ? " bar=clip" : "") +
       "></div></body></html>";
 
-  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/slider.htm")))
@@ -178,8 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0: {
         uint32_t code = keys[in.byte() % std::size(keys)];
         uint32_t state = in.byte() & 0x23;
-        view->on_key(html::KEY_DOWN, code, state);
-        view->on_key(html::KEY_UP, code, state);
+        fuzz_controls::press_key(view, code, state);
         break;
       }
       case 1: {

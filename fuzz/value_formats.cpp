@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/calendar_ctl.h"
@@ -147,8 +148,6 @@ void check_calendar(html::view* v, html::element* e, calendar_ctl* c) {
 }
 
 void calendar_page(fuzz_input::reader& in) {
-  static tool::handle<d2d::application> app = d2d::create_application();
-  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_calendar_maker();
   std::string value = narrow(text_of(in)), mode = narrow(text_of(in)), zone = narrow(text_of(in)),
               first = narrow(text_of(in)), lang = narrow(locale_of(in));
@@ -158,7 +157,7 @@ void calendar_page(fuzz_input::reader& in) {
       " td, th { width: 24px; height: 14px }</style></head><body style='margin:0'><widget type=calendar id=c value='" +
       value + "' mode='" + mode + "' timezone='" + zone + "' firstdayofweek='" + first + "' lang='" + lang +
       "'></widget></body></html>";
-  tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
+  tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/calendar.htm")))
@@ -179,16 +178,14 @@ void calendar_page(fuzz_input::reader& in) {
     tool::array<tool::handle<html::element>> all;
     html::select_all(view, all, e, tool::wchars(u"td, th, caption > div, div.today"));
     if (all.is_empty()) return gool::geom::point_t<int>{2, 2};
-    gool::geom::rect_t<int> box = all[index % all.size()]->border_box(view, 4);
-    return gool::geom::point_t<int>{box.left + 2, box.top + 2};
+    return fuzz_controls::inside(view, all[index % all.size()], 2);
   };
   while (in.more()) {
     switch (in.byte() % operation_count) {
       case 0: {
         uint32_t code = keys[in.byte() % std::size(keys)];
         uint32_t state = in.byte() & 0x23;
-        view->on_key(html::KEY_DOWN, code, state);
-        view->on_key(html::KEY_UP, code, state);
+        fuzz_controls::press_key(view, code, state);
         break;
       }
       case 1: {
