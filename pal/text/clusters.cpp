@@ -24,6 +24,8 @@ struct character_iterator {
 
 constexpr UChar32 text_selector = 0xFE0E, emoji_selector = 0xFE0F, joiner = 0x200D,
                   keycap = 0x20E3;
+// The first character whose default presentation is emoji (WATCH).
+constexpr UChar32 first_presentation_emoji = 0x231A;
 
 bool is_tag(UChar32 c) { return c >= 0xE0020 && c <= 0xE007F; }
 
@@ -54,6 +56,8 @@ bool is_emoji_cluster(const char16_t* text, size_t n) {
   size_t i = 0;
   UChar32 first;
   U16_NEXT(text, i, n, first);
+  // A lone character is an emoji only by its default presentation; none lies below U+231A.
+  if (i == n) return first >= first_presentation_emoji && u_hasBinaryProperty(first, UCHAR_EMOJI_PRESENTATION);
   bool pictograph = u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC);
   bool regional = u_hasBinaryProperty(first, UCHAR_REGIONAL_INDICATOR);
   bool sequence = false;
