@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "html/behaviors/pending_spans.h"
 #include "html/behaviors/undo_action.h"
 #include "html/layout/selection_ctx.h"
 #include "html/view/ctl.h"
@@ -63,6 +64,10 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
 
   // The kind an action's name reports with EDIT_VALUE_CHANGED.
   static int kind_of_name(tool::wchars name);
+
+  // ---- typing and deletion
+  // Span changes waiting at a collapsed caret for the text typed next.
+  html::behavior::pending_spans pending_spans;
 
  private:
   uint64_t top_serial() const;
