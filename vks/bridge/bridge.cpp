@@ -12,6 +12,7 @@
 #include "tool/color_word.h"
 #include "tool/date_time.h"
 #include "tool/function_value.h"
+#include "tool/mul_div.h"
 #include "tool/native_functor.h"
 #include "vks/bridge/asset_class.h"
 #include "vks/bridge/object_proxy.h"
@@ -455,9 +456,9 @@ value json_to_value_ctx::convert_at(const tv& v, int depth) {
     case tv::t_object: return convert_object(v);
     case tv::t_resource: return convert_resource(v);
     case tv::t_duration:
-      return unit_value(tag_duration, int32_t(float(v.get_double()) * 1000.0f), v.units());
+      return unit_value(tag_duration, tool::trunc_i32(float(v.get_double()) * 1000.0f), v.units());
     case tv::t_angle:
-      return unit_value(tag_angle, int32_t(double(v.get_angle(0)) * 10000.0), v.units());
+      return unit_value(tag_angle, tool::trunc_i32(double(v.get_angle(0)) * 10000.0), v.units());
     case tv::t_color: return convert_color(v);
     case tv::t_asset: {
       // Kept with the conversion's values: the caller may allocate before it stores the object.

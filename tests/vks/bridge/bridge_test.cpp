@@ -207,6 +207,11 @@ TEST_F(EngineToScript, Rows) {
       {tv::make_length(2500, 7), "2.5px"},
       {tv::make_duration(1.5, 0), "1.5000s"},
       {tv::make_angle(1.0, 0), "1.0000rad"},
+      // Beyond the fixed-point range a duration or angle stays at its end; NaN is zero.
+      {tv::make_duration(1e30, 0), "2147483.6470s"},
+      {tv::make_duration(-1e30, 0), "-2147483.6480s"},
+      {tv::make_duration(std::nan(""), 0), "0.0000s"},
+      {tv::make_angle(1e30, 0), "214748.3647rad"},
       {list({tv(1), tv(u"s")}), "[1,\"s\"]"},
   };
   for (const auto& r : rows)
