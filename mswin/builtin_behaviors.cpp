@@ -7,6 +7,7 @@
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/htmlarea_ctl.h"
+#include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
@@ -90,6 +91,7 @@ void application::register_behaviors() {
     html::behavior::register_menu_makers();
     html::behavior::register_select_makers();
     html::behavior::register_htmlarea_maker();
+    html::behavior::register_richtext_maker();
   });
 }
 

@@ -30,6 +30,7 @@ void install_desktop_services() {
   services.read_clipboard_text = read_clipboard_text;
   services.replace_clipboard_text = replace_clipboard_text;
   services.replace_clipboard_selection = html::clipboard::put_selection;
+  services.read_clipboard = html::clipboard::get;
   services.warning_beep = pal::warning_beep;
   html::install_desktop_services(services);
 }

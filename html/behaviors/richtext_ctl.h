@@ -1,39 +1,143 @@
-// html::behavior::richtext_ctl: the rich-text editor's selection, editing context and undo stack.
+// html::behavior::richtext_ctl: "richtext", the rich-text editor. An HTML area whose content can be
+// edited: typing and input-method compositions, cut and paste, drops, a blinking caret (or a
+// marker beside an element box) and an undo stack of named actions over the editing context.
 // Finished actions go onto the stack, which keeps the position between the actions in effect and
 // those that can be redone, and a clean mark: the number of the action that was on top when the
 // content was last loaded or saved (0: no action applied). Every pushed action gets a number no
 // other action had, so a mark outlives the action it names.
+//
+// The control is split over richtext_ctl.cpp (attaching, queries, the stack, spelling, the
+// selected cell), richtext_value.cpp (value, text and markup) and richtext_input.cpp (keys,
+// characters, compositions, clipboard, drops, focus and the caret).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
+#include "gool/path.h"
+#include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/pending_spans.h"
 #include "html/behaviors/undo_action.h"
-#include "html/layout/selection_ctx.h"
-#include "html/view/ctl.h"
 #include "tool/array.h"
+
+namespace html::clipboard {
+class data;
+}
 
 namespace html::behavior {
 
-class richtext_ctl : public html::ctl, public html::selection_ctx, public editing_ctx {
+// Caret states: off (no timer, nothing drawn), its dark phase, its lit phase, and steady while the
+// focus lies in a control embedded in the content.
+enum rich_caret_state : int32_t {
+  rich_caret_off = INT_MIN,
+  rich_caret_dark = 1,
+  rich_caret_lit = 2,
+  rich_caret_steady = 3,
+};
+
+inline constexpr uint64_t rich_blink_timer_id = 0;
+inline constexpr uint64_t rich_spellcheck_timer_id = 6;
+inline constexpr uint32_t rich_timer_kind = 1;
+inline constexpr uint32_t rich_blink_period_ms = 500;
+inline constexpr uint32_t rich_spellcheck_delay_ms = 400;
+// The control kind of the editor.
+inline constexpr int richtext_control_kind = 20;
+
+class richtext_ctl : public htmlarea_ctl, public editing_ctx {
  public:
+  // A marker drawn in place of the caret bar beside an element box: its shape, built on first
+  // use, and the shape's point that goes on the box edge.
+  struct caret_marker {
+    int32_t hot_x = 0, hot_y = 0;
+    tool::handle<gool::path> shape;
+  };
+  enum marker_index : int { element_before = 0, element_after = 1, corner_before = 2, corner_after = 3 };
+
   richtext_ctl() = default;
   ~richtext_ctl() override;
   tool::chars type_name() const override { return tool::chars("html::behavior::richtext_ctl"); }
-  tool::chars name() const override { return tool::chars("richtext"); }
 
+  // ---- html::ctl
+  tool::chars name() const override { return tool::chars("richtext"); }
+  int control_kind() override { return richtext_control_kind; }
+  // Takes the element's content as editable (:content-editable) and places the caret; false
+  // without a document.
   bool attached(html::view* v, html::element* e) override;
   // Leaving the element ends the history too: its actions hold the content's nodes.
   void detached(html::view* v, html::element* e) override;
-  html::view_selection* get_selection() override { return this; }
+  bool on_timer_of_kind(html::view* v, html::element* e, uint64_t id, uint32_t kind) override;
+  // The element's own read-only state decides (the HTML area is always read-only).
+  bool is_readonly(html::element* e) override { return html::ctl::element_readonly(e); }
+  // Takes text input while it is not read-only.
+  bool edits_content(html::element* e) override { return e && !is_readonly(e); }
+  bool is_empty(html::element* e, bool& out) override;
+  html::view_selection* get_selection() override { return static_cast<html::selection_ctx*>(this); }
+  bool set_value(html::view* v, html::element* e, const tool::value& val) override;
+  bool get_value(html::view* v, html::element* e, tool::value& out) override;
+  bool set_text(html::view* v, html::element* e, tool::wchars text) override;
+  bool get_text(html::view* v, html::element* e, tool::wstring& out) override;
+  bool set_html(html::view* v, html::element* e, tool::bytes markup) override;
+
+  // ---- html::event_handler
+  bool on_exchange(html::view* v, html::element* e, html::event_exchange& evt) override;
+  bool on_focus(html::view* v, html::element* e, html::event_focus& evt) override;
+  bool on_command(html::view* v, html::element* e, html::event_command& evt) override;
+
+  // ---- The HTML area's hooks
+  bool on_shortcut_key(html::view* v, html::element* e, html::event_key& evt) override;
+  bool on_char(html::view* v, html::element* e, html::event_key& evt) override;
+  bool on_ime_composition(html::view* v, html::element* e, html::event_key& evt) override;
+  bool on_ime_result(html::view* v, html::element* e, html::event_key& evt) override;
+  void show_caret(html::view* v, bool on) override;
+
+  // ---- Own operations
+  virtual bool is_richtext() const { return true; }
+  virtual bool is_plaintext() const { return false; }
+  // Input methods may compose into the element: no "noime" and not read-only.
+  virtual bool ime_allowed(html::element* e);
+  // Places `pos` at the content's start when it is not a live position; an empty content root
+  // first gets a line element (`text`, :content-editable and :synthetic): true then.
+  virtual bool initial_caret(html::view* v, html::bookmark& pos);
+  virtual bool can_cut(html::view* v);
+  virtual bool cut(html::view* v);
+  virtual bool paste_data(html::view* v, html::clipboard::data* data, const html::bookmark& pos);
+  virtual bool paste(html::view* v);
+  virtual bool paste_text(html::view* v);
+  virtual bool can_paste(html::view* v);
+  // The one entry for typed and pasted plain text: at `pos` when it is a live position inside an
+  // element, else over the selection.
+  virtual bool insert_chars(html::view* v, tool::wchars text, const html::bookmark& pos);
+  virtual bool spellcheck_enabled();
+  virtual bool schedule_spell_check(html::view* v);
+  virtual bool run_spell_check(html::view* v);
+
+  // ---- html::selection_ctx
+  // Takes a pending composition's text out of its node (unrecorded) and collapses the selection
+  // at its start; false when read-only.
+  virtual bool clear_composition(html::view* v);
+  bool end_composition(html::view* v) override { return clear_composition(v); }
+  uint32_t caret_color() override;
+  bool draw_caret(html::view* v, gool::graphics* g, const html::bookmark& pos) override;
+  void draw_caret(html::view* v, gool::graphics* g, const html::caret_metrics& c) override;
+  // Empties the pending typing style; drops ends outside the content root.
+  bool set_selection(html::view* v, const html::bookmark& caret_pos, const html::bookmark& anchor_pos) override;
 
   // ---- The editing context
+  // The content root: the nested document's body when there is one, else the element.
   html::element* root() override;
-  bool set_selection(html::view* v, const html::bookmark& caret, const html::bookmark& anchor) override;
   html::bookmark caret() override { return selection_ctx::caret(); }
   html::bookmark anchor() override { return selection_ctx::anchor(); }
-  html::element* root_element() override { return element_; }
+
+  // ---- Compositions
+  // Shows the string at the caret as provisional text; the caret goes `cursor` positions into it
+  // (INT_MIN: after it).
+  bool show_composition(html::view* v, tool::wchars text, int32_t cursor);
+  html::bookmark insert_composition_text(html::view* v, html::bookmark pos, tool::wchars text);
+  bool set_drop_position(html::view* v, const html::bookmark& pos);
+  // A move of the dragged selection within the editor, as one step: the dragged range goes and
+  // the data goes in at the point.
+  bool move_selection_to(html::view* v, html::clipboard::data* data, const html::bookmark& to);
 
   // ---- The undo stack
   // Pushes a finished action; one that recorded nothing is dropped without a notice.
@@ -55,12 +159,18 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   // fail and its repair hold, the recorded part is pushed, so the tree and the stack agree.
   bool run_action(html::view* v, tool::wchars name, const std::function<void(action&)>& edit);
 
+  // The single table cell that holds the whole selection, or null.
+  html::element* selected_cell();
+
   int undo_position() const { return undo_position_; }
   size_t stack_size() const { return undo_stack_.size(); }
   uint64_t clean_mark() const { return clean_mark_; }
   html::element* element() const { return element_; }
   // The content root when it is not the element itself (a nested document's body).
   tool::handle<html::element> content_body;
+  int32_t caret_state = rich_caret_off;
+  caret_marker markers[4];
+  tool::handle<tool::resource> spell_checker;
 
   // The kind an action's name reports with EDIT_VALUE_CHANGED.
   static int kind_of_name(tool::wchars name);
@@ -69,18 +179,34 @@ class richtext_ctl : public html::ctl, public html::selection_ctx, public editin
   // Span changes waiting at a collapsed caret for the text typed next.
   html::behavior::pending_spans pending_spans;
 
+ protected:
+  // Empties the stack and the selection and ends a composition, before the content is replaced;
+  // answers whether the focus was at or inside the element.
+  bool begin_replacing(html::view* v, html::element* e);
+  // After the content was replaced: none is clean, the caret at the start, the focus back.
+  void end_replacing(html::view* v, html::element* e, bool had_focus);
+  // Sends the event to the element, as target and source, through the queue (unique).
+  void post(html::view* v, uint32_t code, uint32_t reason);
+
  private:
   uint64_t top_serial() const;
-  void post(html::view* v, uint32_t code, uint32_t reason);
   // After a step that could not be taken back: no action is kept and none is clean.
   void lose_history(html::view* v, bool was_modified);
   bool finish_step(html::view* v, step_outcome outcome, bool was_modified, int position_after);
+  // The bar is drawn: lit, steady, or a drop point shown.
+  bool caret_shown() const;
+  bool draw_marker(html::view* v, gool::graphics* g, int which, int32_t x, int32_t y);
+  bool exec_edit_command(html::view* v, const tool::wstring& name, bool& known);
 
-  html::element* element_ = nullptr;  // not counted; set while attached
   tool::array<tool::handle<action>> undo_stack_;
   int undo_position_ = 0;
   uint64_t clean_mark_ = 0;
   uint64_t next_serial_ = 1;
+  bool replaced_modified_ = false;  // modified when the content began to be replaced
 };
+
+tool::handle<html::ctl> make_richtext(html::element* e);
+// Sets the maker of "richtext".
+void register_richtext_maker();
 
 }  // namespace html::behavior

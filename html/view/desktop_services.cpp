@@ -64,6 +64,15 @@ bool read_clipboard_text(tool::wstring& out) {
   return true;
 }
 
+tool::handle<clipboard::data> read_clipboard(uint32_t wanted) {
+  if (auto f = installed().read_clipboard) return f(wanted);
+  tool::wstring text;
+  if (!(wanted & clipboard::cf_text) || !read_clipboard_text(text)) return nullptr;
+  tool::handle<clipboard::data> d(new clipboard::data());
+  d->set_item(new clipboard::text_item(text.view()));
+  return d;
+}
+
 bool replace_clipboard_text(tool::wchars text) {
   if (auto f = installed().replace_clipboard_text) return f(text);
   local_store& s = store();

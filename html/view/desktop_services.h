@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+#include "tool/handle.h"
 #include "tool/string.h"
 
 namespace html {
+namespace clipboard {
+class data;
+}
 
 class view;
 class view_selection;
@@ -25,6 +29,9 @@ struct desktop_services {
   // Replaces the clipboard's content by a selection of the view's document: its text and its
   // CF_HTML block, in one open; false, with the content left as it was, when it cannot be opened.
   bool (*replace_clipboard_selection)(html::view* v, const html::view_selection& s) = nullptr;
+  // The clipboard's items of the wanted kinds (html::clipboard::clipboard_format bits); null when
+  // it holds none of them or cannot be opened.
+  tool::handle<html::clipboard::data> (*read_clipboard)(uint32_t wanted) = nullptr;
   // The warning beep that answers refused input.
   void (*warning_beep)() = nullptr;
 };
@@ -39,6 +46,8 @@ bool clipboard_has_text();
 // Units below 32 other than tab, LF and CR read as '?' from the stand-in store, as from the system.
 bool read_clipboard_text(tool::wstring& out);
 bool replace_clipboard_text(tool::wchars text);
+// The stand-in store offers its text alone.
+tool::handle<html::clipboard::data> read_clipboard(uint32_t wanted);
 // Without an installed function a selection cannot be written: false.
 bool replace_clipboard_selection(html::view* v, const html::view_selection& s);
 // Counts the beep, then sounds it through the installed function.
