@@ -110,7 +110,10 @@ child_outcome run_child(const child_run& run) {
   result.seconds = since(start);
   if (result.timed_out || result.stopped) end_group(pid);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  result.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (!result.timed_out && !result.stopped) {
     result.seconds = since(start);
     result.exited = WIFEXITED(status);

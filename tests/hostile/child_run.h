@@ -26,6 +26,7 @@ struct child_outcome {
   bool timed_out = false;  // ended at the bound
   bool stopped = false;    // ended because `stop_at` showed
   double seconds = 0;      // until it ended, or until `stop_at` showed
+  double cpu_seconds = 0;  // processor time the child used, user and system
   std::string out, err;
 };
 

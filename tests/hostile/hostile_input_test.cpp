@@ -30,11 +30,13 @@ const std::string hello = LUNEX_HELLO;
 // Start-up under the sanitizers takes most of a second: the bounds are what a case may take
 // beyond the start-up of a page that does nothing.
 constexpr double start_up_bound = 8;
-// Beyond that start-up the deep-tree cases take a few tenths of a second and the attribute flood
-// about half a second on a loaded machine; the sanitizers make parsing 16 MB of markup several
-// times slower. (Before the mends these cases took 32 s and 35 s without sanitizers.)
-// The plain build allows half a second of headroom for a loaded two-core machine.
-constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 1.5;
+// Beyond that start-up the deep-tree cases take a few tenths of a second of processor time and
+// the attribute flood about half a second; the sanitizers make parsing 16 MB of markup several
+// times slower. (Before the mends these cases took 32 s and 35 s without sanitizers.) The bound
+// is on processor time, which a loaded machine does not stretch the way it stretches the clock;
+// the clock gets a looser one.
+constexpr double quick_bound = TOOL_ADDRESS_SANITIZER ? 6 : 1;
+constexpr double quick_clock_bound = TOOL_ADDRESS_SANITIZER ? 12 : 3;
 
 bytevec file_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -327,7 +329,8 @@ TEST_F(hostile_input, DeepTreesAndAttributeFloodsShowQuickly) {
     const hostile::child_outcome out = run_page(p, baseline.seconds + 30);
     EXPECT_TRUE(out.exited && out.code == 0) << describe(out);
     EXPECT_NE(out.out.find(r.printed), std::string::npos) << describe(out);
-    EXPECT_LT(out.seconds - baseline.seconds, quick_bound) << r.what;
+    EXPECT_LT(out.cpu_seconds - baseline.cpu_seconds, quick_bound) << r.what;
+    EXPECT_LT(out.seconds - baseline.seconds, quick_clock_bound) << r.what;
   }
 }
 
