@@ -1,6 +1,7 @@
 // The single-selection list: options found by a predicate in document order, their states, the
 // selection events, mouse, keys, type-ahead, values typed by "as" and the intrinsic sizes.
 #include "html/behaviors/select_ctl.h"
+#include "html/behaviors/dropdown_select_ctl.h"
 #include "html/behaviors/select_multiple.h"
 #include "html/behaviors/tree_ctl.h"
 
@@ -65,6 +66,12 @@ tool::value parse_automatic(tool::wchars t) {
 
 // The row count of a "size" attribute: its leading number, else the default.
 int32_t rows_of(html::element* e, int32_t def) { return e->attributes.get_int(an::a_size, def); }
+
+// A list inside a drop-down: a popup under an element of control type 10.
+bool is_dropdown_list(html::element* e) {
+  html::element* parent = e->parent();
+  return parent && e->tag_id() == html::tag::t_popup && parent->control_kind() == control_type_dropdown;
+}
 
 bool fully_inside(const rect& inner, const rect& outer) {
   if (inner.top >= outer.top && inner.bottom <= outer.bottom) return true;
@@ -147,10 +154,10 @@ void select_ctl::choose_parser(html::element* source) {
   parser_ = parser_for(as.view());
 }
 
-tool::value select_ctl::option_value(html::element* option) const {
+tool::value select_ctl::option_value_as(html::element* option, value_parser parser) {
   tool::wstring text;
   if (option->attributes.get_to(an::a_value, text))
-    return text.is_empty() ? tool::value(tool::wchars(u"")) : parser_(text.view());
+    return text.is_empty() ? tool::value(tool::wchars(u"")) : parser(text.view());
   if (option->attributes.get_to(an::a_key, text)) return tool::value(text);
   tool::wstring shown = option->text();
   return tool::value(shown.view().trim());
@@ -649,7 +656,11 @@ bool select_ctl::get_intrinsic_width(html::view* v, html::element* e, int32_t& o
   // The layout's own widths of the content, not the behaviour's answer.
   int32_t low = 0, high = 0;
   e->intrinsic_widths(v, low, high);
-  out = tool::saturate_i32(int64_t(std::max(high, 0)) + bar);
+  int64_t width = int64_t(std::max(high, 0)) + bar;
+  // A drop-down's list is at least as wide as the drop-down it opens from.
+  if (html::element* parent = e->parent(); parent && is_dropdown_list(e))
+    width = std::max<int64_t>(width, int64_t(parent->border_box(v, 0).width()) - e->inner_insets_x(v));
+  out = tool::saturate_i32(width);
   return true;
 }
 
@@ -658,6 +669,13 @@ bool select_ctl::get_intrinsic_height(html::view* v, html::element* e, int32_t& 
   html::element* parent = e->parent();
   bool dropdown_list = parent && e->tag_id() == html::tag::t_popup;
   int32_t rows = dropdown_list ? rows_of(parent, dropdown_rows) : rows_of(e, list_rows);
+  if (dropdown_list && !parent->attributes.has(an::a_size)) {
+    // Without a "size" the list is as tall as its options, up to the default rows.
+    int32_t options = 0;
+    for (html::element* x = first_option(v, get_items_element(v, e)); x && options < rows; x = next_option(v, e, x))
+      ++options;
+    rows = std::max(options, 1);
+  }
   if (rows <= 0) return true;
   int64_t row_height = 0;
   if (html::element* first = first_option(v, get_items_element(v, e))) {
@@ -692,7 +710,10 @@ void register_select_makers() {
   html::set_behavior_maker(tool::chars("tree"), make_tree);
   html::set_behavior_maker(tool::chars("tree-view"), make_tree_view);
   html::set_behavior_maker(tool::chars("tree-checkmarks"), make_tree_checkmarks);
-  for (const char* name : {"select", "select-multiple", "select-checkmarks", "tree", "tree-view", "tree-checkmarks"})
+  html::set_behavior_maker(tool::chars("dropdown-select"), make_dd_select);
+  html::set_behavior_maker(tool::chars("dropdown-multi-select"), make_dd_multi_select);
+  for (const char* name : {"select", "select-multiple", "select-checkmarks", "tree", "tree-view", "tree-checkmarks",
+                           "dropdown-select", "dropdown-multi-select"})
     html::ensure_maker_factory(tool::chars(name));
 }
 

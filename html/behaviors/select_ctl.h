@@ -96,7 +96,8 @@ class select_ctl : public html::ctl {
   html::element* next_option(html::view* v, html::element* list, html::element* from) const;
   html::element* prev_option(html::view* v, html::element* list, html::element* from) const;
   // "value" through the parser (empty: an empty string), else "key", else the trimmed text.
-  tool::value option_value(html::element* option) const;
+  tool::value option_value(html::element* option) const { return option_value_as(option, parser_); }
+  static tool::value option_value_as(html::element* option, value_parser parser);
   // Whether the option's value equals the wanted one (as text when a string is wanted).
   bool value_matches(html::element* option, const tool::value& wanted) const;
   // The parser the "as" text names: "string", "integer", "float", "numeric", else automatic typing.
@@ -151,7 +152,7 @@ bool is_horizontal_layout(html::element* e);
 bool has_node_state(html::element* e);
 
 tool::handle<html::ctl> make_select(html::element* e);
-// Sets the makers of the list behaviours.
+// Sets the makers of the list behaviours and of the drop-downs.
 void register_select_makers();
 
 }  // namespace html::behavior

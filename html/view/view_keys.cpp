@@ -62,7 +62,8 @@ tool::wstring key_name(uint32_t key) {
 
 // The element that takes keys for the key target: the nearest focusable element at or above it,
 // then, pass by pass, the first "current" descendant of the one found (an element is accepted
-// before its focusability keeps the walk out of its children); null after 32 passes.
+// before its focusability keeps the walk out of its children; an element not shown, such as a
+// closed popup, is passed over with its subtree); null after 32 passes.
 html::element* key_receiver(html::view* v, html::element* target) {
   html::element* e = target;
   while (e && !e->is_document() && !e->is_focusable(v)) e = e->owner_or_parent();
@@ -70,6 +71,10 @@ html::element* key_receiver(html::view* v, html::element* target) {
   for (int pass = 0; pass < 32; ++pass) {
     html::element* found = nullptr;
     for (html::element* c = element_walker::next_in_order(e, e); c;) {
+      if (!c->is_visible(v)) {
+        c = element_walker::next_skipping_children(c, e);
+        continue;
+      }
       if (c->state & state_current) {
         found = c;
         break;

@@ -14,36 +14,12 @@
 #include "html/view/method_params.h"
 #include "html/view/popup_placement.h"
 #include "tests/html/behaviors/editor_page.h"
+#include "tests/html/behaviors/popup_view.h"
 
 namespace {
 
 using namespace editor_test;
 using point = gool::geom::point_t<int>;
-
-std::string id_of(html::element* e) {
-  if (!e) return "-";
-  tool::wstring id = e->attributes.get(html::attribute_names::a_id);
-  return id.is_empty() ? std::string(e->node_name().c_str()) : narrow(id.view());
-}
-
-// An offscreen view whose popup windows join the popup list and are placed at once.
-class popup_view : public html::offscreen_view {
- public:
-  popup_view() : offscreen_view(backend(), {400, 300}, {96, 96}) {}
-  html::popup* create_popup_window(html::element* e, html::element* anchor, int mode,
-                                   std::function<gool::geom::rect_t<int>()> place, int) override {
-    tool::handle<html::popup> p(new html::popup());
-    p->window_type = mode;
-    p->set_root(e);
-    p->set_anchor(anchor);
-    p->set_return_focus(focus_element);
-    child_popups.push(p);
-    place();
-    return p;
-  }
-  gool::geom::rect_t<int> monitor_work_area(const gool::geom::rect_t<int>&) override { return {0, 0, 1919, 1039}; }
-};
-
 
 // Writes the menu events it hears as "NAME source target reason".
 class menu_log : public html::ctl {
@@ -69,35 +45,17 @@ const char* sheet =
     " li > menu { display:none } menu:popup { display:block }"
     " #bar { width:300px } #bar > li { display:inline-block; width:60px }</style>";
 
-struct menu_page {
-  tool::handle<popup_view> view{new popup_view()};
+// The menu log is made before the page, which attaches it.
+struct menu_log_holder {
   tool::handle<menu_log> events{new menu_log()};
+};
 
-  explicit menu_page(const std::string& body) {
-    if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
-    html::behavior::register_menu_makers();
-    view->set_clock(1000);
-    std::string m = std::string("<html><body style='margin:0; font: 16px sans-serif'>") + sheet + body + "</body></html>";
-    EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
-                                tool::chars("file:///t/menu.htm")));
-    events->subscriptions = html::HANDLE_BEHAVIOR_EVENT;
-    view->attach_window_handler(events);
-    lay();
-  }
-  ~menu_page() { view->window_handlers = nullptr; }
+struct menu_page : menu_log_holder, popup_page {
+  explicit menu_page(const std::string& body)
+      : popup_page((html::behavior::register_menu_makers(), std::string(sheet) + body), events, 1000) {}
 
-  void lay() {
-    view->do_idle_now();
-    view->update_layout_now(false);
-  }
-  html::element* el(const char* id) { return view->current_document()->element_by_id(wide(id).view()); }
   html::ctl* behavior(const char* id, const char* name) { return el(id)->find_behavior(tool::chars(name)); }
-  point middle(const char* id) {
-    html::element* e = el(id);
-    point at = e->view_position(view);
-    gool::geom::rect_t<int> box = e->border_box(view, 0);
-    return {at.x + (box.left + box.right) / 2, at.y + (box.top + box.bottom) / 2};
-  }
+  point middle(const char* id) { return popup_page::middle(el(id)); }
   void mouse(uint32_t code, const char* id, uint32_t buttons = 0) {
     view->on_mouse(code, buttons, 0, middle(id));
     lay();
@@ -106,11 +64,6 @@ struct menu_page {
     mouse(html::MOUSE_MOVE, id);
     mouse(html::MOUSE_DOWN, id, 1);
     mouse(html::MOUSE_UP, id, 1);
-  }
-  void key(uint32_t code, uint32_t state = 0) {
-    view->on_key(html::KEY_DOWN, code, state);
-    view->on_key(html::KEY_UP, code, state);
-    lay();
   }
   // Runs the queues, then answers the events heard and forgets them.
   strings take() {
