@@ -3,10 +3,11 @@
 // type-ahead, clicks with modifiers, drags, value assignments and :current set from outside.
 // After every step a single-selection list has at most one :checked element, every list at most
 // one :current element, and in the check-mark tree each branch with enabled options has the kind
-// its options give it. Every walk must end. A violation aborts.
+// its options give it; a drop-down's list is checked the same way, and a single drop-down shows
+// the list's checked option. Every walk must end. A violation aborts.
 //
 // Input: byte 0 picks the behaviour ("select", "select-multiple", "select-checkmarks", "tree",
-// "tree-view", "tree-checkmarks"); byte 1 the option count (at most 40); then per option a flags
+// "tree-view", "tree-checkmarks", "dropdown-select", "dropdown-multi-select"); byte 1 the option count (at most 40); then per option a flags
 // byte (bit 0 opens a nested branch under the previous option, bit 1 closes one level first,
 // bit 2 role "option" on a DIV, bit 3 "disabled", bit 4 "selected", bit 5 hidden) and a value
 // token byte. Then operations, each an opcode byte (modulo the number of operations):
@@ -24,8 +25,10 @@
 #include "fuzz/fuzz_controls.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/dropdown_select_ctl.h"
 #include "html/behaviors/select_ctl.h"
 #include "html/behaviors/tree_ctl.h"
+#include "html/css/selector_queries.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
@@ -37,8 +40,9 @@ namespace {
 
 using html::behavior::tree_checkmarks_ctl;
 
-constexpr const char* behaviours[] = {"select", "select-multiple", "select-checkmarks",
-                                      "tree",   "tree-view",       "tree-checkmarks"};
+constexpr const char* behaviours[] = {"select",    "select-multiple", "select-checkmarks",     "tree",
+                                      "tree-view", "tree-checkmarks", "dropdown-select", "dropdown-multi-select"};
+constexpr int first_dropdown = 6;
 constexpr const char* tokens[] = {"1", "2", "12", "12a", "", "a", "b", "Banana", "true", "2.5"};
 constexpr uint32_t keys[] = {33, 34, 35, 36, 37, 38, 39, 40, 32, 65, 9, 13};
 constexpr int operation_count = 6;
@@ -57,7 +61,7 @@ tool::wstring wide(const char* s) {
 
 const char* token(uint8_t b) { return tokens[b % std::size(tokens)]; }
 
-bool single_selection(int kind) { return kind == 0 || kind == 3 || kind == 4; }
+bool single_selection(int kind) { return kind == 0 || kind == 3 || kind == 4 || kind == 6; }
 
 void check(html::element* list, int kind) {
   std::vector<html::element*> all;
@@ -125,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string page = std::string("<html><head><style>#l { behavior: ") + behaviours[kind] +
                      "; display: block; width: 200px; height: 160px; overflow: auto }"
                      " option, [role=option] { display: block; line-height: 14px }"
-                     " option:collapsed > option { display: none }</style></head><body style='margin:0'>"
-                     "<div id=l>" + body + "</div></body></html>";
+                     " option:collapsed > option { display: none } #l > popup.list { behavior: select }"
+                     " #l > popup { display: none } #l[multiple] > popup.list { behavior: select-checkmarks }"
+                     " #l > caption, #l > button { behavior: clickable; display: block; height: 14px }</style></head><body style='margin:0'>"
+                     "<div id=l" + (kind == 7 ? " multiple" : "") + ">" + body + "</div></body></html>";
   tool::handle<html::offscreen_view> view = fuzz_controls::new_view();
   html::current_view_scope scope(view);
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
@@ -140,14 +146,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lay();
   tool::handle<html::element> list(view->current_document()->element_by_id(tool::wchars(u"l")));
   if (!list) fail("no list");
-  auto* ctl = dynamic_cast<html::behavior::select_ctl*>(list->find_behavior(tool::chars(behaviours[kind])));
+  html::ctl* top = list->find_behavior(tool::chars(behaviours[kind]));
+  auto* dropdown = dynamic_cast<html::behavior::dd_select_ctl*>(top);
+  if (kind >= first_dropdown && !dropdown) fail("no drop-down behaviour");
+  // A drop-down's options live in its popup list, whose own list behaviour keeps their states.
+  tool::handle<html::element> options(dropdown ? dropdown->popup_list() : list.ptr());
+  if (!options) fail("no popup list");
+  html::behavior::select_ctl* ctl = nullptr;
+  for (html::ctl* b = options->first_behavior(); b && !ctl; b = b->next.ptr())
+    ctl = dynamic_cast<html::behavior::select_ctl*>(b);
   if (!ctl) fail("no list behaviour");
-  tool::handle<html::ctl> hold(ctl);
+  tool::handle<html::ctl> hold(ctl), hold_top(top);
+  auto check_all = [&] {
+    check(options, kind);
+    if (kind != first_dropdown) return;
+    html::element* checked = html::select_first(view, options, u"option:checked,[role='option']:checked", false, false);
+    if (checked && dropdown->shown_option() != checked) fail("the drop-down does not show the checked option");
+  };
   view->set_focus_element(list, 0);
   lay();
-  check(list, kind);
-  std::vector<html::element*> elements;
-  fuzz_page::collect_elements(list, elements);
+  check_all();
+  // Held: a drop-down's caption replaces the copies it shows, so elements may leave meanwhile.
+  std::vector<html::element*> found;
+  fuzz_page::collect_elements(list, found);
+  std::vector<tool::handle<html::element>> elements(found.begin(), found.end());
   auto point_of = [&](uint8_t b) {
     return fuzz_controls::inside(view, elements[b % elements.size()], 4);
   };
@@ -186,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           v = tool::value::make_array();
           for (int i = in.byte() % 4; i > 0; --i) v.push(tool::value::parse_auto(wide(token(in.byte())).view()));
         }
-        ctl->set_value(view, list, v);
+        top->set_value(view, list, v);
         break;
       }
       case 5: {
@@ -199,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     lay();
-    check(list, kind);
+    check_all();
   }
   return 0;
 }
