@@ -302,6 +302,12 @@ bool dd_select_ctl::get_intrinsic_width(html::view* v, html::element* e, int32_t
   html::ensure_styled(list, v);
   int low = 0, high = 0;
   list->intrinsic_widths(v, low, high);
+  // A closed list is not laid out: its options are measured one by one.
+  html::each_matching(v, list, all_options, [&](html::element* x) {
+    html::ensure_styled(x, v);
+    high = std::max(high, x->max_content_width(v) + x->inner_insets_x(v));
+    return false;
+  });
   int64_t w = int64_t(high) + list->inner_insets_x(v) + width_of(v, button);
   html::element::sides in = caption->insets_with_scrollbars(v);
   w += std::max(in.at[0], in.at[2]);

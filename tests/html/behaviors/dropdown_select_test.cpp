@@ -296,3 +296,23 @@ TEST(DropdownSelect, EditableCaptionSelectsByTypedText) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editor_test;
+
+TEST(DropdownSelect, AutoWidthFollowsTheWidestOption) {
+  dropdown_page p(
+      "<style>#short, #long { width: auto; display: inline-block }</style>"
+      "<select id=short><option>ab</option></select><br>"
+      "<select id=long><option>ab</option><option>abcdefghijklmnopqrstuvwxyz</option></select>");
+  int32_t narrow_width = 0, wide_width = 0;
+  ASSERT_TRUE(p.dd("short")->get_intrinsic_width(p.view, p.el("short"), narrow_width));
+  ASSERT_TRUE(p.dd("long")->get_intrinsic_width(p.view, p.el("long"), wide_width));
+  // The list's widest option, not the shown one, sets the width; the button always has room.
+  EXPECT_GT(wide_width, narrow_width + 100);
+  EXPECT_GE(narrow_width, p.dd("short")->button()->border_box(p.view, 0).width());
+  EXPECT_GE(p.el("long")->border_box(p.view, 0).width(), wide_width);
+}
+
+}  // namespace
