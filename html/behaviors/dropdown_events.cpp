@@ -104,6 +104,7 @@ bool dd_select_ctl::on_behavior_event(html::view* v, html::element* e, html::eve
     case html::CONTENT_CHANGED:
       if (target == e) {
         attached(v, e);
+        update_caption(v, e);
         html::view::update(v, e, html::update_remeasure);
       } else if (list && inside(target, list) && width_follows_content(v, e)) {
         e->reset_layout(v);

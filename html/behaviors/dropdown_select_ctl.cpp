@@ -121,6 +121,17 @@ bool dd_select_ctl::attached(html::view* v, html::element* e) {
   last_dismissal_ = 0;
   dismissed_ = false;
 
+  // Options added to the drop-down itself after it made its list (a script's append) join it.
+  if (list && (list->state & html::state_synthetic) && list->parent() == e) {
+    html::node_list joining;
+    for (html::element* c = e->first_element_child(); c; c = c->next_element_sibling())
+      if (c != list && (c->tag_id() == html::tag::t_option || has_role(c, u"option"))) joining.push(c);
+    for (tool::handle<html::node>& n : joining) {
+      e->remove_range(n->node_index(), n->node_index() + 1, v);
+      list->append(n, v);
+    }
+  }
+
   if (!caption_.ptr() || !button_.ptr() || !list_.ptr()) {
     e->restyle(v);
     e->reset_layout(v);

@@ -315,4 +315,21 @@ TEST(DropdownSelect, AutoWidthFollowsTheWidestOption) {
   EXPECT_GE(p.el("long")->border_box(p.view, 0).width(), wide_width);
 }
 
+TEST(DropdownSelect, AnOptionAppendedToTheDropDownJoinsItsList) {
+  dropdown_page p(fruit);
+  html::element* s = p.el("s");
+  tool::handle<html::element> added(new html::element(uint32_t(html::tag::t_option)));
+  added->set_attribute(html::attribute_names::a_value, tool::wstring(u"4"));
+  added->set_text(tool::wchars(u"Date"), nullptr);
+  s->append(added, p.view);
+  p.view->notify_content_changed(s, 1);  // the content change the drop-down hears
+  p.lay();
+  p.take();
+  EXPECT_EQ(added->parent(), p.dd("s")->popup_list());
+  EXPECT_EQ(p.children("s"), "popup.list* caption* button*");
+  EXPECT_EQ(p.caption("s"), "Banana");
+  html::set_element_value(p.view, s, tool::value(4), 0);
+  EXPECT_EQ(p.caption("s"), "Date");
+}
+
 }  // namespace
