@@ -20,7 +20,7 @@ using namespace editor_test;
 using html::behavior::dd_select_ctl;
 using point = gool::geom::point_t<int>;
 
-constexpr uint32_t vk_enter = 13, vk_escape = 27, vk_down = 40, key_alt = 4;
+constexpr uint32_t vk_tab = 9, vk_enter = 13, vk_escape = 27, vk_down = 40, key_alt = 4;
 
 // Writes the drop-down's events: "value R" (SELECT_VALUE_CHANGED of a drop-down, R the reason),
 // "current OPTION" (code 29) and "show" (SHOW_POPUP).
@@ -202,6 +202,19 @@ TEST(DropdownSelect, KeysWhileOpenChangeOnDismissalAndEscapeRestores) {
   EXPECT_FALSE(p.open("s"));
   EXPECT_EQ(p.value("s"), "1");
   EXPECT_EQ(p.take(), (strings{"current a", "value 0"}));
+  // Tab closes the list and moves the focus on from the drop-down; a press outside closes too.
+  p.key(vk_down, key_alt);
+  ASSERT_TRUE(p.open("s"));
+  p.key(vk_tab);
+  EXPECT_FALSE(p.open("s"));
+  EXPECT_EQ(p.view->focus_element.ptr(), p.el("out"));
+  p.view->set_focus_element(p.el("s"), 0);
+  p.key(vk_down, key_alt);
+  ASSERT_TRUE(p.open("s"));
+  p.click(p.el("out"));
+  EXPECT_FALSE(p.open("s"));
+  EXPECT_TRUE(p.el("s")->state & html::state_collapsed);
+  EXPECT_EQ(p.take(), strings{});
 }
 
 TEST(DropdownSelect, KeysWhileClosedChangeAtOnce) {
