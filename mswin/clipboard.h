@@ -83,6 +83,9 @@ void selection_text(html::view* v, const html::view_selection& s, tool::array<ch
 // The CF_HTML block of a selection: a text range under its document, or a table of the selected
 // cells; empty for any other kind. The source URL is the document's, without credentials.
 void selection_html(html::view* v, const html::view_selection& s, tool::array<tool::byte>& out);
+// What a drag of the selection carries: a text item and, when the selection has one, the item of
+// its CF_HTML block.
+tool::handle<data> selection_data(html::view* v, const html::view_selection& s);
 // Empties the clipboard and writes the selection's text and CF_HTML block in one open; false,
 // with the clipboard left as it was, when it cannot be opened.
 bool put_selection(html::view* v, const html::view_selection& s);

@@ -1,6 +1,6 @@
 // A document selection on the clipboard: its text (the cells' texts for a cell selection) and its
 // CF_HTML block (a range under its document, or a table of the selected cells), written in one
-// open after emptying the clipboard. The source URL goes without user name and password: the
+// open after emptying the clipboard, or carried as items by a drag. The source URL goes without user name and password: the
 // block is read by any program.
 #include <utility>
 
@@ -77,6 +77,18 @@ void selection_html(html::view* v, const html::view_selection& s, tool::array<to
   if (fragment.data.is_empty()) return;
   tool::string url = shareable_url(d);
   make_cf_html(fragment.data.as_slice(), tool::bytes(reinterpret_cast<const tool::byte*>(url.c_str()), url.length()), out);
+}
+
+tool::handle<data> selection_data(html::view* v, const html::view_selection& s) {
+  tool::array<char16_t> text;
+  tool::array<tool::byte> html;
+  selection_text(v, s, text);
+  selection_html(v, s, html);
+  tool::handle<data> out(new data());
+  out->set_item(new text_item(text.as_slice()));
+  if (!html.is_empty())
+    if (tool::handle<html_item> item = html_item_from_cf_html(html.as_slice())) out->set_item(item.ptr());
+  return out;
 }
 
 bool put_selection(html::view* v, const html::view_selection& s) {

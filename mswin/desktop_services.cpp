@@ -1,5 +1,5 @@
 // The desktop services of documents over html::clipboard (the pal clipboard, its store alone
-// headless) and pal's counted warning beep.
+// headless, and the drag data of selections) and pal's counted warning beep.
 #include "mswin/desktop_services.h"
 
 #include "html/view/desktop_services.h"
@@ -31,6 +31,7 @@ void install_desktop_services() {
   services.replace_clipboard_text = replace_clipboard_text;
   services.replace_clipboard_selection = html::clipboard::put_selection;
   services.read_clipboard = html::clipboard::get;
+  services.selection_drag_data = html::clipboard::selection_data;
   services.warning_beep = pal::warning_beep;
   html::install_desktop_services(services);
 }

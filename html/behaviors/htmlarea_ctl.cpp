@@ -1,12 +1,15 @@
 // The "htmlarea" behaviour: selection over the element's content, the fading caret, mouse and key
-// selection, the navigation and copy commands.
+// selection, the navigation and copy commands, dragging the selection out.
 #include "html/behaviors/htmlarea_ctl.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gool/argb.h"
+#include "gool/bitmap.h"
 #include "gool/graphics.h"
+#include "gool/rect_ops.h"
+#include "html/behaviors/drag_scopes.h"
 #include "html/css/color_value.h"
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
@@ -19,6 +22,7 @@
 #include "html/layout/caret_metrics.h"
 #include "html/layout/element_extents.h"
 #include "html/view/behavior_makers.h"
+#include "html/view/clipboard_data.h"
 #include "html/view/desktop_services.h"
 #include "html/view/event.h"
 #include "html/view/event_classes.h"
@@ -326,6 +330,37 @@ bool htmlarea_ctl::copy_selection(html::view* v) {
   return html::replace_clipboard_selection(v, *this);
 }
 
+// ---- Dragging the selection out
+
+bool htmlarea_ctl::start_drag(html::view* v, html::element* e, html::event_mouse& evt) {
+  if (!v || !e || e != element_ || !has_selection()) return false;
+  tool::handle<html::view> hold_view(v);
+  tool::handle<html::element> hold(e);
+  tool::handle<html::clipboard::data> data = html::selection_drag_data(v, *this);
+  if (!data) return false;
+  const rect r = html::range::bounding_rect(v, anchor(), caret());
+  if (r.empty()) return false;
+  tool::handle<gool::bitmap> picture;
+  {
+    drag_paint_scope painting(v, this);
+    picture = v->paint_drag_picture(e, r);
+  }
+  if (!picture) return false;
+  uint32_t effects = is_editable(e) ? drop_effect_copy | drop_effect_move : drop_effect_copy;
+  const point pt = evt.view_position();
+  const point offset{gool::geom::saturate_i32(int64_t(pt.x) - r.left), gool::geom::saturate_i32(int64_t(pt.y) - r.top)};
+  // The drag loop owns the pointer now: drops must find the elements under it, not the capture.
+  v->release_capture_of(e);
+  bool done;
+  {
+    dragging_scope dragging(v);
+    done = v->do_drag(data, effects, e, picture, offset);
+  }
+  // The loop took the release: the press is over.
+  press_mode = press_idle;
+  return done && effects == drop_effect_move;
+}
+
 // ---- Focus and content changes
 
 bool htmlarea_ctl::on_focus(html::view* v, html::element* e, html::event_focus& evt) {
@@ -556,6 +591,9 @@ bool htmlarea_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
       set_selection(v, block->first_caret_position(), block->last_caret_position());
       return true;
     }
+    case html::MOUSE_DRAG_REQUEST:
+      if (press_mode == press_inside && selection_kind(v) == kind_text) start_drag(v, e, evt);
+      return false;
     default:
       return false;
   }

@@ -1,8 +1,9 @@
 // html::behavior::htmlarea_ctl: "htmlarea", an element's content as a selectable read-only
 // document with a caret. Mouse and keys move an anchor and a caret over any positions inside the
 // element; keys become "navigate:" commands sent to the caret's element, so script and enclosing
-// behaviours see them first; "edit:copy" puts the selection's text and HTML on the clipboard. The
-// caret shows at full opacity and fades out over about a second.
+// behaviours see them first; "edit:copy" puts the selection's text and HTML on the clipboard, and a
+// press inside a text selection that turns into a drag carries both out with a picture of the
+// selection. The caret shows at full opacity and fades out over about a second.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,10 @@ class htmlarea_ctl : public html::ctl, public html::selection_ctx {
   virtual void refresh_caret(html::view* v);
   virtual bool move_caret(html::view* v, int unit, bool extend);
   virtual bool scroll_to_caret(html::view* v);
+  // Drags the selection out through the window's drag loop: its text and HTML, a picture of the
+  // selected part, copy allowed (and move when the element is editable). True only when the drop
+  // moved it, so that an editor deletes what left.
+  virtual bool start_drag(html::view* v, html::element* e, html::event_mouse& evt);
 
   // ---- html::selection_ctx
   uint32_t selection_back_color() override;

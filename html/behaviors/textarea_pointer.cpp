@@ -7,6 +7,7 @@
 #include "gool/bitmap.h"
 #include "gool/graphics.h"
 #include "gool/rect_ops.h"
+#include "html/behaviors/drag_scopes.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/dom/element.h"
 #include "html/dom/range_bounds.h"
@@ -28,39 +29,12 @@ using rect = gool::geom::rect_t<int>;
 constexpr uint32_t main_button = 1;
 constexpr uint32_t key_control = 1, key_shift = 2;
 constexpr int focus_by_mouse = 1, focus_by_tab = 2, focus_by_back_tab = 3;
-constexpr uint32_t effect_copy = 1, effect_move = 2;
 constexpr int32_t press_none = 255, press_outside = 0, press_inside = 1;
-// Text painting while the drag image of a selection is drawn.
-constexpr int32_t paint_drag_text = 1;
 const rect whole_element{0, 0, -1, -1};
 
 void refresh(html::view* v, html::element* e) { v->refresh_area(e, whole_element); }
 
 bool is_live(const html::bookmark& b) { return b.node && b.node->document(); }
-
-// The view's drawing state swapped for painting a selection's drag image, put back on every exit.
-struct drag_paint_scope {
-  html::view* v;
-  tool::handle<html::view_selection> selection;
-  int32_t filter;
-  drag_paint_scope(html::view* view, html::view_selection* s)
-      : v(view), selection(view->current_selection), filter(view->text_paint_filter) {
-    v->current_selection = s;
-    v->text_paint_filter = paint_drag_text;
-  }
-  ~drag_paint_scope() {
-    v->current_selection = selection;
-    v->text_paint_filter = filter;
-  }
-};
-
-// The view's dragging flag for the length of a drag the editor runs.
-struct dragging_scope {
-  html::view* v;
-  bool was;
-  explicit dragging_scope(html::view* view) : v(view), was(view->drag_in_progress) { v->drag_in_progress = true; }
-  ~dragging_scope() { v->drag_in_progress = was; }
-};
 
 }  // namespace
 
@@ -173,7 +147,7 @@ bool textarea_ctl::start_drag(html::view* v, html::element* e, html::event_mouse
   }
   if (!picture) return false;
 
-  uint32_t effects = is_readonly(e) ? effect_copy : effect_copy | effect_move;
+  uint32_t effects = is_readonly(e) ? drop_effect_copy : drop_effect_copy | drop_effect_move;
   const point pt = evt.view_position();
   const point offset{gool::geom::saturate_i32(int64_t(pt.x) - r.left), gool::geom::saturate_i32(int64_t(pt.y) - r.top)};
   // The drag loop owns the pointer now: drops must find the elements under it, not the capture.
@@ -184,7 +158,7 @@ bool textarea_ctl::start_drag(html::view* v, html::element* e, html::event_mouse
     done = v->do_drag(data, effects, e, picture, offset);
   }
   // Moved elsewhere: the text leaves this editor (a move within it was already done by the drop).
-  if (done && effects == effect_move && element_ == e) delete_chars(v, 0);
+  if (done && effects == drop_effect_move && element_ == e) delete_chars(v, 0);
   press_state = press_none;
   return true;
 }
@@ -240,7 +214,7 @@ bool textarea_ctl::on_exchange(html::view* v, html::element* e, html::event_exch
       set_drop_caret(v, html::bookmark());
       if (!item) return false;
       if (from_here && pos.valid() && is_selected(v, pos)) return false;
-      const bool moved_here = from_here && evt.drag_mode == effect_move;
+      const bool moved_here = from_here && evt.drag_mode == drop_effect_move;
       // A drop that put nothing in is refused, so that a move leaves the source's text alone.
       if (!insert_text(v, item->text.view(), pos, moved_here)) return false;
       v->set_focus_element(e, focus_by_mouse);

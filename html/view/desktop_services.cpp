@@ -88,6 +88,11 @@ bool replace_clipboard_selection(html::view* v, const html::view_selection& s) {
   return f && f(v, s);
 }
 
+tool::handle<clipboard::data> selection_drag_data(html::view* v, const html::view_selection& s) {
+  auto f = installed().selection_drag_data;
+  return f ? f(v, s) : tool::handle<clipboard::data>();
+}
+
 void warning_beep() {
   beeps.fetch_add(1, std::memory_order_relaxed);
   if (auto f = installed().warning_beep) f();

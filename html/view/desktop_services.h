@@ -1,7 +1,7 @@
-// html::desktop_services: the clipboard and the warning beep as controls reach them. The engine's
-// window layer installs its functions at start (as it installs the system colours); until then an
-// in-process text store stands in for the clipboard (headless runs and tests) and the beep is only
-// counted. Installed functions are called on the UI thread.
+// html::desktop_services: the clipboard, the drag data of a selection and the warning beep as
+// controls reach them. The engine's window layer installs its functions at start (as it installs
+// the system colours); until then an in-process text store stands in for the clipboard (headless
+// runs and tests) and the beep is only counted. Installed functions are called on the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ struct desktop_services {
   // The clipboard's items of the wanted kinds (html::clipboard::clipboard_format bits); null when
   // it holds none of them or cannot be opened.
   tool::handle<html::clipboard::data> (*read_clipboard)(uint32_t wanted) = nullptr;
+  // What a drag of a selection of the view's document carries: its text and, for a range or
+  // cells, its HTML; null when nothing could be built.
+  tool::handle<html::clipboard::data> (*selection_drag_data)(html::view* v, const html::view_selection& s) = nullptr;
   // The warning beep that answers refused input.
   void (*warning_beep)() = nullptr;
 };
@@ -50,6 +53,8 @@ bool replace_clipboard_text(tool::wchars text);
 tool::handle<html::clipboard::data> read_clipboard(uint32_t wanted);
 // Without an installed function a selection cannot be written: false.
 bool replace_clipboard_selection(html::view* v, const html::view_selection& s);
+// Without an installed function a selection has no drag data: null.
+tool::handle<html::clipboard::data> selection_drag_data(html::view* v, const html::view_selection& s);
 // Counts the beep, then sounds it through the installed function.
 void warning_beep();
 // The beeps asked for so far in this process.

@@ -1,11 +1,13 @@
 // The "htmlarea" behaviour: a read-only document with a caret. Mouse selection (press, shift,
 // drag, right button, double and triple click), keys sent as navigation commands, the commands
-// themselves, copying through the clipboard, focus and the caret's fade.
+// themselves, copying through the clipboard, dragging the selection out, focus and the caret's fade.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "gool/image.h"
 #include "html/behaviors/htmlarea_ctl.h"
+#include "html/dom/range_bounds.h"
 #include "html/dom/text.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/clipboard_data.h"
@@ -30,11 +32,46 @@ layout_test::fake_analysis_app& ten_pixel_glyphs() {
   return app;
 }
 
-// Every character 10 px wide; "a" holds one paragraph per line.
+// What the window's drag loop was given; it answers with `chosen` as the drop's effect.
+struct drag_record {
+  int drags = 0;
+  std::string text, html;
+  uint32_t allowed = 0;
+  point picture{0, 0};
+  point hot_spot{0, 0};
+  bool dragging_flag = false;
+  uint32_t chosen = 1;
+};
+
+class dragging_view : public html::offscreen_view {
+ public:
+  explicit dragging_view(drag_record& r) : html::offscreen_view(backend(), {400, 300}, {96, 96}), rec(r) {}
+  bool do_drag(html::clipboard::data* data, uint32_t& modes, html::element*, gool::image* img, point hot) override {
+    ++rec.drags;
+    if (data && data->get_text_item()) rec.text = narrow(data->get_text_item()->text);
+    if (data && data->get_html_item()) rec.html = data->get_html_item()->html.c_str();
+    rec.allowed = modes;
+    rec.picture = img ? img->size() : point{0, 0};
+    rec.hot_spot = hot;
+    rec.dragging_flag = drag_in_progress;
+    modes = rec.chosen;
+    return true;
+  }
+  drag_record& rec;
+};
+
+// Every character 10 px wide; "a" holds one paragraph per line. With a drag record the page's
+// view records the drags it is asked to run, and measures and paints with the backend (the
+// drag's picture needs a surface).
 struct area_page : editor_page {
-  explicit area_page(const char* body) : editor_page("") {
+  explicit area_page(const char* body, drag_record* drags = nullptr) : editor_page("") {
+    if (drags) {
+      view->window_handlers = nullptr;
+      view = new dragging_view(*drags);
+      view->attach_window_handler(changes);
+    }
     html::behavior::register_htmlarea_maker();
-    view->graphics_app = &ten_pixel_glyphs();
+    if (!drags) view->graphics_app = &ten_pixel_glyphs();
     std::string m = std::string("<html><body style='margin:0'><div id=a style='behavior:htmlarea; font:16px monospace; "
                                 "width:300px'>") +
                     body + "</div><div id=other tabindex=0>x</div></body></html>";
@@ -232,6 +269,64 @@ TEST(HtmlArea, CopyPutsTheSelectionsTextAndHtmlOnTheClipboard) {
   // A clipboard that cannot be written is a failed copy.
   html::install_desktop_services(html::desktop_services{});
   EXPECT_FALSE(p.area()->copy_selection(p.view));
+}
+
+TEST(HtmlArea, APressInsideATextSelectionDragsItsTextAndHtmlOut) {
+  drag_record rec;
+  area_page p(three_lines, &rec);
+  mswin::install_desktop_services();
+  p.select("p1", 4, "p1", 7);
+  point from = p.at("p1", 5);
+  p.mouse(html::MOUSE_DOWN, left, 0, from);
+  p.mouse(html::MOUSE_MOVE, left, 0, {from.x + 30, from.y + 20});
+  ASSERT_EQ(rec.drags, 1);
+  EXPECT_EQ(rec.text, "two");
+  EXPECT_NE(rec.html.find("two"), std::string::npos) << rec.html;
+  EXPECT_EQ(rec.html.find("three"), std::string::npos) << rec.html;
+  EXPECT_EQ(rec.allowed, 1u) << "the area is not editable: copy only";
+  EXPECT_TRUE(rec.dragging_flag);
+  EXPECT_FALSE(p.view->drag_in_progress);
+  // The picture spans the selected word; the hot spot is the requesting pointer against it.
+  gool::geom::rect_t<int> r = html::range::bounding_rect(p.view, p.area()->anchor(), p.area()->caret());
+  EXPECT_EQ(rec.picture.x, r.right - r.left + 1);
+  EXPECT_EQ(rec.picture.y, r.bottom - r.top + 1);
+  EXPECT_EQ(rec.hot_spot.x, from.x + 30 - r.left);
+  EXPECT_EQ(rec.hot_spot.y, from.y + 20 - r.top);
+  EXPECT_EQ(p.area()->press_mode, htmlarea_ctl::press_idle);
+  EXPECT_EQ(p.view->current_selection.ptr(), nullptr) << "the painting selection is put back";
+  EXPECT_EQ(p.ends(), "p1:4..p1:7") << "a copy leaves the selection";
+  p.mouse(html::MOUSE_UP, left, 0, {from.x + 30, from.y + 20});
+}
+
+TEST(HtmlArea, NoDragStartsFromAPressOutsideOrWithoutAMove) {
+  struct row {
+    const char* name;
+    int32_t press_at;  // in "one two three", the selection being "two"
+    bool move;
+  };
+  for (row r : {row{"outside", 10, true}, row{"no move", 5, false}}) {
+    drag_record rec;
+    area_page p(three_lines, &rec);
+    mswin::install_desktop_services();
+    p.select("p1", 4, "p1", 7);
+    point from = p.at("p1", r.press_at);
+    p.mouse(html::MOUSE_DOWN, left, 0, from);
+    if (r.move) p.mouse(html::MOUSE_MOVE, left, 0, {from.x + 30, from.y + 20});
+    p.mouse(html::MOUSE_UP, left, 0, from);
+    EXPECT_EQ(rec.drags, 0) << r.name;
+  }
+  // A move answered by the drop is reported so that an editor deletes what left.
+  drag_record rec;
+  rec.chosen = 2;
+  area_page p(three_lines, &rec);
+  mswin::install_desktop_services();
+  p.select("p1", 4, "p1", 7);
+  html::event_mouse evt(p.el("a"), p.at("p1", 5), left, 0);
+  EXPECT_TRUE(p.area()->start_drag(p.view, p.el("a"), evt));
+  // No drag data (no window layer): nothing starts.
+  html::install_desktop_services(html::desktop_services{});
+  EXPECT_FALSE(p.area()->start_drag(p.view, p.el("a"), evt));
+  EXPECT_EQ(rec.drags, 1);
 }
 
 TEST(HtmlArea, TabFocusPutsTheCaretAtTheStartAClickFocusDoesNot) {
