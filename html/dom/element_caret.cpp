@@ -4,6 +4,7 @@
 #include "html/css/style.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/element_geometry.h"
 #include "html/dom/range_iterator.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
@@ -229,7 +230,6 @@ html::bookmark element_class::position_at_point(html::element* self, html::view*
   html::element* at = self;
   for (;;) {
     html::element* block = nullptr;
-    int64_t dx = 0, dy = 0;
     for (html::element* c = at->child_at_point(v, pt, false); c && c != at; c = c->owner_or_parent()) {
       if (c->is_block_level(v)) {
         block = c;
@@ -241,12 +241,8 @@ html::bookmark element_class::position_at_point(html::element* self, html::view*
       return bookmark(at, 0, int64_t(pt.x) >= (int64_t(box.left) + box.right) / 2);
     }
     // The block's place inside `at`: its layout positions summed up the chain.
-    for (html::element* c = block; c && c != at; c = c->owner_or_parent()) {
-      gool::geom::point_t<int> p = c->position();
-      dx += p.x;
-      dy += p.y;
-    }
-    gool::geom::point_t<int> inner{tool::saturate_i32(pt.x - dx), tool::saturate_i32(pt.y - dy)};
+    gool::geom::point_t<int> d = layout_offset_within(v, block, at);
+    gool::geom::point_t<int> inner{tool::saturate_i32(int64_t(pt.x) - d.x), tool::saturate_i32(int64_t(pt.y) - d.y)};
     point_handoff h;
     h.target = block;
     point_handoff* outer = pending_handoff;

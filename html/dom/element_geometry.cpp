@@ -20,6 +20,7 @@
 #include "html/layout/positioned_list.h"
 #include "html/layout/scrollbar.h"
 #include "html/view/view.h"
+#include "tool/mul_div.h"
 
 namespace html {
 
@@ -229,6 +230,16 @@ gool::geom::point_t<int> element_class::document_position(html::element* self, h
     e = s.next;
   }
   return total;
+}
+
+gool::geom::point_t<int> layout_offset_within(html::view* v, html::element* e, html::element* ancestor) {
+  int64_t x = 0, y = 0;
+  for (html::element* at = e; at && at != ancestor; at = at->owner_or_parent()) {
+    if (at != e && (at->is_table_row() || at->is_row_like(v))) continue;
+    point p = at->position();
+    x += p.x, y += p.y;
+  }
+  return {tool::saturate_i32(x), tool::saturate_i32(y)};
 }
 
 gool::geom::point_t<int> element_class::view_position(html::element* self, html::view* v) const {

@@ -1,6 +1,7 @@
 // Element geometry helpers that are not operations of the element's class table: the in-flow
 // containing block, the positioning container worked out afresh, the registration of a
-// positioned element with its container, and the point mapping through a matrix.
+// positioned element with its container, the place of a descendant among an ancestor's children,
+// and the point mapping through a matrix.
 #pragma once
 
 #include "gool/affine.h"
@@ -19,6 +20,10 @@ html::element* find_positioning_container(html::view* v, html::element* e);
 // Lists the element with its positioning container when that list does not hold it yet (leaving
 // the previous container's list); answers the stored container, which may be null.
 html::element* register_positioned(html::view* v, html::element* e);
+// The descendant's place in the ancestor's content coordinates: the layout positions summed up the
+// chain below the ancestor. A row adds nothing when reached from a cell, whose position is its row
+// group's already.
+gool::geom::point_t<int> layout_offset_within(html::view* v, html::element* e, html::element* ancestor);
 // The element's hit test: the point (in the element's box coordinates) is mapped through the
 // element's transform in place; answers the element, a positioned descendant under the point, or
 // null. A singular transform hits nothing.

@@ -11,6 +11,7 @@
 
 #include "html/dom/block.h"
 #include "html/dom/element.h"
+#include "html/dom/element_geometry.h"
 #include "html/dom/layout_data.h"
 #include "html/layout/block_child_search.h"
 #include "html/layout/element_extents.h"
@@ -115,16 +116,6 @@ html::element* block_class::child_at_point(html::element* self, html::view* v, p
 
 namespace {
 
-// The element's place in the block's content coordinates: its positions summed up to the block.
-point offset_within(html::element* e, html::element* block) {
-  int64_t x = 0, y = 0;
-  for (html::element* at = e; at && at != block; at = at->owner_or_parent()) {
-    point p = at->position();
-    x += p.x, y += p.y;
-  }
-  return {clamp32(x), clamp32(y)};
-}
-
 // A position a caret can take: a node, an index, and a node that stops the caret there.
 bool usable(html::view* v, const html::bookmark& b) {
   if (!b.node || b.pos == html::bookmark::unset) return false;
@@ -140,7 +131,7 @@ html::bookmark block_position_at_point(html::view* v, html::element* self, point
   point cp{clamp32(int64_t(pt.x) + scroll.x - client.left), clamp32(int64_t(pt.y) + scroll.y - client.top)};
   // The nearest element's first ancestor below the block that holds caret positions answers.
   for (html::element* at = self->child_at_point(v, cp, false); at && at != self; at = at->owner_or_parent())
-    if (at->is_text_block()) return at->position_at_point(v, less(cp, offset_within(at, self)));
+    if (at->is_text_block()) return at->position_at_point(v, less(cp, html::layout_offset_within(v, at, self)));
   // Above the first child or below the last: that child's position, when a caret can take it.
   if (const layout_list* list = children_of(self); list && !list->is_empty()) {
     html::element* first = (*list)[0];
@@ -167,7 +158,7 @@ void block_free_span_for(html::view* v, html::element* self, html::float_range r
                          html::float_span& span) {
   html::floats_ctx* ctx = html::floats_ctx::of(self, false);
   if (!ctx || !ctx->has_floats() || !descendant) return;
-  point d = offset_within(descendant, self);
+  point d = html::layout_offset_within(v, descendant, self);
   html::float_range in_block{clamp32(int64_t(range.top) + d.y), clamp32(int64_t(range.bottom) + d.y)};
   html::float_span free = ctx->free_span(v, in_block, descendant);
   free = {clamp32(int64_t(free.left) - d.x), clamp32(int64_t(free.right) - d.x)};

@@ -64,6 +64,13 @@ html::selection_range selection_ctx::ordered_range() const {
 // Painting asks through the view's selection: the same cached answer.
 int selection_ctx::kind(html::view* v) const { return const_cast<selection_ctx*>(this)->selection_kind(v); }
 
+bool selection_ctx::covers_cell(html::view* v, const html::element* cell) const {
+  if (!cell || kind(v) != kind_cells) return false;
+  for (const tool::handle<html::element>& e : selected)
+    if (e.ptr() == cell) return true;
+  return false;
+}
+
 int selection_ctx::selection_kind(html::view* v) {
   if (kind_cache != not_computed) return kind_cache;
   table = nullptr;

@@ -69,6 +69,8 @@ class selection_ctx : public view_selection {
   // The cached selection kind, computed when stale; the selected states follow it.
   virtual int selection_kind(html::view* v);
   int kind(html::view* v) const override;
+  // A cell of the block of a cell selection.
+  bool covers_cell(html::view* v, const html::element* cell) const override;
   // The drop caret while dragged text is over the editor, else the caret.
   const html::bookmark& shown_caret() const override {
     return drop_caret.node && drop_caret.node->document() ? drop_caret : range.caret;

@@ -7,6 +7,7 @@
 
 #include "gool/clip_guard.h"
 #include "gool/graphics.h"
+#include "html/css/color_value.h"
 #include "html/css/style.h"
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
@@ -16,6 +17,7 @@
 #include "html/layout/layout_pixels.h"
 #include "html/layout/positioned_list.h"
 #include "html/layout/table_classes.h"
+#include "html/layout/view_selection.h"
 #include "html/paint/element_transform.h"
 #include "html/paint/layer_bounds.h"
 #include "html/view/view.h"
@@ -73,6 +75,14 @@ bool at_element_end(const html::bookmark& b) {
   return b.after && b.index() == std::max(children - 1, 0);
 }
 
+// A cell of the painting selection's cell block: the selection's overlay laid over its border box.
+void paint_cell_selection(html::view* v, gool::graphics* g, const html::view_selection* s, html::element* cell,
+                          point at) {
+  if (!s || !s->covers_cell(v, cell)) return;
+  rect box = shift(cell->border_box(v, 0), at);
+  if (!box.empty()) g->fill_rect(gool::direct_pixel(s->overlay_color(v)), box);
+}
+
 }  // namespace
 
 block_table_body_class::selection_source& block_table_body_class::current_selection_source() {
@@ -126,6 +136,7 @@ void block_table_body_class::paint_content(html::element* self, html::view* v, g
 
   const bool flat = g->transform().is_identity(1e-7f);
   bool caret_noted = false;
+  const html::view_selection* selection = v ? v->current_selection.ptr() : nullptr;
   int first = 0;
   if (flat) first = std::max(0, table::find_row_by_y(grid.rows, clamp32(int64_t(g->clip_box().top) - origin.y)));
   for (int r = first; has_grid && r < grid.row_count(); ++r) {
@@ -140,7 +151,10 @@ void block_table_body_class::paint_content(html::element* self, html::view* v, g
     row->draw_background_layer(v, g, row_at);
     table::for_each_cell(rec, [&](table::cell_slot& slot) {
       html::element* cell = slot.element.ptr();
-      if (painted_in_flow(v, cell)) cell->paint(v, g, add(origin, cell->position()), true);
+      if (!painted_in_flow(v, cell)) return;
+      const point cell_at = add(origin, cell->position());
+      cell->paint(v, g, cell_at, true);
+      paint_cell_selection(v, g, selection, cell, cell_at);
     });
     row->draw_foreground_layer(v, g, row_at);
     if (has_outline(v, row)) g->add_pending_outline();

@@ -27,6 +27,8 @@ uint32_t view_selection::background_color(html::view*) const { return 0x00D77800
 uint32_t view_selection::overlay_color(html::view*) const { return 0x7FD77800u; }     // the same, half opaque
 uint32_t view_selection::text_color(html::view*) const { return 0x00FFFFFFu; }        // white
 
+bool view_selection::covers_cell(html::view*, const html::element*) const { return false; }
+
 void view_selection::draw_caret(html::view*, gool::graphics*, const html::caret_metrics&) {}
 
 }  // namespace html

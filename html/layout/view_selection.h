@@ -37,6 +37,9 @@ class view_selection : public virtual tool::resource {
   virtual uint32_t background_color(html::view* v) const;
   virtual uint32_t overlay_color(html::view* v) const;
   virtual uint32_t text_color(html::view* v) const;
+  // Whether the table cell is one the selection covers as a block of cells (painted under the
+  // overlay colour); the plain selection covers none.
+  virtual bool covers_cell(html::view* v, const html::element* cell) const;
   // The position the caret is painted at: the caret end; an editor shows where dragged text would
   // go instead while a drag is over it.
   virtual const html::bookmark& shown_caret() const { return range.caret; }

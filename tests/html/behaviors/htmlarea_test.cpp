@@ -329,6 +329,33 @@ TEST(HtmlArea, NoDragStartsFromAPressOutsideOrWithoutAMove) {
   EXPECT_EQ(rec.drags, 1);
 }
 
+// Rows of 20 px; cells 50 px wide, their text from 0.
+const char* const grid_of_cells =
+    "<table id=t style='border-spacing:0'><tr><td id=c00 style='padding:0; width:50px; height:20px'>a1</td>"
+    "<td id=c01 style='padding:0; width:50px'>b1</td><td id=c02 style='padding:0; width:50px'>c1</td></tr>"
+    "<tr><td id=c10 style='padding:0; height:20px'>a2</td><td id=c11>b2</td><td id=c12>c2</td></tr>"
+    "<tr><td id=c20 style='padding:0; height:20px'>a3</td><td id=c21>b3</td><td id=c22>c3</td></tr></table>";
+
+TEST(HtmlArea, PressesInEveryTableRowAndADragAcrossCellsSelectsTheirBlock) {
+  area_page p(grid_of_cells);
+  for (const char* id : {"c00", "c11", "c22"}) {
+    p.click(id, 1);
+    EXPECT_EQ(p.ends(), std::string(id) + ":1.." + id + ":1");
+  }
+  p.mouse(html::MOUSE_DOWN, left, 0, p.at("c10", 1));
+  p.mouse(html::MOUSE_MOVE, left, 0, p.at("c21", 1));
+  p.mouse(html::MOUSE_UP, left, 0, p.at("c21", 1));
+  htmlarea_ctl* a = p.area();
+  ASSERT_EQ(a->selection_kind(p.view), html::view_selection::kind_cells);
+  std::string covered;
+  for (const char* id : {"c00", "c01", "c02", "c10", "c11", "c12", "c20", "c21", "c22"})
+    if (a->covers_cell(p.view, p.el(id))) covered += std::string(id) + " ";
+  EXPECT_EQ(covered, "c10 c11 c20 c21 ");
+  // Painting draws the covered cells under the overlay: only while the area is the painting
+  // selection, as it is when it draws its content.
+  EXPECT_FALSE(html::view_selection().covers_cell(p.view, p.el("c10")));
+}
+
 TEST(HtmlArea, TabFocusPutsTheCaretAtTheStartAClickFocusDoesNot) {
   area_page p(three_lines);
   p.view->set_focus_element(p.el("a"), 2);
