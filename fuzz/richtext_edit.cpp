@@ -12,6 +12,11 @@
 //   5 wrap children   6 unwrap        7 retag           8 set attribute   9 delete node
 //   10 delete children  11 wrap range  12 remove spans  13 delete range   14 merge at
 //   15 undo           16 redo         17 insert node
+//   18 pointer input  19 key input    20 focus or clock
+// The edited element lies in an HTML area, so the input ops move the area's selection over the
+// content the edits change and the undo steps bring back: a mouse event (code, buttons, keys and
+// a point from the input; a drag of a selection paints its picture), a caret key with modifiers,
+// or the area focused (with a cause) or the clock advanced so that the caret fades.
 // With LX_FUZZ_TRACE set, each step's content is printed.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +29,7 @@
 
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/range_delete.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/css/tag_default_styles.h"
@@ -32,6 +38,9 @@
 #include "html/dom/serializer.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/view/clipboard_data.h"
+#include "html/view/desktop_services.h"
+#include "html/view/event.h"
 #include "html/view/offscreen_view.h"
 
 namespace {
@@ -39,9 +48,14 @@ namespace {
 using namespace html::behavior;
 namespace tag = html::tag;
 
-constexpr int op_count = 18;
+constexpr int op_count = 21;
 constexpr size_t max_ops = 48;
 constexpr int wrap_tags[] = {tag::t_b, tag::t_i, tag::t_span, tag::t_p, tag::t_div, tag::t_li};
+constexpr uint32_t mouse_codes[] = {html::MOUSE_DOWN, html::MOUSE_MOVE, html::MOUSE_UP,
+                                    html::MOUSE_DCLICK, html::MOUSE_TCLICK, html::MOUSE_LEAVE};
+// End, Home, the arrows, C and A (with CONTROL: copy, select all).
+constexpr uint32_t caret_keys[] = {35, 36, 37, 38, 39, 40, 67, 65};
+constexpr uint32_t max_keyboard_state = 0x3F;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "richtext_edit: %s\n", what);
@@ -75,9 +89,10 @@ std::vector<html::node*> checked_nodes(html::element* root) {
 }
 
 struct session {
-  html::view* view;
+  html::offscreen_view* view;
   richtext_ctl& ed;
   html::element* root;
+  html::element* area;
   fuzz_input::reader& in;
   std::vector<tool::handle<html::node>> known;  // every node seen, removed ones included
 
@@ -104,6 +119,33 @@ struct session {
   tool::wstring text() {
     std::vector<char16_t> units = in.text();
     return tool::wstring(units.data(), units.size());
+  }
+
+  // Input to the HTML area around the edited element; the area only reads the content.
+  void input(uint8_t op) {
+    const std::string before = bytes_of(root);
+    // The edits left the layout stale: points and caret moves need boxes.
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {400, 300});
+    if (op == 18) {
+      const uint32_t code = mouse_codes[in.byte() % std::size(mouse_codes)];
+      const uint32_t buttons = in.byte() % 3, keys = in.byte() & max_keyboard_state;
+      const int x = in.byte() * 2, y = in.byte() * 2;
+      view->on_mouse(code, buttons, keys, {x, y});
+    } else if (op == 19) {
+      const uint32_t key = caret_keys[in.byte() % std::size(caret_keys)];
+      const uint32_t keys = in.byte() & max_keyboard_state;
+      view->on_key(html::KEY_DOWN, key, keys);
+      view->on_key(html::KEY_UP, key, keys);
+    } else {
+      const uint8_t b = in.byte();
+      if (b & 1)
+        view->set_focus_element(area, (b >> 1) % 4);
+      else
+        view->advance(uint32_t(b) * 8);
+    }
+    view->do_idle_now();
+    if (bytes_of(root) != before) fail("input to the read-only area changed the content");
   }
 
   void edit(uint8_t op) {
@@ -215,26 +257,43 @@ struct session {
   }
 };
 
+// A drag of a selection carries an empty data object, so that the area paints its picture; the
+// offscreen view runs no drag loop.
+tool::handle<html::clipboard::data> empty_drag_data(html::view*, const html::view_selection&) {
+  return tool::handle<html::clipboard::data>(new html::clipboard::data());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
+  static const bool services_installed = [] {
+    html::desktop_services services;
+    services.selection_drag_data = empty_drag_data;
+    html::install_desktop_services(services);
+    return true;
+  }();
+  (void)services_installed;
   if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   const void* nul = size ? std::memchr(data, 0, size) : nullptr;
   const size_t page_size = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
-  std::string page = "<html><body><div id=ed>" + std::string(reinterpret_cast<const char*>(data), page_size) + "</div></body></html>";
+  std::string page = "<html><body><div id=area><div id=ed>" + std::string(reinterpret_cast<const char*>(data), page_size) +
+                     "</div></div></body></html>";
   tool::handle<html::offscreen_view> view(new html::offscreen_view(app.ptr(), {400, 300}, {96, 96}));
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/richtext.htm")))
     return 0;
   html::element* root = view->current_document()->element_by_id(tool::wchars(u"ed", 2));
-  if (!root) return 0;
+  html::element* area = view->current_document()->element_by_id(tool::wchars(u"area", 4));
+  if (!root || !area) return 0;
   tool::handle<richtext_ctl> ed(new richtext_ctl());
   root->attach_behavior(view, ed);
+  tool::handle<htmlarea_ctl> reader(new htmlarea_ctl());
+  area->attach_behavior(view, reader);
   const std::string start_bytes = bytes_of(root);
   const std::vector<html::node*> start_nodes = checked_nodes(root);
   fuzz_input::reader in{nul ? static_cast<const uint8_t*>(nul) + 1 : data + size, nul ? size - page_size - 1 : 0};
-  session s{view, *ed, root, in, {}};
+  session s{view, *ed, root, area, in, {}};
   s.learn();
   for (size_t n = 0; n < max_ops && in.more(); ++n) {
     const uint8_t op = in.byte() % op_count;
@@ -244,12 +303,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (op == 16) {
       const int before = ed->redo_count();
       if (!ed->redo(view) && before > 0 && ed->stack_size() > 0) fail("a redo of the model's own edits failed");
+    } else if (op >= 18) {
+      s.input(op);
     } else {
       s.edit(op);
     }
     s.learn();
     if (std::getenv("LX_FUZZ_TRACE"))
-      std::fprintf(stderr, "op %d pos %d/%zu: %s\n", op, ed->undo_position(), ed->stack_size(), bytes_of(root).c_str());
+      std::fprintf(stderr, "op %d pos %d/%zu area %s: %s\n", op, ed->undo_position(), ed->stack_size(),
+                   reader->has_selection() ? "range" : reader->caret().valid() ? "caret" : "none", bytes_of(root).c_str());
   }
   while (ed->redo_count() > 0)
     if (!ed->redo(view)) fail("a redo to the top failed");
@@ -264,6 +326,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (ed->redo_count() > 0)
     if (!ed->redo(view)) fail("a redo to the top failed");
   if (bytes_of(root) != final_bytes) fail("redo to the top did not give back the final bytes");
+  // Queued events and focus requests hold elements, and the elements the view: delivered now.
+  view->do_idle_now();
   root->detach_behavior(view, ed);
+  area->detach_behavior(view, reader);
   return 0;
 }
