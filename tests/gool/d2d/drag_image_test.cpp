@@ -1,5 +1,6 @@
 // Drag sources rendered on the default backend: the bitmap and press offset the window's drag loop
-// is handed, and the drag image of a bordered block against its reference picture.
+// is handed, and the drag images of a bordered block and of a selection dragged out of an HTML
+// area against their reference pictures.
 #include "tests/gool/picture_check.h"
 #include "tools/scenes/html/drag_page.h"
 
@@ -47,6 +48,27 @@ TEST(DragSource, AnElementTooLargeForABitmapStartsNoDrag) {
   EXPECT_FALSE(c.started);
   EXPECT_EQ(c.calls, 0);
 }
+
+TEST(DragSource, ASelectionLeavesAnHtmlAreaAsACopyWithAPictureOfItsRange) {
+  const char* area =
+      "<html><body style='margin:0'><div id=a style='behavior:htmlarea; margin:10px; width:180px; "
+      "font:16px monospace'>one <b>two</b> three<br>four five</div></body></html>";
+  scenes::drag_capture c = scenes::drag_selection(area, {48, 18}, {110, 18}, {70, 18});
+  ASSERT_TRUE(c.started);
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_EQ(c.modes, 1u) << "the area is read-only: copy alone";
+  ASSERT_TRUE(c.image);
+  // Part of one line: wider than a letter, narrower than the line, a line high.
+  EXPECT_GT(c.image->size().x, 30);
+  EXPECT_LT(c.image->size().x, 100);
+  EXPECT_GT(c.image->size().y, 10);
+  EXPECT_LT(c.image->size().y, 30);
+  // A press outside the selection drags nothing.
+  EXPECT_FALSE(scenes::drag_selection(area, {48, 18}, {110, 18}, {150, 18}).started);
+}
+
+// "two th" in white on the selection colour, "two" bold, nothing else of the area.
+TEST(DragSource, SelectionDragImagePicture) { EXPECT_TRUE(gool_test::picture_matches("selection_drag_image")); }
 
 // The 40 × 20 block with its 5-pixel blue border, green inside: painted in the drag-source state.
 TEST(DragSource, DragImagePicture) { EXPECT_TRUE(gool_test::picture_matches("drag_image")); }

@@ -26,6 +26,12 @@ struct drag_capture {
 // starts a drag of the element with the id.
 drag_capture drag_element(const std::string& markup, const char16_t* id, gool::geom::point_t<int> press);
 
+// Lays the markup out at 200 × 100 and drags with the main button from `from` to `to` (view
+// coordinates) to select, then presses at `press` and moves 20 pixels right and down, so that an
+// editing behaviour under the points drags its selection out; its drag carries a text item.
+drag_capture drag_selection(const std::string& markup, gool::geom::point_t<int> from, gool::geom::point_t<int> to,
+                            gool::geom::point_t<int> press);
+
 // The bitmap as a picture (its premultiplied words as they are).
 png_io::picture picture_of(gool::bitmap* b);
 

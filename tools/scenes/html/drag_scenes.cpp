@@ -1,10 +1,13 @@
-// The drag image scene: a bordered 40 × 20 block rendered as start_drag renders it for the
-// window's drag loop, in its drag-source state (which its style shows in another background).
+// The drag image scenes: a bordered 40 × 20 block rendered as start_drag renders it for the
+// window's drag loop, in its drag-source state (which its style shows in another background), and
+// a selection dragged out of an HTML area.
 #include "gool/d2d/application.h"
+#include "html/behaviors/htmlarea_ctl.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
 #include "html/dom/tags.h"
 #include "html/view/clipboard_data.h"
+#include "html/view/desktop_services.h"
 #include "html/view/event.h"
 #include "html/view/offscreen_view.h"
 #include "tools/scenes/html/drag_page.h"
@@ -58,6 +61,45 @@ drag_capture drag_element(const std::string& markup, const char16_t* id, gool::g
   return out;
 }
 
+namespace {
+
+tool::handle<html::clipboard::data> text_drag_data(html::view*, const html::view_selection&) {
+  tool::handle<html::clipboard::data> d(new html::clipboard::data());
+  d->set_item(new html::clipboard::text_item(u"dragged"));
+  return d;
+}
+
+}  // namespace
+
+drag_capture drag_selection(const std::string& markup, gool::geom::point_t<int> from, gool::geom::point_t<int> to,
+                            gool::geom::point_t<int> press) {
+  drag_capture out;
+  if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+  html::behavior::register_htmlarea_maker();
+  html::desktop_services services;
+  services.selection_drag_data = text_drag_data;
+  const html::desktop_services before = html::install_desktop_services(services);
+  tool::handle<drag_view> view(new drag_view());
+  view->out = &out;
+  if (view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                      tool::chars("file:///scene/drag_selection.htm"))) {
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {200, 100});
+    view->on_mouse(html::MOUSE_MOVE, 0, 0, from);
+    view->on_mouse(html::MOUSE_DOWN, 1, 0, from);
+    view->on_mouse(html::MOUSE_MOVE, 1, 0, to);
+    view->on_mouse(html::MOUSE_UP, 1, 0, to);
+    view->advance(1000);  // the next press is no double click
+    view->on_mouse(html::MOUSE_DOWN, 1, 0, press);
+    view->on_mouse(html::MOUSE_MOVE, 1, 0, {press.x + 20, press.y + 20});
+    view->on_mouse(html::MOUSE_UP, 1, 0, {press.x + 20, press.y + 20});
+    out.started = out.calls > 0;
+  }
+  view->close();
+  html::install_desktop_services(before);
+  return out;
+}
+
 png_io::picture picture_of(gool::bitmap* b) {
   if (!b) return {};
   const int w = b->size().x, h = b->size().y;
@@ -77,6 +119,23 @@ png_io::picture drag_image() {
   drag_capture c = drag_element(bordered_block, u"d", {52, 37});
   return picture_of(c.image);
 }
+
+// "two th" selected across a bold word: the picture of the range's bounding box, its selected
+// text drawn alone in the selection colours.
+const char* const area_page =
+    "<html><body style='margin:0'><div id=a style='behavior:htmlarea; margin:10px; width:180px; "
+    "font:16px monospace; text-selection-background-color:#3070e0; text-selection-color:white'>"
+    "one <b>two</b> three<br>four five</div></body></html>";
+
+png_io::picture selection_drag_image() {
+  drag_capture c = drag_selection(area_page, {48, 18}, {110, 18}, {70, 18});
+  return picture_of(c.image);
+}
+
+scenes::registrar selection_drag_scene({"selection_drag_image",
+                                        "the drag image of a selection dragged out of an HTML area: the bounding "
+                                        "box of \"two th\" with the selected text in the selection colours",
+                                        selection_drag_image});
 
 scenes::registrar drag_scene({"drag_image",
                               "the drag image of a 40 x 20 block with a 5-pixel blue border: its border box "
