@@ -88,6 +88,15 @@ std::vector<html::node*> checked_nodes(html::element* root) {
   return out;
 }
 
+// The nodes of checked_nodes but empty texts: the layout gives an empty editable block one as a
+// place for the caret, and an undo that empties a block lets it do so again.
+std::vector<html::node*> content_nodes(html::element* root) {
+  std::vector<html::node*> out;
+  for (html::node* n : checked_nodes(root))
+    if (!(n->is_text() && n->chars().length == 0)) out.push_back(n);
+  return out;
+}
+
 struct session {
   html::offscreen_view* view;
   richtext_ctl& ed;
@@ -291,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tool::handle<htmlarea_ctl> reader(new htmlarea_ctl());
   area->attach_behavior(view, reader);
   const std::string start_bytes = bytes_of(root);
-  const std::vector<html::node*> start_nodes = checked_nodes(root);
+  const std::vector<html::node*> start_nodes = content_nodes(root);
   fuzz_input::reader in{nul ? static_cast<const uint8_t*>(nul) + 1 : data + size, nul ? size - page_size - 1 : 0};
   session s{view, *ed, root, area, in, {}};
   s.learn();
@@ -322,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::getenv("LX_FUZZ_TRACE")) std::fprintf(stderr, "start %s\nnow   %s\n", start_bytes.c_str(), bytes_of(root).c_str());
     fail("undo to the bottom did not give back the starting bytes");
   }
-  if (checked_nodes(root) != start_nodes) fail("undo to the bottom did not give back the same nodes");
+  if (content_nodes(root) != start_nodes) fail("undo to the bottom did not give back the same nodes");
   while (ed->redo_count() > 0)
     if (!ed->redo(view)) fail("a redo to the top failed");
   if (bytes_of(root) != final_bytes) fail("redo to the top did not give back the final bytes");
