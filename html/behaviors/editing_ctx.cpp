@@ -8,8 +8,9 @@
 namespace html::behavior {
 
 namespace {
-// A block container for editing: a block laid out or displayed as one, or a table cell.
-bool is_edit_block(html::view* v, html::element* e) { return e->is_block() || e->is_table_cell() || e->is_block_level(v); }
+// A block container in the editing sense: a table cell or an element whose content forms its own
+// formatting root. Paragraphs and other plain blocks are not: a deletion or a wrap may cross them.
+bool is_edit_block(html::view* v, html::element* e) { return e->is_table_cell() || e->is_bfc_root(v); }
 }  // namespace
 
 html::element* editing_ctx::block_of(html::view* v, html::element* e) {

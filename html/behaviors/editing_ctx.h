@@ -18,7 +18,8 @@ class editing_ctx {
 
   // The content root; position paths of the undo model are relative to it.
   virtual html::element* root() = 0;
-  // The nearest block container of the element that lies inside the root, else the root.
+  // The nearest block container in the editing sense (a table cell or an element forming its own
+  // formatting root, itself first) that lies inside the root, else the root.
   virtual html::element* block_of(html::view* v, html::element* e);
   // The same for a position; the root for an invalid or detached position.
   virtual html::element* block_at(html::view* v, const html::bookmark& pos);

@@ -178,6 +178,35 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // ---- typing and deletion
   // Span changes waiting at a collapsed caret for the text typed next.
   html::behavior::pending_spans pending_spans;
+  // A script transaction that commands record into (nothing is pushed while it is open), or null.
+  tool::handle<action> open_transaction;
+  // Replaces the range between the two ends (either order) by the text, one "insert text" step;
+  // keystrokes right after the previous ones extend it instead. False for unusable ends.
+  virtual bool insert_text(html::view* v, html::bookmark end_a, html::bookmark end_b, tool::wchars text);
+  // A row of empty copies of the row's cells before (caret at its start) or after (at its end) it.
+  bool insert_row(html::view* v, html::bookmark pos);
+  // Deletes between the positions as one "delete range" step; the caret's place, or no position
+  // when refused (the ends lie in different blocks).
+  html::bookmark delete_range(html::view* v, html::bookmark start, html::bookmark end, bool forward);
+  html::bookmark delete_range_in(html::view* v, action& act, html::bookmark start, html::bookmark end, bool forward);
+  bool delete_selection(html::view* v);
+  // Delete (forward) or Backspace at a collapsed caret; the new caret, or no position.
+  html::bookmark delete_character(html::view* v, html::bookmark pos, bool forward);
+  // Ctrl+Delete and Ctrl+Backspace: from the caret to the end (start) of the word, one "delete
+  // range" step.
+  html::bookmark delete_word(html::view* v, html::bookmark pos, bool forward);
+
+ private:
+  // The command frame: records into the open script transaction (failures unwind to it), else into
+  // `own`, which is pushed when the body answers true; a failure raised inside takes back what was
+  // recorded, puts the selection back and answers false.
+  bool run_command(html::view* v, action* own, const std::function<bool(action&)>& body);
+  // A live position becomes the collapsed selection; answers the position.
+  html::bookmark caret_at(html::view* v, const html::bookmark& pos);
+  bool insert_text_in(html::view* v, action& act, html::bookmark start, html::bookmark end, bool collapsed,
+                      tool::wchars text, const html::behavior::pending_spans& formats);
+
+ public:
 
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;

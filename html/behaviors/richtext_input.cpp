@@ -102,9 +102,14 @@ bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_
              : state == key_shift ? &html::commands::edit_paste() : nullptr;
       break;
     case vk_delete:
-      name = state == key_shift ? &html::commands::edit_cut() : state == 0 ? &html::commands::edit_delete_next() : nullptr;
+      name = state == key_shift ? &html::commands::edit_cut()
+             : state == 0 ? &html::commands::edit_delete_next()
+             : state == key_control ? &html::commands::edit_delete_word_next() : nullptr;
       break;
-    case vk_back: name = state == 0 ? &html::commands::edit_delete_prev() : nullptr; break;
+    case vk_back:
+      name = state == 0 ? &html::commands::edit_delete_prev()
+             : state == key_control ? &html::commands::edit_delete_word_prev() : nullptr;
+      break;
     default: break;
   }
   if (!name) return htmlarea_ctl::on_shortcut_key(v, e, evt);
@@ -119,16 +124,18 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   if (name == html::commands::edit_cut()) return cut(v);
   if (name == html::commands::edit_paste()) return paste(v);
   if (name == html::commands::edit_paste_text()) return paste_text(v);
-  if (name == html::commands::edit_delete_next() || name == html::commands::edit_delete_prev()) {
-    // A selection goes as one "delete range" step.
-    if (!element_ || !is_editable(element_) || !has_selection()) return false;
-    html::bookmark start = selection_ctx::caret(), end = selection_ctx::anchor();
-    if (end < start) html::bookmark::swap(start, end);
-    const bool forward = name == html::commands::edit_delete_next();
-    return run_action(v, u"delete range", [&](action& a) {
-      html::bookmark at = delete_content_range(v, *this, a, start, end, forward);
-      set_selection(v, at, html::bookmark());
-    });
+  const bool word = name == html::commands::edit_delete_word_next() || name == html::commands::edit_delete_word_prev();
+  if (word || name == html::commands::edit_delete_next() || name == html::commands::edit_delete_prev()) {
+    if (!element_ || !is_editable(element_)) return false;
+    const bool forward = name == html::commands::edit_delete_next() || name == html::commands::edit_delete_word_next();
+    // A selection goes as one "delete range" step; at a caret one character (word) goes.
+    if (has_selection()) {
+      const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
+      return caret_at(v, delete_range(v, a, c, forward)).is_live();
+    }
+    const html::bookmark c = selection_ctx::caret();
+    if (!is_live(c)) return false;
+    return (word ? delete_word(v, c, forward) : delete_character(v, c, forward)).is_live();
   }
   known = false;
   return false;
@@ -180,15 +187,9 @@ bool richtext_ctl::on_char(html::view* v, html::element* e, html::event_key& evt
 bool richtext_ctl::insert_chars(html::view* v, tool::wchars text, const html::bookmark& pos) {
   if (!element_ || !is_editable(element_) || text.length == 0) return false;
   if (in_element(pos)) set_selection(v, pos, html::bookmark());
-  html::bookmark start = selection_ctx::caret(), end = selection_ctx::anchor();
-  if (!is_live(start)) return false;
-  if (is_live(end) && end < start) html::bookmark::swap(start, end);
-  return run_action(v, u"insert text", [&](action& a) {
-    html::bookmark at = start;
-    if (is_live(end) && !end.same_as(start)) at = delete_content_range(v, *this, a, start, end, true);
-    insert_text::exec(v, *this, a, at, text);
-    set_selection(v, at, html::bookmark());
-  });
+  const html::bookmark caret_pos = selection_ctx::caret(), anchor_pos = selection_ctx::anchor();
+  if (!is_live(caret_pos)) return false;
+  return insert_text(v, is_live(anchor_pos) ? anchor_pos : caret_pos, caret_pos, text);
 }
 
 // ---- Compositions
@@ -409,7 +410,7 @@ bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data,
   return run_action(v, u"insert text", [&](action& a) {
     html::bookmark at = to;
     if (end <= to) {
-      insert_text::exec(v, *this, a, at, text.view());
+      html::behavior::insert_text::exec(v, *this, a, at, text.view());
       delete_content_range(v, *this, a, start, end, true);
       // The cut before it in the same text moved the inserted text left.
       if (at.node == start.node && start.node == end.node && at.node->is_text())
@@ -417,7 +418,7 @@ bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data,
       set_selection(v, at.clamped(), html::bookmark());
     } else {
       delete_content_range(v, *this, a, start, end, true);
-      insert_text::exec(v, *this, a, at, text.view());
+      html::behavior::insert_text::exec(v, *this, a, at, text.view());
       set_selection(v, at, html::bookmark());
     }
   });

@@ -253,7 +253,7 @@ TEST(richtext_edits, a_failing_check_pushes_nothing_and_changes_nothing) {
 }
 
 TEST(richtext_edits, ends_in_different_blocks_refuse_to_wrap) {
-  richtext_page page("<p>a|b</p><p>c|d</p>");
+  richtext_page page("<table><tr><td>a|b</td></tr></table><p>c|d</p>");
   const std::string input = page.bytes();
   std::string what;
   EXPECT_FALSE(page.ed->run_action(page.view, u"apply", [&](action& a) {
