@@ -17,6 +17,10 @@
 // content the edits change and the undo steps bring back: a mouse event (code, buttons, keys and
 // a point from the input; a drag of a selection paints its picture), a caret key with modifiers,
 // or the area focused (with a cause) or the clock advanced so that the caret fades.
+// The six top opcode bytes (250 to 255) are the editor's own commands, each its own step (or a
+// merge into the last one), numbered on from the others:
+//   21 type text over two positions     22 Delete key at a position    23 Backspace key
+//   24 delete range   25 word deletion  26 pending span, then type at the caret
 // With LX_FUZZ_TRACE set, each step's content is printed.
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +53,8 @@ using namespace html::behavior;
 namespace tag = html::tag;
 
 constexpr int op_count = 21;
+constexpr int command_count = 6;
+constexpr int first_command_byte = 256 - command_count;
 constexpr size_t max_ops = 48;
 constexpr int wrap_tags[] = {tag::t_b, tag::t_i, tag::t_span, tag::t_p, tag::t_div, tag::t_li};
 constexpr uint32_t mouse_codes[] = {html::MOUSE_DOWN, html::MOUSE_MOVE, html::MOUSE_UP,
@@ -159,6 +165,50 @@ struct session {
 
   void edit(uint8_t op) {
     ed.run_action(view, u"edit", [&](action& a) { apply(op, a); });
+  }
+
+  // The editor's commands; the tree is laid out first, as the keys that run them find it.
+  void command(uint8_t op) {
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {400, 300});
+    switch (op - op_count) {
+      case 0: {
+        html::bookmark a = position(), b = position();
+        tool::wstring t = text();
+        ed.insert_text(view, a, b, t.view());
+        break;
+      }
+      case 1:
+      case 2: {
+        html::bookmark at = position();
+        if (at.is_live() && at.is_within_node(root)) ed.delete_character(view, at, op - op_count == 1);
+        break;
+      }
+      case 3: {
+        html::bookmark s = position(), e = position();
+        if (s.is_live() && e.is_live() && s.is_within_node(root) && e.is_within_node(root))
+          ed.delete_range(view, s, e, in.byte() & 1);
+        break;
+      }
+      case 4: {
+        html::bookmark at = position();
+        if (at.is_live() && at.is_within_node(root)) ed.delete_word(view, at, in.byte() & 1);
+        break;
+      }
+      case 5: {
+        const uint8_t k = in.byte();
+        if (k & 1)
+          ed.pending_spans.apply_tags.push(wrap_tags[k % 3]);
+        else
+          ed.pending_spans.remove_lists.push(tool::array<int>{wrap_tags[k % 3]});
+        html::bookmark c = ed.selection_ctx::caret();
+        tool::wstring t = text();
+        ed.insert_text(view, c, c, t.view());
+        break;
+      }
+      default:
+        break;
+    }
   }
 
   void apply(uint8_t op, action& a) {
@@ -305,8 +355,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session s{view, *ed, root, area, in, {}};
   s.learn();
   for (size_t n = 0; n < max_ops && in.more(); ++n) {
-    const uint8_t op = in.byte() % op_count;
-    if (op == 15) {
+    const uint8_t b = in.byte();
+    const uint8_t op = b >= first_command_byte ? uint8_t(op_count + b - first_command_byte) : uint8_t(b % op_count);
+    if (op >= op_count) {
+      s.command(op);
+    } else if (op == 15) {
       const int before = ed->undo_position();
       if (!ed->undo(view) && before > 0 && ed->stack_size() > 0) fail("an undo of the model's own edits failed");
     } else if (op == 16) {

@@ -246,7 +246,7 @@ TEST(rich_typing, typing_on_a_row_inserts_a_row) {
        "<tr><td>a</td></tr><tr><td></td></tr><tr><td>b</td></tr>"},
       {"a rowspan across grows", "<tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>", 0, true,
        "<tr><td rowspan=\"3\">a</td><td>b</td></tr><tr><td></td></tr><tr><td>c</td></tr>"},
-      {"a rowspan of 0 reads as 1", "<tr><td rowspan=0>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>", 1, false,
+      {"a rowspan of 0 spans no row and stays", "<tr><td rowspan=0>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>", 1, false,
        "<tr><td rowspan=\"0\">a</td><td>b</td></tr><tr><td></td><td></td></tr><tr><td>c</td><td>d</td></tr>"},
       {"a rowspan past 20000 grows to 20001", "<tr><td rowspan=30000>a</td><td>b</td></tr><tr><td>c</td></tr>", 0, true,
        "<tr><td rowspan=\"20001\">a</td><td>b</td></tr><tr><td></td></tr><tr><td>c</td></tr>"},
