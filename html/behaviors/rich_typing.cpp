@@ -43,6 +43,11 @@ html::element* element_of(const html::bookmark& pos) {
   return n->is_element() ? static_cast<html::element*>(n) : n->parent();
 }
 
+bool is_table_part(const html::element* e) {
+  const int kind = html::tag::type_of(e->tag_id());
+  return kind == html::tag::type_table || kind == html::tag::type_row_group || kind == html::tag::type_row;
+}
+
 // The caret stops a position may rest on.
 bool accepts(html::view* v, const html::bookmark& pos) { return pos.is_live() && pos.node->is_caret_stop_forward(v, pos); }
 
@@ -210,6 +215,11 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
     html::element* block = block_at(v, pos);
     html::bookmark probe = pos;
     html::element* run = inline_run_container(v, probe, block);
+    // A position on a table, row group or row moves to just after the table: text never goes
+    // between rows.
+    for (html::element* at = element_of(pos); at && at != block && is_table_part(at) && at->parent();
+         at = element_of(pos))
+      pos = at->position_in_parent(true);
 
     html::bookmark moved = pos;
     if (step_out_to_container(moved)) {
@@ -225,6 +235,15 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
         pos = at->start_position();
       else
         insert_empty_text(v, *this, act, container, i, pos);
+    } else if (pos.node.ptr() == root() && needs_block_for_text(v, pos)) {
+      // Between the root's children: a new paragraph there, never beside the root.
+      auto* top = static_cast<html::element*>(pos.node.ptr());
+      tool::handle<html::node> t(new html::text());
+      tool::handle<html::element> nb(new html::element(uint32_t(html::tag::t_p)));
+      nb->append(t, nullptr);
+      const int at = std::clamp(pos.index() + (pos.after ? 1 : 0), 0, top->child_count());
+      html::behavior::insert_node::exec(v, *this, act, top, at, nb);
+      pos = t->start_position();
     } else if (needs_block_for_text(v, pos)) {
       auto* e = static_cast<html::element*>(pos.node.ptr());
       html::element* parent = e->parent();

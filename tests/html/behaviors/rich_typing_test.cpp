@@ -70,6 +70,12 @@ const command_case command_cases[] = {
        ASSERT_TRUE(p.ed->insert_text(p.view, on_br, on_br, u"x"));
      },
      "<p>ax<br/>b</p>", "x|", "insert text"},
+    {"typing on a row group goes after the table", "<table><tr><td>a</td></tr></table><p>b</p>",
+     [](richtext_page& p) {
+       html::bookmark on_body(p.find(tag::t_tbody), 0, false);
+       ASSERT_TRUE(p.ed->insert_text(p.view, on_body, on_body, u"x"));
+     },
+     "<table><tr><td>a</td></tr></table><p>x</p><p>b</p>", "x|", "insert text"},
     {"pending bold is typed into", "<p>a|b</p>",
      [](richtext_page& p) {
        p.ed->pending_spans.apply_tags.push(tag::t_b);
