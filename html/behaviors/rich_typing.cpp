@@ -174,6 +174,12 @@ bool richtext_ctl::insert_text(html::view* v, html::bookmark end_a, html::bookma
       (end_a.node->is_at_start(end_a) || end_a.node->is_at_end(end_a)))
     return insert_row(v, end_a);
 
+  // A selection from one cell (or formatting root) into another is not typed over, as it is not
+  // deleted.
+  if (!collapsed && block_at(v, end_a) != block_at(v, end_b)) {
+    html::warning_beep();
+    return false;
+  }
   html::behavior::pending_spans formats = pending_spans;
   auto* own = new action(*this, tool::wchars(u"insert text"));
   own->kind = count_code_points(text) == 1 ? 0 : 1;

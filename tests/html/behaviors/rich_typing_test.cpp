@@ -209,6 +209,16 @@ TEST(rich_typing, refused_and_empty_deletions_leave_no_step) {
     EXPECT_EQ(page.ed->stack_size(), 0u);
   }
   {
+    richtext_page page("<table><tr><td>a|b</td><td>c|d</td></tr></table>");
+    select_marks(page);
+    const std::string input = page.bytes();
+    const uint64_t beeps = html::warning_beep_count();
+    EXPECT_FALSE(page.ed->insert_text(page.view, page.marks[0], page.marks[1], u"x"));  // nor typed over
+    EXPECT_EQ(html::warning_beep_count(), beeps + 1);
+    EXPECT_EQ(page.bytes(), input);
+    EXPECT_EQ(page.ed->stack_size(), 0u);
+  }
+  {
     richtext_page page("<p>ab|</p>");
     html::bookmark at = page.ed->delete_character(page.view, page.marks[0], true);
     EXPECT_FALSE(at.valid());
