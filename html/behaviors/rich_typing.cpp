@@ -219,13 +219,13 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
       insert_empty_text(v, *this, act, parent, br->node_index(), pos);
     }
     html::element* block = block_at(v, pos);
-    html::bookmark probe = pos;
-    html::element* run = inline_run_container(v, probe, block);
     // A position on a table, row group or row moves to just after the table: text never goes
     // between rows.
     for (html::element* at = element_of(pos); at && at != block && is_table_part(at) && at->parent();
          at = element_of(pos))
       pos = at->position_in_parent(true);
+    html::bookmark probe = pos;
+    html::element* run = inline_run_container(v, probe, block);
 
     html::bookmark moved = pos;
     if (step_out_to_container(moved)) {
