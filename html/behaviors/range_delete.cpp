@@ -129,8 +129,9 @@ html::bookmark normalize_caret_after_delete(html::view* v, editing_ctx& ctx, act
   const int with = forward ? 1 : 0;
   const int against = forward ? 0 : 1;
   if (pos.is_live() && pos.node->is_connected() && !is_caret_stop(v, pos)) {
-    ctx.navigate(v, pos, against);
-    if (pos.node->is_text()) ctx.navigate(v, pos, with);
+    // A step against and back settles on a stop at the same place; at an edge, where the step
+    // against fails, stepping back would pass a character.
+    if (ctx.navigate(v, pos, against) && pos.node->is_text()) ctx.navigate(v, pos, with);
     if (!is_caret_stop(v, pos)) {
       html::bookmark back = pos;
       if (ctx.navigate(v, back, 0)) {

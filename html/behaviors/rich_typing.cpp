@@ -29,8 +29,6 @@ constexpr int max_rowspan = 20000;
 // on-screen steps (0 and 1) follow the text's direction and do not leave a block to the right.
 constexpr int nav_step_forward = 2;
 constexpr int nav_step_back = 3;
-constexpr int nav_word_start = 6;
-constexpr int nav_word_end = 7;
 constexpr int nav_accepted_forward = 14;
 constexpr int nav_accepted_back = 15;
 

@@ -153,7 +153,7 @@ TEST(richtext_control, set_html_empties_the_history_and_leaves_the_editor_clean)
   focused_page page("<p>|a</p>");
   page.type(u"x");
   ASSERT_EQ(page.ed->stack_size(), 1u);
-  EXPECT_EQ(page.take_events(), (strings{"modified 1", "changed 1"}));
+  EXPECT_EQ(page.take_events(), (strings{"modified 1", "changed 0"}));  // one code point typed
   const char markup[] = "<p>new</p>";
   EXPECT_TRUE(page.ed->set_html(page.view, page.root(), tool::bytes(reinterpret_cast<const tool::byte*>(markup), 10)));
   EXPECT_EQ(page.bytes(), "<p>new</p>");
