@@ -400,6 +400,14 @@ html::bookmark richtext_ctl::caret_at(html::view* v, const html::bookmark& pos) 
 
 html::bookmark richtext_ctl::delete_character(html::view* v, html::bookmark pos, bool forward) {
   end_composition(v);
+  // A caret left on an element before its content (as a click beside the text leaves it) first
+  // settles on the caret stop inside that element, so the key takes the character there.
+  if (pos.is_live() && pos.node->is_element() && !accepts(v, pos)) {
+    html::bookmark settled = pos;
+    if (navigate(v, settled, nav_accepted_forward) && settled.node.ptr() != pos.node.ptr() &&
+        settled.is_within_node(pos.node) && !(settled > pos.node->end_position()))
+      pos = settled;
+  }
   html::bookmark here = pos, there = pos;
   const bool stepped = forward ? navigate(v, there, nav_step_forward) : navigate(v, here, nav_step_back);
   if (!stepped || !here.is_live() || !there.is_live()) {
