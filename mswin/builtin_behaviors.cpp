@@ -2,6 +2,7 @@
 // what the maker set for its name makes (html/view/behavior_makers.h), nothing while none is set.
 #include <mutex>
 
+#include "html/behaviors/accordion_ctl.h"
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/date_ctl.h"
@@ -92,6 +93,7 @@ void application::register_behaviors() {
     html::behavior::register_select_makers();
     html::behavior::register_htmlarea_maker();
     html::behavior::register_richtext_maker();
+    html::behavior::register_accordion_makers();
   });
 }
 
