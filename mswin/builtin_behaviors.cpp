@@ -5,6 +5,7 @@
 #include "html/behaviors/accordion_ctl.h"
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/column_resizer_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/htmlarea_ctl.h"
@@ -94,6 +95,7 @@ void application::register_behaviors() {
     html::behavior::register_htmlarea_maker();
     html::behavior::register_richtext_maker();
     html::behavior::register_accordion_makers();
+    html::behavior::register_column_resizer_maker();
   });
 }
 

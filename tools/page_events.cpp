@@ -475,6 +475,8 @@ void run_line(host& h, const std::string& line, const options& o) {
       return;
     }
     run_pointer(h, op, t);
+  } else if (op == "hold" || op == "deliver") {
+    if (!h.hold_input(op == "hold")) say(program + ": held input runs on the engine window only");
   } else if (op == "drag-step" || op == "drop") {
     pointer_target t;
     if (!parse_pointer(v, rest, 0, t)) {

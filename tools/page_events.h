@@ -46,6 +46,10 @@ class host {
   // Adds a step to the pointer path the next drag out of the view takes (buttons 0: the drop);
   // false when the host runs no drags of its own.
   virtual bool add_drag_step(point /*at*/, uint32_t /*buttons*/, uint32_t /*key_state*/) { return false; }
+  // While held, pointer and key records stay queued in the window layer until the hold ends,
+  // so that a handler running a nested message step takes the ones after it itself; false when
+  // the host has no such queue.
+  virtual bool hold_input(bool /*on*/) { return false; }
 };
 
 // The offscreen script view as a host: the lines call its window entries directly.

@@ -138,11 +138,11 @@ void window_host::pointer(pointer_step step, point at, uint32_t buttons, uint32_
   }
   // The window reads the modifiers as held keys while it takes the message.
   modifier_keys(key_state, true);
-  pump();
+  pump_unless_held();
   pal::translate_pointer(e);
-  pump();
+  pump_unless_held();
   modifier_keys(key_state, false);
-  pump();
+  pump_unless_held();
 }
 
 void window_host::modifier_keys(uint32_t key_state, bool press) {
@@ -170,15 +170,15 @@ void window_host::key(uint32_t virtual_key, uint32_t key_state, const std::u16st
   if (printable) e.text = utf8_of(typed);
   // Each record is taken while the keys it finds held are down.
   modifier_keys(key_state, true);
-  pump();
+  pump_unless_held();
   pal::translate_key(e);
-  pump();
+  pump_unless_held();
   e.press = false;
   e.text.clear();
   pal::translate_key(e);
-  pump();
+  pump_unless_held();
   modifier_keys(key_state, false);
-  pump();
+  pump_unless_held();
 }
 
 void window_host::chars(const std::u16string& units) {
@@ -238,7 +238,18 @@ bool window_host::paint(png_io::picture& out) {
   return true;
 }
 
+void window_host::pump_unless_held() {
+  if (!holding_) pump();
+}
+
+bool window_host::hold_input(bool on) {
+  holding_ = on;
+  if (!on) idle();
+  return true;
+}
+
 void window_host::idle() {
+  if (holding_) return;
   for (int round = 0; round < 100 && !closed(); ++round) {
     pump();
     pal::window_rect pending;

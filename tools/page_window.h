@@ -32,8 +32,12 @@ class window_host : public host {
   bool closed() override;
   // Adds a step to the next drag's pointer path (client point, buttons held, key state).
   bool add_drag_step(point at, uint32_t buttons, uint32_t key_state) override;
+  bool hold_input(bool on) override;
 
  private:
+  // Dispatches what is queued unless input is held.
+  void pump_unless_held();
+  bool holding_ = false;
   void modifier_keys(uint32_t key_state, bool press);
   tool::handle<html::view> made_;
   vks::xview* view_ = nullptr;
