@@ -19,6 +19,7 @@
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/behaviors/time_ctl.h"
+#include "html/behaviors/vlist_ctl.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/ctl.h"
@@ -96,6 +97,7 @@ void application::register_behaviors() {
     html::behavior::register_richtext_maker();
     html::behavior::register_accordion_makers();
     html::behavior::register_column_resizer_maker();
+    html::behavior::register_vlist_maker();
   });
 }
 
