@@ -18,6 +18,7 @@
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/select_ctl.h"
 #include "html/behaviors/slider_ctl.h"
+#include "html/behaviors/swipe_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
 #include "html/behaviors/time_ctl.h"
 #include "html/behaviors/vlist_ctl.h"
@@ -100,6 +101,7 @@ void application::register_behaviors() {
     html::behavior::register_column_resizer_maker();
     html::behavior::register_vlist_maker();
     html::behavior::register_marquee_maker();
+    html::behavior::register_swipe_makers();
   });
 }
 
