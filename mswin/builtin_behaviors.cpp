@@ -10,6 +10,7 @@
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
+#include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/menu_ctl.h"
@@ -102,6 +103,7 @@ void application::register_behaviors() {
     html::behavior::register_vlist_maker();
     html::behavior::register_marquee_maker();
     html::behavior::register_swipe_makers();
+    html::behavior::register_layer_maker();
   });
 }
 

@@ -126,6 +126,9 @@ class ctl : public Velkin::om::asset<ctl>, public event_handler, public virtual 
   // A request of the element or of an element below it, before it is loaded (DATA_ARRIVED group).
   virtual bool on_data_request(html::view*, html::element*, html::request*) { return false; }
   virtual bool on_size(html::view*, html::element*) { return false; }
+  // Part of the element's area (view coordinates) is to be repainted; only the first behaviour
+  // of an element that paints the whole element itself (flag_whole_paint) is told.
+  virtual void on_invalidate(html::element*, const gool::geom::rect_t<int>& /*area*/) {}
   // A notification of the element through the view's notify_behaviors; every behaviour hears it.
   virtual void on_notify(html::view*, html::element*) {}
   // Reacts to attribute id 30 ("value") only: its text becomes the value.

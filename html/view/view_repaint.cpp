@@ -9,6 +9,7 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/element_extents.h"
+#include "html/view/ctl.h"
 #include "html/view/popup.h"
 #include "html/view/view.h"
 
@@ -57,6 +58,11 @@ void view::refresh_element(html::element* e, const rect& area) {
     r = {r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y};
   }
   if (r.empty()) return;
+
+  // Elements that paint themselves whole (through a cached picture) hear of the area.
+  for (html::element* x = e; x; x = x->parent())
+    if (x->flags & flag_whole_paint)
+      if (html::ctl* b = x->first_behavior()) b->on_invalidate(x, r);
 
   bool full = always_full_repaint();
   for (html::element* x = target; x; x = x->parent()) {
