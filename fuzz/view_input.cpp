@@ -3,10 +3,13 @@
 // elements, move the focus, take or release the capture, set the input root, restyle elements and
 // queue or send events during dispatch. After every call the capture and the input root must be
 // null or elements the view shows (a violation aborts); nothing may crash, leak, hang or trip a
-// sanitizer.
+// sanitizer. A virtual list keeps at most 80 children and never a negative count before or after
+// its buffer.
 //
 // Input: byte 0 picks the document (by its value modulo the number of documents: three fixed ones,
-// 30 nested blocks, then menus with nested sub-menus, a popup menu and a popup selector); then operations
+// 30 nested blocks, then menus with nested sub-menus, a popup menu and a popup selector, then lists
+// and pointer behaviours: two accordions, a virtual list whose data source answers counts taken
+// from the input, a marquee, a layer, a swipe pane and a table with a column resizer); then operations
 // follow, each an opcode byte (modulo the number of operations) and its argument bytes; missing
 // bytes read as 0. Points are two bytes, x = 2b - 8 and y = 2b - 8 (the view is 400 × 300).
 // Elements are bytes taken modulo (elements + 1); the extra value is "none".
@@ -38,7 +41,13 @@
 
 #include "fuzz/fuzz_page.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/accordion_ctl.h"
+#include "html/behaviors/column_resizer_ctl.h"
+#include "html/behaviors/layer_ctl.h"
+#include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/menu_ctl.h"
+#include "html/behaviors/swipe_ctl.h"
+#include "html/behaviors/vlist_ctl.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -96,7 +105,8 @@ const char* const fixed_documents[] = {
 constexpr int fixed_count = int(sizeof(fixed_documents) / sizeof(fixed_documents[0]));
 // After the fixed ones: 30 nested blocks (made), then the menus.
 constexpr int deep_index = fixed_count;
-constexpr int document_count = fixed_count + 2;
+constexpr int lists_index = fixed_count + 2;
+constexpr int document_count = fixed_count + 3;
 
 // A menu bar whose drop-down holds a sub-menu with a sub-menu of its own, a popup menu with a
 // nested menu, and a popup selector: the view shows their popups, which close mid-event when the
@@ -114,6 +124,23 @@ const char* const menu_document =
     "<li id=q1>Q</li></menu></li></menu></div>"
     "<div id=sel style='behavior:popup-selector; width:80px; height:20px' value=2>"
     "<menu id=selm style='behavior:menu'><li value=1>One</li><li value=2>Two</li></menu></div>"
+    "</body></html>";
+
+const char* const lists_document =
+    "<html><body style='margin:0'><style>div { margin: 1px } .cap { height: 10px }"
+    " #vl { behavior: virtual-list; overflow-y: auto; height: 60px; width: 100px }"
+    " #vl > * { height: 12px }</style>"
+    "<div id=ex style='behavior:expandable-list'><div id=x1><div class=cap>A</div><p>a</p></div>"
+    "<div id=x2 default><div class='t caption'>B</div><p>b</p></div></div>"
+    "<div id=co style='behavior:collapsible-list'><div id=y1><caption>C</caption><p>c</p></div>"
+    "<div id=y2><div role=caption>D</div><p>d</p></div></div>"
+    "<div id=vl></div>"
+    "<div id=mq style='behavior:marquee; width:60px; height:12px; white-space:nowrap'>marquee text here</div>"
+    "<div id=ly style='behavior:layer; width:60px; height:20px'><span>layer</span></div>"
+    "<div id=sw style='behavior:swipe; width:80px; height:40px; overflow:scroll'><div style='width:300px;"
+    " height:200px'>wide</div></div>"
+    "<table id=t style='behavior:column-resizer'><thead><tr><th id=h1 style='width:40px'>a</th>"
+    "<th id=h2 style='width:1*'>b</th></tr></thead><tbody><tr><td>1</td><td>2</td></tr></tbody></table>"
     "</body></html>";
 
 std::string deep_document() {
@@ -140,6 +167,35 @@ struct reader {
     int y = u8() * 2 - 8;
     return {x, y};
   }
+};
+
+// The virtual list's data: each request is answered from the input's next bytes (how many items,
+// and counts before and after that may be anything, negative and huge ones included).
+class list_source : public html::ctl {
+ public:
+  explicit list_source(reader* r) : in(r) {}
+  bool on_behavior_event(html::view* v, html::element* list, html::event_behavior& evt) override {
+    if (evt.code() != html::CONTENT_REQUIRED || evt.is_sinking() || !in) return false;
+    int32_t where = evt.data().get_item("where").get_int(0);
+    int32_t n = in->u8() % 61;
+    if (where == 0) list->clear_children(v);
+    for (int32_t i = 0; i < n; ++i) {
+      tool::handle<html::element> item(new html::element(uint32_t(html::tag::t_div)));
+      if (where < 0) list->insert(0, item, v);
+      else list->append(item, v);
+    }
+    tool::value answer = tool::value::make_map();
+    auto count = [&] {
+      uint16_t lo = in->u8();
+      uint16_t hi = in->u8();
+      return int32_t(int16_t(uint16_t(lo | hi << 8)));
+    };
+    answer.set_item(tool::value::symbol("morebefore"), tool::value(count()));
+    answer.set_item(tool::value::symbol("moreafter"), tool::value(count()));
+    evt.set_data(answer);
+    return true;
+  }
+  reader* in;
 };
 
 // The window stand-in: prints nothing, loads nothing, and answers the leave check as the input says.
@@ -219,6 +275,12 @@ struct session {
     if (c && !shown(c)) fail("the capture is an element the view does not show");
     html::element* r = view->input_root.ptr();
     if (r && !shown(r)) fail("the input root is an element the view does not show");
+    for (const tool::handle<html::element>& e : elements) {
+      auto* list = dynamic_cast<html::behavior::vlist_ctl*>(e->find_behavior(tool::chars("virtual-list")));
+      if (!list) continue;
+      if (list->child_count() > html::behavior::vlist_ctl::buffer_limit) fail("a virtual list holds over 80 children");
+      if (list->items_before < 0 || list->items_after < 0) fail("a virtual list counts negative items");
+    }
   }
 
   void act(uint8_t action, uint8_t a1, uint8_t a2) {
@@ -331,7 +393,8 @@ bool actor::offer(uint8_t group, html::event& e) {
 html::element* fixture(session& s, int which) {
   std::string markup = which < fixed_count    ? std::string(fixed_documents[which])
                        : which == deep_index ? deep_document()
-                                             : std::string(menu_document);
+                       : which == lists_index ? std::string(lists_document)
+                                              : std::string(menu_document);
   if (!s.view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                          tool::chars("file:///fuzz/input.htm")))
     return nullptr;
@@ -485,12 +548,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
   if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
   html::behavior::register_menu_makers();
+  html::behavior::register_accordion_makers();
+  html::behavior::register_vlist_maker();
+  html::behavior::register_marquee_maker();
+  html::behavior::register_layer_maker();
+  html::behavior::register_swipe_makers();
+  html::behavior::register_column_resizer_maker();
   reader in{data, size};
   session s;
   s.view = new input_view(app.ptr(), {view_width, view_height}, {96, 96});
   html::current_view_scope scope(s.view);
   s.view->set_clock(10000);
-  html::element* root = fixture(s, in.u8() % document_count);
+  int which = in.u8() % document_count;
+  html::element* root = fixture(s, which);
+  tool::handle<list_source> source(new list_source(&in));
+  if (root && which == lists_index) {
+    // The source answers the first fill too: it is attached before the posted fill runs.
+    if (html::element* vl = s.view->current_document()->element_by_id(tool::wchars(u"vl"))) vl->attach_behavior(s.view, source);
+  }
   if (root) {
     std::vector<html::element*> found;
     fuzz_page::collect_elements(root, found, max_elements);
@@ -510,6 +585,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     s.run(in);
   }
+  source->in = nullptr;
   s.view->close();
   s.view->window_handlers = nullptr;
   s.rules.clear();
