@@ -1,0 +1,173 @@
+// A virtual list and a column resizer of an engine frame on a real X server (run through
+// scripts/with-display), driven with XTest: wheel notches scroll a list over 10,000 items (a native
+// source answers its requests) further into the data, and a header-cell edge pressed and dragged
+// widens the column through the window's nested message step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "html/behaviors/vlist_ctl.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/tags.h"
+#include "html/dom/text.h"
+#include "html/view/ctl.h"
+#include "html/view/event_classes.h"
+#include "html/view/window_params.h"
+#include "mswin/application.h"
+#include "mswin/window.h"
+#include "pal/window/gtk_widgets.h"
+#include "pal/window/monitors.h"
+#include "pal/window/window.h"
+#include "pal/window/window_constants.h"
+#include "pal/window/window_geometry.h"
+#include "tests/mswin/backend_application.h"
+#include "tests/pal/display/display_pump.h"
+
+namespace {
+
+using display_test::pump_until;
+using point = gool::geom::point_t<int>;
+
+constexpr int32_t item_total = 10000;
+
+const char* lists_page =
+    "<html style='background:#fff'><body style='margin:0; font: 14px sans-serif'>"
+    "<style>#l > div { height: 20px } th { width: 80px; border: 1px solid; padding: 0 }"
+    " table { border-spacing: 0; behavior: column-resizer }</style>"
+    "<div id=l style='behavior:virtual-list; overflow-y:auto; width:200px; height:120px'></div>"
+    "<table id=t><thead><tr><th id=a>a</th><th id=b>b</th></tr></thead></table></body></html>";
+
+// Items "0" .. 9999 for the list's requests.
+class item_source : public html::ctl {
+ public:
+  bool on_behavior_event(html::view* v, html::element* list, html::event_behavior& evt) override {
+    if (evt.code() != html::CONTENT_REQUIRED || evt.is_sinking()) return false;
+    tool::value r = evt.data();
+    int32_t length = r.get_item("length").get_int(0), where = r.get_item("where").get_int(0);
+    tool::value start = r.get_item("start");
+    tool::value answer = tool::value::make_map();
+    if (where >= 0) {
+      int32_t first = start.is_undefined() ? 0 : std::clamp(start.get_int(0), 0, item_total);
+      if (where == 0) list->clear_children(v);
+      int32_t n = std::min(length, item_total - first);
+      for (int32_t i = 0; i < n; ++i) list->append(item(first + i), v);
+      if (where == 0) answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
+      answer.set_item(tool::value::symbol("moreafter"), tool::value(item_total - first - n));
+    } else {
+      int32_t end = start.is_undefined() ? item_total - 1 : start.get_int(0);
+      int32_t first = std::max(0, end - length + 1);
+      for (int32_t i = end; i >= first; --i) list->insert(0, item(i), v);
+      answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
+    }
+    evt.set_data(answer);
+    return true;
+  }
+  static tool::handle<html::element> item(int i) {
+    tool::handle<html::element> e(new html::element(uint32_t(html::tag::t_div)));
+    std::string t = std::to_string(i);
+    e->append(tool::handle<html::node>(new html::text(tool::wstring(tool::chars(t.c_str(), t.size())))), nullptr);
+    return e;
+  }
+};
+
+class lists_on_display : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
+    app = backend.start(GetParam());
+    ASSERT_TRUE(app);
+  }
+  void TearDown() override {
+    if (auto* w = dynamic_cast<mswin::window*>(view.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
+    view = nullptr;
+    pump_until([] { return false; }, 50);
+    backend.stop();
+    app = nullptr;
+  }
+  mswin::window* frame() {
+    html::window_params p(html::window_frame);
+    p.x = 100, p.y = 100, p.width = 320, p.height = 240;
+    p.client = 1;
+    std::string page = lists_page;
+    p.html = tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size());
+    p.url = tool::string("about:lists-display");
+    app->create_frame(view, p);
+    auto* w = dynamic_cast<mswin::window*>(view.ptr());
+    if (!w || !w->hwnd()) return nullptr;
+    // The source is there before the list's posted first fill runs.
+    el(w, "l")->attach_behavior(w, new item_source());
+    pal::show_window(w->hwnd(), pal::SW_SHOW);
+    const bool mapped = pump_until([&] {
+      GtkWidget* top = pal::gtk_widget_of(w->hwnd());
+      return top && gtk_widget_get_mapped(top) && w->frame_margins().top > 0;
+    });
+    return mapped ? w : nullptr;
+  }
+  static html::element* el(mswin::window* w, const char* id) {
+    tool::wstring s;
+    for (const char* c = id; *c; ++c) s += char16_t(*c);
+    return w->current_document()->element_by_id(s.view());
+  }
+  // A point of the element's border box on the screen, dx from its left and at its middle.
+  static point screen_at(mswin::window* w, html::element* e, int dx) {
+    point at = e->view_position(w);
+    gool::geom::rect_t<int> box = e->border_box(w, 0);
+    int x = at.x + box.left + dx, y = at.y + (box.top + box.bottom) / 2;
+    pal::client_to_screen(w->hwnd(), x, y);
+    return {x, y};
+  }
+  static void move_to(point at) {
+    display_test::fake_motion(at.x, at.y);
+    pump_until([] { return false; }, 60);
+  }
+
+  mswin::application* app = nullptr;
+  mswin_test::backend_application backend;
+  tool::handle<html::view> view;
+};
+
+TEST_P(lists_on_display, WheelNotchesScrollTheListIntoItsData) {
+  mswin::window* w = frame();
+  ASSERT_TRUE(w);
+  html::element* l = el(w, "l");
+  auto* list = dynamic_cast<html::behavior::vlist_ctl*>(l->find_behavior(tool::chars("virtual-list")));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(pump_until([&] { return list->child_count() > 0; })) << "the first fill never came";
+  EXPECT_EQ(list->items_after, item_total - list->child_count());
+  move_to(screen_at(w, l, 50));
+  for (int i = 0; i < 40; ++i) {
+    display_test::fake_button(5, true);  // the wheel down
+    display_test::fake_button(5, false);
+    pump_until([] { return false; }, 20);
+  }
+  pump_until([] { return false; }, 1500);
+  int32_t top = list->items_before * 20 + l->scroll_position().y;
+  EXPECT_GT(top, 0);
+  EXPECT_LE(list->child_count(), html::behavior::vlist_ctl::buffer_limit);
+  EXPECT_EQ(list->items_before + list->child_count() + list->items_after, item_total);
+}
+
+TEST_P(lists_on_display, AHeaderEdgeDraggedWidensTheColumn) {
+  mswin::window* w = frame();
+  ASSERT_TRUE(w);
+  html::element* a = el(w, "a");
+  int before = a->border_box(w, 0).right - a->border_box(w, 0).left + 1;
+  gool::geom::rect_t<int> box = a->border_box(w, 0);
+  point edge = screen_at(w, a, box.right - box.left - 1);
+  move_to(edge);
+  // The press runs the drag loop, which takes the window's messages itself until the release: the
+  // whole gesture goes to the server before anything is pumped.
+  display_test::fake_button(1, true);
+  for (int dx = 10; dx <= 40; dx += 10) display_test::fake_motion(edge.x + dx, edge.y);
+  display_test::fake_button(1, false);
+  pump_until([] { return false; }, 500);
+  int after = a->border_box(w, 0).right - a->border_box(w, 0).left + 1;
+  EXPECT_EQ(after, before + 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, lists_on_display, ::testing::Values(1, 3),
+                         [](const auto& info) { return mswin_test::backend_name(info.param); });
+
+}  // namespace
