@@ -526,7 +526,9 @@ void richtext_ctl::draw_caret(html::view* v, gool::graphics* g, const html::care
     if (caret_state != rich_caret_off && caret_state != 0) show_caret(v, false);
     return;
   }
-  if (c.kind == caret_beside_box || c.kind == caret_corner) {
+  // An empty block answers with its box narrowed to a line: that is a caret bar, not a marker.
+  const bool box = c.box_right > c.box_left;
+  if ((c.kind == caret_beside_box && box) || c.kind == caret_corner) {
     if (caret_state != rich_caret_lit) return;
     const bool corner = c.kind == caret_corner;
     const int which = corner ? (c.after ? corner_after : corner_before) : (c.after ? element_after : element_before);

@@ -3,6 +3,11 @@
 // spelling's schedule and the selected cell.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "gool/image_writer.h"
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
@@ -445,6 +450,87 @@ TEST(richtext_control, rapid_requests_run_one_pass_after_the_last) {
   EXPECT_EQ(ed->passes, 1);
   page.root()->detach_behavior(page.view, ed);
   page.root()->attach_behavior(page.view, page.ed);
+}
+
+}  // namespace
+
+namespace {
+
+// Caret painting over the offscreen view's picture: the bar in a text, the marker beside an element
+// box; LX_CARET_PNG names a file the picture is written to, for a look by eye.
+struct painted_page : focused_page {
+  using focused_page::focused_page;
+  uint32_t at_pixel(int x, int y) {
+    gool::bitmap* b = view->picture();
+    return b->pixels()[size_t(y) * size_t(b->size().x) + size_t(x)];
+  }
+  bool dark(int x, int y) { return gool::pixel_red(at_pixel(x, y)) < 80 && gool::pixel_green(at_pixel(x, y)) < 80; }
+  void paint() {
+    ASSERT_TRUE(view->paint());
+    if (const char* out = std::getenv("LX_CARET_PNG")) {
+      tool::array<tool::byte> bytes;
+      gool::png_writer(bytes).write(*view->picture(), 100);
+      if (FILE* f = std::fopen(out, "wb")) {
+        std::fwrite(bytes.head(), 1, bytes.size(), f);
+        std::fclose(f);
+      }
+    }
+  }
+};
+
+TEST(richtext_control, the_caret_is_a_bar_in_text_and_a_marker_beside_an_element_box) {
+  const char* content = "<p style='margin:20px; width:120px'>ab|cd</p>";
+  {
+    painted_page page(content);
+    page.put(0);
+    page.paint();
+    gool::geom::rect_t<int> bar = page.marks[0].caret_rect(page.view);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(page.dark(bar.left, (bar.top + bar.bottom) / 2));
+    // A bar only: nothing left of it.
+    EXPECT_FALSE(page.dark(bar.left - 3, (bar.top + bar.bottom) / 2));
+  }
+  // Beside an element box the caret is a marker: drawn straight onto a surface of its own.
+  painted_page page(content);
+  html::caret_metrics c;
+  c.kind = 10;
+  c.box_left = 20, c.box_top = 20, c.box_right = 30, c.box_bottom = 30;
+  // The markers' shapes with their hot-spots on the box's left edge, at the top before the box and
+  // at the bottom after it: the element marker (a stem x 0..2, y 0..12 and an arm x 2..9, y 5..7;
+  // hot-spots (4, 9) and (4, 3)), the corner before (x 0..9, y 0..2 and x 0..2, y 0..9; (3, 3)) and
+  // the corner after (x 0..9, y 7..9 and x 7..9, y 0..9; (-7, 6)).
+  auto in = [](int x, int y, int l, int t, int r, int b) { return x >= l && x < r && y >= t && y < b; };
+  const struct {
+    int kind;
+    bool after;
+    int x0, y0;  // where the shape's origin lands
+    std::function<bool(int, int)> shape;
+  } cases[] = {
+      {10, false, 20 - 4, 20 - 9, [&](int x, int y) { return in(x, y, 0, 0, 2, 12) || in(x, y, 2, 5, 9, 7); }},
+      {10, true, 20 - 4, 30 - 3, [&](int x, int y) { return in(x, y, 0, 0, 2, 12) || in(x, y, 2, 5, 9, 7); }},
+      {2, false, 20 - 3, 20 - 3, [&](int x, int y) { return in(x, y, 0, 0, 9, 2) || in(x, y, 0, 2, 2, 9); }},
+      {2, true, 20 + 7, 30 - 6, [&](int x, int y) { return in(x, y, 0, 7, 9, 9) || in(x, y, 7, 0, 9, 7); }},
+  };
+  for (const auto& k : cases) {
+    tool::handle<gool::bitmap> b(new gool::bitmap({40, 40}, true));
+    {
+      tool::handle<gool::graphics> g = editor_test::backend()->create_bitmap_bits_graphics(b, 0xFFFFFFFFu, true);
+      ASSERT_TRUE(g);
+      c.after = k.after ? 1 : 0;
+      c.kind = k.kind;
+      page.ed->draw_caret(page.view, g, c);
+    }
+    std::string seen, wanted;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        wanted += k.shape(x - k.x0, y - k.y0) ? '#' : '.';
+        seen += gool::pixel_red(b->pixels()[size_t(y) * 40 + size_t(x)]) < 128 ? '#' : '.';
+      }
+      wanted += '\n';
+      seen += '\n';
+    }
+    EXPECT_EQ(seen, wanted) << "kind " << k.kind << (k.after ? " after" : " before");
+  }
 }
 
 }  // namespace
