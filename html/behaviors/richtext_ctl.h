@@ -171,6 +171,8 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   int32_t caret_state = rich_caret_off;
   caret_marker markers[4];
   tool::handle<tool::resource> spell_checker;
+  // The text made to hold a composition at a place between children; none otherwise.
+  tool::handle<html::node> composition_text;
 
   // The kind an action's name reports with EDIT_VALUE_CHANGED.
   static int kind_of_name(tool::wchars name);

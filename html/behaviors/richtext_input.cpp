@@ -226,6 +226,8 @@ bool richtext_ctl::show_composition(html::view* v, tool::wchars text, int32_t cu
   composition.anchor = selection_ctx::caret();
   composition.caret = selection_ctx::caret();
   composition.anchor = insert_composition_text(v, composition.anchor, text);
+  // A text made to hold the composition starts it.
+  if (composition_text) composition.caret = html::bookmark(composition_text, 0, false);
   html::bookmark to = composition.anchor;
   if (cursor != INT_MIN) {
     to = composition.caret.normalized();
@@ -239,7 +241,17 @@ bool richtext_ctl::show_composition(html::view* v, tool::wchars text, int32_t cu
 
 html::bookmark richtext_ctl::insert_composition_text(html::view* v, html::bookmark pos, tool::wchars text) {
   pos = pos.normalized();
-  if (!pos.valid() || !pos.node->is_text()) return pos;
+  if (!pos.valid()) return pos;
+  if (pos.node->is_element() && text.length > 0) {
+    // A place between children (an empty line): the composition gets a text of its own, taken
+    // away again with it, so the tree the history knows is the one it left.
+    auto* holder = static_cast<html::element*>(pos.node.ptr());
+    tool::handle<html::text> made(new html::text());
+    holder->insert(std::clamp(pos.index(), 0, holder->child_count()), made, v);
+    composition_text = made.ptr();
+    pos = html::bookmark(made, 0, false);
+  }
+  if (!pos.node->is_text()) return pos;
   auto* t = static_cast<html::text*>(pos.node.ptr());
   const int at = std::clamp(pos.index(), 0, t->length());
   tool::array<char16_t> shown;
@@ -265,6 +277,17 @@ bool richtext_ctl::clear_composition(html::view* v) {
       text_update(v, t, true);
     }
   }
+  if (html::node* made = composition_text.ptr(); made && made->is_text() && static_cast<html::text*>(made)->length() == 0 && made->parent()) {
+    html::element* holder = made->parent();
+    const int index = made->node_index();
+    holder->remove_child(made);
+    holder->reset_layout(v);
+    if (v) v->request_update(holder, 4);
+    start = html::bookmark(holder, index, false);
+    // The holder's own first place when it has one (a line's empty text).
+    if (html::bookmark first = holder->first_caret_position(); first.valid() && first.node != holder) start = first;
+  }
+  composition_text.clear();
   composition = html::selection_range();
   selection_ctx::caret() = start;
   selection_ctx::anchor() = start;

@@ -254,6 +254,28 @@ TEST(richtext_control, an_empty_composition_update_takes_the_text_away) {
   EXPECT_EQ(page.ed->stack_size(), 1u);
 }
 
+TEST(richtext_control, a_composition_in_an_empty_line_shows_and_leaves_no_trace) {
+  focused_page page("<p>a</p>");
+  ASSERT_TRUE(page.ed->set_value(page.view, page.root(), tool::value()));
+  html::element* line = page.find(html::tag::t_text);
+  ASSERT_NE(line, nullptr);
+  // The place between children of an element that holds no text at all.
+  while (line->child_count()) line->remove_child(line->child(0));
+  page.lay();
+  page.ed->set_selection(page.view, html::bookmark(line, 0, false), html::bookmark());
+  page.compose(u"ab");
+  EXPECT_EQ(narrow(line->text().view()), "ab");
+  EXPECT_EQ(page.ed->stack_size(), 0u);
+  // Emptied, the text made for it goes too.
+  page.compose(u"");
+  EXPECT_EQ(narrow(line->text().view()), "");
+  page.commit(u"xy");
+  ASSERT_EQ(page.ed->stack_size(), 1u);
+  EXPECT_EQ(narrow(line->text().view()), "xy");
+  page.ed->undo(page.view);
+  EXPECT_EQ(narrow(line->text().view()), "");
+}
+
 TEST(richtext_control, noime_refuses_compositions) {
   focused_page page("<p>a|b</p>");
   page.root()->set_attribute(html::attribute_name_to_id(tool::chars("noime")), tool::wstring(u""), page.view);
