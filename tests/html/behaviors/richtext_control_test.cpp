@@ -417,6 +417,20 @@ TEST(richtext_control, the_caret_blinks_while_focused_and_stays_off_without_focu
   EXPECT_EQ(page.ed->caret_state, rich_caret_off);
 }
 
+TEST(richtext_control, with_the_focus_inside_the_content_the_caret_stays_drawn) {
+  focused_page page("<p>|ab <span id=s tabindex=0>in</span></p>");
+  page.view->set_clock(10000);
+  page.put(0);
+  html::element* inner = page.find(html::tag::t_span);
+  page.view->set_focus_element(inner, 0);
+  page.lay();
+  ASSERT_EQ(page.view->focus_element.ptr(), inner);
+  for (int tick = 0; tick < 3; ++tick) {
+    page.view->advance(500);
+    EXPECT_EQ(page.ed->caret_state, rich_caret_steady) << tick;
+  }
+}
+
 TEST(richtext_control, the_caret_colour_contrasts_with_the_background) {
   {
     richtext_page page("<p style='background:#101010'>|ab</p>");
