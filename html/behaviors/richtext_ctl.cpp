@@ -167,11 +167,26 @@ bool richtext_ctl::set_selection(html::view* v, const html::bookmark& caret_pos,
   html::bookmark c = inside(caret_pos) ? caret_pos : html::bookmark();
   html::bookmark a = inside(anchor_pos) ? anchor_pos : html::bookmark();
   if (!c.valid()) std::swap(c, a);
-  if (v && element_) return htmlarea_ctl::set_selection(v, c, a);
-  // Without a view (a model driven alone) the ends are placed as they are: no geometry to take.
-  selection_ctx::caret() = c;
-  selection_ctx::anchor() = a.valid() ? a : c;
-  kind_cache = not_computed;
+  if (!v || !element_) {
+    // Without a view (a model driven alone) the ends are placed as they are: no geometry to take.
+    selection_ctx::caret() = c;
+    selection_ctx::anchor() = a.valid() ? a : c;
+    kind_cache = not_computed;
+    return true;
+  }
+  // As the HTML area places them, but without running the view's pending layout first: a layout
+  // pass may give an emptied block a caret place of its own, a change the history never made.
+  tool::handle<html::element> hold(element_);
+  refresh_caret(v);
+  if (a.valid() && !a.same_as(c)) {
+    set_caret(v, a, false);
+    set_caret(v, c, true);
+  } else {
+    set_caret(v, c, false);
+  }
+  if (c.valid() && scroll_to_caret(v)) show_caret(v, true);
+  refresh_caret(v);
+  post(v, html::UI_STATE_CHANGED, 0);
   return true;
 }
 
