@@ -11,6 +11,7 @@
 #include "html/behaviors/button_makers.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
+#include "html/behaviors/text_actions.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
@@ -495,7 +496,12 @@ namespace {
 // Caret painting over the offscreen view's picture: the bar in a text, the marker beside an element
 // box; LX_CARET_PNG names a file the picture is written to, for a look by eye.
 struct painted_page : focused_page {
-  using focused_page::focused_page;
+  // The marks left the texts after their first layout: lay them out again without them.
+  explicit painted_page(const std::string& content) : focused_page(content) {
+    for (html::node* n : nodes())
+      if (n->is_text()) html::behavior::text_update(view, n, true);
+    lay();
+  }
   uint32_t at_pixel(int x, int y) {
     gool::bitmap* b = view->picture();
     return b->pixels()[size_t(y) * size_t(b->size().x) + size_t(x)];
@@ -525,6 +531,22 @@ TEST(richtext_control, the_caret_is_a_bar_in_text_and_a_marker_beside_an_element
     EXPECT_TRUE(page.dark(bar.left, (bar.top + bar.bottom) / 2));
     // A bar only: nothing left of it.
     EXPECT_FALSE(page.dark(bar.left - 3, (bar.top + bar.bottom) / 2));
+  }
+  {
+    // While text is dragged over the editor, the drop point shows a bar even with the caret off.
+    painted_page page("<p style='margin:20px; width:120px'>a|bcd|e</p>");
+    page.put(0);
+    page.ed->show_caret(page.view, false);
+    ASSERT_EQ(page.ed->caret_state, rich_caret_off);
+    ASSERT_TRUE(page.exchange(html::X_DRAG, page.at(1), text_data(u"t"), nullptr));
+    page.paint();
+    gool::geom::rect_t<int> drop = page.ed->drop_caret.caret_rect(page.view);
+    gool::geom::rect_t<int> own = page.marks[0].caret_rect(page.view);
+    ASSERT_FALSE(drop.empty());
+    EXPECT_TRUE(page.dark(drop.left, (drop.top + drop.bottom) / 2));
+    EXPECT_FALSE(page.dark(own.left, (own.top + own.bottom) / 2 - 6)) << "the caret itself stays off";
+    page.exchange(html::X_DRAG_LEAVE, page.at(1), nullptr, nullptr);
+    EXPECT_FALSE(page.ed->drop_caret.valid());
   }
   // Beside an element box the caret is a marker: drawn straight onto a surface of its own.
   painted_page page(content);
