@@ -209,7 +209,7 @@ bool richtext_ctl::run_spell_check(html::view* v) {
   if (!v || !element_ || !spellcheck_enabled()) return false;
   if (!spell_checker) {
     tool::wstring language = element_->lang_attribute();
-    if (language.is_empty()) language = v->language;
+    if (language.is_empty()) language = v->input_language();
     spell_checker = html::application::get_spell_checker(language.view()).ptr();
   }
   auto* checker = dynamic_cast<tool::spell_checker*>(spell_checker.ptr());
