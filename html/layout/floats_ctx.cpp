@@ -340,7 +340,8 @@ html::element* floats_ctx::element_at_point(html::view* v, point pt) {
       html::element* f = (*list)[i].ptr();
       if (!f) continue;
       point off = offset_in(f, owner.ptr());
-      if (html::element* hit = f->element_at(v, {pt.x - off.x, pt.y - off.y}, false)) return hit;
+      // Only a float under the point: the nearest-child fallback would take any float anywhere.
+      if (html::element* hit = f->element_at(v, {pt.x - off.x, pt.y - off.y}, true)) return hit;
     }
   return nullptr;
 }

@@ -368,3 +368,19 @@ TEST(ViewFloats, FloatRootIsTheNearestOwnerAndScopedPushRestoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A float takes only the points over it: a point beside it, over the block above, hits that block.
+TEST(ViewFloats, AFloatIsHitOnlyUnderThePoint) {
+  page pg("<body style='margin:0'><div id=top style='height:20px'></div>"
+          "<div id=f style='float:left; width:10px; height:50px'></div></body>");
+  pg.lay_out();
+  pg.doc()->layout_at_size(pg.view(), {400, 300});
+  html::element* top = pg.find("top");
+  html::element* f = pg.find("f");
+  EXPECT_EQ(pg.doc()->element_at(pg.view(), {150, 5}, false), top);
+  EXPECT_EQ(pg.doc()->element_at(pg.view(), {5, 30}, false), f);
+}
+
+}  // namespace
