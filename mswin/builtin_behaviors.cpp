@@ -17,6 +17,7 @@
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
+#include "html/behaviors/scrollbar_ctl.h"
 #include "html/behaviors/select_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/swipe_ctl.h"
@@ -90,6 +91,7 @@ void application::register_behaviors() {
     html::behavior::register_slider_maker();
     html::behavior::register_number_makers();
     html::behavior::register_progress_maker();
+    html::behavior::register_scrollbar_maker();
     html::behavior::register_calendar_maker();
     html::behavior::register_date_maker();
     html::behavior::register_time_maker();

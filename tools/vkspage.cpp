@@ -43,6 +43,7 @@
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/progress_ctl.h"
+#include "html/behaviors/scrollbar_ctl.h"
 #include "html/behaviors/select_ctl.h"
 #include "html/behaviors/slider_ctl.h"
 #include "html/behaviors/textarea_ctl.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
   html::behavior::register_slider_maker();
   html::behavior::register_number_makers();
   html::behavior::register_progress_maker();
+  html::behavior::register_scrollbar_maker();
   html::behavior::register_calendar_maker();
   html::behavior::register_date_maker();
   html::behavior::register_time_maker();

@@ -152,14 +152,16 @@ element::sides element::insets_with_scrollbars(html::view* v) {
   }
   bool overlay_y = overflow_y == overflow_hidden_scroll || overflow_y == overflow_scroll_indicator;
   bool overlay_x = overflow_x == overflow_hidden_scroll || overflow_x == overflow_scroll_indicator;
-  if (!overlay_y && d->vbar) {
-    int32_t w = d->vbar->get_width(v, this);
+  html::scrollbar* vbar = own_bar(d->vbar);
+  html::scrollbar* hbar = own_bar(d->hbar);
+  if (!overlay_y && vbar) {
+    int32_t w = vbar->get_width(v, this);
     if (state & state_rtl)
       r.at[0] = side16(int64_t(r.at[0]) + w);
     else
       r.at[2] = side16(int64_t(r.at[2]) + w);
   }
-  if (!overlay_x && d->hbar) r.at[3] = side16(int64_t(r.at[3]) + d->hbar->get_height(v, this));
+  if (!overlay_x && hbar) r.at[3] = side16(int64_t(r.at[3]) + hbar->get_height(v, this));
   return r;
 }
 

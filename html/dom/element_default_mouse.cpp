@@ -143,7 +143,7 @@ bool element_class::on_mouse(html::element* self, html::view* v, html::event_mou
   uint32_t word = evt.type();
 
   // The scroll bars first: enter and leave while sinking, then the event itself.
-  html::scrollbar* bars[2] = {self->ldata->vbar.ptr(), self->ldata->hbar.ptr()};
+  html::scrollbar* bars[2] = {own_bar(self->ldata->vbar), own_bar(self->ldata->hbar)};
   tool::handle<html::scrollbar> held[2] = {bars[0], bars[1]};
   for (html::scrollbar* bar : bars) {
     if (!bar) continue;

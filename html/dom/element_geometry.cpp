@@ -382,7 +382,9 @@ namespace {
 bool on_scrollbar(html::element* e, point pt) {
   html::layout_data* d = e->ldata.ptr();
   if (d->is_shared_default()) return false;
-  return (d->vbar && d->vbar->get_rect().contains(pt)) || (d->hbar && d->hbar->get_rect().contains(pt));
+  html::scrollbar* vbar = own_bar(d->vbar);
+  html::scrollbar* hbar = own_bar(d->hbar);
+  return (vbar && vbar->get_rect().contains(pt)) || (hbar && hbar->get_rect().contains(pt));
 }
 
 // The element's point through its transform; false when a singular transform maps no point.

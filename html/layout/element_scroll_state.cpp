@@ -42,8 +42,10 @@ bool map_point(const gool::affine& m, gool::geom::point_t<int>& pt) {
 gool::geom::point_t<int> element_class::scroll_position(html::element* self) const {
   const html::layout_data* d = self->ldata.ptr();
   if (d->is_shared_default()) return {0, 0};
-  int32_t x = d->hbar && !(self->flags & flag_hscroll_managed) ? d->hbar->value() : d->hpos;
-  int32_t y = d->vbar && !(self->flags & flag_vscroll_managed) ? d->vbar->value() : d->vpos;
+  html::scrollbar* hbar = own_bar(d->hbar);
+  html::scrollbar* vbar = own_bar(d->vbar);
+  int32_t x = hbar && !(self->flags & flag_hscroll_managed) ? hbar->value() : d->hpos;
+  int32_t y = vbar && !(self->flags & flag_vscroll_managed) ? vbar->value() : d->vpos;
   return {add_i32(x, d->content_offset_x), add_i32(y, d->content_offset_y)};
 }
 
@@ -81,18 +83,20 @@ bool element_class::untransform_point(html::element* self, html::view* v, gool::
 gool::geom::rect_t<int> element_class::client_rect(html::element* self, html::view* v) const {
   html::layout_data* d = self->ldata.ptr();
   gool::geom::rect_t<int> r{0, 0, add_i32(d->width, -1), add_i32(d->height, -1)};
-  if (!d->vbar && !d->hbar) return r;
+  html::scrollbar* vbar = own_bar(d->vbar);
+  html::scrollbar* hbar = own_bar(d->hbar);
+  if (!vbar && !hbar) return r;
   if (!(d->scroll_state & layout_data::scroll_laid_out)) element_scrollbars::layout(v, self);
   // The bars' rectangles are in the element's coordinates: the content box starts the outer
   // border and padding in.
   const int32_t ox = d->outer_border[0] + d->outer_padding[0], oy = d->outer_border[1] + d->outer_padding[1];
-  if (d->vbar && !d->vbar->is_overlay()) {
+  if (vbar && !vbar->is_overlay()) {
     if (enum_value(self->style(v, nullptr, 1)->direction) == 1)
-      r.left = add_i32(d->vbar->get_rect().right, 1 - ox);
+      r.left = add_i32(vbar->get_rect().right, 1 - ox);
     else
-      r.right = add_i32(d->vbar->get_rect().left, -1 - ox);
+      r.right = add_i32(vbar->get_rect().left, -1 - ox);
   }
-  if (d->hbar && !d->hbar->is_overlay()) r.bottom = add_i32(d->hbar->get_rect().top, -1 - oy);
+  if (hbar && !hbar->is_overlay()) r.bottom = add_i32(hbar->get_rect().top, -1 - oy);
   return r;
 }
 

@@ -31,6 +31,7 @@ bool update(html::view* v, html::element* e, bool vertical, int32_t min, int32_t
   html::layout_data* d = e->ldata.ptr();
   if (d->is_shared_default()) return false;
   tool::handle<html::scrollbar>& bar = vertical ? d->vbar : d->hbar;
+  if (bar && bar->is_embedded()) return false;
   int32_t& stored = vertical ? d->vpos : d->hpos;
   const html::style& s = used(e, v);
   if (mode == mode_from_style) mode = mode_of_overflow(vertical ? s.overflow_y : s.overflow_x);
@@ -73,7 +74,7 @@ bool update_horizontal(html::view* v, html::element* e, int32_t min, int32_t max
 
 bool set_vpos(html::view* v, html::element* e, int32_t min, int32_t max, int32_t page, int32_t position) {
   update_vertical(v, e, min, max, page, mode_from_style);
-  html::scrollbar* bar = e->ldata->vbar.ptr();
+  html::scrollbar* bar = own_bar(e->ldata->vbar);
   if (bar) bar->set_pos(v, e, position, true);
   return bar != nullptr;
 }
@@ -89,22 +90,24 @@ void layout(html::view* v, html::element* e) {
   int64_t right = ux + d->width - 1 - d->inner_border[2] + d->outer_padding[2];
   int64_t bottom = uy + d->height - 1 - d->inner_border[3] + d->outer_padding[3];
   bool rtl = enum_value(used(e, v).direction) == 1;
-  int64_t t = d->vbar ? d->vbar->get_width(v, e) : 0;
-  int64_t h = d->hbar ? d->hbar->get_height(v, e) : 0;
-  int64_t c = d->hbar ? bottom - h + 1 : bottom;
+  html::scrollbar* vbar = own_bar(d->vbar);
+  html::scrollbar* hbar = own_bar(d->hbar);
+  int64_t t = vbar ? vbar->get_width(v, e) : 0;
+  int64_t h = hbar ? hbar->get_height(v, e) : 0;
+  int64_t c = hbar ? bottom - h + 1 : bottom;
   auto rect = [](int64_t l, int64_t tp, int64_t r, int64_t b) {
     return gool::geom::rect_t<int>{clamp_i32(l), clamp_i32(tp), clamp_i32(r), clamp_i32(b)};
   };
-  if (d->vbar) {
-    d->vbar->set_rect(rtl ? rect(left, top, left + t - 1, c) : rect(right - t + 1, top, right, c));
-    d->vbar->layout(v, e);
+  if (vbar) {
+    vbar->set_rect(rtl ? rect(left, top, left + t - 1, c) : rect(right - t + 1, top, right, c));
+    vbar->layout(v, e);
   }
-  if (d->hbar) {
-    if (d->vbar)
-      d->hbar->set_rect(rtl ? rect(left + t - 1, c, right, bottom) : rect(left, c, right - t + 1, bottom));
+  if (hbar) {
+    if (vbar)
+      hbar->set_rect(rtl ? rect(left + t - 1, c, right, bottom) : rect(left, c, right - t + 1, bottom));
     else
-      d->hbar->set_rect(rect(left, c, right, bottom));
-    d->hbar->layout(v, e);
+      hbar->set_rect(rect(left, c, right, bottom));
+    hbar->layout(v, e);
   }
 }
 
@@ -140,9 +143,9 @@ void set_scroll_pos(html::view* v, html::element* e, gool::geom::point_t<int> pt
                      (int64_t(client.left) + d->inner_border[0] + d->inner_padding[0]) + 1;
     view_w = int32_t(std::clamp<int64_t>(inside, 0, view_w));
   }
-  axis(d->hbar.ptr(), (e->flags & flag_hscroll_managed) != 0, pt.x, d->extent_width, d->min_content_width,
+  axis(own_bar(d->hbar), (e->flags & flag_hscroll_managed) != 0, pt.x, d->extent_width, d->min_content_width,
        view_w, d->hpos);
-  axis(d->vbar.ptr(), (e->flags & flag_vscroll_managed) != 0, pt.y, d->extent_height, d->min_content_height,
+  axis(own_bar(d->vbar), (e->flags & flag_vscroll_managed) != 0, pt.y, d->extent_height, d->min_content_height,
        d->client_height, d->vpos);
   d->scroll_state &= ~layout_data::scroll_laid_out;
 }
@@ -152,12 +155,12 @@ void set_scroll_pos(html::view* v, html::element* e, gool::geom::point_t<int> pt
 namespace html {
 
 html::scrollbar* element::vertical_scrollbar() const {
-  html::scrollbar* b = ldata ? ldata->vbar.ptr() : nullptr;
+  html::scrollbar* b = ldata ? own_bar(ldata->vbar) : nullptr;
   return b && !b->is_hidden() ? b : nullptr;
 }
 
 html::scrollbar* element::horizontal_scrollbar() const {
-  html::scrollbar* b = ldata ? ldata->hbar.ptr() : nullptr;
+  html::scrollbar* b = ldata ? own_bar(ldata->hbar) : nullptr;
   return b && !b->is_hidden() ? b : nullptr;
 }
 

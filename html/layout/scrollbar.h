@@ -92,6 +92,9 @@ class scrollbar : public tool::resource {
   int32_t get_height(html::view* v, html::element* e);
   // An overlay bar floats over the content and takes no layout room.
   virtual bool is_overlay() const { return false; }
+  // The bar a scroll-bar control embeds and lends to the element it is bound to: that element's
+  // own update, placement, drawing, hit testing and scrolling leave it alone.
+  virtual bool is_embedded() const { return false; }
   // A hidden bar is neither reported nor hit; a classic bar is shown while it exists.
   virtual bool is_hidden() const { return false; }
   // Enabled when the range is not empty and holds more than a page.
@@ -128,6 +131,11 @@ class scrollbar : public tool::resource {
   // Takes the arrow lengths and slider minimum from the part styles.
   void measure_styled_parts(html::view* v, html::element* e);
 };
+
+// The element's own bar in a slot: null for none and for a bar a control lent it.
+inline html::scrollbar* own_bar(const tool::handle<scrollbar>& slot) {
+  return slot && !slot->is_embedded() ? slot.ptr() : nullptr;
+}
 
 class scrollbar_indicator : public scrollbar {
  public:

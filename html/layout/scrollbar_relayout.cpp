@@ -50,13 +50,15 @@ int bar_mode(int32_t overflow) {
 }
 
 // Drops the axis's bar for mode 0, else updates it; true when the bar appeared, went or changed
-// the room it takes.
-bool update_axis(html::view* v, html::element* e, bool vertical, int mode, const scroll_metrics& m) {
+// the room it takes. An axis that does not scroll goes back to 0; hidden-scroll content keeps the
+// position script or a scroll-bar control gave it.
+bool update_axis(html::view* v, html::element* e, bool vertical, int mode, bool keeps_position,
+                 const scroll_metrics& m) {
   html::layout_data* d = e->ldata.ptr();
   if (mode == 0) {
     tool::handle<html::scrollbar>& bar = vertical ? d->vbar : d->hbar;
-    (vertical ? d->vpos : d->hpos) = 0;
-    if (!bar) return false;
+    if (!keeps_position) (vertical ? d->vpos : d->hpos) = 0;
+    if (!bar || bar->is_embedded()) return false;
     bar.clear();
     d->scroll_state &= ~layout_data::scroll_laid_out;
     return true;
@@ -74,6 +76,8 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
   if (v && v->suppresses_scrollbars()) return;
   const html::style& s = *self->style(v, nullptr, 1);
   int mode_x = bar_mode(s.overflow_x), mode_y = bar_mode(s.overflow_y);
+  const bool keep_x = enum_value(s.overflow_x) == overflow_hidden_scroll;
+  const bool keep_y = enum_value(s.overflow_y) == overflow_hidden_scroll;
   bool changed = false;
   if (d->hbar || d->vbar || mode_x || mode_y) {
     tool::handle<html::element> hold(self);
@@ -81,13 +85,13 @@ void element_class::relayout_with_scrollbars(html::element* self, html::view* v)
     scroll_metrics m = read_metrics(v, self);
     for (int pass = 0; pass < 2; ++pass) {
       int32_t range_at_start = m.range_right;
-      if (update_axis(v, self, false, mode_x, m)) {
+      if (update_axis(v, self, false, mode_x, keep_x, m)) {
         changed = true;
         self->layout_height(v, height);
         m = read_metrics(v, self);
         self->on_hscrollbar_changed(v);
       }
-      bool vertical_changed = update_axis(v, self, true, mode_y, m);
+      bool vertical_changed = update_axis(v, self, true, mode_y, keep_y, m);
       if (vertical_changed) {
         changed = true;
         self->layout_width(v, width);

@@ -157,7 +157,7 @@ void draw_bars(html::view* v, gool::graphics* g, html::element* e, gool::geom::p
   // and padding before the content box.
   origin.x -= d->outer_border[0] + d->outer_padding[0];
   origin.y -= d->outer_border[1] + d->outer_padding[1];
-  tool::handle<html::scrollbar> vbar = d->vbar, hbar = d->hbar;
+  tool::handle<html::scrollbar> vbar = own_bar(d->vbar), hbar = own_bar(d->hbar);
   auto moved = [&](gool::geom::rect_t<int> r) {
     return gool::geom::rect_t<int>{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
   };

@@ -136,8 +136,8 @@ bool geometry_of(html::element* e, html::view* v, geometry& out) {
     if (bar && !managed) return std::max(bar->min, clamp_i32(bar->last_pos()));
     return clamp_i32(std::max<int64_t>(0, int64_t(extent) - viewport));
   };
-  out.last = {last(d.hbar.ptr(), (e->flags & flag_hscroll_managed) != 0, w, out.viewport.x),
-              last(d.vbar.ptr(), (e->flags & flag_vscroll_managed) != 0, h, out.viewport.y)};
+  out.last = {last(own_bar(d.hbar), (e->flags & flag_hscroll_managed) != 0, w, out.viewport.x),
+              last(own_bar(d.vbar), (e->flags & flag_vscroll_managed) != 0, h, out.viewport.y)};
   return true;
 }
 

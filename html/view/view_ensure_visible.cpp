@@ -42,9 +42,9 @@ axis_range range_of(const html::scrollbar* bar, bool managed, int32_t extent, in
 bool scroll_range(html::element* c, axis_range& x, axis_range& y) {
   const html::layout_data* d = c->ldata.ptr();
   if (!d || d->is_shared_default()) return false;
-  x = range_of(d->hbar.ptr(), (c->flags & flag_hscroll_managed) != 0, d->extent_width, d->min_content_width,
+  x = range_of(own_bar(d->hbar), (c->flags & flag_hscroll_managed) != 0, d->extent_width, d->min_content_width,
                d->client_width);
-  y = range_of(d->vbar.ptr(), (c->flags & flag_vscroll_managed) != 0, d->extent_height, d->min_content_height,
+  y = range_of(own_bar(d->vbar), (c->flags & flag_vscroll_managed) != 0, d->extent_height, d->min_content_height,
                d->client_height);
   return true;
 }
