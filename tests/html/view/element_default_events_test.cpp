@@ -1,12 +1,14 @@
 // The element's default key, focus, behaviour-event, internal-event and timer handling: edit
 // commands as a table of key and keyboard state, owns-focus and the focus states, context menus
 // from the style, popups closed by code 185 and CLOSE_POPUP, focus asked for by an internal
-// event, and the scroll-bar and deferred-layout timers.
+// event, the scroll-bar and deferred-layout timers, and the indicator fading on the view's clock.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "html/dom/element_states.h"
 #include "html/dom/state_bits.h"
-#include "html/layout/scrollbar.h"
+#include "html/dom/layout_data.h"
 #include "html/layout/scrollbar.h"
 #include "html/view/popup.h"
 #include "tests/html/view/element_default_fixture.h"
@@ -248,6 +250,53 @@ TEST(ElementDefaultEvents, AHeldPressOnTheTrackRepeatsOnTicksWhileOverItsPart) {
   p.raw(html::MOUSE_UP, track, 1);
   EXPECT_FALSE(bar->pressed);
   EXPECT_EQ(p.view->capture_element.ptr(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The indicator's fade under the view's own clock: nothing before the pointer is over the bar,
+// step 1 100 ms after it arrives, 10 after nine steps of 16 ms, and from 2,000 ms after the view's
+// idle notice that follows the leave, 9 down to 0, one step each 16 ms.
+TEST(ElementDefaultEvents, AnIndicatorFadesInOverItsBarAndOutAfterTheLeave) {
+  page p("<div id=ind style='overflow:scroll-indicator; width:100px; height:100px'><div style='height:1000px'></div></div>");
+  html::element* e = p.el("ind");
+  e->client_rect(p.view);  // places the bars
+  auto* bar = dynamic_cast<html::scrollbar_indicator*>(e->ldata->vbar.ptr());
+  ASSERT_NE(bar, nullptr);
+  gool::geom::rect_t<int> r = bar->get_rect();
+  point origin = e->view_position(p.view);
+  point on{origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2};
+  point off{origin.x + 10, origin.y + 10};
+  p.raw(html::MOUSE_MOVE, off);
+  p.view->advance(1000);
+  EXPECT_EQ(bar->fade_step, 0) << "the pointer over the content only";
+  p.raw(html::MOUSE_MOVE, on);
+  p.view->advance(99);
+  EXPECT_EQ(bar->fade_step, 0);
+  p.view->advance(1);
+  EXPECT_EQ(bar->fade_step, 1);
+  std::vector<int> up;
+  for (int i = 0; i < 9; ++i) {
+    p.view->advance(16);
+    up.push_back(bar->fade_step);
+  }
+  EXPECT_EQ(up, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  p.view->advance(500);
+  EXPECT_EQ(bar->fade_step, 10) << "shown while the pointer stays";
+  p.raw(html::MOUSE_MOVE, off);
+  const uint32_t hide_at = p.view->double_click_time() + 2 + 2000;
+  p.view->advance(hide_at - 1);
+  EXPECT_EQ(bar->fade_step, 10);
+  p.view->advance(1);
+  std::vector<int> down{bar->fade_step};
+  for (int i = 0; i < 9; ++i) {
+    p.view->advance(16);
+    down.push_back(bar->fade_step);
+  }
+  EXPECT_EQ(down, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(e->vertical_scrollbar(), nullptr) << "faded out: hidden";
 }
 
 }  // namespace
