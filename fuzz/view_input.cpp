@@ -9,7 +9,8 @@
 // Input: byte 0 picks the document (by its value modulo the number of documents: three fixed ones,
 // 30 nested blocks, then menus with nested sub-menus, a popup menu and a popup selector, then lists
 // and pointer behaviours: two accordions, a virtual list whose data source answers counts taken
-// from the input, a marquee, a layer, a swipe pane and a table with a column resizer); then operations
+// from the input, a marquee, a layer, a swipe pane and a table with a column resizer, then scroll
+// bars of every mode with a bound and a free scroll-bar control); then operations
 // follow, each an opcode byte (modulo the number of operations) and its argument bytes; missing
 // bytes read as 0. Points are two bytes, x = 2b - 8 and y = 2b - 8 (the view is 400 × 300).
 // Elements are bytes taken modulo (elements + 1); the extra value is "none".
@@ -46,6 +47,7 @@
 #include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/menu_ctl.h"
+#include "html/behaviors/scrollbar_ctl.h"
 #include "html/behaviors/swipe_ctl.h"
 #include "html/behaviors/vlist_ctl.h"
 #include "html/css/tag_default_styles.h"
@@ -103,10 +105,12 @@ const char* const fixed_documents[] = {
     "</body></html>",
 };
 constexpr int fixed_count = int(sizeof(fixed_documents) / sizeof(fixed_documents[0]));
-// After the fixed ones: 30 nested blocks (made), then the menus.
+// After the fixed ones: 30 nested blocks (made), the menus, the lists, then the scroll bars (each
+// new one last, so that the seeds keep their documents).
 constexpr int deep_index = fixed_count;
 constexpr int lists_index = fixed_count + 2;
-constexpr int document_count = fixed_count + 3;
+constexpr int bars_index = fixed_count + 3;
+constexpr int document_count = fixed_count + 4;
 
 // A menu bar whose drop-down holds a sub-menu with a sub-menu of its own, a popup menu with a
 // nested menu, and a popup selector: the view shows their popups, which close mid-event when the
@@ -141,6 +145,21 @@ const char* const lists_document =
     " height:200px'>wide</div></div>"
     "<table id=t style='behavior:column-resizer'><thead><tr><th id=h1 style='width:40px'>a</th>"
     "<th id=h2 style='width:1*'>b</th></tr></thead><tbody><tr><td>1</td><td>2</td></tr></tbody></table>"
+    "</body></html>";
+
+// Scroll bars of every mode (auto, always, the overlay indicator), a hidden-scroll block driven by a
+// bound scroll-bar control beside it, and a free-standing control: presses, holds and drags on the
+// bars while the behaviours remove the buddy or take the capture.
+const char* const bars_document =
+    "<html><body style='margin:0'>"
+    "<div id=au tabindex=0 style='width:120px; height:60px; overflow:auto'>"
+    "<div id=auc style='height:200px; width:300px'>auto</div></div>"
+    "<div id=al style='width:120px; height:60px; overflow:scroll'><div style='height:20px'>always</div></div>"
+    "<div id=ind style='width:120px; height:60px; overflow:scroll-indicator'><div style='height:300px'>ind</div></div>"
+    "<widget id=fr type=hscrollbar style='behavior:scroll-bar; display:block; width:150px; height:16px'></widget>"
+    "<div id=hs style='float:left; width:120px; height:60px; overflow:hidden-scroll'>"
+    "<div id=hsc style='height:300px'>bound</div></div>"
+    "<widget id=vb type=vscrollbar for='#hs' style='behavior:scroll-bar; float:left; height:60px'></widget>"
     "</body></html>";
 
 std::string deep_document() {
@@ -394,7 +413,8 @@ html::element* fixture(session& s, int which) {
   std::string markup = which < fixed_count    ? std::string(fixed_documents[which])
                        : which == deep_index ? deep_document()
                        : which == lists_index ? std::string(lists_document)
-                                              : std::string(menu_document);
+                       : which == bars_index ? std::string(bars_document)
+                                             : std::string(menu_document);
   if (!s.view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                          tool::chars("file:///fuzz/input.htm")))
     return nullptr;
@@ -554,6 +574,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   html::behavior::register_layer_maker();
   html::behavior::register_swipe_makers();
   html::behavior::register_column_resizer_maker();
+  html::behavior::register_scrollbar_maker();
   reader in{data, size};
   session s;
   s.view = new input_view(app.ptr(), {view_width, view_height}, {96, 96});
