@@ -19,10 +19,15 @@
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/pending_spans.h"
 #include "html/behaviors/undo_action.h"
+#include "html/dom/attribute_list.h"
 #include "tool/array.h"
 
+namespace gool {
+class image;
+}
 namespace html::clipboard {
 class data;
+class html_item;
 }
 
 namespace html::behavior {
@@ -210,6 +215,38 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
 
  public:
 
+  // ---- paste and spans
+  // Inserts HTML (a clipboard block or any document) at the position, or at the selection when
+  // the position is not valid, as one "insert html" step; the position ends where the inserted
+  // content ends. "pastehtml" is sent first when a clipboard item is given.
+  virtual bool insert_html(html::view* v, tool::bytes html, html::bookmark& pos,
+                           const html::clipboard::html_item* item);
+  // "pasteimage" first; else the image goes in as an IMG with a data URL through insert_html.
+  virtual bool paste_image(html::view* v, gool::image* img, html::bookmark& pos);
+  // Wraps the selection (each selected cell) into spans of the tag; at a collapsed caret the tag
+  // waits for the text typed next.
+  bool apply_span(html::view* v, int tag, const html::attribute_list& attrs);
+  // Unwraps the spans of the tags (the attributes required) over the selection; at a collapsed
+  // caret the tags wait as a removal.
+  bool remove_spans(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+  // The first span of the tags carrying the attributes around the selection's nodes (below their
+  // text blocks); null when there is none.
+  html::element* find_span(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+  // Removes the spans when the selection (or what waits at a collapsed caret) has one, else
+  // applies the first tag.
+  bool toggle_span(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+  // Takes the element out, selecting its former content.
+  bool pull_element(html::view* v, html::element* e);
+  bool apply_span_in_range(html::view* v, action& act, html::bookmark& start, html::bookmark& end, int tag,
+                           const html::attribute_list& attrs);
+  bool remove_spans_in_blocks(html::view* v, action& act, html::bookmark& start, html::bookmark& end,
+                              tag_slice tags, const html::attribute_list& attrs);
+  // True when the pending lists changed; UI_STATE_CHANGED is posted then.
+  bool add_pending_span(html::view* v, int tag);
+  bool add_pending_removal(html::view* v, tag_slice tags);
+  // The cells of a selection over more than one row or column; false when there is none.
+  bool selected_cells(html::view* v, html::element_list& cells);
+
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;
   // answers whether the focus was at or inside the element.
@@ -220,6 +257,9 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   void post(html::view* v, uint32_t code, uint32_t reason);
 
  private:
+  // ---- paste and spans: one span change over the selection or each selected cell.
+  bool run_span_change(html::view* v, const tool::wstring& name,
+                       const std::function<void(action&, html::bookmark&, html::bookmark&)>& change);
   uint64_t top_serial() const;
   // After a step that could not be taken back: no action is kept and none is clean.
   void lose_history(html::view* v, bool was_modified);

@@ -28,6 +28,16 @@ class event_log : public html::ctl {
   strings log;
 };
 
+// A position as text: a text's characters and the place in them ('ab'@1), or an element's tag,
+// child index and "+" for the after form (p@0+).
+inline std::string where(const html::bookmark& pos) {
+  if (!pos.valid()) return "none";
+  if (pos.node->is_text())
+    return "'" + editor_test::narrow(pos.node->chars()) + "'@" + std::to_string(pos.index() + (pos.after ? 1 : 0));
+  tool::string name = html::tag::name_of(static_cast<html::element*>(pos.node.ptr())->tag_id());
+  return std::string(name.view().start, name.view().length) + "@" + std::to_string(pos.index()) + (pos.after ? "+" : "");
+}
+
 struct richtext_page {
   tool::handle<html::offscreen_view> view{new html::offscreen_view(editor_test::backend(), {600, 400}, {96, 96})};
   tool::handle<event_log> events{new event_log()};
