@@ -25,6 +25,9 @@
 namespace gool {
 class image;
 }
+namespace html {
+class event_command;
+}
 namespace html::clipboard {
 class data;
 class html_item;
@@ -244,6 +247,16 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // True when the pending lists changed; UI_STATE_CHANGED is posted then.
   bool add_pending_span(html::view* v, int tag);
   bool add_pending_removal(html::view* v, tag_slice tags);
+  // Removes the tag's spans (whatever their attributes) before applying it anew.
+  bool replace_span(html::view* v, int tag, const html::attribute_list& attrs);
+  bool pull_matching_element(html::view* v, int tag);
+  // 1 (selected) when the selection has a span of the tags and no removal waits for them, or
+  // when an application of them waits; else 0.
+  int span_state(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+  // The commands "edit:insert-html", "format:apply-span:", "format:toggle-span:",
+  // "format:remove-span:" and "format:pull-element:"; `matched` false for any other name (and for
+  // an execution the read-only editor leaves to the HTML area).
+  bool on_format_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
   // The cells of a selection over more than one row or column; false when there is none.
   bool selected_cells(html::view* v, html::element_list& cells);
 

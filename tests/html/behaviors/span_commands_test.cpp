@@ -174,3 +174,61 @@ TEST(span_commands, a_range_outside_text_blocks_changes_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct command_answer {
+  bool handled;
+  bool matched;
+  tool::value result;
+};
+
+command_answer send(richtext_page& p, const char16_t* name, uint32_t code, const tool::value& data = tool::value()) {
+  html::event_command evt(p.root(), p.view->current_document());
+  evt.code_word = code;
+  evt.command_name = tool::wstring(name);
+  evt.set_data(data);
+  command_answer out;
+  out.handled = p.ed->on_format_command(p.view, p.root(), evt, out.matched);
+  out.result = evt.result();
+  return out;
+}
+
+TEST(span_commands, by_name) {
+  {
+    richtext_page page("<p>a|bc|d</p>");
+    page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
+    EXPECT_EQ(send(page, u"format:toggle-span:b|strong", html::COMMAND_QUERY).result.get_int(), 0);
+    EXPECT_TRUE(send(page, u"format:toggle-span:b|strong", html::COMMAND_EXEC).handled);
+    EXPECT_EQ(page.bytes(), "<p>a<b>bc</b>d</p>");
+    EXPECT_EQ(send(page, u"format:toggle-span:b|strong", html::COMMAND_QUERY).result.get_int(), 1);
+    EXPECT_EQ(send(page, u"format:remove-span:*", html::COMMAND_QUERY).result.get_int(), 0);
+    EXPECT_TRUE(send(page, u"format:remove-span:*", html::COMMAND_EXEC).handled);
+    EXPECT_EQ(page.bytes(), "<p>abcd</p>");
+    EXPECT_FALSE(send(page, u"format:no-such-command", html::COMMAND_EXEC).matched);
+  }
+  {
+    // A span of the tag is replaced, not nested: two steps.
+    richtext_page page("<p><span title=\"y\">a|bc|d</span></p>");
+    page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
+    tool::value title;
+    title.set_item(tool::value(u"title"), tool::value(u"x"));
+    EXPECT_TRUE(send(page, u"format:apply-span:span", html::COMMAND_EXEC, title).handled);
+    EXPECT_EQ(page.bytes(), "<p><span title=\"y\">a</span><span title=\"x\">bc</span><span title=\"y\">d</span></p>");
+    EXPECT_EQ(page.ed->stack_size(), 2u);
+  }
+  {
+    richtext_page page("<p>a<i>b|c</i>d</p>");
+    page.ed->set_selection(page.view, page.marks[0], html::bookmark());
+    EXPECT_EQ(send(page, u"format:remove-span:*", html::COMMAND_QUERY).result.get_int(), 2);  // collapsed
+    EXPECT_EQ(send(page, u"format:pull-element:b", html::COMMAND_QUERY).result.get_int(), 2);
+    EXPECT_EQ(send(page, u"format:pull-element:i", html::COMMAND_QUERY).result.get_int(), 0);
+    EXPECT_TRUE(send(page, u"format:pull-element:i", html::COMMAND_EXEC).handled);
+    EXPECT_EQ(page.bytes(), "<p>abcd</p>");
+    page.ed->set_selection(page.view, html::bookmark(page.text(), 1, false), html::bookmark());
+    EXPECT_TRUE(send(page, u"edit:insert-html", html::COMMAND_EXEC, tool::value(u"<u>x</u>")).handled);
+    EXPECT_EQ(page.bytes(), "<p>a<u>x</u>bcd</p>");
+  }
+}
+
+}  // namespace
