@@ -17,10 +17,13 @@
 // content the edits change and the undo steps bring back: a mouse event (code, buttons, keys and
 // a point from the input; a drag of a selection paints its picture), a caret key with modifiers,
 // or the area focused (with a cause) or the clock advanced so that the caret fades.
-// The six top opcode bytes (250 to 255) are the editor's own commands, each its own step (or a
-// merge into the last one), numbered on from the others:
+// The eleven top opcode bytes are the editor's own commands, each its own step (or a merge into
+// the last one), numbered on from the others (bytes 250 to 255: 21 to 26; 245 to 249: 27 to 31):
 //   21 type text over two positions     22 Delete key at a position    23 Backspace key
 //   24 delete range   25 word deletion  26 pending span, then type at the caret
+//   27 paste HTML     28 apply span     29 remove spans   30 toggle span   31 pull element
+// The paste and span commands first select between two positions; a paste reads its markup from
+// the input and wraps it as a clipboard block when a flag byte says so.
 // With LX_FUZZ_TRACE set, each step's content is printed.
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +58,9 @@ namespace tag = html::tag;
 constexpr int op_count = 21;
 constexpr int command_count = 6;
 constexpr int first_command_byte = 256 - command_count;
+// The paste and span commands take the five bytes below.
+constexpr int span_command_count = 5;
+constexpr int first_span_command_byte = first_command_byte - span_command_count;
 constexpr size_t max_ops = 48;
 constexpr int wrap_tags[] = {tag::t_b, tag::t_i, tag::t_span, tag::t_p, tag::t_div, tag::t_li};
 constexpr uint32_t mouse_codes[] = {html::MOUSE_DOWN, html::MOUSE_MOVE, html::MOUSE_UP,
@@ -167,6 +173,38 @@ struct session {
     ed.run_action(view, u"edit", [&](action& a) { apply(op, a); });
   }
 
+  // A selection between two positions of the input (clamped to their nodes), then a paste (6)
+  // or a span command (7 apply, 8 remove, 9 toggle, 10 pull).
+  void span_or_paste(int which) {
+    html::bookmark anchor = position().clamped(), caret = position().clamped();
+    if (in.byte() & 1) anchor = caret;
+    ed.set_selection(view, caret, anchor);
+    const int tags[] = {wrap_tags[in.byte() % 3], tag::t_strong};
+    const tool::slice<int> list(tags, 2);
+    const html::attribute_list none;
+    switch (which) {
+      case 6: {
+        const bool clip = in.byte() & 1;
+        tool::string markup(text().view());
+        if (clip) markup = tool::string("<html><body><!--StartFragment-->") + markup + tool::string("<!--EndFragment--></body></html>");
+        html::bookmark at = (in.byte() & 1) ? position().clamped() : html::bookmark();
+        ed.insert_html(view, tool::bytes(reinterpret_cast<const tool::byte*>(markup.view().start), markup.view().length), at,
+                       nullptr);
+        break;
+      }
+      case 7: ed.apply_span(view, tags[0], none); break;
+      case 8: ed.remove_spans(view, list, none); break;
+      case 9: ed.toggle_span(view, list, none); break;
+      default: {
+        html::element* e = pick_element();
+        // The command pulls the spans it finds: inline elements.
+        if (e != root && e->is_inside(root, false) && tag::type_of(e->tag_id()) == tag::type_inline)
+          ed.pull_element(view, e);
+        break;
+      }
+    }
+  }
+
   // The editor's commands; the tree is laid out first, as the keys that run them find it.
   void command(uint8_t op) {
     view->flush_updates_now();
@@ -206,6 +244,12 @@ struct session {
         ed.insert_text(view, c, c, t.view());
         break;
       }
+      case 6:
+      case 7:
+      case 8:
+      case 9:
+      case 10: span_or_paste(op - op_count);
+        break;
       default:
         break;
     }
@@ -356,7 +400,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.learn();
   for (size_t n = 0; n < max_ops && in.more(); ++n) {
     const uint8_t b = in.byte();
-    const uint8_t op = b >= first_command_byte ? uint8_t(op_count + b - first_command_byte) : uint8_t(b % op_count);
+    const uint8_t op = b >= first_command_byte        ? uint8_t(op_count + b - first_command_byte)
+                       : b >= first_span_command_byte ? uint8_t(op_count + command_count + b - first_span_command_byte)
+                                                      : uint8_t(b % op_count);
     if (op >= op_count) {
       s.command(op);
     } else if (op == 15) {
