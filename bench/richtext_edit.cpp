@@ -4,7 +4,10 @@
 // the same update; and a B span wrapped with wrap_range_with_tag around a paragraph's run of 100
 // children (50 inline elements and the texts between them, about 10 KB) and taken off with
 // remove_spans_in_range, against the same wrapper made and taken off by moving the children
-// directly. Prints the ratios engine ÷ direct (goals: at most 1.2 for typing, 1.5 for the span).
+// directly; and the editor's bold command (apply_span B over a selection of 50 paragraphs, one
+// undoable step, then undone) against wrapping each paragraph's children into a B and taking it
+// off again by direct DOM calls, with the same view updates. Prints the ratios engine ÷ direct
+// (goals: at most 1.2 for typing, 1.5 for the span and for the bold command).
 // LX_BENCH_SMALL=1 makes a page of about 20 KB and types 50 characters.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +33,7 @@ using namespace html::behavior;
 namespace tag = html::tag;
 
 constexpr int run_elements = 50;
+constexpr int bold_paragraphs = 50;
 
 bool small() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
 int typed_count() { return small() ? 50 : 1000; }
@@ -64,7 +68,9 @@ std::string make_page() {
     body += std::string(200, char('a' + i % 26));
     body += "<b>x</b>";
   }
-  body += "</p>";
+  body += "</p><div id=fifty>";
+  for (int i = 0; i < bold_paragraphs; ++i) body += "<p>lorem ipsum <i>dolor</i> sit amet " + std::to_string(i) + "</p>";
+  body += "</div>";
   return "<html><body style='margin:0; font: 14px sans-serif'><div id=ed>" + body + "</div></body></html>";
 }
 
@@ -188,9 +194,57 @@ struct direct_span : page_view {
   }
 };
 
+// ---- Bold over 50 paragraphs
+
+struct engine_bold : page_view {
+  void draw() {
+    html::element* fifty = by_id("fifty");
+    html::element* first = static_cast<html::element*>(fifty->child(0));
+    html::element* last = static_cast<html::element*>(fifty->child(fifty->child_count() - 1));
+    ed->set_selection(view, last->child(last->child_count() - 1)->end_position(), first->child(0)->start_position());
+    if (!ed->apply_span(view, tag::t_b, html::attribute_list())) fail("the bold command failed");
+    view->flush_updates_now();
+    if (first->child_count() != 1) fail("the bold command left a paragraph's run outside");
+    if (!ed->undo(view)) fail("the bold command did not undo");
+    view->flush_updates_now();
+    if (first->child_count() == 1) fail("the undo left the bold");
+  }
+};
+
+struct direct_bold : page_view {
+  void draw() {
+    html::element* fifty = by_id("fifty");
+    tool::array<tool::handle<html::element>> wrappers;
+    for (int i = 0; i < fifty->child_count(); ++i) {
+      auto* para = static_cast<html::element*>(fifty->child(i));
+      tool::handle<html::element> b(new html::element(uint32_t(tag::t_b)));
+      html::node_list moved;
+      for (int k = 0; k < para->child_count(); ++k) moved.push(tool::handle<html::node>(para->child(k)));
+      for (int k = int(moved.size()) - 1; k >= 0; --k) moved[size_t(k)]->detach(false, nullptr);
+      for (const tool::handle<html::node>& n : moved) b->append(n, nullptr);
+      para->insert(0, b, view);
+      wrappers.push(b);
+    }
+    view->flush_updates_now();
+    for (const tool::handle<html::element>& b : wrappers) {
+      html::element* para = b->parent();
+      html::node_list back;
+      for (int k = 0; k < b->child_count(); ++k) back.push(tool::handle<html::node>(b->child(k)));
+      b->clear_children(nullptr);
+      b->detach(false, nullptr);
+      para->insert_nodes(0, back, nullptr);
+      html::view::update(view, para, html::update_relayout);
+    }
+    view->flush_updates_now();
+    if (static_cast<html::element*>(fifty->child(0))->child_count() == 1) fail("the direct unwrap left the bold");
+  }
+};
+
 const bool typing_registered = bench_ratio::register_pair<engine_typing, direct_typing>(
     "BM_richtext_typing", "BM_direct_typing", 1, benchmark::kMillisecond, "BM_typing_ratio");
 const bool span_registered = bench_ratio::register_pair<engine_span, direct_span>(
     "BM_richtext_span", "BM_direct_span", 20, benchmark::kMillisecond, "BM_span_ratio");
+const bool bold_registered = bench_ratio::register_pair<engine_bold, direct_bold>(
+    "BM_richtext_bold", "BM_direct_bold", 20, benchmark::kMillisecond, "BM_bold_ratio");
 
 }  // namespace

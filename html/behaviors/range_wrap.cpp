@@ -85,7 +85,8 @@ html::element* split_range_to_common(html::view* v, editing_ctx& ctx, action& ac
 
 namespace {
 template <typename Wrap>
-bool wrap_with(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end, Wrap wrap) {
+bool wrap_with(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end, bool flush,
+               Wrap wrap) {
   html::element* base = split_range_to_common(v, ctx, act, start, end, false);
   to_after_form(end, base);
   if (!(start.node.ptr() == base && end.node.ptr() == base && !start.after && end.after)) return false;
@@ -93,7 +94,7 @@ bool wrap_with(html::view* v, editing_ctx& ctx, action& act, html::bookmark& sta
   base->reset_style();
   end = before_form(end);
   html::element* wrapper = wrap(base, start.index(), end.index());
-  if (v) v->flush_updates_now();
+  if (v && flush) v->flush_updates_now();
   start = wrapper->start_position();
   end = wrapper->end_position();
   return true;
@@ -101,15 +102,15 @@ bool wrap_with(html::view* v, editing_ctx& ctx, action& act, html::bookmark& sta
 }  // namespace
 
 bool wrap_range_with_tag(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end,
-                         int tag, const html::attribute_list& attrs) {
-  return wrap_with(v, ctx, act, start, end, [&](html::element* base, int first, int last) {
+                         int tag, const html::attribute_list& attrs, bool flush) {
+  return wrap_with(v, ctx, act, start, end, flush, [&](html::element* base, int first, int last) {
     return wrap_nodes::exec_tag(v, ctx, act, base, first, last, tag, attrs);
   });
 }
 
 bool wrap_range(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end,
                 html::element* wrapper) {
-  return wrap_with(v, ctx, act, start, end, [&](html::element* base, int first, int last) {
+  return wrap_with(v, ctx, act, start, end, true, [&](html::element* base, int first, int last) {
     return wrap_nodes::exec(v, ctx, act, base, first, last, wrapper);
   });
 }
@@ -158,7 +159,7 @@ void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element
 
 bool remove_spans_in_range(html::view* v, editing_ctx& ctx, action& act, html::element* scope,
                            html::bookmark& start, html::bookmark& end, tool::slice<int> tags,
-                           const html::attribute_list& attrs) {
+                           const html::attribute_list& attrs, bool flush) {
   span_filter filter{scope, tags, &attrs};
   html::bookmark s = start, e = end;
   bool searched_s = false, searched_e = false;
@@ -206,7 +207,7 @@ bool remove_spans_in_range(html::view* v, editing_ctx& ctx, action& act, html::e
   unwrap_matching(v, ctx, act, base, s, e, filter);
   if (!searched_s) start = s;
   if (!searched_e) end = e;
-  if (v) v->flush_updates_now();
+  if (v && flush) v->flush_updates_now();
   return true;
 }
 

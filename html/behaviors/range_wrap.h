@@ -28,16 +28,17 @@ html::bookmark before_form(const html::bookmark& pos);
 html::element* split_range_to_common(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start,
                                      html::bookmark& end, bool up);
 // Wraps the range into a new element of the tag (or the given element); true when it now holds
-// the range, whose ends then span its content.
+// the range, whose ends then span its content. The view's updates run at once unless `flush` is
+// false (a caller changing several blocks runs them once at its end).
 bool wrap_range_with_tag(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end,
-                         int tag, const html::attribute_list& attrs);
+                         int tag, const html::attribute_list& attrs, bool flush = true);
 bool wrap_range(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start, html::bookmark& end,
                 html::element* wrapper);
 // Unwraps the spans of the tags inside the range; true when spans were removed. The caller's ends
 // take the cut ends unless they had to be searched for.
 bool remove_spans_in_range(html::view* v, editing_ctx& ctx, action& act, html::element* scope,
                            html::bookmark& start, html::bookmark& end, tool::slice<int> tags,
-                           const html::attribute_list& attrs);
+                           const html::attribute_list& attrs, bool flush = true);
 // Unwraps the element when it matches (its nested spans stay), else the matching elements among
 // the children [start, end), the last first, searching down through those that do not match.
 void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element* e, html::bookmark& start,

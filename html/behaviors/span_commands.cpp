@@ -10,6 +10,7 @@
 #include "html/dom/range_iterator.h"
 #include "html/dom/tags.h"
 #include "html/view/event.h"
+#include "html/view/view.h"
 
 namespace html::behavior {
 
@@ -103,8 +104,9 @@ bool richtext_ctl::apply_span_in_range(html::view* v, action& act, html::bookmar
   for (size_t i = 0; i < ranges.size(); ++i) {
     html::selection_range& r = ranges[i];
     check(r.caret.valid() && r.anchor.valid(), "first.valid() && end.valid()");
-    wrap_range_with_tag(v, *this, act, r.caret, r.anchor, tag, attrs);
+    wrap_range_with_tag(v, *this, act, r.caret, r.anchor, tag, attrs, false);
   }
+  if (v) v->flush_updates_now();
   if (!ranges.is_empty()) {
     start = ranges[0].caret;
     end = ranges[ranges.size() - 1].anchor;
@@ -126,10 +128,11 @@ bool richtext_ctl::remove_spans_in_blocks(html::view* v, action& act, html::book
     const bool has_start = b.ptr() == tb_start, has_end = b.ptr() == tb_end;
     html::bookmark from = has_start ? start : b->start_position();
     html::bookmark to = has_end ? end : b->end_position();
-    remove_spans_in_range(v, *this, act, b, from, to, tags, attrs);
+    remove_spans_in_range(v, *this, act, b, from, to, tags, attrs, false);
     if (has_start) start = from;
     if (has_end) end = to;
   }
+  if (v) v->flush_updates_now();
   return true;
 }
 
