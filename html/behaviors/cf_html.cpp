@@ -53,8 +53,21 @@ bool cf_html_fragment(html::view*, html::element* doc, html::bookmark& start, ht
   html::element* holder = body && body->child_count() > 0 ? body : doc;
   const int count = holder->child_count();
   if (count == 0) return false;
-  start = holder->child(0)->first_caret_position();
-  end = holder->child(count - 1)->last_caret_position();
+  html::node* from = holder->child(0);
+  html::node* to = holder->child(count - 1);
+  if (first) {
+    // One marker only (the parser drops a comment that stands before any content of a document
+    // without BODY, as the HTML blocks of copies hold them): the marker is no content; the
+    // fragment runs from it to the holder's end, or from the holder's start up to it.
+    if (first_kind == start_marker) from = next_node_after(first, doc);
+    else to = prev_node_before(first, doc);
+    if (from == first.ptr()) from = next_node_after(first, doc);
+    if (to == first.ptr()) to = prev_node_before(first, doc);
+    first->detach(true, nullptr);
+    if (!from || !to) return false;
+  }
+  start = from->first_caret_position();
+  end = to->last_caret_position();
   return true;
 }
 

@@ -143,6 +143,9 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
 
 bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_command& evt) {
   if (!e || e != element_ || (!evt.is_query() && !evt.is_exec())) return false;
+  bool format_matched = false;
+  const bool format_answer = on_format_command(v, e, evt, format_matched);
+  if (format_matched) return format_answer;
   const tool::wstring name = evt.command();
   if (evt.is_query()) {
     int answer = -1;
@@ -331,6 +334,11 @@ bool richtext_ctl::paste_text(html::view* v) {
 
 bool richtext_ctl::paste_data(html::view* v, html::clipboard::data* data, const html::bookmark& pos) {
   if (!data) return false;
+  html::bookmark at = pos;
+  if (html::clipboard::html_item* h = data->get_html_item())
+    return insert_html(v, tool::bytes(reinterpret_cast<const tool::byte*>(h->html.view().start), h->html.view().length),
+                       at, h);
+  if (html::clipboard::image_item* i = data->get_image_item(); i && i->image) return paste_image(v, i->image, at);
   if (html::clipboard::text_item* t = data->get_text_item()) return insert_chars(v, t->text.view(), pos);
   return false;
 }

@@ -72,6 +72,10 @@ const fragment_case fragment_cases[] = {
     {"an end marker met first serves as the earlier one", "<html><body><!--EndFragment-->a<!--StartFragment--></body></html>",
      true, "'a'@0", "'a'@1", "a"},
     {"without markers the body's children", "<html><body>k<i>m</i></body></html>", false, "'k'@0", "'m'@1", "k<i>m</i>"},
+    {"a lone end marker ends the fragment", "<html><body>k<i>m</i><!--EndFragment-->n</body></html>", false, "'k'@0",
+     "'m'@1", "k<i>m</i>n"},
+    {"a lone start marker starts it", "<html><body>k<!--StartFragment--><i>m</i></body></html>", false, "'m'@0",
+     "'m'@1", "k<i>m</i>"},
 };
 
 TEST(rich_paste, fragment_markers) {
