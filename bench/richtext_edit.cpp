@@ -153,6 +153,30 @@ struct direct_typing : page_view {
   }
 };
 
+// ---- Direct DOM calls the references make
+
+// Moves all of the parent's children into a new element of the tag, put in their place.
+tool::handle<html::element> wrap_children_directly(html::view* v, html::element* parent, int tag_id) {
+  tool::handle<html::element> wrapper(new html::element(uint32_t(tag_id)));
+  html::node_list moved;
+  for (int i = 0; i < parent->child_count(); ++i) moved.push(tool::handle<html::node>(parent->child(i)));
+  for (int i = int(moved.size()) - 1; i >= 0; --i) moved[size_t(i)]->detach(false, nullptr);
+  for (const tool::handle<html::node>& n : moved) wrapper->append(n, nullptr);
+  parent->insert(0, wrapper, v);
+  return wrapper;
+}
+
+// Takes the wrapper out, its children going back to its place.
+void unwrap_directly(html::view* v, html::element* wrapper) {
+  html::element* parent = wrapper->parent();
+  html::node_list back;
+  for (int i = 0; i < wrapper->child_count(); ++i) back.push(tool::handle<html::node>(wrapper->child(i)));
+  wrapper->clear_children(nullptr);
+  wrapper->detach(false, nullptr);
+  parent->insert_nodes(0, back, nullptr);
+  html::view::update(v, parent, html::update_relayout);
+}
+
 // ---- A span over a run
 
 struct engine_span : page_view {
@@ -175,20 +199,10 @@ struct direct_span : page_view {
   void draw() {
     html::element* p = by_id("run");
     const int count = p->child_count();
-    tool::handle<html::element> wrapper(new html::element(uint32_t(tag::t_span)));
-    html::node_list moved;
-    for (int i = 0; i < count; ++i) moved.push(tool::handle<html::node>(p->child(i)));
-    for (int i = count - 1; i >= 0; --i) moved[size_t(i)]->detach(false, nullptr);
-    for (const tool::handle<html::node>& n : moved) wrapper->append(n, nullptr);
-    p->insert(0, wrapper, view);
+    tool::handle<html::element> wrapper = wrap_children_directly(view, p, tag::t_span);
     view->flush_updates_now();
     if (p->child_count() != 1) fail("the direct wrap left the run outside");
-    html::node_list back;
-    for (int i = 0; i < wrapper->child_count(); ++i) back.push(tool::handle<html::node>(wrapper->child(i)));
-    wrapper->clear_children(nullptr);
-    wrapper->detach(false, nullptr);
-    p->insert_nodes(0, back, nullptr);
-    html::view::update(view, p, html::update_relayout);
+    unwrap_directly(view, wrapper);
     view->flush_updates_now();
     if (p->child_count() != count) fail("the direct removal did not give the run back");
   }
@@ -215,26 +229,10 @@ struct direct_bold : page_view {
   void draw() {
     html::element* fifty = by_id("fifty");
     tool::array<tool::handle<html::element>> wrappers;
-    for (int i = 0; i < fifty->child_count(); ++i) {
-      auto* para = static_cast<html::element*>(fifty->child(i));
-      tool::handle<html::element> b(new html::element(uint32_t(tag::t_b)));
-      html::node_list moved;
-      for (int k = 0; k < para->child_count(); ++k) moved.push(tool::handle<html::node>(para->child(k)));
-      for (int k = int(moved.size()) - 1; k >= 0; --k) moved[size_t(k)]->detach(false, nullptr);
-      for (const tool::handle<html::node>& n : moved) b->append(n, nullptr);
-      para->insert(0, b, view);
-      wrappers.push(b);
-    }
+    for (int i = 0; i < fifty->child_count(); ++i)
+      wrappers.push(wrap_children_directly(view, static_cast<html::element*>(fifty->child(i)), tag::t_b));
     view->flush_updates_now();
-    for (const tool::handle<html::element>& b : wrappers) {
-      html::element* para = b->parent();
-      html::node_list back;
-      for (int k = 0; k < b->child_count(); ++k) back.push(tool::handle<html::node>(b->child(k)));
-      b->clear_children(nullptr);
-      b->detach(false, nullptr);
-      para->insert_nodes(0, back, nullptr);
-      html::view::update(view, para, html::update_relayout);
-    }
+    for (const tool::handle<html::element>& b : wrappers) unwrap_directly(view, b);
     view->flush_updates_now();
     if (static_cast<html::element*>(fifty->child(0))->child_count() == 1) fail("the direct unwrap left the bold");
   }
