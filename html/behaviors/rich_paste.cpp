@@ -101,14 +101,27 @@ html::node_list chosen_nodes(html::element* doc, const html::bookmark& start, co
   return nodes;
 }
 
-// The empty element at the position that pasted blocks replace, else null. An element without
-// children has two places (before and after its no child); either stands for it.
+// Blank texts only: the layout gives an empty editable block one to hold the caret.
+bool holds_nothing(html::element* e) {
+  for (int i = 0; i < e->child_count(); ++i)
+    if (!is_blank_text(e->child(i))) return false;
+  return true;
+}
+
+// The empty element at the position (or holding the empty text it is in) that pasted blocks
+// replace, else null. An element without children has two places (before and after its no
+// child); either stands for it.
 html::element* target_block_at(editing_ctx& ctx, html::view* v, const html::bookmark& pos) {
-  if (!pos.node || !pos.node->is_element()) return nullptr;
-  auto* e = static_cast<html::element*>(pos.node.ptr());
-  if (e->child_count() > 0 && !(e->is_at_start(pos) && e->is_at_end(pos))) return nullptr;
+  html::node* n = pos.node.ptr();
+  if (!n) return nullptr;
+  html::element* e = n->is_element() ? static_cast<html::element*>(n) : is_blank_text(n) ? n->parent() : nullptr;
+  if (!e || e->is_document()) return nullptr;
+  if (!holds_nothing(e) && !(n == e && e->is_at_start(pos) && e->is_at_end(pos))) return nullptr;
+  // The empty element is the block at the position, or itself a block or cell inside it (the
+  // editing context's blocks are cells and formatting roots, not paragraphs).
   html::element* block = ctx.block_at(v, pos);
-  return block_or_cell_of(e, block) == block ? e : nullptr;
+  html::element* found = block_or_cell_of(e, block);
+  return found == block || found == e ? e : nullptr;
 }
 
 // Steps back until a caret can stand at the position; a walk that leaves the root keeps it.
@@ -258,7 +271,8 @@ bool richtext_ctl::insert_html(html::view* v, tool::bytes html_bytes, html::book
   if (!cf_html_fragment(v, source, start, end)) return false;
 
   bool done = false;
-  const bool ran = run_action(v, u"insert html", [&](action& act) {
+  // One step of its own, or recorded into an open script transaction.
+  const bool ran = run_command(v, new range_action(*this, u"insert html"), [&](action& act) {
     html::bookmark at = pos;
     if (!(anchor_before == caret_before)) {
       html::selection_range sel = ordered_range();
@@ -300,8 +314,8 @@ bool richtext_ctl::insert_html(html::view* v, tool::bytes html_bytes, html::book
     set_selection(v, at, html::bookmark());
     pos = at;
     done = true;
+    return true;
   });
-  if (!ran) set_selection(v, caret_before, anchor_before);
   return ran && done;
 }
 

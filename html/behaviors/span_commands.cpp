@@ -136,15 +136,14 @@ bool richtext_ctl::remove_spans_in_blocks(html::view* v, action& act, html::book
   return true;
 }
 
-// Runs a span change over the selection, or over each selected cell, as one named step that
-// leaves the changed range selected with the caret at its start.
+// Runs a span change over the selection, or over each selected cell, as one named step (or into
+// an open script transaction) that leaves the changed range selected with the caret at its start.
 bool richtext_ctl::run_span_change(html::view* v, const tool::wstring& name,
                                    const std::function<void(action&, html::bookmark&, html::bookmark&)>& change) {
-  const html::bookmark caret_before = selection_ctx::caret(), anchor_before = selection_ctx::anchor();
   html::selection_range sel = ordered_range();
   html::element_list cells;
   selected_cells(v, cells);
-  const bool ran = run_action(v, name.view(), [&](action& act) {
+  return run_command(v, new range_action(*this, name.view()), [&](action& act) {
     html::bookmark start = sel.caret, end = sel.anchor;
     if (!cells.is_empty()) {
       for (size_t i = 0; i < cells.size(); ++i) {
@@ -157,9 +156,8 @@ bool richtext_ctl::run_span_change(html::view* v, const tool::wstring& name,
       change(act, start, end);
     }
     set_selection(v, start, end);
+    return true;
   });
-  if (!ran) set_selection(v, caret_before, anchor_before);
-  return ran;
 }
 
 bool richtext_ctl::apply_span(html::view* v, int tag, const html::attribute_list& attrs) {
