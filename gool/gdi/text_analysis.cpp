@@ -114,7 +114,9 @@ void text_analysis::break_items() {
     const int32_t s = items[k].char_pos, e = std::min(items[k + 1].char_pos, n);
     if (e <= s) continue;
     attrs.assign(size_t(e - s), {});
-    check(usp::script_break(text.start + s, e - s, items[k].a, attrs.data()));
+    // The character stops are not used here.
+    check(usp::script_break(text.start + s, e - s, items[k].a, attrs.data(),
+                            usp::break_detail::without_char_stops));
     for (int32_t j = s; j < e; ++j) {
       const uint8_t a = attrs[size_t(j - s)].bits;
       const bool last = j == n - 1;
@@ -154,15 +156,30 @@ void text_analysis::keep_together(int32_t first, int32_t last) {
   b[last] = hold(b[last], false);
 }
 
+bool text_analysis::fallback_for(const tool::handle<gool::font>& base, tool::wchars language,
+                                 uint32_t c, tool::handle<gool::font>& out) {
+  fallback& f = fallbacks[{base.ptr(), c}];
+  if (!f.base || f.language.view() != language) {
+    f.base = base;
+    f.language = tool::wstring(language);
+    f.font = nullptr;
+    const tool::wstring family = base->family();
+    f.found = app.find_fallback_font(f.font, family.view(), base, language, 0, c) && f.font;
+  }
+  out = f.font;
+  return f.found;
+}
+
 void text_analysis::fall_back(int32_t index) {
   text_span* r = runs.run(index);
   if (!r) return;
+  const html::tflow::run_properties& p = reader.properties(*r);
   // The run's font: the one it holds, else its style's.
-  if (!r->font) r->font = reader.properties(*r).font;
+  if (!r->font) r->font = p.font;
   tool::handle<gool::font> base = r->font;
   if (!base) return;
-  const tool::wstring family = base->family();
-  const tool::wstring language = tool::wstring(tool::chars(reader.properties(*r).language.c_str()));
+  tool::wstring language;
+  bool have_language = false;
   const int32_t end = std::min<int32_t>(r->end(), int32_t(text.length));
   int32_t i = r->start;
   auto code_point = [&](int32_t p, int32_t& next) {
@@ -182,8 +199,12 @@ void text_analysis::fall_back(int32_t index) {
       i = next;
       continue;
     }
+    if (!have_language) {
+      language = tool::wstring(tool::chars(p.language.c_str()));
+      have_language = true;
+    }
     tool::handle<gool::font> g;
-    if (!app.find_fallback_font(g, family.view(), base, language.view(), 0, c) || !g) {
+    if (!fallback_for(base, language.view(), c, g)) {
       i = next;
       continue;
     }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "gool/application.h"
@@ -57,6 +59,10 @@ class text_analysis : public html::tflow::text_analysis {
                    const std::function<void(html::tflow::text_span&)>& f);
   void keep_together(int32_t first, int32_t last);
   void fall_back(int32_t run);
+  // The fallback font for a character the base font lacks, asked of the application once per
+  // base font, language and character in a paragraph. False when there is none.
+  bool fallback_for(const tool::handle<gool::font>& base, tool::wchars language, uint32_t c,
+                    tool::handle<gool::font>& out);
   bool is_inline_element(const html::tflow::text_span& run) const;
   // Shapes one span at glyph g; answers the glyphs it made (0 on failure).
   int shape_span(html::tflow::text_flow& flow, html::tflow::text_span& span, int g);
@@ -65,6 +71,12 @@ class text_analysis : public html::tflow::text_analysis {
   const html::tflow::run_reader& reader;
   tool::handle<gool::font> current_font;
   pal::uniscribe::script_cache cache;
+  struct fallback {
+    tool::handle<gool::font> base, font;  // base keeps its address from being reused
+    tool::wstring language;
+    bool found = false;
+  };
+  std::map<std::pair<const gool::font*, uint32_t>, fallback> fallbacks;
 };
 
 // Gathers, analyses and shapes the paragraph; true when it was analysed (an empty paragraph

@@ -73,7 +73,7 @@ bool line_breakpoints(const char16_t* text, size_t n, const char* locale, uint8_
   out[0] = with_before(out[0], may_not_break);
   out[n - 1] = with_after(out[n - 1], must_break);
   for (size_t i = 0; i < n; ++i) {
-    if (u_hasBinaryProperty(text[i], UCHAR_WHITE_SPACE)) out[i] |= 16;
+    if (u_hasBinaryProperty(text[i], UCHAR_WHITE_SPACE)) out[i] |= white_space_bit;
     if (text[i] == 0xAD) out[i] |= 32;
   }
   return true;

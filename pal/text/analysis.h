@@ -15,6 +15,8 @@ inline uint8_t break_before(uint8_t b) { return b & 3; }
 inline uint8_t break_after(uint8_t b) { return (b >> 2) & 3; }
 inline uint8_t with_before(uint8_t b, uint8_t c) { return uint8_t((b & ~3) | c); }
 inline uint8_t with_after(uint8_t b, uint8_t c) { return uint8_t((b & ~12) | (c << 2)); }
+// The white-space flag of a line-breakpoint byte.
+constexpr uint8_t white_space_bit = 16;
 
 // One byte per UTF-16 unit into out (n bytes) for the locale (BCP 47 or ICU form, may be empty).
 // False when ICU cannot make the break iterator; out is then neutral.

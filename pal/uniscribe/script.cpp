@@ -67,47 +67,47 @@ struct word_iterator {
   }
 };
 
-// Word starts per unit (ICU's word iterator: a boundary followed by a character that is not
-// white space).
-void word_starts(const char16_t* text, int n, std::vector<uint8_t>& out) {
-  out.assign(size_t(n), 0);
+// Marks word starts (fWordStop) in out: ICU's word boundaries followed by a character that is not
+// white space. lines holds the line pass's bytes, whose bit 4 is white space.
+void mark_word_starts(const char16_t* text, int n, const uint8_t* lines, logical_attributes* out) {
   thread_local word_iterator words;
   UErrorCode err = U_ZERO_ERROR;
   if (words.bi) ubrk_setText(words.bi, reinterpret_cast<const UChar*>(text), n, &err);
   if (!words.bi || U_FAILURE(err)) {
-    if (n > 0) out[0] = 1;
+    out[0].bits |= 8;
     return;
   }
-  for (int32_t p = ubrk_first(words.bi); p != UBRK_DONE && p < n; p = ubrk_next(words.bi)) {
-    UChar32 c;
-    int32_t i = p;
-    U16_NEXT(text, i, n, c);
-    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) out[size_t(p)] = 1;
-  }
+  for (int32_t p = ubrk_first(words.bi); p != UBRK_DONE && p < n; p = ubrk_next(words.bi))
+    if (!(lines[p] & text::white_space_bit)) out[p].bits |= 8;
   // Holds no pointer into the caller's text.
   ubrk_setText(words.bi, nullptr, 0, &err);
 }
 
 }  // namespace
 
-hresult script_break(const char16_t* text, int n, const script_analysis&, logical_attributes* out) {
+hresult script_break(const char16_t* text, int n, const script_analysis&, logical_attributes* out,
+                     break_detail detail) {
   if (!text || n <= 0 || !out) return e_invalidarg;
-  std::vector<uint8_t> lines(size_t(n), 0), clusters, words;
-  text::line_breakpoints(text, size_t(n), "", lines.data());
-  text::cluster_starts(text, size_t(n), clusters);
-  word_starts(text, n, words);
+  // Kept per thread: the break pass runs once per item of every paragraph.
+  thread_local std::vector<uint8_t> lines, clusters;
+  lines.resize(size_t(n));
+  if (!text::line_breakpoints(text, size_t(n), "", lines.data()))
+    // Without a line iterator the bytes are neutral; white space is still flagged.
+    for (int j = 0; j < n; ++j)
+      if (u_hasBinaryProperty(text[j], UCHAR_WHITE_SPACE)) lines[size_t(j)] |= text::white_space_bit;
+  const bool char_stops = detail == break_detail::all;
+  if (char_stops) text::cluster_starts(text, size_t(n), clusters);
   for (int j = 0; j < n; ++j) {
     uint8_t b = 0;
     // Every line-break opportunity, a hard one after a line feed too.
     const uint8_t before = text::break_before(lines[size_t(j)]);
     if (j > 0 && (before == text::can_break || before == text::must_break)) b |= 1;
-    UChar32 c = text[j];
-    if (U16_IS_LEAD(c) && j + 1 < n && U16_IS_TRAIL(text[j + 1])) c = U16_GET_SUPPLEMENTARY(c, text[j + 1]);
-    if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) b |= 2;
-    if (clusters[size_t(j)]) b |= 4;
-    if (words[size_t(j)]) b |= 8;
+    // White space is all in the BMP: the line pass's flag is the character's property.
+    if (lines[size_t(j)] & text::white_space_bit) b |= 2;
+    if (char_stops && clusters[size_t(j)]) b |= 4;
     out[j].bits = b;
   }
+  mark_word_starts(text, n, lines.data(), out);
   return s_ok;
 }
 

@@ -69,8 +69,10 @@ hresult apply_digit_substitution(script_control* control, script_state* state);
 // E_OUTOFMEMORY when max_items cannot hold them and the closing item.
 hresult itemize(const char16_t* text, int n, int max_items, const script_control* control,
                 const script_state* state, script_item* items, int* count);
+// What a break pass fills: all four attributes, or all but the character stops.
+enum class break_detail { all, without_char_stops };
 hresult script_break(const char16_t* text, int n, const script_analysis& a,
-                     logical_attributes* out);
+                     logical_attributes* out, break_detail detail = break_detail::all);
 hresult shape(const gdiplus::gdi_font* font, script_cache& cache, const char16_t* text, int n,
               int max_glyphs, script_analysis& a, uint16_t* glyphs, uint16_t* clusters,
               visual_attributes* attributes, int* count);
