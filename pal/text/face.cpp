@@ -1,6 +1,7 @@
 // FreeType faces with the engine's metric rules.
 #include "pal/text/face.h"
 
+#include <climits>
 #include <cmath>
 
 #include <ft2build.h>
@@ -129,9 +130,17 @@ void face::unicode_ranges(std::vector<code_range>& out) const {
 bool face::design_advance(uint16_t glyph, float size, float& advance) const {
   std::lock_guard<std::recursive_mutex> g(lock);
   if (glyph >= f->num_glyphs || m.units_per_em <= 0) return false;
-  // Font units from the metrics table, without loading the glyph.
-  FT_Fixed units = 0;
-  if (FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &units) != 0) return false;
+  constexpr int32_t unread = INT32_MIN, failed = INT32_MIN + 1;
+  if (design_units.empty()) design_units.assign(size_t(f->num_glyphs), unread);
+  int32_t& units = design_units[glyph];
+  if (units == unread) {
+    // Font units from the metrics table, without loading the glyph.
+    FT_Fixed read = 0;
+    const bool ok = FT_Get_Advance(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &read) == 0 &&
+                    read > failed && read <= INT32_MAX;
+    units = ok ? int32_t(read) : failed;
+  }
+  if (units == failed) return false;
   advance = float(units) * size / float(m.units_per_em);
   return true;
 }

@@ -85,6 +85,8 @@ class face : public tool::resource_x<face> {
   void read_coverage() const;
   mutable std::once_flag coverage_once;
   mutable std::vector<std::unique_ptr<uint64_t[]>> coverage;
+  // Advances in font units by glyph, read on first use (unread and failed entries hold markers).
+  mutable std::vector<int32_t> design_units;
   // Whole-pixel advances by {size in 26.6 pixels, glyph}.
   mutable std::unordered_map<uint64_t, float> hinted;
   // FreeType faces are not thread-safe; sizes change under queries.
