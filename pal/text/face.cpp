@@ -152,17 +152,19 @@ bool face::gdi_advance(uint16_t glyph, float size, float ppi, float& advance) co
   if (!(px > 0) || px > 10000) return false;
   long size_26_6 = std::lround(px * 64);
   // Hinting loads the glyph: each size keeps the whole-pixel advances it has found.
-  uint64_t key = uint64_t(size_26_6) << 32 | glyph;
-  auto it = hinted.find(key);
-  float device = 0;
-  if (it != hinted.end()) {
-    device = it->second;
-  } else {
+  if (size_26_6 != hinted_size || !hinted_last) {
+    constexpr size_t most_sizes = 16;
+    if (hinted.size() >= most_sizes && !hinted.count(size_26_6)) hinted.clear();
+    std::vector<float>& by_glyph = hinted[size_26_6];
+    if (by_glyph.empty()) by_glyph.assign(size_t(f->num_glyphs), std::nanf(""));
+    hinted_last = &by_glyph;
+    hinted_size = size_26_6;
+  }
+  float& device = (*hinted_last)[glyph];
+  if (std::isnan(device)) {
     if (FT_Set_Char_Size(f, 0, FT_F26Dot6(size_26_6), 72, 72) != 0) return false;
     if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
     device = std::round(float(f->glyph->advance.x) / 64.0f);
-    if (hinted.size() >= 1 << 16) hinted.clear();
-    hinted.emplace(key, device);
   }
   // Whole device pixels, back in the caller's units.
   advance = device * 96.0f / ppi;

@@ -87,8 +87,11 @@ class face : public tool::resource_x<face> {
   mutable std::vector<std::unique_ptr<uint64_t[]>> coverage;
   // Advances in font units by glyph, read on first use (unread and failed entries hold markers).
   mutable std::vector<int32_t> design_units;
-  // Whole-pixel advances by {size in 26.6 pixels, glyph}.
-  mutable std::unordered_map<uint64_t, float> hinted;
+  // Whole-pixel advances by size in 26.6 pixels, then by glyph (unread entries are NaN); the size
+  // asked last is kept at hand.
+  mutable std::unordered_map<long, std::vector<float>> hinted;
+  mutable long hinted_size = -1;
+  mutable std::vector<float>* hinted_last = nullptr;
   // FreeType faces are not thread-safe; sizes change under queries.
   mutable std::recursive_mutex lock;
   mutable tool::handle<tool::resource> drawing;
