@@ -300,18 +300,18 @@ int text_analysis::shape_span(html::tflow::text_flow& flow, text_span& span, int
     b = L * 3 / 2 + 16;
     flow.glyph_indices.size(ptrdiff_t(g) + b);
   }
-  std::vector<usp::visual_attributes> visual(static_cast<size_t>(b));
+  visual.resize(static_cast<size_t>(b));
   usp::script_analysis a{span.script, uint16_t(span.bidi & 0x1F)};
   int count = 0;
   // The shaper answers 16-bit cluster entries; the flow keeps 32-bit ones.
-  std::vector<uint16_t> shaped_clusters(static_cast<size_t>(L));
+  shaped_clusters.resize(static_cast<size_t>(L));
   check(usp::shape(f->hfont, cache, flow.text.head() + s, L, b, a, flow.glyph_indices.head() + g,
                    shaped_clusters.data(), visual.data(), &count));
-  std::copy(shaped_clusters.begin(), shaped_clusters.end(), flow.cluster_map.head() + s);
+  std::copy(shaped_clusters.begin(), shaped_clusters.begin() + L, flow.cluster_map.head() + s);
   if (flow.advances.size() < size_t(g + count)) flow.advances.size(ptrdiff_t(g + count));
   if (flow.glyph_offsets.size() < size_t(g + count)) flow.glyph_offsets.size(ptrdiff_t(g + count));
-  std::vector<int> advances(static_cast<size_t>(count));
-  std::vector<usp::glyph_offset> offsets(static_cast<size_t>(count));
+  advances.resize(static_cast<size_t>(count));
+  offsets.resize(static_cast<size_t>(count));
   check(usp::place(f->hfont, cache, flow.glyph_indices.head() + g, count, visual.data(), a,
                    advances.data(), offsets.data()));
   for (int i = 0; i < count; ++i) {

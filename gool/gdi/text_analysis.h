@@ -77,6 +77,11 @@ class text_analysis : public html::tflow::text_analysis {
     bool found = false;
   };
   std::map<std::pair<const gool::font*, uint32_t>, fallback> fallbacks;
+  // Shaping's buffers, kept from span to span.
+  std::vector<pal::uniscribe::visual_attributes> visual;
+  std::vector<uint16_t> shaped_clusters;
+  std::vector<int> advances;
+  std::vector<pal::uniscribe::glyph_offset> offsets;
 };
 
 // Gathers, analyses and shapes the paragraph; true when it was analysed (an empty paragraph
