@@ -133,7 +133,8 @@ hresult shape(const gdiplus::gdi_font* font, script_cache& cache, const char16_t
   }
   if (visible && !any && !(a.word & script_analysis::no_glyph_index)) return usp_e_script_not_in_font;
   const bool rtl = a.word & script_analysis::rtl;
-  text::shaped_run s;
+  // Kept per thread: its arrays are cleared, not freed, between runs.
+  thread_local text::shaped_run s;
   const float size = float(font->height < 0 ? -font->height : font->height);
   if (!cache.shaper->shape(text, size_t(n), 0, size_t(n), rtl, a.word & script_analysis::script_mask,
                            std::string(), {}, size, s))
