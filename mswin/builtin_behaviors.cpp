@@ -8,6 +8,7 @@
 #include "html/behaviors/column_resizer_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/frame_makers.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
@@ -106,6 +107,7 @@ void application::register_behaviors() {
     html::behavior::register_marquee_maker();
     html::behavior::register_swipe_makers();
     html::behavior::register_layer_maker();
+    html::behavior::register_frame_factories();
   });
 }
 

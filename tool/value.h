@@ -239,6 +239,8 @@ class value {
   value get_item(size_t index) const;  // array items; undefined out of range
   // Makes the value a map unless it is a map or function, then stores a copy under the key.
   void set_item(const value& key, const value& v);
+  // set_item under a key given as wide text (the key becomes a plain string value).
+  void set_wstring(const char16_t* key, const value& v) { set_item(value(key), v); }
   // Makes the value an array unless it is one, then appends a copy.
   void push(const value& v);
   // Plain data in place: objects become the plain values they stand for, recursively through

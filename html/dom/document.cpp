@@ -149,8 +149,23 @@ bool document::constant(tool::chars name, tool::value& out) {
       return true;
     }
   if (is_copy) return false;
+  if (media_vars_owner && media_vars && media_vars->media_var(name, out)) return true;
   html::view* v = view();
   return v && v->variable(name, out);
+}
+
+bool document::large_content() {
+  for (int i = 0, n = child_count(); i < n; ++i) {
+    html::node* c = child(i);
+    if (c && c->is_element() && static_cast<html::element*>(c)->tag_id() == int(tag::t_body))
+      return static_cast<html::element*>(c)->child_count() > large_content_children;
+  }
+  return false;
+}
+
+void document::set_media_vars_provider(html::media_vars_provider* p, tool::resource* owner) {
+  media_vars = p;
+  media_vars_owner = owner;
 }
 
 // ---- Class object

@@ -9,6 +9,7 @@
 #include "gool/cursor.h"
 #include "html/dom/block.h"
 #include "html/dom/document_slots.h"
+#include "html/dom/media_vars_provider.h"
 #include "html/css/image_ref.h"
 #include "tool/dictionary.h"
 #include "tool/function_value.h"
@@ -134,6 +135,14 @@ class document : public element {
   gool::image* image_of(tool::chars url);
   // Empties the image records, the image maps and the cursors (the document leaves its view).
   void drop_image_tables();
+  // Whether the BODY child holds more than large_content_children children.
+  static constexpr int large_content_children = 64;
+  bool large_content();
+  // The provider asked for media variables before the view's, with the counted object that owns
+  // it (the document holds the owner, so the provider lives as long as the document needs it);
+  // null for none.
+  void set_media_vars_provider(html::media_vars_provider* p, tool::resource* owner);
+  html::media_vars_provider* media_vars_provider_of() const { return media_vars_owner ? media_vars : nullptr; }
 
   // ---- Fields
   tool::url url_;
@@ -186,6 +195,8 @@ class document : public element {
   int32_t pending_requests = INT32_MIN;
   bool loaded = false;
   bool reloading = false;
+  html::media_vars_provider* media_vars = nullptr;
+  tool::handle<tool::resource> media_vars_owner;
 
  protected:
   // A document of a derived kind (its class object answers for the kind).

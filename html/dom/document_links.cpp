@@ -6,6 +6,7 @@
 // "id" and "name" attributes with the text exactly.
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
+#include "html/dom/document_links.h"
 #include "html/dom/element_walker.h"
 #include "html/dom/tags.h"
 #include "html/view/event_classes.h"
@@ -27,28 +28,6 @@ bool attribute_is(html::element* e, int32_t id, tool::wchars text) {
 }
 
 bool named(html::element* e, tool::wchars text) { return attribute_is(e, a_id, text) || attribute_is(e, a_name, text); }
-
-// The first element below the document whose id or name is the text; frames are not entered.
-html::element* find_anchor(html::view* v, html::document* d, tool::wchars text) {
-  html::element_walker walk(
-      v, d, [text](html::view*, html::element* e) { return named(e, text); },
-      [](html::view*, html::element* e) { return e->is_document(); });
-  element_handle found;
-  return walk.next(found) ? found.ptr() : nullptr;
-}
-
-// The first visible FRAME or IFRAME below the document whose id or name is the text, frames entered.
-html::element* find_frame(html::view* v, html::document* d, tool::wchars text) {
-  html::element_walker walk(
-      v, d,
-      [text](html::view* wv, html::element* e) {
-        uint32_t t = e->tag_id();
-        return (t == tag::t_frame || t == tag::t_iframe) && e->is_visible(wv) && named(e, text);
-      },
-      nullptr);
-  element_handle found;
-  return walk.next(found) ? found.ptr() : nullptr;
-}
 
 // The document a frame's content document sits in, or null for a root document.
 html::document* outer_document(html::document* d) {
@@ -124,6 +103,29 @@ bool raise_own(html::view* v, html::document* d, uint32_t code, uint32_t reason)
 
 }  // namespace
 
+bool is_named(html::element* e, tool::wchars text) { return named(e, text); }
+
+html::element* find_anchor(html::view* v, html::element* root, tool::wchars text) {
+  html::element_walker walk(
+      v, root, [text](html::view*, html::element* e) { return named(e, text); },
+      [](html::view*, html::element* e) { return e->is_document(); });
+  element_handle found;
+  return walk.next(found) ? found.ptr() : nullptr;
+}
+
+html::element* find_frame(html::view* v, html::element* root, tool::wchars text, bool frame_tag_only) {
+  html::element_walker walk(
+      v, root,
+      [text, frame_tag_only](html::view* wv, html::element* e) {
+        uint32_t t = e->tag_id();
+        if (frame_tag_only) return t == tag::t_frame && named(e, text);
+        return (t == tag::t_frame || t == tag::t_iframe) && e->is_visible(wv) && named(e, text);
+      },
+      nullptr);
+  element_handle found;
+  return walk.next(found) ? found.ptr() : nullptr;
+}
+
 bool document_class::on_behavior_event(html::element* self, html::view* v, html::event_behavior& evt) const {
   if (block_vertical_class::on_behavior_event(self, v, evt)) return true;
   if (!v) return false;
@@ -142,7 +144,12 @@ bool document_class::on_behavior_event(html::element* self, html::view* v, html:
     raise_own(v, d, own_unload_notice, evt.reason());
     return false;
   }
-  if (word == HYPERLINK_CLICK && source) return evt.target && follow_link(v, d, evt.target);
+  if (word == HYPERLINK_CLICK && source) {
+    // A document shown by a frame behaviour leaves its links to the frame, which goes on to the
+    // outer document with what it does not take.
+    if (html::element* host = d->parent(); host && host->find_behavior(tool::chars("frame"))) return false;
+    return evt.target && follow_link(v, d, evt.target);
+  }
   if ((word == BUTTON_CLICK || word == MENU_ITEM_CLICK) && source) {
     tool::wstring command = evt.target ? evt.target->attributes.get(a_command) : tool::wstring();
     if (command.is_empty()) return false;

@@ -68,9 +68,9 @@ bool language_listed(tool::wchars list, tool::wchars lang) {
 
 }  // namespace
 
-bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url) {
+bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url, tool::chars prefix) {
   if (!d || !v || !url.length) return false;
-  return load_sheet(d, v, url, tool::string("z"), tool::wchars(), true);
+  return load_sheet(d, v, url, tool::string(prefix), tool::wchars(), true);
 }
 
 void document_class::on_style_element(html::document* self, html::view* v, html::element* e) const {

@@ -10,7 +10,8 @@ class document;
 class view;
 
 // Loads the sheet at the absolute URL through the view's loader, waiting for it, and parses it into
-// the document's bag with the order-key prefix "z"; false when it could not be loaded.
-bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url);
+// the document's bag with the order-key prefix ("z" unless given); false when it could not be
+// loaded.
+bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url, tool::chars prefix = tool::chars("z"));
 
 }  // namespace html

@@ -760,6 +760,14 @@ class view : public tool::resource,
   // A new consumer of a request was recorded. The plain view does nothing; the script view tells
   // scripts.
   virtual void request_consumer_added(html::element* e, html::request* rq);
+  // Records the element as a receiver of the request, once: answers its index in the request's
+  // receivers, telling request_receiver_added about a new one (whose answer is then returned).
+  int add_request_receiver(html::element* e, html::request* rq);
+  // A new receiver was recorded at the index; the plain view answers the index.
+  virtual int request_receiver_added(html::element* e, html::request* rq, int index);
+  // Hands a request to the loader; a request answered at once is delivered at once, one that
+  // goes to the network arrives later through the pump. False when nothing will deliver it.
+  bool issue_request(html::request* rq);
   // A request is about to be loaded: request_data calls it after the requester routed the
   // request and before the router loads it, with the requesting element (null for none). A
   // request completed here is not loaded. The plain view does nothing; the script view tells
@@ -785,6 +793,9 @@ class view : public tool::resource,
   virtual void on_document_loaded(html::document* /*d*/, bool /*collect*/) {}
   // Whether the view's script machine grants one of the feature bits; a plain view grants none.
   virtual bool is_feature_enabled(uint32_t /*mask*/) { return false; }
+  // A native operation called from script needs a feature the calling machine lacks: the script
+  // view raises that machine's permission error naming the feature; the plain view does nothing.
+  virtual void raise_permission_error(const char* /*feature*/) {}
   // What the script handlers made of an element's event, asked before its behaviours see it:
   // handled, or decided unhandled (the base handling is skipped), or left to the behaviours.
   enum class script_answer : uint8_t { unhandled, handled, decided };

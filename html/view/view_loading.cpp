@@ -356,6 +356,26 @@ int view::add_request_consumer(html::element* e, html::request* rq) {
 
 void view::request_consumer_added(html::element*, html::request*) {}
 
+int view::add_request_receiver(html::element* e, html::request* rq) {
+  if (!rq) return -1;
+  for (size_t i = 0; i < rq->receivers.size(); ++i)
+    if (rq->receivers[i] == e) return int(i);
+  rq->receivers.push(e);
+  return request_receiver_added(e, rq, int(rq->receivers.size() - 1));
+}
+
+int view::request_receiver_added(html::element*, html::request*, int index) { return index; }
+
+bool view::issue_request(html::request* rq) {
+  if (!rq) return false;
+  tool::handle<html::request> hold(rq);
+  if (request_data(rq, false)) {
+    deliver(hold);
+    return true;
+  }
+  return !rq->is_done();
+}
+
 void view::content_changed(html::element* e, uint32_t kind) {
   if (e) notify_content_changed(e, kind);
 }

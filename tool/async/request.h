@@ -108,6 +108,9 @@ class request : public tool::resource, public tool::weakable {
   // The elements that used the result, each once; a null entry stands for the view itself. They
   // identify consumers only: the request never reaches an element through them.
   tool::array<html::element*> consumers;
+  // The elements that asked to hear of the request before it is loaded (a frame for the
+  // requests of its nested document), each once; identities only, as the consumers are.
+  tool::array<html::element*> receivers;
   uint8_t no_cache = TRI_UNSET;
   uint8_t discarded = TRI_UNSET;
   // The script value word of the script Request object bound to the request, 0 until the script

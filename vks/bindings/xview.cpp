@@ -148,6 +148,12 @@ void xview::detach_script() {
 
 bool xview::is_feature_enabled(uint32_t mask) { return vm && vm->feature_allowed(mask); }
 
+void xview::raise_permission_error(const char* feature) {
+  VM* calling = current_vm();
+  if (!calling) calling = vm.ptr();
+  if (calling) calling->throw_error(err_not_available, feature);
+}
+
 bool xview::on_media_change() {
   bool result = html::view::on_media_change();
   window_event(0, u"mediachange", UNDEFINED_VALUE);

@@ -66,6 +66,7 @@ class xview : public html::view, public loader {
 
   // ---- View operations
   bool is_feature_enabled(uint32_t mask) override;
+  void raise_permission_error(const char* feature) override;
   // The script side of closing: the base close, then the View object is cut from the view, the
   // machine is handed to the next view and released.
   void close() override;
