@@ -1,6 +1,7 @@
 // Sets the makers of the frame family in their fixed order.
 #include "html/behaviors/frame_makers.h"
 
+#include "html/behaviors/form_ctl.h"
 #include "html/behaviors/frame_ctl.h"
 #include "html/behaviors/history_ctl.h"
 #include "html/behaviors/hyperlink_ctl.h"
@@ -10,6 +11,7 @@ namespace html::behavior {
 void register_frame_factories() {
   register_frame_maker();
   register_history_maker();
+  register_form_maker();
   register_hyperlink_maker();
 }
 
