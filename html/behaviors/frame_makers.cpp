@@ -5,6 +5,7 @@
 #include "html/behaviors/frame_ctl.h"
 #include "html/behaviors/history_ctl.h"
 #include "html/behaviors/hyperlink_ctl.h"
+#include "html/behaviors/style_bag_ctl.h"
 
 namespace html::behavior {
 
@@ -12,6 +13,7 @@ void register_frame_factories() {
   register_frame_maker();
   register_history_maker();
   register_form_maker();
+  register_style_bag_maker();
   register_hyperlink_maker();
 }
 

@@ -68,6 +68,32 @@ bool language_listed(tool::wchars list, tool::wchars lang) {
 
 }  // namespace
 
+void restyle_document(html::view* v, html::document* d) {
+  if (!d) return;
+  std::vector<html::element*> work{d};
+  while (!work.empty()) {
+    html::element* e = work.back();
+    work.pop_back();
+    e->reset_style();
+    for (int i = 0, n = e->child_count(); i < n; ++i)
+      if (html::node* c = e->child(i); c && c->is_element()) work.push_back(static_cast<html::element*>(c));
+  }
+  d->reset_layout(v);
+  d->restyle(v);
+  if (v) v->request_update(d, update_remeasure);
+}
+
+void add_owned_sheet(html::document* d, tool::chars key, tool::wchars text) {
+  if (!d || !key.length) return;
+  parse_into(d, tool::string(key), text, d->url().source, 1, tool::wchars());
+}
+
+void remove_owned_sheet(html::document* d, tool::chars key) {
+  if (!d || !d->styles || !key.length) return;
+  d->styles->remove_source(key);
+  ++d->styles->sheets_generation;
+}
+
 bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url, tool::chars prefix) {
   if (!d || !v || !url.length) return false;
   return load_sheet(d, v, url, tool::string(prefix), tool::wchars(), true);
@@ -135,18 +161,7 @@ void document_class::on_sheet_arrived(html::document* self, html::view* v, html:
   if (rq->data.size()) {
     tool::wstring text = utf8_text(rq->data);
     parse_into(self, rq->sheet_prefix, text.view(), rq->url, 1, rq->media_text.view());
-    // Every element of the document is styled again with the new rules.
-    std::vector<html::element*> work{self};
-    while (!work.empty()) {
-      html::element* e = work.back();
-      work.pop_back();
-      e->reset_style();
-      for (int i = 0, n = e->child_count(); i < n; ++i)
-        if (html::node* c = e->child(i); c && c->is_element()) work.push_back(static_cast<html::element*>(c));
-    }
-    self->reset_layout(v);
-    self->restyle(v);
-    if (v) v->request_update(self, update_remeasure);
+    restyle_document(v, self);
   }
   rq->data.clear();
 }

@@ -14,4 +14,11 @@ class view;
 // loaded.
 bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url, tool::chars prefix = tool::chars("z"));
 
+// A sheet owned by a key: its text parsed into the document's bag under the order-key prefix,
+// and every rule of that prefix removed again.
+void add_owned_sheet(html::document* d, tool::chars key, tool::wchars text);
+void remove_owned_sheet(html::document* d, tool::chars key);
+// Every element of the document styled again (its rules changed), laid out anew.
+void restyle_document(html::view* v, html::document* d);
+
 }  // namespace html
