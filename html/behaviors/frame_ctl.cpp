@@ -234,7 +234,7 @@ bool frame_ctl::replace_document(html::view* v, html::element* frame, tool::char
     d = new html::svg_document(url);
   else
     d = new html::document(url, tag_html_document);
-  d->set_media_vars_provider(this, this);
+  d->set_media_vars_provider(this, frame);
   if (debug || frame->attributes.get_bool(attribute_name_to_id(tool::chars("debug-mode")), false)) d->debug = 1;
   tool::wstring dir = frame->attributes.get(a_dir);
   if (!dir.is_empty()) d->set_attribute(a_dir, dir);

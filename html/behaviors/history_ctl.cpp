@@ -151,7 +151,7 @@ bool history_ctl::drop(html::view* v) {
 }
 
 bool history_ctl::swap_with(html::view* v, record& r) {
-  tool::handle<html::element> target = r.target;
+  tool::handle<html::element> target(r.target.ptr());
   if (!target) return false;
   frame_state_params s;
   s.document = r.document;

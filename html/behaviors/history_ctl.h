@@ -17,8 +17,10 @@ namespace html::behavior {
 
 class history_ctl : public html::ctl {
  public:
+  // The target is held weakly: the history usually sits on that very frame element, and a counted
+  // link back to it would keep the element alive for ever.
   struct record {
-    tool::handle<html::element> target;
+    tool::weak_handle<html::element> target;
     tool::handle<html::element> document;
     gool::geom::point_t<int> scroll{0, 0};
     gool::geom::point_t<int> size{0, 0};

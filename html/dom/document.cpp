@@ -12,6 +12,7 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/tree_walk.h"
+#include "html/view/ctl.h"
 #include "tool/async/request.h"
 #include "html/view/view.h"
 
@@ -149,7 +150,7 @@ bool document::constant(tool::chars name, tool::value& out) {
       return true;
     }
   if (is_copy) return false;
-  if (media_vars_owner && media_vars && media_vars->media_var(name, out)) return true;
+  if (html::media_vars_provider* p = media_vars_provider_of(); p && p->media_var(name, out)) return true;
   html::view* v = view();
   return v && v->variable(name, out);
 }
@@ -163,9 +164,17 @@ bool document::large_content() {
   return false;
 }
 
-void document::set_media_vars_provider(html::media_vars_provider* p, tool::resource* owner) {
+void document::set_media_vars_provider(html::media_vars_provider* p, html::element* host) {
   media_vars = p;
-  media_vars_owner = owner;
+  media_vars_host = host;
+}
+
+html::media_vars_provider* document::media_vars_provider_of() const {
+  html::element* host = media_vars_host.ptr();
+  if (!host || !media_vars) return nullptr;
+  for (html::ctl* c = host->first_behavior(); c; c = c->next.ptr())
+    if (dynamic_cast<html::media_vars_provider*>(c) == media_vars) return media_vars;
+  return nullptr;
 }
 
 // ---- Class object

@@ -138,11 +138,11 @@ class document : public element {
   // Whether the BODY child holds more than large_content_children children.
   static constexpr int large_content_children = 64;
   bool large_content();
-  // The provider asked for media variables before the view's, with the counted object that owns
-  // it (the document holds the owner, so the provider lives as long as the document needs it);
-  // null for none.
-  void set_media_vars_provider(html::media_vars_provider* p, tool::resource* owner);
-  html::media_vars_provider* media_vars_provider_of() const { return media_vars_owner ? media_vars : nullptr; }
+  // The provider asked for media variables before the view's: a behaviour of the host element
+  // (the frame). It answers only while the host lives and still carries it; the document holds no
+  // count of either, since the host holds the document.
+  void set_media_vars_provider(html::media_vars_provider* p, html::element* host);
+  html::media_vars_provider* media_vars_provider_of() const;
 
   // ---- Fields
   tool::url url_;
@@ -196,7 +196,7 @@ class document : public element {
   bool loaded = false;
   bool reloading = false;
   html::media_vars_provider* media_vars = nullptr;
-  tool::handle<tool::resource> media_vars_owner;
+  tool::weak_handle<html::element> media_vars_host;
 
  protected:
   // A document of a derived kind (its class object answers for the kind).

@@ -145,9 +145,11 @@ TEST(Form, ResetRestoresTheValuesLastSet) {
   tool::value m = tool::value::make_map();
   m.set_wstring(u"q", tool::value(wide("set")));
   ASSERT_TRUE(page.form()->set_value(page.view, page.el("f"), m));
-  page.el("q")->set_attribute(html::attribute_names::a_value, wide("typed"), page.view);
+  page.view->set_element_value(page.el("q"), tool::value(wide("typed")), 0);
   page.click("r");
-  EXPECT_EQ(narrow(page.el("q")->attributes.get(html::attribute_names::a_value).view()), "set");
+  tool::value now;
+  ASSERT_TRUE(page.view->get_element_value(page.el("q"), now, 0));
+  EXPECT_EQ(narrow(now.to_string().view()), "set");
   EXPECT_FALSE(page.form()->set_value(page.view, page.el("f"), tool::value(3)));
 }
 
