@@ -23,6 +23,7 @@
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 #include "tests/mswin/backend_application.h"
+#include "tests/mswin/display/engine_frame_fixture.h"
 #include "tests/pal/display/display_pump.h"
 
 namespace {
@@ -72,60 +73,13 @@ class item_source : public html::ctl {
   }
 };
 
-class lists_on_display : public ::testing::TestWithParam<int32_t> {
+class lists_on_display : public display_test::engine_frame_on_display {
  protected:
-  void SetUp() override {
-    ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
-    app = backend.start(GetParam());
-    ASSERT_TRUE(app);
-  }
-  void TearDown() override {
-    if (auto* w = dynamic_cast<mswin::window*>(view.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
-    view = nullptr;
-    pump_until([] { return false; }, 50);
-    backend.stop();
-    app = nullptr;
-  }
   mswin::window* frame() {
-    html::window_params p(html::window_frame);
-    p.x = 100, p.y = 100, p.width = 320, p.height = 240;
-    p.client = 1;
-    std::string page = lists_page;
-    p.html = tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size());
-    p.url = tool::string("about:lists-display");
-    app->create_frame(view, p);
-    auto* w = dynamic_cast<mswin::window*>(view.ptr());
-    if (!w || !w->hwnd()) return nullptr;
     // The source is there before the list's posted first fill runs.
-    el(w, "l")->attach_behavior(w, new item_source());
-    pal::show_window(w->hwnd(), pal::SW_SHOW);
-    const bool mapped = pump_until([&] {
-      GtkWidget* top = pal::gtk_widget_of(w->hwnd());
-      return top && gtk_widget_get_mapped(top) && w->frame_margins().top > 0;
-    });
-    return mapped ? w : nullptr;
+    return open_frame(lists_page, "about:lists-display",
+                      [](mswin::window* w) { el(w, "l")->attach_behavior(w, new item_source()); });
   }
-  static html::element* el(mswin::window* w, const char* id) {
-    tool::wstring s;
-    for (const char* c = id; *c; ++c) s += char16_t(*c);
-    return w->current_document()->element_by_id(s.view());
-  }
-  // A point of the element's border box on the screen, dx from its left and at its middle.
-  static point screen_at(mswin::window* w, html::element* e, int dx) {
-    point at = e->view_position(w);
-    gool::geom::rect_t<int> box = e->border_box(w, 0);
-    int x = at.x + box.left + dx, y = at.y + (box.top + box.bottom) / 2;
-    pal::client_to_screen(w->hwnd(), x, y);
-    return {x, y};
-  }
-  static void move_to(point at) {
-    display_test::fake_motion(at.x, at.y);
-    pump_until([] { return false; }, 60);
-  }
-
-  mswin::application* app = nullptr;
-  mswin_test::backend_application backend;
-  tool::handle<html::view> view;
 };
 
 TEST_P(lists_on_display, WheelNotchesScrollTheListIntoItsData) {

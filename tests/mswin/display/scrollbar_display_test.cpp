@@ -17,6 +17,7 @@
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
 #include "tests/mswin/backend_application.h"
+#include "tests/mswin/display/engine_frame_fixture.h"
 #include "tests/pal/display/display_pump.h"
 
 namespace {
@@ -29,57 +30,10 @@ const char* bars_page =
     "<div id=box style='width:200px; height:150px; overflow:auto scroll-manner(animation:false)'>"
     "<div style='height:3000px'></div></div></body></html>";
 
-class bars_on_display : public ::testing::TestWithParam<int32_t> {
+class bars_on_display : public display_test::engine_frame_on_display {
  protected:
-  void SetUp() override {
-    ASSERT_STREQ(pal::window_driver_name(), "gtk") << "needs a display: run through scripts/with-display";
-    app = backend.start(GetParam());
-    ASSERT_TRUE(app);
-  }
-  void TearDown() override {
-    display_test::fake_button(1, false);
-    if (auto* w = dynamic_cast<mswin::window*>(view.ptr()); w && w->hwnd()) pal::destroy_window(w->hwnd());
-    view = nullptr;
-    pump_until([] { return false; }, 50);
-    backend.stop();
-    app = nullptr;
-  }
-  mswin::window* frame() {
-    html::window_params p(html::window_frame);
-    p.x = 100, p.y = 100, p.width = 320, p.height = 240;
-    p.client = 1;
-    std::string page = bars_page;
-    p.html = tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size());
-    p.url = tool::string("about:bars-display");
-    app->create_frame(view, p);
-    auto* w = dynamic_cast<mswin::window*>(view.ptr());
-    if (!w || !w->hwnd()) return nullptr;
-    pal::show_window(w->hwnd(), pal::SW_SHOW);
-    const bool mapped = pump_until([&] {
-      GtkWidget* top = pal::gtk_widget_of(w->hwnd());
-      return top && gtk_widget_get_mapped(top) && w->frame_margins().top > 0;
-    });
-    return mapped ? w : nullptr;
-  }
-  static html::element* box(mswin::window* w) {
-    tool::wstring id(u"box");
-    return w->current_document()->element_by_id(id.view());
-  }
-  // A point of the element's coordinates on the screen.
-  static point on_screen(mswin::window* w, html::element* e, point local) {
-    point at = e->view_position(w);
-    int x = at.x + local.x, y = at.y + local.y;
-    pal::client_to_screen(w->hwnd(), x, y);
-    return {x, y};
-  }
-  static void move_to(point at) {
-    display_test::fake_motion(at.x, at.y);
-    pump_until([] { return false; }, 60);
-  }
-
-  mswin::application* app = nullptr;
-  mswin_test::backend_application backend;
-  tool::handle<html::view> view;
+  mswin::window* frame() { return open_frame(bars_page, "about:bars-display"); }
+  static html::element* box(mswin::window* w) { return el(w, "box"); }
 };
 
 TEST_P(bars_on_display, AHeldArrowScrollsAgainAndADraggedSliderFollowsThePointer) {
