@@ -151,22 +151,22 @@ TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
 
 TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMakerMakes) {
   in_child([] {
-    tool::handle<html::ctl_factory> early(new test_factory("history"));
+    tool::handle<html::ctl_factory> early(new test_factory("lottie"));
     html::ctl_factory::register_factory(early);
     ASSERT_TRUE(mswin::application::instance());
-    const int index = html::ctl_factory::find_index("history");
+    const int index = html::ctl_factory::find_index("lottie");
     EXPECT_EQ(index, 0);  // replaced in its place
-    tool::handle<html::ctl_factory> history = html::ctl_factory::at(index);
-    ASSERT_TRUE(history);
-    EXPECT_NE(history.ptr(), early.ptr());
+    tool::handle<html::ctl_factory> lottie = html::ctl_factory::at(index);
+    ASSERT_TRUE(lottie);
+    EXPECT_NE(lottie.ptr(), early.ptr());
     EXPECT_EQ(html::ctl_factory::at(1)->name, tool::string("clickable"));
     // Nothing until the control registers its maker.
-    EXPECT_FALSE(history->create(nullptr));
-    html::set_behavior_maker("history", make_plain);
-    EXPECT_TRUE(history->create(nullptr));
+    EXPECT_FALSE(lottie->create(nullptr));
+    html::set_behavior_maker("lottie", make_plain);
+    EXPECT_TRUE(lottie->create(nullptr));
     EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
-    html::set_behavior_maker("history", nullptr);
-    EXPECT_FALSE(history->create(nullptr));
+    html::set_behavior_maker("lottie", nullptr);
+    EXPECT_FALSE(lottie->create(nullptr));
   });
 }
 
