@@ -172,7 +172,7 @@ int32_t get_highlighted_element(HWINDOW hwnd, HELEMENT* out) {
   return guarded<int32_t>(5, [&] {
     return window_call(hwnd, [&](html::view* v) -> int32_t {
       if (!out) return 4;
-      *out = as_handle(v->highlighted_element.ptr());
+      *out = as_handle(v->get_highlighted_element());
       return 0;
     });
   });
@@ -182,12 +182,7 @@ int32_t set_highlighted_element(HWINDOW hwnd, HELEMENT he) {
   return guarded<int32_t>(5, [&] {
     element_hold e(as_element(he));
     return window_call(hwnd, [&](html::view* v) -> int32_t {
-      html::element* before = v->highlighted_element.ptr();
-      if (before == e.ptr()) return 0;
-      v->highlighted_element = e.ptr();
-      // The highlight is drawn over the element: both the old and the new place repaint.
-      for (html::element* at : {before, e.ptr()})
-        if (at && view_of(at) == v) v->refresh_area(at, gool::geom::rect_t<int>{0, 0, -1, -1});
+      v->set_highlighted_element(e.ptr());
       return 0;
     });
   });

@@ -44,6 +44,7 @@
 #include "gool/d2d/application.h"
 #include "html/behaviors/accordion_ctl.h"
 #include "html/behaviors/column_resizer_ctl.h"
+#include "html/behaviors/fileicon_ctl.h"
 #include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/menu_ctl.h"
@@ -63,6 +64,7 @@
 #include "html/view/offscreen_view.h"
 #include "html/view/popup.h"
 #include "html/view/touch_contact.h"
+#include "vks/bindings/registration.h"
 
 namespace {
 
@@ -110,7 +112,8 @@ constexpr int fixed_count = int(sizeof(fixed_documents) / sizeof(fixed_documents
 constexpr int deep_index = fixed_count;
 constexpr int lists_index = fixed_count + 2;
 constexpr int bars_index = fixed_count + 3;
-constexpr int document_count = fixed_count + 4;
+constexpr int host_index = fixed_count + 4;
+constexpr int document_count = fixed_count + 5;
 
 // A menu bar whose drop-down holds a sub-menu with a sub-menu of its own, a popup menu with a
 // nested menu, and a popup selector: the view shows their popups, which close mid-event when the
@@ -161,6 +164,44 @@ const char* const bars_document =
     "<div id=hsc style='height:300px'>bound</div></div>"
     "<widget id=vb type=vscrollbar for='#hs' style='behavior:scroll-bar; float:left; height:60px'></widget>"
     "</body></html>";
+
+// A window drawing its own frame (caption, icon, window buttons, a 4-pixel sizing border), reactor
+// and component elements, and file icons and thumbnails: in this document action 16 moves the
+// inspector's highlight and action 17 writes a file name made from the input.
+const char* const host_document =
+    "<html window-resizable='4px' style='height:300px'><body style='margin:0'>"
+    "<div id=cap role='window-caption' style='height:30px'>"
+    "<div id=ico role='window-icon' style='width:16px; height:16px; display:inline-block'></div>"
+    "<button id=min role='window-minimize'>_</button><button id=max role='window-max'>o</button>"
+    "<button id=cls role='window-close'>x</button></div>"
+    "<div id=corner role='window-corner' style='height:10px'></div>"
+    "<reactor id=re type=Missing>r</reactor><component id=co>c {1}</component>"
+    "<div id=fi style='behavior:file-icon; width:16px; height:16px'>a.txt</div>"
+    "<div id=si style='behavior:shell-icon; width:32px; height:32px' icon-size=large filename='.pdf'></div>"
+    "<div id=ft style='behavior:file-thumbnail; width:48px; height:48px' icon-size=x-large filename='x.png'></div>"
+    "<p id=para>para</p></body></html>";
+
+// The file names action 17 writes: one space, empty, and names made from the input byte.
+tool::wstring file_name_from(uint8_t b) {
+  static const char* const exts[] = {".txt", ".pdf", ".png", "", "/", ".."};
+  switch (b % 8) {
+    case 0: return tool::wstring(u" ");
+    case 1: return tool::wstring();
+  }
+  std::string name = (b & 0x40 ? "/tmp/f" : "f") + std::to_string(b) + exts[(b >> 3) % 6];
+  return tool::wstring(tool::chars(name.data(), name.size()));
+}
+
+// The thumbnail task's stand-in: answers at once, a small picture or none by turns.
+bool stub_thumbnail(tool::wchars, int edge, html::load_file_thumbnail_callback* cb) {
+  static unsigned calls = 0;
+  tool::handle<html::load_file_thumbnail_callback> hold(cb);
+  ++calls;
+  if (calls % 3 == 0) return false;  // not started
+  int side = edge > 0 && edge <= 48 ? edge : 2;
+  cb->on_image(calls % 2 ? tool::handle<gool::bitmap>(new gool::bitmap({side, side}, true)) : nullptr);
+  return true;
+}
 
 std::string deep_document() {
   std::string m = "<html><body style='margin:0'>";
@@ -226,6 +267,14 @@ class input_view : public html::offscreen_view {
   bool load_data(html::request*) override { return false; }
   void animation_stepped(uint32_t, html::element*, html::animation*, int32_t) override {}
   bool is_screen_point_over(point) override { return pointer_over; }
+  // The custom frame's window commands change nothing but the recorded state.
+  int32_t state = 1;
+  int32_t window_state() override { return state; }
+  bool set_window_state(int32_t code) override {
+    state = code;
+    return true;
+  }
+  bool request_close() override { return true; }
   // Popups the view shows join its list and are placed at once, as a window's would be.
   html::popup* create_popup_window(html::element* e, html::element* anchor, int mode,
                                    std::function<gool::geom::rect_t<int>()> place, int) override {
@@ -276,6 +325,7 @@ struct session {
   std::vector<tool::handle<html::element>> elements;  // index 0 is the document
   std::vector<rule> rules;
   int depth = 0;
+  bool host = false;  // the document is the host document
   bool trace = false;  // LX_VIEW_INPUT_LIST also prints the actions taken
 
   html::element* pick(uint8_t b) {
@@ -294,6 +344,8 @@ struct session {
     if (c && !shown(c)) fail("the capture is an element the view does not show");
     html::element* r = view->input_root.ptr();
     if (r && !shown(r)) fail("the input root is an element the view does not show");
+    html::element* marked = view->get_highlighted_element();
+    if (marked && !shown(marked)) fail("the highlight marks an element the view does not show");
     for (const tool::handle<html::element>& e : elements) {
       auto* list = dynamic_cast<html::behavior::vlist_ctl*>(e->find_behavior(tool::chars("virtual-list")));
       if (!list) continue;
@@ -363,6 +415,10 @@ struct session {
       case 14: v->on_mouse_raw(html::MOUSE_MOVE, 0, 0, {a1 * 2 - 8, a2 * 2 - 8}); break;
       case 15: v->do_idle_now(); break;
       case 16:  // start a drag of the element (the window's drag loop takes nothing)
+        if (host) {  // the host document: the inspector's highlight moves (or goes, for null)
+          v->set_highlighted_element(e);
+          break;
+        }
         if (e) {
           tool::handle<html::clipboard::data> data(new html::clipboard::data());
           data->set_item(new html::clipboard::text_item(tool::wchars(u"dragged")));
@@ -370,6 +426,13 @@ struct session {
         }
         break;
       case 17:  // a popup registered by hand, as the window layer would after showing it
+        if (host) {  // the host document: a file name written, then the picture asked for
+          if (e) {
+            e->set_attribute(html::attribute_name_to_id(tool::chars("filename")), file_name_from(a2), v);
+            e->foreground_image(v);
+          }
+          break;
+        }
         if (e && other && e != other && v->child_popups.size() < 8) {
           tool::handle<html::popup> shown(new html::popup());
           shown->set_root(e);
@@ -414,7 +477,12 @@ html::element* fixture(session& s, int which) {
                        : which == deep_index ? deep_document()
                        : which == lists_index ? std::string(lists_document)
                        : which == bars_index ? std::string(bars_document)
+                       : which == host_index ? std::string(host_document)
                                              : std::string(menu_document);
+  if (which == host_index) {
+    s.host = true;
+    s.view->set_resizable(1);
+  }
   if (!s.view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
                          tool::chars("file:///fuzz/input.htm")))
     return nullptr;
@@ -422,6 +490,7 @@ html::element* fixture(session& s, int which) {
   if (!d) return nullptr;
   s.view->flush_updates_now();
   d->layout_at_size(s.view, {view_width, view_height});
+  if (s.host) s.view->set_window_frame(true);
   return d;
 }
 
@@ -575,6 +644,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   html::behavior::register_swipe_makers();
   html::behavior::register_column_resizer_maker();
   html::behavior::register_scrollbar_maker();
+  html::behavior::register_file_icon_factories();
+  html::behavior::set_thumbnail_starter(stub_thumbnail);
+  vks::register_reactor_behavior();
   reader in{data, size};
   session s;
   s.view = new input_view(app.ptr(), {view_width, view_height}, {96, 96});

@@ -2,6 +2,7 @@
 #include "gool/file_icon_list.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "pal/shell_icons.h"
@@ -23,6 +24,32 @@ tool::handle<bitmap> bitmap_from_image_list(geom::point_t<int> size, pal::shell_
 file_icon_list::file_icon_list(uint32_t kind) : list(new pal::shell_icon_list(int(kind))) {}
 
 file_icon_list::~file_icon_list() = default;
+
+namespace {
+std::unique_ptr<file_icon_list> shared_lists[5];
+}  // namespace
+
+file_icon_list* file_icon_list::shared(uint32_t kind, bool destroy) {
+  if (kind >= std::size(shared_lists)) return nullptr;
+  std::unique_ptr<file_icon_list>& slot = shared_lists[kind];
+  if (destroy) {
+    if (slot) {
+      slot.reset();
+      shared_destroyed.fetch_add(1);
+    }
+    return nullptr;
+  }
+  if (!slot) slot.reset(new file_icon_list(kind));
+  return slot.get();
+}
+
+void file_icon_list::destroy_shared() {
+  shared_0(true);
+  shared_1(true);
+  shared_2(true);
+  shared_3(true);
+  shared_4(true);
+}
 
 tool::handle<bitmap> file_icon_list::make(tool::wchars name, bool real_file) {
   if (!list->valid()) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "gool/file_icon_list.h"
 #include "gool/d2d/application.h"
 #include "gool/gdi/application.h"
 #include "gool/path_image.h"
@@ -99,6 +100,7 @@ void application::shutdown() {
   gool::theme::instance(gool::theme_release);
   release_font_objects();
   drop_bitmap_caches();
+  gool::icon::file_icon_list::destroy_shared();
   gool::close_theme_classes();
 }
 

@@ -8,6 +8,7 @@
 #include "html/behaviors/column_resizer_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/fileicon_ctl.h"
 #include "html/behaviors/frame_makers.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/layer_ctl.h"
@@ -25,11 +26,13 @@
 #include "html/behaviors/textarea_ctl.h"
 #include "html/behaviors/time_ctl.h"
 #include "html/behaviors/vlist_ctl.h"
+#include "html/behaviors/windowed_element.h"
 #include "html/dom/name_tables.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/ctl.h"
 #include "html/view/ctl_factory.h"
 #include "mswin/application.h"
+#include "mswin/shell_image.h"
 
 namespace mswin {
 
@@ -108,6 +111,9 @@ void application::register_behaviors() {
     html::behavior::register_swipe_makers();
     html::behavior::register_layer_maker();
     html::behavior::register_frame_factories();
+    html::behavior::register_file_icon_factories();
+    html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);
+    html::behavior::register_windowed_element_maker();
   });
 }
 

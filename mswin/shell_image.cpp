@@ -56,4 +56,9 @@ void shell_image_task::deliver(tool::handle<gool::bitmap> image) {
   }
 }
 
+bool start_shell_image_task(tool::wchars path, int size, html::load_file_thumbnail_callback* requester) {
+  tool::handle<shell_image_task> t(new shell_image_task(path, size, requester));
+  return t->start();
+}
+
 }  // namespace mswin

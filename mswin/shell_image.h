@@ -37,4 +37,8 @@ class shell_image_task : public tool::async::task {
   std::atomic<bool> delivered{false};
 };
 
+// Makes the file-thumbnail behaviour's thumbnails with shell_image_task (set at the registration
+// of the built-in behaviours).
+bool start_shell_image_task(tool::wchars path, int size, html::load_file_thumbnail_callback* requester);
+
 }  // namespace mswin

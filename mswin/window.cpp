@@ -147,13 +147,9 @@ bool window::set_max_track_size(gool::geom::point_t<int> size) {
 
 void window::enable(bool on) {
   pal::window_handle h = hwnd();
-  if (!h) return;
-  pal::enable_window(h, on);
-  // Enabled again: the element that had the focus gets it back.
-  if (on && hwnd() == h) {
-    tool::handle<html::element> e(last_focus.ptr());
-    if (e) set_focus_element(e, 0, false);
-  }
+  if (h) pal::enable_window(h, on);
+  // The flag, and enabled again: the element that had the focus gets it back.
+  if (hwnd() == h) html::view::enable(on);
 }
 
 // ---- Focus

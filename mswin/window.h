@@ -141,7 +141,7 @@ class window : public vks::xview {
   // ---- Closing (window_core.cpp)
   // Posts WM_CLOSE with the window as wParam (the engine's own close); a child window is not
   // closed. False without a document or window.
-  virtual bool request_close();
+  bool request_close() override;
   virtual bool destroy_window();
   // Closing from inside a message: the close-pending flag is set and the window procedure
   // destroys the window once the message is done.
@@ -165,7 +165,7 @@ class window : public vks::xview {
   // Metric kinds 18 to 27 in device pixels (10 for any other kind).
   int system_metric(int keyword_code) override;
   // A platform metric (SM_* index) at the window's resolution.
-  virtual int device_metric(int index);
+  int device_metric(int index) override;
 
   // ---- Media variables (window_media.cpp)
   // The view's variables, then the window's: sizes, screen, resolution, devices, identity.
@@ -224,7 +224,7 @@ class window : public vks::xview {
   // The window operations of the View class (window_script_ops.cpp).
   vks::view_window& window_ops() override;
   // Moving and tray-icon notices reach script through the script view's operations.
-  virtual void enable(bool on);
+  void enable(bool on) override;
 
   // ---- Focus (window.cpp)
   bool set_focus_element(html::element* e, int cause, bool force = false) override;
@@ -254,7 +254,7 @@ class window : public vks::xview {
   // back for a resizable window) first, then shows, minimizes (the view's pointer leaves, new
   // animations are refused until shown again), maximizes, hides or makes full screen (popup
   // style, topmost, maximized). Codes outside 1 to 5 change nothing; false without a window.
-  virtual bool set_window_state(int32_t code);
+  bool set_window_state(int32_t code) override;
   // At most 1,024 characters of the window's text; empty without a window.
   tool::wstring caption() override;
   void set_caption(tool::wchars text) override;

@@ -1,6 +1,8 @@
 // The hosted child window of an element and how the engine window keeps it over the element.
 #include "mswin/windowed_behavior.h"
 
+#include "html/layout/element_extents.h"
+#include "mswin/popup.h"
 #include "mswin/window.h"
 #include "pal/window/window_constants.h"
 #include "pal/window/window_geometry.h"
@@ -77,6 +79,32 @@ void reposition_hosted_windows(window& w) {
   }
 }
 
-void window::after_update() { reposition_hosted_windows(*this); }
+void reposition_element_windows(window& w) {
+  constexpr uint32_t keep_order = pal::SWP_NOOWNERZORDER | pal::SWP_NOACTIVATE | pal::SWP_NOZORDER;
+  tool::array<tool::handle<html::popup>> entries;
+  {
+    std::lock_guard<std::recursive_mutex> lock(w.popup_lock);
+    entries = w.child_popups;
+  }
+  for (const tool::handle<html::popup>& entry : entries) {
+    auto* p = dynamic_cast<popup*>(entry.ptr());
+    tool::handle<html::element> e(p ? p->root() : nullptr);
+    if (!e || !(e->extra_flags & html::extra_flag_windowed) || !pal::is_window(p->hwnd)) continue;
+    const bool visible = w.shows(e) && e->is_visible(&w) && !e->border_box(&w, 5).empty();
+    const bool shown = (uint32_t(pal::window_long(p->hwnd, pal::GWL_STYLE)) & pal::WS_VISIBLE) != 0;
+    if (!visible) {
+      if (shown)
+        pal::set_window_pos(p->hwnd, 0, 0, 0, 0, 0, keep_order | pal::SWP_NOMOVE | pal::SWP_NOSIZE | pal::SWP_HIDEWINDOW);
+      continue;
+    }
+    p->move_to_element();
+    if (!shown) pal::show_window(p->hwnd, pal::SW_SHOWNOACTIVATE);
+  }
+}
+
+void window::after_update() {
+  reposition_hosted_windows(*this);
+  reposition_element_windows(*this);
+}
 
 }  // namespace mswin

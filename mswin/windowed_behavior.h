@@ -57,4 +57,8 @@ namespace mswin {
 // not touched.
 void reposition_hosted_windows(window& w);
 
+// Moves each element window (a popup of an element with the "windowed" flag) to its element's
+// screen box, and shows or hides it with the element.
+void reposition_element_windows(window& w);
+
 }  // namespace mswin

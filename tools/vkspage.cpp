@@ -37,6 +37,7 @@
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/fileicon_ctl.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/menu_ctl.h"
@@ -54,6 +55,7 @@
 #include "html/dom/ostream.h"
 #include "html/view/event.h"
 #include "mswin/desktop_services.h"
+#include "mswin/shell_image.h"
 #include "mswin/window_debug_output.h"
 #include "pal/spelling.h"
 #include "tool/async/dispatch.h"
@@ -244,8 +246,8 @@ int main(int argc, char** argv) {
 
   vks::set_default_features(uint32_t(features));
   // The plain-text editors, the button family, the masked edit, the numeric inputs, the slider, the
-  // progress bar, the calendar, the date and time inputs, the output field, the menus, the lists
-  // and the HTML area, for pages that name them.
+  // progress bar, the calendar, the date and time inputs, the output field, the menus, the lists,
+  // the HTML area and the file pictures, for pages that name them.
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
@@ -261,6 +263,9 @@ int main(int argc, char** argv) {
   html::behavior::register_menu_makers();
   html::behavior::register_select_makers();
   html::behavior::register_htmlarea_maker();
+  // The file pictures, thumbnails made by the platform's shell-image task.
+  html::behavior::register_file_icon_factories();
+  html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);

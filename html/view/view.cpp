@@ -57,7 +57,8 @@ void view::element_removing(html::element* e, bool force) {
   }
   if (input_root && input_root->is_inside(e, true)) input_root = nullptr;
   // The inspector marks only elements the view shows.
-  if (highlighted_element && highlighted_element->is_inside(e, true)) highlighted_element = nullptr;
+  if (html::element* marked = get_highlighted_element(); marked && marked->is_inside(e, true))
+    set_highlighted_element(nullptr);
   if ((e->state & (state_popup | state_owns_popup)) || force) {
     close_for_element(e, force);
     // A focus below the leaving element is dropped (the element's own focus moves to its parent

@@ -606,9 +606,18 @@ class view : public tool::resource,
 
   tool::handle<html::ctl> window_handlers;      // first of the window-level chain
   tool::weak_handle<html::element> input_root;  // confines pointer and key input when set
-  // The element the inspector marks (weak: it leaves with the element); set through the
-  // function table on the UI thread, drawn by the inspector.
-  tool::weak_handle<html::element> highlighted_element;
+  // ---- The inspector (view_inspector.cpp)
+  // Moves the view's highlighter (made on first use) to the element: the old element's area is
+  // repainted and loses it; false, with nothing marked, for null or an element of another view.
+  bool set_highlighted_element(html::element* e);
+  // The marked element, null when none or when it went away.
+  html::element* get_highlighted_element();
+  // A named debug question about the element (null: about the window): the element's behaviours
+  // (the window-level handlers without an element) answer first through on_script_call, then the
+  // view answers "_applied_style_rules_", "_used_style_properties_" and "_notifyWinEvent" (one
+  // integer: that accessibility event for the element). False when nobody answers.
+  bool get_debug_info(html::element* e, tool::chars name, int argc, const tool::value* argv, tool::value& result);
+  tool::handle<html::ctl> highlighter;  // the single html::behavior::highlighted_ctl
   // Counts the tree changes this view is told about; a dispatch re-checks its path after one.
   uint64_t tree_generation = 0;
 
@@ -987,8 +996,25 @@ class view : public tool::resource,
   virtual void on_window_state_changed();
   // 0 no window, 1 shown, 2 minimized, 3 maximized, 4 not visible, 5 full screen.
   virtual int32_t window_state();
-  // Removes the "window-frame" window handler and, for a kind other than 0, attaches a new one.
+  // Removes the "window-frame" window handler and, for a kind other than 0, attaches a new one
+  // (through set_window_frame).
   virtual void set_frame_kind(int32_t kind);
+  // Removes the window-level "window-frame" handler and, when on, attaches a new one; true.
+  virtual bool set_window_frame(bool on);
+  // Shows, minimizes, maximizes, hides or makes full screen (codes 1 to 5); the base view has no
+  // window: false.
+  virtual bool set_window_state(int32_t /*code*/) { return false; }
+  // Asks the window to close, as its own close button does; the base view closes at once.
+  virtual bool request_close();
+  // Enabling clears the disabled flag and gives the focus back to the element remembered as
+  // focused; disabling sets the flag. Windows enable or disable their native window too.
+  virtual void enable(bool on);
+  bool is_enabled() const { return window_disabled == 0 || window_disabled == -1 || window_disabled == 255; }
+  int32_t window_disabled = 0;
+  tool::weak_handle<html::element> focus_before_disable;
+  // A platform metric (an SM_* index) in pixels: the desktop theme's, scaled to the view's
+  // resolution, else the platform's default.
+  virtual int device_metric(int index);
   virtual void set_resizable(uint8_t on) { resizable = on; }
   bool is_resizable() const { return resizable != 255 && resizable != 0; }
   virtual void set_minimizable(bool /*on*/) {}

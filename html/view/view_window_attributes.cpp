@@ -20,6 +20,7 @@
 #include "html/view/window_attributes.h"
 #include "html/view/window_frame_ctl.h"
 #include "html/view/window_update_scope.h"
+#include "pal/display.h"
 #include "tool/async/internet.h"
 #include "tool/async/request.h"
 
@@ -190,10 +191,39 @@ int32_t view::window_state() {
 
 void view::set_frame_kind(int32_t kind) {
   frame_kind = kind;
+  set_window_frame(kind != 0);
+}
+
+bool view::set_window_frame(bool on) {
   detach_window_handler_by_name(tool::chars("window-frame"));
-  if (kind == 0) return;
+  if (!on) return true;
   tool::handle<html::ctl> frame(new html::behavior::window_frame_ctl());
   attach_window_handler(frame);
+  return true;
+}
+
+bool view::request_close() {
+  close_window();
+  return true;
+}
+
+void view::enable(bool on) {
+  if (!on) {
+    // The element to give the focus back to: what has it now, else what had it last.
+    if (is_enabled()) focus_before_disable = focus_element ? focus_element.ptr() : last_focus.ptr();
+    window_disabled = 1;
+    return;
+  }
+  window_disabled = 0;
+  tool::handle<html::element> e(focus_before_disable ? focus_before_disable.ptr() : last_focus.ptr());
+  focus_before_disable = nullptr;
+  if (e && owns(e)) set_focus_element(e, 0, false);
+}
+
+int view::device_metric(int index) {
+  int ppi = pixels_per_inch().x;
+  if (int themed = pal::display().theme_metric(index); themed > 0) return themed * (ppi > 0 ? ppi : 96) / 96;
+  return index == 32 || index == 33 ? 4 * (ppi > 0 ? ppi : 96) / 96 : 0;
 }
 
 bool view::set_blur_behind(int32_t mode) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gool/file_icon_list.h"
 #include "gool/process_services.h"
 #include "gool/resolution.h"
 #include "html/view/behavior_makers.h"
@@ -167,6 +168,45 @@ TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMaker
     EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
     html::set_behavior_maker("lottie", nullptr);
     EXPECT_FALSE(lottie->create(nullptr));
+  });
+}
+
+TEST(application_behaviors, FilePicturesAndWindowedElementsHaveTheirMakers) {
+  in_child([] {
+    ASSERT_TRUE(mswin::application::instance());
+    // The three file picture factories stand in their order, each making its own behaviour.
+    const int first = html::ctl_factory::find_index("file-icon");
+    ASSERT_GE(first, 0);
+    const char* const names[] = {"file-icon", "shell-icon", "file-thumbnail", "windowed"};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(names[i]);
+      const int index = html::ctl_factory::find_index(names[i]);
+      if (i < 3) EXPECT_EQ(index, first + i);
+      tool::handle<html::ctl> made = html::ctl_factory::at(index)->create(nullptr);
+      ASSERT_TRUE(made);
+      EXPECT_EQ(made->name(), tool::chars(names[i]));
+    }
+  });
+}
+
+TEST(application_shutdown, DestroysTheFiveSharedIconLists) {
+  in_child([] {
+    ASSERT_TRUE(mswin::application::instance());
+    gool::icon::file_icon_list* lists[] = {
+        gool::icon::file_icon_list::shared_0(), gool::icon::file_icon_list::shared_1(),
+        gool::icon::file_icon_list::shared_2(), gool::icon::file_icon_list::shared_3(),
+        gool::icon::file_icon_list::shared_4()};
+    for (gool::icon::file_icon_list* l : lists) EXPECT_TRUE(l);
+    EXPECT_EQ(gool::icon::file_icon_list::shared_1(), lists[1]);  // made once
+    EXPECT_EQ(gool::icon::file_icon_list::shared(5), nullptr);
+    const int before = gool::icon::file_icon_list::shared_destroyed.load();
+    mswin::application::instance()->shutdown();
+    EXPECT_EQ(gool::icon::file_icon_list::shared_destroyed.load(), before + 5);
+    // A second shutdown has nothing left to destroy; asked again, a list is made anew.
+    ASSERT_TRUE(mswin::application::instance());
+    mswin::application::instance()->shutdown();
+    EXPECT_EQ(gool::icon::file_icon_list::shared_destroyed.load(), before + 5);
+    EXPECT_TRUE(gool::icon::file_icon_list::shared_3());
   });
 }
 

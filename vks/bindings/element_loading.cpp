@@ -474,8 +474,8 @@ bool call_behavior_by_name(html::view* v, html::element* e, tool::chars name, co
     out = call.result;
     return true;
   }
-  if (name == tool::chars("_applied_style_rules_")) return e->applied_style_rules(v, out);
-  if (name == tool::chars("_used_style_properties_")) return e->used_style_properties(v, out);
+  // The inspector's names: the view's debug queries.
+  if (name.length && name[0] == '_') return v->get_debug_info(e, name, argc, argv, out);
   return false;
 }
 

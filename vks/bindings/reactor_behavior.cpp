@@ -21,8 +21,9 @@ class reactor_ctl : public html::ctl {
  public:
   tool::chars name() const override { return tool::chars("reactor"); }
 
+  // Refused by an element outside any document: there is nothing to build in.
   bool attached(html::view* v, html::element* e) override {
-    if (!v || !e || !e->document()) return true;
+    if (!v || !e || !e->is_connected() || !e->document()) return false;
     html::event_behavior evt(e, e, build_event, 0);
     evt.set_bubbling(0);
     v->queue_event(evt, true);

@@ -332,18 +332,15 @@ void set_resize_policy(VM* vm, value, value val, value) { need_int(vm, val); }
 
 value get_highlighted(VM* vm, value self, value) {
   tool::handle<xview> v = view_or_null(vm, self);
-  return v ? element_or_null(vm, v->highlighted.ptr()) : UNDEFINED_VALUE;
+  return v ? element_or_null(vm, v->get_highlighted_element()) : UNDEFINED_VALUE;
 }
+// A text node marks its parent element; null, or an element of another view, marks nothing.
 void set_highlighted(VM* vm, value self, value val, value) {
   tool::handle<xview> v = view_or_null(vm, self);
-  if (val == NULL_VALUE) {
-    if (v) v->highlighted = nullptr;
-    return;
-  }
-  html::node* n = machine(vm)->unwrap_node(val);
   if (!v) return;
+  html::node* n = val == NULL_VALUE ? nullptr : machine(vm)->unwrap_node(val);
   html::element* e = n ? machine(vm)->element_of(val) : nullptr;
-  v->highlighted = e ? e : n ? n->parent() : nullptr;
+  v->set_highlighted_element(e ? e : n ? n->parent() : nullptr);
 }
 
 native_property_def properties[] = {

@@ -61,7 +61,7 @@ gool::geom::point_t<int> view_window::client_size(xview& v) { return v.client_si
 
 void view_window::move_window(xview& v, const gool::geom::rect_t<int>& r, bool client) { v.move_to(r, client); }
 
-bool view_window::set_window_state(xview&, int32_t) { return false; }
+bool view_window::set_window_state(xview& v, int32_t code) { return v.set_window_state(code); }
 
 bool view_window::animate(xview& v, uint32_t flags, uint32_t) { return set_window_state(v, (flags & 0x10000) ? 4 : 1); }
 
@@ -119,7 +119,7 @@ bool view_window::activate(xview& v, bool) { return v.window_handle() != nullptr
 bool view_window::is_topmost(xview&) { return false; }
 void view_window::set_topmost(xview&, bool) {}
 bool view_window::is_enabled(xview&) { return true; }
-void view_window::enable(xview&, bool) {}
+void view_window::enable(xview& v, bool on) { v.enable(on); }
 bool view_window::is_resizable(xview& v) { return v.is_resizable(); }
 bool view_window::min_size(xview&, gool::geom::point_t<int>&) { return false; }
 bool view_window::max_size(xview&, gool::geom::point_t<int>&) { return false; }

@@ -177,8 +177,6 @@ class xview : public html::view, public loader {
   // The icon of a view without a platform window (a platform window keeps its own).
   void set_icon(gool::image* icon) override { icon_image = icon; }
   tool::handle<gool::image> icon_image;
-  // The element the inspector highlighter marks (View.highlightedNode).
-  tool::weak_handle<html::element> highlighted;
 
   // ---- Events to script handlers (event_delivery.cpp, event_timers.cpp)
   // Before an element's behaviours: its script object's handler method and observer records.
