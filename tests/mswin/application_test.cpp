@@ -181,7 +181,9 @@ TEST(application_behaviors, FilePicturesAndWindowedElementsHaveTheirMakers) {
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(names[i]);
       const int index = html::ctl_factory::find_index(names[i]);
-      if (i < 3) EXPECT_EQ(index, first + i);
+      if (i < 3) {
+        EXPECT_EQ(index, first + i);
+      }
       tool::handle<html::ctl> made = html::ctl_factory::at(index)->create(nullptr);
       ASSERT_TRUE(made);
       EXPECT_EQ(made->name(), tool::chars(names[i]));
