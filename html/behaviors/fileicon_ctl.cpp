@@ -110,9 +110,12 @@ bool filethumbnail_ctl::attached(html::view* v, html::element* e) {
 
 void filethumbnail_ctl::detached(html::view*, html::element*) {
   tool::handle<html::element> gone;
+  tool::handle<html::view> gone_view;
   std::lock_guard<std::mutex> guard(lock);
-  gone = element_;  // released after the lock
+  gone = element_;  // both released after the lock
+  gone_view = view_;
   element_ = nullptr;
+  view_ = nullptr;  // the view holds the element that holds this control
 }
 
 void filethumbnail_ctl::load_icon(html::view* v, html::element* e) {

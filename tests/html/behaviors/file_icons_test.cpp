@@ -11,6 +11,7 @@
 
 #include "gool/file_icon_list.h"
 #include "html/behaviors/fileicon_ctl.h"
+#include "html/dom/attribute_names.h"
 #include "html/dom/state_bits.h"
 #include "mswin/shell_image.h"
 #include "tests/html/behaviors/editor_page.h"
@@ -52,6 +53,8 @@ struct icon_page {
   ~icon_page() {
     html::behavior::set_thumbnail_starter(nullptr);
     requests = nullptr;
+    made.clear();
+    view->close();
   }
   void lay() {
     view->flush_updates_now();

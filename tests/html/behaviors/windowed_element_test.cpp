@@ -12,7 +12,8 @@
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/layout/element_extents.h"
-#include "test_window.h"
+#include "tests/html/behaviors/editor_page.h"
+#include "tests/html/view/test_window.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ TEST(WindowedElement, OwnWindowOverItsPlaceUntilDetached) {
   EXPECT_EQ(b->window->window_type, windowed_element::window_kind);
 
   // Painted by its parent window (another root), every layer is skipped; by its own, none is.
-  tool::handle<gool::graphics> g(new gool::graphics());
+  tool::handle<gool::bitmap> surface(new gool::bitmap({8, 8}, true));
+  tool::handle<gool::graphics> g = editor_test::backend()->create_bitmap_bits_graphics(surface, 0xFFFFFFFF, true);
+  ASSERT_TRUE(g);
   g->painted_root = w->current_document();
   EXPECT_TRUE(b->draw_background(w, e, g, {0, 0}));
   EXPECT_TRUE(b->draw_content(w, e, g, {0, 0}));
