@@ -15,6 +15,8 @@ class highlighted_ctl : public html::ctl {
   tool::chars type_name() const override { return tool::chars("html::behavior::highlighted_ctl"); }
   tool::chars name() const override { return tool::chars("highlighter"); }
   bool is_control() const override { return false; }
+  // Not the style's: a restyle that drops behaviours by name leaves the mark in place.
+  bool keep_on_detach() const override { return true; }
   bool attached(html::view* v, html::element* e) override;
   void detached(html::view* v, html::element* e) override;
   // Draws the mark over the border box and answers false: the element's foreground draws too.
