@@ -171,7 +171,8 @@ html::bookmark delete_content_range(html::view* v, editing_ctx& ctx, action& act
       const int si = index_of(start), ei = index_of(end);
       if (si < ei) delete_nodes_range::exec(v, ctx, act, base, si, ei);
       candidate = merge_at(v, ctx, act, base, si, nullptr, forward);
-    } else if (k && l) {
+    } else if (k && l && k->is_inside(root, true) && l != root && l->is_inside(root, false)) {
+      // The end's block goes once its tail moved into the start's block: never the root or above.
       tool::handle<html::element> kh(k), lh(l);
       html::bookmark spare;
       bool split = false;

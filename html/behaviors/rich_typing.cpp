@@ -124,10 +124,14 @@ void stretch_to_block_leaves(html::bookmark& start, html::bookmark& end) {
 
 bool richtext_ctl::run_command(html::view* v, action* own, const std::function<bool(action&)>& body) {
   tool::handle<action> a(own);
-  if (open_transaction) return body(*open_transaction);
+  if (open_transaction) {
+    placeholder_capture capture(*this, *open_transaction);
+    return body(*open_transaction);
+  }
   const html::bookmark caret_was = selection_ctx::caret(), anchor_was = selection_ctx::anchor();
   bool ok = false;
   try {
+    placeholder_capture capture(*this, *a);
     ok = body(*a);
   } catch (const std::exception&) {
     // Taken back and the selection as it was; when taking back failed but its repair held, the
@@ -138,7 +142,10 @@ bool richtext_ctl::run_command(html::view* v, action* own, const std::function<b
     if (back == step_outcome::done) set_selection(v, caret_was, anchor_was);
     return false;
   }
-  if (ok) push_action(v, a);
+  if (ok)
+    push_action(v, a);
+  else
+    return_placeholders(v, *this, *a);
   return ok;
 }
 
