@@ -461,18 +461,28 @@ TEST(richtext_undo_stack, backspace_in_an_emptied_editor_after_a_wrap) {
   EXPECT_EQ(page.bytes(), after);
 }
 
-// Deleting from a paragraph into text that stands directly in the editor's element never takes
-// that element out of the document.
-TEST(richtext_undo_stack, a_deletion_into_the_roots_own_text_keeps_the_root) {
-  richtext_page page("<p>a|b</p>c|d");
-  tool::handle<html::element> root(page.root());
-  html::element* home = root->parent();
-  page.ed->delete_range(page.view, page.marks[0], page.marks[1], true);
-  EXPECT_EQ(root->parent(), home);
-  EXPECT_TRUE(root->is_connected());
-  EXPECT_EQ(page.bytes(), "<p>a</p>d");
-  ASSERT_TRUE(page.ed->undo(page.view));
-  EXPECT_EQ(page.bytes(), "<p>ab</p>cd");
+// Deleting from a paragraph into text outside it, in the editor's element itself or in a block
+// that holds the paragraph, never takes that element (or its ancestors) out of the document.
+TEST(richtext_undo_stack, a_deletion_into_an_enclosing_blocks_text_keeps_the_root) {
+  const struct {
+    const char* content;
+    const char* after;
+  } rows[] = {
+      {"<p>a|b</p>c|d", "<p>a</p>d"},
+      {"<div><p>a|b</p>c|d</div>", "<div><p>a</p>d</div>"},
+  };
+  for (const auto& row : rows) {
+    richtext_page page(row.content);
+    tool::handle<html::element> root(page.root());
+    html::element* home = root->parent();
+    const std::string start = page.bytes();
+    page.ed->delete_range(page.view, page.marks[0], page.marks[1], true);
+    EXPECT_EQ(root->parent(), home) << row.content;
+    EXPECT_TRUE(root->is_connected()) << row.content;
+    EXPECT_EQ(page.bytes(), row.after) << row.content;
+    ASSERT_TRUE(page.ed->undo(page.view)) << row.content;
+    EXPECT_EQ(page.bytes(), start) << row.content;
+  }
 }
 
 }  // namespace
