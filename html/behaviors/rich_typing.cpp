@@ -233,7 +233,8 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
     html::element* run = inline_run_container(v, probe, block);
 
     html::bookmark moved = pos;
-    if (step_out_to_container(moved)) {
+    // Out of a node at a container's edge, but never out of the editor's element.
+    if (step_out_to_container(moved) && moved.node->is_inside(root(), true)) {
       pos = moved;
       check(pos.node->is_element(), "bm.node->is_element()");
       auto* container = static_cast<html::element*>(pos.node.ptr());
@@ -281,7 +282,9 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
       runs.push_back({line_start, pos});
       if (i + 1 == lines.size()) break;
       html::element* split = enclosing_split_block(element_of(pos), block);
-      if (!split || !split->parent() || split->parent()->is_document()) continue;  // the same text goes on
+      // The same text goes on without a block below the editor's element to split: the element
+      // itself (or what holds it) is never split.
+      if (!split || !split->parent() || split->parent()->is_document() || !split->is_inside(root(), false)) continue;
       html::bookmark second = pos;
       bool split_happened = false;
       split_node_path(v, *this, act, pos, split->parent(), true, split_happened, &second, false);
