@@ -134,7 +134,8 @@ void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element
     int low;
   };
   std::vector<frame> stack;
-  stack.push_back({tool::handle<html::element>(e), end.index() - 1, start.index()});
+  // A stale index before the first child counts as the first child.
+  stack.push_back({tool::handle<html::element>(e), end.index() - 1, start.index() < 0 ? 0 : start.index()});
   while (!stack.empty()) {
     frame& f = stack.back();
     if (f.next < f.low || f.next >= f.element->child_count()) {
@@ -146,7 +147,7 @@ void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element
       continue;
     }
     html::node* c = f.element->child(f.next--);
-    if (!c->is_element()) continue;
+    if (!c || !c->is_element()) continue;
     auto* ce = static_cast<html::element*>(c);
     if (filter.matches(ce)) {
       const bool top = f.element.ptr() == e;
