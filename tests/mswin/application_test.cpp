@@ -164,6 +164,8 @@ TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMaker
     EXPECT_FALSE(lottie->create(nullptr));
     html::set_behavior_maker("lottie", make_plain);
     EXPECT_TRUE(lottie->create(nullptr));
+    // A built-in whose maker is taken away makes nothing either.
+    html::set_behavior_maker("frame-set", nullptr);
     EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
     html::set_behavior_maker("lottie", nullptr);
     EXPECT_FALSE(lottie->create(nullptr));
