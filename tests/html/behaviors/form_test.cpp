@@ -238,7 +238,7 @@ TEST(Form, AChosenFileGoesAsAFilePartByteForByte) {
   const std::string content(bytes, sizeof bytes - 1);
   { std::ofstream(path, std::ios::binary) << content; }
   // No enctype: the file control alone makes the body multipart.
-  form_page page("<form id=f action='up' method=post><input name=q value='a \"b\"'><input id=doc name=doc></form>");
+  form_page page("<form id=f action='up' method=post><input name=q value='a \"b\"'><div id=doc name=doc></div></form>");
   page.el("doc")->attach_behavior(page.view, tool::handle<html::ctl>(new chosen_file(path)));
   page.submit();
   ASSERT_EQ(page.capture->log.size(), 1u);
