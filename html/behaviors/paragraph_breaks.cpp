@@ -372,7 +372,12 @@ bool richtext_ctl::insert_element(html::view* v, html::bookmark end_a, html::boo
       caret_pos = el->start_position();
     }
     if (v) v->update_layout_now(false);
-    if (!caret_pos.is_live() || !caret_pos.node->is_caret_stop_forward(v, caret_pos)) navigate(v, caret_pos, nav_next_stop);
+    // A place that is no caret stop moves on to the next one, but never out of the container: the
+    // space after a final BR holds the caret on the new line even where it is not drawn.
+    if (!caret_pos.is_live() || !caret_pos.node->is_caret_stop_forward(v, caret_pos)) {
+      html::bookmark next = caret_pos;
+      if (navigate(v, next, nav_next_stop) && next.is_within_node(q)) caret_pos = next;
+    }
     set_selection(v, caret_pos, html::bookmark());
     return true;
   });
