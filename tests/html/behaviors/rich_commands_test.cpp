@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/behaviors/richtext_ctl.h"
+#include "html/dom/invariant_error.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/view/clipboard_data.h"
@@ -234,6 +235,29 @@ TEST(rich_commands, the_plain_text_editor_stops_after_insert_text) {
   EXPECT_FALSE(exec(page, u"format:toggle-span:b"));
   EXPECT_TRUE(page.ed->pending_spans.is_empty());
   EXPECT_EQ(page.bytes(), "<p>axb</p>");
+}
+
+// An editor whose break cannot work out its target, as a table command raises "table_cell".
+class failing_editor : public richtext_ctl {
+ public:
+  bool insert_break(html::view*, html::bookmark, html::bookmark) override { throw html::invariant_error("table_cell"); }
+};
+
+TEST(rich_commands, a_failure_leaving_a_command_is_caught_outside_a_script_transaction) {
+  richtext_page page("<p>a|b</p>");
+  page.root()->detach_behavior(page.view, page.ed);
+  page.ed = new failing_editor();
+  page.root()->attach_behavior(page.view, page.ed);
+  page.ed->set_selection(page.view, html::bookmark(page.text(), 1, false), html::bookmark());
+  EXPECT_FALSE(exec(page, u"edit:insert-break"));
+  EXPECT_EQ(page.bytes(), "<p>ab</p>");
+  EXPECT_EQ(page.ed->stack_size(), 0u);
+  // Inside a script transaction the transaction decides: the failure goes on to it.
+  page.ed->open_transaction = new action(*page.ed, u"script");
+  html::event_command evt(page.root(), page.root());
+  evt.command_name = tool::wstring(u"edit:insert-break");
+  EXPECT_THROW(page.ed->on_command(page.view, page.root(), evt), html::invariant_error);
+  page.ed->open_transaction = nullptr;
 }
 
 // ---- Caret stepping
