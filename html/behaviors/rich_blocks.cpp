@@ -2,6 +2,8 @@
 // block, the searches built on it (the nearest matching element, every matching element), the
 // block walk over a range that the block commands use, and the state of a block tag over the
 // selected blocks.
+#include <unordered_set>
+
 #include "html/behaviors/range_wrap.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/css/selector_queries.h"
@@ -113,13 +115,13 @@ html::element* richtext_ctl::first_selected_matching(html::view* v, tool::wchars
 
 bool richtext_ctl::collect_selected_matching(html::view* v, tool::wchars selector, html::element_list& out) {
   html::element* editor = element_;
+  std::unordered_set<const html::element*> have;
+  for (const tool::handle<html::element>& e : out) have.insert(e.ptr());
   each_selected_element(v, [&](html::node* n, bool&) {
     html::element* e = holder_of(n);
     if (!e || e == editor) return false;
     html::element* found = html::closest_matching(v, editor, e, selector, 0);
-    if (!found || found == editor) return false;
-    for (const tool::handle<html::element>& have : out)
-      if (have.ptr() == found) return false;
+    if (!found || found == editor || !have.insert(found).second) return false;
     out.push(tool::handle<html::element>(found));
     return false;
   });
