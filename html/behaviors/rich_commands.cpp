@@ -250,6 +250,9 @@ bool richtext_ctl::step_caret(html::view* v, html::bookmark& pos, bool forward,
   html::element* top = root();
   if (!top) return false;
   const html::bookmark start = pos;
+  // A text's place has two forms (after one character, before the next): the other form of the
+  // starting place is no move.
+  const html::bookmark start_place = pos.normalized();
   html::bookmark p = pos;
   while (p.valid() && p.node->is_connected()) {
     if (!p.node->is_inside(top, true)) break;
@@ -260,7 +263,7 @@ bool richtext_ctl::step_caret(html::view* v, html::bookmark& pos, bool forward,
     if (!p.valid() || !p.node->is_inside(top, true)) break;
     if (p.same_as(start)) break;
     const bool stop = forward ? p.node->is_caret_stop_forward(v, p) : p.node->is_caret_stop_backward(v, p);
-    if (stop && accept(p)) {
+    if (stop && !p.normalized().same_as(start_place) && accept(p)) {
       pos = p;
       return true;
     }

@@ -290,6 +290,17 @@ TEST(caret_stepping, navigate_collapses_then_steps) {
   EXPECT_TRUE(page.ed->selection_ctx::caret().same_as(page.marks[0]));
 }
 
+TEST(caret_stepping, each_step_moves_one_character) {
+  richtext_page page("<p>a|bcd</p>");
+  html::bookmark at = page.marks[0];
+  std::vector<std::string> places;
+  for (int i = 0; i < 3 && page.ed->next_caret_stop(page.view, at); ++i) places.push_back(richtext_test::where(at));
+  EXPECT_EQ(places, (std::vector<std::string>{"'abcd'@2", "'abcd'@3", "'abcd'@4"}));
+  for (int i = 0; i < 3 && page.ed->prev_caret_stop(page.view, at); ++i) places.push_back(richtext_test::where(at));
+  EXPECT_EQ(places, (std::vector<std::string>{"'abcd'@2", "'abcd'@3", "'abcd'@4", "'abcd'@3", "'abcd'@2",
+                                              "'abcd'@1"}));
+}
+
 TEST(caret_stepping, no_stop_left_goes_to_the_base) {
   richtext_page page("<p>ab|</p>");
   select_marks(page);
