@@ -127,6 +127,21 @@ TEST(paragraph_breaks, enter_on_a_row_inserts_a_row) {
   EXPECT_EQ(editor_test::narrow(page.ed->top_action()->name.view()), "insert row");
 }
 
+TEST(paragraph_breaks, an_open_script_transaction_takes_the_steps) {
+  richtext_page page("<p>ab|cd</p><ul><li>x|</li></ul>");
+  auto& ed = *page.ed;
+  const std::string input = page.bytes();
+  ed.open_transaction = new action(ed, u"script");
+  ASSERT_TRUE(ed.insert_break(page.view, page.marks[0], page.marks[0]));
+  ASSERT_TRUE(ed.split_paragraph(page.view, page.marks[1], page.marks[1]));
+  EXPECT_EQ(ed.stack_size(), 0u);
+  EXPECT_EQ(page.bytes(), "<p>ab</p>&#13;\n\t<p>cd</p><ul><li>x<p></p></li></ul>");
+  tool::handle<action> script = ed.open_transaction;
+  ed.open_transaction = nullptr;
+  EXPECT_EQ(script->undo(page.view, ed), step_outcome::done);
+  EXPECT_EQ(page.bytes(), input);
+}
+
 TEST(paragraph_breaks, refusals_push_nothing) {
   richtext_page page("<table><tr><td>a</td></tr></table><p>b</p>");
   auto& ed = *page.ed;
