@@ -18,6 +18,7 @@
 #include "gool/path.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/pending_spans.h"
+#include "html/behaviors/rich_table_grid.h"
 #include "html/behaviors/undo_action.h"
 #include "html/dom/attribute_list.h"
 #include "tool/array.h"
@@ -215,6 +216,7 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::bookmark caret_at(html::view* v, const html::bookmark& pos);
   bool insert_text_in(html::view* v, action& act, html::bookmark start, html::bookmark end, bool collapsed,
                       tool::wchars text, const html::behavior::pending_spans& formats);
+  bool delete_next_or_prev(html::view* v, bool forward);
 
  public:
 
@@ -259,6 +261,28 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool on_format_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
   // The cells of a selection over more than one row or column; false when there is none.
   bool selected_cells(html::view* v, html::element_list& cells);
+
+  // ---- table editing (rich_table_edit.cpp)
+  // Delete and Backspace over the selection: a selected cell range goes as a range of cells
+  // (Delete only), else a character or the selection; the caret settles on a caret stop.
+  virtual bool delete_next(html::view* v);
+  virtual bool delete_prev(html::view* v);
+  // The table commands on the selected cell range, else on the cell holding the caret (merging
+  // needs a range). False and nothing changed without a target; true when the table changed.
+  virtual bool merge_table_cells(html::view* v);
+  virtual bool delete_table_rows(html::view* v);
+  virtual bool delete_table_columns(html::view* v);
+  virtual bool split_table_cells(html::view* v);
+  virtual bool insert_table_column(html::view* v, bool after);
+  virtual bool insert_table_row(html::view* v, bool after);
+  // One step each ("delete cell range", "insert cells", "split cells"), recorded into an open
+  // script transaction instead when there is one. The range answered: the merged content, the
+  // new cells, or both ends at the caret stop nearest to where deleted rows, columns or a table
+  // began; empty when nothing changed (a failure takes back what was recorded).
+  html::selection_range delete_cell_range(html::view* v, html::element* body, grid_span rows, grid_span columns,
+                                          bool merge);
+  html::selection_range insert_cells(html::view* v, html::element* body, int position, bool column);
+  html::selection_range split_cells(html::view* v, html::element* body, grid_span rows, grid_span columns);
 
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;
