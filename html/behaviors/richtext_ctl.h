@@ -284,6 +284,33 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::selection_range insert_cells(html::view* v, html::element* body, int position, bool column);
   html::selection_range split_cells(html::view* v, html::element* body, grid_span rows, grid_span columns);
 
+  // ---- selection walks and block states (rich_blocks.cpp)
+  // A walk's callback: answering true stops the walk; setting `skip` keeps it out of the node's
+  // content. The element walk also hands over text nodes.
+  using node_visitor = std::function<bool(html::node* n, bool& skip)>;
+  using block_visitor = std::function<bool(html::element* block, bool& skip)>;
+  // The element holding the first position, then every node whose start lies between the two
+  // positions, then the element holding the second one (when it was not the last visited).
+  bool visit_range(html::view* v, html::bookmark first, html::bookmark second, const node_visitor& visit);
+  // The range between anchor and caret, or each cell of a cell block (by element index in its row).
+  bool each_selected_element(html::view* v, const node_visitor& visit);
+  // The nearest element (a visited node's own or an ancestor below the editor's element) that the
+  // selector matches.
+  html::element* first_selected_matching(html::view* v, tool::wchars selector);
+  bool collect_selected_matching(html::view* v, tool::wchars selector, html::element_list& out);
+  // The block holding the first position, every block-level element whose start lies between the
+  // two, then the block holding the second, each once; never the editor's element or the content
+  // root. `by_layout` climbs to the layout's block container instead of the nearest element that
+  // is block-level by its computed display.
+  bool each_block_in_range(html::view* v, html::bookmark p, html::bookmark q, const block_visitor& visit,
+                           bool by_layout);
+  // The nearest block of the node below the editor's element and the content root, or null.
+  html::element* enclosing_block(html::view* v, html::node* n, bool by_layout);
+  // Over the selected blocks: 1 when an element of the tags (carrying the attributes) encloses
+  // one below its block container, 0 when none does, 255 when the blocks lie in different block
+  // containers.
+  uint8_t block_tag_state(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;
   // answers whether the focus was at or inside the element.
