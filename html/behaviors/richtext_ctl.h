@@ -283,6 +283,41 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
                                           bool merge);
   html::selection_range insert_cells(html::view* v, html::element* body, int position, bool column);
   html::selection_range split_cells(html::view* v, html::element* body, grid_span rows, grid_span columns);
+  // Indentation of the current selection: the queries and commands below on its anchor and caret.
+  virtual bool can_indent(html::view* v);
+  virtual bool can_unindent(html::view* v);
+  virtual bool indent_selection(html::view* v);
+  virtual bool unindent_selection(html::view* v);
+
+  // ---- lists, block formats, indentation and PRE (rich_lists.cpp, rich_block_format.cpp,
+  // rich_indent.cpp, rich_pre.cpp). Each command is one step ("apply list", "morph block", ...)
+  // or goes into an open script transaction; a failure inside takes back what it recorded.
+  // The selected blocks (or cells) into one list of the tag; the selected items of lists of the
+  // tag out of them.
+  bool apply_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag,
+                  const html::attribute_list& attrs);
+  bool remove_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag);
+  // Either of the two on the selection, which is set again afterwards.
+  bool toggle_list(html::view* v, int list_tag, const html::attribute_list& attrs, bool apply);
+  // Retags the text blocks between the ends; without `apply`, whether any would change.
+  bool morph_block(html::view* v, const html::bookmark& end_a, const html::bookmark& end_b, int tag, bool apply);
+  // Wraps the range (inline content directly in the root or a cell) or the blocks it touches into
+  // an element of the tag; false across editing blocks.
+  bool wrap_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // The elements of the tag around the range become paragraphs.
+  bool reset_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // Items that are not first can nest one level deeper; blocks below a container can move out.
+  bool query_indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool query_unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  // The selection touches text blocks, all of one parent.
+  bool can_apply_pre(html::view* v);
+  // The selected text blocks become one PRE, one line each, selected whole.
+  bool apply_pre(html::view* v, const html::attribute_list& attrs);
+  // Each PRE of the selection becomes one paragraph per line; they end selected.
+  bool remove_pre(html::view* v, const html::attribute_list& attrs);
+  bool toggle_pre(html::view* v, const html::attribute_list& attrs, bool apply);
 
   // ---- selection walks and block states (rich_blocks.cpp)
   // A walk's callback: answering true stops the walk; setting `skip` keeps it out of the node's
