@@ -209,6 +209,7 @@ html::selection_range richtext_ctl::delete_cell_range(html::view* v, html::eleme
       change_attr::exec(v, *this, act, first, tool::chars("rowspan"), tool::wstring::format(u"%d", rows.count()));
       if (v) v->update_layout_now(false);
       out = html::selection_range(first->last_caret_position(), first->first_caret_position());
+      if (!is_live(out.caret)) out = html::selection_range(html::bookmark(first, 0, false), html::bookmark(first, 0, false));
     } else {
       // Every cell the range touches, each met once, from the last row and the last column back.
       std::vector<grid_cell> hit;

@@ -53,6 +53,16 @@ bool unpre(richtext_page& p) { return p.ed->toggle_pre(p.view, no_attrs, false);
 const block_case block_cases[] = {
     {"UL over three paragraphs", "<p>|a</p><p>b</p><p>c|</p>", list(tag::t_ul),
      "<ul><li>a</li><li>b</li><li>c</li></ul>", "apply list"},
+    {"a new list carries the attributes", "<p>|a</p>",
+     [](richtext_page& p) {
+       html::attribute_list attrs;
+       attrs.set(html::attribute_name_id(tool::chars("class")), tool::wstring(u"x"));
+       return p.ed->toggle_list(p.view, tag::t_ol, attrs, true);
+     },
+     "<ol class=\"x\"><li>a</li></ol>", "apply list"},
+    {"a nested item moves up, then its new list nests in the previous item",
+     "<ul><li>a</li><li><ul><li>|b</li></ul></li></ul>", list(tag::t_ol),
+     "<ul><li>a<ol><li>b</li></ol></li></ul>", "apply list"},
     {"a fourth paragraph joins the list before it", "<ul><li>a</li><li>b</li></ul><p>|c</p>", list(tag::t_ul),
      "<ul><li>a</li><li>b</li><li>c</li></ul>", "apply list"},
     {"a paragraph joins the list after it", "<p>|a</p><ol><li>b</li></ol>", list(tag::t_ol),
@@ -123,6 +133,14 @@ TEST(rich_block_commands, commands) {
     ASSERT_TRUE(page.ed->redo(page.view));
     EXPECT_EQ(page.bytes(), c.after);
   }
+}
+
+TEST(rich_block_commands, a_list_command_keeps_the_selection) {
+  richtext_page page("<p>a|b</p><p>c|d</p>");
+  page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
+  ASSERT_TRUE(list(tag::t_ul)(page));
+  EXPECT_EQ(where(anchor(page)), "'ab'@1");
+  EXPECT_EQ(where(caret(page)), "'cd'@1");
 }
 
 struct refusal_case {
