@@ -159,6 +159,7 @@ const refusal_case refusals[] = {
     {"indenting a DD", "<dl><dt>a</dt><dd>|b</dd></dl>", indent},
     {"unindenting a paragraph in the root", "<p>|a</p>", unindent},
     {"removing PRE outside any", "<p>|a</p>", unpre},
+    {"PRE over text directly in the root has no block to take", "ab|c", pre},
     {"removing a PRE without text fails on its paragraphs", "<pre></pre><p>|a</p>",
      [](richtext_page& p) {
        p.ed->set_selection(p.view, html::bookmark(p.find(tag::t_pre), 0, false), html::bookmark());
