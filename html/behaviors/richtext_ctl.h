@@ -318,6 +318,9 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // Each PRE of the selection becomes one paragraph per line; they end selected.
   bool remove_pre(html::view* v, const html::attribute_list& attrs);
   bool toggle_pre(html::view* v, const html::attribute_list& attrs, bool apply);
+  // The list, PRE, indentation, block and table commands by name (rich_block_rows.cpp); `matched`
+  // false for any other name and for an execution left to the HTML area.
+  bool on_block_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
 
   // ---- selection walks and block states (rich_blocks.cpp)
   // A walk's callback: answering true stops the walk; setting `skip` keeps it out of the node's

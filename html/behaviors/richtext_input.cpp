@@ -147,6 +147,9 @@ bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_comma
   bool format_matched = false;
   const bool format_answer = on_format_command(v, e, evt, format_matched);
   if (format_matched) return format_answer;
+  bool block_matched = false;
+  const bool block_answer = on_block_command(v, e, evt, block_matched);
+  if (block_matched) return block_answer;
   const tool::wstring name = evt.command();
   if (evt.is_query()) {
     int answer = -1;
