@@ -349,6 +349,31 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // containers.
   uint8_t block_tag_state(html::view* v, tag_slice tags, const html::attribute_list& attrs);
 
+  // ---- paragraph breaks (paragraph_breaks.cpp); each one step, the ends in either order
+  // Enter: a new paragraph or item, a LF in PRE, an empty item outdented; a row from a caret on
+  // a row.
+  virtual bool insert_break(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // A LF in PRE (as typed text), else a BR.
+  bool insert_soft_break(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  bool insert_line_feed(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // Ctrl+Enter: in a paragraph or heading as Enter, in another container a new P inside it.
+  bool split_paragraph(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // Puts the new element at the ends (a block element into the nearest block container).
+  bool insert_element(html::view* v, html::bookmark end_a, html::bookmark end_b, html::element* e);
+
+  // ---- commands and shortcut keys (rich_commands.cpp, rich_shortcuts.cpp)
+  // The caret stop after (before) the position; true when it moved there.
+  virtual bool next_caret_stop(html::view* v, html::bookmark& pos);
+  virtual bool prev_caret_stop(html::view* v, html::bookmark& pos);
+  // Steps the position through the tree until the test accepts a caret stop; false (the position
+  // unchanged) when the walk leaves the content root or comes back to where it began.
+  bool step_caret(html::view* v, html::bookmark& pos, bool forward, const std::function<bool(const html::bookmark&)>& accept);
+  // The undo, clipboard and deletion keys (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V, Shift+Insert,
+  // Delete, Backspace and their Ctrl forms) as "edit:" commands; false for other keys.
+  bool on_edit_key(html::view* v, html::element* e, html::event_key& evt);
+  // Delete (forward) or Backspace over the selection, or at the collapsed caret.
+  bool delete_at_selection(html::view* v, bool forward);
+
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;
   // answers whether the focus was at or inside the element.
