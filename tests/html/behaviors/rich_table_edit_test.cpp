@@ -210,6 +210,53 @@ TEST(rich_table_edit, a_script_transaction_records_and_is_not_caught) {
   holed.ed->open_transaction = nullptr;
 }
 
+// Every command from every cell, and over a range from the first cell to each other, of tables
+// with spans, headers, holes and spans past the grid: a refused command leaves the bytes and the
+// stack; one that ran undoes to the input's bytes and redoes to its own.
+TEST(rich_table_edit, every_command_from_every_cell_undoes) {
+  const char* tables[] = {
+      "<table><tr><td rowspan=\"2\" colspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+      "<tr><td>d</td><td colspan=\"2\">e</td></tr></table>",
+      "<table><tr><th>a</th><th colspan=\"3\">b</th></tr><tr><td>c</td></tr><tr><td rowspan=\"9\">d</td><td>e</td></tr></table>",
+      "<table><tr><td colspan=\"0\">a</td><td rowspan=\"-3\">b</td></tr><tr><td colspan=\"99999\">c</td></tr></table>",
+  };
+  const std::function<bool(richtext_page&)> all[] = {merge, delete_rows, delete_columns, split, column_after,
+                                                     column_before, row_after, row_before, delete_next};
+  int ran = 0, refused = 0;
+  for (const char* table : tables) {
+    richtext_page probe(table);
+    int cells = 0;
+    while (probe.text(cells)) ++cells;
+    for (int from = 0; from < cells; ++from)
+      for (int to = from; to < cells; ++to)
+        for (size_t k = 0; k < std::size(all); ++k) {
+          SCOPED_TRACE(std::string(table) + " cells " + std::to_string(from) + "-" + std::to_string(to) + " command " +
+                       std::to_string(k));
+          richtext_page page(table);
+          const std::string before = page.bytes();
+          page.ed->set_selection(page.view, html::bookmark(page.text(to), 0, false),
+                                 html::bookmark(page.text(from), 0, false));
+          if (!all[k](page)) {
+            ++refused;
+            EXPECT_EQ(page.bytes(), before);
+            EXPECT_EQ(page.ed->stack_size(), 0u);
+            continue;
+          }
+          ++ran;
+          const std::string after = page.bytes();
+          ASSERT_EQ(page.ed->stack_size(), 1u);
+          ASSERT_TRUE(page.ed->undo(page.view));
+          EXPECT_EQ(page.bytes(), before);
+          page.lay();
+          ASSERT_TRUE(page.ed->redo(page.view));
+          EXPECT_EQ(page.bytes(), after);
+        }
+  }
+  // Most run; the holes and the one-cell merges refuse.
+  EXPECT_GT(ran, 150);
+  EXPECT_GT(refused, 0);
+}
+
 TEST(rich_table_edit, delete_and_backspace_outside_cell_ranges) {
   richtext_page page("<p>ab|c</p>");
   page.ed->set_selection(page.view, page.marks[0], html::bookmark());
