@@ -143,6 +143,51 @@ TEST(rich_block_commands, a_list_command_keeps_the_selection) {
   EXPECT_EQ(where(caret(page)), "'cd'@1");
 }
 
+// Every block command over every range between two texts of mixed documents (lists nested in
+// items, a DL, a blockquote, a PRE, a table, text directly in the root): a refused command
+// leaves the bytes and the stack; one that ran undoes to the input's bytes and redoes to its own.
+TEST(rich_block_commands, every_command_over_every_range_undoes) {
+  const char* documents[] = {
+      "x<ul><li>a<ol><li>b</li><li>c</li></ol></li><li>d</li></ul><dl><dt>e</dt><dd>f</dd></dl>",
+      "<blockquote><p>a</p><pre>b\nc</pre></blockquote><table><tr><td>d</td><td><p>e</p></td></tr></table><p>f</p>",
+  };
+  const std::function<bool(richtext_page&)> all[] = {
+      list(tag::t_ul),        list(tag::t_dl),        unlist(tag::t_ol),      unlist(tag::t_ul),
+      morph(tag::t_h2),       wrap(tag::t_blockquote), reset(tag::t_blockquote), indent,
+      unindent,               pre,                    unpre};
+  int ran = 0;
+  for (const char* document : documents) {
+    richtext_page probe(document);
+    int texts = 0;
+    while (probe.text(texts)) ++texts;
+    for (int from = 0; from < texts; ++from)
+      for (int to = from; to < texts; ++to)
+        for (size_t k = 0; k < std::size(all); ++k) {
+          SCOPED_TRACE(std::string(document) + " texts " + std::to_string(from) + "-" + std::to_string(to) +
+                       " command " + std::to_string(k));
+          richtext_page page(document);
+          const std::string before = page.bytes();
+          page.ed->set_selection(page.view, html::bookmark(page.text(to), 0, false),
+                                 html::bookmark(page.text(from), 0, false));
+          if (!all[k](page)) {
+            EXPECT_EQ(page.bytes(), before);
+            EXPECT_EQ(page.ed->stack_size(), 0u);
+            continue;
+          }
+          const std::string after = page.bytes();
+          if (after == before) continue;  // a morph with nothing to retag answers true
+          ++ran;
+          ASSERT_EQ(page.ed->stack_size(), 1u);
+          ASSERT_TRUE(page.ed->undo(page.view));
+          EXPECT_EQ(page.bytes(), before);
+          page.lay();
+          ASSERT_TRUE(page.ed->redo(page.view));
+          EXPECT_EQ(page.bytes(), after);
+        }
+  }
+  EXPECT_GT(ran, 100);
+}
+
 struct refusal_case {
   const char* name;
   const char* content;
