@@ -108,6 +108,8 @@ const block_case block_cases[] = {
      "<pre>a\nb</pre><p>x</p>", "apply pre"},
     {"PRE over some paragraphs of a DIV stays in it", "<div><p>|a</p><p>b|</p><p>c</p></div>", pre,
      "<div><pre>a\nb</pre><p>c</p></div>", "apply pre"},
+    {"PRE out of a DIV that keeps inline text stays in it", "<div>t<p>|a|</p></div>", pre,
+     "<div>t<pre>a</pre></div>", "apply pre"},
     {"removing PRE of a, LF, LF, b keeps the empty line", "<pre>|a\n\nb</pre>", unpre, "<p>a</p><p></p><p>b</p>",
      "remove pre"},
     {"a trailing LF adds no paragraph and lines are trimmed", "<pre>|  a  \n</pre>", unpre, "<p>a</p>",
