@@ -47,10 +47,7 @@ bool video_ctl::attached(html::view* v, html::element* e) {
   }
   if (e && e->attributes.has(html::attribute_names::a_src)) {
     tool::string resolved;
-    if (e->attributes.get_url(resolved, e->base_url().view(), html::attribute_names::a_src)) {
-      tool::url parsed;
-      url = parsed.parse(resolved.view()) ? parsed.to_string() : resolved;
-    }
+    if (e->attributes.get_url(resolved, e->base_url().view(), html::attribute_names::a_src)) url = resolved;
     if (load(url)) play();
   }
   return true;
@@ -160,8 +157,7 @@ bool video_ctl::on_script_call(html::view* v, html::element* e, tool::chars name
     tool::string resolved = tool::url(text.view()).is_absolute() || base.is_empty()
                                 ? text
                                 : html::combine_url(base.view(), text.view());
-    tool::url parsed;
-    url = parsed.parse(resolved.view()) ? parsed.to_string() : resolved;
+    url = resolved;
     result = value(load(url));
     return true;
   }

@@ -264,10 +264,13 @@ namespace {
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
+// Script may hold either face's record; asking the record for the destination works from both.
 int32_t get_rendering_site(vom_asset_t* a, VALUE* out) {
-  auto* c = dynamic_cast<custom_video_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-  if (!c) return 0;
-  *reinterpret_cast<tool::value*>(out) = tool::value::make_asset(c->destination()->as_asset());
+  void* face = nullptr;
+  if (!a || !a->isa->get_interface(a, Velkin::fragmented_video_destination_interface, &face) || !face) return 0;
+  auto* d = static_cast<Velkin::fragmented_video_destination*>(face);
+  *reinterpret_cast<tool::value*>(out) = tool::value::make_asset(d->as_asset());
+  d->asset_release();
   return 1;
 }
 
