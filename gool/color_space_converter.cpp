@@ -54,10 +54,68 @@ yv_base_converter::yv_base_converter(geom::point_t<int> size) : color_space_conv
   for (int i = 0; i < 1024; ++i) clamp_table[i] = uint8_t(std::clamp(i - 384, 0, 255));
 }
 
-bool yv_base_converter::convert_planar(tool::bytes source, argb* destination, size_t cb_offset,
-                                       size_t cr_offset, size_t step) const {
-  if (width % 2 || height % 2) return false;
-  if (source.length < color_space_frame_bytes(color_space_yv12, {width, height})) return false;
+namespace {
+
+// The planar walk in chunks of this many pixels of a row: the chroma terms of a chunk are spread
+// to one entry a pixel on the stack, so the per-pixel loop is plain arithmetic the compiler can
+// vectorise. It computes exactly what the tables hold: KY(y) = 76309 y - 1220944, and every sum
+// stays inside the clamping table's -384 ... 639, where clamping to 0 ... 255 is the lookup.
+constexpr size_t chunk = 256;
+
+// Built for AVX2 too where the compiler can (chosen at load time where the processor has it):
+// eight pixels a step.
+#if defined(__has_attribute) && __has_attribute(target_clones)
+#define LX_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LX_ROW_CLONES
+#endif
+LX_ROW_CLONES void yuv_row(const uint8_t* luma, const int32_t* blue, const int32_t* green, const int32_t* red, argb* out,
+             size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    int32_t l = 76309 * int32_t(luma[i]) - 1220944;
+    uint32_t b = uint32_t(std::clamp((l + blue[i]) >> 16, 0, 255));
+    uint32_t g = uint32_t(std::clamp((l - green[i]) >> 16, 0, 255));
+    uint32_t r = uint32_t(std::clamp((l + red[i]) >> 16, 0, 255));
+    out[i] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+}
+
+}  // namespace
+
+bool yv_base_converter::planar_source_fits(tool::bytes source) const {
+  return width % 2 == 0 && height % 2 == 0 &&
+         source.length >= color_space_frame_bytes(color_space_yv12, {width, height});
+}
+
+bool yv_base_converter::convert_planar(tool::bytes source, argb* destination, size_t cb_offset, size_t cr_offset,
+                                       size_t step) const {
+  if (!planar_source_fits(source)) return false;
+  const size_t w = size_t(width);
+  int32_t blue[chunk], green[chunk], red[chunk];
+  for (int i = 0; i < height / 2; ++i) {
+    const uint8_t* top = source.start + 2 * i * w;
+    argb* out_top = destination + 2 * i * w;
+    const uint8_t* cb = source.start + cb_offset + size_t(i) * (w / 2) * step;
+    const uint8_t* cr = source.start + cr_offset + size_t(i) * (w / 2) * step;
+    for (size_t x = 0; x < w; x += chunk) {
+      size_t n = std::min(chunk, w - x);
+      for (size_t k = 0; k < n; k += 2) {
+        size_t pair = (x + k) / 2 * step;
+        uint8_t u = cb[pair], v = cr[pair];
+        blue[k] = blue[k + 1] = k2017[u];
+        green[k] = green[k + 1] = k0813[v] + k0392[u];
+        red[k] = red[k + 1] = k1596[v];
+      }
+      yuv_row(top + x, blue, green, red, out_top + x, n);
+      yuv_row(top + w + x, blue, green, red, out_top + w + x, n);
+    }
+  }
+  return true;
+}
+
+bool yv_base_converter::convert_planar_by_tables(tool::bytes source, argb* destination, size_t cb_offset,
+                                                 size_t cr_offset, size_t step) const {
+  if (!planar_source_fits(source)) return false;
   const uint8_t* luma = source.start;
   const uint8_t* cb = source.start + cb_offset;
   const uint8_t* cr = source.start + cr_offset;
@@ -78,6 +136,18 @@ bool yv_base_converter::convert_planar(tool::bytes source, argb* destination, si
     }
   }
   return true;
+}
+
+bool yv_base_converter::convert_by_tables(tool::bytes source, argb* destination) const {
+  // Each kind's plane layout, as its convert passes it.
+  const size_t pixels = pixel_total();
+  if (dynamic_cast<const YV12_space_converter*>(this))
+    return convert_planar_by_tables(source, destination, pixels + pixels / 4, pixels, 1);
+  if (dynamic_cast<const YUV420_space_converter*>(this))
+    return convert_planar_by_tables(source, destination, pixels, pixels + pixels / 4, 1);
+  if (dynamic_cast<const NV12_space_converter*>(this))
+    return convert_planar_by_tables(source, destination, pixels, pixels + 1, 2);
+  return convert(source, destination);
 }
 
 // YV12 stores V before U.
@@ -141,7 +211,12 @@ bool RGB565_space_converter::convert(tool::bytes source, argb* destination) cons
 bool BGR32_space_converter::convert(tool::bytes source, argb* destination) const {
   size_t whole = std::min(source.length / 4, pixel_total());
   const uint8_t* s = source.start;
-  for (size_t i = 0; i < whole; ++i, s += 4) destination[i] = make_pixel(s[3], s[0], s[1], s[2]);
+  for (size_t i = 0; i < whole; ++i) {
+    uint32_t v;
+    std::memcpy(&v, s + 4 * i, 4);
+    destination[i] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | ((v >> 16) & 0xFFu);
+  }
+  s += 4 * whole;
   size_t rest = source.length - whole * 4;
   if (whole < pixel_total() && rest > 0 && rest < 4) {
     uint8_t last[4] = {0, 0, 0, 0};

@@ -81,9 +81,18 @@ class yv_base_converter : public color_space_converter {
            clamp_at(luma + blue_term);
   }
   // The 2 x 2 block walk of the planar kinds: the U and V bytes of block (i, j) sit at
-  // offset + (i * width / 2 + j) * step from the start of the frame.
+  // offset + (i * width / 2 + j) * step from the start of the frame. The fast walk spreads each
+  // row pair's chroma terms and computes the luma terms; the walk by tables is the reference.
+  bool planar_source_fits(tool::bytes source) const;
   bool convert_planar(tool::bytes source, argb* destination, size_t cb_offset, size_t cr_offset,
                       size_t step) const;
+  bool convert_planar_by_tables(tool::bytes source, argb* destination, size_t cb_offset, size_t cr_offset,
+                                size_t step) const;
+
+ public:
+  // The planar kinds block by block through the tables alone (what convert must equal); YUY2's
+  // convert already works that way.
+  bool convert_by_tables(tool::bytes source, argb* destination) const;
 };
 
 class YV12_space_converter : public yv_base_converter {

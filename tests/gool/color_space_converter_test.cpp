@@ -150,6 +150,24 @@ TEST(ColorSpaceConverter, ShortRgbSourcesStopAtTheirLastWholePixel) {
   EXPECT_EQ(out[1], 0x12345678u);
 }
 
+// The row-wise planar walk computes what the tables give, across chunk edges and in odd
+// column pair counts.
+TEST(ColorSpaceConverter, PlanarFastWalkEqualsTheTableWalk) {
+  std::mt19937 random(7);
+  for (int code : {1, 2, 3}) {
+    for (auto size : {gool::geom::point_t<int>{2, 2}, {6, 4}, {600, 4}, {514, 2}}) {
+      std::vector<uint8_t> src(gool::color_space_frame_bytes(code, size));
+      for (auto& b : src) b = uint8_t(random());
+      auto conv = make_color_space_converter(code, size);
+      auto* yv = static_cast<gool::yv_base_converter*>(conv.ptr());
+      std::vector<argb> fast(size_t(size.x) * size.y), slow(fast.size());
+      ASSERT_TRUE(yv->convert(tool::bytes(src.data(), src.size()), fast.data()));
+      ASSERT_TRUE(yv->convert_by_tables(tool::bytes(src.data(), src.size()), slow.data()));
+      EXPECT_EQ(fast, slow) << code << " " << size.x << "x" << size.y;
+    }
+  }
+}
+
 // ---- Against libswscale
 
 struct sws_case {
