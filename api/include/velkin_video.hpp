@@ -90,7 +90,7 @@ class video_destination : public om::counted_interface<video_destination> {
   virtual bool is_alive() = 0;
   // A new stream of frames of the size and layout (video_color_space), with the producer's
   // optional controls (the destination keeps a reference). False for a size the layout cannot
-  // take (zero or negative, odd for the planar kinds).
+  // take (zero or negative, odd for the planar kinds) or larger than the engine's picture budget.
   virtual bool start_streaming(int frame_width, int frame_height, int color_space,
                                video_source* source = nullptr) = 0;
   // Ends the stream; the element reports "ended" once.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gool/image_limits.h"
 #include "gool/pixel_lock.h"
 #include "html/behaviors/media/video_ctl.h"
 #include "html/dom/element.h"
@@ -29,8 +30,11 @@ void premultiply_all(gool::argb* pixels, size_t count) {
   for (size_t i = 0; i < count; ++i) pixels[i] = gool::premultiply(pixels[i]);
 }
 
+// A frame size the layout can take and the picture budget allows (a producer cannot ask for
+// gigabytes).
 bool valid_size(int width, int height, int color_space) {
   if (width <= 0 || height <= 0) return false;
+  if (uint64_t(width) * uint64_t(height) > gool::image_pixel_limit()) return false;
   return !gool::color_space_needs_even_size(color_space) || (width % 2 == 0 && height % 2 == 0);
 }
 

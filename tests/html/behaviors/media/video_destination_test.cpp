@@ -61,6 +61,7 @@ TEST(VideoFrames, RefusedBeforeAStreamAfterTheElementLeftAndWhenShort) {
   EXPECT_FALSE(d->start_streaming(0, 4, 8, nullptr));
   EXPECT_FALSE(d->start_streaming(5, 4, 1, nullptr));  // planar 4:2:0 needs even sizes
   EXPECT_FALSE(d->start_streaming(4, 3, 3, nullptr));
+  EXPECT_FALSE(d->start_streaming(1 << 20, 1 << 20, 8, nullptr));  // past the picture budget
   ASSERT_TRUE(d->start_streaming(4, 4, 8, nullptr));
   EXPECT_FALSE(d->render_frame(frame.data(), uint32_t(frame.size() - 1)));
   EXPECT_TRUE(d->render_frame(frame.data(), uint32_t(frame.size())));
