@@ -62,15 +62,11 @@ namespace {
 // stays inside the clamping table's -384 ... 639, where clamping to 0 ... 255 is the lookup.
 constexpr size_t chunk = 256;
 
-// Built for AVX2 too where the compiler can (chosen at load time where the processor has it):
-// eight pixels a step.
-#if defined(__has_attribute) && __has_attribute(target_clones)
-#define LX_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define LX_ROW_CLONES
-#endif
-LX_ROW_CLONES void yuv_row(const uint8_t* luma, const int32_t* blue, const int32_t* green, const int32_t* red, argb* out,
-             size_t n) {
+// The row loop, built twice on x86: for the baseline and for AVX2 (eight pixels a step), picked
+// once by what the processor has. (No load-time resolver: sanitizer builds cannot run one.)
+inline __attribute__((always_inline)) void yuv_row_body(const uint8_t* luma, const int32_t* blue,
+                                                        const int32_t* green, const int32_t* red, argb* out,
+                                                        size_t n) {
   for (size_t i = 0; i < n; ++i) {
     int32_t l = 76309 * int32_t(luma[i]) - 1220944;
     uint32_t b = uint32_t(std::clamp((l + blue[i]) >> 16, 0, 255));
@@ -78,6 +74,33 @@ LX_ROW_CLONES void yuv_row(const uint8_t* luma, const int32_t* blue, const int32
     uint32_t r = uint32_t(std::clamp((l + red[i]) >> 16, 0, 255));
     out[i] = 0xFF000000u | r << 16 | g << 8 | b;
   }
+}
+
+void yuv_row_baseline(const uint8_t* luma, const int32_t* blue, const int32_t* green, const int32_t* red,
+                      argb* out, size_t n) {
+  yuv_row_body(luma, blue, green, red, out, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void yuv_row_avx2(const uint8_t* luma, const int32_t* blue, const int32_t* green,
+                                                   const int32_t* red, argb* out, size_t n) {
+  yuv_row_body(luma, blue, green, red, out, n);
+}
+#endif
+
+using row_fn = void (*)(const uint8_t*, const int32_t*, const int32_t*, const int32_t*, argb*, size_t);
+
+row_fn pick_yuv_row() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2")) return &yuv_row_avx2;
+#endif
+  return &yuv_row_baseline;
+}
+
+void yuv_row(const uint8_t* luma, const int32_t* blue, const int32_t* green, const int32_t* red, argb* out,
+             size_t n) {
+  static const row_fn row = pick_yuv_row();
+  row(luma, blue, green, red, out, n);
 }
 
 }  // namespace
