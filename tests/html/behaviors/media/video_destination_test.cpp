@@ -51,6 +51,14 @@ TEST(VideoBind, OnlyAHandlerThatTakesAReferenceGetsTheDestination) {
   }
 }
 
+TEST(VideoBind, WithoutAViewNothingIsOfferedOrMade) {
+  video_page p("");
+  tool::handle<html::element> lone(new html::element(uint32_t(html::tag::t_video)));
+  EXPECT_EQ(html::behavior::make_video_ctl(lone), nullptr);
+  EXPECT_EQ(html::behavior::make_custom_video_ctl(lone), nullptr);
+  EXPECT_NE(html::behavior::make_custom_video_ctl(p.view->current_document()), nullptr);
+}
+
 TEST(VideoFrames, RefusedBeforeAStreamAfterTheElementLeftAndWhenShort) {
   video_page p(one_video);
   auto* d = p.destination("v");
