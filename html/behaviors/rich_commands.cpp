@@ -97,19 +97,20 @@ bool redo_row(command_call& c) { return c.query ? c.state(c.ed.redo_count() > 0,
 bool delete_by_unit(command_call& c, int unit, bool forward) {
   if (c.query) return c.editable;
   if (!c.ed.move_caret(c.v, unit, true) || !c.editable) return false;
-  return c.ed.delete_at_selection(c.v, forward);
+  return forward ? c.ed.delete_next(c.v) : c.ed.delete_prev(c.v);
 }
 bool delete_word_prev_row(command_call& c) { return delete_by_unit(c, nav_word_start, false); }
 bool delete_line_start_row(command_call& c) { return delete_by_unit(c, nav_line_start, false); }
 bool delete_prev_row(command_call& c) {
   if (c.query) return c.editable;
-  return c.editable && c.ed.delete_at_selection(c.v, false);
+  return c.editable && c.ed.delete_prev(c.v);
 }
 bool delete_word_next_row(command_call& c) { return delete_by_unit(c, nav_word_end, true); }
 bool delete_line_end_row(command_call& c) { return delete_by_unit(c, nav_line_end, true); }
+// A selected cell range goes as a range of cells.
 bool delete_next_row(command_call& c) {
   if (c.query) return c.editable;
-  return c.editable && c.ed.delete_at_selection(c.v, true);
+  return c.editable && c.ed.delete_next(c.v);
 }
 
 // ---- Insertions (rows 15, 16, 24, 25); a read-only editor takes none
@@ -145,11 +146,17 @@ bool insert_html_row(command_call& c) {
   return c.editable && format_row(c);
 }
 
+// Lists, PRE, indentation, block tags and tables (rows 22, 23 and 26 to 35).
+bool block_row(command_call& c) {
+  bool matched = false;
+  const bool answer = c.ed.on_block_command(c.v, c.e, c.evt, matched);
+  return matched ? answer : c.base();
+}
+
 // The plain-text editor stops after "edit:insert-text": every later row goes to the HTML area.
 bool plaintext_stop(command_call& c) { return c.base(); }
 
-// In table order. Rows whose operations the block and table commands give are routed where
-// those commands are built.
+// In table order.
 const command_row command_rows[] = {
     {u"navigate:backward", false, [](command_call& c) { return step_command(c, false); }},
     {u"navigate:forward", false, [](command_call& c) { return step_command(c, true); }},
@@ -173,8 +180,20 @@ const command_row command_rows[] = {
     {u"format:pull-element:", true, format_row},
     {u"format:toggle-span:", true, format_row},
     {u"format:remove-span:", true, format_row},
+    {u"format:toggle-list:", true, block_row},
+    {u"format:toggle-pre", false, block_row},
     {u"edit:insert-soft-break", false, insert_soft_break_row},
     {u"edit:insert-block-break", false, insert_block_break_row},
+    {u"format:indent", false, block_row},
+    {u"format:unindent", false, block_row},
+    {u"format:morph-block:", true, block_row},
+    {u"format:toggle-block:", true, block_row},
+    {u"edit:merge-table-cells", false, block_row},
+    {u"edit:delete-table-rows", false, block_row},
+    {u"edit:delete-table-columns", false, block_row},
+    {u"edit:insert-table-column:", true, block_row},
+    {u"edit:insert-table-row:", true, block_row},
+    {u"edit:split-table-cells", false, block_row},
 };
 
 // The names as wide strings, made once.

@@ -18,6 +18,7 @@
 #include "gool/path.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/pending_spans.h"
+#include "html/behaviors/rich_table_grid.h"
 #include "html/behaviors/undo_action.h"
 #include "html/dom/attribute_list.h"
 #include "tool/array.h"
@@ -215,6 +216,7 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::bookmark caret_at(html::view* v, const html::bookmark& pos);
   bool insert_text_in(html::view* v, action& act, html::bookmark start, html::bookmark end, bool collapsed,
                       tool::wchars text, const html::behavior::pending_spans& formats);
+  bool delete_next_or_prev(html::view* v, bool forward);
 
  public:
 
@@ -259,6 +261,66 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool on_format_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
   // The cells of a selection over more than one row or column; false when there is none.
   bool selected_cells(html::view* v, html::element_list& cells);
+
+  // ---- table editing (rich_table_edit.cpp)
+  // Delete and Backspace over the selection: a selected cell range goes as a range of cells
+  // (Delete only), else a character or the selection; the caret settles on a caret stop.
+  virtual bool delete_next(html::view* v);
+  virtual bool delete_prev(html::view* v);
+  // The table commands on the selected cell range, else on the cell holding the caret (merging
+  // needs a range). False and nothing changed without a target; true when the table changed.
+  virtual bool merge_table_cells(html::view* v);
+  virtual bool delete_table_rows(html::view* v);
+  virtual bool delete_table_columns(html::view* v);
+  virtual bool split_table_cells(html::view* v);
+  virtual bool insert_table_column(html::view* v, bool after);
+  virtual bool insert_table_row(html::view* v, bool after);
+  // One step each ("delete cell range", "insert cells", "split cells"), recorded into an open
+  // script transaction instead when there is one. The range answered: the merged content, the
+  // new cells, or both ends at the caret stop nearest to where deleted rows, columns or a table
+  // began; empty when nothing changed (a failure takes back what was recorded).
+  html::selection_range delete_cell_range(html::view* v, html::element* body, grid_span rows, grid_span columns,
+                                          bool merge);
+  html::selection_range insert_cells(html::view* v, html::element* body, int position, bool column);
+  html::selection_range split_cells(html::view* v, html::element* body, grid_span rows, grid_span columns);
+  // Indentation of the current selection: the queries and commands below on its anchor and caret.
+  virtual bool can_indent(html::view* v);
+  virtual bool can_unindent(html::view* v);
+  virtual bool indent_selection(html::view* v);
+  virtual bool unindent_selection(html::view* v);
+
+  // ---- lists, block formats, indentation and PRE (rich_lists.cpp, rich_block_format.cpp,
+  // rich_indent.cpp, rich_pre.cpp). Each command is one step ("apply list", "morph block", ...)
+  // or goes into an open script transaction; a failure inside takes back what it recorded.
+  // The selected blocks (or cells) into one list of the tag; the selected items of lists of the
+  // tag out of them.
+  bool apply_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag,
+                  const html::attribute_list& attrs);
+  bool remove_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag);
+  // Either of the two on the selection, which is set again afterwards.
+  bool toggle_list(html::view* v, int list_tag, const html::attribute_list& attrs, bool apply);
+  // Retags the text blocks between the ends; without `apply`, whether any would change.
+  bool morph_block(html::view* v, const html::bookmark& end_a, const html::bookmark& end_b, int tag, bool apply);
+  // Wraps the range (inline content directly in the root or a cell) or the blocks it touches into
+  // an element of the tag; false across editing blocks.
+  bool wrap_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // The elements of the tag around the range become paragraphs.
+  bool reset_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // Items that are not first can nest one level deeper; blocks below a container can move out.
+  bool query_indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool query_unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  // The selection touches text blocks, all of one parent.
+  bool can_apply_pre(html::view* v);
+  // The selected text blocks become one PRE, one line each, selected whole.
+  bool apply_pre(html::view* v, const html::attribute_list& attrs);
+  // Each PRE of the selection becomes one paragraph per line; they end selected.
+  bool remove_pre(html::view* v, const html::attribute_list& attrs);
+  bool toggle_pre(html::view* v, const html::attribute_list& attrs, bool apply);
+  // The list, PRE, indentation, block and table commands by name (rich_block_rows.cpp); `matched`
+  // false for any other name and for an execution left to the HTML area.
+  bool on_block_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
 
   // ---- selection walks and block states (rich_blocks.cpp)
   // A walk's callback: answering true stops the walk; setting `skip` keeps it out of the node's

@@ -128,6 +128,7 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   if (word || name == html::commands::edit_delete_next() || name == html::commands::edit_delete_prev()) {
     if (!element_ || !is_editable(element_)) return false;
     const bool forward = name == html::commands::edit_delete_next() || name == html::commands::edit_delete_word_next();
+    if (!word) return forward ? delete_next(v) : delete_prev(v);
     // A selection goes as one "delete range" step; at a caret one character (word) goes.
     if (has_selection()) {
       const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
