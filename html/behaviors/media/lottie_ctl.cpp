@@ -125,7 +125,11 @@ bool lottie_ctl::load(tool::chars url_text) {
     self->take_animation(tool::bytes(r->data.head(), r->data.size()), from.view());
     return true;
   });
-  return html::load_directly(rq, view, false);
+  const bool answered = html::load_directly(rq, view, false);
+  // A loader that completed the request in place without delivering it (a host serving files
+  // itself) leaves the callback to run here; callbacks run once, so a delivery later finds none.
+  if (rq->is_done()) rq->notify_callbacks();
+  return answered;
 }
 
 bool lottie_ctl::take_animation(tool::bytes data, tool::chars final_url) {

@@ -203,8 +203,10 @@ TEST(Lottie, PlayShowsTheSegmentUpToItsExclusiveEndThenEnds) {
   EXPECT_TRUE(p->playing);
   EXPECT_EQ(p->segment_start, 10);
   EXPECT_EQ(p->segment_end, 19);
-  EXPECT_FALSE(p->play(tool::value(1), tool::value(2)));  // playing already
-  ASSERT_TRUE(p->play(tool::value(10), tool::value(20)) == false);
+  // Playing already: the segment is taken and its start shown, but nothing starts.
+  EXPECT_FALSE(p->play(tool::value(1), tool::value(2)));
+  EXPECT_EQ(page.frame_of(p->frame.ptr()), 1);
+  EXPECT_FALSE(p->play(tool::value(10), tool::value(20)));
   EXPECT_EQ(page.play_out(), range(10, 19));
   EXPECT_FALSE(p->playing);
   EXPECT_EQ(page.take_events(), (strings{"start", "end"}));
