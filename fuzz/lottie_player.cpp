@@ -84,7 +84,7 @@ void check(lottie_ctl* p) {
   if (p->animation && (p->current_frame < -1 || p->current_frame > p->frame_count)) fail("frame outside the animation");
   if (!p->frame_cache.is_empty() && (!p->loop || p->frame_cache.size() != size_t(p->frame_count)))
     fail("cache without loop or of another size");
-  if (!p->playing && p->pending_render.valid()) fail("a render in flight after the stop");
+  if (!p->playing && p->render_pending) fail("a render in flight after the stop");
   for (gool::bitmap* b : {p->frame.ptr(), p->next_frame.ptr()})
     if (b && int64_t(b->width) * b->height > lottie_ctl::max_render_pixels) fail("frame past the pixel bound");
   if (p->step_delay() < 16) fail("delay below 16 ms");

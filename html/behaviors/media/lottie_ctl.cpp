@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
+
+#include <rlottie.h>
 
 #include "gool/scale_size.h"
 #include "html/css/length_value.h"
@@ -133,14 +136,20 @@ bool lottie_ctl::load(tool::chars url_text) {
 }
 
 bool lottie_ctl::take_animation(tool::bytes data, tool::chars final_url) {
+  // rlottie would keep parsed models by key, and answer a later load of the same URL with the
+  // old model: nothing is kept.
+  static std::once_flag no_model_cache;
+  std::call_once(no_model_cache, [] { rlottie::configureModelCacheSize(0); });
+  // rlottie reads the data up to a NUL.
   std::string json(reinterpret_cast<const char*>(data.start), data.length);
   std::string path(final_url.start, final_url.length);
-  std::unique_ptr<rlottie::Animation> a = rlottie::Animation::loadFromData(std::move(json), path, path, false);
+  std::unique_ptr<Lottie_Animation, lottie_animation_deleter> a(
+      lottie_animation_from_data(json.c_str(), path.c_str(), path.c_str()));
   if (!a) return false;
   // Frame numbers are taken modulo the count and delays divide by the rate: an animation without
   // frames or rate is refused as unreadable, before anything changes.
-  const size_t frames = a->totalFrame();
-  const double rate = a->frameRate();
+  const size_t frames = lottie_animation_get_totalframe(a.get());
+  const double rate = lottie_animation_get_framerate(a.get());
   if (frames == 0 || frames > max_frames || !(rate > 0) || !std::isfinite(rate) || 1000.0 / rate >= 2147483647.0)
     return false;
   settle();
@@ -176,7 +185,7 @@ bool lottie_ctl::take_animation(tool::bytes data, tool::chars final_url) {
 void lottie_ctl::compute_render_size() {
   if (!animation) return;
   size_t nw = 0, nh = 0;
-  animation->size(nw, nh);
+  lottie_animation_get_size(animation.get(), &nw, &nh);
   const int32_t w = side(float(nw)), h = side(float(nh));
   const float a = h == 0 ? 1.0f : float(w) / float(h);
   int32_t bw = 0, bh = 0;
@@ -224,8 +233,9 @@ tool::handle<gool::bitmap> lottie_ctl::make_frame() const {
 }
 
 void lottie_ctl::settle() {
-  if (!pending_render.valid()) return;
-  pending_render.get();
+  if (!render_pending) return;
+  render_pending = false;
+  if (animation) lottie_animation_render_flush(animation.get());
   if (next_frame) next_frame->bump_generation();
 }
 
@@ -243,8 +253,8 @@ bool lottie_ctl::show_frame(int32_t n) {
     frame = frame_cache[size_t(current_frame)];
   } else if (tool::handle<gool::bitmap> b = make_frame()) {
     if (cached) frame_cache[size_t(current_frame)] = b;
-    animation->renderSync(size_t(current_frame),
-                          rlottie::Surface(b->pixels(), size_t(b->width), size_t(b->height), size_t(b->width) * 4));
+    lottie_animation_render(animation.get(), size_t(current_frame), b->pixels(), size_t(b->width),
+                            size_t(b->height), size_t(b->width) * 4);
     b->bump_generation();
     frame = b;
   }
@@ -279,9 +289,10 @@ bool lottie_ctl::advance() {
     next_frame = make_frame();
     if (next_frame) {
       if (cached) frame_cache[size_t(rendered)] = next_frame;
-      pending_render = animation->render(
-          size_t(rendered), rlottie::Surface(next_frame->pixels(), size_t(next_frame->width),
-                                             size_t(next_frame->height), size_t(next_frame->width) * 4));
+      lottie_animation_render_async(animation.get(), size_t(rendered), next_frame->pixels(),
+                                    size_t(next_frame->width), size_t(next_frame->height),
+                                    size_t(next_frame->width) * 4);
+      render_pending = true;
     }
   }
   if (forward) {
@@ -326,7 +337,7 @@ int32_t lottie_ctl::frame_at_position(double p) {
   if (!animation) return 0;
   // rlottie converts the frame to an unsigned size: a position outside 0..1 would not fit.
   p = p >= 0 ? std::min(p, 1.0) : 0.0;
-  return int32_t(animation->frameAtPos(p) % size_t(frame_count));
+  return int32_t(lottie_animation_get_frame_at_pos(animation.get(), float(p)) % size_t(frame_count));
 }
 
 bool lottie_ctl::play(const tool::value& from, const tool::value& to) {
@@ -367,12 +378,13 @@ bool lottie_ctl::set_position(double p) {
 tool::value lottie_ctl::markers() const {
   tool::value out = tool::value::make_array();
   if (!animation) return out;
-  for (const auto& m : animation->markers()) {
-    const std::string& name = std::get<0>(m);
+  const LOTMarkerList* list = lottie_animation_get_markerlist(animation.get());
+  for (size_t i = 0; list && i < list->size; ++i) {
+    const LOTMarker& m = list->ptr[i];
     tool::value item = tool::value::make_array();
-    item.push(tool::value(tool::from_utf8(tool::chars(name.data(), name.size()))));
-    item.push(tool::value(int32_t(std::get<1>(m))));
-    item.push(tool::value(int32_t(std::get<2>(m))));
+    item.push(tool::value(tool::from_utf8(tool::chars(m.name ? m.name : ""))));
+    item.push(tool::value(int32_t(m.startframe)));
+    item.push(tool::value(int32_t(m.endframe)));
     out.push(item);
   }
   return out;

@@ -6,11 +6,10 @@
 // opacities and transforms of the animation's parts.
 #pragma once
 
-#include <rlottie.h>
+#include <rlottie_capi.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <memory>
 
 #include "gool/bitmap.h"
@@ -22,6 +21,11 @@
 #include "tool/value.h"
 
 namespace html::behavior {
+
+// Owns an rlottie animation: destroying it waits for its render in flight.
+struct lottie_animation_deleter {
+  void operator()(Lottie_Animation* a) const { lottie_animation_destroy(a); }
+};
 
 class lottie_ctl : public html::ctl {
  public:
@@ -114,8 +118,10 @@ class lottie_ctl : public html::ctl {
   uint32_t duration_ms = 0;
   int32_t render_width = 0;
   int32_t render_height = 0;
-  std::unique_ptr<rlottie::Animation> animation;
-  std::future<rlottie::Surface> pending_render;
+  std::unique_ptr<Lottie_Animation, lottie_animation_deleter> animation;
+  // The animation's asynchronous render into next_frame has been asked for and not waited for:
+  // rlottie keeps its future, the flush waits for it once.
+  bool render_pending = false;
   tool::handle<gool::bitmap> frame;
   tool::handle<gool::bitmap> next_frame;
   tool::array<tool::handle<gool::bitmap>> frame_cache;

@@ -15,8 +15,6 @@ namespace html::behavior {
 
 namespace {
 
-using rlottie::Property;
-
 constexpr gool::geom::rect_t<int> whole_element{0, 0, -1, -1};
 // Length units whose numbers are stored in thousandths.
 constexpr uint32_t thousandths_units = 0x8F3F9E;
@@ -26,19 +24,19 @@ enum class kind { colour, number, rotation, point, size };
 
 constexpr struct {
   const char16_t* name;
-  Property property;
+  Lottie_Animation_Property property;
   kind accepts;
 } properties[] = {
-    {u"fillcolor", Property::FillColor, kind::colour},
-    {u"strokecolor", Property::StrokeColor, kind::colour},
-    {u"fillopacity", Property::FillOpacity, kind::number},
-    {u"strokeopacity", Property::StrokeOpacity, kind::number},
-    {u"strokewidth", Property::StrokeWidth, kind::number},
-    {u"tropacity", Property::TrOpacity, kind::number},
-    {u"trrotation", Property::TrRotation, kind::rotation},
-    {u"tranchor", Property::TrAnchor, kind::point},
-    {u"trposition", Property::TrPosition, kind::point},
-    {u"trscale", Property::TrScale, kind::size},
+    {u"fillcolor", LOTTIE_ANIMATION_PROPERTY_FILLCOLOR, kind::colour},
+    {u"strokecolor", LOTTIE_ANIMATION_PROPERTY_STROKECOLOR, kind::colour},
+    {u"fillopacity", LOTTIE_ANIMATION_PROPERTY_FILLOPACITY, kind::number},
+    {u"strokeopacity", LOTTIE_ANIMATION_PROPERTY_STROKEOPACITY, kind::number},
+    {u"strokewidth", LOTTIE_ANIMATION_PROPERTY_STROKEWIDTH, kind::number},
+    {u"tropacity", LOTTIE_ANIMATION_PROPERTY_TR_OPACITY, kind::number},
+    {u"trrotation", LOTTIE_ANIMATION_PROPERTY_TR_ROTATION, kind::rotation},
+    {u"tranchor", LOTTIE_ANIMATION_PROPERTY_TR_ANCHOR, kind::point},
+    {u"trposition", LOTTIE_ANIMATION_PROPERTY_TR_POSITION, kind::point},
+    {u"trscale", LOTTIE_ANIMATION_PROPERTY_TR_SCALE, kind::size},
 };
 
 // A number as the overrides read it: ints and floats as they are, currency by its amount,
@@ -66,61 +64,46 @@ bool is_pair(const tool::value& v) { return v.is_array() && v.size() == 2; }
 bool lottie_ctl::update(tool::chars path, tool::wchars property, const tool::value& v) {
   if (!animation) return false;
   const std::string key(path.start, path.length);
-  bool applied = false;
   for (const auto& p : properties) {
     if (property != tool::wchars(p.name)) continue;
+    // rlottie reads each component as a double.
+    double a = 0, b = 0, c = 0;
     switch (p.accepts) {
       case kind::colour: {
-        if (!v.is_color()) break;
-        gool::color_v c;
-        if (!c.parse_value(v)) break;
-        const gool::argb px = c.to_pixel(element);
-        const rlottie::Color colour(float(gool::pixel_red(px)) / 255.0f, float(gool::pixel_green(px)) / 255.0f,
-                                    float(gool::pixel_blue(px)) / 255.0f);
-        settle();
-        if (p.property == Property::FillColor) animation->setValue<Property::FillColor>(key, colour);
-        else animation->setValue<Property::StrokeColor>(key, colour);
-        applied = true;
+        if (!v.is_color()) return false;
+        gool::color_v colour;
+        if (!colour.parse_value(v)) return false;
+        const gool::argb px = colour.to_pixel(element);
+        a = gool::pixel_red(px) / 255.0, b = gool::pixel_green(px) / 255.0, c = gool::pixel_blue(px) / 255.0;
         break;
       }
       case kind::number:
-      case kind::rotation: {
-        float n = 0;
-        if (v.is_number()) n = number_of(v);
-        else if (p.accepts == kind::rotation && v.is_angle()) n = float(v.get_double(0) * degrees_per_radian);
-        else break;
-        settle();
-        switch (p.property) {
-          case Property::FillOpacity: animation->setValue<Property::FillOpacity>(key, n); break;
-          case Property::StrokeOpacity: animation->setValue<Property::StrokeOpacity>(key, n); break;
-          case Property::StrokeWidth: animation->setValue<Property::StrokeWidth>(key, n); break;
-          case Property::TrOpacity: animation->setValue<Property::TrOpacity>(key, n); break;
-          default: animation->setValue<Property::TrRotation>(key, n); break;
-        }
-        applied = true;
+      case kind::rotation:
+        if (v.is_number()) a = number_of(v);
+        else if (p.accepts == kind::rotation && v.is_angle()) a = v.get_double(0) * degrees_per_radian;
+        else return false;
         break;
-      }
       case kind::point:
-      case kind::size: {
-        if (!is_pair(v)) break;
-        const float x = number_of(v.get_item(size_t(0))), y = number_of(v.get_item(size_t(1)));
-        settle();
-        if (p.property == Property::TrAnchor) animation->setValue<Property::TrAnchor>(key, rlottie::Point(x, y));
-        else if (p.property == Property::TrPosition) animation->setValue<Property::TrPosition>(key, rlottie::Point(x, y));
-        else animation->setValue<Property::TrScale>(key, rlottie::Size(x, y));
-        applied = true;
+      case kind::size:
+        if (!is_pair(v)) return false;
+        a = number_of(v.get_item(size_t(0))), b = number_of(v.get_item(size_t(1)));
         break;
-      }
     }
-    break;
+    settle();
+    if (p.accepts == kind::colour)
+      lottie_animation_property_override(animation.get(), p.property, key.c_str(), a, b, c);
+    else if (p.accepts == kind::point || p.accepts == kind::size)
+      lottie_animation_property_override(animation.get(), p.property, key.c_str(), a, b);
+    else
+      lottie_animation_property_override(animation.get(), p.property, key.c_str(), a);
+    // rlottie keeps the last frame's layer tree until the frame or the size changes: a tree of
+    // another size makes the next render build it anew with the override.
+    lottie_animation_render_tree(animation.get(), 0, 1, 1);
+    if (view && element) view->refresh_area(element, whole_element);
+    reset_cache();
+    return true;
   }
-  if (!applied) return false;
-  // rlottie keeps the last frame's layer tree until the frame or the size changes: a tree of
-  // another size makes the next render build it anew with the override.
-  animation->renderTree(0, 1, 1);
-  if (view && element) view->refresh_area(element, whole_element);
-  reset_cache();
-  return true;
+  return false;
 }
 
 void lottie_ctl::apply_params() {

@@ -474,7 +474,7 @@ TEST(Lottie, DetachWaitsAndStops) {
   page.tick();  // a render is in flight
   html::element* e = page.el("a");
   e->detach(true, page.view);
-  EXPECT_FALSE(p->pending_render.valid());
+  EXPECT_FALSE(p->render_pending);
   EXPECT_FALSE(p->playing);
   EXPECT_EQ(p->view, nullptr);
 }
