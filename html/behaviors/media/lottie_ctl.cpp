@@ -93,6 +93,8 @@ void lottie_ctl::detached(html::view* v, html::element* e) {
   settle();
   if (v && e) v->stop_animation(e, face);
   view = nullptr;
+  // A request still under way holds the player: its data finds no element and changes nothing.
+  element = nullptr;
 }
 
 bool lottie_ctl::on_size(html::view*, html::element*) {

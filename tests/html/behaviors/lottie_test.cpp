@@ -477,6 +477,10 @@ TEST(Lottie, DetachWaitsAndStops) {
   EXPECT_FALSE(p->render_pending);
   EXPECT_FALSE(p->playing);
   EXPECT_EQ(p->view, nullptr);
+  EXPECT_EQ(p->element, nullptr);
+  // Script may still hold the player: without an element nothing starts.
+  EXPECT_TRUE(p->play(tool::value(1), tool::value(3)));
+  EXPECT_FALSE(p->playing);
 }
 
 }  // namespace
