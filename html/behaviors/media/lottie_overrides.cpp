@@ -96,9 +96,11 @@ bool lottie_ctl::update(tool::chars path, tool::wchars property, const tool::val
       lottie_animation_property_override(animation.get(), p.property, key.c_str(), a, b);
     else
       lottie_animation_property_override(animation.get(), p.property, key.c_str(), a);
-    // rlottie keeps the last frame's layer tree until the frame or the size changes: a tree of
-    // another size makes the next render build it anew with the override.
-    lottie_animation_render_tree(animation.get(), 0, 1, 1);
+    // rlottie keeps the last frame's layer tree until the frame or the size changes: a render at
+    // another size makes the next one build it anew with the override. (Its node tree query
+    // would do the same, but reads an image layer's missing picture.)
+    uint32_t scratch = 0;
+    lottie_animation_render(animation.get(), 0, &scratch, 1, 1, sizeof scratch);
     if (view && element) view->refresh_area(element, whole_element);
     reset_cache();
     return true;

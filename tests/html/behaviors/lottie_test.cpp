@@ -203,8 +203,11 @@ TEST(Lottie, PlayShowsTheSegmentUpToItsExclusiveEndThenEnds) {
   EXPECT_TRUE(p->playing);
   EXPECT_EQ(p->segment_start, 10);
   EXPECT_EQ(p->segment_end, 19);
-  // Playing already: the segment is taken and its start shown, but nothing starts.
+  // Playing already: the segment is taken and its start shown, but nothing starts. The start's
+  // step left a render in flight into the next frame: showing waits for it first.
+  EXPECT_TRUE(p->render_pending);
   EXPECT_FALSE(p->play(tool::value(1), tool::value(2)));
+  EXPECT_FALSE(p->render_pending);
   EXPECT_EQ(page.frame_of(p->frame.ptr()), 1);
   EXPECT_FALSE(p->play(tool::value(10), tool::value(20)));
   EXPECT_EQ(page.play_out(), range(10, 19));
