@@ -401,12 +401,16 @@ TEST(Lottie, ANullRenderSizeIsRecomputedAtTheFirstStep) {
   ASSERT_TRUE(p->play(tool::value(), tool::value()));
   page.tick();
   EXPECT_FALSE(p->next_frame);
-  // The box grows; the next step finds the size unset and measures again.
+  // The box grows: the size notice measures again, contained in 180 × 140, the whole box.
   page.el("a")->set_runtime_style_property(page.view, tool::chars("width"),
                                            tool::value::make_length(180000, html::length_value::px));
   page.el("a")->set_runtime_style_property(page.view, tool::chars("height"),
                                            tool::value::make_length(140000, html::length_value::px));
   page.lay();
+  page.view->do_idle_now();
+  EXPECT_EQ(p->render_width, 180);
+  EXPECT_EQ(p->render_height, 140);
+  // A size never measured (no notice came) is measured by the next step.
   p->render_width = p->render_height = 0;
   page.tick();
   page.tick();
