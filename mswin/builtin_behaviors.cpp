@@ -14,6 +14,7 @@
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
 #include "html/behaviors/media/lottie_ctl.h"
+#include "html/behaviors/media/video_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
@@ -110,6 +111,7 @@ void application::register_behaviors() {
     html::behavior::register_swipe_makers();
     html::behavior::register_layer_maker();
     html::behavior::register_frame_factories();
+    html::behavior::register_video_makers();
   });
 }
 
