@@ -3,6 +3,7 @@
 // later frame is refused, and the destination outlives the element as long as the producer holds it.
 // Run under ThreadSanitizer by the CI script.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/html/behaviors/media/video_page.h"
@@ -38,6 +39,9 @@ TEST(VideoThreads, FramesFromAnotherThreadWhileTheElementIsRemoved) {
         d->stop_streaming();
         d->start_streaming(32, 24, 4, nullptr);
       }
+      // Paced as a producer is: a loop that takes the video lock back at once can starve the UI
+      // thread of it on a busy machine.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     d->stop_streaming();
   });
