@@ -200,7 +200,8 @@ TEST(rich_table_edit, a_script_transaction_records_and_is_not_caught) {
   ASSERT_TRUE(row_after(page));
   EXPECT_EQ(page.bytes(), "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr><tr><td></td><td></td></tr></table>");
   EXPECT_EQ(ed.stack_size(), 0u);
-  EXPECT_EQ(ed.open_transaction->atomic_count(), 1u);
+  // The new row, then the caret placeholder the layout gave each of its two empty cells.
+  EXPECT_EQ(ed.open_transaction->atomic_count(), 3u);
   ed.open_transaction = nullptr;
 
   richtext_page holed("<table><tr><td>a</td><td>b</td></tr><tr><td>|c</td></tr></table>");
