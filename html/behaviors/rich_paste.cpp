@@ -281,6 +281,12 @@ bool richtext_ctl::insert_html(html::view* v, tool::bytes html_bytes, html::book
         if (ahead >= 1) {
           at = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
           move_by(at, ahead);
+        } else if (moving_selection_) {
+          // The moved range goes on this side too: a point before it keeps its place, one at
+          // its end lands where it closed up.
+          const bool before = steps_between(at, sel.caret) >= 0;
+          const html::bookmark closed = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
+          at = before && is_attached(at) ? at.clamped() : closed;
         }
       } else {
         at = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
