@@ -511,7 +511,9 @@ bool htmlarea_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
       e->state &= ~html::state_pressed;
       return false;
     case html::MOUSE_MOVE:
-      if ((evt.button_word & main_button) && (e->state & html::state_focus) && press_mode != press_inside &&
+      // Only a press that began a selection extends it: after a drag out the press is over, and
+      // the move the view sends on after an unhandled drag request must leave the selection.
+      if ((evt.button_word & main_button) && (e->state & html::state_focus) && press_mode == press_outside &&
           is_live(hit))
         set_selection(v, hit, anchor());
       return false;

@@ -379,6 +379,9 @@ bool richtext_ctl::set_drop_position(html::view* v, const html::bookmark& pos) {
 
 bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exchange& evt) {
   if (!v || !e || e != element_ || is_readonly(e)) return false;
+  // The view asks which element takes a drop in the sinking phase; the drag itself is taken in
+  // the bubbling one only, or each drop would go in twice.
+  if (evt.is_sinking() && (evt.code_word & 0xFFF) != html::X_WILL_ACCEPT_DROP) return false;
   tool::handle<html::element> hold(e);
   html::element* source = evt.source();
   const bool from_here = source && (source == e || source->is_inside(e, false));

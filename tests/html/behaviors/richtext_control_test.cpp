@@ -333,6 +333,9 @@ TEST(richtext_control, drops_go_in_at_the_point_but_never_into_the_dragged_selec
   EXPECT_FALSE(page.exchange(html::X_DROP, page.at(0), text_data(u"bc"), page.root()));
   EXPECT_EQ(page.bytes(), "<p>abcde</p>");
   // A copy right after the dragged range inserts there and keeps the original.
+  // The view sends each drop sinking, then bubbling: only the bubbling one goes in.
+  EXPECT_FALSE(page.exchange(html::SINKING | html::X_DROP, page.at(1), text_data(u"bc"), page.root(), 1));
+  EXPECT_EQ(page.bytes(), "<p>abcde</p>");
   EXPECT_TRUE(page.exchange(html::X_DRAG, page.at(1), text_data(u"bc"), page.root()));
   EXPECT_TRUE(page.ed->drop_caret.valid());
   EXPECT_TRUE(page.exchange(html::X_DROP, page.at(1), text_data(u"bc"), page.root(), 1));
@@ -368,16 +371,23 @@ TEST(richtext_control, a_move_inside_the_editor_is_one_step_either_side) {
 TEST(richtext_control, a_move_of_dragged_html_is_one_insert_html_step) {
   struct drop_case {
     const char* name;
+    const char* content;
     int caret, anchor, point;
     const char* after;
   };
+  const char* run = "<p>|a|b<i>c</i>|d|e</p>";
+  const char* word = "<p>|one <b>|two|</b>| three|</p>";
   const drop_case cases[] = {
-      {"after it", 2, 1, 3, "<p>adb<i>c</i>e</p>"},
-      {"before it", 2, 1, 0, "<p>b<i>c</i>ade</p>"},
-      {"right after it", 2, 1, 2, "<p>ab<i>c</i>de</p>"},
+      {"after it", run, 2, 1, 3, "<p>adb<i>c</i>e</p>"},
+      {"before it", run, 2, 1, 0, "<p>b<i>c</i>ade</p>"},
+      {"right after it", run, 2, 1, 2, "<p>ab<i>c</i>de</p>"},
+      // The dragged text of a bold element: the element goes and the texts around it join.
+      {"a bold word right after it", word, 2, 1, 3, "<p>one two three</p>"},
+      {"a bold word at the end", word, 2, 1, 4, "<p>one  threetwo</p>"},
+      {"a bold word at the start", word, 2, 1, 0, "<p>twoone  three</p>"},
   };
   for (const drop_case& c : cases) {
-    focused_page page("<p>|a|b<i>c</i>|d|e</p>");
+    focused_page page(c.content);
     const std::string start = page.bytes();
     page.put(c.caret, c.anchor);
     tool::handle<html::clipboard::data> dragged = html::selection_drag_data(page.view, *page.ed);
@@ -398,7 +408,7 @@ TEST(richtext_control, only_text_html_and_images_are_accepted) {
   tool::array<tool::wstring> paths;
   paths.push(tool::wstring(u"/tmp/x"));
   files->set_item(new html::clipboard::file_item(paths));
-  EXPECT_TRUE(page.exchange(html::X_WILL_ACCEPT_DROP, page.at(0), files, nullptr));
+  EXPECT_TRUE(page.exchange(html::SINKING | html::X_WILL_ACCEPT_DROP, page.at(0), files, nullptr));
   EXPECT_TRUE(page.refused);
   EXPECT_TRUE(page.exchange(html::X_WILL_ACCEPT_DROP, page.at(0), text_data(u"t"), nullptr));
   EXPECT_FALSE(page.refused);
