@@ -13,6 +13,8 @@
 #include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/media/lottie_ctl.h"
+#include "html/behaviors/media/video_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
@@ -105,9 +107,11 @@ void application::register_behaviors() {
     html::behavior::register_column_resizer_maker();
     html::behavior::register_vlist_maker();
     html::behavior::register_marquee_maker();
+    html::behavior::register_lottie_maker();
     html::behavior::register_swipe_makers();
     html::behavior::register_layer_maker();
     html::behavior::register_frame_factories();
+    html::behavior::register_video_makers();
   });
 }
 

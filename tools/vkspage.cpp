@@ -37,8 +37,11 @@
 #include "html/behaviors/calendar_ctl.h"
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
+#include "html/behaviors/frame_makers.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/media/lottie_ctl.h"
+#include "html/behaviors/media/video_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
@@ -244,8 +247,9 @@ int main(int argc, char** argv) {
 
   vks::set_default_features(uint32_t(features));
   // The plain-text editors, the button family, the masked edit, the numeric inputs, the slider, the
-  // progress bar, the calendar, the date and time inputs, the output field, the menus, the lists
-  // and the HTML area, for pages that name them.
+  // progress bar, the calendar, the date and time inputs, the output field, the menus, the lists,
+  // the HTML area, the Lottie player and the video elements, for pages that name them; the frame
+  // family (frames, history, frame sets, forms, style bags and links).
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
@@ -261,6 +265,9 @@ int main(int argc, char** argv) {
   html::behavior::register_menu_makers();
   html::behavior::register_select_makers();
   html::behavior::register_htmlarea_maker();
+  html::behavior::register_frame_factories();
+  html::behavior::register_lottie_maker();
+  html::behavior::register_video_makers();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);

@@ -83,7 +83,7 @@ const tool::wstring& name_redo() { static const tool::wstring n(u"edit:redo"); r
 
 // ---- Keys and commands
 
-bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_key& evt) {
+bool richtext_ctl::on_edit_key(html::view* v, html::element* e, html::event_key& evt) {
   if (!v || !e || evt.code_word != html::KEY_DOWN) return false;
   const uint32_t state = evt.keyboard_state() & (key_control | key_shift | key_alt);
   const tool::wstring* name = nullptr;
@@ -112,7 +112,7 @@ bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_
       break;
     default: break;
   }
-  if (!name) return htmlarea_ctl::on_shortcut_key(v, e, evt);
+  if (!name) return false;
   tool::handle<html::element> hold(e);
   return v->exec_command(e, evt.target.ptr(), name->view(), tool::value());
 }
@@ -128,6 +128,7 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   if (word || name == html::commands::edit_delete_next() || name == html::commands::edit_delete_prev()) {
     if (!element_ || !is_editable(element_)) return false;
     const bool forward = name == html::commands::edit_delete_next() || name == html::commands::edit_delete_word_next();
+    if (!word) return forward ? delete_next(v) : delete_prev(v);
     // A selection goes as one "delete range" step; at a caret one character (word) goes.
     if (has_selection()) {
       const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
@@ -139,32 +140,6 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   }
   known = false;
   return false;
-}
-
-bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_command& evt) {
-  if (!e || e != element_ || (!evt.is_query() && !evt.is_exec())) return false;
-  bool format_matched = false;
-  const bool format_answer = on_format_command(v, e, evt, format_matched);
-  if (format_matched) return format_answer;
-  const tool::wstring name = evt.command();
-  if (evt.is_query()) {
-    int answer = -1;
-    const bool editable = is_editable(e);
-    if (name == name_undo()) answer = editable && top_action();
-    else if (name == name_redo()) answer = editable && redo_count() > 0;
-    else if (name == html::commands::edit_cut()) answer = can_cut(v);
-    else if (name == html::commands::edit_paste() || name == html::commands::edit_paste_text()) answer = can_paste(v);
-    if (answer >= 0) {
-      evt.set_result(tool::value(answer ? command_enabled : command_disabled));
-      return true;
-    }
-    return htmlarea_ctl::on_command(v, e, evt);
-  }
-  tool::handle<html::element> hold(e);
-  bool known = false;
-  const bool done = exec_edit_command(v, name, known);
-  if (known) return done;
-  return htmlarea_ctl::on_command(v, e, evt);
 }
 
 // ---- Characters
