@@ -99,6 +99,9 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool on_ime_composition(html::view* v, html::element* e, html::event_key& evt) override;
   bool on_ime_result(html::view* v, html::element* e, html::event_key& evt) override;
   void show_caret(html::view* v, bool on) override;
+  // A move of the selection to another element or program deletes the dragged range, as taken
+  // before the drag, in one "delete range" step; a drop into this editor did its own deleting.
+  bool start_drag(html::view* v, html::element* e, html::event_mouse& evt) override;
 
   // ---- Own operations
   virtual bool is_richtext() const { return true; }
@@ -145,7 +148,7 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::bookmark insert_composition_text(html::view* v, html::bookmark pos, tool::wchars text);
   bool set_drop_position(html::view* v, const html::bookmark& pos);
   // A move of the dragged selection within the editor, as one step: the dragged range goes and
-  // the data goes in at the point.
+  // the data goes in at the point ("insert html" for HTML, else "insert text"), on either side.
   bool move_selection_to(html::view* v, html::clipboard::data* data, const html::bookmark& to);
 
   // ---- The undo stack
@@ -223,7 +226,8 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // ---- paste and spans
   // Inserts HTML (a clipboard block or any document) at the position, or at the selection when
   // the position is not valid, as one "insert html" step; the position ends where the inserted
-  // content ends. "pastehtml" is sent first when a clipboard item is given.
+  // content ends. "pastehtml" is sent first when a clipboard item is given. A position after the
+  // selection replaces it; one before it leaves it, unless the selection is being moved there.
   virtual bool insert_html(html::view* v, tool::bytes html, html::bookmark& pos,
                            const html::clipboard::html_item* item);
   // "pasteimage" first; else the image goes in as an IMG with a data URL through insert_html.
@@ -401,6 +405,10 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   uint64_t clean_mark_ = 0;
   uint64_t next_serial_ = 1;
   bool replaced_modified_ = false;  // modified when the content began to be replaced
+  // Set while a drop moves this editor's selection: the inserted HTML replaces it on either side.
+  bool moving_selection_ = false;
+  // A drop of this editor's own drag reached it: the drag's end deletes nothing more.
+  bool dropped_here_ = false;
 };
 
 tool::handle<html::ctl> make_richtext(html::element* e);

@@ -7,6 +7,7 @@
 
 #include "gool/graphics.h"
 #include "gool/scale_size.h"
+#include "html/behaviors/drag_scopes.h"
 #include "html/behaviors/range_delete.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/text_actions.h"
@@ -37,7 +38,6 @@ using rect = gool::geom::rect_t<int>;
 
 constexpr uint32_t key_control = 0x1, key_shift = 0x2, key_alt = 0x4;
 enum : uint32_t { vk_back = 8, vk_insert = 45, vk_delete = 46 };
-constexpr uint32_t drag_move = 1;
 // The caret step an input method's cursor counts in.
 constexpr int nav_ime_forward = 2;
 constexpr int32_t command_enabled = 0, command_disabled = 2;
@@ -354,6 +354,9 @@ bool richtext_ctl::set_drop_position(html::view* v, const html::bookmark& pos) {
 
 bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exchange& evt) {
   if (!v || !e || e != element_ || is_readonly(e)) return false;
+  // The view asks which element takes a drop in the sinking phase; the drag itself is taken in
+  // the bubbling one only, or each drop would go in twice.
+  if (evt.is_sinking() && (evt.code_word & 0xFFF) != html::X_WILL_ACCEPT_DROP) return false;
   tool::handle<html::element> hold(e);
   html::element* source = evt.source();
   const bool from_here = source && (source == e || source->is_inside(e, false));
@@ -381,7 +384,9 @@ bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exch
       html::bookmark p = point_position();
       set_drop_position(v, html::bookmark());
       if (in_dragged(p)) return false;
-      const bool own_move = from_here && evt.drag_mode == drag_move && has_selection();
+      // The drag mode is the window's drop effect: 2 moves, 1 copies.
+      if (from_here) dropped_here_ = true;
+      const bool own_move = from_here && evt.drag_mode == drop_effect_move && has_selection();
       bool done;
       if (own_move) {
         done = move_selection_to(v, evt.exchange_data.ptr(), p);
@@ -406,8 +411,17 @@ bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exch
 }
 
 bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data, const html::bookmark& to) {
-  html::clipboard::text_item* item = data ? data->get_text_item() : nullptr;
-  if (!item || !is_live(to) || !is_editable(element_)) return false;
+  if (!data || !is_live(to) || !is_editable(element_)) return false;
+  if (data->get_html_item()) {
+    struct moving_scope {
+      bool& flag;
+      ~moving_scope() { flag = false; }
+    } scope{moving_selection_};
+    moving_selection_ = true;
+    return paste_data(v, data, to);
+  }
+  html::clipboard::text_item* item = data->get_text_item();
+  if (!item) return false;
   html::selection_range r = ordered_range();
   html::bookmark start = r.caret, end = r.anchor;
   tool::wstring text = item->text;
@@ -428,6 +442,22 @@ bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data,
       set_selection(v, at, html::bookmark());
     }
   });
+}
+
+bool richtext_ctl::start_drag(html::view* v, html::element* e, html::event_mouse& evt) {
+  if (!v || !e || e != element_ || !has_selection()) return htmlarea_ctl::start_drag(v, e, evt);
+  tool::handle<html::element> hold(e);
+  const html::selection_range r = ordered_range();
+  const html::bookmark start = r.caret, end = r.anchor;
+  dropped_here_ = false;
+  const bool moved = htmlarea_ctl::start_drag(v, e, evt);
+  const bool own_drop = dropped_here_;
+  dropped_here_ = false;
+  if (!moved || own_drop || is_readonly(e) || !is_live(start) || !is_live(end)) return moved;
+  if (!start.node->is_connected() || !end.node->is_connected()) return moved;
+  const html::bookmark after = delete_range(v, start, end, true);
+  if (is_live(after)) set_selection(v, after, html::bookmark());
+  return moved;
 }
 
 // ---- The caret
