@@ -6,8 +6,10 @@
 // remove_spans_in_range, against the same wrapper made and taken off by moving the children
 // directly; and the editor's bold command (apply_span B over a selection of 50 paragraphs, one
 // undoable step, then undone) against wrapping each paragraph's children into a B and taking it
-// off again by direct DOM calls, with the same view updates. Prints the ratios engine ÷ direct
-// (goals: at most 1.2 for typing, 1.5 for the span and for the bold command).
+// off again by direct DOM calls, with the same view updates; and 1,000 KEY_CHAR events through the
+// view into the focused editor against the same characters written directly, each followed by
+// the view's update and a repaint of the paragraph. Prints the ratios engine ÷ direct (goals: at
+// most 1.2 for typing, 1.25 for the keys, 1.5 for the span and for the bold command).
 // LX_BENCH_SMALL=1 makes a page of about 20 KB and types 50 characters.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include "html/dom/element.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/view/event.h"
 #include "html/view/offscreen_view.h"
 
 namespace {
@@ -153,6 +156,59 @@ struct direct_typing : page_view {
   }
 };
 
+// ---- Keystrokes through the view
+
+// The editor focused with its caret at the end of "typed"; each keystroke (or direct write) is
+// followed by the view's update and a repaint of the editor's paragraph.
+struct focused_view : page_view {
+  focused_view() {
+    view->set_focus_element(root(), 0);
+    place_caret();
+    lay();
+  }
+  void place_caret() {
+    html::text* t = typed_text();
+    ed->set_selection(view, html::bookmark(t, t->length() - 1, true), html::bookmark());
+  }
+  void repaint() {
+    view->flush_updates_now();
+    if (!view->paint(by_id("typed"))) fail("the paint failed");
+  }
+};
+
+struct engine_keys : focused_view {
+  void draw() {
+    for (int i = 0; i < typed_count(); ++i) {
+      view->on_key(html::KEY_CHAR, uint32_t('a' + i % 26), 0);
+      repaint();
+    }
+    if (typed_text()->length() != 5 + typed_count()) fail("the typed keys have the wrong length");
+    // The run of keystrokes is one step; undoing it and dropping it keeps the rounds alike.
+    if (ed->stack_size() != 1) fail("the keystrokes were not one step");
+    if (!ed->undo(view)) fail("the keystrokes did not undo");
+    ed->drop_redo_tail();
+    if (typed_text()->length() != 5) fail("the undo left typed keys");
+    lay();
+    place_caret();
+  }
+};
+
+struct direct_keys : focused_view {
+  void draw() {
+    html::text* t = typed_text();
+    html::element* p = by_id("typed");
+    for (int i = 0; i < typed_count(); ++i) {
+      const char16_t c = char16_t('a' + i % 26);
+      t->chars_.insert(t->length(), tool::wchars(&c, 1));
+      p->reset_layout(view);
+      html::view::update(view, p, html::update_relayout);
+      repaint();
+    }
+    if (t->length() != 5 + typed_count()) fail("the direct keys have the wrong length");
+    reset_typed();
+  }
+};
+
 // ---- Direct DOM calls the references make
 
 // Moves all of the parent's children into a new element of the tag, put in their place.
@@ -240,6 +296,8 @@ struct direct_bold : page_view {
 
 const bool typing_registered = bench_ratio::register_pair<engine_typing, direct_typing>(
     "BM_richtext_typing", "BM_direct_typing", 1, benchmark::kMillisecond, "BM_typing_ratio");
+const bool keys_registered = bench_ratio::register_pair<engine_keys, direct_keys>(
+    "BM_richtext_keys", "BM_direct_keys", 1, benchmark::kMillisecond, "BM_keys_ratio");
 const bool span_registered = bench_ratio::register_pair<engine_span, direct_span>(
     "BM_richtext_span", "BM_direct_span", 20, benchmark::kMillisecond, "BM_span_ratio");
 const bool bold_registered = bench_ratio::register_pair<engine_bold, direct_bold>(

@@ -24,6 +24,7 @@
 #include "html/dom/text.h"
 #include "html/view/event_classes.h"
 #include "html/view/offscreen_view.h"
+#include "tests/html/behaviors/vlist_item_source.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int notches() { return small() ? 60 : 600; }
   std::exit(1);
 }
 
-std::string item_text(int i) { return "item " + std::to_string(i); }
+std::string item_text(int32_t i) { return "item " + std::to_string(i); }
 
 // ---- The engine: the list filling an offscreen view
 
@@ -48,41 +49,6 @@ class bench_view : public html::offscreen_view {
   using offscreen_view::offscreen_view;
   void debug_output(int, int, tool::wchars) override {}
   bool load_data(html::request*) override { return false; }
-};
-
-// Answers "contentrequired" from the item numbers, as a page's handler does.
-class item_source : public html::ctl {
- public:
-  bool on_behavior_event(html::view* v, html::element* list, html::event_behavior& evt) override {
-    if (evt.code() != html::CONTENT_REQUIRED || evt.is_sinking()) return false;
-    tool::value r = evt.data();
-    int32_t length = r.get_item("length").get_int(0), where = r.get_item("where").get_int(0);
-    tool::value start = r.get_item("start");
-    tool::value answer = tool::value::make_map();
-    int32_t total = item_count();
-    if (where >= 0) {
-      int32_t first = start.is_undefined() ? 0 : std::clamp(start.get_int(0), 0, total);
-      if (where == 0) list->clear_children(v);
-      int32_t n = std::min(length, total - first);
-      for (int32_t i = 0; i < n; ++i) list->append(item(first + i), v);
-      // An append tells only what comes after; a replacement both counts.
-      if (where == 0) answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
-      answer.set_item(tool::value::symbol("moreafter"), tool::value(total - first - n));
-    } else {
-      int32_t end = start.is_undefined() ? total - 1 : start.get_int(0);
-      int32_t first = std::max(0, end - length + 1);
-      for (int32_t i = end; i >= first; --i) list->insert(0, item(i), v);
-      answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
-    }
-    evt.set_data(answer);
-    return true;
-  }
-  static tool::handle<html::element> item(int i) {
-    tool::handle<html::element> e(new html::element(uint32_t(html::tag::t_div)));
-    std::string t = item_text(i);
-    e->append(tool::handle<html::node>(new html::text(tool::wstring(tool::chars(t.c_str(), t.size())))), nullptr);
-    return e;
-  }
 };
 
 struct engine_side {
@@ -106,7 +72,7 @@ struct engine_side {
     html::document* d = view->current_document();
     list = d ? d->element_by_id(tool::wchars(u"l")) : nullptr;
     if (!list) fail("engine", "no list");
-    list->attach_behavior(view, new item_source());
+    list->attach_behavior(view, new vlist_fixture::item_source(item_count(), item_text));
     ctl = dynamic_cast<html::behavior::vlist_ctl*>(list->find_behavior(tool::chars("virtual-list")));
     if (!ctl) fail("engine", "the list has no behaviour");
     view->do_idle_now();

@@ -100,12 +100,12 @@ std::vector<html::node*> checked_nodes(html::element* root) {
   return out;
 }
 
-// The nodes of checked_nodes but empty texts: the layout gives an empty editable block one as a
-// place for the caret, and an undo that empties a block lets it do so again.
+// The nodes of checked_nodes but the caret places the layout made that hold only what it gave
+// them: an undo that empties a block lets the layout give it one again.
 std::vector<html::node*> content_nodes(html::element* root) {
   std::vector<html::node*> out;
   for (html::node* n : checked_nodes(root))
-    if (!(n->is_text() && n->chars().length == 0)) out.push_back(n);
+    if (!(n->is_text() && !n->is_comment() && static_cast<html::text*>(n)->untouched_placeholder())) out.push_back(n);
   return out;
 }
 
@@ -386,8 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
                        tool::chars("file:///fuzz/richtext.htm")))
     return 0;
-  html::element* root = view->current_document()->element_by_id(tool::wchars(u"ed", 2));
-  html::element* area = view->current_document()->element_by_id(tool::wchars(u"area", 4));
+  // Held: an edit may take either out of the tree, and the history then holds its last reference.
+  tool::handle<html::element> root(view->current_document()->element_by_id(tool::wchars(u"ed", 2)));
+  tool::handle<html::element> area(view->current_document()->element_by_id(tool::wchars(u"area", 4)));
   if (!root || !area) return 0;
   tool::handle<richtext_ctl> ed(new richtext_ctl());
   root->attach_behavior(view, ed);
@@ -398,6 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_input::reader in{nul ? static_cast<const uint8_t*>(nul) + 1 : data + size, nul ? size - page_size - 1 : 0};
   session s{view, *ed, root, area, in, {}};
   s.learn();
+  html::element* const home = root->parent();
   for (size_t n = 0; n < max_ops && in.more(); ++n) {
     const uint8_t b = in.byte();
     const uint8_t op = b >= first_command_byte        ? uint8_t(op_count + b - first_command_byte)
@@ -416,6 +418,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       s.edit(op);
     }
+    if (root->parent() != home || !area->is_connected()) fail("an edit took the edited element out of its place");
     s.learn();
     if (std::getenv("LX_FUZZ_TRACE"))
       std::fprintf(stderr, "op %d pos %d/%zu area %s: %s\n", op, ed->undo_position(), ed->stack_size(),

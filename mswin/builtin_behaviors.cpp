@@ -14,6 +14,8 @@
 #include "html/behaviors/layer_ctl.h"
 #include "html/behaviors/marquee_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/media/lottie_ctl.h"
+#include "html/behaviors/media/video_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
@@ -108,9 +110,11 @@ void application::register_behaviors() {
     html::behavior::register_column_resizer_maker();
     html::behavior::register_vlist_maker();
     html::behavior::register_marquee_maker();
+    html::behavior::register_lottie_maker();
     html::behavior::register_swipe_makers();
     html::behavior::register_layer_maker();
     html::behavior::register_frame_factories();
+    html::behavior::register_video_makers();
     html::behavior::register_file_icon_factories();
     html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);
     html::behavior::register_windowed_element_maker();

@@ -208,6 +208,15 @@ constexpr named_key named_keys[] = {
     {"End", pal::VK_END, 0, 0, true},           {"PageUp", pal::VK_PRIOR, 0, 0, true},
     {"PageDown", pal::VK_NEXT, 0, 0, true},     {"Insert", pal::VK_INSERT, 0, 0, true},
     {"Delete", pal::VK_DELETE, 0, 0, true},
+    // The keypad: its digits and operators type their characters, nothing with Ctrl.
+    {"Numpad0", 96, u'0', 0, false},            {"Numpad1", 97, u'1', 0, false},
+    {"Numpad2", 98, u'2', 0, false},            {"Numpad3", 99, u'3', 0, false},
+    {"Numpad4", 100, u'4', 0, false},           {"Numpad5", 101, u'5', 0, false},
+    {"Numpad6", 102, u'6', 0, false},           {"Numpad7", 103, u'7', 0, false},
+    {"Numpad8", 104, u'8', 0, false},           {"Numpad9", 105, u'9', 0, false},
+    {"Multiply", 106, u'*', 0, false},          {"Add", 107, u'+', 0, false},
+    {"Subtract", 109, u'-', 0, false},          {"Decimal", 110, u'.', 0, false},
+    {"Divide", 111, u'/', 0, false},
 };
 
 // The US keyboard's punctuation keys: the character unshifted, shifted, and the key.

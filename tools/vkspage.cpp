@@ -38,8 +38,11 @@
 #include "html/behaviors/date_ctl.h"
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/fileicon_ctl.h"
+#include "html/behaviors/frame_makers.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/media/lottie_ctl.h"
+#include "html/behaviors/media/video_ctl.h"
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
@@ -247,7 +250,8 @@ int main(int argc, char** argv) {
   vks::set_default_features(uint32_t(features));
   // The plain-text editors, the button family, the masked edit, the numeric inputs, the slider, the
   // progress bar, the calendar, the date and time inputs, the output field, the menus, the lists,
-  // the HTML area and the file pictures, for pages that name them.
+  // the HTML area, the Lottie player, the video elements and the file pictures, for pages that name
+  // them; the frame family (frames, history, frame sets, forms, style bags and links).
   html::behavior::register_textarea_maker();
   html::behavior::register_edit_makers();
   html::behavior::register_button_makers();
@@ -263,6 +267,9 @@ int main(int argc, char** argv) {
   html::behavior::register_menu_makers();
   html::behavior::register_select_makers();
   html::behavior::register_htmlarea_maker();
+  html::behavior::register_frame_factories();
+  html::behavior::register_lottie_maker();
+  html::behavior::register_video_makers();
   // The file pictures, thumbnails made by the platform's shell-image task.
   html::behavior::register_file_icon_factories();
   html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "html/behaviors/calendar_ctl.h"
+#include "html/behaviors/script_face.h"
 #include "tool/member_def.h"
 #include "tool/utf8.h"
 
@@ -10,16 +11,14 @@ namespace html::behavior {
 
 namespace {
 
+using script_face::control_of;
+using script_face::in_of;
+using script_face::out_of;
 using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
-const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
 
-calendar_ctl* calendar_of(vom_asset_t* a) {
-  return dynamic_cast<calendar_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-}
 
 // The count of cells: a number argument as an integer (kept within the int range), else 1.
 int cells_of(uint32_t argc, const VALUE* argv) {
@@ -33,7 +32,7 @@ int cells_of(uint32_t argc, const VALUE* argv) {
 }
 
 int32_t m_step(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result, int sign) {
-  calendar_ctl* c = calendar_of(a);
+  calendar_ctl* c = control_of<calendar_ctl>(a);
   if (!c) return 0;
   out_of(result) = value(c->step_cells(sign * cells_of(argc, argv)));
   return 1;
@@ -44,14 +43,14 @@ int32_t m_step_down(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* res
 }
 
 int32_t get_mode(vom_asset_t* a, VALUE* out) {
-  calendar_ctl* c = calendar_of(a);
+  calendar_ctl* c = control_of<calendar_ctl>(a);
   if (!c) return 0;
   out_of(out) = value::symbol(calendar_ctl::mode_name(c->mode));
   return 1;
 }
 
 int32_t set_mode(vom_asset_t* a, const VALUE* v) {
-  calendar_ctl* c = calendar_of(a);
+  calendar_ctl* c = control_of<calendar_ctl>(a);
   if (!c) return 0;
   const value& name = in_of(v);
   tool::wstring text = name.is_string() ? name.get_string() : tool::wstring();

@@ -5,6 +5,7 @@
 
 #include "html/behaviors/edit_ctl.h"
 #include "html/behaviors/password_ctl.h"
+#include "html/behaviors/script_face.h"
 #include "html/dom/element.h"
 #include "html/view/desktop_services.h"
 #include "html/view/view.h"
@@ -14,17 +15,18 @@ namespace html::behavior {
 
 namespace {
 
+using script_face::control_of;
+using script_face::out_of;
 using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
 const value* args_of(const VALUE* v) { return reinterpret_cast<const value*>(v); }
 
 // The editor behind an asset, with its element and view; null when the element is gone.
 struct live_editor {
   explicit live_editor(vom_asset_t* a)
-      : editor(dynamic_cast<textarea_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)))) {
+      : editor(control_of<textarea_ctl>(a)) {
     element = editor ? editor->editor_element() : nullptr;
     view = element ? element->view() : nullptr;
   }

@@ -226,6 +226,12 @@ bool frame_ctl::replace_document(html::view* v, html::element* frame, tool::char
     }
   }
   if (markup.length == 0) return true;
+  // The frame's own markup content gives way too: with it in front, the next load would not see
+  // this document and would append another beside it.
+  if (frame->child_count() > 0) {
+    frame->remove_range(0, frame->child_count(), v);
+    v->children_changed(frame, 2);
+  }
 
   // 7-13: the new document, appended before it is parsed so that it sees its frame.
   html::istream in(markup, url, false);

@@ -25,6 +25,8 @@ constexpr uint32_t feature_file_io = 1;
 constexpr const char* blank_markup = "<html><body></body></html>";
 constexpr tool::chars blank_url("about:blank");
 constexpr tool::wchars file_scheme(u"file://");
+// The units under which a resource value reaches script as an element.
+constexpr uint32_t element_resource_units = 5;
 
 value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
 const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
@@ -166,13 +168,23 @@ int32_t set_debug_mode(vom_asset_t* a, const VALUE* v) {
   return 1;
 }
 
+// The element children of a frame are its nested document alone; null while there is none.
+int32_t get_document(vom_asset_t* a, VALUE* out) {
+  frame_ctl* f = frame_of(a);
+  if (!f) return 0;
+  html::element* first = f->element ? f->element->first_element_child() : nullptr;
+  out_of(out) = first ? value::make_resource(first, element_resource_units) : value::make_null();
+  return 1;
+}
+
 passport_def frame_passport("frame",
                             {member_def("loadHtml", 2, &m_load_html), member_def("loadFile", 1, &m_load_file),
                              member_def("loadEmpty", 0, &m_load_empty), member_def("saveFile", 1, &m_save_file),
                              member_def("saveBytes", 0, &m_save_bytes),
                              member_def("mediaVars", &get_media_vars, &set_media_vars),
                              member_def("url", &get_url, &set_url),
-                             member_def("debugMode", &get_debug_mode, &set_debug_mode)});
+                             member_def("debugMode", &get_debug_mode, &set_debug_mode),
+                             member_def("document", &get_document)});
 
 }  // namespace
 

@@ -358,6 +358,7 @@ bool htmlarea_ctl::start_drag(html::view* v, html::element* e, html::event_mouse
   }
   // The loop took the release: the press is over.
   press_mode = press_idle;
+  drag_ended = true;
   return done && effects == drop_effect_move;
 }
 
@@ -512,7 +513,7 @@ bool htmlarea_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
       return false;
     case html::MOUSE_MOVE:
       if ((evt.button_word & main_button) && (e->state & html::state_focus) && press_mode != press_inside &&
-          is_live(hit))
+          !drag_ended && is_live(hit))
         set_selection(v, hit, anchor());
       return false;
     case html::MOUSE_DOWN: {
@@ -530,6 +531,7 @@ bool htmlarea_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
         return true;
       }
       if (!main) return false;
+      drag_ended = false;
       refresh(v, e);
       v->set_focus_element(e, focus_by_mouse);
       v->set_capture(e);
@@ -549,6 +551,7 @@ bool htmlarea_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& 
     }
     case html::MOUSE_UP: {
       if (!main) return false;
+      drag_ended = false;
       refresh(v, e);
       v->release_capture_of(e);
       const bool clicked = (e->state & html::state_pressed) && (e->state & html::state_hover);

@@ -115,6 +115,9 @@ class htmlarea_ctl : public html::ctl, public html::selection_ctx {
   html::element* element_ = nullptr;  // not counted; set while attached
   int32_t caret_alpha = 0;
   int32_t press_mode = press_idle;
+  // Set when the drag loop ended the press, until the next press or release: the move the view
+  // sends on after the drag request leaves the selection as it is.
+  bool drag_ended = false;
 
  private:
   // A copy of `pos` moved by the unit inside the element; false (pos kept) when the hook fails

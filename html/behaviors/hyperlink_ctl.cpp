@@ -97,6 +97,7 @@ bool hyperlink_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse&
       // Compared with :active, the look kept in step: the view's own hover tracking may have
       // written the hover bit for this move already.
       bool over = e->border_box(v, 0).contains(evt.position());
+      if (over && mouse_held) e->state |= html::state_pressed;
       if (over == ((e->state & html::state_active) != 0)) return false;
       if (over) {
         e->state |= html::state_hover;
@@ -111,6 +112,7 @@ bool hyperlink_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse&
     case MOUSE_DCLICK:
       if (evt.button_word != main_button) return false;
       repaint(v, e);
+      mouse_held = true;
       v->set_focus_element(e, 1);
       v->set_capture(e);
       refresh_now(v, e, true);
@@ -119,6 +121,7 @@ bool hyperlink_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse&
       if (evt.button_word != main_button) return false;
       constexpr uint64_t clicking = html::state_pressed | html::state_hover;
       bool click = (e->state & clicking) == clicking;
+      mouse_held = false;
       repaint(v, e);
       v->release_capture_of(e);
       e->state &= ~html::state_pressed;

@@ -39,6 +39,9 @@ class hyperlink_ctl : public html::ctl {
   virtual bool activate(html::view* v, html::element* e, html::element* source, uint32_t reason);
 
   int32_t pressed_key = 0;
+  // The main button went down on the link and has not come up: a drag back over the link makes it
+  // pressed again (the view's leave for a link that lost its hover clears the pressed bit).
+  bool mouse_held = false;
 };
 
 // Sets the maker of "hyperlink".

@@ -2,6 +2,7 @@
 // `selectGroup(n)`, the property `mask`) and the by-name calls ("mask", "copy", "paste",
 // "selectAll", "selectGroup").
 #include "html/behaviors/masked_edit_ctl.h"
+#include "html/behaviors/script_face.h"
 #include "html/dom/element.h"
 #include "html/view/desktop_services.h"
 #include "html/view/view.h"
@@ -11,16 +12,14 @@ namespace html::behavior {
 
 namespace {
 
+using script_face::control_of;
+using script_face::in_of;
+using script_face::out_of;
 using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
-const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
 
-masked_edit_ctl* masked_of(vom_asset_t* a) {
-  return dynamic_cast<masked_edit_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-}
 
 html::view* view_of(masked_edit_ctl* m) { return m && m->element() ? m->element()->view() : nullptr; }
 
@@ -28,7 +27,7 @@ html::view* view_of(masked_edit_ctl* m) { return m && m->element() ? m->element(
 int32_t index_arg(const value& v, int32_t other) { return v.is_int() || v.is_float() ? v.get_int(other) : other; }
 
 int32_t m_select_all(vom_asset_t* a, uint32_t, const VALUE*, VALUE* result) {
-  masked_edit_ctl* m = masked_of(a);
+  masked_edit_ctl* m = control_of<masked_edit_ctl>(a);
   html::view* v = view_of(m);
   if (v) {
     m->select_group(v, -1);
@@ -39,7 +38,7 @@ int32_t m_select_all(vom_asset_t* a, uint32_t, const VALUE*, VALUE* result) {
 }
 
 int32_t m_select_group(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result) {
-  masked_edit_ctl* m = masked_of(a);
+  masked_edit_ctl* m = control_of<masked_edit_ctl>(a);
   html::view* v = view_of(m);
   if (v) {
     m->select_group(v, argc ? index_arg(in_of(argv), 0) : 0);
@@ -50,14 +49,14 @@ int32_t m_select_group(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* 
 }
 
 int32_t get_mask(vom_asset_t* a, VALUE* out) {
-  masked_edit_ctl* m = masked_of(a);
+  masked_edit_ctl* m = control_of<masked_edit_ctl>(a);
   if (!m) return 0;
   out_of(out) = m->mask_value();
   return 1;
 }
 
 int32_t set_mask(vom_asset_t* a, const VALUE* v) {
-  masked_edit_ctl* m = masked_of(a);
+  masked_edit_ctl* m = control_of<masked_edit_ctl>(a);
   if (!m) return 0;
   return m->write_mask(view_of(m), in_of(v)) ? 1 : 0;
 }

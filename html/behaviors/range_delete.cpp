@@ -171,7 +171,9 @@ html::bookmark delete_content_range(html::view* v, editing_ctx& ctx, action& act
       const int si = index_of(start), ei = index_of(end);
       if (si < ei) delete_nodes_range::exec(v, ctx, act, base, si, ei);
       candidate = merge_at(v, ctx, act, base, si, nullptr, forward);
-    } else if (k && l) {
+    } else if (k && l && k->is_inside(root, true) && l->is_inside(j, false)) {
+      // The end's block goes once its tail moved into the start's block, and the blocks it leaves
+      // blank up to the common element: it must lie below that element (never the root or above).
       tool::handle<html::element> kh(k), lh(l);
       html::bookmark spare;
       bool split = false;
@@ -185,7 +187,8 @@ html::bookmark delete_content_range(html::view* v, editing_ctx& ctx, action& act
       insert_nodes::exec(v, ctx, act, k, index_of(start), tail);
       tool::handle<html::element> gone_from(live_parent(l));
       if (live_parent(l)) delete_node::exec(v, ctx, act, l);
-      while (gone_from && gone_from != j && is_blank_element(gone_from) && live_parent(gone_from)) {
+      while (gone_from && gone_from != j && gone_from->is_inside(j, false) && is_blank_element(gone_from) &&
+             live_parent(gone_from)) {
         tool::handle<html::element> up(live_parent(gone_from));
         delete_node::exec(v, ctx, act, gone_from);
         gone_from = up;

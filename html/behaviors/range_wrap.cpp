@@ -75,8 +75,11 @@ html::element* split_range_to_common(html::view* v, editing_ctx& ctx, action& ac
   check(cs && ce, "(root_s == root_e) && root_e");
   html::element* base = html::element::common_ancestor(cs, ce);
   check(base != nullptr, "base->belongs_to(root_s, true)");
-  if (up && cs == ce && base == cs && base != root_s) base = base->parent();
+  if (up && cs == ce && base == cs && base != root_s && base != ctx.root()) base = base->parent();
   check(base && base->is_inside(root_s, true), "base->belongs_to(root_s, true)");
+  // The cut and the wrap stay inside the content: a block found above it (the element holding the
+  // editor) must not be split or get the editor's element wrapped.
+  check(ctx.root() && base->is_inside(ctx.root(), true), "base->belongs_to(root, true)");
   bool split = false;
   split_node_path(v, ctx, act, end, base, true, split, nullptr, false);
   split_node_path(v, ctx, act, start, base, false, split, &end, false);
@@ -131,7 +134,8 @@ void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element
     int low;
   };
   std::vector<frame> stack;
-  stack.push_back({tool::handle<html::element>(e), end.index() - 1, start.index()});
+  // A stale index before the first child counts as the first child.
+  stack.push_back({tool::handle<html::element>(e), end.index() - 1, start.index() < 0 ? 0 : start.index()});
   while (!stack.empty()) {
     frame& f = stack.back();
     if (f.next < f.low || f.next >= f.element->child_count()) {
@@ -143,7 +147,7 @@ void unwrap_matching(html::view* v, editing_ctx& ctx, action& act, html::element
       continue;
     }
     html::node* c = f.element->child(f.next--);
-    if (!c->is_element()) continue;
+    if (!c || !c->is_element()) continue;
     auto* ce = static_cast<html::element*>(c);
     if (filter.matches(ce)) {
       const bool top = f.element.ptr() == e;

@@ -136,6 +136,33 @@ void step_back_to_caret_place(html::view* v, html::element* root, html::bookmark
   }
 }
 
+// A place after a range that is about to be deleted, kept as its node and how far it lies from
+// that node's end: what follows it survives the deletion, and a text that joins the text before
+// the range keeps its tail, so the same distance from the end finds the place again.
+struct place_from_end {
+  tool::handle<html::node> node;
+  int from_end = 0;
+  bool after = false;
+
+  static int units(html::node* n) {
+    return n->is_text() ? static_cast<html::text*>(n)->length() : static_cast<html::element*>(n)->child_count();
+  }
+  explicit place_from_end(const html::bookmark& pos) : node(pos.node), after(pos.after) {
+    from_end = units(node) - (pos.index() + (pos.after ? 1 : 0));
+  }
+  // The place again after the deletion, which closed at `closed`; false when it cannot be found.
+  bool find(const html::bookmark& closed, html::bookmark& out) const {
+    html::node* n = node->is_connected() ? node.ptr() : nullptr;
+    // A text joined into the text before the range: its tail now ends that text.
+    if (!n && is_attached(closed) && closed.node->is_text() && node->is_text()) n = closed.node.ptr();
+    if (!n || from_end < 0) return false;
+    const int offset = units(n) - from_end;
+    if (offset < 0) return false;
+    out = after && offset > 0 ? html::bookmark(n, offset - 1, true) : html::bookmark(n, offset, false);
+    return is_attached(out);
+  }
+};
+
 }  // namespace
 
 // The placing steps of one insertion, recorded into its action.
@@ -279,8 +306,18 @@ bool richtext_ctl::insert_html(html::view* v, tool::bytes html_bytes, html::book
       if (is_attached(at)) {
         const int ahead = steps_between(sel.anchor, at);
         if (ahead >= 1) {
-          at = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
-          move_by(at, ahead);
+          const place_from_end after_range(at);
+          const html::bookmark closed = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
+          if (!after_range.find(closed, at)) {
+            at = closed;
+            move_by(at, ahead);
+          }
+        } else if (moving_selection_) {
+          // The moved range goes on this side too: a point before it keeps its place, one at
+          // its end lands where it closed up.
+          const bool before = steps_between(at, sel.caret) >= 0;
+          const html::bookmark closed = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);
+          at = before && is_attached(at) ? at.clamped() : closed;
         }
       } else {
         at = delete_content_range(v, *this, act, sel.caret, sel.anchor, true);

@@ -124,10 +124,14 @@ void stretch_to_block_leaves(html::bookmark& start, html::bookmark& end) {
 
 bool richtext_ctl::run_command(html::view* v, action* own, const std::function<bool(action&)>& body) {
   tool::handle<action> a(own);
-  if (open_transaction) return body(*open_transaction);
+  if (open_transaction) {
+    placeholder_capture capture(*this, *open_transaction);
+    return body(*open_transaction);
+  }
   const html::bookmark caret_was = selection_ctx::caret(), anchor_was = selection_ctx::anchor();
   bool ok = false;
   try {
+    placeholder_capture capture(*this, *a);
     ok = body(*a);
   } catch (const std::exception&) {
     // Taken back and the selection as it was; when taking back failed but its repair held, the
@@ -138,7 +142,10 @@ bool richtext_ctl::run_command(html::view* v, action* own, const std::function<b
     if (back == step_outcome::done) set_selection(v, caret_was, anchor_was);
     return false;
   }
-  if (ok) push_action(v, a);
+  if (ok)
+    push_action(v, a);
+  else
+    return_placeholders(v, *this, *a);
   return ok;
 }
 
@@ -226,7 +233,8 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
     html::element* run = inline_run_container(v, probe, block);
 
     html::bookmark moved = pos;
-    if (step_out_to_container(moved)) {
+    // Out of a node at a container's edge, but never out of the editor's element.
+    if (step_out_to_container(moved) && moved.node->is_inside(root(), true)) {
       pos = moved;
       check(pos.node->is_element(), "bm.node->is_element()");
       auto* container = static_cast<html::element*>(pos.node.ptr());
@@ -274,7 +282,9 @@ bool richtext_ctl::insert_text_in(html::view* v, action& act, html::bookmark sta
       runs.push_back({line_start, pos});
       if (i + 1 == lines.size()) break;
       html::element* split = enclosing_split_block(element_of(pos), block);
-      if (!split || !split->parent() || split->parent()->is_document()) continue;  // the same text goes on
+      // The same text goes on without a block below the editor's element to split: the element
+      // itself (or what holds it) is never split.
+      if (!split || !split->parent() || split->parent()->is_document() || !split->is_inside(root(), false)) continue;
       html::bookmark second = pos;
       bool split_happened = false;
       split_node_path(v, *this, act, pos, split->parent(), true, split_happened, &second, false);

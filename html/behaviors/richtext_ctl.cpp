@@ -265,6 +265,11 @@ void richtext_ctl::notify_modified(html::view* v, bool modified) {
 
 void richtext_ctl::push_action(html::view* v, action* a) {
   if (!a || a->is_empty()) return;
+  // Placeholders alone are no step: the layout keeps them, unrecorded.
+  if (only_placeholders(*a)) {
+    return_placeholders(v, *this, *a);
+    return;
+  }
   const bool was_clean = !is_modified();
   drop_redo_tail();
   a->serial = next_serial_++;
@@ -321,6 +326,7 @@ void richtext_ctl::mark_clean(html::view* v) {
 bool richtext_ctl::run_action(html::view* v, tool::wchars name, const std::function<void(action&)>& edit) {
   tool::handle<action> a(new range_action(*this, name));
   try {
+    placeholder_capture capture(*this, *a);
     edit(*a);
   } catch (const std::exception&) {
     // Taken back: the tree is as before. When taking back failed but its repair held, the tree

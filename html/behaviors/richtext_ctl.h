@@ -18,6 +18,7 @@
 #include "gool/path.h"
 #include "html/behaviors/htmlarea_ctl.h"
 #include "html/behaviors/pending_spans.h"
+#include "html/behaviors/rich_table_grid.h"
 #include "html/behaviors/undo_action.h"
 #include "html/dom/attribute_list.h"
 #include "tool/array.h"
@@ -98,6 +99,9 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool on_ime_composition(html::view* v, html::element* e, html::event_key& evt) override;
   bool on_ime_result(html::view* v, html::element* e, html::event_key& evt) override;
   void show_caret(html::view* v, bool on) override;
+  // A move of the selection to another element or program deletes the dragged range, as taken
+  // before the drag, in one "delete range" step; a drop into this editor did its own deleting.
+  bool start_drag(html::view* v, html::element* e, html::event_mouse& evt) override;
 
   // ---- Own operations
   virtual bool is_richtext() const { return true; }
@@ -144,7 +148,7 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::bookmark insert_composition_text(html::view* v, html::bookmark pos, tool::wchars text);
   bool set_drop_position(html::view* v, const html::bookmark& pos);
   // A move of the dragged selection within the editor, as one step: the dragged range goes and
-  // the data goes in at the point.
+  // the data goes in at the point ("insert html" for HTML, else "insert text"), on either side.
   bool move_selection_to(html::view* v, html::clipboard::data* data, const html::bookmark& to);
 
   // ---- The undo stack
@@ -215,13 +219,15 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   html::bookmark caret_at(html::view* v, const html::bookmark& pos);
   bool insert_text_in(html::view* v, action& act, html::bookmark start, html::bookmark end, bool collapsed,
                       tool::wchars text, const html::behavior::pending_spans& formats);
+  bool delete_next_or_prev(html::view* v, bool forward);
 
  public:
 
   // ---- paste and spans
   // Inserts HTML (a clipboard block or any document) at the position, or at the selection when
   // the position is not valid, as one "insert html" step; the position ends where the inserted
-  // content ends. "pastehtml" is sent first when a clipboard item is given.
+  // content ends. "pastehtml" is sent first when a clipboard item is given. A position after the
+  // selection replaces it; one before it leaves it, unless the selection is being moved there.
   virtual bool insert_html(html::view* v, tool::bytes html, html::bookmark& pos,
                            const html::clipboard::html_item* item);
   // "pasteimage" first; else the image goes in as an IMG with a data URL through insert_html.
@@ -260,6 +266,118 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // The cells of a selection over more than one row or column; false when there is none.
   bool selected_cells(html::view* v, html::element_list& cells);
 
+  // ---- table editing (rich_table_edit.cpp)
+  // Delete and Backspace over the selection: a selected cell range goes as a range of cells
+  // (Delete only), else a character or the selection; the caret settles on a caret stop.
+  virtual bool delete_next(html::view* v);
+  virtual bool delete_prev(html::view* v);
+  // The table commands on the selected cell range, else on the cell holding the caret (merging
+  // needs a range). False and nothing changed without a target; true when the table changed.
+  virtual bool merge_table_cells(html::view* v);
+  virtual bool delete_table_rows(html::view* v);
+  virtual bool delete_table_columns(html::view* v);
+  virtual bool split_table_cells(html::view* v);
+  virtual bool insert_table_column(html::view* v, bool after);
+  virtual bool insert_table_row(html::view* v, bool after);
+  // One step each ("delete cell range", "insert cells", "split cells"), recorded into an open
+  // script transaction instead when there is one. The range answered: the merged content, the
+  // new cells, or both ends at the caret stop nearest to where deleted rows, columns or a table
+  // began; empty when nothing changed (a failure takes back what was recorded).
+  html::selection_range delete_cell_range(html::view* v, html::element* body, grid_span rows, grid_span columns,
+                                          bool merge);
+  html::selection_range insert_cells(html::view* v, html::element* body, int position, bool column);
+  html::selection_range split_cells(html::view* v, html::element* body, grid_span rows, grid_span columns);
+  // Indentation of the current selection: the queries and commands below on its anchor and caret.
+  virtual bool can_indent(html::view* v);
+  virtual bool can_unindent(html::view* v);
+  virtual bool indent_selection(html::view* v);
+  virtual bool unindent_selection(html::view* v);
+
+  // ---- lists, block formats, indentation and PRE (rich_lists.cpp, rich_block_format.cpp,
+  // rich_indent.cpp, rich_pre.cpp). Each command is one step ("apply list", "morph block", ...)
+  // or goes into an open script transaction; a failure inside takes back what it recorded.
+  // The selected blocks (or cells) into one list of the tag; the selected items of lists of the
+  // tag out of them.
+  bool apply_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag,
+                  const html::attribute_list& attrs);
+  bool remove_list(html::view* v, const html::bookmark& anchor, const html::bookmark& caret, int list_tag);
+  // Either of the two on the selection, which is set again afterwards.
+  bool toggle_list(html::view* v, int list_tag, const html::attribute_list& attrs, bool apply);
+  // Retags the text blocks between the ends; without `apply`, whether any would change.
+  bool morph_block(html::view* v, const html::bookmark& end_a, const html::bookmark& end_b, int tag, bool apply);
+  // Wraps the range (inline content directly in the root or a cell) or the blocks it touches into
+  // an element of the tag; false across editing blocks.
+  bool wrap_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // The elements of the tag around the range become paragraphs.
+  bool reset_block(html::view* v, html::bookmark start, html::bookmark end, int tag);
+  // Items that are not first can nest one level deeper; blocks below a container can move out.
+  bool query_indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool query_unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool indent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  bool unindent(html::view* v, const html::bookmark& anchor, const html::bookmark& caret);
+  // The selection touches text blocks, all of one parent.
+  bool can_apply_pre(html::view* v);
+  // The selected text blocks become one PRE, one line each, selected whole.
+  bool apply_pre(html::view* v, const html::attribute_list& attrs);
+  // Each PRE of the selection becomes one paragraph per line; they end selected.
+  bool remove_pre(html::view* v, const html::attribute_list& attrs);
+  bool toggle_pre(html::view* v, const html::attribute_list& attrs, bool apply);
+  // The list, PRE, indentation, block and table commands by name (rich_block_rows.cpp); `matched`
+  // false for any other name and for an execution left to the HTML area.
+  bool on_block_command(html::view* v, html::element* e, html::event_command& evt, bool& matched);
+
+  // ---- selection walks and block states (rich_blocks.cpp)
+  // A walk's callback: answering true stops the walk; setting `skip` keeps it out of the node's
+  // content. The element walk also hands over text nodes.
+  using node_visitor = std::function<bool(html::node* n, bool& skip)>;
+  using block_visitor = std::function<bool(html::element* block, bool& skip)>;
+  // The element holding the first position, then every node whose start lies between the two
+  // positions, then the element holding the second one (when it was not the last visited).
+  bool visit_range(html::view* v, html::bookmark first, html::bookmark second, const node_visitor& visit);
+  // The range between anchor and caret, or each cell of a cell block (by element index in its row).
+  bool each_selected_element(html::view* v, const node_visitor& visit);
+  // The nearest element (a visited node's own or an ancestor below the editor's element) that the
+  // selector matches.
+  html::element* first_selected_matching(html::view* v, tool::wchars selector);
+  bool collect_selected_matching(html::view* v, tool::wchars selector, html::element_list& out);
+  // The block holding the first position, every block-level element whose start lies between the
+  // two, then the block holding the second, each once; never the editor's element or the content
+  // root. `by_layout` climbs to the layout's block container instead of the nearest element that
+  // is block-level by its computed display.
+  bool each_block_in_range(html::view* v, html::bookmark p, html::bookmark q, const block_visitor& visit,
+                           bool by_layout);
+  // The nearest block of the node below the editor's element and the content root, or null.
+  html::element* enclosing_block(html::view* v, html::node* n, bool by_layout);
+  // Over the selected blocks: 1 when an element of the tags (carrying the attributes) encloses
+  // one below its block container, 0 when none does, 255 when the blocks lie in different block
+  // containers.
+  uint8_t block_tag_state(html::view* v, tag_slice tags, const html::attribute_list& attrs);
+
+  // ---- paragraph breaks (paragraph_breaks.cpp); each one step, the ends in either order
+  // Enter: a new paragraph or item, a LF in PRE, an empty item outdented; a row from a caret on
+  // a row.
+  virtual bool insert_break(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // A LF in PRE (as typed text), else a BR.
+  bool insert_soft_break(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  bool insert_line_feed(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // Ctrl+Enter: in a paragraph or heading as Enter, in another container a new P inside it.
+  bool split_paragraph(html::view* v, html::bookmark end_a, html::bookmark end_b);
+  // Puts the new element at the ends (a block element into the nearest block container).
+  bool insert_element(html::view* v, html::bookmark end_a, html::bookmark end_b, html::element* e);
+
+  // ---- commands and shortcut keys (rich_commands.cpp, rich_shortcuts.cpp)
+  // The caret stop after (before) the position; true when it moved there.
+  virtual bool next_caret_stop(html::view* v, html::bookmark& pos);
+  virtual bool prev_caret_stop(html::view* v, html::bookmark& pos);
+  // Steps the position through the tree until the test accepts a caret stop; false (the position
+  // unchanged) when the walk leaves the content root or comes back to where it began.
+  bool step_caret(html::view* v, html::bookmark& pos, bool forward, const std::function<bool(const html::bookmark&)>& accept);
+  // The undo, clipboard and deletion keys (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V, Shift+Insert,
+  // Delete, Backspace and their Ctrl forms) as "edit:" commands; false for other keys.
+  bool on_edit_key(html::view* v, html::element* e, html::event_key& evt);
+  // Delete (forward) or Backspace over the selection, or at the collapsed caret.
+  bool delete_at_selection(html::view* v, bool forward);
+
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;
   // answers whether the focus was at or inside the element.
@@ -287,6 +405,10 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   uint64_t clean_mark_ = 0;
   uint64_t next_serial_ = 1;
   bool replaced_modified_ = false;  // modified when the content began to be replaced
+  // Set while a drop moves this editor's selection: the inserted HTML replaces it on either side.
+  bool moving_selection_ = false;
+  // A drop of this editor's own drag reached it: the drag's end deletes nothing more.
+  bool dropped_here_ = false;
 };
 
 tool::handle<html::ctl> make_richtext(html::element* e);

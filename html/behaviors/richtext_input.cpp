@@ -7,6 +7,7 @@
 
 #include "gool/graphics.h"
 #include "gool/scale_size.h"
+#include "html/behaviors/drag_scopes.h"
 #include "html/behaviors/range_delete.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/text_actions.h"
@@ -37,7 +38,6 @@ using rect = gool::geom::rect_t<int>;
 
 constexpr uint32_t key_control = 0x1, key_shift = 0x2, key_alt = 0x4;
 enum : uint32_t { vk_back = 8, vk_insert = 45, vk_delete = 46 };
-constexpr uint32_t drag_move = 1;
 // The caret step an input method's cursor counts in.
 constexpr int nav_ime_forward = 2;
 constexpr int32_t command_enabled = 0, command_disabled = 2;
@@ -83,7 +83,7 @@ const tool::wstring& name_redo() { static const tool::wstring n(u"edit:redo"); r
 
 // ---- Keys and commands
 
-bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_key& evt) {
+bool richtext_ctl::on_edit_key(html::view* v, html::element* e, html::event_key& evt) {
   if (!v || !e || evt.code_word != html::KEY_DOWN) return false;
   const uint32_t state = evt.keyboard_state() & (key_control | key_shift | key_alt);
   const tool::wstring* name = nullptr;
@@ -112,7 +112,7 @@ bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_
       break;
     default: break;
   }
-  if (!name) return htmlarea_ctl::on_shortcut_key(v, e, evt);
+  if (!name) return false;
   tool::handle<html::element> hold(e);
   return v->exec_command(e, evt.target.ptr(), name->view(), tool::value());
 }
@@ -128,6 +128,7 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   if (word || name == html::commands::edit_delete_next() || name == html::commands::edit_delete_prev()) {
     if (!element_ || !is_editable(element_)) return false;
     const bool forward = name == html::commands::edit_delete_next() || name == html::commands::edit_delete_word_next();
+    if (!word) return forward ? delete_next(v) : delete_prev(v);
     // A selection goes as one "delete range" step; at a caret one character (word) goes.
     if (has_selection()) {
       const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
@@ -139,32 +140,6 @@ bool richtext_ctl::exec_edit_command(html::view* v, const tool::wstring& name, b
   }
   known = false;
   return false;
-}
-
-bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_command& evt) {
-  if (!e || e != element_ || (!evt.is_query() && !evt.is_exec())) return false;
-  bool format_matched = false;
-  const bool format_answer = on_format_command(v, e, evt, format_matched);
-  if (format_matched) return format_answer;
-  const tool::wstring name = evt.command();
-  if (evt.is_query()) {
-    int answer = -1;
-    const bool editable = is_editable(e);
-    if (name == name_undo()) answer = editable && top_action();
-    else if (name == name_redo()) answer = editable && redo_count() > 0;
-    else if (name == html::commands::edit_cut()) answer = can_cut(v);
-    else if (name == html::commands::edit_paste() || name == html::commands::edit_paste_text()) answer = can_paste(v);
-    if (answer >= 0) {
-      evt.set_result(tool::value(answer ? command_enabled : command_disabled));
-      return true;
-    }
-    return htmlarea_ctl::on_command(v, e, evt);
-  }
-  tool::handle<html::element> hold(e);
-  bool known = false;
-  const bool done = exec_edit_command(v, name, known);
-  if (known) return done;
-  return htmlarea_ctl::on_command(v, e, evt);
 }
 
 // ---- Characters
@@ -379,6 +354,9 @@ bool richtext_ctl::set_drop_position(html::view* v, const html::bookmark& pos) {
 
 bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exchange& evt) {
   if (!v || !e || e != element_ || is_readonly(e)) return false;
+  // The view asks which element takes a drop in the sinking phase; the drag itself is taken in
+  // the bubbling one only, or each drop would go in twice.
+  if (evt.is_sinking() && (evt.code_word & 0xFFF) != html::X_WILL_ACCEPT_DROP) return false;
   tool::handle<html::element> hold(e);
   html::element* source = evt.source();
   const bool from_here = source && (source == e || source->is_inside(e, false));
@@ -406,7 +384,9 @@ bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exch
       html::bookmark p = point_position();
       set_drop_position(v, html::bookmark());
       if (in_dragged(p)) return false;
-      const bool own_move = from_here && evt.drag_mode == drag_move && has_selection();
+      // The drag mode is the window's drop effect: 2 moves, 1 copies.
+      if (from_here) dropped_here_ = true;
+      const bool own_move = from_here && evt.drag_mode == drop_effect_move && has_selection();
       bool done;
       if (own_move) {
         done = move_selection_to(v, evt.exchange_data.ptr(), p);
@@ -431,8 +411,17 @@ bool richtext_ctl::on_exchange(html::view* v, html::element* e, html::event_exch
 }
 
 bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data, const html::bookmark& to) {
-  html::clipboard::text_item* item = data ? data->get_text_item() : nullptr;
-  if (!item || !is_live(to) || !is_editable(element_)) return false;
+  if (!data || !is_live(to) || !is_editable(element_)) return false;
+  if (data->get_html_item()) {
+    struct moving_scope {
+      bool& flag;
+      ~moving_scope() { flag = false; }
+    } scope{moving_selection_};
+    moving_selection_ = true;
+    return paste_data(v, data, to);
+  }
+  html::clipboard::text_item* item = data->get_text_item();
+  if (!item) return false;
   html::selection_range r = ordered_range();
   html::bookmark start = r.caret, end = r.anchor;
   tool::wstring text = item->text;
@@ -453,6 +442,22 @@ bool richtext_ctl::move_selection_to(html::view* v, html::clipboard::data* data,
       set_selection(v, at, html::bookmark());
     }
   });
+}
+
+bool richtext_ctl::start_drag(html::view* v, html::element* e, html::event_mouse& evt) {
+  if (!v || !e || e != element_ || !has_selection()) return htmlarea_ctl::start_drag(v, e, evt);
+  tool::handle<html::element> hold(e);
+  const html::selection_range r = ordered_range();
+  const html::bookmark start = r.caret, end = r.anchor;
+  dropped_here_ = false;
+  const bool moved = htmlarea_ctl::start_drag(v, e, evt);
+  const bool own_drop = dropped_here_;
+  dropped_here_ = false;
+  if (!moved || own_drop || is_readonly(e) || !is_live(start) || !is_live(end)) return moved;
+  if (!start.node->is_connected() || !end.node->is_connected()) return moved;
+  const html::bookmark after = delete_range(v, start, end, true);
+  if (is_live(after)) set_selection(v, after, html::bookmark());
+  return moved;
 }
 
 // ---- The caret

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "html/behaviors/element_param.h"
+#include "html/behaviors/script_face.h"
 #include "html/css/style.h"
 #include "html/dom/attribute_names.h"
 #include "html/dom/document.h"
@@ -21,6 +22,10 @@
 namespace html::behavior {
 
 namespace {
+
+using script_face::control_of;
+using script_face::in_of;
+using script_face::out_of;
 
 using rect = gool::geom::rect_t<int>;
 
@@ -224,16 +229,10 @@ using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
-const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
 const value* args_of(const VALUE* v) { return reinterpret_cast<const value*>(v); }
 
-scrollbar_ctl* control_of(vom_asset_t* a) {
-  return dynamic_cast<scrollbar_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-}
-
 int32_t m_values(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   if (!c) return 0;
   int32_t n[5] = {0, 0, 0, 0, 0};
   for (uint32_t i = 0; i < argc && i < 5; ++i) n[i] = integer_of(args_of(argv)[i]);
@@ -242,30 +241,30 @@ int32_t m_values(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result
 }
 
 int32_t get_position(vom_asset_t* a, VALUE* out) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   if (!c) return 0;
   out_of(out) = value(c->bar->value());
   return 1;
 }
 int32_t set_position(vom_asset_t* a, const VALUE* v) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   return c && c->set_position(integer_of(in_of(v))) ? 1 : 0;
 }
 int32_t get_overscroll(vom_asset_t* a, VALUE* out) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   if (!c) return 0;
   out_of(out) = value(c->overscroll);
   return 1;
 }
 int32_t set_overscroll(vom_asset_t* a, const VALUE* v) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   if (!c) return 0;
   c->overscroll = in_of(v).get_bool(false);
   return 1;
 }
 template <int32_t html::scrollbar::*field>
 int32_t get_field(vom_asset_t* a, VALUE* out) {
-  scrollbar_ctl* c = control_of(a);
+  scrollbar_ctl* c = control_of<scrollbar_ctl>(a);
   if (!c) return 0;
   out_of(out) = value((*c->bar).*field);
   return 1;

@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "html/behaviors/slider_ctl.h"
+#include "html/behaviors/script_face.h"
 #include "tool/member_def.h"
 
 namespace html::behavior {
 
 namespace {
 
+using script_face::control_of;
+using script_face::in_of;
+using script_face::out_of;
 using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
@@ -17,12 +21,7 @@ using Velkin::om::passport_def;
 constexpr float default_min = 0, default_max = 100, default_step = 10;
 constexpr int64_t currency_scale = 10000;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
-const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
 
-slider_ctl* slider_of(vom_asset_t* a) {
-  return dynamic_cast<slider_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-}
 
 // A bound or step as the script reads it: 0 when not set.
 value field_value(const slider_ctl& s, float f) {
@@ -48,38 +47,38 @@ float written(const slider_ctl& s, const value& v, float if_undefined) {
 }
 
 int32_t get_min(vom_asset_t* a, VALUE* out) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   out_of(out) = field_value(*s, s->range.min);
   return 1;
 }
 int32_t get_max(vom_asset_t* a, VALUE* out) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   out_of(out) = field_value(*s, s->range.max);
   return 1;
 }
 int32_t get_step(vom_asset_t* a, VALUE* out) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   out_of(out) = field_value(*s, s->range.step);
   return 1;
 }
 
 int32_t set_min(vom_asset_t* a, const VALUE* v) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   s->set_range(written(*s, in_of(v), default_min), s->range.max, s->range.step);
   return 1;
 }
 int32_t set_max(vom_asset_t* a, const VALUE* v) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   s->set_range(s->range.min, written(*s, in_of(v), default_max), s->range.step);
   return 1;
 }
 int32_t set_step(vom_asset_t* a, const VALUE* v) {
-  slider_ctl* s = slider_of(a);
+  slider_ctl* s = control_of<slider_ctl>(a);
   if (!s) return 0;
   s->set_range(s->range.min, s->range.max, written(*s, in_of(v), default_step));
   return 1;

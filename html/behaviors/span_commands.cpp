@@ -181,39 +181,35 @@ bool richtext_ctl::remove_spans(html::view* v, tag_slice tags, const html::attri
                          });
 }
 
-html::element* richtext_ctl::find_span(html::view*, tag_slice tags, const html::attribute_list& attrs) {
+html::element* richtext_ctl::find_span(html::view* v, tag_slice tags, const html::attribute_list& attrs) {
   span_filter filter;
   filter.tags = tags;
   filter.attrs = &attrs;
+  html::element* editor = element_;
+  html::element* found = nullptr;
   // From the element holding the node up to, not including, the node's text block.
-  auto span_over = [&filter](html::node* n) -> html::element* {
+  each_selected_element(v, [&](html::node* n, bool&) {
     html::element* block = n->is_element() && static_cast<html::element*>(n)->is_text_block()
                                ? static_cast<html::element*>(n)
                                : n->text_block_container();
-    for (html::element* e = containing_element(n); e && e != block && !e->is_document(); e = e->parent())
-      if (filter.matches(e)) return e;
-    return nullptr;
-  };
-  html::selection_range sel = ordered_range();
-  if (!sel.caret.is_live()) return nullptr;
-  if (sel.caret == sel.anchor || !sel.anchor.is_live()) return span_over(sel.caret.node);
-  html::range_iterator walk(sel.caret, sel.anchor, true);
-  html::node* last = nullptr;
-  for (html::bookmark at; walk.next(at);) {
-    if (!at.node || at.node.ptr() == last) continue;
-    last = at.node.ptr();
-    if (html::element* found = span_over(last)) return found;
-  }
-  return nullptr;
+    for (html::element* e = containing_element(n); e && e != block && e != editor && !e->is_document(); e = e->parent())
+      if (filter.matches(e)) {
+        found = e;
+        return true;
+      }
+    return false;
+  });
+  return found;
 }
 
 bool richtext_ctl::toggle_span(html::view* v, tag_slice tags, const html::attribute_list& attrs) {
+  // A list of no tags names no span to build or take off.
+  if (tags.length == 0) return false;
   const html::bookmark c = selection_ctx::caret();
   const bool collapsed = c.is_live() && c == selection_ctx::anchor();
   if (collapsed && pending_spans.apply_has_any(tags)) return remove_spans(v, tags, attrs);
   if (!(collapsed && pending_spans.remove_has_any(tags)) && find_span(v, tags, attrs)) return remove_spans(v, tags, attrs);
-  // An empty list names no tag.
-  return apply_span(v, tags.length ? tags[0] : -1, attrs);
+  return apply_span(v, tags[0], attrs);
 }
 
 bool richtext_ctl::pull_element(html::view* v, html::element* e) {

@@ -9,6 +9,7 @@
 
 #include "html/behaviors/editing_ctx.h"
 #include "html/dom/bookmark.h"
+#include "html/layout/caret_placeholders.h"
 #include "tool/handle.h"
 #include "tool/resource.h"
 #include "tool/string.h"
@@ -34,6 +35,7 @@ class atomic_action : public tool::resource {
   virtual bool is_insert_text() const { return false; }
   virtual bool is_remove_char_forward() const { return false; }
   virtual bool is_remove_char_backward() const { return false; }
+  virtual bool is_placeholder_insert() const { return false; }
 
   // The next older atomic action of the same action; null for the oldest.
   tool::handle<atomic_action> next;
@@ -87,8 +89,35 @@ class range_action : public action {
 };
 
 // The two walks over a list, newest first and oldest first, each a loop; a failing record makes
-// the walk take back the records it ran in this step, in reverse order.
+// the walk take back the records it ran in this step, in reverse order. Before each record the
+// layout's unrecorded caret placeholders leave the root, so the record finds the child lists it
+// was made on; no placeholder made during a walk is recorded.
 step_outcome undo_atomic_list(html::view* v, editing_ctx& ctx, atomic_action* head);
 step_outcome redo_atomic_list(html::view* v, editing_ctx& ctx, atomic_action* head);
+
+// The layout's caret placeholders in the child lists a step indexes: while a step records, those
+// the layout makes inside the root are recorded into it as insertions, and those it made since the
+// last step (no one recorded them) are recorded first, where they stand. Undoing such a record
+// leaves the text where it is, unrecorded again: a later replay takes it out first.
+class placeholder_capture : public html::placeholder_recorder {
+ public:
+  placeholder_capture(editing_ctx& ctx, action& act);
+  ~placeholder_capture() override;
+  placeholder_capture(const placeholder_capture&) = delete;
+  placeholder_capture& operator=(const placeholder_capture&) = delete;
+  bool placeholder_added(html::element* parent, int index, html::node* t) override;
+
+ private:
+  editing_ctx& ctx_;
+  action& act_;
+  html::placeholder_recorder* was_;
+};
+
+// Takes the unrecorded placeholders out of the context's root.
+void remove_unrecorded_placeholders(html::view* v, editing_ctx& ctx);
+// True when the action recorded nothing but placeholders.
+bool only_placeholders(const action& act);
+// An action that is not kept gives its placeholders back to the layout, unrecorded.
+void return_placeholders(html::view* v, editing_ctx& ctx, action& act);
 
 }  // namespace html::behavior

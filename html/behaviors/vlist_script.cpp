@@ -2,6 +2,7 @@
 // ("start", "end", "pagenext", "pageprior", "itemnext", "itemprior"), the first and last visible
 // children, the buffer's first and last data indexes, and the counts before and after it.
 #include "html/behaviors/vlist_ctl.h"
+#include "html/behaviors/script_face.h"
 #include "html/dom/element.h"
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
@@ -11,16 +12,14 @@ namespace html::behavior {
 
 namespace {
 
+using script_face::control_of;
+using script_face::in_of;
+using script_face::out_of;
 using tool::value;
 using Velkin::om::member_def;
 using Velkin::om::passport_def;
 
-value& out_of(VALUE* v) { return *reinterpret_cast<value*>(v); }
-const value& in_of(const VALUE* v) { return *reinterpret_cast<const value*>(v); }
 
-vlist_ctl* vlist_of(vom_asset_t* a) {
-  return dynamic_cast<vlist_ctl*>(static_cast<html::ctl*>(static_cast<Velkin::om::iasset*>(a)));
-}
 html::view* view_of(vlist_ctl* l) { return l && l->element ? l->element->view() : nullptr; }
 
 constexpr struct {
@@ -33,7 +32,7 @@ constexpr struct {
 };
 
 int32_t m_navigate(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   html::view* v = view_of(l);
   bool done = false;
   if (v && argc >= 1) {
@@ -66,32 +65,32 @@ int32_t element_or_undefined(html::element* e, VALUE* out) {
 }
 
 int32_t get_first_visible(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   html::view* v = view_of(l);
   return element_or_undefined(v ? l->first_visible(v) : nullptr, out);
 }
 int32_t get_last_visible(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   html::view* v = view_of(l);
   return element_or_undefined(v ? l->last_visible(v) : nullptr, out);
 }
 int32_t get_first_index(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   out_of(out) = l && l->child_count() > 0 ? value(l->items_before) : value();
   return 1;
 }
 int32_t get_last_index(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   out_of(out) = l && l->child_count() > 0 ? value(l->items_before + l->child_count() - 1) : value();
   return 1;
 }
 int32_t get_before(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   out_of(out) = l ? value(l->items_before) : value();
   return 1;
 }
 int32_t get_after(vom_asset_t* a, VALUE* out) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   out_of(out) = l ? value(l->items_after) : value();
   return 1;
 }
@@ -102,7 +101,7 @@ bool count_arg(const value& v, int32_t& out) {
   return out >= 0;
 }
 int32_t set_before(vom_asset_t* a, const VALUE* in) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   int32_t n = 0;
   if (!l) return 0;
   // The property takes any write; one that changes nothing (or is no count) leaves the list alone.
@@ -110,7 +109,7 @@ int32_t set_before(vom_asset_t* a, const VALUE* in) {
   return 1;
 }
 int32_t set_after(vom_asset_t* a, const VALUE* in) {
-  vlist_ctl* l = vlist_of(a);
+  vlist_ctl* l = control_of<vlist_ctl>(a);
   int32_t n = 0;
   if (!l) return 0;
   if (count_arg(in_of(in), n)) l->set_items_after(view_of(l), n);

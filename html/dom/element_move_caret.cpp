@@ -20,10 +20,13 @@ bool inside(const bookmark& b, const html::element* e) { return b.is_within_node
 void take(bookmark& p, const bookmark& c) { p = c; }
 
 // Steps a copy of p by `unit` until an accepted place; false when a step fails, leaves e, comes
-// back to p or does not move.
+// back to p, does not move or goes round a loop of places that never reaches p (a saved place
+// met again: the saved one moves on at 1, 2, 4, ... steps, so a loop is found within a few rounds).
 template <typename Accept>
 bool step_until(html::element* e, html::view* v, bookmark& p, int unit, Accept accept) {
   bookmark c = p;
+  bookmark saved = p;
+  size_t steps = 0, next_save = 1;
   while (c.is_live() && inside(c, e)) {
     bookmark d = c;
     if (!c.move(v, unit)) return false;
@@ -32,7 +35,11 @@ bool step_until(html::element* e, html::view* v, bookmark& p, int unit, Accept a
       take(p, c);
       return true;
     }
-    if (c.same_as(d)) return false;
+    if (c.same_as(d) || c.same_as(saved)) return false;
+    if (++steps == next_save) {
+      saved = c;
+      next_save *= 2;
+    }
   }
   return false;
 }

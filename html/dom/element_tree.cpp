@@ -438,11 +438,13 @@ void element::replace_children(html::view* v, html::element* source) {
 
 namespace {
 // The element part of attach for one element: the node rule, flag 21 cleared, the state word
-// kept only while flag 1 says it came from the attributes.
+// kept only while flag 1 says it came from the attributes. The synthetic mark is kept always: it
+// says the engine made the element (a parser's implied row group, an editor's line), and an undo
+// that moves such an element back must not make it markup.
 void attach_one(html::element* e, html::element* parent, int index) {
   node_class::instance().attach(e, parent, index);
   e->flags &= ~flag_unbinding;
-  if (!(e->flags & flag_state_initialized)) e->state = 0;
+  if (!(e->flags & flag_state_initialized)) e->state &= state_synthetic;
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "html/dom/element.h"
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
+#include "html/dom/text.h"
 #include "tool/unicode.h"
 #include "tool/utf8.h"
 
@@ -155,6 +156,8 @@ class writer {
   }
 
   void leaf(html::node* n) {
+    // A caret place the layout made is not content (a selection mark on it is still written).
+    if (!marks_ && !n->is_comment() && n->is_text() && static_cast<html::text*>(n)->untouched_placeholder()) return;
     if (n->is_comment())
       write_comment(n->chars(), out());
     else if (n->is_text())

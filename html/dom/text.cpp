@@ -109,6 +109,12 @@ bool text_class::is_space(node* self) const { return is_space_text(as_text(self)
 bool text_class::is_visible(node*, html::view*) const { return true; }
 bool text_class::is_not_rendered(node*, html::view*) const { return false; }
 
+bool text::untouched_placeholder() const {
+  if (placeholder == no_placeholder) return false;
+  const tool::wchars c = chars_.as_slice();
+  return placeholder_space ? (c.length == 1 && c.start[0] == u' ') : c.length == 0;
+}
+
 bool text_class::set_marks(node* self, int index, uint16_t marks) const {
   html::text* t = as_text(self);
   ptrdiff_t n = ptrdiff_t(t->chars_.size());

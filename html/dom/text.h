@@ -87,6 +87,15 @@ class text : public node {
   // Characters and marks; null and empty are the same.
   text_chars chars_;
   tool::array<uint16_t> marks_;
+  // A text the layout put into an empty editable block as a place for the caret (see
+  // html/layout/caret_placeholders.h): not content while it holds what it was given.
+  uint8_t placeholder = no_placeholder;
+  static constexpr uint8_t no_placeholder = 0;
+  static constexpr uint8_t unrecorded_placeholder = 1;  // no editor's history knows it
+  static constexpr uint8_t recorded_placeholder = 2;    // an undo step inserts and removes it
+  bool placeholder_space = false;                       // it was given one space, not nothing
+  // A caret place that still holds only what the layout gave it.
+  bool untouched_placeholder() const;
 
   // Same characters as another text node (comments and elements answer false).
   bool same_text(const node* other) const;

@@ -19,6 +19,7 @@
 #include "html/layout/block_horizontal.h"
 #include "html/layout/block_layout_data.h"
 #include "html/layout/block_stack.h"
+#include "html/layout/caret_placeholders.h"
 #include "html/layout/grid/block_grid.h"
 #include "html/layout/image_block.h"
 #include "html/layout/null_layout.h"
@@ -219,21 +220,14 @@ bool editable_block(const html::element* e) {
 
 void element::layout_nodes(html::view* v, html::node_list& out) {
   if ((state & state_content_editable) && !(flags & flag_generated) && editable_block(this)) {
-    // The tree change is made without the view: the caller is about to lay these children out.
     if (children.is_empty()) {
-      html::node_list add;
-      add.push(tool::handle<html::node>(new html::text()));
-      append_nodes(add, nullptr);
+      add_caret_placeholder(this, 0, tool::wchars());
     } else {
       html::node_list taking;
       collect_layout_children(v, children, taking);
       bool any = false;
       for (const tool::handle<html::node>& n : taking) any = any || (n && !n->is_not_rendered(v));
-      if (!any) {
-        html::node_list add;
-        add.push(tool::handle<html::node>(new html::text(tool::wchars(u" ", 1))));
-        insert_nodes(0, add, nullptr);
-      }
+      if (!any) add_caret_placeholder(this, 0, tool::wchars(u" ", 1));
     }
   }
   html::css_content* gc = generated_content();

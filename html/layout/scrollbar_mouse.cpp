@@ -6,6 +6,7 @@
 
 #include "gool/cursor.h"
 #include "html/dom/element.h"
+#include "html/layout/layout_pixels.h"
 #include "html/layout/scrollbar.h"
 #include "html/view/event_classes.h"
 #include "html/view/view.h"
@@ -50,8 +51,10 @@ void scrollbar::refresh(html::view* v, html::element* e) {
   resolve_styles(v, e);
   gool::geom::rect_t<int> r = rect;
   if (vertical) {
-    // Down to the element's bottom edge, the corner included.
-    r.bottom = std::max(r.bottom, e->border_box_height(v) - 1);
+    // Down to the element's bottom edge, the corner included; an element not laid out yet has
+    // no height to reach.
+    int32_t height = e->border_box_height(v);
+    if (height != html::layout_px::not_set) r.bottom = std::max(r.bottom, height - 1);
   }
   v->refresh_element(e, r);
 }

@@ -219,6 +219,9 @@ void update_queue::relayout_pass(html::view* v) {
     // element's relayout parent is measured, which lays the element out with it.
     if (has_flow_above_default(e, v) && !has_vertical_flow(e, v)) {
       ensure_measured(v, p ? p : e.ptr());
+      // A parent whose own layout stayed valid lays nothing out: then the element is laid out
+      // where it stands, or its children keep the places of a layout that was dropped.
+      if (p && displayed) ensure_measured(v, e.ptr());
       continue;
     }
     if (displayed && enum_value(s->visibility) != visibility_none) {

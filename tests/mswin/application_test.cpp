@@ -152,22 +152,28 @@ TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
 
 TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMakerMakes) {
   in_child([] {
-    tool::handle<html::ctl_factory> early(new test_factory("lottie"));
+    tool::handle<html::ctl_factory> early(new test_factory("pager"));
     html::ctl_factory::register_factory(early);
     ASSERT_TRUE(mswin::application::instance());
-    const int index = html::ctl_factory::find_index("lottie");
+    const int index = html::ctl_factory::find_index("pager");
     EXPECT_EQ(index, 0);  // replaced in its place
-    tool::handle<html::ctl_factory> lottie = html::ctl_factory::at(index);
-    ASSERT_TRUE(lottie);
-    EXPECT_NE(lottie.ptr(), early.ptr());
+    tool::handle<html::ctl_factory> pager = html::ctl_factory::at(index);
+    ASSERT_TRUE(pager);
+    EXPECT_NE(pager.ptr(), early.ptr());
     EXPECT_EQ(html::ctl_factory::at(1)->name, tool::string("clickable"));
     // Nothing until the control registers its maker.
-    EXPECT_FALSE(lottie->create(nullptr));
-    html::set_behavior_maker("lottie", make_plain);
-    EXPECT_TRUE(lottie->create(nullptr));
+    EXPECT_FALSE(pager->create(nullptr));
+    html::set_behavior_maker("pager", make_plain);
+    EXPECT_TRUE(pager->create(nullptr));
+    // A built-in whose maker is taken away makes nothing either.
+    html::set_behavior_maker("frame-set", nullptr);
     EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
-    html::set_behavior_maker("lottie", nullptr);
-    EXPECT_FALSE(lottie->create(nullptr));
+    // The Lottie player's maker is set with the application.
+    tool::handle<html::ctl> player = html::ctl_factory::at(html::ctl_factory::find_index("lottie"))->create(nullptr);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->name(), tool::chars("lottie"));
+    html::set_behavior_maker("pager", nullptr);
+    EXPECT_FALSE(pager->create(nullptr));
   });
 }
 

@@ -168,8 +168,7 @@ void solver::substitute(uint32_t s, const tableau_row& r) {
     double c = row.coefficient_of(s);
     if (c == 0.0) continue;  // stale or repeated entry
     save_row(b);
-    row.remove(s);
-    row.add_row(r, c, [&](uint32_t x) { columns_[x].push_back(b); });
+    row.replace(s, r, c, [&](uint32_t x) { columns_[x].push_back(b); });
   }
   objective_.substitute(s, r);
   if (artificial_active_) artificial_.substitute(s, r);
@@ -193,13 +192,14 @@ uint32_t solver::leaving_row(uint32_t entering) {
     if (kinds_[b] == external) continue;  // unrestricted: never limits the step
     const tableau_row& row = rows_[b];
     double c = row.coefficient_of(entering);
-    // A pivot on a coefficient at rounding-noise size multiplies the noise into every row.
-    if (c >= 0.0 || -c < pivot_tolerance * std::max(1.0, row.largest_magnitude())) continue;
+    if (c >= 0.0) continue;
     double ratio = row.constant < epsilon ? 0.0 : -row.constant / c;
-    if (ratio < best || (ratio == best && b < found)) {
-      best = ratio;
-      found = b;
-    }
+    if (!(ratio < best || (ratio == best && b < found))) continue;
+    // A pivot on a coefficient at rounding-noise size multiplies the noise into every row. (Tested
+    // only for a row that would be chosen: the scan over the row's cells is the costly part.)
+    if (-c < pivot_tolerance * std::max(1.0, row.largest_magnitude())) continue;
+    best = ratio;
+    found = b;
   }
   return found;
 }

@@ -52,6 +52,10 @@ class tableau_row {
     add_row(other, factor, [](uint32_t) {});
   }
   void remove(uint32_t s);
+  // Replaces the cell of s by factor × other (which must not hold s) in one sorted merge: the
+  // same sums as remove then add_row, without shifting the cells twice.
+  template <typename F>
+  void replace(uint32_t s, const tableau_row& other, double factor, F&& inserted);
   void negate();
 
   // From "0 = row" with s in it, makes the row "s = ...".
@@ -81,6 +85,41 @@ void tableau_row::add_row(const tableau_row& other, double factor, F&& inserted)
   auto b = other.cells.begin();
   while (a != cells.end() || b != other.cells.end()) {
     if (b == other.cells.end() || (a != cells.end() && a->symbol < b->symbol)) {
+      merged.push_back(*a++);
+    } else if (a == cells.end() || b->symbol < a->symbol) {
+      double c = b->coefficient * factor;
+      if (!cancelled(c)) {
+        merged.push_back({b->symbol, c});
+        inserted(b->symbol);
+      }
+      ++b;
+    } else {
+      double c = a->coefficient + b->coefficient * factor;
+      if (!cancelled(c)) merged.push_back({a->symbol, c});
+      ++a;
+      ++b;
+    }
+  }
+  cells.swap(merged);
+}
+
+template <typename F>
+void tableau_row::replace(uint32_t s, const tableau_row& other, double factor, F&& inserted) {
+  if (other.cells.size() <= 4) {  // a short row: shifting the cells beats copying them
+    remove(s);
+    add_row(other, factor, inserted);
+    return;
+  }
+  constant += other.constant * factor;
+  thread_local std::vector<row_cell> merged;
+  merged.clear();
+  merged.reserve(cells.size() + other.cells.size());
+  auto a = cells.begin();
+  auto b = other.cells.begin();
+  while (a != cells.end() || b != other.cells.end()) {
+    if (a != cells.end() && a->symbol == s) {
+      ++a;
+    } else if (b == other.cells.end() || (a != cells.end() && a->symbol < b->symbol)) {
       merged.push_back(*a++);
     } else if (a == cells.end() || b->symbol < a->symbol) {
       double c = b->coefficient * factor;

@@ -21,7 +21,7 @@ using editor_test::wide;
 class request_capture : public html::ctl {
  public:
   struct sent {
-    std::string url, body;
+    std::string url, body, content_type;
     int method;
     strings params;
     html::element* requester;
@@ -29,7 +29,7 @@ class request_capture : public html::ctl {
   bool on_data_request(html::view*, html::element*, html::request* rq) override {
     if (rq->data_type != html::DATA_HTML || rq->is_done()) return false;
     sent s{rq->url.c_str(), std::string(reinterpret_cast<const char*>(rq->data.head()), rq->data.size()),
-           rq->method, {}, rq->destination.ptr()};
+           rq->content_type.c_str(), rq->method, {}, rq->destination.ptr()};
     for (auto& [k, v] : rq->parameters) s.params.push_back(narrow(k.view()) + "=" + narrow(v.view()));
     log.push_back(s);
     rq->done(0);
@@ -218,6 +218,42 @@ TEST(Form, AHandlerNamingAFileGetsATextPart) {
   EXPECT_EQ(body.find("SECRET CONTENT"), std::string::npos) << "the file was not read";
   EXPECT_NE(body.find(path), std::string::npos) << "its name went as text";
   EXPECT_EQ(body.find("filename="), std::string::npos);
+}
+
+// A control that chose a file, as a file-selection input does.
+class chosen_file : public html::ctl {
+ public:
+  explicit chosen_file(std::string p) : path(std::move(p)) {}
+  int control_kind() override { return form_ctl::kind_file; }
+  bool get_value(html::view*, html::element*, tool::value& out) override {
+    out = tool::value(tool::wstring(tool::chars(path.c_str())), form_ctl::file_units);
+    return true;
+  }
+  std::string path;
+};
+
+TEST(Form, AChosenFileGoesAsAFilePartByteForByte) {
+  std::string path = frame_test::fresh_folder() + "/notes.txt";
+  static const char bytes[] = "line one\r\n--not a boundary\0\xFF end";
+  const std::string content(bytes, sizeof bytes - 1);
+  { std::ofstream(path, std::ios::binary) << content; }
+  // No enctype: the file control alone makes the body multipart.
+  form_page page("<form id=f action='up' method=post><input name=q value='a \"b\"'><div id=doc name=doc></div></form>");
+  page.el("doc")->attach_behavior(page.view, tool::handle<html::ctl>(new chosen_file(path)));
+  page.submit();
+  ASSERT_EQ(page.capture->log.size(), 1u);
+  const auto& sent = page.capture->log[0];
+  EXPECT_EQ(sent.method, html::METHOD_POST);
+  const std::string marker = "multipart/form-data; boundary=";
+  ASSERT_EQ(sent.content_type.rfind(marker, 0), 0u) << sent.content_type;
+  std::string b = sent.content_type.substr(marker.size());
+  std::string text_part = "--" + b + "\r\nContent-Disposition: form-data; name=\"q\"\r\n"
+                          "Content-Type: text/plain; charset=utf-8\r\n\r\na \"b\"\r\n";
+  std::string file_part = "--" + b + "\r\nContent-Disposition: form-data; name=\"doc\"; filename=\"notes.txt\"\r\n"
+                          "Content-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+  std::string end = "--" + b + "--\r\n\r\n";
+  // Parameters in the map's order, whichever way it keeps them.
+  EXPECT_TRUE(sent.body == text_part + file_part + end || sent.body == file_part + text_part + end) << sent.body;
 }
 
 }  // namespace

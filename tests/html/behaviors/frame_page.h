@@ -71,9 +71,17 @@ inline std::string fresh_folder() {
   return p.string();
 }
 
+// An offscreen view whose calling script holds the features it is given (none at first).
+class frame_view : public html::offscreen_view {
+ public:
+  frame_view() : html::offscreen_view(editor_test::backend(), {400, 300}, {96, 96}) {}
+  bool is_feature_enabled(uint32_t mask) override { return mask != 0 && (features & mask) == mask; }
+  uint32_t features = 0;
+};
+
 struct frame_page {
   std::string folder = fresh_folder();
-  tool::handle<html::offscreen_view> view{new html::offscreen_view(editor_test::backend(), {400, 300}, {96, 96})};
+  tool::handle<frame_view> view{new frame_view()};
   tool::handle<event_log> events{new event_log()};
 
   explicit frame_page(std::vector<std::pair<std::string, std::string>> files, const std::string& body) {

@@ -56,6 +56,41 @@ TEST(FrameScript, WritingNeedsThePermissionAndAStringPath) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(FrameScript, SavingWithThePermissionWritesWholeFilesOrKeepsTheOld) {
+  script_page page;
+  page.view->features = 1;
+  std::string path = page.folder + "/saved.htm";
+  page.write("saved.htm", "old content");
+  tool::value result;
+  // "file://" is dropped and the rest used as it is.
+  ASSERT_TRUE(page.call("saveDocument", {tool::value(editor_test::wide(("file://" + path).c_str()))}, result));
+  EXPECT_TRUE(result.get_bool(false));
+  std::string saved = read_file(path);
+  ASSERT_GT(saved.size(), 3u);
+  EXPECT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(saved.find("<p id=\"p\">A</p>"), std::string::npos) << saved;
+
+  // A path naming a folder that holds a file cannot be replaced: false, and the folder stays
+  // with its file and no half-written file beside it.
+  std::filesystem::create_directories(page.folder + "/kept");
+  page.write("kept/inner.txt", "inner");
+  ASSERT_TRUE(page.call("saveDocument", {tool::value(editor_test::wide((page.folder + "/kept").c_str()))}, result));
+  EXPECT_FALSE(result.get_bool(true));
+  EXPECT_EQ(read_file(page.folder + "/kept/inner.txt"), "inner");
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(page.folder)) entries += e.path().filename() != "sub";
+  EXPECT_EQ(entries, 3u) << "a.htm, saved.htm and kept: no temporary file left";
+  ASSERT_TRUE(page.call("saveDocument", {tool::value(7)}, result));
+  EXPECT_EQ(editor_test::narrow(result.get_string().view()), "path is not a string");
+}
+
 TEST(FrameScript, LoadDocumentByUrlBytesAndWrongTypes) {
   script_page page;
   page.write("b.htm", "<p id=b>B</p>");

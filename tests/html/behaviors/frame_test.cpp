@@ -103,6 +103,19 @@ TEST(Frame, EmptyAndNothingMarkup) {
   EXPECT_TRUE(page.el("f")->first_element_child()->is_document());
 }
 
+TEST(Frame, WhateverTheFrameHeldGivesWayToTheLoadedDocument) {
+  // Markup content of the frame element itself, then an empty document: each load leaves one
+  // document, never one beside another.
+  frame_page page({}, "<frame id=f style='display: block'><hr><p>fallback</p></frame>");
+  ASSERT_GT(page.el("f")->child_count(), 0);
+  for (const char* markup : {"<p id=one>1</p>", "<!-- nothing -->", "<p id=two>2</p>", "<p id=three>3</p>"}) {
+    page.load("f", markup);
+    ASSERT_EQ(page.el("f")->child_count(), 1) << markup;
+    EXPECT_TRUE(page.el("f")->first_element_child()->is_document()) << markup;
+  }
+  EXPECT_NE(page.inner("f", "three"), nullptr);
+}
+
 TEST(Frame, AnimationsOffGiveTheRealResultAtOnce) {
   for (bool off : {false, true}) {
     frame_page page({}, "<iframe id=f></iframe>");

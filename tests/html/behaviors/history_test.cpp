@@ -151,3 +151,28 @@ TEST(History, NamedTargetsAreFoundUnderTheHistoryElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clipped container laying its frames out side by side: a load that history keeps and a swap
+// back relayout the changed frame only, and every pane stays where the row put it.
+TEST(History, LoadsAndSwapsInAClippedRowKeepThePanesInPlace) {
+  frame_page page(pages,
+                  "<style>#row { behavior: history; display: block; flow: horizontal; width: 400px; height: 200px;"
+                  " overflow: hidden } #row > iframe { width: *; height: 200px } #nav { width: 100px }</style>"
+                  "<section id=row><iframe id=nav src='d.htm'></iframe><iframe id=f src='a.htm'></iframe></section>");
+  auto x = [&](const char* id) { return page.el(id)->view_position(page.view).x; };
+  ASSERT_EQ(x("f"), 100);
+  page.frame("f")->set_value(page.view, page.el("f"), tool::value(editor_test::wide("b.htm")));
+  page.lay();
+  EXPECT_EQ(page.shown("f"), "b.htm");
+  EXPECT_EQ(x("f"), 100) << "a load kept by history";
+  auto* h = dynamic_cast<history_ctl*>(page.el("row")->find_behavior(tool::chars("history")));
+  ASSERT_TRUE(h && h->back(page.view));
+  page.lay();
+  EXPECT_EQ(page.shown("f"), "a.htm");
+  EXPECT_EQ(x("f"), 100) << "a swap back";
+  EXPECT_EQ(page.view->element_at({150, 20})->document(), page.nested("f")) << "the pointer finds the shown pane";
+}
+
+}  // namespace

@@ -51,6 +51,8 @@ TEST(Hyperlink, APressDraggedOutAndBackKeepsTheActiveLookInStep) {
   EXPECT_FALSE(page.active()) << "dragged out";
   page.mouse(html::MOUSE_MOVE, 1, page.inside());
   EXPECT_TRUE(page.active()) << "dragged back in";
+  page.mouse(html::MOUSE_UP, 1, page.inside());
+  EXPECT_EQ(page.take_events(), (strings{"hyperlinkclick 0"})) << "released over the link: one click";
 }
 
 TEST(Hyperlink, AReleaseOutsideClicksNothing) {

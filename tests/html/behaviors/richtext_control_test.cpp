@@ -333,9 +333,12 @@ TEST(richtext_control, drops_go_in_at_the_point_but_never_into_the_dragged_selec
   EXPECT_FALSE(page.exchange(html::X_DROP, page.at(0), text_data(u"bc"), page.root()));
   EXPECT_EQ(page.bytes(), "<p>abcde</p>");
   // A copy right after the dragged range inserts there and keeps the original.
+  // The view sends each drop sinking, then bubbling: only the bubbling one goes in.
+  EXPECT_FALSE(page.exchange(html::SINKING | html::X_DROP, page.at(1), text_data(u"bc"), page.root(), 1));
+  EXPECT_EQ(page.bytes(), "<p>abcde</p>");
   EXPECT_TRUE(page.exchange(html::X_DRAG, page.at(1), text_data(u"bc"), page.root()));
   EXPECT_TRUE(page.ed->drop_caret.valid());
-  EXPECT_TRUE(page.exchange(html::X_DROP, page.at(1), text_data(u"bc"), page.root(), 2));
+  EXPECT_TRUE(page.exchange(html::X_DROP, page.at(1), text_data(u"bc"), page.root(), 1));
   EXPECT_FALSE(page.ed->drop_caret.valid());
   EXPECT_EQ(page.bytes(), "<p>abcbcde</p>");
   EXPECT_EQ(page.ed->stack_size(), 1u);
@@ -348,7 +351,7 @@ TEST(richtext_control, a_move_inside_the_editor_is_one_step_either_side) {
   const std::string start = "<p>abcde</p>";
   {
     page.put(2, 1);
-    EXPECT_TRUE(page.exchange(html::X_DROP, page.at(3), text_data(u"bc"), page.root(), 1));
+    EXPECT_TRUE(page.exchange(html::X_DROP, page.at(3), text_data(u"bc"), page.root(), 2));
     EXPECT_EQ(page.bytes(), "<p>adbce</p>");
     EXPECT_EQ(page.ed->stack_size(), 1u);
     page.ed->undo(page.view);
@@ -356,10 +359,46 @@ TEST(richtext_control, a_move_inside_the_editor_is_one_step_either_side) {
   }
   {
     page.put(2, 1);
-    EXPECT_TRUE(page.exchange(html::X_DROP, page.at(0), text_data(u"bc"), page.root(), 1));
+    EXPECT_TRUE(page.exchange(html::X_DROP, page.at(0), text_data(u"bc"), page.root(), 2));
     EXPECT_EQ(page.bytes(), "<p>bcade</p>");
     page.ed->undo(page.view);
     EXPECT_EQ(page.bytes(), start);
+  }
+}
+
+// What the editor's own drag carries (text and HTML); a move of it is one "insert html" step that
+// takes the dragged range out wherever the point lies, and undoes to the bytes before.
+TEST(richtext_control, a_move_of_dragged_html_is_one_insert_html_step) {
+  struct drop_case {
+    const char* name;
+    const char* content;
+    int caret, anchor, point;
+    const char* after;
+  };
+  const char* run = "<p>|a|b<i>c</i>|d|e</p>";
+  const char* word = "<p>|one <b>|two|</b>| three|</p>";
+  const drop_case cases[] = {
+      {"after it", run, 2, 1, 3, "<p>adb<i>c</i>e</p>"},
+      {"before it", run, 2, 1, 0, "<p>b<i>c</i>ade</p>"},
+      {"right after it", run, 2, 1, 2, "<p>ab<i>c</i>de</p>"},
+      // The dragged text of a bold element: the element goes and the texts around it join.
+      {"a bold word right after it", word, 2, 1, 3, "<p>one two three</p>"},
+      {"a bold word at the end", word, 2, 1, 4, "<p>one  threetwo</p>"},
+      {"a bold word at the start", word, 2, 1, 0, "<p>twoone  three</p>"},
+  };
+  for (const drop_case& c : cases) {
+    focused_page page(c.content);
+    const std::string start = page.bytes();
+    page.put(c.caret, c.anchor);
+    tool::handle<html::clipboard::data> dragged = html::selection_drag_data(page.view, *page.ed);
+    ASSERT_TRUE(dragged && dragged->get_html_item()) << c.name;
+    page.take_events();
+    EXPECT_TRUE(page.exchange(html::X_DROP, page.at(c.point), dragged, page.root(), 2)) << c.name;
+    EXPECT_EQ(page.bytes(), c.after) << c.name;
+    EXPECT_EQ(page.ed->stack_size(), 1u) << c.name;
+    EXPECT_EQ(narrow(page.ed->top_action()->name.view()), "insert html") << c.name;
+    ASSERT_TRUE(page.ed->undo(page.view)) << c.name;
+    EXPECT_EQ(page.bytes(), start) << c.name;
   }
 }
 
@@ -369,7 +408,7 @@ TEST(richtext_control, only_text_html_and_images_are_accepted) {
   tool::array<tool::wstring> paths;
   paths.push(tool::wstring(u"/tmp/x"));
   files->set_item(new html::clipboard::file_item(paths));
-  EXPECT_TRUE(page.exchange(html::X_WILL_ACCEPT_DROP, page.at(0), files, nullptr));
+  EXPECT_TRUE(page.exchange(html::SINKING | html::X_WILL_ACCEPT_DROP, page.at(0), files, nullptr));
   EXPECT_TRUE(page.refused);
   EXPECT_TRUE(page.exchange(html::X_WILL_ACCEPT_DROP, page.at(0), text_data(u"t"), nullptr));
   EXPECT_FALSE(page.refused);

@@ -1,10 +1,16 @@
 // The rich-text undo stack: pushes and the redo cut, the clean mark and its notices, numbered
 // actions (a mark never mistaken for a later action), caret restoration from paths, a step that
-// fails midway, and deep lists and trees.
+// fails midway, deep lists and trees, and the caret placeholders the layout puts between steps.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "html/behaviors/range_wrap.h"
 #include "html/behaviors/richtext_ctl.h"
+#include "html/behaviors/structural_actions.h"
+#include "html/behaviors/text_actions.h"
 #include "html/dom/invariant_error.h"
 #include "html/dom/tags.h"
 #include "tests/html/behaviors/richtext_page.h"
@@ -323,6 +329,160 @@ TEST(richtext_undo_stack, a_failed_edit_whose_rollback_fails_stays_undoable) {
   stubborn->fail_undo = false;
   EXPECT_TRUE(page.ed->undo(page.view));
   EXPECT_EQ(first_text(page), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The layout's caret placeholders between and inside steps: every step runs as its own action and
+// the page is laid out after it, as after each keystroke; undoing everything gives back the input
+// bytes and node objects, redoing everything the bytes after the steps.
+struct placeholder_case {
+  const char* name;
+  const char* content;
+  std::vector<std::function<void(richtext_page&, action&)>> steps;
+  const char* after;
+};
+
+// The nodes but the placeholders that still hold only what the layout gave them.
+std::vector<html::node*> content_nodes(richtext_page& p) {
+  std::vector<html::node*> out;
+  for (html::node* n : p.nodes())
+    if (!(n->is_text() && !n->is_comment() && static_cast<html::text*>(n)->untouched_placeholder())) out.push_back(n);
+  return out;
+}
+
+html::element* nth_p(richtext_page& p, int n) { return p.find(tag::t_p, n); }
+
+tool::handle<html::node> bold(const char16_t* chars) {
+  tool::handle<html::element> b(new html::element(uint32_t(tag::t_b)));
+  b->append(tool::handle<html::node>(new html::text(chars)), nullptr);
+  return tool::handle<html::node>(b.ptr());
+}
+
+// An emptied editor's element gets a placeholder when laid out; a block of comments only gets a
+// space to stand in.
+const placeholder_case placeholder_cases[] = {
+    // Made between the steps: the second step records it first, so its insertion after it replays
+    // once the undo of the first step has taken it out.
+    {"made_between_steps", "<p>a</p>",
+     {[](richtext_page& p, action& a) { delete_node::exec(p.view, *p.ed, a, nth_p(p, 0)); },
+      [](richtext_page& p, action& a) {
+        ASSERT_EQ(p.root()->child_count(), 1);
+        insert_node::exec(p.view, *p.ed, a, p.root(), 1, bold(u"x"));
+      }},
+     "<b>x</b>"},
+    // Made while a step runs: the step records it where the layout put it, and the insertions
+    // after it replay at their places.
+    {"made_inside_a_step", "<p>a</p>",
+     {[](richtext_page& p, action& a) {
+       delete_node::exec(p.view, *p.ed, a, nth_p(p, 0));
+       p.lay();
+       ASSERT_EQ(p.root()->child_count(), 1);
+       insert_node::exec(p.view, *p.ed, a, p.root(), 1, bold(u"x"));
+       insert_node::exec(p.view, *p.ed, a, p.root(), 1, bold(u"y"));
+     }},
+     "<b>y</b><b>x</b>"},
+    // No content until typed into.
+    {"typed_into_a_space", "<!--c-->",
+     {[](richtext_page& p, action& a) {
+       html::node* space = p.root()->child(0);
+       ASSERT_TRUE(space->is_text() && !space->is_comment());
+       html::bookmark pos(space, 0, true);
+       insert_text::exec(p.view, *p.ed, a, pos, u"x");
+     }},
+     "~x<!--c-->"},
+};
+
+class placeholders : public ::testing::TestWithParam<placeholder_case> {};
+
+TEST_P(placeholders, undo_and_redo_give_back_bytes_and_nodes) {
+  const placeholder_case& c = GetParam();
+  richtext_page page(c.content);
+  const std::string start = page.bytes();
+  const std::vector<html::node*> start_nodes = content_nodes(page);
+  for (const auto& step : c.steps) {
+    ASSERT_TRUE(page.ed->run_action(page.view, u"edit", [&](action& a) { step(page, a); }));
+    page.lay();
+  }
+  const std::string after = page.bytes();
+  EXPECT_EQ(after, c.after);
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    ASSERT_TRUE(page.ed->undo(page.view));
+    page.lay();
+  }
+  EXPECT_EQ(page.bytes(), start);
+  EXPECT_EQ(content_nodes(page), start_nodes);
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    ASSERT_TRUE(page.ed->redo(page.view));
+    page.lay();
+  }
+  EXPECT_EQ(page.bytes(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, placeholders, ::testing::ValuesIn(placeholder_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A placeholder alone is no step, and one made between steps is not written out; emptying the
+// content by Backspace after such a step undoes and redoes to the same bytes.
+TEST(richtext_undo_stack, a_placeholder_is_neither_content_nor_a_step) {
+  richtext_page page("<p>a</p>");
+  ASSERT_TRUE(page.ed->run_action(page.view, u"edit", [&](action& a) { delete_node::exec(page.view, *page.ed, a, page.find(tag::t_p)); }));
+  page.lay();
+  ASSERT_EQ(page.root()->child_count(), 1);
+  EXPECT_EQ(page.bytes(), "");
+  EXPECT_TRUE(page.ed->run_action(page.view, u"edit", [](action&) {}));
+  EXPECT_EQ(page.ed->stack_size(), 1u);
+  // Still unrecorded: the undo takes it out before it puts the paragraph back.
+  ASSERT_TRUE(page.ed->undo(page.view));
+  EXPECT_EQ(page.root()->child_count(), 1);
+  EXPECT_EQ(page.bytes(), "<p>a</p>");
+}
+
+TEST(richtext_undo_stack, backspace_in_an_emptied_editor_after_a_wrap) {
+  richtext_page page("");
+  const std::string start = page.bytes();
+  ASSERT_TRUE(page.ed->run_action(page.view, u"edit", [&](action& a) {
+    wrap_nodes::exec_tag(page.view, *page.ed, a, page.root(), 0, page.root()->child_count(), tag::t_p,
+                         html::attribute_list());
+  }));
+  page.lay();
+  html::node* t = page.text();
+  ASSERT_NE(t, nullptr);
+  page.ed->delete_character(page.view, t->start_position(), false);
+  page.lay();
+  const std::string after = page.bytes();
+  const size_t steps = page.ed->stack_size();
+  // Straight down and up, laid out only by the steps themselves.
+  for (size_t i = 0; i < steps; ++i) ASSERT_TRUE(page.ed->undo(page.view));
+  EXPECT_EQ(page.bytes(), start);
+  for (size_t i = 0; i < steps; ++i) ASSERT_TRUE(page.ed->redo(page.view));
+  EXPECT_EQ(page.bytes(), after);
+}
+
+// Deleting from a paragraph into text outside it, in the editor's element itself or in a block
+// that holds the paragraph, never takes that element (or its ancestors) out of the document.
+TEST(richtext_undo_stack, a_deletion_into_an_enclosing_blocks_text_keeps_the_root) {
+  const struct {
+    const char* content;
+    const char* after;
+  } rows[] = {
+      {"<p>a|b</p>c|d", "<p>a</p>d"},
+      {"<div><p>a|b</p>c|d</div>", "<div><p>a</p>d</div>"},
+  };
+  for (const auto& row : rows) {
+    richtext_page page(row.content);
+    tool::handle<html::element> root(page.root());
+    html::element* home = root->parent();
+    const std::string start = page.bytes();
+    page.ed->delete_range(page.view, page.marks[0], page.marks[1], true);
+    EXPECT_EQ(root->parent(), home) << row.content;
+    EXPECT_TRUE(root->is_connected()) << row.content;
+    EXPECT_EQ(page.bytes(), row.after) << row.content;
+    ASSERT_TRUE(page.ed->undo(page.view)) << row.content;
+    EXPECT_EQ(page.bytes(), start) << row.content;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Caret stepping over elements on small laid-out pages (arithmetic analysis, 10 px per
 // character): the element caret-stop rules, the element steps with stale and huge indexes, the
 // caret moves through the view (restored when they fail), word classes, lines, and the position
-// under a point, also through 100,000 nested block-level elements.
+// under a point, also through 100,000 nested block-level elements; a walk round a loop of places ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -255,6 +255,39 @@ TEST(ElementCaret, PointThroughDeeplyNestedBlocks) {
   EXPECT_EQ(b.node.ptr(), at);
   EXPECT_EQ(b.pos, 0);
   root->detach(true, sd.view);
+}
+
+// A text whose steps go round between its places 1 and 2 and never stop: the walk for a caret
+// stop must end (false) rather than loop, though it never comes back to where it started.
+class circling_text_class : public html::text_class {
+ public:
+  bool move_position(html::node* self, html::view*, bookmark& pos, int, html::text_buffer*) const override {
+    pos = bookmark(self, pos.index() == 1 ? 2 : 1, false);
+    return true;
+  }
+  bool is_caret_stop_forward(html::node*, html::view*, const bookmark&) const override { return false; }
+  bool is_caret_stop_backward(html::node*, html::view*, const bookmark&) const override { return false; }
+};
+
+class circling_text : public html::text {
+ public:
+  circling_text() : html::text(cls(), tool::wchars(u"abcd", 4)) {}
+  static const circling_text_class& cls() {
+    static const circling_text_class c;
+    return c;
+  }
+};
+
+TEST(ElementCaret, AStepWalkRoundALoopEnds) {
+  caret_page pg("<div id=d>x</div>");
+  html::element* d = pg.find("d");
+  tool::handle<html::node> t(new circling_text());
+  d->append(t, nullptr);
+  for (int kind : {0, 1, 14, 16}) {
+    bookmark b(t, 0, false);
+    EXPECT_FALSE(pg.move("d", b, kind)) << kind;
+  }
+  t->detach(false, nullptr);
 }
 
 }  // namespace

@@ -330,6 +330,19 @@ TEST(Tree, DetachResetsHoverAndPostsTheFocusToTheParent) {
   EXPECT_TRUE(c->flags & html::flag_state_initialized);  // a temporary detach keeps the state
 }
 
+// An element moved before its states came from its attributes loses them, but not the synthetic
+// mark: the implied row group stays out of the markup.
+TEST(Tree, AMoveKeepsTheSyntheticMark) {
+  eh table = make("table");
+  eh tbody = make("tbody");
+  add(table, tbody);
+  tbody->state |= html::state_synthetic | html::state_hover;
+  ASSERT_FALSE(tbody->flags & html::flag_state_initialized);
+  eh holder = make("div");
+  add(holder, table);
+  EXPECT_EQ(tbody->state, html::state_synthetic);
+}
+
 TEST(Tree, SearchesByIdTagUidAndFor) {
   eh root = make("div");
   html::element* label = add(root, make("label"));

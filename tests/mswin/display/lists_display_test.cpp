@@ -24,6 +24,7 @@
 #include "pal/window/window_geometry.h"
 #include "tests/mswin/backend_application.h"
 #include "tests/mswin/display/engine_frame_fixture.h"
+#include "tests/html/behaviors/vlist_item_source.h"
 #include "tests/pal/display/display_pump.h"
 
 namespace {
@@ -41,44 +42,14 @@ const char* lists_page =
     "<table id=t><thead><tr><th id=a>a</th><th id=b>b</th></tr></thead></table></body></html>";
 
 // Items "0" .. 9999 for the list's requests.
-class item_source : public html::ctl {
- public:
-  bool on_behavior_event(html::view* v, html::element* list, html::event_behavior& evt) override {
-    if (evt.code() != html::CONTENT_REQUIRED || evt.is_sinking()) return false;
-    tool::value r = evt.data();
-    int32_t length = r.get_item("length").get_int(0), where = r.get_item("where").get_int(0);
-    tool::value start = r.get_item("start");
-    tool::value answer = tool::value::make_map();
-    if (where >= 0) {
-      int32_t first = start.is_undefined() ? 0 : std::clamp(start.get_int(0), 0, item_total);
-      if (where == 0) list->clear_children(v);
-      int32_t n = std::min(length, item_total - first);
-      for (int32_t i = 0; i < n; ++i) list->append(item(first + i), v);
-      if (where == 0) answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
-      answer.set_item(tool::value::symbol("moreafter"), tool::value(item_total - first - n));
-    } else {
-      int32_t end = start.is_undefined() ? item_total - 1 : start.get_int(0);
-      int32_t first = std::max(0, end - length + 1);
-      for (int32_t i = end; i >= first; --i) list->insert(0, item(i), v);
-      answer.set_item(tool::value::symbol("morebefore"), tool::value(first));
-    }
-    evt.set_data(answer);
-    return true;
-  }
-  static tool::handle<html::element> item(int i) {
-    tool::handle<html::element> e(new html::element(uint32_t(html::tag::t_div)));
-    std::string t = std::to_string(i);
-    e->append(tool::handle<html::node>(new html::text(tool::wstring(tool::chars(t.c_str(), t.size())))), nullptr);
-    return e;
-  }
-};
+std::string item_label(int32_t i) { return std::to_string(i); }
 
 class lists_on_display : public display_test::engine_frame_on_display {
  protected:
   mswin::window* frame() {
     // The source is there before the list's posted first fill runs.
     return open_frame(lists_page, "about:lists-display",
-                      [](mswin::window* w) { el(w, "l")->attach_behavior(w, new item_source()); });
+                      [](mswin::window* w) { el(w, "l")->attach_behavior(w, new vlist_fixture::item_source(item_total, item_label)); });
   }
 };
 
