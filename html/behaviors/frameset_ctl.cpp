@@ -265,6 +265,33 @@ int32_t frame_set_ctl::resized(html::view* v, html::element* e, html::element* p
   return n < 0 ? -1 : n;
 }
 
+// A move of the held boundary in the columns (left to right) or the rows: the pane beside a flexible
+// one is resized, else the pane before the boundary; the others keep their sizes.
+bool frame_set_ctl::move_boundary(html::view* v, html::element* e, html::event_mouse& evt,
+                                  const tool::array<html::element*>& panes, int32_t at, bool widths) {
+  int32_t count = int32_t(panes.size());
+  int32_t b = drag_boundary;
+  if (b < 0 || b > count - 1) return false;
+  evt.cursor = gool::cursor::stock(widths ? cursor_columns : cursor_rows);
+  int32_t resized_index;
+  if (flex_size(v, panes[size_t(b)], widths)) {
+    bool last = b == count - 1;
+    resized_index = last ? b - 1 : b + 1;
+    drag_side = last ? 1 : 0;
+  } else {
+    resized_index = b;
+    drag_side = 1;
+  }
+  if (resized_index < 0 || resized_index >= count) return false;
+  html::element* p = panes[size_t(resized_index)];
+  int32_t d = drag_side ? at - drag_origin : drag_origin - at;
+  int32_t n = resized(v, e, p, d, widths);
+  if (n < 0) return false;
+  drag_origin += drag_side ? d : -d;
+  write_sizes(v, panes, p, n, -1, widths);
+  return true;
+}
+
 bool frame_set_ctl::drag_columns(html::view* v, html::element* e, html::event_mouse& evt,
                                  const tool::array<html::element*>& panes, int32_t x) {
   int32_t count = int32_t(panes.size());
@@ -280,26 +307,7 @@ bool frame_set_ctl::drag_columns(html::view* v, html::element* e, html::event_mo
     v->set_capture(splitter ? splitter : e);
     return false;
   }
-  int32_t b = drag_boundary;
-  if (b < 0 || b > count - 1) return false;
-  evt.cursor = gool::cursor::stock(cursor_columns);
-  int32_t resized_index;
-  if (flex_size(v, panes[size_t(b)], true)) {
-    bool last = b == count - 1;
-    resized_index = last ? b - 1 : b + 1;
-    drag_side = last ? 1 : 0;
-  } else {
-    resized_index = b;
-    drag_side = 1;
-  }
-  if (resized_index < 0 || resized_index >= count) return false;
-  html::element* p = panes[size_t(resized_index)];
-  int32_t d = drag_side ? x - drag_origin : drag_origin - x;
-  int32_t n = resized(v, e, p, d, true);
-  if (n < 0) return false;
-  drag_origin += drag_side ? d : -d;
-  write_sizes(v, panes, p, n, -1, true);
-  return true;
+  return move_boundary(v, e, evt, panes, x, true);
 }
 
 bool frame_set_ctl::drag_columns_rtl(html::view* v, html::element* e, html::event_mouse& evt,
@@ -378,26 +386,7 @@ bool frame_set_ctl::drag_rows(html::view* v, html::element* e, html::event_mouse
     }
     return false;
   }
-  int32_t b = drag_boundary;
-  if (b < 0 || b > count - 1) return false;
-  evt.cursor = gool::cursor::stock(cursor_rows);
-  int32_t resized_index;
-  if (flex_size(v, panes[size_t(b)], false)) {
-    bool last = b == count - 1;
-    resized_index = last ? b - 1 : b + 1;
-    drag_side = last ? 1 : 0;
-  } else {
-    resized_index = b;
-    drag_side = 1;
-  }
-  if (resized_index < 0 || resized_index >= count) return false;
-  html::element* p = panes[size_t(resized_index)];
-  int32_t d = drag_side ? y - drag_origin : drag_origin - y;
-  int32_t n = resized(v, e, p, d, false);
-  if (n < 0) return false;
-  drag_origin += drag_side ? d : -d;
-  write_sizes(v, panes, p, n, -1, false);
-  return true;
+  return move_boundary(v, e, evt, panes, y, false);
 }
 
 bool frame_set_ctl::on_mouse(html::view* v, html::element* e, html::event_mouse& evt) {

@@ -59,6 +59,8 @@ class frame_set_ctl : public html::ctl {
   // One drag step; true when it changed sizes.
   bool drag_columns(html::view* v, html::element* e, html::event_mouse& evt, const tool::array<html::element*>& panes,
                     int32_t x);
+  bool move_boundary(html::view* v, html::element* e, html::event_mouse& evt, const tool::array<html::element*>& panes,
+                     int32_t at, bool widths);
   bool drag_columns_rtl(html::view* v, html::element* e, html::event_mouse& evt,
                         const tool::array<html::element*>& panes, int32_t x);
   bool drag_rows(html::view* v, html::element* e, html::event_mouse& evt, const tool::array<html::element*>& panes,

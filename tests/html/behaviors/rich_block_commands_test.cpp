@@ -121,19 +121,12 @@ TEST(rich_block_commands, commands) {
     SCOPED_TRACE(c.name);
     richtext_page page(c.content);
     const std::string before = page.bytes();
-    if (page.marks.size() == 2)
-      page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
-    else
-      page.ed->set_selection(page.view, page.marks[0], html::bookmark());
+    page.select_marks();
     ASSERT_TRUE(c.command(page));
     EXPECT_EQ(page.bytes(), c.after);
     ASSERT_EQ(page.ed->stack_size(), 1u);
     EXPECT_EQ(tool::string(page.ed->top_action()->name.view()), tool::string(c.step));
-    ASSERT_TRUE(page.ed->undo(page.view));
-    EXPECT_EQ(page.bytes(), before);
-    page.lay();
-    ASSERT_TRUE(page.ed->redo(page.view));
-    EXPECT_EQ(page.bytes(), c.after);
+    page.expect_one_step(before, c.after);
   }
 }
 
@@ -179,12 +172,7 @@ TEST(rich_block_commands, every_command_over_every_range_undoes) {
           const std::string after = page.bytes();
           if (after == before) continue;  // a morph with nothing to retag answers true
           ++ran;
-          ASSERT_EQ(page.ed->stack_size(), 1u);
-          ASSERT_TRUE(page.ed->undo(page.view));
-          EXPECT_EQ(page.bytes(), before);
-          page.lay();
-          ASSERT_TRUE(page.ed->redo(page.view));
-          EXPECT_EQ(page.bytes(), after);
+          page.expect_one_step(before, after);
         }
   }
   EXPECT_GT(ran, 100);
@@ -219,10 +207,7 @@ TEST(rich_block_commands, refusals_leave_no_trace) {
     SCOPED_TRACE(c.name);
     richtext_page page(c.content);
     const std::string before = page.bytes();
-    if (page.marks.size() == 2)
-      page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
-    else
-      page.ed->set_selection(page.view, page.marks[0], html::bookmark());
+    page.select_marks();
     EXPECT_FALSE(c.command(page));
     EXPECT_EQ(page.bytes(), before);
     EXPECT_EQ(page.ed->stack_size(), 0u);

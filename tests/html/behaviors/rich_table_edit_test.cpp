@@ -126,10 +126,7 @@ TEST(rich_table_edit, commands) {
     SCOPED_TRACE(c.name);
     richtext_page page(c.content);
     const std::string before = page.bytes();
-    if (page.marks.size() == 2)
-      page.ed->set_selection(page.view, page.marks[1], page.marks[0]);
-    else
-      page.ed->set_selection(page.view, page.marks[0], html::bookmark());
+    page.select_marks();
     ASSERT_TRUE(c.command(page));
     EXPECT_EQ(page.bytes(), c.after);
     if (c.caret) {
@@ -137,11 +134,7 @@ TEST(rich_table_edit, commands) {
     }
     ASSERT_EQ(page.ed->stack_size(), 1u);
     EXPECT_EQ(tool::string(page.ed->top_action()->name.view()), tool::string(c.step));
-    ASSERT_TRUE(page.ed->undo(page.view));
-    EXPECT_EQ(page.bytes(), before);
-    page.lay();
-    ASSERT_TRUE(page.ed->redo(page.view));
-    EXPECT_EQ(page.bytes(), c.after);
+    page.expect_one_step(before, c.after);
   }
 }
 
@@ -245,12 +238,7 @@ TEST(rich_table_edit, every_command_from_every_cell_undoes) {
           }
           ++ran;
           const std::string after = page.bytes();
-          ASSERT_EQ(page.ed->stack_size(), 1u);
-          ASSERT_TRUE(page.ed->undo(page.view));
-          EXPECT_EQ(page.bytes(), before);
-          page.lay();
-          ASSERT_TRUE(page.ed->redo(page.view));
-          EXPECT_EQ(page.bytes(), after);
+          page.expect_one_step(before, after);
         }
   }
   // Most run; the holes and the one-cell merges refuse.

@@ -5,6 +5,8 @@
 // ("changed R") events.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,23 @@ struct richtext_page {
     strings out = events->log;
     events->log.clear();
     return out;
+  }
+
+  // The selection from the first mark (the anchor) to the second, or the caret at the only one.
+  void select_marks() {
+    if (marks.size() == 2)
+      ed->set_selection(view, marks[1], marks[0]);
+    else
+      ed->set_selection(view, marks[0], html::bookmark());
+  }
+  // The change is one step on the stack that undoes to `before` and redoes to `after`.
+  void expect_one_step(const std::string& before, const std::string& after) {
+    ASSERT_EQ(ed->stack_size(), 1u);
+    ASSERT_TRUE(ed->undo(view));
+    EXPECT_EQ(bytes(), before);
+    lay();
+    ASSERT_TRUE(ed->redo(view));
+    EXPECT_EQ(bytes(), after);
   }
 
   // The '|' marks of the texts, in document order, taken out of the texts.
