@@ -58,6 +58,17 @@ void insert_beside(html::view* v, editing_ctx& ctx, action& act, html::element* 
 
 // A failure after something was recorded in the command's own step takes the step back; in a
 // script transaction the recorded part stays for the script to keep or roll back.
+// Where a break or an element goes: end_a when the ends meet, else the place the deletion of the
+// ordered selection into act leaves (not live when it could not delete).
+html::bookmark place_after_deleting(html::view* v, richtext_ctl& ed, action& act, const html::bookmark& end_a,
+                                    const html::bookmark& end_b, bool collapsed) {
+  if (collapsed) return end_a;
+  html::bookmark s = end_a, e = end_b;
+  if (s > e) html::bookmark::swap(s, e);
+  ed.set_selection(v, html::bookmark(), html::bookmark());
+  return delete_content_range(v, ed, act, s, e, false);
+}
+
 bool refuse(action& act, bool own) {
   check(!own || act.is_empty(), "pos.valid()");
   return false;
@@ -154,14 +165,8 @@ bool richtext_ctl::insert_break(html::view* v, html::bookmark end_a, html::bookm
   }
   const bool own = !open_transaction;
   return run_command(v, new action(*this, tool::wchars(u"insert break")), [&](action& act) {
-    html::bookmark pos = end_a;
-    if (!collapsed) {
-      html::bookmark s = end_a, e = end_b;
-      if (s > e) html::bookmark::swap(s, e);
-      set_selection(v, html::bookmark(), html::bookmark());
-      pos = delete_content_range(v, *this, act, s, e, false);
-      if (!pos.valid()) return refuse(act, own);
-    }
+    html::bookmark pos = place_after_deleting(v, *this, act, end_a, end_b, collapsed);
+    if (!pos.valid()) return refuse(act, own);
     if (v) v->update_layout_now(false);
     html::element* top = root();
     pos = step_out_of_atomic(v, top, pos);
@@ -269,14 +274,8 @@ bool richtext_ctl::insert_line_feed(html::view* v, html::bookmark end_a, html::b
   }
   const bool own = !open_transaction;
   return run_command(v, new action(*this, tool::wchars(u"insert text")), [&](action& act) {
-    html::bookmark pos = end_a;
-    if (!collapsed) {
-      html::bookmark s = end_a, e = end_b;
-      if (s > e) html::bookmark::swap(s, e);
-      set_selection(v, html::bookmark(), html::bookmark());
-      pos = delete_content_range(v, *this, act, s, e, false);
-      if (!pos.is_live()) return refuse(act, own);
-    }
+    html::bookmark pos = place_after_deleting(v, *this, act, end_a, end_b, collapsed);
+    if (!pos.is_live()) return refuse(act, own);
     html::behavior::insert_text::exec(v, *this, act, pos, tool::wchars(u"\n"));
     if (v) v->update_layout_now(true);
     set_selection(v, pos, html::bookmark());
@@ -344,14 +343,8 @@ bool richtext_ctl::insert_element(html::view* v, html::bookmark end_a, html::boo
   tool::handle<html::element> hold(el);
   const bool own = !open_transaction;
   return run_command(v, new action(*this, tool::wchars(u"insert element")), [&](action& act) {
-    html::bookmark pos = end_a;
-    if (!collapsed) {
-      html::bookmark s = end_a, e = end_b;
-      if (s > e) html::bookmark::swap(s, e);
-      set_selection(v, html::bookmark(), html::bookmark());
-      pos = delete_content_range(v, *this, act, s, e, false);
-      if (!pos.is_live()) return refuse(act, own);
-    }
+    html::bookmark pos = place_after_deleting(v, *this, act, end_a, end_b, collapsed);
+    if (!pos.is_live()) return refuse(act, own);
     html::element* top = root();
     html::element* q = is_block_or_table_kind(tag::type_of(el->tag_id())) ? pos.node->block_container(false)
                                                                            : element_of(pos);

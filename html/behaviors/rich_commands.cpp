@@ -249,17 +249,6 @@ bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_comma
   }
 }
 
-bool richtext_ctl::delete_at_selection(html::view* v, bool forward) {
-  if (!element_ || !is_editable(element_)) return false;
-  if (has_selection()) {
-    const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
-    return caret_at(v, delete_range(v, a, c, forward)).is_live();
-  }
-  const html::bookmark c = selection_ctx::caret();
-  if (!is_live(c)) return false;
-  return delete_character(v, c, forward).is_live();
-}
-
 // ---- Caret stops
 
 bool richtext_ctl::step_caret(html::view* v, html::bookmark& pos, bool forward,

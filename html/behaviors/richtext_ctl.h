@@ -375,8 +375,6 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   // The undo, clipboard and deletion keys (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V, Shift+Insert,
   // Delete, Backspace and their Ctrl forms) as "edit:" commands; false for other keys.
   bool on_edit_key(html::view* v, html::element* e, html::event_key& evt);
-  // Delete (forward) or Backspace over the selection, or at the collapsed caret.
-  bool delete_at_selection(html::view* v, bool forward);
 
  protected:
   // Empties the stack and the selection and ends a composition, before the content is replaced;

@@ -64,6 +64,10 @@ class tableau_row {
   void solve_for(uint32_t lhs, uint32_t rhs);
 
  private:
+  // this += factor × other (its constant left to the caller) in one sorted merge, dropping the cell
+  // of skip (0 drops none: symbol ids start at 1).
+  template <typename F>
+  void merge(uint32_t skip, const tableau_row& other, double factor, F&& inserted);
   std::vector<row_cell>::const_iterator find(uint32_t s) const;
   std::vector<row_cell>::iterator find(uint32_t s);
 };
@@ -78,29 +82,7 @@ void tableau_row::add_row(const tableau_row& other, double factor, F&& inserted)
       if (add(c.symbol, c.coefficient * factor)) inserted(c.symbol);
     return;
   }
-  thread_local std::vector<row_cell> merged;
-  merged.clear();
-  merged.reserve(cells.size() + other.cells.size());
-  auto a = cells.begin();
-  auto b = other.cells.begin();
-  while (a != cells.end() || b != other.cells.end()) {
-    if (b == other.cells.end() || (a != cells.end() && a->symbol < b->symbol)) {
-      merged.push_back(*a++);
-    } else if (a == cells.end() || b->symbol < a->symbol) {
-      double c = b->coefficient * factor;
-      if (!cancelled(c)) {
-        merged.push_back({b->symbol, c});
-        inserted(b->symbol);
-      }
-      ++b;
-    } else {
-      double c = a->coefficient + b->coefficient * factor;
-      if (!cancelled(c)) merged.push_back({a->symbol, c});
-      ++a;
-      ++b;
-    }
-  }
-  cells.swap(merged);
+  merge(0, other, factor, inserted);
 }
 
 template <typename F>
@@ -111,13 +93,18 @@ void tableau_row::replace(uint32_t s, const tableau_row& other, double factor, F
     return;
   }
   constant += other.constant * factor;
+  merge(s, other, factor, inserted);
+}
+
+template <typename F>
+void tableau_row::merge(uint32_t skip, const tableau_row& other, double factor, F&& inserted) {
   thread_local std::vector<row_cell> merged;
   merged.clear();
   merged.reserve(cells.size() + other.cells.size());
   auto a = cells.begin();
   auto b = other.cells.begin();
   while (a != cells.end() || b != other.cells.end()) {
-    if (a != cells.end() && a->symbol == s) {
+    if (a != cells.end() && a->symbol == skip) {
       ++a;
     } else if (b == other.cells.end() || (a != cells.end() && a->symbol < b->symbol)) {
       merged.push_back(*a++);
