@@ -90,11 +90,14 @@ bool pdf_job::end_page() {
 bool pdf_job::finish(tool::wchars job_name) {
   if (page_) end_page();
   if (!surface_ || failed_ || settings_.empty()) return false;
+  // The job's name is the file's title too, so a saved job reads as what was printed.
+  const std::string title = utf8(job_name);
+  if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_surface_finish(surface_);
   const bool written = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
-  return written && pal::send_pdf_job(printer_, settings_, file_, utf8(job_name));
+  return written && pal::send_pdf_job(printer_, settings_, file_, title);
 }
 
 bool fill_target_page(gool::print_target& target, const std::string& settings) {
