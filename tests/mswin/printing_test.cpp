@@ -169,6 +169,7 @@ TEST_P(printing, AJobPrintsItsPagesIntoTheFile) {
   EXPECT_EQ(numbers, "123");
   const std::string info = output_of("pdfinfo '" + file + "'");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           three pages\n"), std::string::npos) << info;  // the job's name
   // The GDI+ sheet is the paper (A4 in points); the Direct2D page is the page box at 96 DIPs per
   // inch, 2481 × 3509 printer pixels.
   double width = 0, height = 0;
