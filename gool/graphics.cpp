@@ -44,6 +44,14 @@ bool graphics::push_clip_rect(rect r, clip_record& record) {
   return true;
 }
 
+bool graphics::push_clip_box(rect r, clip_record& record) {
+  record.saved_box = clip;
+  record.previous = clip_top;
+  clip = r;
+  clip_top = &record;
+  return true;
+}
+
 namespace {
 
 // Truncation towards zero, kept inside the int range (NaN gives 0).

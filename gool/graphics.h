@@ -131,6 +131,9 @@ class graphics : public tool::resource_x<graphics>, public tool::weakable, publi
   virtual bool push_clip_path(path* p, clip_record& record);
   // Narrows the clip box by the rectangle; never refuses (the box may become empty).
   virtual bool push_clip_rect(rect r, clip_record& record);
+  // Replaces the clip box by the rectangle until the matching pop_clip (a scaled page whose own
+  // coordinates reach beyond the surface's box).
+  bool push_clip_box(rect r, clip_record& record);
   virtual void pop_clip();
   virtual void reserved_hook() {}
   virtual int image_rendering() const { return 0; }

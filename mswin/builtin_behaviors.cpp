@@ -19,6 +19,7 @@
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
+#include "html/behaviors/pager_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/scrollbar_ctl.h"
@@ -34,6 +35,7 @@
 #include "html/view/ctl.h"
 #include "html/view/ctl_factory.h"
 #include "mswin/application.h"
+#include "mswin/print_view.h"
 #include "mswin/shell_image.h"
 
 namespace mswin {
@@ -116,6 +118,8 @@ void application::register_behaviors() {
     html::behavior::register_frame_factories();
     html::behavior::register_video_makers();
     html::behavior::register_file_icon_factories();
+    html::behavior::register_print_factories();
+    install_printer_selection();
     html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);
     html::behavior::register_windowed_element_maker();
   });

@@ -46,6 +46,7 @@
 #include "html/behaviors/menu_ctl.h"
 #include "html/behaviors/numeric_ctl.h"
 #include "html/behaviors/output_ctl.h"
+#include "html/behaviors/pager_ctl.h"
 #include "html/behaviors/progress_ctl.h"
 #include "html/behaviors/scrollbar_ctl.h"
 #include "html/behaviors/select_ctl.h"
@@ -58,6 +59,7 @@
 #include "html/dom/ostream.h"
 #include "html/view/event.h"
 #include "mswin/desktop_services.h"
+#include "mswin/print_view.h"
 #include "mswin/shell_image.h"
 #include "mswin/window_debug_output.h"
 #include "pal/spelling.h"
@@ -273,6 +275,9 @@ int main(int argc, char** argv) {
   // The file pictures, thumbnails made by the platform's shell-image task.
   html::behavior::register_file_icon_factories();
   html::behavior::set_thumbnail_starter(mswin::start_shell_image_task);
+  // The pager and its page boxes, previewing on the fake printers.
+  html::behavior::register_print_factories();
+  mswin::install_printer_selection();
   if (on_window)
     return run_on_window("file://" + path, path.substr(0, path.rfind('/') + 1), lines, width, height, update_pictures,
                          png, reference);

@@ -5,6 +5,7 @@
 #include "gool/d2d/path.h"
 #include "gool/d2d/print_target.h"
 #include "gool/d2d/window.h"
+#include "gool/d2d/print_view.h"
 #include "mswin/frame.h"
 #include "html/layout/text_layout_block.h"
 
@@ -55,6 +56,14 @@ tool::handle<gool::path> application::create_path() { return new d2d::path(); }
 
 bool application::create_window(tool::handle<html::view>& out, const html::window_params& params) {
   out = new d2d::window(params);
+  return true;
+}
+
+bool application::create_print_view(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<print_view> v(new print_view(params));
+  v->graphics_app = this;
+  if (params.parent) v->set_parent_view(params.parent.ptr());
+  out = v.ptr();
   return true;
 }
 

@@ -44,6 +44,8 @@ class application : public mswin::application {
   // A frame or dialog over d2d::window with its native window made and placed (frame.h); false
   // when it has no window (the object is handed out all the same).
   bool create_frame(tool::handle<html::view>& out, const html::window_params& params) override;
+  // A new print view of this backend, owned by the parameters' parent view.
+  bool create_print_view(tool::handle<html::view>& out, const html::window_params& params) override;
   bool create_dialog(tool::handle<html::view>& out, const html::window_params& params) override;
   // A new empty d2d::d2d_print_target.
   bool create_print_target(tool::handle<gool::print_target>& out) override;

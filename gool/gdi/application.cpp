@@ -5,6 +5,7 @@
 #include "gool/gdi/graphics.h"
 #include "gool/gdi/path.h"
 #include "gool/gdi/window.h"
+#include "gool/gdi/print_view.h"
 #include "mswin/frame.h"
 #include "html/layout/text_layout_block.h"
 #include "pal/gdiplus/startup.h"
@@ -40,6 +41,14 @@ tool::handle<gool::path> application::create_path() { return new gdi::path(); }
 
 bool application::create_window(tool::handle<html::view>& out, const html::window_params& params) {
   out = new gdi::window(params);
+  return true;
+}
+
+bool application::create_print_view(tool::handle<html::view>& out, const html::window_params& params) {
+  tool::handle<print_view> v(new print_view(params));
+  v->graphics_app = this;
+  if (params.parent) v->set_parent_view(params.parent.ptr());
+  out = v.ptr();
   return true;
 }
 

@@ -50,6 +50,8 @@ class application : public mswin::application {
   // false when the frame or dialog has no window (the object is handed out all the same).
   bool create_window(tool::handle<html::view>& out, const html::window_params& params) override;
   bool create_frame(tool::handle<html::view>& out, const html::window_params& params) override;
+  // A new print view of this backend, owned by the parameters' parent view.
+  bool create_print_view(tool::handle<html::view>& out, const html::window_params& params) override;
   bool create_dialog(tool::handle<html::view>& out, const html::window_params& params) override;
   bool supports_filters() const override { return false; }
   bool supports_printing() const override { return true; }

@@ -51,6 +51,11 @@ pal::pixel_image bitmap_picture(gp::bitmap* b);
 // Copies the bitmap into the context with its top-left at the area's.
 void copy_to_context(cairo_t* context, gp::bitmap* b, gool::geom::rect_t<int> area);
 
+// The run's text shadows in list order at their offsets, then the run in the colour, as driver
+// strings. False when the surface or the font is not this backend's.
+bool draw_driver_glyphs(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
+                        gool::geom::point_t<float> origin, uint32_t color, const gool::element_style* style);
+
 class window : public mswin::window {
  public:
   explicit window(const html::window_params& params) : mswin::window(params) {}

@@ -43,6 +43,11 @@ void glyph_places::shift_into(glyph_places& out, float dx, float dy) const {
 
 bool window::draw_glyph_run(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
                             gool::geom::point_t<float> origin, uint32_t color, const gool::element_style* style) {
+  return draw_driver_glyphs(g, flow, run, origin, color, style);
+}
+
+bool draw_driver_glyphs(gool::graphics* g, html::tflow::text_flow* flow, const html::tflow::glyph_run& run,
+                        gool::geom::point_t<float> origin, uint32_t color, const gool::element_style* style) {
   auto* surface = dynamic_cast<gdi::graphics*>(g);
   auto* f = dynamic_cast<gdi::font*>(run.font.ptr());
   if (!surface || !surface->gp_graphics() || !flow || !f) return false;

@@ -1,0 +1,292 @@
+// The pager on the fake default printer (A4 at 300 pixels per inch) without a display, on both
+// backends: the built-in template filled for a page, the grid of page boxes, the current page,
+// cached page pictures, pagination, page windows, where the page behaviours are refused, and the
+// print view's page filter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gool/bitmap.h"
+#include "html/behaviors/page_box_ctl.h"
+#include "html/behaviors/page_content_box_ctl.h"
+#include "html/behaviors/pager_ctl.h"
+#include "html/css/selector_queries.h"
+#include "html/dom/document.h"
+#include "html/dom/element.h"
+#include "html/dom/layout_data.h"
+#include "html/dom/tags.h"
+#include "html/layout/text_flow.h"
+#include "html/view/print_view.h"
+#include "tests/mswin/backend_application.h"
+#include "tests/mswin/debug_capture.h"
+#include "tool/utf8.h"
+#include "vks/bindings/offscreen_xview.h"
+
+namespace {
+
+using html::behavior::pager_ctl;
+using point = gool::geom::point_t<int>;
+
+std::string narrow(const tool::wstring& w) {
+  tool::string s = tool::to_utf8(w.view());
+  return std::string(s.c_str(), size_t(s.length()));
+}
+
+// A document of `lines` lines of 0.25in each: 43 of them fill a page of the default template.
+std::string lines_document(int lines) {
+  std::string s = "<html><head><title>Lines</title><style>body { margin: 0; font: 10pt sans-serif; } "
+                  "p { margin: 0; line-height: 0.25in; }</style></head><body>";
+  for (int i = 1; i <= lines; ++i) s += "<p>Line " + std::to_string(i) + "</p>";
+  return s + "</body></html>";
+}
+
+class pager : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(app = backend.start(GetParam())); }
+  void TearDown() override {
+    if (view) view->close();
+    view = nullptr;
+    backend.stop();
+  }
+  void settle() {
+    for (int i = 0; i < 8; ++i) view->do_idle_now();
+  }
+  // An outer page of the size whose body holds the markup.
+  void open(const std::string& body, point size = {640, 400}) {
+    html::window_params p(html::window_frame);
+    view = new vks::offscreen_xview(app, size, {96, 96}, p);
+    const std::string page = "<html><body style='margin:0'>" + body + "</body></html>";
+    view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()),
+                    tool::chars("file:///pager-test/index.htm"));
+    settle();
+  }
+  html::element* find(const char16_t* selector) {
+    return html::select_first(view.ptr(), view->root_element.ptr(), selector, false, false);
+  }
+  // The pager of a frame[type=pager] element of the given style, showing `lines` lines.
+  pager_ctl* open_pager(const std::string& style, int lines) {
+    open("<frame id=p type=pager style='display:block; " + style + "'></frame>");
+    pager_ctl* p = html::behavior::pager_of(find(u"#p"));
+    if (!p) return nullptr;
+    const std::string doc = lines_document(lines);
+    EXPECT_TRUE(p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                           tool::chars("http://example.test/folder%20a/doc.htm"), tool::chars()));
+    settle();
+    return p;
+  }
+  // The text of the template element for the page, after filling it.
+  std::string template_text(pager_ctl* p, int32_t page, const char16_t* selector) {
+    p->fill_page_template(page);
+    html::element* e = html::select_first(p->print_view.ptr(), p->print_view->root_element.ptr(), selector, false, false);
+    return e ? narrow(e->text()) : std::string("(none)");
+  }
+  void paint() { view->paint(); }
+
+  mswin::application* app = nullptr;
+  mswin_test::backend_application backend;
+  tool::handle<vks::offscreen_xview> view;
+};
+
+TEST_P(pager, TheDefaultTemplateIsFilledForEachPage) {
+  pager_ctl* p = open_pager("width:640px; height:400px", 100);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p->printer);
+  EXPECT_EQ(p->printer->physical_width, 2480);
+  EXPECT_EQ(p->page_count(), 3);
+  EXPECT_EQ(template_text(p, 1, u"footer"), "Page 1 of 3");
+  EXPECT_EQ(template_text(p, 2, u"footer"), "Page 2 of 3");
+  // The URL is shown percent-decoded; the parity attribute follows the page.
+  EXPECT_EQ(template_text(p, 2, u"#document-url"), "http://example.test/folder a/doc.htm");
+  EXPECT_EQ(narrow(p->print_view->root_element->attributes.get(html::attribute_name_id(tool::chars("page-parity")))),
+            "even");
+  // The pages follow each other without gaps or overlaps, each line on one page.
+  ASSERT_EQ(p->pages.size(), 3u);
+  EXPECT_EQ(p->pages[0].top, 0);
+  EXPECT_EQ(p->pages[1].top, p->pages[0].bottom + 1);
+  EXPECT_EQ(p->pages[2].top, p->pages[1].bottom + 1);
+  EXPECT_EQ((p->pages[1].top) % 75, 0) << "a page starts at a line's top";
+}
+
+TEST_P(pager, AGridOfBoxesKeepsThePageProportions) {
+  // 640 × 400 in cells of (640 − 2·12) / 3 by (400 − 12) / 2: the A4 page is narrower than a
+  // cell, so the boxes are as high as the cells.
+  pager_ctl* p = open_pager("width:640px; height:400px; border-spacing:12px; padding:0", 100);
+  ASSERT_TRUE(p);
+  html::element* e = find(u"#p");
+  e->set_attribute(html::attribute_name_id(tool::chars("rows")), tool::wstring(u"2"), view.ptr());
+  e->set_attribute(html::attribute_name_id(tool::chars("cols")), tool::wstring(u"3"), view.ptr());
+  p->arrange_page_boxes();
+  ASSERT_EQ(p->page_boxes.size(), 6u);
+  const point expected[] = {{34, -1}, {251, -1}, {468, -1}, {34, 205}, {251, 205}, {468, 205}};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(p->page_boxes[i]->position(), expected[i]) << i;
+    EXPECT_EQ(p->page_boxes[i]->size(), (point{137, 194})) << i;
+  }
+  // Rows of 0 count as one: the boxes are reused, the first three are placed in one row.
+  e->set_attribute(html::attribute_name_id(tool::chars("rows")), tool::wstring(u"0"), view.ptr());
+  p->page_boxes.clear();
+  e->clear_children(view.ptr());
+  p->arrange_page_boxes();
+  EXPECT_EQ(p->page_boxes.size(), 3u);
+}
+
+TEST_P(pager, AnEmptyPagerMakesNoBox) {
+  pager_ctl* p = open_pager("width:0; height:0; padding:0", 100);
+  ASSERT_TRUE(p);
+  paint();
+  EXPECT_EQ(p->page_boxes.size(), 0u);
+}
+
+TEST_P(pager, TheCurrentPageIsClamped) {
+  pager_ctl* p = open_pager("width:200px; height:200px", 100);
+  ASSERT_TRUE(p);
+  const std::pair<int, int> cases[] = {{0, 1}, {-5, 1}, {2, 2}, {99, 3}};
+  for (auto [asked, got] : cases) {
+    EXPECT_TRUE(p->set_current_page(asked));
+    EXPECT_EQ(p->current_page, got) << asked;
+  }
+  pager_ctl* one = open_pager("width:200px; height:200px", 3);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->page_count(), 1);
+  one->set_current_page(7);
+  EXPECT_EQ(one->current_page, 1);
+}
+
+TEST_P(pager, PagePicturesAreRenderedOnlyWhenTheirPageOrSizeChanges) {
+  pager_ctl* p = open_pager("width:400px; height:300px; padding:0", 100);
+  ASSERT_TRUE(p);
+  find(u"#p")->set_attribute(html::attribute_name_id(tool::chars("cols")), tool::wstring(u"2"), view.ptr());
+  p->set_current_page(1);
+  paint();
+  ASSERT_EQ(p->page_boxes.size(), 2u);
+  EXPECT_EQ(p->previews_rendered, 2);
+  paint();
+  EXPECT_EQ(p->previews_rendered, 2) << "the cached pictures stay";
+  // From page 2 both boxes show other pages; from page 3 the second box lies beyond the end.
+  p->set_current_page(2);
+  paint();
+  EXPECT_EQ(p->previews_rendered, 4);
+  p->set_current_page(3);
+  paint();
+  EXPECT_EQ(p->previews_rendered, 5);
+  auto* second = dynamic_cast<html::behavior::page_box_ctl*>(p->page_boxes[1]->find_behavior(tool::chars("page-box")));
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->page_image);
+  // A new size renders again.
+  find(u"#p")->set_attribute(html::attribute_name_id(tool::chars("cols")), tool::wstring(u"1"), view.ptr());
+  paint();
+  EXPECT_EQ(p->previews_rendered, 6);
+}
+
+TEST_P(pager, PaginationAtTheSameSizeDoesNothing) {
+  pager_ctl* p = open_pager("width:200px; height:200px", 100);
+  ASSERT_TRUE(p);
+  html::element* frame = nullptr;
+  html::behavior::page_content_box_ctl* box = nullptr;
+  ASSERT_TRUE(p->find_page_frame(frame, box));
+  paint();
+  auto* first = dynamic_cast<html::behavior::page_box_ctl*>(p->page_boxes[0]->find_behavior(tool::chars("page-box")));
+  ASSERT_TRUE(first && first->page_image);
+  box->paginate(p->print_view.ptr(), frame);
+  EXPECT_TRUE(first->page_image) << "a pagination would have dropped the pictures";
+  EXPECT_EQ(p->page_count(), 3);
+  // Outside the page list the window is empty.
+  EXPECT_EQ(p->page_window(0).bottom, -1);
+  EXPECT_EQ(p->page_window(4).bottom, -1);
+  EXPECT_EQ(p->page_window(2).top, p->pages[1].top);
+}
+
+TEST_P(pager, PageBehavioursAreRefusedOutsideAPager) {
+  mswin_test::debug_capture log;
+  open("<pagebox id=b></pagebox><pageframe id=f></pageframe>");
+  EXPECT_FALSE(find(u"#b")->find_behavior(tool::chars("page-box")));
+  EXPECT_FALSE(find(u"#f")->find_behavior(tool::chars("page-content-box")));
+}
+
+TEST_P(pager, APagerInsideATemplateIsNotMade) {
+  open("<frame id=p type=pager style='display:block; width:200px; height:200px'></frame>");
+  pager_ctl* p = html::behavior::pager_of(find(u"#p"));
+  ASSERT_TRUE(p);
+  const std::string tpl = "<html><body><frame type=pager></frame><pageframe></pageframe></body></html>";
+  std::string file = ::testing::TempDir() + "pager-template-" + std::to_string(GetParam()) + ".htm";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(tpl.data(), 1, tpl.size(), f);
+  std::fclose(f);
+  mswin_test::debug_capture log;
+  const std::string needle = "behavior:pager cannot be created inside printint view";
+  auto written = [&] {
+    size_t count = 0;
+    for (size_t at = log.text.find(needle); at != std::string::npos; at = log.text.find(needle, at + 1)) ++count;
+    return count;
+  };
+  const std::string url = "file://" + file;
+  ASSERT_TRUE(p->load_page_template(tool::chars(url.c_str(), url.size())));
+  settle();
+  const size_t once = written();
+  EXPECT_GT(once, 0u);
+  html::element* inner = html::select_first(p->print_view.ptr(), p->print_view->root_element.ptr(), u"frame", false, false);
+  ASSERT_TRUE(inner);
+  EXPECT_FALSE(inner->find_behavior(tool::chars("pager")));
+  // Every attempt writes it again.
+  ASSERT_TRUE(p->load_page_template(tool::chars(url.c_str(), url.size())));
+  settle();
+  std::remove(file.c_str());
+  EXPECT_EQ(written(), 2 * once);
+}
+
+TEST_P(pager, ATemplateThatCannotLoadKeepsTheDocument) {
+  pager_ctl* p = open_pager("width:200px; height:200px", 100);
+  ASSERT_TRUE(p);
+  mswin_test::debug_capture log;
+  const std::string doc = lines_document(5);
+  EXPECT_FALSE(p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                          tool::chars("about:x"), tool::chars("file:///no/such/template.htm")));
+  EXPECT_NE(log.text.find("cannot load page template file:///no/such/template.htm"), std::string::npos) << log.text;
+  EXPECT_TRUE(p->printed_document);
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, pager, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int32_t>& i) { return mswin_test::backend_name(i.param); });
+
+// The page filter of a print view: lines of another page, lines across the window's edge and
+// elements marked for other pages are not painted while filtering is on.
+TEST(PrintPageState, FiltersLinesRectanglesAndElements) {
+  html::print_page_state s;
+  s.current_page = 1;
+  s.page_top = 0;
+  s.page_bottom = 99;
+  EXPECT_TRUE(s.line_shows(2, 150, 170)) << "nothing is filtered while the flag is off";
+  s.page_filter = 1;
+  struct line_case {
+    int32_t page;
+    int64_t top, bottom;
+  } lines[] = {{1, 0, 20}, {0, 80, 99}, {1, 90, 110}, {2, 10, 30}, {1, -5, 10}};
+  const bool shown[] = {true, true, false, false, false};
+  for (size_t i = 0; i < std::size(lines); ++i)
+    EXPECT_EQ(s.line_shows(lines[i].page, lines[i].top, lines[i].bottom), shown[i]) << i;
+  EXPECT_TRUE(s.rect_shows({0, 10, 50, 99}));
+  EXPECT_FALSE(s.rect_shows({0, 95, 50, 100}));
+  // An element marked for pages 2 and 3 is skipped on page 1 only.
+  tool::handle<html::element> e(new html::element(html::tag::t_div));
+  e->ldata = new html::layout_data();
+  e->ldata->first_page = 2, e->ldata->last_page = 3;
+  EXPECT_TRUE(s.skips_element(e));
+  s.current_page = 3;
+  EXPECT_FALSE(s.skips_element(e));
+  s.current_page = 1;
+  // A run's line top is the origin's y less the baseline.
+  html::tflow::text_flow flow;
+  html::tflow::line l;
+  l.y = 0, l.baseline = 16, l.height = 20, l.page = 1;
+  flow.lines.push(l);
+  html::tflow::glyph_run run;
+  run.line = 0;
+  EXPECT_TRUE(s.run_shows(&flow, run, 16.f));
+  EXPECT_TRUE(s.run_shows(&flow, run, 90.f)) << "rows 74 to 93";
+  EXPECT_FALSE(s.run_shows(&flow, run, 100.f)) << "rows 84 to 103 cross the window's bottom";
+}
+
+}  // namespace
