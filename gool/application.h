@@ -18,7 +18,6 @@
 namespace html {
 class element;
 class node;
-class printer_list;
 class view;
 struct window_params;
 namespace tflow {
@@ -107,13 +106,6 @@ class application : public tool::resource {
     return false;
   }
   virtual bool create_print_target(tool::handle<print_target>& /*out*/) { return false; }
-  // The installed printers into the out handle, the default first; false when there is none.
-  virtual bool list_printers(tool::handle<html::printer_list>& /*out*/) { return false; }
-  // A printer's target into the out handle: with an id the printer of that id, else the print
-  // dialog over the owner window, else (no owner) the default printer. False when none is chosen.
-  virtual bool choose_printer(tool::handle<print_target>& /*out*/, void* /*owner*/, tool::wchars /*id*/) {
-    return false;
-  }
   // Resolves a family list to a family name and the collection that holds it.
   virtual bool resolve_family_list(tool::wstring& /*name*/, tool::wchars /*family_list*/,
                                    int /*weight*/, bool /*italic*/,

@@ -90,9 +90,6 @@ class application : public gool::application {
   tool::handle<gool::print_target> select_printer(pal::window_handle owner, tool::wchars id);
   // A new empty print target of the backend (the GDI one here).
   bool create_print_target(tool::handle<gool::print_target>& out) override;
-  // The two above for callers that see only the graphics application (the pager's printing).
-  bool list_printers(tool::handle<html::printer_list>& out) override;
-  bool choose_printer(tool::handle<gool::print_target>& out, void* owner, tool::wchars id) override;
 
   // Font bytes registered from memory, by family name.
   tool::hash_table<tool::wstring, tool::array<tool::array<tool::byte>>> memory_fonts{32};

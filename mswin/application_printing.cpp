@@ -79,14 +79,4 @@ tool::handle<gool::print_target> application::select_printer(pal::window_handle 
   return target;
 }
 
-bool application::list_printers(tool::handle<html::printer_list>& out) {
-  out = printers();
-  return bool(out);
-}
-
-bool application::choose_printer(tool::handle<gool::print_target>& out, void* owner, tool::wchars id) {
-  out = select_printer(pal::window_handle(reinterpret_cast<uintptr_t>(owner)), id);
-  return bool(out);
-}
-
 }  // namespace mswin

@@ -13,6 +13,7 @@
 #include "html/behaviors/frame_ctl.h"
 #include "html/behaviors/page_box_ctl.h"
 #include "html/behaviors/page_content_box_ctl.h"
+#include "html/behaviors/pager_printing.h"
 #include "html/css/pixels.h"
 #include "html/css/selector_queries.h"
 #include "html/css/style.h"
@@ -68,13 +69,6 @@ tool::string attribute_url(html::element* e, tool::chars name) {
 
 value error_string(const char16_t* text) { return value(tool::wchars(text), 1); }
 
-// The page list of a script value: an array's items as integers; anything else is no list.
-bool page_list_of(const value& v, tool::array<int32_t>& out) {
-  if (!v.is_array() && !(v.is_object() && v.units() == 0)) return false;
-  for (size_t i = 0; i < v.size(); ++i) out.push(v.get_item(i).get_int(0));
-  return true;
-}
-
 int32_t m_load_file(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result) {
   pager_ctl* p = pager_from(a);
   if (!p) return 0;
@@ -124,6 +118,11 @@ int32_t set_document_name(vom_asset_t* a, const VALUE* v) {
 }
 
 passport_def pager_passport("pager", {member_def("loadFile", 2, &m_load_file), member_def("loadHtml", 3, &m_load_html),
+                                      member_def("selectPrinterDialog", 0, &pager_script::select_printer_dialog),
+                                      member_def("selectDefaultPrinter", 0, &pager_script::select_default_printer),
+                                      member_def("selectPrinter", 1, &pager_script::select_printer),
+                                      member_def("print", 1, &pager_script::print),
+                                      member_def("printers", 0, &pager_script::printers),
                                       member_def("pages", &get_pages), member_def("page", &get_page, &set_page),
                                       member_def("documentName", &get_document_name, &set_document_name)});
 
@@ -498,17 +497,10 @@ bool pager_ctl::render_page_to(gool::graphics* g, int32_t n) {
 
 // ---- Script calls by name
 
-bool pager_ctl::on_script_call(html::view* v, html::element*, tool::chars name, int argc, const tool::value* argv,
+bool pager_ctl::on_script_call(html::view*, html::element*, tool::chars name, int argc, const tool::value* argv,
                                tool::value& result) {
   const tool::chars n = name;
-  if (n == tool::chars("print") && (argc == 0 || argc == 1)) {
-    if (argc == 1) {
-      tool::array<int32_t> list;
-      if (!page_list_of(argv[0], list)) result = error_string(u"expecting array of page numbers");
-    }
-    // Printing the pages is the printing side's; the argument check is the pager's.
-    return true;
-  }
+  if (on_printing_call(name, argc, argv, result)) return true;
   if (n == tool::chars("pageNo") && argc == 0) {
     result = value(current_page == undefined_page ? 0 : current_page);
     return true;
@@ -524,21 +516,6 @@ bool pager_ctl::on_script_call(html::view* v, html::element*, tool::chars name, 
   }
   if (n == tool::chars("setDocumentName") && argc == 1) {
     document_name = argv[0].to_string();
-    return true;
-  }
-  if (n == tool::chars("selectDefaultPrinter") && argc == 0) {
-    if (tool::handle<gool::print_target> t = html::select_printer(v, tool::wchars(), false)) {
-      set_printer(t);
-      result = value(true);
-    }
-    return true;
-  }
-  if (n == tool::chars("setPrinter") && argc == 1) {
-    tool::wstring id = argv[0].to_string();
-    if (tool::handle<gool::print_target> t = html::select_printer(v, id.view(), false)) {
-      set_printer(t);
-      result = value(true);
-    }
     return true;
   }
   if (n == tool::chars("loadDocument") && argc == 1) {

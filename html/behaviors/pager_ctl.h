@@ -12,6 +12,7 @@
 #include "gool/geom.h"
 #include "gool/print_target.h"
 #include "html/view/ctl.h"
+#include "html/view/printer_info.h"
 #include "html/view/view.h"
 #include "tool/array.h"
 #include "tool/async/request.h"
@@ -101,6 +102,26 @@ class pager_ctl : public html::ctl {
   html::print_page_state* page_state() const;
   // Makes the target the printer (null keeps none) and repaginates when there is a document.
   void set_printer(gool::print_target* target);
+
+  // ---- Printing (pager_printing.cpp)
+  static tool::value printer_to_value(const html::printer_info& p);
+  // The installed printers' records, the default first.
+  tool::value printers_value();
+  // Each answers whether a printer was set (and the document repaginated); a cancelled dialog or
+  // an id no printer has keeps the printer.
+  bool select_printer_dialog();
+  bool select_default_printer();
+  bool select_printer(tool::wchars id);
+  // The pager's document name, else the printed document's title, else the fixed name.
+  tool::wstring job_name() const;
+  // Prints the pages of a script's list (anything but an array: every page once); the job's answer.
+  bool print_page_list(const tool::value& pages);
+  // One job of the listed pages, checked against the page count first; false without a printer,
+  // a view or any valid page, else the job's answer.
+  bool print_pages(tool::array<int32_t> list);
+  // The printing calls by name: "print", "printers", "selectPrinter", "selectDefaultPrinter" and
+  // "setPrinter"; false for any other name or count.
+  bool on_printing_call(tool::chars name, int argc, const tool::value* argv, tool::value& result);
 
   html::element* element = nullptr;
   tool::handle<gool::print_target> printer;

@@ -1,6 +1,6 @@
-// The pager's printing: printer records as script values, choosing a printer through the graphics
-// application, the page list a script asks for, the print job's name, and the job itself, which
-// hands the printer one sheet per listed page in order (every page once without a list).
+// The pager's printing: printer records as script values, the page list a script asks for, the
+// print job's name, and the job itself, which hands the printer one sheet per listed page in order
+// (every page once without a list); and the printing members of the pager's script passport.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,9 @@
 #include "tool/string.h"
 #include "tool/value.h"
 
+#include "tool/member_def.h"
+
 namespace gool {
-class application;
 class graphics;
 }  // namespace gool
 
@@ -26,15 +27,8 @@ inline constexpr tool::wchars fallback_document_name(u"Velkin Doc");
 // {id, name, shareName, comment, location, isDefault}; "isDefault" is true unless the flag is 0,
 // 0xFF (−1) or unset (255, which is the same byte).
 tool::value printer_to_value(const html::printer_info& p);
-// The records of the application's printers in list order; an empty array when there is none.
-tool::value printers_to_value(gool::application* app);
-
-// How a printer is chosen: through the dialog over the view's window, the default one without a
-// dialog, or by its record id.
-enum class choice { dialog, default_printer, by_id };
-// The chosen printer's target; null when the dialog was cancelled, no printer has the id or the
-// application has no printers.
-tool::handle<gool::print_target> choose(gool::application* app, void* window, choice how, tool::wchars id);
+// The records of the list in its order; an empty array without a list.
+tool::value printers_to_value(const html::printer_list* list);
 
 // An array (or a script array, an object value of units 0).
 bool is_page_array(const tool::value& v);
@@ -63,3 +57,13 @@ bool print_page_list(gool::print_target& target, tool::wchars job_name, tool::ar
                      int32_t page_count, page_renderer render);
 
 }  // namespace html::behavior::pager_printing
+
+// The passport's printing methods: selectPrinterDialog (0), selectDefaultPrinter (0),
+// selectPrinter (1), print (1) and printers (0).
+namespace html::behavior::pager_script {
+int32_t select_printer_dialog(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result);
+int32_t select_default_printer(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result);
+int32_t select_printer(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result);
+int32_t print(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result);
+int32_t printers(vom_asset_t* a, uint32_t argc, const VALUE* argv, VALUE* result);
+}  // namespace html::behavior::pager_script

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "html/behaviors/pager_printing.h"
-#include "pal/print/printers.h"
-#include "tests/html/behaviors/editor_page.h"
 #include "tool/utf8.h"
 
 namespace {
@@ -83,47 +81,16 @@ TEST(pager_printing, PrinterRecordsForScript) {
   EXPECT_EQ(narrow(r.get_item("comment").get_string()), "second floor");
   EXPECT_EQ(narrow(r.get_item("location").get_string()), "B2");
   EXPECT_EQ(r.size(), 6u);
-  // Without an application there are no printers, and none is chosen.
+  // The list in its order; no list gives an empty array.
+  html::printer_list list;
+  list.items.push(p);
+  p.id = u"second";
+  list.items.push(p);
+  value all = pp::printers_to_value(&list);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(narrow(all.get_item(size_t(1)).get_item("id").get_string()), "second");
   EXPECT_TRUE(pp::printers_to_value(nullptr).is_array());
   EXPECT_EQ(pp::printers_to_value(nullptr).size(), 0u);
-  EXPECT_FALSE(pp::choose(nullptr, nullptr, pp::choice::default_printer, {}));
-}
-
-TEST(pager_printing, ThePlatformsPrintersListedAndChosen) {
-  // Without a display the platform has its two fake printers, the default one first.
-  gool::application* app = editor_test::backend();
-  value all = pp::printers_to_value(app);
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(narrow(all.get_item(size_t(0)).get_item("id").get_string()), "Fake Default Printer");
-  EXPECT_TRUE(all.get_item(size_t(0)).get_item("isDefault").get_bool());
-  EXPECT_EQ(narrow(all.get_item(size_t(1)).get_item("name").get_string()), "Fake Printer");
-  EXPECT_FALSE(all.get_item(size_t(1)).get_item("isDefault").get_bool());
-
-  tool::handle<gool::print_target> t = pp::choose(app, nullptr, pp::choice::default_printer, {});
-  ASSERT_TRUE(t);
-  EXPECT_EQ(narrow(t->printer_name), "Fake Default Printer");
-  EXPECT_EQ(t->ppi_x, 300);
-  t = pp::choose(app, nullptr, pp::choice::by_id, u"Fake Printer");
-  ASSERT_TRUE(t);
-  EXPECT_EQ(narrow(t->printer_name), "Fake Printer");
-  EXPECT_FALSE(pp::choose(app, nullptr, pp::choice::by_id, u"Nobody"));
-  EXPECT_FALSE(pp::choose(app, nullptr, pp::choice::by_id, {}));  // an empty id names nobody
-
-  // The dialog over a window: what the user answers, and a cancel.
-  int asked = 0;
-  pal::set_print_dialog_hook([&](pal::window_handle, pal::printer_entry& chosen) {
-    ++asked;
-    chosen.name = "Fake Printer";
-    chosen.settings = pal::make_printer_settings("Fake Printer", 148, 210, 0, 150, "");
-    return asked == 1;
-  });
-  void* window = reinterpret_cast<void*>(uintptr_t(7));
-  t = pp::choose(app, window, pp::choice::dialog, {});
-  ASSERT_TRUE(t);
-  EXPECT_EQ(t->ppi_x, 150);  // the dialog's settings
-  EXPECT_FALSE(pp::choose(app, window, pp::choice::dialog, {}));
-  pal::set_print_dialog_hook({});
-  EXPECT_EQ(asked, 2);
 }
 
 TEST(pager_printing, PageListsFromScriptValues) {
