@@ -41,6 +41,14 @@ int32_t content_height(html::view* v, html::element* d, int32_t at_least) {
   return int32_t(std::min<int64_t>(bottom, INT32_MAX / 2));
 }
 
+// Lays the printed document out at the page width, its box as high as its content (at least
+// the page's height): the pages are cut from that box.
+void lay_out_printed(html::view* v, html::element* d, point page) {
+  d->layout_at_size(v, page);
+  const int32_t h = content_height(v, d, page.y);
+  if (h > page.y) d->layout_at_size(v, {page.x, h});
+}
+
 }  // namespace
 
 page_content_box_ctl::~page_content_box_ctl() = default;
@@ -109,10 +117,7 @@ void page_content_box_ctl::paginate(html::view* v, html::element* frame) {
   s = frame->size();
   p->paginated_size = s;
   if (s.x <= 0 || s.y <= 0) return;
-  d->layout_at_size(v, s);
-  // The document's box holds all of its content: the pages are cut from it.
-  const int32_t h = content_height(v, d, s.y);
-  if (h > s.y) d->layout_at_size(v, {s.x, h});
+  lay_out_printed(v, d, s);
   html::view* u = p->live_view();
   if (u) {
     html::event_behavior start(p->element, p->element, pager_ctl::event_pagination_start, 0);
@@ -146,6 +151,15 @@ bool page_content_box_ctl::draw_content(html::view* v, html::element* e, gool::g
     html::element* first = e->first_element_child();
     if (!first || !first->is_document()) return false;
     d = first;
+  }
+  if (!d->ldata || !d->ldata->is_valid()) {
+    // A restyle of the template (the page's parity) reached the document through its frame:
+    // it is laid out and its page marks set again before it paints.
+    html::current_view_scope scope(v);
+    lay_out_printed(v, d, p->paginated_size);
+    html::reset_marks(v, d);
+    std::vector<std::pair<int32_t, int32_t>> cut;
+    html::page_breaks(v, d, p->paginated_size.y, cut);
   }
   const pager_ctl::page_record w = p->page_window(s->current_page);
   const point size = e->size();

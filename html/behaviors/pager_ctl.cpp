@@ -232,8 +232,6 @@ bool pager_ctl::relay_data_arrived(html::request* rq) {
 void pager_ctl::release_document() { printed_document = nullptr; }
 
 bool pager_ctl::load_page_template(tool::chars url) {
-  pages.clear();
-  paginated_size = {0, 0};
   if (!print_view) return false;
   tool::string u(url);
   if (u.is_empty()) u = attribute_url(element, tool::chars("page-template"));
@@ -242,7 +240,11 @@ bool pager_ctl::load_page_template(tool::chars url) {
   rq->target_view = print_view.ptr();
   if (print_view->request_data(rq, true, nullptr) && rq->succeeded == 1 && !rq->data.is_empty()) {
     tool::array<tool::byte> data = rq->data;
+    // The pages are dropped only for a template that loaded: a failed load keeps the old
+    // template, its document and their pages.
     if (print_view->load_html(tool::bytes(data.head(), data.size()), u.view())) {
+      pages.clear();
+      paginated_size = {0, 0};
       shown_total = -1;
       return true;
     }
@@ -348,15 +350,19 @@ void pager_ctl::fill_page_template(int32_t n) {
     html::set_element_value(pv, total, value(page_count()), 0);
     shown_total = page_count();
   }
-  if (printed_document) {
+  // The printed document, or the one the frame still holds before its first pagination (so that
+  // the header is filled at the size that pagination measures).
+  tool::handle<html::element> printed = printed_document;
+  if (!printed && frame) printed = frame_ctl::get_document(frame);
+  if (printed) {
     if (html::element* title = html::select_first(pv, root, u"#document-title", false, false); title && frame) {
       tool::value t;
-      html::element* head_title = html::select_first(pv, printed_document, u"head>title", false, false);
+      html::element* head_title = html::select_first(pv, printed, u"head>title", false, false);
       if (head_title && html::get_element_value(pv, head_title, t, 0) && !t.is_undefined())
         html::set_element_value(pv, title, t, 0);
     }
     if (html::element* url = html::select_first(pv, root, u"#document-url", false, false)) {
-      html::document* d = printed_document->is_document() ? static_cast<html::document*>(printed_document.ptr()) : nullptr;
+      html::document* d = printed->is_document() ? static_cast<html::document*>(printed.ptr()) : nullptr;
       if (d) html::set_element_value(pv, url, value(tool::url::unescape(d->url().source.view()).view()), 0);
     }
   }
@@ -458,16 +464,18 @@ void paint_print_view(html::view* pv, html::print_page_state* s, gool::graphics*
 
 }  // namespace
 
-tool::handle<gool::bitmap> pager_ctl::render_page_preview(html::view*, html::element* box, gool::graphics* g,
+tool::handle<gool::bitmap> pager_ctl::render_page_preview(html::view*, html::element* box, gool::graphics*,
                                                           int32_t n) {
   const point size = box ? box->size() : point{0, 0};
   if (size.x <= 0 || size.y <= 0) return nullptr;
-  tool::handle<gool::bitmap> picture(new gool::bitmap(size, true, false));
+  tool::handle<gool::bitmap> picture(new gool::bitmap(size, true));
   html::print_page_state* s = page_state();
   const point phys = physical_size();
   if (!s || !print_view || phys.x <= 0 || phys.y <= 0) return picture;
   gool::application* app = print_view->graphics_application();
-  tool::handle<gool::graphics> pg = app ? app->create_bitmap_graphics(g, picture, 0xFFFFFFFFu) : nullptr;
+  // The drawing is written back into the bitmap's pixels: the picture is kept and drawn again
+  // on later paints, whatever surface they use.
+  tool::handle<gool::graphics> pg = app ? app->create_bitmap_bits_graphics(picture, 0xFFFFFFFFu, true) : nullptr;
   if (!pg) return picture;
   s->paint_target = pg;
   fill_page_template(n);

@@ -19,6 +19,7 @@
 #include "html/dom/tags.h"
 #include "html/layout/text_flow.h"
 #include "html/view/print_view.h"
+#include "mswin/print_view.h"
 #include "tests/mswin/backend_application.h"
 #include "tests/mswin/debug_capture.h"
 #include "tool/utf8.h"
@@ -246,6 +247,21 @@ TEST_P(pager, ATemplateThatCannotLoadKeepsTheDocument) {
                                           tool::chars("about:x"), tool::chars("file:///no/such/template.htm")));
   EXPECT_NE(log.text.find("cannot load page template file:///no/such/template.htm"), std::string::npos) << log.text;
   EXPECT_TRUE(p->printed_document);
+  EXPECT_EQ(p->page_count(), 3) << "the old template keeps its pages";
+}
+
+TEST_P(pager, WithoutAPrinterNothingLoads) {
+  html::set_printer_selection([](html::view*, tool::wchars, bool) { return tool::handle<gool::print_target>(); },
+                              [] { return tool::handle<html::printer_list>(); });
+  open("<frame id=p type=pager src='about:blank' style='display:block; width:200px; height:200px'></frame>");
+  mswin::install_printer_selection();
+  pager_ctl* p = html::behavior::pager_of(find(u"#p"));
+  ASSERT_TRUE(p);
+  paint();
+  EXPECT_FALSE(p->printer);
+  EXPECT_EQ(p->current_page, pager_ctl::undefined_page);
+  EXPECT_FALSE(p->print_view->root_element) << "no template was loaded";
+  EXPECT_EQ(p->page_boxes.size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, pager, ::testing::Values(1, 3),
