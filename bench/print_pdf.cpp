@@ -156,7 +156,7 @@ run& files() {
     f.html = f.folder + "/report.htm";
     f.one_line = f.folder + "/one.htm";
     f.profile = f.folder + "/profile";
-    f.sections = std::getenv("LX_BENCH_SMALL") ? 5 : 100;
+    f.sections = std::getenv("LX_BENCH_SMALL") ? 5 : 200;
     std::ofstream(f.html) << generated_document(f.sections);
     std::ofstream(f.one_line) << "<html><body>One line.</body></html>\n";
     return f;

@@ -112,7 +112,6 @@ tool::value pager_ctl::printers_value() {
   return pager_printing::printers_to_value(list.ptr());
 }
 
-
 bool pager_ctl::select_printer_dialog() { return take_printer(*this, html::select_printer(live_view(), {}, true)); }
 
 bool pager_ctl::select_default_printer() { return take_printer(*this, html::select_printer(live_view(), {}, false)); }
