@@ -306,3 +306,41 @@ TEST(PrintPageState, FiltersLinesRectanglesAndElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page list of a three-page document on one backend.
+std::vector<std::pair<int32_t, int32_t>> pages_on(int32_t code) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  mswin_test::backend_application backend;
+  mswin::application* app = backend.start(code);
+  if (!app) return out;
+  {
+    html::window_params params(html::window_frame);
+    tool::handle<vks::offscreen_xview> v(new vks::offscreen_xview(app, {212, 300}, {96, 96}, params));
+    const std::string page = "<html><body style='margin:0'><frame id=p type=pager "
+                             "style='display:block; width:212px; height:300px; padding:0'></frame></body></html>";
+    v->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()), tool::chars("file:///x/"));
+    for (int i = 0; i < 8; ++i) v->do_idle_now();
+    html::element* e = html::select_first(v.ptr(), v->root_element.ptr(), u"#p", false, false);
+    if (pager_ctl* p = html::behavior::pager_of(e)) {
+      const std::string doc = lines_document(100);
+      p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                 tool::chars("http://example.test/doc.htm"), tool::chars());
+      v->paint();
+      for (const pager_ctl::page_record& r : p->pages) out.push_back({r.top, r.bottom});
+    }
+    v->close();
+  }
+  backend.stop();
+  return out;
+}
+
+}  // namespace
+
+// Both backends measure the template and the document alike: the same pages, row for row.
+TEST(PagerBackends, BothBackendsCutTheSamePages) {
+  const auto gdi = pages_on(1), d2d = pages_on(3);
+  EXPECT_EQ(gdi.size(), 3u);
+  EXPECT_EQ(gdi, d2d);
+}
