@@ -534,6 +534,14 @@ bool pager_ctl::on_script_call(html::view* v, html::element*, tool::chars name, 
     document_name = argv[0].to_string();
     return true;
   }
+  if (n == tool::chars("selectPrinter") && (argc == 0 || argc == 1)) {
+    // The print dialog over the view's window; a given argument is not used.
+    if (tool::handle<gool::print_target> t = html::select_printer(v, tool::wchars(), true)) {
+      set_printer(t);
+      result = value(true);
+    }
+    return true;
+  }
   if (n == tool::chars("selectDefaultPrinter") && argc == 0) {
     if (tool::handle<gool::print_target> t = html::select_printer(v, tool::wchars(), false)) {
       set_printer(t);
