@@ -264,6 +264,50 @@ TEST_P(pager, WithoutAPrinterNothingLoads) {
   EXPECT_EQ(p->page_boxes.size(), 0u);
 }
 
+TEST_P(pager, APageRendersUnscaledOntoAPrinterSurface) {
+  // One paragraph of 100 lines: the page break falls between two of its lines.
+  open("<frame id=p type=pager style='display:block; width:200px; height:200px'></frame>");
+  pager_ctl* p = html::behavior::pager_of(find(u"#p"));
+  ASSERT_TRUE(p && p->printer);
+  std::string doc = "<html><body style='margin:0; font: 10pt sans-serif'><p style='margin:0; line-height:0.25in'>";
+  for (int i = 1; i <= 100; ++i) doc += "Line " + std::to_string(i) + "<br>";
+  doc += "</p></body></html>";
+  ASSERT_TRUE(p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                         tool::chars("about:lines"), tool::chars()));
+  ASSERT_EQ(p->page_count(), 3);
+  const point phys = p->physical_size();
+  // Rows of ink in a band of the page: the text lines painted there.
+  auto inked_rows = [&](int32_t page, int top, int bottom) {
+    tool::handle<gool::bitmap> sheet(new gool::bitmap(phys, true));
+    tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(sheet, 0xFFFFFFFFu, true);
+    EXPECT_TRUE(p->render_page_to(g, page));
+    g = nullptr;
+    int rows = 0;
+    for (int y = top; y <= bottom; ++y) {
+      const uint32_t* row = sheet->pixels() + size_t(y) * size_t(phys.x);
+      bool ink = false;
+      for (int x = 0; x < phys.x / 2 && !ink; ++x) ink = (row[x] & 0xFFu) < 0x80u && (row[x] >> 24) != 0;
+      rows += ink ? 1 : 0;
+    }
+    return rows;
+  };
+  // The page frame starts below the header (about 0.2in + a line); its first 43 lines of 75 rows
+  // each are on page 1, in printer pixels (no scaling), and the same band of page 3 holds only 14.
+  html::element* frame = nullptr;
+  html::behavior::page_content_box_ctl* box = nullptr;
+  ASSERT_TRUE(p->find_page_frame(frame, box));
+  p->fill_page_template(1);
+  const int top = frame->document_position(p->print_view.ptr()).y, height = frame->size().y;
+  ASSERT_EQ(p->pages[0].bottom + 1, 43 * 75) << "the break falls after line 43";
+  const int first = inked_rows(1, top, top + 40 * 75), third = inked_rows(3, top, top + 40 * 75);
+  EXPECT_GT(first, 40 * 20) << "forty lines of text, each some twenty rows high";
+  EXPECT_LT(third, first / 2) << "page 3 holds 14 lines";
+  // Line 44 straddles the frame's bottom on page 1: it is painted on page 2 only.
+  EXPECT_EQ(inked_rows(1, top + 43 * 75, top + height - 1), 0);
+  EXPECT_GT(inked_rows(2, top, top + 74), 10);
+  EXPECT_EQ(inked_rows(3, top + 15 * 75, top + 40 * 75), 0) << "nothing below page 3's 14 lines";
+}
+
 INSTANTIATE_TEST_SUITE_P(backends, pager, ::testing::Values(1, 3),
                          [](const ::testing::TestParamInfo<int32_t>& i) { return mswin_test::backend_name(i.param); });
 
@@ -306,3 +350,41 @@ TEST(PrintPageState, FiltersLinesRectanglesAndElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page list of a three-page document on one backend.
+std::vector<std::pair<int32_t, int32_t>> pages_on(int32_t code) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  mswin_test::backend_application backend;
+  mswin::application* app = backend.start(code);
+  if (!app) return out;
+  {
+    html::window_params params(html::window_frame);
+    tool::handle<vks::offscreen_xview> v(new vks::offscreen_xview(app, {212, 300}, {96, 96}, params));
+    const std::string page = "<html><body style='margin:0'><frame id=p type=pager "
+                             "style='display:block; width:212px; height:300px; padding:0'></frame></body></html>";
+    v->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(page.data()), page.size()), tool::chars("file:///x/"));
+    for (int i = 0; i < 8; ++i) v->do_idle_now();
+    html::element* e = html::select_first(v.ptr(), v->root_element.ptr(), u"#p", false, false);
+    if (pager_ctl* p = html::behavior::pager_of(e)) {
+      const std::string doc = lines_document(100);
+      p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                 tool::chars("http://example.test/doc.htm"), tool::chars());
+      v->paint();
+      for (const pager_ctl::page_record& r : p->pages) out.push_back({r.top, r.bottom});
+    }
+    v->close();
+  }
+  backend.stop();
+  return out;
+}
+
+}  // namespace
+
+// Both backends measure the template and the document alike: the same pages, row for row.
+TEST(PagerBackends, BothBackendsCutTheSamePages) {
+  const auto gdi = pages_on(1), d2d = pages_on(3);
+  EXPECT_EQ(gdi.size(), 3u);
+  EXPECT_EQ(gdi, d2d);
+}
