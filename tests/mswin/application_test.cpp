@@ -161,7 +161,8 @@ TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMaker
     ASSERT_TRUE(pager);
     EXPECT_NE(pager.ptr(), early.ptr());
     EXPECT_EQ(html::ctl_factory::at(1)->name, tool::string("clickable"));
-    // Nothing until the control registers its maker.
+    // Nothing while the control has no maker (the built-ins set the pager's: taken away here).
+    html::set_behavior_maker("pager", nullptr);
     EXPECT_FALSE(pager->create(nullptr));
     html::set_behavior_maker("pager", make_plain);
     EXPECT_TRUE(pager->create(nullptr));
