@@ -161,10 +161,11 @@ bool pager_ctl::attached(html::view* v, html::element* e) {
   tool::handle<html::view> made;
   if (!app || !app->create_print_view(made, p) || !made) return false;
   print_view = made;
+  // The view runs its own closures: holding it from one would keep a view that never runs its
+  // queue alive through its own queue.
   tool::handle<pager_ctl> self(this);
-  tool::handle<html::view> outer(v);
-  v->post([self, outer]() {
-    if (self->element && self->print_view) self->initial_load(outer.ptr());
+  v->post([self, v]() {
+    if (self->element && self->print_view) self->initial_load(v);
     return true;
   }, false);
   return true;
