@@ -161,11 +161,16 @@ bool pager_ctl::attached(html::view* v, html::element* e) {
   tool::handle<html::view> made;
   if (!app || !app->create_print_view(made, p) || !made) return false;
   print_view = made;
-  // The view runs its own closures: holding it from one would keep a view that never runs its
-  // queue alive through its own queue.
-  tool::handle<pager_ctl> self(this);
-  v->post([self, v]() {
-    if (self->element && self->print_view) self->initial_load(v);
+  // The closure holds neither the view nor the behaviour: a queue that never runs keeps nothing
+  // alive.
+  tool::weak_handle<html::element> weak(e);
+  v->post([weak]() {
+    html::element* at = weak.ptr();
+    html::view* outer = at ? at->view() : nullptr;
+    if (pager_ctl* self = outer ? pager_of(at) : nullptr; self && self->print_view) {
+      tool::handle<html::ctl> hold(self);
+      self->initial_load(outer);
+    }
     return true;
   }, false);
   return true;

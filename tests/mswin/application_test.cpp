@@ -152,20 +152,19 @@ TEST(application_behaviors, SixtyTwoNamesInOrderWindowedLast) {
 
 TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMakerMakes) {
   in_child([] {
-    tool::handle<html::ctl_factory> early(new test_factory("pager"));
+    tool::handle<html::ctl_factory> early(new test_factory("reactor"));
     html::ctl_factory::register_factory(early);
     ASSERT_TRUE(mswin::application::instance());
-    const int index = html::ctl_factory::find_index("pager");
+    const int index = html::ctl_factory::find_index("reactor");
     EXPECT_EQ(index, 0);  // replaced in its place
-    tool::handle<html::ctl_factory> pager = html::ctl_factory::at(index);
-    ASSERT_TRUE(pager);
-    EXPECT_NE(pager.ptr(), early.ptr());
+    tool::handle<html::ctl_factory> reactor = html::ctl_factory::at(index);
+    ASSERT_TRUE(reactor);
+    EXPECT_NE(reactor.ptr(), early.ptr());
     EXPECT_EQ(html::ctl_factory::at(1)->name, tool::string("clickable"));
-    // Nothing while the control has no maker (the built-ins set the pager's: taken away here).
-    html::set_behavior_maker("pager", nullptr);
-    EXPECT_FALSE(pager->create(nullptr));
-    html::set_behavior_maker("pager", make_plain);
-    EXPECT_TRUE(pager->create(nullptr));
+    // Nothing until the control registers its maker.
+    EXPECT_FALSE(reactor->create(nullptr));
+    html::set_behavior_maker("reactor", make_plain);
+    EXPECT_TRUE(reactor->create(nullptr));
     // A built-in whose maker is taken away makes nothing either.
     html::set_behavior_maker("frame-set", nullptr);
     EXPECT_FALSE(html::ctl_factory::at(html::ctl_factory::find_index("frame-set"))->create(nullptr));
@@ -173,8 +172,11 @@ TEST(application_behaviors, BuiltInsReplaceEarlierFactoriesAndMakeWhatTheirMaker
     tool::handle<html::ctl> player = html::ctl_factory::at(html::ctl_factory::find_index("lottie"))->create(nullptr);
     ASSERT_TRUE(player);
     EXPECT_EQ(player->name(), tool::chars("lottie"));
-    html::set_behavior_maker("pager", nullptr);
-    EXPECT_FALSE(pager->create(nullptr));
+    // So are the pager's and its page boxes'.
+    for (const char* n : {"pager", "page-box", "page-content-box"})
+      EXPECT_TRUE(html::find_behavior_maker(tool::chars(n))) << n;
+    html::set_behavior_maker("reactor", nullptr);
+    EXPECT_FALSE(reactor->create(nullptr));
   });
 }
 
