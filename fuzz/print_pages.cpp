@@ -45,7 +45,7 @@ constexpr const char* pieces[] = {
     "<p>%</p>", "<h1>%</h1>", "<div style='height: 240px'>%</div>", "<table><tr><td>%<td>%</table>",
     "<ul><li>%<li>%</ul>", "<pre>%\n%\n%</pre>", "<img style='width: 50px; height: 400px'>%",
     "<div style='page-break-before: always'>%</div>", "<p style='font-size: 40pt; line-height: 3'>%</p>",
-    "<div style='float: left; width: 40%; height: 90px'>%</div>",
+    "<div style='float: left; width: 120px; height: 90px'>%</div>",
 };
 constexpr size_t piece_count = sizeof pieces / sizeof *pieces;
 
