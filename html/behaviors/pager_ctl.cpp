@@ -247,7 +247,9 @@ bool pager_ctl::load_page_template(tool::chars url) {
   if (print_view->request_data(rq, true, nullptr) && rq->succeeded == 1 && !rq->data.is_empty()) {
     tool::array<tool::byte> data = rq->data;
     // The pages are dropped only for a template that loaded: a failed load keeps the old
-    // template, its document and their pages.
+    // template, its document and their pages. The printed document goes before the template
+    // whose frame it was laid out in.
+    release_document();
     if (print_view->load_html(tool::bytes(data.head(), data.size()), u.view())) {
       pages.clear();
       paginated_size = {0, 0};

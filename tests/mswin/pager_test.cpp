@@ -238,6 +238,24 @@ TEST_P(pager, APagerInsideATemplateIsNotMade) {
   EXPECT_EQ(written(), 2 * once);
 }
 
+TEST_P(pager, ATemplateShowsTheDocumentTitle) {
+  pager_ctl* p = open_pager("width:200px; height:200px", 100);
+  ASSERT_TRUE(p);
+  const std::string tpl = "<html><body style='flow:vertical; height:1*'><h1 id=document-title></h1>"
+                          "<pageframe style='height:1*'></pageframe></body></html>";
+  std::string file = ::testing::TempDir() + "pager-title-" + std::to_string(GetParam()) + ".htm";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(tpl.data(), 1, tpl.size(), f);
+  std::fclose(f);
+  const std::string url = "file://" + file, doc = lines_document(60);
+  EXPECT_TRUE(p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
+                                         tool::chars("about:lines"), tool::chars(url.c_str(), url.size())));
+  std::remove(file.c_str());
+  EXPECT_EQ(template_text(p, 1, u"#document-title"), "Lines");
+  EXPECT_EQ(p->page_count(), 2) << "the taller page frame holds more lines";
+}
+
 TEST_P(pager, ATemplateThatCannotLoadKeepsTheDocument) {
   pager_ctl* p = open_pager("width:200px; height:200px", 100);
   ASSERT_TRUE(p);
