@@ -1,0 +1,406 @@
+// The clip reader over libavformat and libavcodec: the whitelisted open, the decoding of the first
+// video stream, frames packed out of FFmpeg's padded planes (or converted to BGRA by libswscale
+// when the converters have no layout for them), the presentation clock and the streaming thread.
+#include "pal/media/video_player.h"
+
+#include <chrono>
+#include <cctype>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace pal::media {
+
+namespace {
+
+int64_t steady_now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string av_text(int code) {
+  char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool even(int w, int h) { return w % 2 == 0 && h % 2 == 0; }
+
+// The layout code FFmpeg's pixel format travels in, or -1 when it goes through libswscale.
+int code_of(int pixel_format, int w, int h) {
+  switch (pixel_format) {
+    case AV_PIX_FMT_YUV420P: return even(w, h) ? 2 : -1;
+    case AV_PIX_FMT_NV12: return even(w, h) ? 3 : -1;
+    case AV_PIX_FMT_YUYV422: return w % 2 == 0 ? 4 : -1;
+    case AV_PIX_FMT_RGB24: return 5;
+    case AV_PIX_FMT_RGB555LE: return 6;
+    case AV_PIX_FMT_RGB565LE: return 7;
+    case AV_PIX_FMT_BGRA:
+    case AV_PIX_FMT_BGR0: return 0;
+    default: return -1;
+  }
+}
+
+int bits_of(int code) {
+  switch (code) {
+    case 2:
+    case 3: return 12;
+    case 4:
+    case 6:
+    case 7: return 16;
+    case 5: return 24;
+    default: return 32;
+  }
+}
+
+// Frames larger than this are refused: no clip asks the engine for gigabytes.
+constexpr int max_side = 16384;
+
+}  // namespace
+
+size_t packed_frame_bytes(const video_format& f) {
+  if (f.width <= 0 || f.height <= 0) return 0;
+  size_t pixels = size_t(f.width) * size_t(f.height);
+  switch (f.code) {
+    case 2:
+    case 3: return pixels + 2 * (size_t(f.width / 2) * size_t(f.height / 2));
+    case 4:
+    case 6:
+    case 7: return pixels * 2;
+    case 5: return pixels * 3;
+    default: return pixels * 4;
+  }
+}
+
+open_name name_for(const std::string& text, bool is_local_path) {
+  if (is_local_path) {
+    if (text.empty()) return {};
+    // The "file:" prefix keeps FFmpeg from reading a protocol name out of the path.
+    return {"file:" + text, "file"};
+  }
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = text.substr(0, colon);
+  for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return {};
+  return {text, "http,https,tcp,tls"};
+}
+
+struct video_player::state {
+  AVCodecContext* decoder = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* scaler = nullptr;
+  bool draining = false;
+  media_time start = 0;    // the stream's first time, in its time base
+  AVRational time_base{1, 1};
+  media_time next_time = 0;  // the guess for a frame without a time
+  std::atomic<uint64_t> seeks{0};  // counts seeks, so a frame decoded before one is not shown
+
+  ~state() {
+    sws_freeContext(scaler);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&decoder);
+  }
+};
+
+video_player::video_player(video_sink* s) : sink(s) {}
+
+video_player::~video_player() {
+  quit.store(true);
+  wake.notify_all();
+  if (thread.joinable()) thread.join();
+  close();
+}
+
+void video_player::close() {
+  st.reset();
+  if (format_ctx) avformat_close_input(&format_ctx);
+  video_stream = audio_stream = -1;
+}
+
+bool video_player::open(const open_name& name) {
+  stop_streaming();
+  close();
+  error.clear();
+  if (name.name.empty()) {
+    error = "refused: only local files and http(s) addresses are opened";
+    return false;
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", name.whitelist.c_str(), 0);
+  int r = avformat_open_input(&format_ctx, name.name.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (r < 0) {
+    error = av_text(r);
+    format_ctx = nullptr;
+    return false;
+  }
+  if ((r = avformat_find_stream_info(format_ctx, nullptr)) < 0) {
+    error = av_text(r);
+    close();
+    return false;
+  }
+  for (unsigned i = 0; i < format_ctx->nb_streams; ++i) {
+    AVMediaType type = format_ctx->streams[i]->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_VIDEO && video_stream < 0) video_stream = int(i);
+    if (type == AVMEDIA_TYPE_AUDIO && audio_stream < 0) audio_stream = int(i);
+  }
+  if (video_stream < 0) {
+    error = "no video stream";
+    close();
+    return false;
+  }
+  AVStream* stream = format_ctx->streams[video_stream];
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  st = std::make_unique<state>();
+  st->decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!st->decoder || avcodec_parameters_to_context(st->decoder, stream->codecpar) < 0 ||
+      avcodec_open2(st->decoder, codec, nullptr) < 0) {
+    error = "no decoder for the video stream";
+    close();
+    return false;
+  }
+  st->frame = av_frame_alloc();
+  st->packet = av_packet_alloc();
+  st->time_base = stream->time_base;
+  st->start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+
+  if (format_ctx->duration != AV_NOPTS_VALUE && format_ctx->duration > 0)
+    total = av_rescale_q(format_ctx->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, int(media_units_per_second)});
+  else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    total = av_rescale_q(stream->duration, stream->time_base, AVRational{1, int(media_units_per_second)});
+  else
+    total = 0;
+
+  base_time = 0;
+  skip_before = 0;
+  ended.store(false);
+  have_format = false;
+  // The connection: the stream's declared layout is the first format the sink sees.
+  int w = stream->codecpar->width, h = stream->codecpar->height;
+  if (w > 0 && h > 0 && w <= max_side && h <= max_side) {
+    int code = code_of(stream->codecpar->format, w, h);
+    video_format f{code < 0 ? 0 : code, w, h, bits_of(code < 0 ? 0 : code)};
+    have_format = true;
+    sent_format = f;
+    if (!sink->set_media_type(f)) {
+      error = "the renderer refused the video format";
+      close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& format, media_time& time) {
+  if (!st) return false;
+  AVFrame* frame = st->frame;
+  for (;;) {
+    int r = avcodec_receive_frame(st->decoder, frame);
+    if (r == 0) break;
+    if (r != AVERROR(EAGAIN)) return false;
+    if (st->draining) return false;
+    r = av_read_frame(format_ctx, st->packet);
+    if (r < 0) {
+      st->draining = true;
+      avcodec_send_packet(st->decoder, nullptr);
+      continue;
+    }
+    if (st->packet->stream_index == video_stream) avcodec_send_packet(st->decoder, st->packet);
+    av_packet_unref(st->packet);
+  }
+
+  int w = frame->width, h = frame->height;
+  if (w <= 0 || h <= 0 || w > max_side || h > max_side) {
+    av_frame_unref(frame);
+    return false;
+  }
+  int64_t pts = frame->best_effort_timestamp;
+  if (pts != AV_NOPTS_VALUE)
+    time = av_rescale_q(pts - st->start, st->time_base, AVRational{1, int(media_units_per_second)});
+  else
+    time = st->next_time;
+  int64_t step = frame->pkt_duration > 0
+                     ? av_rescale_q(frame->pkt_duration, st->time_base, AVRational{1, int(media_units_per_second)})
+                     : media_units_per_second / 25;
+  st->next_time = time + step;
+
+  int code = code_of(frame->format, w, h);
+  format = {code < 0 ? 0 : code, w, h, bits_of(code < 0 ? 0 : code)};
+  packed.resize(packed_frame_bytes(format));
+  uint8_t* out = packed.data();
+  if (code < 0) {
+    // Anything the converters have no layout for becomes BGRA.
+    st->scaler = sws_getCachedContext(st->scaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!st->scaler) {
+      av_frame_unref(frame);
+      return false;
+    }
+    uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
+    int strides[4] = {w * 4, 0, 0, 0};
+    sws_scale(st->scaler, frame->data, frame->linesize, 0, h, planes, strides);
+  } else {
+    // Rows are copied out of the padded line sizes into packed planes.
+    auto rows = [&](int plane, size_t row_bytes, int count) {
+      const uint8_t* from = frame->data[plane];
+      for (int y = 0; y < count; ++y, from += frame->linesize[plane], out += row_bytes)
+        std::memcpy(out, from, row_bytes);
+    };
+    switch (code) {
+      case 2:
+        rows(0, size_t(w), h);
+        rows(1, size_t(w / 2), h / 2);
+        rows(2, size_t(w / 2), h / 2);
+        break;
+      case 3:
+        rows(0, size_t(w), h);
+        rows(1, size_t(w / 2) * 2, h / 2);
+        break;
+      case 4:
+      case 6:
+      case 7: rows(0, size_t(w) * 2, h); break;
+      case 5: rows(0, size_t(w) * 3, h); break;
+      default:
+        rows(0, size_t(w) * 4, h);
+        // BGR0's fourth byte is padding: the picture is opaque.
+        if (frame->format == AV_PIX_FMT_BGR0)
+          for (size_t i = 3; i < packed.size(); i += 4) packed[i] = 0xFF;
+        break;
+    }
+  }
+  av_frame_unref(frame);
+  return true;
+}
+
+bool video_player::deliver(const std::vector<uint8_t>& packed, const video_format& format) {
+  if (!have_format || !(format == sent_format)) {
+    have_format = true;
+    sent_format = format;
+    if (!sink->set_media_type(format)) return false;
+  }
+  return sink->render_sample(packed.data(), packed.size());
+}
+
+bool video_player::pump_one() {
+  if (!st || streaming.load()) return false;
+  std::vector<uint8_t> packed;
+  video_format f;
+  media_time t = 0;
+  std::lock_guard<std::mutex> held(io);
+  do {
+    if (!decode_next(packed, f, t)) return false;
+  } while (t < skip_before);
+  last_time = t;
+  deliver(packed, f);
+  return true;
+}
+
+media_time video_player::position() const {
+  std::lock_guard<std::mutex> held(clock_lock);
+  media_time at = base_time;
+  if (streaming.load() && !quit.load()) at += (steady_now() - base_clock) / 100;
+  if (total > 0 && at > total) at = total;
+  return at;
+}
+
+bool video_player::run() {
+  if (!st) return false;
+  if (streaming.load()) return true;
+  if (thread.joinable()) thread.join();
+  quit.store(false);
+  {
+    std::lock_guard<std::mutex> held(clock_lock);
+    base_clock = steady_now();
+  }
+  streaming.store(true);
+  sink->on_start_streaming();
+  thread = std::thread([this] { stream_loop(); });
+  return true;
+}
+
+void video_player::stop_streaming() {
+  media_time at = position();
+  quit.store(true);
+  {
+    std::lock_guard<std::mutex> held(clock_lock);
+    wake.notify_all();
+  }
+  if (thread.joinable()) thread.join();
+  {
+    std::lock_guard<std::mutex> held(clock_lock);
+    base_time = at;
+  }
+  if (streaming.exchange(false)) sink->on_stop_streaming();
+}
+
+void video_player::seek(media_time target) {
+  if (!st) return;
+  if (target < 0) target = 0;
+  if (total > 0 && target > total) target = total;
+  {
+    std::lock_guard<std::mutex> held(io);
+    int64_t ts = av_rescale_q(target, AVRational{1, int(media_units_per_second)}, AVRational{1, AV_TIME_BASE});
+    if (format_ctx->start_time != AV_NOPTS_VALUE) ts += format_ctx->start_time;
+    avformat_seek_file(format_ctx, -1, INT64_MIN, ts, ts, 0);
+    avcodec_flush_buffers(st->decoder);
+    st->draining = false;
+    st->next_time = target;
+    ++st->seeks;
+    ended.store(false);
+  }
+  std::lock_guard<std::mutex> held(clock_lock);
+  base_time = target;
+  base_clock = steady_now();
+  // A frame up to a millisecond early still counts as the target's frame.
+  skip_before = target - media_units_per_second / 1000;
+  wake.notify_all();
+}
+
+void video_player::stream_loop() {
+  std::vector<uint8_t> packed;
+  video_format f;
+  while (!quit.load()) {
+    media_time t = 0;
+    uint64_t seeks = 0;
+    bool got;
+    {
+      std::lock_guard<std::mutex> held(io);
+      got = decode_next(packed, f, t);
+      seeks = st->seeks.load();
+    }
+    if (!got) {
+      ended.store(true);
+      sink->on_end_of_stream();
+      return;
+    }
+    {
+      std::unique_lock<std::mutex> held(clock_lock);
+      if (t < skip_before) continue;
+      if (!free_running) {
+        // Wait for the frame's time; a seek meanwhile makes the frame stale.
+        for (;;) {
+          if (quit.load()) return;
+          if (seeks != st->seeks.load()) break;
+          int64_t due = base_clock + (t - base_time) * 100;
+          int64_t now = steady_now();
+          if (now >= due) break;
+          wake.wait_for(held, std::chrono::nanoseconds(due - now));
+        }
+        if (seeks != st->seeks.load()) continue;
+      }
+    }
+    if (quit.load()) return;
+    last_time = t;
+    deliver(packed, f);
+  }
+}
+
+}  // namespace pal::media
