@@ -114,8 +114,12 @@ ds_video_ctl::~ds_video_ctl() {
 pal::media::open_name ds_video_ctl::file_name_for(const tool::string& url) {
   tool::url u(url.view());
   if (u.is_file()) {
-    tool::string path = tool::url::unescape_bytes(u.path.view());
-    return pal::media::name_for(std::string(path.c_str(), path.length()), true);
+    tool::string decoded = tool::url::unescape_bytes(u.path.view());
+    std::string path(decoded.c_str(), decoded.length());
+    // "file:///a" keeps slashes of its authority in the path: a local path starts with one.
+    size_t extra = path.find_first_not_of('/');
+    if (extra != std::string::npos && extra > 1) path.erase(0, extra - 1);
+    return pal::media::name_for(path, true);
   }
   return pal::media::name_for(std::string(url.c_str(), url.length()), false);
 }
