@@ -61,6 +61,26 @@ int bits_of(int code) {
 // Frames larger than this are refused: no clip asks the engine for gigabytes.
 constexpr int max_side = 16384;
 
+// Every demuxer but those whose files name other files to read (playlists, concatenations,
+// manifests, numbered picture series): a clip is read from the one place its URL names.
+const std::string& readable_formats() {
+  static const std::string list = [] {
+    static const char* const naming_others[] = {"concat", "hls", "dash", "imf", "image2", "image2pipe", "sdp",
+                                                "rtsp", "rtp"};
+    std::string out;
+    void* at = nullptr;
+    while (const AVInputFormat* f = av_demuxer_iterate(&at)) {
+      bool refused = false;
+      for (const char* n : naming_others) refused = refused || std::strcmp(f->name, n) == 0;
+      if (refused) continue;
+      if (!out.empty()) out += ',';
+      out += f->name;
+    }
+    return out;
+  }();
+  return list;
+}
+
 }  // namespace
 
 size_t packed_frame_bytes(const video_format& f) {
@@ -135,6 +155,7 @@ bool video_player::open(const open_name& name) {
   }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", name.whitelist.c_str(), 0);
+  av_dict_set(&options, "format_whitelist", readable_formats().c_str(), 0);
   int r = avformat_open_input(&format_ctx, name.name.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (r < 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -85,6 +86,19 @@ TEST(MediaNames, TheWhitelistHoldsInsideFfmpeg) {
   EXPECT_FALSE(player.is_open());
   EXPECT_FALSE(player.open(name_for("concat:" + clip + "|" + clip, false)));
   EXPECT_NE(player.error.find("refused"), std::string::npos);
+  // Nor does a local playlist or concatenation script that names other files.
+  std::string script = (media_clips::folder() / "list.ffconcat").string();
+  std::string playlist = (media_clips::folder() / "list.m3u8").string();
+  {
+    // Names FFmpeg's own checks let through: relative, with a common extension.
+    std::string named = std::filesystem::path(media_clips::pattern(1, false)).filename().string();
+    std::ofstream(script) << "ffconcat version 1.0\nfile '" << named << "'\n";
+    std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" << named << "\n#EXT-X-ENDLIST\n";
+  }
+  for (const std::string& named : {script, playlist}) {
+    EXPECT_FALSE(player.open(name_for(named, true))) << named;
+    EXPECT_FALSE(player.open({named, "file"})) << named;
+  }
 }
 
 TEST(MediaFrames, EachPixelFormatTravelsPackedInItsLayout) {
