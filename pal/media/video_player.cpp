@@ -3,16 +3,22 @@
 // when the converters have no layout for them), the presentation clock and the streaming thread.
 #include "pal/media/video_player.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cctype>
+#include <deque>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "pal/audio/device.h"
 
 namespace pal::media {
 
@@ -111,8 +117,35 @@ open_name name_for(const std::string& text, bool is_local_path) {
   return {text, "http,https,tcp,tls"};
 }
 
+void apply_level(float* stereo, uint32_t frames, int32_t volume, int32_t balance) {
+  float gain = float(std::pow(10.0, double(std::clamp(volume, -10000, 0)) / 2000.0));
+  float left = gain, right = gain;
+  balance = std::clamp(balance, -10000, 10000);
+  if (balance > 0) left *= float(std::pow(10.0, -double(balance) / 2000.0));
+  if (balance < 0) right *= float(std::pow(10.0, double(balance) / 2000.0));
+  for (uint32_t i = 0; i < frames; ++i) {
+    stereo[2 * i] *= left;
+    stereo[2 * i + 1] *= right;
+  }
+}
+
 struct video_player::state {
   AVCodecContext* decoder = nullptr;
+  // The soundtrack: its decoder, the resampler to float stereo at the stream's rate, the
+  // samples waiting for the device and the device while streaming.
+  AVCodecContext* audio_decoder = nullptr;
+  SwrContext* resampler = nullptr;
+  AVFrame* audio_frame = nullptr;
+  uint32_t audio_rate = 0;
+  std::mutex audio_lock;
+  std::deque<float> waiting;  // interleaved stereo
+  std::unique_ptr<pal::audio::device> device;
+  uint64_t played_at_base = 0;
+  // A decoded frame not yet shown when streaming stopped.
+  bool holding = false;
+  std::vector<uint8_t> held_packed;
+  video_format held_format;
+  media_time held_time = 0;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
@@ -123,6 +156,10 @@ struct video_player::state {
   std::atomic<uint64_t> seeks{0};  // counts seeks, so a frame decoded before one is not shown
 
   ~state() {
+    device.reset();
+    swr_free(&resampler);
+    av_frame_free(&audio_frame);
+    avcodec_free_context(&audio_decoder);
     sws_freeContext(scaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -190,6 +227,35 @@ bool video_player::open(const open_name& name) {
   }
   st->frame = av_frame_alloc();
   st->packet = av_packet_alloc();
+  if (audio_stream >= 0) {
+    // A soundtrack that cannot be decoded leaves a silent clip.
+    AVCodecParameters* a = format_ctx->streams[audio_stream]->codecpar;
+    const AVCodec* sound = avcodec_find_decoder(a->codec_id);
+    st->audio_decoder = sound ? avcodec_alloc_context3(sound) : nullptr;
+    bool ok = st->audio_decoder && avcodec_parameters_to_context(st->audio_decoder, a) >= 0 &&
+              avcodec_open2(st->audio_decoder, sound, nullptr) >= 0 && st->audio_decoder->sample_rate > 0 &&
+              st->audio_decoder->sample_rate <= 384000 && st->audio_decoder->ch_layout.nb_channels > 0;
+    if (ok) {
+      AVChannelLayout in = {};
+      if (st->audio_decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, st->audio_decoder->ch_layout.nb_channels);
+      else
+        av_channel_layout_copy(&in, &st->audio_decoder->ch_layout);
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      ok = swr_alloc_set_opts2(&st->resampler, &stereo, AV_SAMPLE_FMT_FLT, st->audio_decoder->sample_rate, &in,
+                               st->audio_decoder->sample_fmt, st->audio_decoder->sample_rate, 0, nullptr) >= 0 &&
+           swr_init(st->resampler) >= 0;
+      av_channel_layout_uninit(&in);
+    }
+    if (ok) {
+      st->audio_rate = uint32_t(st->audio_decoder->sample_rate);
+      st->audio_frame = av_frame_alloc();
+    } else {
+      swr_free(&st->resampler);
+      avcodec_free_context(&st->audio_decoder);
+      audio_stream = -1;
+    }
+  }
   st->time_base = stream->time_base;
   st->start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 
@@ -235,6 +301,7 @@ bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& forma
       continue;
     }
     if (st->packet->stream_index == video_stream) avcodec_send_packet(st->decoder, st->packet);
+    if (st->packet->stream_index == audio_stream && st->device) decode_audio();
     av_packet_unref(st->packet);
   }
 
@@ -301,6 +368,40 @@ bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& forma
   return true;
 }
 
+// The packet's sound, resampled and queued for the device (at most two seconds wait).
+void video_player::decode_audio() {
+  if (avcodec_send_packet(st->audio_decoder, st->packet) < 0) return;
+  std::vector<float> out;
+  while (avcodec_receive_frame(st->audio_decoder, st->audio_frame) == 0) {
+    int room = swr_get_out_samples(st->resampler, st->audio_frame->nb_samples);
+    if (room > 0) {
+      out.resize(size_t(room) * 2);
+      uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data())};
+      int made = swr_convert(st->resampler, planes, room, const_cast<const uint8_t**>(st->audio_frame->extended_data),
+                             st->audio_frame->nb_samples);
+      if (made > 0) {
+        std::lock_guard<std::mutex> held(st->audio_lock);
+        st->waiting.insert(st->waiting.end(), out.begin(), out.begin() + ptrdiff_t(made) * 2);
+        size_t limit = size_t(st->audio_rate) * 2 * 2;
+        if (st->waiting.size() > limit) st->waiting.erase(st->waiting.begin(), st->waiting.end() - ptrdiff_t(limit));
+      }
+    }
+    av_frame_unref(st->audio_frame);
+  }
+}
+
+uint64_t video_player::audio_frames_played() const {
+  return st && st->device ? st->device->frames_played() : 0;
+}
+
+media_time video_player::clock_now() const {
+  if (st && st->device) {
+    uint64_t played = st->device->frames_played() - st->played_at_base;
+    return base_time + media_time(played * uint64_t(media_units_per_second) / st->audio_rate);
+  }
+  return base_time + (steady_now() - base_clock) / 100;
+}
+
 bool video_player::deliver(const std::vector<uint8_t>& packed, const video_format& format) {
   if (!have_format || !(format == sent_format)) {
     have_format = true;
@@ -326,8 +427,7 @@ bool video_player::pump_one() {
 
 media_time video_player::position() const {
   std::lock_guard<std::mutex> held(clock_lock);
-  media_time at = base_time;
-  if (streaming.load() && !quit.load()) at += (steady_now() - base_clock) / 100;
+  media_time at = streaming.load() && !quit.load() ? clock_now() : base_time;
   if (total > 0 && at > total) at = total;
   return at;
 }
@@ -337,9 +437,34 @@ bool video_player::run() {
   if (streaming.load()) return true;
   if (thread.joinable()) thread.join();
   quit.store(false);
+  if (audio_stream >= 0 && !st->device) {
+    // The soundtrack's device; without one the clip plays silent on the monotonic clock.
+    pal::audio::device_config c;
+    c.format = pal::audio::sample_format::f32;
+    c.channels = 2;
+    c.sample_rate = st->audio_rate;
+    c.on_data = [this](void* output, uint32_t frames) {
+      float* out = static_cast<float*>(output);
+      {
+        std::lock_guard<std::mutex> held(st->audio_lock);
+        size_t n = std::min(st->waiting.size(), size_t(frames) * 2);
+        std::copy(st->waiting.begin(), st->waiting.begin() + ptrdiff_t(n), out);
+        st->waiting.erase(st->waiting.begin(), st->waiting.begin() + ptrdiff_t(n));
+      }
+      apply_level(out, frames, volume.load(), balance.load());
+    };
+    std::unique_ptr<pal::audio::device> d = pal::audio::device::open(c);
+    std::lock_guard<std::mutex> held(clock_lock);
+    st->device = std::move(d);
+    st->played_at_base = 0;
+  }
   {
     std::lock_guard<std::mutex> held(clock_lock);
     base_clock = steady_now();
+  }
+  if (st->device && !st->device->start()) {
+    std::lock_guard<std::mutex> held(clock_lock);
+    st->device.reset();
   }
   streaming.store(true);
   sink->on_start_streaming();
@@ -355,9 +480,16 @@ void video_player::stop_streaming() {
     wake.notify_all();
   }
   if (thread.joinable()) thread.join();
+  std::unique_ptr<pal::audio::device> device;
   {
     std::lock_guard<std::mutex> held(clock_lock);
     base_time = at;
+    if (st) device = std::move(st->device);
+  }
+  device.reset();  // a device runs once: the next run opens another
+  if (st) {
+    std::lock_guard<std::mutex> held(st->audio_lock);
+    st->waiting.clear();
   }
   if (streaming.exchange(false)) sink->on_stop_streaming();
 }
@@ -372,7 +504,13 @@ void video_player::seek(media_time target) {
     if (format_ctx->start_time != AV_NOPTS_VALUE) ts += format_ctx->start_time;
     avformat_seek_file(format_ctx, -1, INT64_MIN, ts, ts, 0);
     avcodec_flush_buffers(st->decoder);
+    if (st->audio_decoder) avcodec_flush_buffers(st->audio_decoder);
+    {
+      std::lock_guard<std::mutex> sound(st->audio_lock);
+      st->waiting.clear();
+    }
     st->draining = false;
+    st->holding = false;
     st->next_time = target;
     ++st->seeks;
     ended.store(false);
@@ -380,6 +518,7 @@ void video_player::seek(media_time target) {
   std::lock_guard<std::mutex> held(clock_lock);
   base_time = target;
   base_clock = steady_now();
+  if (st->device) st->played_at_base = st->device->frames_played();
   // A frame up to a millisecond early still counts as the target's frame.
   skip_before = target - media_units_per_second / 1000;
   wake.notify_all();
@@ -394,8 +533,17 @@ void video_player::stream_loop() {
     bool got;
     {
       std::lock_guard<std::mutex> held(io);
-      got = decode_next(packed, f, t);
       seeks = st->seeks.load();
+      if (st->holding) {
+        // The frame a stop interrupted is the first of the next run.
+        st->holding = false;
+        packed.swap(st->held_packed);
+        f = st->held_format;
+        t = st->held_time;
+        got = true;
+      } else {
+        got = decode_next(packed, f, t);
+      }
     }
     if (!got) {
       ended.store(true);
@@ -408,17 +556,26 @@ void video_player::stream_loop() {
       if (!free_running) {
         // Wait for the frame's time; a seek meanwhile makes the frame stale.
         for (;;) {
-          if (quit.load()) return;
-          if (seeks != st->seeks.load()) break;
-          int64_t due = base_clock + (t - base_time) * 100;
-          int64_t now = steady_now();
-          if (now >= due) break;
-          wake.wait_for(held, std::chrono::nanoseconds(due - now));
+          if (quit.load() || seeks != st->seeks.load()) break;
+          media_time now = clock_now();
+          if (now >= t) break;
+          // The audio clock moves by itself: look again at least every 5 ms.
+          wake.wait_for(held, std::chrono::nanoseconds(std::min<media_time>((t - now) * 100, 5000000)));
         }
-        if (seeks != st->seeks.load()) continue;
       }
     }
-    if (quit.load()) return;
+    {
+      std::lock_guard<std::mutex> held(io);
+      if (seeks != st->seeks.load()) continue;
+      if (quit.load()) {
+        st->held_packed.swap(packed);
+        st->held_format = f;
+        st->held_time = t;
+        st->holding = true;
+        return;
+      }
+    }
+    // Delivered without the player's locks: the sink may wait for a lock whose holder seeks.
     last_time = t;
     deliver(packed, f);
   }

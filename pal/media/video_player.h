@@ -1,6 +1,8 @@
 // pal::media::video_player: a clip opened with libavformat, its first video stream decoded with
 // libavcodec on a thread of its own and handed, packed and in presentation order, to a video_sink
-// at the times of a presentation clock. The sink sees what a renderer in a media graph sees: one
+// at the times of a presentation clock. The first audio stream is decoded on the same thread,
+// resampled by libswresample to 32-bit float stereo and played through an audio layer device; its
+// frames played are then the clock, else the monotonic clock is. The sink sees what a renderer in a media graph sees: one
 // format change before the first frame and after every change of layout or size, the start and
 // stop of streaming, the end of the stream.
 //
@@ -54,6 +56,11 @@ class video_sink {
   virtual void on_end_of_stream() = 0;
 };
 
+// The soundtrack's level: `volume` in hundredths of a decibel (−10000 ... 0) is the gain
+// 10^(volume / 2000) on both channels; `balance` (−10000 ... 10000) attenuates the other channel
+// by 10^(−|balance| / 2000): a positive balance the left one, a negative one the right one.
+void apply_level(float* stereo, uint32_t frames, int32_t volume, int32_t balance);
+
 // Media time: 100 ns units.
 using media_time = int64_t;
 inline constexpr media_time media_units_per_second = 10 * 1000 * 1000;
@@ -95,6 +102,8 @@ class video_player {
   void seek(media_time target);
 
   bool has_audio() const { return audio_stream >= 0; }
+  // Frames of the soundtrack handed to the audio device since the last run (0 without sound).
+  uint64_t audio_frames_played() const;
   // The soundtrack's level in hundredths of a decibel (−10000 ... 0) and its balance (−10000 ...
   // 10000): gain 10^(value / 2000), the balance that attenuation on the other channel.
   void set_volume(int32_t v) { volume.store(v); }
@@ -112,6 +121,8 @@ class video_player {
  private:
   struct state;
   bool decode_next(std::vector<uint8_t>& packed, video_format& format, media_time& time);
+  void decode_audio();
+  media_time clock_now() const;  // under clock_lock
   bool deliver(const std::vector<uint8_t>& packed, const video_format& format);
   void stream_loop();
   void close();

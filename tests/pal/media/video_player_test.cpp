@@ -249,3 +249,53 @@ TEST(MediaStreaming, BadInputFailsWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MediaSound, LevelIsGainAndBalanceAttenuatesTheOtherChannel) {
+  struct row {
+    int32_t volume, balance;
+    float left, right;
+  } rows[] = {{0, 0, 1, 1},          {-2000, 0, 0.1f, 0.1f},    {-10000, 0, 1e-5f, 1e-5f},
+              {0, 2000, 0.1f, 1},    {0, -4000, 1, 0.01f},      {-2000, -2000, 0.1f, 0.01f},
+              {5000, 20000, 0, 1}};  // out of range: full volume, the left channel at −100 dB
+  for (const row& r : rows) {
+    float stereo[4] = {0.5f, 0.5f, -1, -1};
+    apply_level(stereo, 2, r.volume, r.balance);
+    float left = r.left, right = r.right;
+    if (r.volume == 5000) left = 1e-5f;
+    EXPECT_NEAR(stereo[0], 0.5f * left, 1e-6) << r.volume << " " << r.balance;
+    EXPECT_NEAR(stereo[1], 0.5f * right, 1e-6) << r.volume << " " << r.balance;
+    EXPECT_NEAR(stereo[2], -left, 1e-6);
+    EXPECT_NEAR(stereo[3], -right, 1e-6);
+  }
+}
+
+TEST(MediaSound, TheSoundtrackPlaysAndIsTheClock) {
+  setenv("LX_AUDIO_DEVICE", "null", 1);
+  recording_sink sink;
+  video_player player(&sink);
+  ASSERT_TRUE(player.open(name_for(media_clips::pattern(1, true), true)));
+  ASSERT_TRUE(player.has_audio());
+  EXPECT_EQ(player.audio_frames_played(), 0u);
+  ASSERT_TRUE(player.run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  uint64_t played = player.audio_frames_played();
+  media_time at = player.position();
+  // The sine is at 44.1 kHz; the clock is what the device took of it.
+  EXPECT_GT(played, 44100u / 10);
+  EXPECT_NEAR(double(at) / media_units_per_second, double(played) / 44100, 0.05);
+  player.stop_streaming();
+  EXPECT_EQ(player.audio_frames_played(), 0u);  // the device is gone with the stream
+  media_time stopped = player.position();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(player.position(), stopped);
+  // Played again, it goes on from there to the end.
+  ASSERT_TRUE(player.run());
+  for (int i = 0; i < 400 && !player.end_of_stream(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(player.end_of_stream());
+  player.stop_streaming();
+  EXPECT_EQ(sink.frames, 25);
+}
+
+}  // namespace
