@@ -1,7 +1,9 @@
 // Fuzz target: the input bytes as a clip opened by the media player layer, at most 30 frames
-// decoded and converted into a destination bitmap, with a seek halfway. After each input: every
+// decoded and converted into a destination bitmap, with a seek halfway; and as a sound opened by
+// the audio layer's memory decoder, a few buffers read and a seek back. After each input: every
 // format handed over is a layout the converters take and a size within bounds, every frame holds
-// exactly the bytes of its format, and the player's clock stays within the clip.
+// exactly the bytes of its format, the player's clock stays within the clip, and the decoder never
+// reads more frames than asked.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@ extern "C" {
 }
 
 #include "gool/color_space_converter.h"
+#include "pal/audio/decoder.h"
 #include "pal/media/video_player.h"
 
 namespace {
@@ -71,5 +74,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::remove(scratch().c_str());
+
+  if (std::unique_ptr<pal::audio::decoder> sound = pal::audio::decoder::open_memory(data, size)) {
+    uint32_t channels = sound->channels();
+    if (channels == 0 || sound->sample_rate() == 0) __builtin_trap();
+    // At most 64 channels are read a buffer; more would not fit the buffer below.
+    if (channels <= 64) {
+      std::vector<float> buffer(size_t(256) * channels);
+      uint64_t total = 0;
+      for (int i = 0; i < 8; ++i) {
+        uint64_t got = sound->read(buffer.data(), 256);
+        if (got > 256) __builtin_trap();
+        if (got == 0) break;
+        total += got;
+        if (i == 3) sound->seek(total / 2);
+      }
+    }
+  }
   return 0;
 }
