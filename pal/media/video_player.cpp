@@ -1,6 +1,7 @@
 // The clip reader over libavformat and libavcodec: the whitelisted open, the decoding of the first
 // video stream, frames packed out of FFmpeg's padded planes (or converted to BGRA by libswscale
-// when the converters have no layout for them), the presentation clock and the streaming thread.
+// when the converters have no layout for them), the presentation clock, the decoder thread and
+// the streaming thread.
 #include "pal/media/video_player.h"
 
 #include <algorithm>
@@ -141,11 +142,19 @@ struct video_player::state {
   std::deque<float> waiting;  // interleaved stereo
   std::unique_ptr<pal::audio::device> device;
   uint64_t played_at_base = 0;
-  // A decoded frame not yet shown when streaming stopped.
-  bool holding = false;
-  std::vector<uint8_t> held_packed;
-  video_format held_format;
-  media_time held_time = 0;
+  // Frames decoded and packed ahead of the clock (a few), or the end of the stream; what a stop
+  // interrupts stays for the next run.
+  struct decoded {
+    std::vector<uint8_t> packed;
+    video_format format;
+    media_time time = 0;
+    uint64_t seeks = 0;
+    bool end = false;
+  };
+  static constexpr size_t ahead = 3;
+  std::mutex queue_lock;
+  std::condition_variable queue_changed;
+  std::deque<decoded> queue;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
@@ -170,9 +179,7 @@ struct video_player::state {
 video_player::video_player(video_sink* s) : sink(s) {}
 
 video_player::~video_player() {
-  quit.store(true);
-  wake.notify_all();
-  if (thread.joinable()) thread.join();
+  end_threads();
   close();
 }
 
@@ -417,9 +424,24 @@ bool video_player::pump_one() {
   video_format f;
   media_time t = 0;
   std::lock_guard<std::mutex> held(io);
-  do {
-    if (!decode_next(packed, f, t)) return false;
-  } while (t < skip_before);
+  bool queued = false;
+  {
+    // Frames a stop left decoded come first.
+    std::lock_guard<std::mutex> q(st->queue_lock);
+    while (!st->queue.empty() && !queued) {
+      state::decoded d = std::move(st->queue.front());
+      st->queue.pop_front();
+      if (d.end) return false;
+      if (d.seeks != st->seeks.load() || d.time < skip_before) continue;
+      packed.swap(d.packed);
+      f = d.format;
+      t = d.time;
+      queued = true;
+    }
+  }
+  if (!queued) do {
+      if (!decode_next(packed, f, t)) return false;
+    } while (t < skip_before);
   last_time = t;
   deliver(packed, f);
   return true;
@@ -432,10 +454,24 @@ media_time video_player::position() const {
   return at;
 }
 
+void video_player::end_threads() {
+  quit.store(true);
+  {
+    std::lock_guard<std::mutex> held(clock_lock);
+    wake.notify_all();
+  }
+  if (st) {
+    std::lock_guard<std::mutex> held(st->queue_lock);
+    st->queue_changed.notify_all();
+  }
+  if (decoder_thread.joinable()) decoder_thread.join();
+  if (thread.joinable()) thread.join();
+}
+
 bool video_player::run() {
   if (!st) return false;
   if (streaming.load()) return true;
-  if (thread.joinable()) thread.join();
+  end_threads();
   quit.store(false);
   if (audio_stream >= 0 && !st->device) {
     // The soundtrack's device; without one the clip plays silent on the monotonic clock.
@@ -468,18 +504,14 @@ bool video_player::run() {
   }
   streaming.store(true);
   sink->on_start_streaming();
-  thread = std::thread([this] { stream_loop(); });
+  decoder_thread = std::thread([this] { decode_loop(); });
+  thread = std::thread([this] { present_loop(); });
   return true;
 }
 
 void video_player::stop_streaming() {
   media_time at = position();
-  quit.store(true);
-  {
-    std::lock_guard<std::mutex> held(clock_lock);
-    wake.notify_all();
-  }
-  if (thread.joinable()) thread.join();
+  end_threads();
   std::unique_ptr<pal::audio::device> device;
   {
     std::lock_guard<std::mutex> held(clock_lock);
@@ -510,10 +542,14 @@ void video_player::seek(media_time target) {
       st->waiting.clear();
     }
     st->draining = false;
-    st->holding = false;
     st->next_time = target;
     ++st->seeks;
     ended.store(false);
+  }
+  {
+    std::lock_guard<std::mutex> held(st->queue_lock);
+    st->queue.clear();
+    st->queue_changed.notify_all();
   }
   std::lock_guard<std::mutex> held(clock_lock);
   base_time = target;
@@ -524,60 +560,70 @@ void video_player::seek(media_time target) {
   wake.notify_all();
 }
 
-void video_player::stream_loop() {
-  std::vector<uint8_t> packed;
-  video_format f;
+// The decoder thread: frames decoded and packed ahead of the presentation, a few at most.
+void video_player::decode_loop() {
   while (!quit.load()) {
-    media_time t = 0;
-    uint64_t seeks = 0;
-    bool got;
+    state::decoded d;
     {
       std::lock_guard<std::mutex> held(io);
-      seeks = st->seeks.load();
-      if (st->holding) {
-        // The frame a stop interrupted is the first of the next run.
-        st->holding = false;
-        packed.swap(st->held_packed);
-        f = st->held_format;
-        t = st->held_time;
-        got = true;
-      } else {
-        got = decode_next(packed, f, t);
-      }
+      d.seeks = st->seeks.load();
+      d.end = !decode_next(d.packed, d.format, d.time);
     }
-    if (!got) {
+    bool end = d.end;
+    {
+      std::unique_lock<std::mutex> held(st->queue_lock);
+      if (d.seeks != st->seeks.load()) continue;  // decoded before a seek
+      st->queue_changed.wait(held, [&] { return quit.load() || st->queue.size() < state::ahead; });
+      // Queued even when stopping: the next run shows it.
+      st->queue.push_back(std::move(d));
+      st->queue_changed.notify_all();
+    }
+    if (end) return;
+  }
+}
+
+// The streaming thread: each frame at its time on the clock, then the end of the stream.
+void video_player::present_loop() {
+  while (!quit.load()) {
+    state::decoded d;
+    {
+      std::unique_lock<std::mutex> held(st->queue_lock);
+      st->queue_changed.wait(held, [&] { return quit.load() || !st->queue.empty(); });
+      if (quit.load()) return;
+      d = std::move(st->queue.front());
+      st->queue.pop_front();
+      st->queue_changed.notify_all();
+    }
+    if (d.seeks != st->seeks.load()) continue;
+    if (d.end) {
       ended.store(true);
       sink->on_end_of_stream();
       return;
     }
     {
       std::unique_lock<std::mutex> held(clock_lock);
-      if (t < skip_before) continue;
+      if (d.time < skip_before) continue;
       if (!free_running) {
         // Wait for the frame's time; a seek meanwhile makes the frame stale.
         for (;;) {
-          if (quit.load() || seeks != st->seeks.load()) break;
+          if (quit.load() || d.seeks != st->seeks.load()) break;
           media_time now = clock_now();
-          if (now >= t) break;
+          if (now >= d.time) break;
           // The audio clock moves by itself: look again at least every 5 ms.
-          wake.wait_for(held, std::chrono::nanoseconds(std::min<media_time>((t - now) * 100, 5000000)));
+          wake.wait_for(held, std::chrono::nanoseconds(std::min<media_time>((d.time - now) * 100, 5000000)));
         }
       }
     }
-    {
-      std::lock_guard<std::mutex> held(io);
-      if (seeks != st->seeks.load()) continue;
-      if (quit.load()) {
-        st->held_packed.swap(packed);
-        st->held_format = f;
-        st->held_time = t;
-        st->holding = true;
-        return;
-      }
+    if (d.seeks != st->seeks.load()) continue;
+    if (quit.load()) {
+      // Interrupted: the frame is the next run's first.
+      std::lock_guard<std::mutex> held(st->queue_lock);
+      if (d.seeks == st->seeks.load()) st->queue.push_front(std::move(d));
+      return;
     }
     // Delivered without the player's locks: the sink may wait for a lock whose holder seeks.
-    last_time = t;
-    deliver(packed, f);
+    last_time = d.time;
+    deliver(d.packed, d.format);
   }
 }
 

@@ -10,9 +10,10 @@
 // web addresses; anything else (pipes, concatenations, sub-files, descriptors) is refused before
 // FFmpeg sees it.
 //
-// Threads: the player's calls run on one owner thread. The sink is called on the streaming thread
-// (formats and frames) and on the owner thread (start and stop). `stop_streaming` and the
-// destructor join the streaming thread; a sink that waits for a lock the owner may hold while it
+// Threads: the player's calls run on one owner thread. A decoder thread reads, decodes and packs
+// frames a few ahead; the streaming thread delivers them. The sink is called on the streaming
+// thread (formats and frames) and on the owner thread (start and stop). `stop_streaming` and the
+// destructor join both threads; a sink that waits for a lock the owner may hold while it
 // joins must give up when `stopping()` turns true.
 #pragma once
 
@@ -124,7 +125,9 @@ class video_player {
   void decode_audio();
   media_time clock_now() const;  // under clock_lock
   bool deliver(const std::vector<uint8_t>& packed, const video_format& format);
-  void stream_loop();
+  void decode_loop();
+  void present_loop();
+  void end_threads();
   void close();
 
   video_sink* sink;
@@ -146,7 +149,8 @@ class video_player {
   bool have_format = false;
   video_format sent_format;
 
-  std::thread thread;
+  std::thread decoder_thread;  // decodes and packs frames ahead of the clock
+  std::thread thread;          // the streaming thread: delivers them at their times
   std::atomic<bool> streaming{false};
   std::atomic<bool> quit{false};
   std::atomic<bool> ended{false};
