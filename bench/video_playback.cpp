@@ -146,6 +146,19 @@ void BM_decode_and_scale(benchmark::State& state) {
 }
 BENCHMARK(BM_decode_and_scale)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What the player's share beyond decoding is made of: the converter on one 720p frame, 300 times.
+void BM_converter_only(benchmark::State& state) {
+  std::vector<uint8_t> frame(gool::color_space_frame_bytes(gool::color_space_yuv420, {width, height}), 0x80);
+  auto converter = gool::make_color_space_converter(gool::color_space_yuv420, {width, height});
+  std::vector<gool::argb> out(size_t(width) * height);
+  for (auto _ : state)
+    for (int i = 0; i < frames; ++i) {
+      converter->convert(tool::bytes(frame.data(), frame.size()), out.data());
+      benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_converter_only)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The fastest of alternating rounds of each side.
 void BM_ratio(benchmark::State& state) {
   double player = 1e9, loop = 1e9;

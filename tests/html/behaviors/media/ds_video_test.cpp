@@ -167,6 +167,40 @@ TEST(VideoPlayer, FileUrlsAreDecodedAndOtherSchemesRefused) {
   }
 }
 
+TEST(VideoPlayer, TheRendererTakesOnlyTheConvertersLayouts) {
+  player_page p;
+  ASSERT_TRUE(p.load(file_url(media_clips::solid("rgb24", "102030", 32, 24, 0.2))));
+  p.take_events();
+  html::behavior::VideoRenderer* r = p.player()->renderer.get();
+  struct row {
+    int code, w, h;
+    bool taken;
+    uint16_t bits;
+  } rows[] = {{1, 32, 24, false, 0}, {8, 32, 24, false, 0}, {9, 32, 24, false, 0}, {2, 0, 24, false, 0},
+              {2, 32, 24, true, 12}, {4, 32, 24, true, 16},  {0, 16, 8, true, 32}};
+  for (const row& c : rows) {
+    bool taken = r->set_media_type({c.code, c.w, c.h, c.bits});
+    EXPECT_EQ(taken, c.taken) << c.code;
+    EXPECT_EQ(p.take_events(), taken ? std::vector<std::string>{"209 1"} : std::vector<std::string>{}) << c.code;
+    if (!taken) continue;
+    EXPECT_EQ(p.player()->kind, c.code);
+    EXPECT_EQ(p.player()->format.width, c.w);
+    EXPECT_EQ(p.player()->format.bit_count, c.bits);
+    EXPECT_EQ(p.player()->format.size_image, pal::media::packed_frame_bytes({c.code, c.w, c.h, c.bits}));
+  }
+  EXPECT_EQ(r->format.compression, 0u);  // the last, BGRA
+  EXPECT_EQ(p.call("videoWidth").get_int(0), 16);
+  // A sample too short for the layout draws nothing; without an owner every sample is refused.
+  std::vector<uint8_t> short_frame(16 * 8 * 4 - 1, 0xFF);
+  EXPECT_FALSE(r->render_sample(short_frame.data(), short_frame.size()));
+  r->owner.store(nullptr);
+  short_frame.push_back(0xFF);
+  EXPECT_FALSE(r->render_sample(short_frame.data(), short_frame.size()));
+  r->owner.store(p.player());
+  EXPECT_TRUE(r->render_sample(short_frame.data(), short_frame.size()));
+  EXPECT_EQ(p.centre(), 0xFFFFFFFFu);
+}
+
 TEST(VideoThreads, UnloadWhileFramesArrive) {
   player_page p;
   // 200 frames a second: frames keep arriving while the UI thread paints and unloads.
