@@ -170,6 +170,6 @@ void BM_ratio(benchmark::State& state) {
   std::printf("video playback: player %.1f ms, decode and scale %.1f ms, ratio %.3f (goal <= 1.3)\n", player * 1e3,
               loop * 1e3, player / loop);
 }
-BENCHMARK(BM_ratio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
