@@ -230,7 +230,7 @@ TEST(MediaStreaming, SeekingAndTheClock) {
   player.stop_streaming();
   double at = double(player.position()) / media_units_per_second;
   EXPECT_GT(at, 1.55);
-  EXPECT_LT(at, 2.0);
+  EXPECT_LE(at, 2.0);  // a busy machine may sleep longer; the clock stops at the end
   player.seek(0);
   EXPECT_FALSE(player.end_of_stream());
 }

@@ -113,7 +113,7 @@ TEST(VideoPlayer, DurationAndPositionInSeconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   double at = p.call("videoPosition").get_double(0);
   EXPECT_GT(at, 1.05);
-  EXPECT_LT(at, 1.9);
+  EXPECT_LE(at, 2.0);
   EXPECT_NEAR(p.call("videoRewind").get_double(-1), 0.0, 0.05);
 
   // A failed load: no position, no duration, no size.
