@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mswin/popup.h"
+#include "pal/window/message_queue.h"
 #include "tests/mswin/display/engine_frame_fixture.h"
 
 namespace {
@@ -90,6 +91,10 @@ TEST_P(custom_frame_on_display, TheDocumentsFrameMovesSizesAndCommandsTheWindow)
   pump_until([] { return false; }, 200);
   click(screen_middle(w, el(w, "min")));
   EXPECT_TRUE(pump_until([&] { return w->window_state() == 2; })) << w->window_state();
+  // Minimised, the window asks for no paints: a skipped paint does not post the next one.
+  pump_until([] { return false; }, 200);
+  pal::window_rect owed;
+  EXPECT_FALSE(pal::get_update_rect(w->hwnd(), owed)) << "a paint is owed while minimised";
   w->set_window_state(1);
   ASSERT_TRUE(pump_until([&] { return w->window_state() == 1; }));
   w->update_layout_now(false);
@@ -149,7 +154,7 @@ TEST_P(custom_frame_on_display, AWindowedElementHasAWindowOverItsPlace) {
   EXPECT_FALSE(window_of(w, e));
 }
 
-INSTANTIATE_TEST_SUITE_P(backends, custom_frame_on_display, ::testing::Values(1),
+INSTANTIATE_TEST_SUITE_P(backends, custom_frame_on_display, ::testing::Values(1, 3),
                          [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 }  // namespace
