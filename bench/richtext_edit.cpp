@@ -10,6 +10,12 @@
 // view into the focused editor against the same characters written directly, each followed by
 // the view's update and a repaint of the paragraph. Prints the ratios engine ÷ direct (goals: at
 // most 1.2 for typing, 1.25 for the keys, 1.5 for the span and for the bold command).
+// Then the commands by name: Enter pressed at the end of "typed" and 100 KEY_CHAR events typed into
+// each of ten Enter-made blocks, against new paragraphs made and written directly (goal 1.25);
+// "format:toggle-span:b|strong" over the 10 KB run, then undone, against a B wrapped around it and
+// taken off directly; and "format:toggle-list:ul" and "format:morph-block:h2" over all paragraphs
+// of the page, then undone, against the same moves and retags made and reverted directly (goals
+// 1.5).
 // LX_BENCH_SMALL=1 makes a page of about 20 KB and types 50 characters.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +34,8 @@
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/view/event.h"
+#include "html/view/event_classes.h"
+#include "html/view/event_dispatcher.h"
 #include "html/view/offscreen_view.h"
 
 namespace {
@@ -302,5 +310,229 @@ const bool span_registered = bench_ratio::register_pair<engine_span, direct_span
     "BM_richtext_span", "BM_direct_span", 20, benchmark::kMillisecond, "BM_span_ratio");
 const bool bold_registered = bench_ratio::register_pair<engine_bold, direct_bold>(
     "BM_richtext_bold", "BM_direct_bold", 20, benchmark::kMillisecond, "BM_bold_ratio");
+
+// ---- Commands by name
+
+bool send_command(page_view& p, const char16_t* name) {
+  html::event_command evt(p.root(), p.root());
+  evt.command_name = tool::wstring(name);
+  return html::event_dispatcher(p.view).send_command_event(p.root(), evt);
+}
+
+// Every P of the editor, in document order.
+html::element_list paragraphs(html::element* root) {
+  html::element_list out;
+  for (html::element* c = root->first_element_child(); c; c = c->next_element_sibling()) {
+    if (c->tag_id() == tag::t_p) out.push(tool::handle<html::element>(c));
+    else if (c->tag_id() == tag::t_div)
+      for (html::element* g = c->first_element_child(); g; g = g->next_element_sibling())
+        if (g->tag_id() == tag::t_p) out.push(tool::handle<html::element>(g));
+  }
+  return out;
+}
+
+void select_all_paragraphs(page_view& p) {
+  html::element_list ps = paragraphs(p.root());
+  html::element* first = ps[0];
+  html::element* last = ps[ps.size() - 1];
+  p.ed->set_selection(p.view, last->end_position(), first->start_position());
+}
+
+// Undone, with the redo tail dropped, so that every round starts from the same page and history.
+void undo_all(page_view& p) {
+  while (p.ed->undo_position() > 0)
+    if (!p.ed->undo(p.view)) fail("an undo failed");
+  p.ed->drop_redo_tail();
+  p.view->flush_updates_now();
+}
+
+constexpr int enter_blocks = 10;
+int chars_per_block() { return small() ? 5 : 100; }
+
+struct engine_enter_typing : focused_view {
+  void draw() {
+    html::element* typed = by_id("typed");
+    const int before = typed->parent()->child_count();
+    for (int b = 0; b < enter_blocks; ++b) {
+      view->on_key(html::KEY_DOWN, 13, 0);
+      view->on_key(html::KEY_UP, 13, 0);
+      repaint_caret_block();
+      for (int i = 0; i < chars_per_block(); ++i) {
+        view->on_key(html::KEY_CHAR, uint32_t('a' + i % 26), 0);
+        repaint_caret_block();
+      }
+    }
+    if (typed->parent()->child_count() <= before) fail("Enter made no blocks");
+    undo_all(*this);
+    if (typed->parent()->child_count() != before) fail("the undo left Enter-made blocks");
+    lay();
+    place_caret();
+  }
+  // The update and a repaint of the block holding the caret.
+  void repaint_caret_block() {
+    view->flush_updates_now();
+    const html::bookmark c = ed->selection_ctx::caret();
+    html::element* block = c.valid() ? c.node->block_container(false) : nullptr;
+    if (!block || !view->paint(block)) fail("the paint failed");
+  }
+};
+
+struct direct_enter_typing : focused_view {
+  void draw() {
+    html::element* typed = by_id("typed");
+    html::element* parent = typed->parent();
+    const int before = parent->child_count();
+    int at = typed->node_index() + 1;
+    for (int b = 0; b < enter_blocks; ++b) {
+      tool::handle<html::element> p(new html::element(uint32_t(tag::t_p)));
+      tool::handle<html::text> t(new html::text(tool::wchars()));
+      p->append(t, nullptr);
+      parent->insert(at++, p, view);
+      html::view::update(view, parent, html::update_relayout);
+      view->flush_updates_now();
+      if (!view->paint(p)) fail("the paint failed");
+      for (int i = 0; i < chars_per_block(); ++i) {
+        const char16_t c = char16_t('a' + i % 26);
+        t->chars_.insert(t->length(), tool::wchars(&c, 1));
+        p->reset_layout(view);
+        html::view::update(view, p, html::update_relayout);
+        view->flush_updates_now();
+        if (!view->paint(p)) fail("the paint failed");
+      }
+    }
+    while (parent->child_count() > before) parent->child(typed->node_index() + 1)->detach(false, view);
+    html::view::update(view, parent, html::update_relayout);
+    view->flush_updates_now();
+  }
+};
+
+// The run holds B elements, so the first toggle takes them off and the second makes one B over it.
+struct engine_toggle_span : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    for (int round = 0; round < 2; ++round) {
+      ed->set_selection(view, p->last_child()->end_position(), p->first_child()->start_position());
+      if (!send_command(*this, u"format:toggle-span:b|strong")) fail("the toggle failed");
+      view->flush_updates_now();
+    }
+    if (p->child_count() != 1 || p->first_element_child()->tag_id() != tag::t_b) fail("the toggles made no B over the run");
+    undo_all(*this);
+    if (p->child_count() != count) fail("the undo did not give the run back");
+  }
+};
+
+struct direct_toggle_span : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    struct span {
+      tool::handle<html::element> b;
+      tool::handle<html::node> content;
+    };
+    tool::array<span> spans;
+    for (int i = 0; i < p->child_count(); ++i)
+      if (html::node* n = p->child(i); n->is_element())
+        spans.push(span{tool::handle<html::element>(static_cast<html::element*>(n)), tool::handle<html::node>(n->first_child())});
+    for (const span& s : spans) {
+      const int at = s.b->node_index();
+      s.content->detach(false, nullptr);
+      s.b->detach(false, nullptr);
+      p->insert(at, s.content, view);
+    }
+    html::view::update(view, p, html::update_relayout);
+    view->flush_updates_now();
+    tool::handle<html::element> wrapper = wrap_children_directly(view, p, tag::t_b);
+    view->flush_updates_now();
+    unwrap_directly(view, wrapper);
+    view->flush_updates_now();
+    for (const span& s : spans) {
+      const int at = s.content->node_index();
+      s.content->detach(false, nullptr);
+      s.b->append(s.content, nullptr);
+      p->insert(at, s.b, view);
+    }
+    html::view::update(view, p, html::update_relayout);
+    view->flush_updates_now();
+    if (p->child_count() != count) fail("the direct toggles did not give the run back");
+  }
+};
+
+struct engine_list_all : page_view {
+  void draw() {
+    select_all_paragraphs(*this);
+    if (!send_command(*this, u"format:toggle-list:ul")) fail("the list command failed");
+    view->flush_updates_now();
+    if (root()->first_element_child()->tag_id() != tag::t_ul) fail("the list command made no list");
+    undo_all(*this);
+  }
+};
+
+// The paragraphs move into one UL in the first one's place and become its items; then back.
+struct direct_list_all : page_view {
+  void draw() {
+    html::element_list ps = paragraphs(root());
+    struct place {
+      tool::handle<html::element> parent;
+      int index;
+    };
+    tool::array<place> places;
+    for (const tool::handle<html::element>& p : ps) places.push(place{tool::handle<html::element>(p->parent()), p->node_index()});
+    html::element* home = ps[0]->parent();
+    const int at = ps[0]->node_index();
+    tool::handle<html::element> list(new html::element(uint32_t(tag::t_ul)));
+    for (const tool::handle<html::element>& p : ps) {
+      p->detach(false, view);
+      p->tag = uint32_t(tag::t_li);
+      list->append(p, nullptr);
+    }
+    home->insert(at, list, view);
+    html::view::update(view, home, html::update_relayout);
+    view->flush_updates_now();
+    list->clear_children(nullptr);
+    list->detach(false, view);
+    for (size_t i = 0; i < ps.size(); ++i) {
+      ps[i]->tag = uint32_t(tag::t_p);
+      ps[i]->reset_layout(view);
+      places[i].parent->insert(places[i].index, ps[i], view);
+      html::view::update(view, places[i].parent, html::update_relayout);
+    }
+    view->flush_updates_now();
+    if (root()->first_element_child()->tag_id() != tag::t_p) fail("the direct list did not come back");
+  }
+};
+
+struct engine_morph_all : page_view {
+  void draw() {
+    select_all_paragraphs(*this);
+    if (!send_command(*this, u"format:morph-block:h2")) fail("the morph command failed");
+    view->flush_updates_now();
+    if (root()->first_element_child()->tag_id() != tag::t_h2) fail("the morph command made no H2");
+    undo_all(*this);
+  }
+};
+
+struct direct_morph_all : page_view {
+  void draw() {
+    html::element_list ps = paragraphs(root());
+    for (int t : {int(tag::t_h2), int(tag::t_p)}) {
+      for (const tool::handle<html::element>& p : ps) {
+        p->tag = uint32_t(t);
+        p->reset_layout(view);
+        html::view::update(view, p, html::update_relayout);
+      }
+      view->flush_updates_now();
+    }
+  }
+};
+
+const bool enter_typing_registered = bench_ratio::register_pair<engine_enter_typing, direct_enter_typing>(
+    "BM_richtext_enter_typing", "BM_direct_enter_typing", 1, benchmark::kMillisecond, "BM_enter_typing_ratio");
+const bool toggle_span_registered = bench_ratio::register_pair<engine_toggle_span, direct_toggle_span>(
+    "BM_richtext_toggle_span", "BM_direct_toggle_span", 10, benchmark::kMillisecond, "BM_toggle_span_ratio");
+const bool list_all_registered = bench_ratio::register_pair<engine_list_all, direct_list_all>(
+    "BM_richtext_list_all", "BM_direct_list_all", 1, benchmark::kMillisecond, "BM_list_all_ratio");
+const bool morph_all_registered = bench_ratio::register_pair<engine_morph_all, direct_morph_all>(
+    "BM_richtext_morph_all", "BM_direct_morph_all", 1, benchmark::kMillisecond, "BM_morph_all_ratio");
 
 }  // namespace

@@ -24,6 +24,10 @@
 //   27 paste HTML     28 apply span     29 remove spans   30 toggle span   31 pull element
 // The paste and span commands first select between two positions; a paste reads its markup from
 // the input and wraps it as a clipboard block when a flag byte says so.
+// Byte 244 (32) runs a command by name through the editor's command table: a selection between two
+// positions, then a name (one of the table's rows, with a parameter for the rows that take one,
+// or a name read from the input), a data value, a query first when a flag says so, and the
+// editor read-only for that one command when another does.
 // With LX_FUZZ_TRACE set, each step's content is printed.
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +48,13 @@
 #include "html/dom/element.h"
 #include "html/dom/serializer.h"
 #include "html/dom/tags.h"
+#include "html/dom/state_bits.h"
 #include "html/dom/text.h"
 #include "html/view/clipboard_data.h"
 #include "html/view/desktop_services.h"
 #include "html/view/event.h"
+#include "html/view/event_classes.h"
+#include "html/view/event_dispatcher.h"
 #include "html/view/offscreen_view.h"
 
 namespace {
@@ -62,6 +69,8 @@ constexpr int first_command_byte = 256 - command_count;
 constexpr int span_command_count = 5;
 constexpr int first_span_command_byte = first_command_byte - span_command_count;
 constexpr size_t max_ops = 48;
+constexpr int named_command_byte = 244;
+constexpr uint8_t named_command_op = 32;
 constexpr int wrap_tags[] = {tag::t_b, tag::t_i, tag::t_span, tag::t_p, tag::t_div, tag::t_li};
 constexpr uint32_t mouse_codes[] = {html::MOUSE_DOWN, html::MOUSE_MOVE, html::MOUSE_UP,
                                     html::MOUSE_DCLICK, html::MOUSE_TCLICK, html::MOUSE_LEAVE};
@@ -255,6 +264,77 @@ struct session {
     }
   }
 
+  // ---- Commands by name
+
+  // The rows of the command table; those ending in ':' take a parameter.
+  static constexpr const char16_t* command_names[] = {
+      u"navigate:backward", u"navigate:forward", u"edit:copy", u"edit:cut", u"edit:paste-text", u"edit:paste",
+      u"edit:undo", u"edit:redo", u"edit:delete-word-prev", u"edit:delete-line-start", u"edit:delete-prev",
+      u"edit:delete-word-next", u"edit:delete-line-end", u"edit:delete-next", u"edit:insert-break",
+      u"edit:insert-text", u"edit:insert-html", u"format:apply-span:", u"format:pull-element:",
+      u"format:toggle-span:", u"format:remove-span:", u"format:toggle-list:", u"format:toggle-pre",
+      u"edit:insert-soft-break", u"edit:insert-block-break", u"format:indent", u"format:unindent",
+      u"format:morph-block:", u"format:toggle-block:", u"edit:merge-table-cells", u"edit:delete-table-rows",
+      u"edit:delete-table-columns", u"edit:insert-table-column:", u"edit:insert-table-row:",
+      u"edit:split-table-cells"};
+  // Parameters: tags and tag lists, list kinds, block tags, the table rows' sides, and bad ones.
+  static constexpr const char16_t* command_parameters[] = {
+      u"b", u"i", u"b|strong", u"*", u"span", u"ul", u"ol", u"dl", u"h2", u"h7", u"blockquote", u"pre", u"p",
+      u"div", u"li", u"td", u"table", u"before", u"after", u"", u"x", u"xyz", u"|", u"b||i"};
+
+  tool::wstring command_name() {
+    const uint8_t k = in.byte();
+    if (k >= std::size(command_names)) {
+      // A name of the input, unknown mostly, under one of the table's prefixes or none.
+      static constexpr const char16_t* prefixes[] = {u"", u"edit:", u"format:", u"format:toggle-span:"};
+      return tool::wstring(prefixes[k % std::size(prefixes)]) + text();
+    }
+    tool::wstring name(command_names[k]);
+    if (name.view().last() == u':') {
+      const uint8_t p = in.byte();
+      name += p < std::size(command_parameters) ? tool::wstring(command_parameters[p]) : text();
+    }
+    return name;
+  }
+
+  tool::value command_data() {
+    switch (in.byte() % 5) {
+      case 1: return tool::value(text());
+      case 2: return tool::value(true);
+      case 3: return tool::value(number());
+      case 4: {
+        // Attributes for the span and block rows.
+        tool::value map;
+        map.set_wstring(u"class", tool::value(text()));
+        return map;
+      }
+      default: return tool::value();
+    }
+  }
+
+  void named_command() {
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {400, 300});
+    html::bookmark anchor = position().clamped(), caret = position().clamped();
+    const uint8_t flags = in.byte();
+    if (flags & 1) anchor = caret;
+    if ((anchor.valid() && anchor.is_within_node(root)) || (caret.valid() && caret.is_within_node(root)))
+      ed.set_selection(view, caret, anchor);
+    const tool::wstring name = command_name();
+    const tool::value data = command_data();
+    const bool readonly = flags & 4;
+    if (readonly) root->state |= html::state_readonly;
+    if (flags & 2) {
+      tool::value result;
+      view->query_command(view->current_document(), root, name.view(), data, result);
+    }
+    html::event_command evt(root, root);
+    evt.command_name = name;
+    evt.set_data(data);
+    html::event_dispatcher(view).send_command_event(root, evt);
+    if (readonly) root->state &= ~html::state_readonly;
+  }
+
   void apply(uint8_t op, action& a) {
     switch (op) {
       case 0: {
@@ -402,10 +482,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   html::element* const home = root->parent();
   for (size_t n = 0; n < max_ops && in.more(); ++n) {
     const uint8_t b = in.byte();
-    const uint8_t op = b >= first_command_byte        ? uint8_t(op_count + b - first_command_byte)
+    const uint8_t op = b == named_command_byte         ? named_command_op
+                       : b >= first_command_byte        ? uint8_t(op_count + b - first_command_byte)
                        : b >= first_span_command_byte ? uint8_t(op_count + command_count + b - first_span_command_byte)
                                                       : uint8_t(b % op_count);
-    if (op >= op_count) {
+    if (op == named_command_op) {
+      s.named_command();
+    } else if (op >= op_count) {
       s.command(op);
     } else if (op == 15) {
       const int before = ed->undo_position();

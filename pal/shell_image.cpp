@@ -72,7 +72,7 @@ bool icon(GFileInfo* info, int edge, decoded_picture& out) {
 
 }  // namespace
 
-shell_image_result shell_image(const std::string& utf8_path, int edge, bool icon_only, decoded_picture& out) {
+shell_image_result shell_image(const std::string& utf8_path, int edge, shell_image_kind kind, decoded_picture& out) {
   out = {};
   // A NUL would cut the path short and name another file.
   if (utf8_path.empty() || utf8_path.find('\0') != std::string::npos) return shell_image_result::no_item;
@@ -84,7 +84,8 @@ shell_image_result shell_image(const std::string& utf8_path, int edge, bool icon
       G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   g_object_unref(file);
   if (!info) return shell_image_result::no_item;
-  bool ok = (!icon_only && thumbnail(info, edge, out)) || icon(info, edge, out);
+  bool ok = (kind != shell_image_kind::icon && thumbnail(info, edge, out)) ||
+            (kind != shell_image_kind::cached_thumbnail && icon(info, edge, out));
   g_object_unref(info);
   if (!ok) out = {};
   return ok ? shell_image_result::made : shell_image_result::failed;

@@ -17,10 +17,13 @@ inline constexpr int shell_image_max_edge = 1024;
 // Thumbnails wider or taller than this in the cache are not read.
 inline constexpr int shell_thumbnail_max_side = 4096;
 
+// What shell_image makes: a valid cached thumbnail alone, the icon alone, or the first of the two.
+enum class shell_image_kind { cached_thumbnail, icon, thumbnail_or_icon };
+
 // The picture of what the UTF-8 path names (taken whole; '/' separates, a backslash is a character
-// of a name) into `out`: with icon_only false a valid cached thumbnail scaled so that its longer side
-// is the edge, else the icon of the file's content type at edge x edge. no_item when nothing is at
+// of a name) into `out`: a valid cached thumbnail scaled so that its longer side is the edge, or
+// the icon of the file's content type at edge x edge, as the kind asks. no_item when nothing is at
 // the path; failed for an edge outside 1..shell_image_max_edge or when no picture can be made.
-shell_image_result shell_image(const std::string& utf8_path, int edge, bool icon_only, decoded_picture& out);
+shell_image_result shell_image(const std::string& utf8_path, int edge, shell_image_kind kind, decoded_picture& out);
 
 }  // namespace pal

@@ -158,7 +158,10 @@ bool window::recover_from_failed_paint(int32_t result) {
 bool window::paint_layered() {
   pal::window_handle h = hwnd();
   if (!h || !is_shown()) {
-    reset_graphics();
+    // A hidden or minimised window drops its surface and is painted anew once it shows again;
+    // invalidating it here would post the next paint at once, and that paint would do the same.
+    reset_surface();
+    repaint_when_shown = true;
     return false;
   }
   const point_t<int> size = current_client_size();
@@ -358,6 +361,10 @@ void window::set_transparent(bool on) {
 void window::on_size(point_t<int> size) {
   if (graphics* g = window_surface()) g->resize(size);
   mswin::window::on_size(size);
+  if (repaint_when_shown && size.x > 0 && size.y > 0 && is_shown()) {
+    repaint_when_shown = false;
+    refresh();
+  }
   update_now();
 }
 

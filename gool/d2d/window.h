@@ -73,6 +73,7 @@ class window : public mswin::window {
   tool::handle<graphics> surface;
   int32_t code = 0;                   // the application's backend code until a surface is made
   uint8_t first_layered_paint = 255;  // 1 once the first layered paint has finished
+  bool repaint_when_shown = false;    // a layered paint was skipped while the window was not shown
 
  protected:
   // Tells the document's elements that the drawing surface changed.

@@ -228,6 +228,10 @@ bool richtext_ctl::on_command(html::view* v, html::element* e, html::event_comma
   html::element* to = addressed(evt);
   if (!to || !to->is_inside(element_, true)) return false;
   tool::handle<html::element> hold(e);
+  // A selection left in content that has since left the editor (a script's DOM call) is no
+  // place to edit: it goes before any row reads it.
+  auto outside = [&](const html::bookmark& b) { return b.valid() && !(b.is_live() && b.node->is_inside(element_, true)); };
+  if (outside(selection_ctx::caret()) || outside(selection_ctx::anchor())) set_selection(v, html::bookmark(), html::bookmark());
   command_call call{*this, v, e, evt, evt.is_query(), is_editable(e)};
   const tool::wstring name = evt.command();
   const tool::array<tool::wstring>& names = row_names();

@@ -2,6 +2,7 @@
 // kind (UL, OL, DL, DIR or MENU), items leaving their old lists first; and the selected items of
 // a kind of list go back out of it, one level each.
 #include "html/behaviors/block_outdent.h"
+#include "html/behaviors/position_tests.h"
 #include "html/behaviors/rich_block_commands.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/css/selector_queries.h"
@@ -63,6 +64,8 @@ bool apply_list_in(html::view* v, richtext_ctl& ed, action& act, const html::boo
   walk_selection(v, ed, anchor, caret, [&](html::node* n, bool& skip) {
     html::element* b = n->block_container(false);
     if (!b || b == top || !b->is_inside(top, false)) return false;
+    // A whole list in the range gives its items, never itself: an item does not hold items.
+    if (is_list_tag(b->tag_id()) || b->tag_id() == html::tag::t_dl) return false;
     const int kind = html::tag::type_of(b->tag_id());
     if (kind == html::tag::type_block || kind == html::tag::type_table) {
       blocks.push(tool::handle<html::element>(b));

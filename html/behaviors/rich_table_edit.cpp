@@ -381,6 +381,8 @@ bool richtext_ctl::delete_next_or_prev(html::view* v, bool forward) {
   html::bookmark caret_copy = selection_ctx::caret(), anchor_copy;
   const html::bookmark anchor_now = selection_ctx::anchor();
   const bool valid = is_live(caret_copy) || is_live(anchor_now);
+  // Without a selection there is no place to delete at.
+  if (!valid) return false;
   bool from_table = false;
   if (forward && valid && selection_kind(v) == 4 && table) {
     const html::selection_range r =

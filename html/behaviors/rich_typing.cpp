@@ -142,11 +142,21 @@ bool richtext_ctl::run_command(html::view* v, action* own, const std::function<b
     if (back == step_outcome::done) set_selection(v, caret_was, anchor_was);
     return false;
   }
-  if (ok)
+  if (ok) {
     push_action(v, a);
-  else
-    return_placeholders(v, *this, *a);
-  return ok;
+    return true;
+  }
+  // A body that gave up after recording changes (a wrap that split a text, then found nothing to
+  // wrap) has its changes taken back, as a failure's are: no change stays without its step.
+  if (a->atomic_count() > 0) {
+    const step_outcome back = undo_atomic_list(v, *this, a->atomics.ptr());
+    if (back == step_outcome::taken_back) push_action(v, a);
+    if (back == step_outcome::broken) lose_history(v, is_modified());
+    if (back == step_outcome::done) set_selection(v, caret_was, anchor_was);
+    return false;
+  }
+  return_placeholders(v, *this, *a);
+  return false;
 }
 
 // ---- Insert text

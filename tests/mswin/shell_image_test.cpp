@@ -1,6 +1,7 @@
-// Shell icons and thumbnails, headless: files with and without a thumbnail in a freedesktop cache
-// of the test's own give thumbnails scaled to fit or icons of the asked size; missing files give
-// null; the pool task delivers once, on its worker, and null for a task closed before it ran.
+// Shell icons and thumbnails, headless: files with a thumbnail in a freedesktop cache of the
+// test's own give it scaled to fit, pictures without one give their own pixels fitted by area,
+// other files icons of the asked size; missing files give null; the pool task delivers once, on
+// its worker, and null for a task closed before it ran.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,17 @@ void write_png(const std::string& path, int w, int h, uint32_t rgb, const char* 
   g_object_unref(pb);
 }
 
+// A PNG of w x h pixels, its left half red and its right half blue.
+void write_halves(const std::string& path, int w, int h) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
+  gdk_pixbuf_fill(pb, 0x0000FFFF);
+  GdkPixbuf* left = gdk_pixbuf_new_subpixbuf(pb, 0, 0, w / 2, h);
+  gdk_pixbuf_fill(left, 0xFF0000FF);
+  g_object_unref(left);
+  gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(pb);
+}
+
 // A 128 x 64 red thumbnail of the file in the cache, made of the file as it is or of an older one.
 void write_thumbnail(const std::string& file, bool stale) {
   gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
@@ -74,6 +86,9 @@ class shell_images : public test::async_fixture {
     write_png(files + "/picture.png", 4, 4, 0x0000FF);
     write_png(files + "/stale.png", 4, 4, 0x0000FF);
     std::ofstream(files + "/notes.txt") << "some text\n";
+    write_png(files + "/wide.png", 8, 4, 0x0000FF);
+    write_halves(files + "/halves.png", 4, 4);
+    std::ofstream(files + "/not-a-picture.png") << "some text\n";
     write_thumbnail(files + "/picture.png", false);
     write_thumbnail(files + "/stale.png", true);
   }
@@ -92,20 +107,26 @@ std::string size_of(const tool::handle<gool::bitmap>& b) {
 }
 
 TEST_F(shell_images, ThumbnailsFitAndIconsTakeTheSize) {
+  constexpr gool::argb red = 0xFFFF0000u, blue = 0xFF0000FFu, icon = 0;
   struct row {
     const char* name;
     std::string path;
     int size;
     const char* got;
-    bool red;  // the thumbnail's colour, not an icon
+    gool::argb middle;  // the middle pixel; icon: neither red nor blue
   } rows[] = {
-      {"thumbnail fitted up", files + "/picture.png", 256, "256x128", true},
-      {"thumbnail fitted down", files + "/picture.png", 48, "48x24", true},
-      {"small icon alone", files + "/picture.png", 0, "16x16", false},
-      {"icon, size setting 4", files + "/notes.txt", html::thumbnail_edge(4), "256x256", false},
-      {"icon, size setting 1", files + "/notes.txt", html::thumbnail_edge(1), "16x16", false},
-      {"a thumbnail of an older file is not used", files + "/stale.png", 256, "256x256", false},
-      {"a folder's icon", files, 32, "32x32", false},
+      {"the cached thumbnail fitted up, before the file's own picture", files + "/picture.png", 256, "256x128", red},
+      {"the cached thumbnail fitted down", files + "/picture.png", 48, "48x24", red},
+      {"small icon alone", files + "/picture.png", 0, "16x16", icon},
+      {"icon, size setting 4", files + "/notes.txt", html::thumbnail_edge(4), "256x256", icon},
+      {"icon, size setting 1", files + "/notes.txt", html::thumbnail_edge(1), "16x16", icon},
+      {"a thumbnail of an older file gives way to the file's own picture", files + "/stale.png", 256, "256x256", blue},
+      {"a picture without a thumbnail fitted up", files + "/wide.png", html::thumbnail_edge(4), "256x128", blue},
+      {"a picture without a thumbnail fitted down", files + "/wide.png", html::thumbnail_edge(1), "16x8", blue},
+      // The middle of three columns over four covers two thirds of a red and of a blue pixel.
+      {"a fitted pixel averages the area it covers", files + "/halves.png", 3, "3x3", 0xFF800080u},
+      {"a file named as a picture that is none gives the icon", files + "/not-a-picture.png", 32, "32x32", icon},
+      {"a folder's icon", files, 32, "32x32", icon},
   };
   for (const row& r : rows) {
     tool::handle<gool::bitmap> image;
@@ -114,7 +135,10 @@ TEST_F(shell_images, ThumbnailsFitAndIconsTakeTheSize) {
     if (!image) continue;
     EXPECT_TRUE(image->has_alpha()) << r.name;
     gool::argb middle = image->pixels()[size_t(image->size().y / 2) * size_t(image->size().x) + size_t(image->size().x / 2)];
-    EXPECT_EQ(middle == 0xFFFF0000u, r.red) << r.name << std::hex << " " << middle;
+    if (r.middle == icon)
+      EXPECT_TRUE(middle != red && middle != blue) << r.name << std::hex << " " << middle;
+    else
+      EXPECT_EQ(middle, r.middle) << r.name << std::hex << " " << middle;
   }
 }
 
@@ -174,7 +198,7 @@ TEST_F(shell_images, ATaskDeliversOnceOnItsWorker) {
   struct row {
     std::string path;
     const char* got;
-  } rows[] = {{files + "/notes.txt", "256x256"}, {files + "/missing.txt", "null"}};
+  } rows[] = {{files + "/notes.txt", "256x256"}, {files + "/wide.png", "256x128"}, {files + "/missing.txt", "null"}};
   for (const row& r : rows) {
     tool::handle<recorder> requester(new recorder);
     tool::handle<mswin::shell_image_task> t(new mswin::shell_image_task(wide(r.path).view(), 256, requester));

@@ -67,6 +67,8 @@ const block_case block_cases[] = {
      "<ul><li>a</li><li>b</li><li>c</li></ul>", "apply list"},
     {"a paragraph joins the list after it", "<p>|a</p><ol><li>b</li></ol>", list(tag::t_ol),
      "<ol><li>a</li><li>b</li></ol>", "apply list"},
+    {"an item holding a nested list joins as one item", "<p>|a</p><ol><li>x<ol><li>y|</li></ol></li></ol>",
+     list(tag::t_ul), "<ul><li>a</li><li>x<ol><li>y</li></ol></li></ul>", "apply list"},
     {"UL after an OL is a list of its own", "<ol><li>a</li></ol><p>|b</p>", list(tag::t_ul),
      "<ol><li>a</li></ol><ul><li>b</li></ul>", "apply list"},
     {"DL over four paragraphs alternates terms and descriptions", "<p>|a</p><p>b</p><p>c</p><p>d|</p>",

@@ -10,6 +10,7 @@
 #include "html/behaviors/richtext_ctl.h"
 #include "html/dom/invariant_error.h"
 #include "html/dom/state_bits.h"
+#include "html/dom/serializer.h"
 #include "html/dom/tags.h"
 #include "html/view/clipboard_data.h"
 #include "html/view/event_dispatcher.h"
@@ -214,6 +215,48 @@ TEST(rich_commands, dispatch_refusals_and_the_base) {
   inside.set_data(tool::value(u"x"));
   EXPECT_TRUE(page.ed->on_command(page.view, page.root(), inside));
   EXPECT_EQ(page.bytes(), "<p>axb</p>");
+}
+
+// A selection left behind in content taken out of the editor (by a script's DOM call, which the
+// editor does not record) is no place to edit: the commands change nothing there and record nothing.
+TEST(rich_commands, a_selection_outside_the_editor_is_not_edited) {
+  const char16_t* const names[] = {
+      u"format:toggle-block:b", u"format:toggle-block:blockquote", u"format:morph-block:h2", u"format:toggle-list:ul",
+      u"format:toggle-pre", u"format:indent", u"format:unindent", u"format:toggle-span:b", u"format:apply-span:i",
+      u"format:remove-span:*", u"edit:insert-break", u"edit:insert-soft-break", u"edit:insert-block-break",
+      u"edit:insert-text", u"edit:insert-html", u"edit:delete-prev", u"edit:delete-next", u"edit:cut"};
+  for (const char16_t* name : names) {
+    SCOPED_TRACE(tool::string(tool::wstring(name).view()).c_str());
+    richtext_page page("<p>a|b|c</p><p>d</p>");
+    select_marks(page);
+    tool::handle<html::element> gone(page.find(tag::t_p));
+    gone->detach(false, page.view);
+    page.lay();
+    html::ostream_8 out;
+    html::serialize(gone, out);
+    const std::string before(reinterpret_cast<const char*>(out.data.head()), out.data.size());
+    exec(page, name, tool::value(u"<i>x</i>"));
+    html::ostream_8 after;
+    html::serialize(gone, after);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data.head()), after.data.size()), before);
+    EXPECT_EQ(page.bytes(), "<p>d</p>");
+    EXPECT_EQ(page.ed->stack_size(), 0u);
+  }
+}
+
+// A command that gives up after a first change (a wrap of a collapsed range splits the text,
+// then finds nothing to wrap) takes the change back: no step and the very nodes it found.
+TEST(rich_commands, a_command_that_gives_up_leaves_the_nodes) {
+  for (const char16_t* name : {u"format:toggle-block:b", u"format:toggle-block:blockquote"}) {
+    SCOPED_TRACE(tool::string(tool::wstring(name).view()).c_str());
+    richtext_page page("a|b");
+    select_marks(page);
+    const std::vector<html::node*> before = page.nodes();
+    EXPECT_FALSE(exec(page, name));
+    EXPECT_EQ(page.ed->stack_size(), 0u);
+    EXPECT_EQ(page.nodes(), before);
+    EXPECT_EQ(page.bytes(), "ab");
+  }
 }
 
 class plain_editor : public richtext_ctl {

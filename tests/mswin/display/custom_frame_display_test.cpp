@@ -1,14 +1,17 @@
 // A window whose document draws its own frame, on a real X server under a window manager (run
 // through scripts/with-display): with the "extended" frame the window manager's decoration goes,
 // the caption element moves the window, the 6-pixel border at its bottom-right corner sizes it,
-// and the role elements minimise it, maximise and restore it, and close it. Also an element in a
-// window of its own: shown over its place, following a scroll of its container, and its window
-// closed when the behaviour goes.
+// and the role elements minimise it (asking for no paints while minimised), maximise and restore
+// it, and close it. Also an element in a window of its own: shown over its place with its content
+// on the screen and none of it in the parent's own picture, following a scroll of its container,
+// and its window closed when the behaviour goes.
 #include <gtk/gtk.h>
 
 #include <string>
 
 #include "mswin/popup.h"
+#include "pal/window/message_queue.h"
+#include "pal/window/paint.h"
 #include "tests/mswin/display/engine_frame_fixture.h"
 
 namespace {
@@ -90,6 +93,10 @@ TEST_P(custom_frame_on_display, TheDocumentsFrameMovesSizesAndCommandsTheWindow)
   pump_until([] { return false; }, 200);
   click(screen_middle(w, el(w, "min")));
   EXPECT_TRUE(pump_until([&] { return w->window_state() == 2; })) << w->window_state();
+  // Minimised, the window asks for no paints: a skipped paint does not post the next one.
+  pump_until([] { return false; }, 200);
+  pal::window_rect owed;
+  EXPECT_FALSE(pal::get_update_rect(w->hwnd(), owed)) << "a paint is owed while minimised";
   w->set_window_state(1);
   ASSERT_TRUE(pump_until([&] { return w->window_state() == 1; }));
   w->update_layout_now(false);
@@ -130,6 +137,23 @@ TEST_P(custom_frame_on_display, AWindowedElementHasAWindowOverItsPlace) {
   EXPECT_TRUE(pump_until(placed)) << "not over the element";
   EXPECT_TRUE(uint32_t(pal::window_long(h, pal::GWL_STYLE)) & pal::WS_VISIBLE);
 
+  // The screen shows the element's red from its own window; the parent's own picture, past the
+  // text, has none of it there.
+  const point on_screen = screen_at(w, e, 96);
+  auto screen_red = [&] {
+    pal::pixel_image shot;
+    return pal::capture_screen_area({on_screen.x, on_screen.y, on_screen.x + 1, on_screen.y + 1}, shot) &&
+           (shot.at(0, 0) & 0xFFFFFFu) == 0xFF0000u;
+  };
+  EXPECT_TRUE(pump_until(screen_red)) << "the element's window does not show its content";
+  pal::pixel_image own;
+  ASSERT_TRUE(pal::window_frame(w->hwnd(), own));
+  const gool::geom::rect_t<int> in_parent = e->border_box(w, 5);
+  const int px = in_parent.left + 96, py = (in_parent.top + in_parent.bottom) / 2;
+  ASSERT_TRUE(px < own.width && py < own.height);
+  EXPECT_NE(own.at(px, py) & 0xFFFFFFu, 0xFF0000u) << "the parent painted the element's content";
+  EXPECT_EQ(own.at(in_parent.left + 150, py) >> 24, 0xFFu) << "the parent's picture is not painted beside it";
+
   // A scroll of the container takes the window along.
   pal::window_rect before;
   pal::window_bounds(h, before);
@@ -149,7 +173,7 @@ TEST_P(custom_frame_on_display, AWindowedElementHasAWindowOverItsPlace) {
   EXPECT_FALSE(window_of(w, e));
 }
 
-INSTANTIATE_TEST_SUITE_P(backends, custom_frame_on_display, ::testing::Values(1),
+INSTANTIATE_TEST_SUITE_P(backends, custom_frame_on_display, ::testing::Values(1, 3),
                          [](const auto& info) { return mswin_test::backend_name(info.param); });
 
 }  // namespace

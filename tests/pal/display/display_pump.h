@@ -21,7 +21,8 @@ inline bool pump_until(const std::function<bool()>& done, int ms = 10000) {
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     pal::message m;
-    while (pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
+    // A window that posts a message for each one it handles must not keep the loop forever.
+    while (std::chrono::steady_clock::now() <= end && pal::peek_message(m, 0, 0, 0, pal::PM_REMOVE)) pal::dispatch_message(m);
     pal::wait_for_events(10);
   }
   return true;
