@@ -303,6 +303,8 @@ bool plaintext_ctl::insert_lines(html::view* v, int index, const std::vector<too
     element_->insert(child++, line, v);
   }
   v->request_update(element_, update_relayout);
+  // The steps index the child lists this changed.
+  forget_history(v);
   return true;
 }
 
@@ -324,6 +326,7 @@ bool plaintext_ctl::remove_lines(html::view* v, int index, int count) {
     set_selection(v, start, html::bookmark());
   }
   v->request_update(element_, update_relayout);
+  forget_history(v);
   return true;
 }
 
@@ -349,6 +352,17 @@ bool plaintext_ctl::select_range(html::view* v, int start_line, int start_pos, i
   return set_selection(v, place(b, end_pos), place(a, start_pos));
 }
 
+bool plaintext_ctl::replace_line_text(html::view* v, html::node* t, tool::wchars chars) {
+  if (!v || !t || !t->is_text() || !element_ || !t->is_inside(element_, false)) return false;
+  // The caret must not point past the new characters.
+  const html::bookmark a = selection_ctx::anchor(), c = selection_ctx::caret();
+  if (a.node.ptr() == t || c.node.ptr() == t) set_selection(v, html::bookmark(t, 0, false), html::bookmark());
+  t->set_chars(chars, v);
+  if (html::element* line = t->parent()) v->request_update(line, update_relayout);
+  forget_history(v);
+  return true;
+}
+
 void plaintext_ctl::empty_document(html::view* v) {
   if (!element_) return;
   selection_ctx::caret() = html::bookmark();
@@ -357,6 +371,7 @@ void plaintext_ctl::empty_document(html::view* v) {
   html::element* line = append_line(v, element_, tool::wchars());
   if (v) v->request_update(element_, update_relayout);
   set_selection(v, line_start(line), html::bookmark());
+  forget_history(v);
 }
 
 // ---- Typing and Enter

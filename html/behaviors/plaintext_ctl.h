@@ -70,7 +70,7 @@ class plaintext_ctl : public richtext_ctl {
   // The UTF-8 bytes of the text form, without a signature.
   static tool::array<tool::byte> content_bytes(html::element* e);
 
-  // ---- Lines, changed directly (not recorded)
+  // ---- Lines, changed directly: no step is recorded and the steps kept so far are forgotten
   int line_count() const;
   // The text node of line i when it is a TEXT line holding one first; null otherwise.
   html::node* line_text(int i) const;
@@ -83,7 +83,9 @@ class plaintext_ctl : public richtext_ctl {
   bool select_range(html::view* v, int start_line, int start_pos, int end_line, int end_pos);
   // [line, offset in the line] of a position; false when it lies in no line.
   bool line_position(const html::bookmark& pos, int& line, int& offset) const;
-  // Removes every line and appends one empty line (the history stays).
+  // Replaces the characters of a line's text node and lays the line out again.
+  bool replace_line_text(html::view* v, html::node* t, tool::wchars chars);
+  // Removes every line and appends one empty line.
   void empty_document(html::view* v);
 
   html::element* editor_element() const { return element_; }

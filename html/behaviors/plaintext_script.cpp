@@ -166,8 +166,48 @@ passport_def plaintext_passport(
                   member_def("selectionEnd", &p_selection_end<true>),
                   member_def("selectionText", &p_selection_text)});
 
+// plaintext[i]: the characters of line i.
+int32_t item_get(vom_asset_t* a, const VALUE* key, VALUE* out) {
+  live_editor ed(a);
+  const value& k = in_of(key);
+  html::node* t = ed && k.is_int() ? ed.editor->line_text(k.get_int(-1)) : nullptr;
+  if (!t) return 0;
+  out_of(out) = value(tool::wstring(t->chars()));
+  return 1;
+}
+
+// plaintext[i] = value: line i's characters replaced by the value's string form.
+int32_t item_set(vom_asset_t* a, const VALUE* key, const VALUE* v) {
+  live_editor ed(a);
+  const value& k = in_of(key);
+  html::node* t = ed && k.is_int() ? ed.editor->line_text(k.get_int(-1)) : nullptr;
+  if (!t) return 0;
+  tool::wstring chars = in_of(v).to_string();
+  return ed.editor->replace_line_text(ed.view, t, chars.view()) ? 1 : 0;
+}
+
+// for ... in: the lines' characters, up to the first line that is no TEXT line with a text.
+int32_t item_next(vom_asset_t* a, VALUE* position, VALUE* out) {
+  live_editor ed(a);
+  value& at = out_of(position);
+  const int i = at.is_int() ? at.get_int(0) : 0;
+  html::node* t = ed ? ed.editor->line_text(i) : nullptr;
+  if (!t) return 0;
+  out_of(out) = value(tool::wstring(t->chars()));
+  at = value(i + 1);
+  return 1;
+}
+
 }  // namespace
 
-vom_passport_t* plaintext_ctl::asset_get_passport() { return plaintext_passport.get(); }
+vom_passport_t* plaintext_ctl::asset_get_passport() {
+  vom_passport_t* p = plaintext_passport.get();
+  if (p) {
+    p->item_getter = item_get;
+    p->item_setter = item_set;
+    p->item_next = item_next;
+  }
+  return p;
+}
 
 }  // namespace html::behavior
