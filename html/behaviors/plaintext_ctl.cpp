@@ -405,6 +405,8 @@ bool plaintext_ctl::insert_text(html::view* v, html::bookmark anchor, html::book
   set_selection(v, html::bookmark(), html::bookmark());
   html::bookmark pos = caret;
   try {
+    // Caret places the layout makes meanwhile belong to this step.
+    placeholder_capture capture(*this, *act);
     if (!collapsed) {
       html::bookmark start = anchor, end = caret;
       if (end < start) html::bookmark::swap(start, end);
@@ -446,6 +448,7 @@ bool plaintext_ctl::insert_break(html::view* v, html::bookmark anchor, html::boo
   tool::handle<action> act(new action(*this, tool::wchars(u"insert break")));
   html::bookmark pos = caret;
   try {
+    placeholder_capture capture(*this, *act);
     if (!anchor.same_as(caret) && anchor.valid()) {
       html::bookmark start = anchor, end = caret;
       if (end < start) html::bookmark::swap(start, end);

@@ -122,6 +122,7 @@ html::bookmark richtext_transaction::delete_range() {
 
 html::bookmark richtext_transaction::remove_range(html::bookmark& a, html::bookmark& b) {
   if (!is_open()) return html::bookmark();
+  placeholder_capture capture(*editor_, *action_);
   editor_->show_caret(view_, false);
   if (a.same_as(b)) return a;
   if (b < a) html::bookmark::swap(a, b);
@@ -133,6 +134,7 @@ html::bookmark richtext_transaction::remove_range(html::bookmark& a, html::bookm
 
 bool richtext_transaction::remove_node(html::node* n) {
   if (!is_open() || !n) return false;
+  placeholder_capture capture(*editor_, *action_);
   editor_->show_caret(view_, false);
   delete_content_range(view_, *editor_, *action_, n->start_position(), n->end_position(), true);
   return true;
@@ -140,6 +142,7 @@ bool richtext_transaction::remove_node(html::node* n) {
 
 bool richtext_transaction::insert_node(const html::bookmark& pos, html::node* n) {
   if (!is_open() || !n || !pos.is_live() || !pos.node->is_element() || !pos.node->is_connected()) return false;
+  placeholder_capture capture(*editor_, *action_);
   auto* parent = static_cast<html::element*>(pos.node.ptr());
   const int index = pos.index() + (pos.after ? 1 : 0);
   if (index < 0 || index > parent->child_count()) return false;
@@ -148,6 +151,7 @@ bool richtext_transaction::insert_node(const html::bookmark& pos, html::node* n)
 
 html::node_list richtext_transaction::insert_html(html::bookmark& pos, tool::bytes markup) {
   if (!is_open()) return html::node_list();
+  placeholder_capture capture(*editor_, *action_);
   if (is_attached(pos)) {
     editor_->show_caret(view_, false);
   } else {
@@ -160,6 +164,7 @@ html::node_list richtext_transaction::insert_html(html::bookmark& pos, tool::byt
 
 bool richtext_transaction::set_text(html::node* n, tool::wchars text) {
   if (!is_open() || !n) return false;
+  placeholder_capture capture(*editor_, *action_);
   editor_->clear_composition(view_);
   if (n->is_element()) {
     auto* e = static_cast<html::element*>(n);
