@@ -26,8 +26,10 @@
 #include "bench/alternating_ratio.h"
 #include "bench/generated_page.h"
 #include "gool/d2d/application.h"
+#include "html/behaviors/plaintext_ctl.h"
 #include "html/behaviors/range_wrap.h"
 #include "html/behaviors/richtext_ctl.h"
+#include "html/behaviors/richtext_transaction.h"
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
@@ -534,5 +536,125 @@ const bool list_all_registered = bench_ratio::register_pair<engine_list_all, dir
     "BM_richtext_list_all", "BM_direct_list_all", 1, benchmark::kMillisecond, "BM_list_all_ratio");
 const bool morph_all_registered = bench_ratio::register_pair<engine_morph_all, direct_morph_all>(
     "BM_richtext_morph_all", "BM_direct_morph_all", 1, benchmark::kMillisecond, "BM_morph_all_ratio");
+
+}  // namespace
+
+// ---- The plain-text editor and script transactions
+// 1,000 characters typed one at a time at the end of the last line of a plain-text editor holding
+// about 200 KB of lines (plaintext_ctl::insert_text, each call ending with the view's update and
+// layout), against the same characters written into the line's text with the same update; and a
+// script transaction wrapping a SPAN around the run paragraph's 10 KB (opened on the editor,
+// wrap_range into its action, committed as one step, then undone) against wrapping and
+// unwrapping the run directly. Goals: at most 1.25 for the typing, 1.5 for the transaction.
+
+namespace {
+
+struct plain_view {
+  tool::handle<html::offscreen_view> view{new html::offscreen_view(backend(), {800, 600}, {96, 96})};
+  tool::handle<plaintext_ctl> ed{new plaintext_ctl()};
+  plain_view() {
+    if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
+    const std::string m = "<html><body style='margin:0; font: 14px sans-serif'><div id=ed></div></body></html>";
+    if (!view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()), tool::chars("file:///bench/plain.htm")))
+      fail("the plain page did not load");
+    root()->attach_behavior(view, ed);
+    tool::wstring text;
+    uint32_t seed = 54321;
+    while (text.length() < page_bytes()) {
+      seed = seed * 1103515245u + 12345u;
+      for (int w = 0; w < 12; ++w) {
+        text += u"lorem";
+        text += char16_t(u'0' + (seed >> (w + 8)) % 10);
+        text += u' ';
+      }
+      text += u"\r\n";
+    }
+    text += u"start";
+    ed->set_content_text(view, root(), text.view());
+    lay();
+  }
+  ~plain_view() { root()->detach_behavior(view, ed); }
+  html::element* root() { return view->current_document()->element_by_id(tool::wchars(u"ed", 2)); }
+  void lay() {
+    view->flush_updates_now();
+    view->current_document()->layout_at_size(view, {800, 600});
+  }
+  html::text* last_text() { return static_cast<html::text*>(root()->last_element_child()->child(0)); }
+  void reset_last() {
+    last_text()->chars_.assign(tool::wchars(u"start", 5));
+    html::view::update(view, root()->last_element_child(), html::update_relayout);
+    lay();
+  }
+};
+
+struct engine_plain_typing : plain_view {
+  void draw() {
+    html::text* t = last_text();
+    ed->set_selection(view, html::bookmark(t, t->length() - 1, true), html::bookmark());
+    for (int i = 0; i < typed_count(); ++i) {
+      const char16_t c = char16_t('a' + i % 26);
+      const html::bookmark at = ed->caret();
+      if (!ed->insert_text(view, at, at, tool::wchars(&c, 1))) fail("a plain keystroke was refused");
+    }
+    if (last_text()->length() != 5 + typed_count()) fail("the plain text has the wrong length");
+    if (ed->stack_size() != 1) fail("the plain keystrokes were not one step");
+    ed->forget_history(view);
+    reset_last();
+  }
+};
+
+struct direct_plain_typing : plain_view {
+  void draw() {
+    html::text* t = last_text();
+    html::element* line = root()->last_element_child();
+    for (int i = 0; i < typed_count(); ++i) {
+      const char16_t c = char16_t('a' + i % 26);
+      t->chars_.insert(t->length(), tool::wchars(&c, 1));
+      line->reset_layout(view);
+      html::view::update(view, line, html::update_relayout);
+      view->update_layout_now(true);
+    }
+    if (t->length() != 5 + typed_count()) fail("the direct plain text has the wrong length");
+    reset_last();
+  }
+};
+
+struct engine_transaction : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    {
+      richtext_transaction t(root(), u"wrap");
+      if (!t.is_open()) fail("no transaction on the editor");
+      tool::handle<html::element> wrapper(new html::element(uint32_t(tag::t_span)));
+      html::bookmark s(p, 0, false), e(p, count - 1, true);
+      if (!wrap_range(view, *ed, *t.current_action(), s, e, wrapper)) fail("the transaction's wrap failed");
+      t.commit();
+    }
+    if (p->child_count() != 1 || ed->stack_size() != 1) fail("the transaction was not one step around the run");
+    if (!ed->undo(view)) fail("the transaction did not undo");
+    ed->drop_redo_tail();
+    view->flush_updates_now();
+    if (p->child_count() != count) fail("the undo did not give the run back");
+  }
+};
+
+struct direct_transaction : page_view {
+  void draw() {
+    html::element* p = by_id("run");
+    const int count = p->child_count();
+    tool::handle<html::element> wrapper = wrap_children_directly(view, p, tag::t_span);
+    view->flush_updates_now();
+    if (p->child_count() != 1) fail("the direct wrap left the run outside");
+    unwrap_directly(view, wrapper);
+    view->flush_updates_now();
+    if (p->child_count() != count) fail("the direct unwrap did not give the run back");
+  }
+};
+
+const bool plain_typing_registered = bench_ratio::register_pair<engine_plain_typing, direct_plain_typing>(
+    "BM_plaintext_typing", "BM_direct_plain_typing", 1, benchmark::kMillisecond, "BM_plain_typing_ratio");
+const bool transaction_registered = bench_ratio::register_pair<engine_transaction, direct_transaction>(
+    "BM_richtext_transaction", "BM_direct_transaction", 20, benchmark::kMillisecond, "BM_transaction_ratio");
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "html/behaviors/output_ctl.h"
 #include "html/behaviors/pager_ctl.h"
 #include "html/behaviors/progress_ctl.h"
+#include "html/behaviors/plaintext_ctl.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/scrollbar_ctl.h"
 #include "html/behaviors/select_ctl.h"
@@ -108,6 +109,7 @@ void application::register_behaviors() {
     html::behavior::register_select_makers();
     html::behavior::register_htmlarea_maker();
     html::behavior::register_richtext_maker();
+    html::behavior::register_plaintext_maker();
     html::behavior::register_accordion_makers();
     html::behavior::register_column_resizer_maker();
     html::behavior::register_vlist_maker();

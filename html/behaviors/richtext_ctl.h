@@ -163,6 +163,9 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool redo(html::view* v);
   int redo_count() const { return int(undo_stack_.size()) - undo_position_; }
   void mark_clean(html::view* v);
+  // The content changed outside the history (direct line edits): no step is kept, and the
+  // content reads modified.
+  void forget_history(html::view* v) { lose_history(v, is_modified()); }
   bool is_modified() const { return top_serial() != clean_mark_; }
   // Posts CONTENT_MODIFIED with the flag as reason and asks for a repaint of the element.
   void notify_modified(html::view* v, bool modified);

@@ -162,7 +162,7 @@ std::span<const element_rows> element_sources() {
       element_style_rows(),
       element_state_rows(),   element_timer_sort_rows(), element_child_node_rows(),
       element_update_rows(),  element_states_rows(),   element_request_rows(),
-      element_merge_rows(),   element_animate_rows(),
+      element_merge_rows(),   element_animate_rows(), element_transact_rows(),
   };
   return sources;
 }

@@ -33,6 +33,7 @@ element_rows element_states_rows();    // the state collection (states_class.cpp
 element_rows element_request_rows();   // the positional request (element_request.cpp)
 element_rows element_merge_rows();     // merge with a description or an element
 element_rows element_animate_rows();   // animate with a script step function
+element_rows element_transact_rows();  // transact: a script transaction on an editor
 
 // The assembled tables, built once per process; the records are shared by every machine.
 native_method_def* node_methods();

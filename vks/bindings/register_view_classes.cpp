@@ -6,6 +6,7 @@
 #include "vks/bindings/promise_code.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/request_class.h"
+#include "vks/bindings/richtext_transaction.h"
 #include "vks/bindings/selection_class.h"
 #include "vks/bindings/tokenizer_class.h"
 #include "vks/bindings/velkin_class.h"
@@ -24,6 +25,7 @@ void register_view_classes(xvm* vm) {
   register_element_state_constants(vm);
   register_graphics_class(vm);
   register_image_class(vm);
+  register_richtext_transaction_class(vm);
   register_selection_class(vm);
   register_velkin_class(vm);
   register_request_class(vm);
