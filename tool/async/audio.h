@@ -69,10 +69,15 @@ class audio : public resource {
   float volume = -1.0f;  // -1: never set
   array<byte> data;      // a fetched sound, kept while the decoder reads it
 
+ protected:
+  // Silences both hooks, stops and joins the device, lets go of device and decoder (another
+  // thread than the device's only). A subclass calls it first in its destructor, so that the
+  // device thread never runs a hook on a half-destroyed object.
+  void release_playback();
+
  private:
   void on_data(void* output, uint32_t frames);
   void on_device_stop();
-  void release_playback();
 
   std::unique_ptr<pal::audio::decoder> decoder_;
   std::unique_ptr<pal::audio::device> device_;

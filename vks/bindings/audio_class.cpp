@@ -1,7 +1,7 @@
 // Audio objects: a vks::audio (the sound and its device) paired with a script object whose native
-// slot holds one reference to it. The device thread never touches script: its notices are
-// closures posted to the view, each holding a reference, and run on the UI thread, where a
-// detached object makes them do nothing. Invariant: the native slot and `object` are set and
+// slot holds one reference to it. The device thread never touches script nor takes a reference:
+// its notices are closures posted to the view holding the sound's link, run on the UI thread,
+// where a sound gone or detached makes them do nothing. Invariant: the native slot and `object` are set and
 // cleared together, and the slot's reference is released exactly once.
 #include "vks/bindings/audio_class.h"
 
@@ -35,6 +35,14 @@ namespace {
 
 void audio_finalize(VM* vm, value v);
 
+class audio;
+
+// What a posted notice holds: the device thread takes no reference to the sound itself, so the
+// last reference is always let go on the UI thread. `target` is read and cleared there only.
+struct notice_link : tool::resource {
+  audio* target = nullptr;
+};
+
 class audio final : public tool::audio {
  public:
   tool::weak_handle<html::view> view;
@@ -44,6 +52,13 @@ class audio final : public tool::audio {
   // The view while the device runs: the device thread posts through it, so it is held from the
   // start to the stop on the UI thread and never changes in between.
   tool::handle<html::view> posting_view;
+  tool::handle<notice_link> link;
+
+  audio() : link(new notice_link()) { link->target = this; }
+  ~audio() override {
+    release_playback();  // the device thread is gone before any member goes
+    link->target = nullptr;
+  }
 
   tool::chars type_name() const override { return tool::chars("vks::audio"); }
   bool attached() const { return object != UNDEFINED_VALUE; }
@@ -51,8 +66,9 @@ class audio final : public tool::audio {
   void on_heartbeat(void*, const void*, uint32_t) override {
     html::view* v = posting_view.ptr();
     if (!v) return;
-    // The closure holds the only extra reference, so it is let go where the closure ends.
-    auto* notice = new html::view_closure([self = tool::handle<audio>(this)] { self->fire("heartbit"); });
+    auto* notice = new html::view_closure([link = link] {
+      if (audio* a = link->target) a->fire("heartbit");
+    });
     // A closed view takes nothing: playback ends here, without waiting for this very thread.
     if (!v->post_closure(notice, false)) tool::audio::stop();
   }
@@ -60,10 +76,12 @@ class audio final : public tool::audio {
   void on_stopped() override {
     html::view* v = posting_view.ptr();
     if (!v) return;
-    v->post_closure(new html::view_closure([self = tool::handle<audio>(this)] {
-                      if (!self->attached()) return;
-                      self->fire("stop");
-                      self->stop();
+    v->post_closure(new html::view_closure([link = link] {
+                      audio* a = link->target;
+                      if (!a || !a->attached()) return;
+                      tool::handle<audio> hold(a);
+                      a->fire("stop");
+                      a->stop();
                     }),
                     false);
   }

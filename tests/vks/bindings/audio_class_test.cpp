@@ -193,6 +193,17 @@ TEST_F(AudioClass, ExplicitStopDropsTheQueuedNotices) {
   EXPECT_EQ(script_output(view.ptr(), from).find("stop:"), std::string::npos);
 }
 
+// A sound whose script object is collected while it plays goes with it on the UI thread: the
+// device thread is joined first and the notices already queued find nothing.
+TEST_F(AudioClass, CollectedWhilePlayingStopsWithItsObject) {
+  std::string url = sound_file("collected.wav", {sine_container::wav, 1, 8000, 2.0});
+  run(view.ptr(), "var a = view.audio(\"" + url + "\"); a.on(\"heartbit\", function() { beats += 1; }); a.play();");
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // notices queue up
+  EXPECT_EQ(run(view.ptr(), "a = null; gc(); var before = beats;"), "");
+  pump_for(100);
+  EXPECT_EQ(run(view.ptr(), "stdout.println(beats == before);"), "out: true\n");
+}
+
 // The view closes while a sound plays: the device thread stops itself, nothing hangs, and the
 // object is let go with its machine.
 TEST_F(AudioClass, ViewClosedMidSoundEndsWithoutAHang) {
