@@ -42,11 +42,13 @@ bool audio::resume() {
 }
 
 audio::outcome audio::open_file(const string& path) {
+  release_playback();  // a device that stopped itself may still be reading the old decoder
   decoder_ = pal::audio::decoder::open_file(std::string(path.c_str(), path.length()));
   return decoder_ ? outcome::ok : outcome::file_open_error;
 }
 
 audio::outcome audio::open_memory(const array<byte>& bytes) {
+  release_playback();
   data = bytes;
   decoder_ = pal::audio::decoder::open_memory(data.head(), data.size());
   if (!decoder_) {

@@ -45,6 +45,7 @@ class audio : public resource {
   virtual bool pause();
   virtual bool resume();
 
+  // Opening first joins and lets go of a device left from an earlier playback.
   // Opens the decoder on a local file (the kind its extension names first).
   outcome open_file(const string& path);
   // Keeps the bytes in `data` and opens the decoder on them, every kind tried.
@@ -54,6 +55,8 @@ class audio : public resource {
   outcome start_device();
 
   bool has_device() const { return device_ != nullptr; }
+  // A device whose thread still runs (it may be playing silence after the end).
+  bool device_running() const { return device_ && device_->is_running(); }
   // The device's master volume; -1 without a device.
   float device_volume() const;
   void set_device_volume(float v);

@@ -53,6 +53,9 @@ class audio final : public tool::audio {
   // start to the stop on the UI thread and never changes in between.
   tool::handle<html::view> posting_view;
   tool::handle<notice_link> link;
+  // The sound holds itself while its device runs, so that a script that keeps no reference
+  // (view.audio(url).play()) still hears it to the end; let go on the UI thread by the stop.
+  tool::handle<audio> playing_hold;
 
   audio() : link(new notice_link()) { link->target = this; }
   ~audio() override {
@@ -78,19 +81,21 @@ class audio final : public tool::audio {
     if (!v) return;
     v->post_closure(new html::view_closure([link = link] {
                       audio* a = link->target;
-                      if (!a || !a->attached()) return;
+                      if (!a) return;
                       tool::handle<audio> hold(a);
-                      a->fire("stop");
+                      a->fire("stop");  // nothing when detached
                       a->stop();
                     }),
                     false);
   }
 
   bool stop() override {
+    tool::handle<audio> keep(this);  // the releases below may be the last but one
     tool::audio::stop();
     if (has_device()) return true;  // asked on the device thread: the UI thread detaches later
     posting_view = nullptr;
     detach();
+    playing_hold = nullptr;
     return true;
   }
 
@@ -121,8 +126,13 @@ void audio_finalize(VM*, value v) {
   audio* a = native_of(v);
   native_pointer(v) = 0;
   if (!a) return;
+  tool::handle<audio> keep(a);
   a->object = UNDEFINED_VALUE;
   a->release();
+  // A sound still playing to an open view plays on, detached; one whose view closed, or whose
+  // device already stopped, ends here: no notice would ever come to let it go.
+  html::view* shown = a->posting_view.ptr();
+  if (!shown || shown->closed || !a->device_running()) a->stop();
 }
 
 // The collector moved the object: the native's back link follows it.
@@ -180,6 +190,7 @@ value audio_play(VM* vm, value self, value) {
   if (opened != tool::audio::outcome::ok) raise(vm, "audio::file open error");
   a->posting_view = a->view.ptr();
   tool::audio::outcome started = a->start_device();
+  if (started == tool::audio::outcome::ok) a->playing_hold = a;
   if (started != tool::audio::outcome::ok) {
     a->posting_view = nullptr;
     raise(vm, started == tool::audio::outcome::device_error ? "audio::playback device error" : "audio::playback error");

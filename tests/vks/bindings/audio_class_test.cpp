@@ -181,6 +181,19 @@ TEST_F(AudioClass, RequestPathServesSoundsAndNamesTheMissingOnes) {
   EXPECT_NE(script_output(view.ptr(), from).find("stop: true 1 true true"), std::string::npos);
 }
 
+// A page from a local folder names its sound relatively: resolved to a "file" URL, it is read by
+// the view's own router as an audio request.
+TEST_F(AudioClass, RelativeUrlOfALocalPageIsReadThroughTheRouter) {
+  sound_file("relative.wav", {sine_container::wav, 1, 8000, 0.2});
+  std::string folder = std::filesystem::path(testing::TempDir()).string();
+  if (folder.back() != '/') folder += '/';
+  ASSERT_TRUE(load_page(view.ptr(), page, ("file://" + folder + "page.htm").c_str()));
+  size_t from = view->messages.size();
+  EXPECT_EQ(run(view.ptr(), "var r = watch(view.audio(\"audio_class_relative.wav\")); caught(function() { r.play(); });"), "out: no error\n");
+  ASSERT_TRUE(pump_until(from, "stop:")) << script_output(view.ptr(), from);
+  EXPECT_NE(script_output(view.ptr(), from).find("stop: true 1 true true"), std::string::npos);
+}
+
 TEST_F(AudioClass, ExplicitStopDropsTheQueuedNotices) {
   std::string url = sound_file("stop.wav", {sine_container::wav, 1, 8000, 2.0});
   run(view.ptr(), "var a = watch(view.audio(\"" + url + "\")).play();");
@@ -193,14 +206,14 @@ TEST_F(AudioClass, ExplicitStopDropsTheQueuedNotices) {
   EXPECT_EQ(script_output(view.ptr(), from).find("stop:"), std::string::npos);
 }
 
-// A sound whose script object is collected while it plays goes with it on the UI thread: the
-// device thread is joined first and the notices already queued find nothing.
-TEST_F(AudioClass, CollectedWhilePlayingStopsWithItsObject) {
-  std::string url = sound_file("collected.wav", {sine_container::wav, 1, 8000, 2.0});
+// A sound nobody keeps plays on after its script object is collected: detached, it is heard by
+// no observer, and its end lets it go on the UI thread (the leak check sees it go).
+TEST_F(AudioClass, CollectedWhilePlayingPlaysOnDetached) {
+  std::string url = sound_file("collected.wav", {sine_container::wav, 1, 8000, 0.3});
   run(view.ptr(), "var a = view.audio(\"" + url + "\"); a.on(\"heartbit\", function() { beats += 1; }); a.play();");
   std::this_thread::sleep_for(std::chrono::milliseconds(60));  // notices queue up
   EXPECT_EQ(run(view.ptr(), "a = null; gc(); var before = beats;"), "");
-  pump_for(100);
+  pump_for(600);
   EXPECT_EQ(run(view.ptr(), "stdout.println(beats == before);"), "out: true\n");
 }
 
