@@ -53,9 +53,6 @@ class audio final : public tool::audio {
   // start to the stop on the UI thread and never changes in between.
   tool::handle<html::view> posting_view;
   tool::handle<notice_link> link;
-  // The sound holds itself while its device runs, so that a script that keeps no reference
-  // (view.audio(url).play()) still hears it to the end; let go on the UI thread by the stop.
-  tool::handle<audio> playing_hold;
 
   audio() : link(new notice_link()) { link->target = this; }
   ~audio() override {
@@ -93,10 +90,27 @@ class audio final : public tool::audio {
     tool::handle<audio> keep(this);  // the releases below may be the last but one
     tool::audio::stop();
     if (has_device()) return true;  // asked on the device thread: the UI thread detaches later
-    posting_view = nullptr;
+    leave_view();
     detach();
-    playing_hold = nullptr;
     return true;
+  }
+
+  // The view holds a playing sound, so that one nobody keeps (view.audio(url).play()) still plays
+  // to its end; the stop on the UI thread takes it out again.
+  void join_view() {
+    if (auto* x = dynamic_cast<xview*>(posting_view.ptr())) x->playing_sounds.push(tool::handle<tool::audio>(this));
+  }
+  void leave_view() {
+    tool::handle<html::view> shown = posting_view;
+    posting_view = nullptr;
+    auto* x = dynamic_cast<xview*>(shown.ptr());
+    if (!x) return;
+    auto& list = x->playing_sounds;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].ptr() == this) {
+        list.remove(i);
+        break;
+      }
   }
 
   // UI thread: the object's observers of the event; nothing once detached.
@@ -126,13 +140,8 @@ void audio_finalize(VM*, value v) {
   audio* a = native_of(v);
   native_pointer(v) = 0;
   if (!a) return;
-  tool::handle<audio> keep(a);
   a->object = UNDEFINED_VALUE;
-  a->release();
-  // A sound still playing to an open view plays on, detached; one whose view closed, or whose
-  // device already stopped, ends here: no notice would ever come to let it go.
-  html::view* shown = a->posting_view.ptr();
-  if (!shown || shown->closed || !a->device_running()) a->stop();
+  a->release();  // a sound still playing is held by its view and plays on, detached
 }
 
 // The collector moved the object: the native's back link follows it.
@@ -190,7 +199,7 @@ value audio_play(VM* vm, value self, value) {
   if (opened != tool::audio::outcome::ok) raise(vm, "audio::file open error");
   a->posting_view = a->view.ptr();
   tool::audio::outcome started = a->start_device();
-  if (started == tool::audio::outcome::ok) a->playing_hold = a;
+  if (started == tool::audio::outcome::ok) a->join_view();
   if (started != tool::audio::outcome::ok) {
     a->posting_view = nullptr;
     raise(vm, started == tool::audio::outcome::device_error ? "audio::playback device error" : "audio::playback error");

@@ -217,11 +217,11 @@ TEST_F(AudioClass, CollectedWhilePlayingPlaysOnDetached) {
   EXPECT_EQ(run(view.ptr(), "stdout.println(beats == before);"), "out: true\n");
 }
 
-// The view closes while a sound plays: the device thread stops itself, nothing hangs, and the
-// object is let go with its machine.
+// The view closes while sounds play, one kept by the script and one collected: closing stops
+// both without a hang, and both are let go (the leak check sees a sound that stayed behind).
 TEST_F(AudioClass, ViewClosedMidSoundEndsWithoutAHang) {
   std::string url = sound_file("close.wav", {sine_container::wav, 1, 8000, 5.0});
-  run(view.ptr(), "var a = view.audio(\"" + url + "\").play();");
+  run(view.ptr(), "var a = view.audio(\"" + url + "\").play(); view.audio(\"" + url + "\").play(); gc();");
   pump_for(60);
   auto began = std::chrono::steady_clock::now();
   view->close();
