@@ -55,8 +55,6 @@ class audio : public resource {
   outcome start_device();
 
   bool has_device() const { return device_ != nullptr; }
-  // A device whose thread still runs (it may be playing silence after the end).
-  bool device_running() const { return device_ && device_->is_running(); }
   // The device's master volume; -1 without a device.
   float device_volume() const;
   void set_device_volume(float v);
