@@ -4,9 +4,16 @@
 // 13, Backspace 8 or with Ctrl 127); text and compositions go to the focused element.
 #include "tools/page_events.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "html/css/selector_queries.h"
@@ -15,6 +22,7 @@
 #include "html/view/desktop_services.h"
 #include "html/view/event.h"
 #include "pal/window/window_constants.h"
+#include "tools/sound_fixtures.h"
 
 namespace page_events {
 
@@ -450,6 +458,52 @@ void idle(vks::offscreen_xview* v) {
     if (v->run_idle(1000) == 0) break;
 }
 
+// Sounds of `sine` lines, written under the temporary folder and removed when the run ends.
+struct written_sounds {
+  std::vector<std::string> paths;
+  ~written_sounds() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
+
+// `sine NAME wav|flac|mp3 SECONDS [RATE [CHANNELS]]`: a sine written by libsndfile, its "file:"
+// URL in the page's global NAME. The file name carries the process id, so parallel runs differ.
+void write_sine(vks::xview* v, const std::string& rest, const std::string& program) {
+  static written_sounds sounds;
+  std::istringstream in(rest);
+  std::string name, kind;
+  lx_test::sine_spec spec;
+  in >> name >> kind >> spec.seconds;
+  if (!(in >> spec.sample_rate)) spec.sample_rate = 8000;
+  if (!(in >> spec.channels)) spec.channels = 1;
+  bool named = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '_'; });
+  if (kind == "flac") spec.container = lx_test::sine_container::flac;
+  else if (kind == "mp3") spec.container = lx_test::sine_container::mp3;
+  else if (kind != "wav") named = false;
+  if (!named || spec.seconds <= 0 || spec.seconds > 60 || spec.sample_rate <= 0 || spec.channels <= 0) {
+    say(program + ": bad sine line: " + rest);
+    return;
+  }
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("vkspage-" + std::to_string(getpid()) + "-" + name + "." + kind)).string();
+  if (!lx_test::write_sine_file(path, spec)) {
+    say(program + ": cannot write " + path);
+    return;
+  }
+  sounds.paths.push_back(path);
+  std::string script = "var " + name + " = \"file://" + path + "\";";
+  if (html::document* d = v->current_document()) v->eval_in_document(d, tool::chars("sine"), tool::wstring(tool::chars(script.c_str(), script.size())).view());
+}
+
+// `wait MS`: idle passes on the real clock, for notices that other threads post meanwhile.
+void wait_real(host& h, uint32_t ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until && !h.closed()) {
+    h.idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void run_line(host& h, const std::string& line, const options& o) {
   vks::xview* v = h.view();
   std::istringstream in(line);
@@ -465,6 +519,10 @@ void run_line(host& h, const std::string& line, const options& o) {
     if (html::document* d = v->current_document()) v->eval_in_document(d, tool::chars("eval"), tool::wstring(tool::chars(rest.c_str(), rest.size())).view());
   } else if (op == "advance") {
     h.advance(uint32_t(std::strtoul(rest.c_str(), nullptr, 10)));
+  } else if (op == "wait") {
+    wait_real(h, uint32_t(std::min<unsigned long>(std::strtoul(rest.c_str(), nullptr, 10), 60000)));
+  } else if (op == "sine") {
+    write_sine(v, rest, program);
   } else if (op == "resize") {
     int w = 0, hgt = 0;
     std::istringstream(rest) >> w >> hgt;

@@ -9,7 +9,8 @@
 //   wheel SELECTOR NOTCHES [@X,Y] [MODS] | key [SELECTOR] [MODS+]KEY | focus SELECTOR |
 //   type TEXT | compose CARET TEXT | commit TEXT | clipboard TEXT | print clipboard|beeps |
 //   picture NAME.png | drag-step SELECTOR [..] | drop SELECTOR [..] | contextmenu [SELECTOR [..]] |
-//   language TAG | advance MS | resize W H | close | close-request | eval TEXT.
+//   language TAG | advance MS | wait MS | sine NAME KIND SECONDS [RATE [CHANNELS]] | resize W H |
+//   close | close-request | eval TEXT.
 // The clipboard is the window layer's store and the beeps its count (headless); a picture line
 // compares the painted view with NAME.png beside the page, or with --update-pictures writes it.
 // With --window the page runs on the engine window (a main frame on the window layer, headless with
@@ -223,6 +224,8 @@ int main(int argc, char** argv) {
     else page = argv[i];
   }
   if (!page) return usage();
+  // Page runs play sounds on the null device, at the real rate and silently, unless asked otherwise.
+  setenv("LX_AUDIO_DEVICE", "null", 0);
   char* full = realpath(page, nullptr);
   if (!full) {
     std::fprintf(stderr, "vkspage: cannot read %s\n", page);

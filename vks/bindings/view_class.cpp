@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/view/ctl.h"
+#include "vks/bindings/audio_class.h"
 #include "vks/bindings/registration.h"
 #include "vks/bindings/view_rows.h"
 #include "vks/bindings/xview.h"
@@ -163,6 +164,7 @@ void register_view_class(xvm* vm) {
       VKS_METHOD("logHandler", view_log_handler),
       VKS_METHOD("getNodeByUID", n::get_node_by_uid),
       VKS_METHOD("getElementDetails", n::get_element_details),
+      VKS_METHOD("audio", view_audio),
       VKS_END_METHODS,
   };
   dispatch* d = vm->define_native_class("View", methods, view_class_properties(), view_class_constants());

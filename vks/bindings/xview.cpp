@@ -8,6 +8,7 @@
 #include "html/dom/document.h"
 #include "html/dom/element.h"
 #include "html/view/ctl.h"
+#include "tool/async/audio.h"
 #include "html/view/debug_mode.h"
 #include "html/view/event_classes.h"
 #include "tool/async/internet.h"
@@ -131,6 +132,10 @@ void xview::close() {
   if (close_started) return;
   tool::handle<xview> hold(this);
   html::view::close();
+  // Each stop joins its device thread, which posts nothing more to a closed view.
+  tool::array<tool::handle<tool::audio>> sounds;
+  sounds.swap(playing_sounds);
+  for (tool::handle<tool::audio>& s : sounds) s->stop();
   detach_script();
 }
 

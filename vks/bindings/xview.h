@@ -27,6 +27,10 @@ class event_behavior;
 class request;
 }  // namespace html
 
+namespace tool {
+class audio;
+}
+
 namespace vks {
 
 class stream;
@@ -59,6 +63,9 @@ class xview : public html::view, public loader {
   pinned_value return_value;  // the window's close result
   // Elements whose script wrappers wait to be cut from them.
   tool::array<tool::handle<html::element>> pending_releases;
+  // Sounds playing through this view (Audio objects): each is held here from its start to its
+  // stop, and closing the view stops those still playing.
+  tool::array<tool::handle<tool::audio>> playing_sounds;
   int32_t pending_count = 0;
   // The machine's collection count at the last forwarding pass.
   uint32_t last_collection = 0xFFFFFFFFu;

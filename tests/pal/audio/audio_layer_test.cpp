@@ -253,3 +253,32 @@ TEST(AudioDevice, MasterVolumeIsClampedAndScalesEveryFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// ALSA's "default" PCM where the machine has one; without a sound card it refuses, and the
+// automatic choice falls back to the null device.
+TEST(AudioDevice, AlsaPlaysOrRefusesAndAutomaticFallsBack) {
+  const char* before = std::getenv("LX_AUDIO_DEVICE");
+  std::string saved = before ? before : "";
+  unsetenv("LX_AUDIO_DEVICE");
+  std::atomic<uint32_t> frames{0};
+  auto fill = [&](void*, uint32_t n) { frames += n; };
+  auto alsa = device::open(config_of(8000, fill), backend::alsa);
+  auto automatic = device::open(config_of(8000, fill));
+  ASSERT_NE(automatic, nullptr);
+  if (alsa) {
+    EXPECT_STREQ(alsa->backend_name(), "alsa");
+    ASSERT_TRUE(alsa->start());
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (alsa->frames_played() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    alsa->stop();
+    EXPECT_GT(alsa->frames_played(), 0u);
+  } else {
+    EXPECT_STREQ(automatic->backend_name(), "null");
+  }
+  if (before) setenv("LX_AUDIO_DEVICE", saved.c_str(), 1);
+}
+
+}  // namespace
