@@ -53,8 +53,9 @@ check() { # CASE DIR GOT-CODE EXPECTED-CODE
 }
 
 # The runner's own symbols in its dynamic table: the function table alone (what else is there are
-# the C++ library's, which system libraries bind to, and the linker's marks).
-own=$(nm -D --defined-only "$lunex" | awk '{print $3}' | grep -vE '^(_ZN?K?St|_ZSt|_edata$|_end$|__bss_start$|_IO_stdin_used$|__(asan|ubsan|lsan|sanitizer))' | tr '\n' ' ')
+# the C++ library's, with their type information and local statics, which system libraries bind
+# to, and the linker's marks).
+own=$(nm -D --defined-only "$lunex" | awk '{print $3}' | grep -vE '^(_ZN?K?St|_ZSt|_ZT[ISV]N?K?St|_ZZN?K?St|_edata$|_end$|__bss_start$|_IO_stdin_used$|__(asan|ubsan|lsan|sanitizer))' | tr '\n' ' ')
 [ "$own" = "VelkinFunctionTable " ] || fail dynamic-symbols "exports: $own"
 
 # The archive every packaged case carries, and one without index.htm.

@@ -12,6 +12,7 @@
 
 #include "gool/image_limits.h"
 #include "gool/pixel_lock.h"
+#include "html/behaviors/media/ds_video_ctl.h"
 #include "html/behaviors/media/video_ctl.h"
 #include "html/dom/element.h"
 #include "html/layout/element_extents.h"
@@ -255,10 +256,10 @@ bool zero_video_ctl::offer(html::view*, html::element* e) {
 
 tool::handle<html::ctl> make_video_ctl(html::element* e) {
   html::view* v = e ? e->view() : nullptr;
-  if (!v) return nullptr;  // the fallback player
+  if (!v) return nullptr;
   tool::handle<zero_video_ctl> made(new zero_video_ctl());
   if (made->offer(v, e) && made->ref_count() >= 2) return tool::handle<html::ctl>(made.ptr());
-  return nullptr;  // the fallback player
+  return make_ds_video_ctl(e);  // the built-in player
 }
 
 // ---- "custom-video"

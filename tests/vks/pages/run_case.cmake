@@ -20,6 +20,26 @@ if(first MATCHES "<!-- vkspage: ([^>]*) -->")
   separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
   list(APPEND args ${extra})
 endif()
+# A page with "<!-- vkspage-clip: NAME ARGS -->" plays a clip that the ffmpeg command makes from
+# ARGS (its lavfi sources) at test time: the page runs from a copy beside the clip in CLIPS, its
+# pictures copied along (refresh them by running vkspage on that copy with --update-pictures).
+file(READ ${PAGE} page_text)
+if(page_text MATCHES "<!-- vkspage-clip: ([^ ]+) ([^>]*) -->")
+  set(scratch ${CLIPS}/${case}-${MODE})
+  file(REMOVE_RECURSE ${scratch})
+  file(MAKE_DIRECTORY ${scratch})
+  separate_arguments(clip_args UNIX_COMMAND "${CMAKE_MATCH_2}")
+  execute_process(COMMAND ffmpeg -nostdin -y -loglevel error ${clip_args} ${scratch}/${CMAKE_MATCH_1}
+                  RESULT_VARIABLE clip_rc ERROR_VARIABLE clip_err)
+  if(NOT clip_rc EQUAL 0)
+    message(FATAL_ERROR "ffmpeg could not make ${CMAKE_MATCH_1}: ${clip_err}")
+  endif()
+  # The case's pictures go along: the page's own folder is where they are looked up.
+  file(GLOB case_pictures ${dir}/${case}*.png)
+  file(COPY ${PAGE} ${case_pictures} DESTINATION ${scratch})
+  list(REMOVE_AT args 0)
+  list(INSERT args 0 ${scratch}/${case}.html)
+endif()
 execute_process(COMMAND ${VKSPAGE} ${args} WORKING_DIRECTORY ${dir} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "vkspage exited with ${rc}\n${err}\n${out}")

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "html/behaviors/media/ds_video_ctl.h"
 #include "html/layout/element_extents.h"
 #include "tool/member_def.h"
 
@@ -28,8 +29,11 @@ TEST(VideoBind, OnlyAHandlerThatTakesAReferenceGetsTheDestination) {
     test_producer* producer = p.producer("v");
     ASSERT_NE(producer, nullptr);
     EXPECT_EQ(producer->offers, r.offers) << int(r.mode);
-    // Until the fallback player exists the factory makes nothing for an unwanted destination.
+    // An unwanted destination leaves the element the built-in player.
     EXPECT_EQ(p.video("v") != nullptr, r.destination_fed) << int(r.mode);
+    EXPECT_EQ(dynamic_cast<html::behavior::ds_video_ctl*>(p.el("v")->find_behavior(tool::chars("video"))) != nullptr,
+              !r.destination_fed)
+        << int(r.mode);
     if (!r.destination_fed) continue;
     auto* video = p.video("v");
     EXPECT_EQ(producer->destination, static_cast<Velkin::fragmented_video_destination*>(video));

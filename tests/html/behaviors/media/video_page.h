@@ -1,7 +1,7 @@
 // A page with a video element fed by a test producer: a native behaviour of the element that
 // answers the destination offers (or not) and keeps a reference to the destination, on an
 // offscreen view that records the repaint rectangles and a window handler that logs the video
-// events ("play", "ended") as they are delivered.
+// events (the format change, "play", "ended") as they are delivered.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -102,7 +102,8 @@ class event_log : public html::ctl {
  public:
   bool on_behavior_event(html::view*, html::element*, html::event_behavior& evt) override {
     if (evt.is_sinking()) return false;
-    if (evt.code() == html::VIDEO_STARTED || evt.code() == html::VIDEO_STOPPED)
+    if (evt.code() == html::VIDEO_INITIALIZED || evt.code() == html::VIDEO_STARTED ||
+        evt.code() == html::VIDEO_STOPPED)
       log.push_back(std::to_string(evt.code()) + " " + std::to_string(evt.reason()));
     return false;
   }
