@@ -9,6 +9,7 @@
 #include "html/dom/ostream.h"
 #include "html/dom/range_writer.h"
 #include "html/dom/serializer.h"
+#include "html/dom/tags.h"
 #include "html/layout/selection_ctx.h"
 #include "mswin/clipboard.h"
 #include "mswin/clipboard_access.h"
@@ -48,6 +49,18 @@ tool::string shareable_url(html::document* d) {
   return u.to_string();
 }
 
+// The outermost of the inline elements that hold the whole range (the range lies inside its
+// common ancestor's parent, which is the first of them), below the paragraph; null when there is
+// none.
+html::element* outer_inline_span(html::node* common) {
+  html::element* top = nullptr;
+  for (html::element* e = common ? common->parent() : nullptr; e && !e->is_document(); e = e->parent()) {
+    if (html::tag::type_of(e->tag_id()) != html::tag::type_inline) break;
+    top = e;
+  }
+  return top;
+}
+
 }  // namespace
 
 void selection_text(html::view* v, const html::view_selection& s, tool::array<char16_t>& out) {
@@ -70,7 +83,13 @@ void selection_html(html::view* v, const html::view_selection& s, tool::array<to
     html::cells_to_html(cells->table, fragment, cells->selected);
     d = cells->table ? cells->table->owner_document() : d;
   } else if (s.kind(v) == html::view_selection::kind_text && d) {
+    // A part of a bold word stays bold where it goes: the inline elements the range lies in wrap
+    // the written range, as the common ancestor's own tags do.
+    html::node* common = start.is_live() && end.is_live() ? html::node::common_ancestor(start.node.ptr(), end.node.ptr()) : nullptr;
+    html::element* outer = outer_inline_span(common);
+    if (outer) html::emit_ancestor_start_tags(common->parent(), outer->parent(), fragment);
     html::range_to_html(fragment, start, end, d);
+    if (outer) html::emit_ancestor_end_tags(common->parent(), outer->parent(), fragment);
   } else {
     return;
   }

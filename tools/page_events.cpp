@@ -611,7 +611,8 @@ void run_line(host& h, const std::string& line, const options& o) {
   } else if (op == "print") {
     run_print(rest, o);
   } else if (op == "picture") {
-    run_picture(h, rest, o);
+    // After a drag step (the path not yet dropped) the picture is taken in the drag, at that step.
+    if (!h.add_drag_action([&h, rest, &o] { run_picture(h, rest, o); })) run_picture(h, rest, o);
   } else {
     say(program + ": unknown event line: " + line);
   }

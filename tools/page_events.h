@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gool/geom.h"
@@ -46,6 +47,9 @@ class host {
   // Adds a step to the pointer path the next drag out of the view takes (buttons 0: the drop);
   // false when the host runs no drags of its own.
   virtual bool add_drag_step(point /*at*/, uint32_t /*buttons*/, uint32_t /*key_state*/) { return false; }
+  // Runs the action in the next drag once it has taken the last step added so far (a picture of
+  // the drag under way); false when no drag path is being built.
+  virtual bool add_drag_action(std::function<void()> /*run*/) { return false; }
   // While held, pointer and key records stay queued in the window layer until the hold ends,
   // so that a handler running a nested message step takes the ones after it itself; false when
   // the host has no such queue.

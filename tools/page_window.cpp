@@ -273,4 +273,11 @@ bool window_host::add_drag_step(point at, uint32_t buttons, uint32_t key_state) 
   return true;
 }
 
+bool window_host::add_drag_action(std::function<void()> run) {
+  if (drag_steps_.empty()) return false;
+  drag_steps_.back().after = std::move(run);
+  pal::set_headless_drag_steps(drag_steps_);
+  return true;
+}
+
 }  // namespace page_events

@@ -32,6 +32,7 @@ class window_host : public host {
   bool closed() override;
   // Adds a step to the next drag's pointer path (client point, buttons held, key state).
   bool add_drag_step(point at, uint32_t buttons, uint32_t key_state) override;
+  bool add_drag_action(std::function<void()> run) override;
   bool hold_input(bool on) override;
 
  private:

@@ -15,7 +15,8 @@
 // compares the painted view with NAME.png beside the page, or with --update-pictures writes it.
 // With --window the page runs on the engine window (a main frame on the window layer, headless with
 // LX_HEADLESS=1) instead of the offscreen view: input goes through the layer, drags take the
-// drag-step and drop lines as their pointer path, and the clock is the real one.
+// drag-step and drop lines as their pointer path, and the clock is the real one; a picture line
+// between a drag-step line and its drop is taken in the drag, once it took that step.
 // Prints the view's script output and debug output in arrival order, as "out: ", "err: " and
 // "dbg: " lines, with the page's folder left out; with --dump the document's outer HTML last.
 // With --init, FILE's text is the engine's init script, run for the root document before its

@@ -130,8 +130,14 @@ html::bookmark normalize_caret_after_delete(html::view* v, editing_ctx& ctx, act
   const int against = forward ? 0 : 1;
   if (pos.is_live() && pos.node->is_connected() && !is_caret_stop(v, pos)) {
     // A step against and back settles on a stop at the same place; at an edge, where the step
-    // against fails, stepping back would pass a character.
-    if (ctx.navigate(v, pos, against) && pos.node->is_text()) ctx.navigate(v, pos, with);
+    // against fails, stepping back would pass a character. A step against that crossed only an
+    // element's edge (the end of a span before the cut) passed nothing, and stepping back from it
+    // would pass the character after the cut: the place it reached is kept then.
+    const html::bookmark cut = pos;
+    if (ctx.navigate(v, pos, against) && pos.node->is_text()) {
+      html::bookmark back = pos;
+      if (ctx.navigate(v, back, with) && (forward ? !(back > cut) : !(back < cut))) pos = back;
+    }
     if (!is_caret_stop(v, pos)) {
       html::bookmark back = pos;
       if (ctx.navigate(v, back, 0)) {

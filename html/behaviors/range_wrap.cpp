@@ -75,7 +75,11 @@ html::element* split_range_to_common(html::view* v, editing_ctx& ctx, action& ac
   check(cs && ce, "(root_s == root_e) && root_e");
   html::element* base = html::element::common_ancestor(cs, ce);
   check(base != nullptr, "base->belongs_to(root_s, true)");
-  if (up && cs == ce && base == cs && base != root_s && base != ctx.root()) base = base->parent();
+  // Going up splits the element around the range: an inline span may be, a paragraph or list item
+  // must not (its halves would become two blocks).
+  if (up && cs == ce && base == cs && base != root_s && base != ctx.root() && !base->is_block() &&
+      !base->is_block_level(v))
+    base = base->parent();
   check(base && base->is_inside(root_s, true), "base->belongs_to(root_s, true)");
   // The cut and the wrap stay inside the content: a block found above it (the element holding the
   // editor) must not be split or get the editor's element wrapped.

@@ -24,7 +24,7 @@ struct span_filter {
 html::bookmark before_form(const html::bookmark& pos);
 
 // Cuts both ends up to their common element (with `up`, one level higher when both lie directly in
-// it and it is not the block) and answers it; the ends are then child positions in it.
+// it and it is an inline element) and answers it; the ends are then child positions in it.
 html::element* split_range_to_common(html::view* v, editing_ctx& ctx, action& act, html::bookmark& start,
                                      html::bookmark& end, bool up);
 // Wraps the range into a new element of the tag (or the given element); true when it now holds

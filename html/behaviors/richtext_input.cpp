@@ -42,9 +42,6 @@ enum : uint32_t { vk_back = 8, vk_insert = 45, vk_delete = 46 };
 constexpr int nav_ime_forward = 2;
 constexpr int32_t command_enabled = 0, command_disabled = 2;
 constexpr int focus_by_mouse = 1;
-// An element box's caret answer in the layout's caret records.
-constexpr int32_t caret_beside_box = 10;
-constexpr int32_t caret_corner = 2;
 constexpr uint32_t opaque_black = 0xFF000000u;
 // Control types whose focus stays with the editor when they are clicked inside its content.
 constexpr int first_inner_control = 2, last_inner_control = 25, inner_control_exception = 4;
@@ -564,9 +561,9 @@ void richtext_ctl::draw_caret(html::view* v, gool::graphics* g, const html::care
   }
   // An empty block answers with its box narrowed to a line: that is a caret bar, not a marker.
   const bool box = c.box_right > c.box_left;
-  if ((c.kind == caret_beside_box && box) || c.kind == caret_corner) {
+  if ((c.kind == html::caret_beside_box && box) || c.kind == html::caret_corner) {
     if (caret_state != rich_caret_lit) return;
-    const bool corner = c.kind == caret_corner;
+    const bool corner = c.kind == html::caret_corner;
     const int which = corner ? (c.after ? corner_after : corner_before) : (c.after ? element_after : element_before);
     draw_marker(v, g, which, c.box_left, c.after ? c.box_bottom : c.box_top);
     return;

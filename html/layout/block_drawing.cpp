@@ -14,9 +14,11 @@
 #include "html/dom/layout_data.h"
 #include "html/dom/state_bits.h"
 #include "html/layout/block_child_search.h"
+#include "html/layout/caret_metrics.h"
 #include "html/layout/deferred_outlines.h"
 #include "html/layout/element_extents.h"
 #include "html/layout/positioned_list.h"
+#include "html/layout/view_selection.h"
 #include "html/view/view.h"
 
 namespace html {
@@ -75,6 +77,39 @@ struct children_pass {
   }
 };
 
+// The caret of the view's selection when it stands before or after a box child of this block that
+// lays out no lines of its own (a table, a rule, an image among blocks): the child's border box,
+// beside an atomic element, else at the box's corners. No text block draws such a caret.
+void draw_caret_beside_child(html::view* v, gool::graphics* g, html::element* self, point origin) {
+  html::view_selection* vs = v ? v->current_selection.ptr() : nullptr;
+  if (!vs) return;
+  const html::bookmark& shown = vs->shown_caret().node ? vs->shown_caret() : vs->range.caret;
+  html::node* n = shown.node.ptr();
+  if (!n || !n->is_element() || n->owner_or_parent() != self) return;
+  // A collapsed caret on an element's edge counts as that element selected; a wider selection of
+  // one element or of cells shows no caret.
+  const int kind = vs->kind(v);
+  const bool collapsed = !vs->range.anchor.node || vs->range.anchor.same_as(vs->range.caret);
+  if (kind > 3 || (kind == 3 && !collapsed)) return;
+  auto* child = static_cast<html::element*>(n);
+  const bool at_end = shown.same_as(child->end_position()) && !shown.same_as(child->start_position());
+  if (!at_end && !shown.same_as(child->start_position())) return;
+  if (child->is_text_block() || !child->is_displayed(v) || !child->ldata) return;
+  const rect box = shift(child->border_box(v, 1), origin);
+  if (box.empty()) return;
+  tool::handle<html::view_selection> hold(vs);
+  caret_metrics c;
+  c.kind = child->is_atomic(v) ? caret_beside_box : caret_corner;
+  c.x = c.x_far = float(at_end ? box.right : box.left);
+  c.top = c.line_top = c.box_top = box.top;
+  c.bottom = c.line_bottom = c.box_bottom = box.bottom;
+  c.box_left = box.left;
+  c.box_right = box.right;
+  c.after = c.at_end = at_end ? 1 : 0;
+  c.element = self;
+  vs->draw_caret(v, g, c);
+}
+
 }  // namespace
 
 bool block_clips(html::view* v, html::element* e) {
@@ -123,6 +158,7 @@ void draw_block_children(html::view* v, html::element* self, gool::graphics* g, 
       child->paint(v, g, child_at, true);
     }
   }
+  draw_caret_beside_child(v, g, self, origin);
   pass.outline_pass(guard);
   positioned_list::paint(v, g, origin, self, true);
 }
@@ -146,6 +182,7 @@ void draw_block_children_unordered(html::view* v, html::element* self, gool::gra
       if (!(ink & pass.clip_box).empty()) child->paint(v, g, child_at, true);
     }
   }
+  draw_caret_beside_child(v, g, self, origin);
   pass.outline_pass(guard);
   positioned_list::paint(v, g, origin, self, true);
 }

@@ -143,12 +143,37 @@ bool text_block::base_caret(html::view* v, html::element* e, const html::bookmar
   out.bottom = out.line_bottom = out.box_bottom = box.bottom;
   out.box_left = box.left;
   out.box_right = box.right;
-  out.kind = 10;
+  out.kind = caret_beside_box;
   out.at_end = b.node && b.node->is_at_end(b) ? 1 : 0;
   out.after = b.after ? 1 : 0;
   out.element = e;
   return true;
 }
+
+namespace {
+
+// A place at the start or the end of an element laid out as one box in the flow's lines (an image,
+// an embedded control, an inline block) answers beside its box: the box in the flow's coordinates, after for its end.
+void beside_inline_box(html::view* v, const text_block::layout_data& flow, html::element* block,
+                       const html::bookmark& b, caret_metrics& out) {
+  html::node* n = b.node.ptr();
+  if (!n || !n->is_element() || n == block) return;
+  auto* box = static_cast<html::element*>(n);
+  const bool at_end = b.same_as(box->end_position()) && !b.same_as(box->start_position());
+  if (!at_end && !b.same_as(box->start_position())) return;
+  if (!box->ldata || !tflow::is_inline_box_of(flow, box)) return;
+  const gool::geom::rect_t<int> r = box->border_box(v, 1);
+  if (r.empty()) return;
+  out.kind = caret_beside_box;
+  out.box_left = r.left;
+  out.box_top = r.top;
+  out.box_right = r.right;
+  out.box_bottom = r.bottom;
+  out.after = at_end ? 1 : 0;
+  out.at_end = at_end ? 1 : 0;
+}
+
+}  // namespace
 
 bool text_block::caret_position_at(html::view* v, html::element* e, const html::bookmark& b, caret_metrics& out) {
   layout_data* d = text_flow(v, e);
@@ -168,6 +193,7 @@ bool text_block::caret_position_at(html::view* v, html::element* e, const html::
     html::node* next = html::node::next_after(n, e);
     if (!next || !tflow::caret_metrics_of(*d, v, e, next->start_position(), out)) return false;
   }
+  beside_inline_box(v, *d, e, b, out);
   out.element = e;
   return true;
 }
@@ -176,7 +202,10 @@ bool text_block::caret_rect(html::element* self, html::view* v, const html::book
                             gool::geom::rect_t<int>& out) const {
   caret_metrics c;
   if (!caret_position_at(v, self, pos, c)) return false;
-  if (c.kind == 10) {
+  // The element's own box answers a place the flow does not hold; a place beside a box in a line
+  // keeps its caret line.
+  layout_data* flow = text_flow(v, self);
+  if (c.kind == caret_beside_box && (!flow || flow->spans.is_empty() || !in_block(self, pos))) {
     out = {c.box_left, c.box_top, c.box_right, c.box_bottom};
     return true;
   }

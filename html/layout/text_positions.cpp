@@ -233,6 +233,8 @@ int32_t placeholder_span(const text_flow& f, const html::node* e) {
 }
 }  // namespace
 
+bool is_inline_box_of(const text_flow& flow, const html::node* e) { return placeholder_span(flow, e) >= 0; }
+
 int32_t text_index_of(const text_flow& flow, html::element* block, const html::bookmark& b, bool& rtl,
                       bool add_after) {
   rtl = false;

@@ -44,6 +44,8 @@ html::bookmark position_at(text_flow& flow, html::view* v, html::element* block,
 
 // The caret geometry at a glyph index; false without runs.
 bool glyph_caret(const text_flow& flow, int32_t glyph, caret_metrics& out);
+// The element is laid out in the flow's lines as one box (an image, a control, an inline block).
+bool is_inline_box_of(const text_flow& flow, const html::node* e);
 // The caret geometry of a position; false when the flow cannot place it.
 bool caret_metrics_of(const text_flow& flow, html::view* v, html::element* block, const html::bookmark& b,
                       caret_metrics& out);

@@ -108,6 +108,7 @@ hresult headless_drag(data_object* data, drop_source* source, uint32_t allowed, 
       chosen = DROPEFFECT_NONE;
     }
     source->give_feedback(chosen & allowed);
+    if (step.after) step.after();
   }
   leave();
   effect = DROPEFFECT_NONE;

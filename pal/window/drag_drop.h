@@ -118,6 +118,9 @@ struct drag_step {
   // Before the step the loop dispatches what arrives for this long, timers included, as the
   // system's drag loop keeps the thread's messages going while the pointer rests.
   uint32_t pause_ms = 0;
+  // Runs once the step was taken and its feedback given, the drag still under way (a test looks
+  // at the window then).
+  std::function<void()> after = nullptr;
 };
 // The steps the next headless drag takes; a drag that runs out of steps is cancelled.
 void set_headless_drag_steps(std::vector<drag_step> steps);

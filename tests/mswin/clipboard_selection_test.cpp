@@ -23,7 +23,7 @@ namespace {
 using html::bookmark;
 
 const char* page =
-    "<html><body><p id=p>Hello <b id=k>bold</b> world</p>"
+    "<html><body><p id=p>Hello <b id=k>bold</b> world</p><p><i><u id=u>under<s>x</s>lined</u></i></p>"
     "<table><tbody id=g><tr><td id=a1>a1</td><td id=a2>a2</td></tr>"
     "<tr><td id=b1>b1</td><td id=b2>b2</td></tr></tbody></table></body></html>";
 
@@ -77,6 +77,24 @@ TEST_F(selection_page, ARangeBackwardsGivesItsTextAndHtml) {
       << b;
   EXPECT_NE(b.find("SourceUrl:http://example.com/page.htm\r\n"), std::string::npos) << b;
   EXPECT_EQ(b.find("secret"), std::string::npos) << "credentials stay out of the block";
+}
+
+TEST_F(selection_page, APartOfASpanKeepsTheSpansItLiesIn) {
+  // Inside one text of the bold word: the B round the fragment.
+  select(text_in("k"), 1, text_in("k"), 3);
+  EXPECT_NE(block().find("<html><b id=\"k\"><!--StartFragment-->ol<!--EndFragment--></b></html>"), std::string::npos)
+      << block();
+  // Across the children of a span inside another: both, outermost first, round the common one's.
+  html::element* u = text_in("u")->parent();
+  select(u->child(0), 2, u->child(2), 3);
+  EXPECT_NE(block().find("<html><i><u id=\"u\"><!--StartFragment-->der<s>x</s>lin<!--EndFragment--></u></i></html>"),
+            std::string::npos)
+      << block();
+  // A range whose common ancestor is the paragraph gets nothing more.
+  select(text_in("p"), 2, text_in("k"), 2);
+  EXPECT_NE(block().find("<html><p id=\"p\"><!--StartFragment-->llo <b id=\"k\">bo<!--EndFragment--></b></p></html>"),
+            std::string::npos)
+      << block();
 }
 
 TEST_F(selection_page, ACellSelectionGivesTheCells) {

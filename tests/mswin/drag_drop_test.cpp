@@ -340,4 +340,24 @@ TEST_F(drag_windows, drags_between_two_windows) {
   }
 }
 
+TEST_F(drag_windows, a_step_action_runs_in_the_drag_after_that_step) {
+  drop_window* from = make_drop({100, 100, 299, 199});
+  drop_window* to = make_drop({400, 100, 599, 199});
+  const uint32_t held = pal::MK_LBUTTON;
+  std::vector<pal::drag_step> steps = {{450, 150, held}, {460, 150, held}, {460, 150, 0}};
+  strings seen;
+  bool in_drag = false;
+  steps[0].after = [&] {
+    seen = to->calls;
+    in_drag = from->drag_in_progress;
+  };
+  pal::set_headless_drag_steps(steps);
+  uint32_t modes = pal::DROPEFFECT_COPY;
+  EXPECT_TRUE(from->do_drag(items_of({new text_item(u"hi")}), modes, nullptr, nullptr, {0, 0}));
+  // Taken once the pointer entered the target, before it moved on or dropped.
+  EXPECT_EQ(seen, (strings{"enter 1 text"}));
+  EXPECT_TRUE(in_drag);
+  EXPECT_EQ(to->calls.back(), "drop 1 text at 60,50");
+}
+
 }  // namespace

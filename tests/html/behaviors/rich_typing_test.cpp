@@ -109,6 +109,26 @@ const command_case command_cases[] = {
      "<p>ab</p>", "none", "delete range"},
     {"deleting the selection", "<p>a|bc|d</p>", [](richtext_page& p) { EXPECT_TRUE(p.ed->delete_selection(p.view)); },
      "<p>ad</p>", "a|d", "delete range"},
+    // Ends in texts of one paragraph with inline elements between or around them: the paragraph
+    // closes up and stays one (with its id, a paragraph cut in two would not join again).
+    {"Backspace over a bold word", "<p id=p>on|e <b>two</b> t|hree four</p>",
+     [](richtext_page& p) { EXPECT_TRUE(p.ed->delete_prev(p.view)); }, "<p id=\"p\">onhree four</p>", "on|hree four",
+     "delete range"},
+    {"Backspace over a bold word, the end after a character", "<p id=p>one <b>two</b> three four</p>",
+     [](richtext_page& p) {
+       p.ed->set_selection(p.view, html::bookmark(p.text(2), 0, true), html::bookmark(p.text(0), 2, false));
+       EXPECT_TRUE(p.ed->delete_prev(p.view));
+     },
+     "<p id=\"p\">onthree four</p>", "on|three four", "delete range"},
+    {"a range from a nested span into a list item's text", "<ul><li id=l>a<i>b<u>c|d</u></i> e|f</li></ul>",
+     [](richtext_page& p) { EXPECT_TRUE(p.ed->delete_prev(p.view)); }, "<ul><li id=\"l\">a<i>b<u>c</u></i>f</li></ul>", "c|",
+     "delete range"},
+    {"a range between nested spans", "<p id=p>x<b>a|b</b> c <i>d<u>e|f</u></i></p>",
+     [](richtext_page& p) { EXPECT_TRUE(p.ed->delete_prev(p.view)); }, "<p id=\"p\">x<b>a</b><i><u>f</u></i></p>", "a|",
+     "delete range"},
+    {"a range inside one span across its children", "<p id=p>q<b>o|n<i>x</i>t|o</b>r</p>",
+     [](richtext_page& p) { EXPECT_TRUE(p.ed->delete_prev(p.view)); }, "<p id=\"p\">q<b>oo</b>r</p>", "o|o",
+     "delete range"},
     {"a selection across paragraphs", "<p>a|b</p><p>c|d</p>", [](richtext_page& p) { type(p, u"x"); }, "<p>axd</p>",
      "ax|d", "insert text"},
     {"Ctrl+Backspace takes the word", "<p>ab cd|</p>",

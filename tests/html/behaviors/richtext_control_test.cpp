@@ -381,10 +381,11 @@ TEST(richtext_control, a_move_of_dragged_html_is_one_insert_html_step) {
       {"after it", run, 2, 1, 3, "<p>adb<i>c</i>e</p>"},
       {"before it", run, 2, 1, 0, "<p>b<i>c</i>ade</p>"},
       {"right after it", run, 2, 1, 2, "<p>ab<i>c</i>de</p>"},
-      // The dragged text of a bold element: the element goes and the texts around it join.
-      {"a bold word right after it", word, 2, 1, 3, "<p>one two three</p>"},
-      {"a bold word at the end", word, 2, 1, 4, "<p>one  threetwo</p>"},
-      {"a bold word at the start", word, 2, 1, 0, "<p>twoone  three</p>"},
+      // The dragged text of a bold element keeps its bold where it lands; the emptied element
+      // goes from where it was.
+      {"a bold word right after it", word, 2, 1, 3, "<p>one <b>two</b> three</p>"},
+      {"a bold word at the end", word, 2, 1, 4, "<p>one  three<b>two</b></p>"},
+      {"a bold word at the start", word, 2, 1, 0, "<p><b>two</b>one  three</p>"},
   };
   for (const drop_case& c : cases) {
     focused_page page(c.content);

@@ -153,6 +153,36 @@ TEST(TextBlockPositions, BreakElementHoldsNoPosition) {
 
 // A position answers its caret from its block container: a text block through its flow (laid out
 // first when never measured), another block with its border box unless only text blocks may answer.
+TEST(TextBlockPositions, PlacesBesideAnInlineBoxAnswerItsBox) {
+  block_page pg(std::string("<p id=p style='") + style +
+                "'>ab<span id=b style='display:inline-block;width:30px;height:8px'></span>cd</p>");
+  pg.size("p", 200, 20);
+  html::current_view_scope scope(pg.view());
+  html::element* p = pg.find("p");
+  html::element* b = pg.find("b");
+  const gool::geom::rect_t<int> box = b->border_box(pg.view(), 1);
+  ASSERT_EQ(box.left, 20);
+  ASSERT_EQ(box.right, 49);
+  for (bool after : {false, true}) {
+    html::caret_metrics c;
+    ASSERT_TRUE(text_block::caret_position_at(pg.view(), p, after ? b->end_position() : b->start_position(), c));
+    EXPECT_EQ(c.kind, html::caret_beside_box) << after;
+    EXPECT_EQ(c.after, after ? 1 : 0);
+    EXPECT_EQ(c.box_left, box.left);
+    EXPECT_EQ(c.box_top, box.top);
+    EXPECT_EQ(c.box_right, box.right);
+    EXPECT_EQ(c.box_bottom, box.bottom);
+  }
+  // The caret line of such a place stays a line at the box's edge, and text keeps its kind.
+  gool::geom::rect_t<int> r;
+  ASSERT_TRUE(p->caret_rect(pg.view(), b->start_position(), r));
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.right, 20);
+  html::caret_metrics t;
+  ASSERT_TRUE(text_block::caret_position_at(pg.view(), p, bookmark(p->child(2), 1, false), t));
+  EXPECT_EQ(t.kind, html::caret_text);
+}
+
 TEST(TextBlockPositions, BookmarkCaretFromItsBlock) {
   block_page pg(std::string("<div id=o style='") + style + "'><p id=p style='" + style + "'>ab</p></div><p id=q style='" +
                 style + "'>xyz</p>");
