@@ -26,14 +26,19 @@ namespace {
 // The element state of a loaded document.
 constexpr uint64_t state_loaded = 0x40000000;
 
-html::element* first_body(html::element* d) {
-  html::element* found = nullptr;
-  d->visit_nodes([&](html::node* n) {
+html::element* first_body(html::element* top) {
+  for (html::node* n = top->first_child(); n;) {
     if (n->is_element() && static_cast<html::element*>(n)->tag_id() == html::tag::t_body)
-      found = static_cast<html::element*>(n);
-    return found != nullptr;
-  });
-  return found;
+      return static_cast<html::element*>(n);
+    // Depth first: the first child, else the next sibling of the nearest ancestor that has one.
+    if (html::node* c = n->first_child()) {
+      n = c;
+      continue;
+    }
+    while (n != top && !n->next_sibling()) n = n->parent();
+    n = n == top ? nullptr : n->next_sibling();
+  }
+  return nullptr;
 }
 
 bool positive(gool::geom::point_t<int> s) { return s.x > 0 && s.y > 0; }

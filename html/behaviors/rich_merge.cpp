@@ -40,15 +40,6 @@ bool is_head_only(html::node* n) {
 
 bool is_blank_text(html::node* n) { return n && n->is_text() && html::is_space_text(n->chars()); }
 
-html::element* first_of_tag(html::element* top, int tag) {
-  html::element* found = nullptr;
-  top->visit_nodes([&](html::node* n) {
-    if (n->is_element() && static_cast<html::element*>(n)->tag_id() == tag) found = static_cast<html::element*>(n);
-    return found != nullptr;
-  });
-  return found;
-}
-
 // The nodes under the root in document order, the root excluded.
 void walk_below(html::node* root, std::vector<html::node*>& out) {
   if (!root->is_element()) return;
@@ -76,6 +67,15 @@ void carry_over(html::bookmark& pos, html::element* from, html::element* to) {
       if (i < b.size()) pos.node = b[i];
       return;
     }
+}
+
+// The first element of the tag below the top, in document order.
+html::element* first_of_tag(html::element* top, int tag) {
+  std::vector<html::node*> walk;
+  walk_below(top, walk);
+  for (html::node* n : walk)
+    if (n->is_element() && static_cast<html::element*>(n)->tag_id() == tag) return static_cast<html::element*>(n);
+  return nullptr;
 }
 
 bool usable(const html::bookmark& p) { return p.valid() && p.node->parent() != nullptr; }

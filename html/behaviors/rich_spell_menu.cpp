@@ -41,14 +41,14 @@ bool has_class(html::element* e, tool::wchars name) {
 
 // The first element below the root (itself excluded) with the class, and the tag when given.
 html::element* first_with_class(html::element* root, tool::wchars name, int tag) {
-  html::element* found = nullptr;
-  root->visit_nodes([&](html::node* n) {
-    if (n == root || !n->is_element()) return false;
+  for (int i = 0; i < root->child_count(); ++i) {
+    html::node* n = root->child(i);
+    if (!n->is_element()) continue;
     auto* e = static_cast<html::element*>(n);
-    if ((tag < 0 || e->tag_id() == tag) && has_class(e, name)) found = e;
-    return found != nullptr;
-  });
-  return found;
+    if ((tag < 0 || e->tag_id() == tag) && has_class(e, name)) return e;
+    if (html::element* below = first_with_class(e, name, tag)) return below;
+  }
+  return nullptr;
 }
 
 }  // namespace

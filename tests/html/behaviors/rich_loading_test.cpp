@@ -113,7 +113,7 @@ TEST(RichLoading, SetTextSplitsLinesAndGetTextJoinsThem) {
 }
 
 tool::handle<html::request> html_request(html::element* requester, const std::string& body) {
-  tool::handle<html::request> rq(new html::request(tool::chars("file:///t/src.htm"), DATA_HTML));
+  tool::handle<html::request> rq(new html::request(tool::chars("file:///t/src.htm"), html::DATA_HTML));
   rq->destination = requester;
   rq->data.append(reinterpret_cast<const tool::byte*>(body.data()), body.size());
   rq->succeeded = 1;

@@ -127,7 +127,7 @@ TEST(RichtextScript, SavingNeedsTheFileFeatureAndWritesTheSignature) {
   // A folder that is not there: false, and the content stays modified.
   EXPECT_FALSE(call(p, "saveDocument", {str(u"/nonexistent-folder/out.htm")}).get_bool(true));
   EXPECT_TRUE(p.ed->is_modified());
-  tool::wstring wide = editor_test::wide("file://" + path);
+  tool::wstring wide = editor_test::wide(("file://" + path).c_str());
   EXPECT_TRUE(call(p, "saveDocument", {value(wide)}).get_bool(false));
   EXPECT_FALSE(p.ed->is_modified());
   std::ifstream in(path, std::ios::binary);
