@@ -398,9 +398,11 @@ bool richtext_ctl::normalize_document_recorded(html::view* v, html::element* e, 
   if (rest.size() > 0) insert_nodes::exec(v, *this, act, body, body->child_count(), rest);
 
   // Adjacent texts become one: the second's characters go to the end of the first.
-  std::vector<html::node*> walk;
-  walk_below(d, walk);
-  for (html::node* n : walk) {
+  std::vector<html::node*> found;
+  walk_below(d, found);
+  std::vector<tool::handle<html::node>> walk(found.begin(), found.end());
+  for (const tool::handle<html::node>& held : walk) {
+    html::node* n = held.ptr();
     if (!n->is_text() || !live_parent(n)) continue;
     while (html::node* next = n->next_sibling()) {
       if (!next->is_text()) break;
@@ -433,10 +435,13 @@ void richtext_ctl::normalize_document(html::view* v, html::element* e) {
   if (!body) body = new html::element(uint32_t(html::tag::t_body));
   d->append(body, v);
   for (auto& n : rest) body->append(n, v);
-  std::vector<html::node*> walk;
-  walk_below(d, walk);
-  for (html::node* n : walk) {
-    if (!n->is_text() || !n->parent()) continue;
+  // Held: a join frees the texts it takes in, which the walk meets later.
+  std::vector<html::node*> found;
+  walk_below(d, found);
+  std::vector<tool::handle<html::node>> walk(found.begin(), found.end());
+  for (const tool::handle<html::node>& held : walk) {
+    html::node* n = held.ptr();
+    if (!n->is_text() || !live_parent(n)) continue;
     while (html::node* next = n->next_sibling()) {
       if (!next->is_text()) break;
       n->merge_next(v);
