@@ -71,10 +71,13 @@ void carry_over(html::bookmark& pos, html::element* from, html::element* to) {
 
 // The first element of the tag below the top, in document order.
 html::element* first_of_tag(html::element* top, int tag) {
-  std::vector<html::node*> walk;
-  walk_below(top, walk);
-  for (html::node* n : walk)
-    if (n->is_element() && static_cast<html::element*>(n)->tag_id() == tag) return static_cast<html::element*>(n);
+  for (int i = 0; i < top->child_count(); ++i) {
+    html::node* n = top->child(i);
+    if (!n->is_element()) continue;
+    auto* e = static_cast<html::element*>(n);
+    if (e->tag_id() == tag) return e;
+    if (html::element* below = first_of_tag(e, tag)) return below;
+  }
   return nullptr;
 }
 
@@ -122,9 +125,10 @@ bool same_subtree(html::node* a, html::node* b) {
 
 void plain_morph_children(html::view* v, html::morph_options& o, html::element* target, html::element* source) {
   tool::handle<html::element> hold_t(target), hold_s(source);
-  int i = 0;
-  while (source->child_count() > 0) {
-    tool::handle<html::node> s(source->child(0));
+  int i = 0;  // the target child being matched
+  int j = 0;  // the source child being matched; inserted ones leave the source
+  while (j < source->child_count()) {
+    tool::handle<html::node> s(source->child(j));
     html::node* t = i < target->child_count() ? target->child(i) : nullptr;
     const bool texts = t && t->is_text() && s->is_text();
     const bool elements = t && t->is_element() && s->is_element() &&
@@ -142,14 +146,14 @@ void plain_morph_children(html::view* v, html::morph_options& o, html::element* 
         }
         plain_morph_children(v, o, te, se);
       }
-      s->detach(false, nullptr);
       ++i;
+      ++j;
       continue;
     }
     // A target child further on equal to this source child: the ones before it go.
     int equal_at = -1;
-    for (int j = i + 1; j < target->child_count() && equal_at < 0; ++j)
-      if (same_subtree(target->child(j), s)) equal_at = j;
+    for (int k = i + 1; k < target->child_count() && equal_at < 0; ++k)
+      if (same_subtree(target->child(k), s)) equal_at = k;
     if (equal_at > 0) {
       for (int k = i; k < equal_at && i < target->child_count(); ++k) {
         tool::handle<html::node> gone(target->child(i));
@@ -161,6 +165,7 @@ void plain_morph_children(html::view* v, html::morph_options& o, html::element* 
     s->detach(false, nullptr);
     if (o.insert_node(target, i, s)) target->insert(i, s, v);
     if (i < target->child_count() && target->child(i) == s.ptr()) ++i;
+    if (j < source->child_count() && source->child(j) == s.ptr()) ++j;  // refused and left in place
   }
   while (i < target->child_count()) {
     tool::handle<html::node> gone(target->child(i));
@@ -276,7 +281,7 @@ bool richtext_ctl::merge_html(html::view* v, html::element* e, tool::chars url, 
     // the ones it patched in place: those positions go to the node at the same walk place, the
     // two trees having one shape afterwards.
     std::vector<html::node*> walk;
-    walk_below(parsed, walk);
+    if (start.valid() || end.valid()) walk_below(parsed, walk);
     int s_place = -1, e_place = -1;
     for (size_t k = 0; k < walk.size(); ++k) {
       if (start.valid() && walk[k] == start.node.ptr()) s_place = int(k);
@@ -287,7 +292,7 @@ bool richtext_ctl::merge_html(html::view* v, html::element* e, tool::chars url, 
       attributes_changed::exec(v, *this, *act, old_doc, parsed->attributes);
     morph_children_of(v, ctx, old_doc, parsed);
     std::vector<html::node*> live;
-    walk_below(old_doc, live);
+    if (s_place >= 0 || e_place >= 0) walk_below(old_doc, live);
     auto carry = [&](html::bookmark& p, int place) {
       if (!p.valid()) return;
       if (p.node.ptr() == parsed.ptr()) p.node = old_doc;
@@ -306,7 +311,9 @@ bool richtext_ctl::merge_html(html::view* v, html::element* e, tool::chars url, 
       end = html::bookmark();
     }
     if (v) {
-      d->create_layout(v);
+      // A morphed document keeps its layout structure: the changes queued updates of what they
+      // touched. A document put in place builds its own.
+      if (!old_doc) d->create_layout(v);
       d->loaded = true;
       html::ensure_styled(e, v);
       gool::geom::point_t<int> size = e->size();
@@ -349,21 +356,27 @@ struct shape_parts {
   bool in_place = true;
 };
 
+// Head-only elements below the element (the head's own subtree skipped), each with a blank text
+// right after it.
+void collect_strays(html::element* e, html::element* head, html::node_list& out) {
+  for (int i = 0; i < e->child_count(); ++i) {
+    html::node* n = e->child(i);
+    if (!n->is_element() || n == head) continue;
+    if (is_head_only(n)) {
+      out.push(tool::handle<html::node>(n));
+      html::node* next = n->next_sibling();
+      if (is_blank_text(next)) out.push(tool::handle<html::node>(next));
+      continue;
+    }
+    collect_strays(static_cast<html::element*>(n), head, out);
+  }
+}
+
 shape_parts find_parts(html::document* d) {
   shape_parts p;
   p.head = first_of_tag(d, html::tag::t_head);
   p.body = first_of_tag(d, html::tag::t_body);
-  std::vector<html::node*> walk;
-  walk_below(d, walk);
-  html::node* skip_inside = nullptr;
-  for (html::node* n : walk) {
-    if (skip_inside && n->is_inside(skip_inside, false)) continue;
-    if (!is_head_only(n) || (p.head && n->is_inside(p.head, false))) continue;
-    p.stray.push(tool::handle<html::node>(n));
-    skip_inside = n;
-    html::node* next = n->next_sibling();
-    if (is_blank_text(next)) p.stray.push(tool::handle<html::node>(next));
-  }
+  collect_strays(d, p.head, p.stray);
   for (int i = 0; i < d->child_count(); ++i) {
     html::node* c = d->child(i);
     if (!(c->is_comment() || is_blank_text(c) || c == p.head || c == p.body)) p.in_place = false;
