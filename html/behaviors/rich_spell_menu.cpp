@@ -51,6 +51,22 @@ html::element* first_with_class(html::element* root, tool::wchars name, int tag)
   return nullptr;
 }
 
+// Takes away what an earlier setup added: the replacement items, and the separator that followed
+// them atop the menu, so a menu shown again offers only what fits its word now.
+void drop_earlier_suggestions(html::view* v, html::element* menu) {
+  html::element* holder = first_with_class(menu, u"suggestions", -1);
+  html::element* where = holder ? holder : menu;
+  bool any = false;
+  while (html::element* first = where->first_element_child()) {
+    const bool item = first->tag_id() == html::tag::t_li && first->attributes.get(id_of("class")).view() == replacement_class;
+    const bool separator = !holder && any && first->tag_id() == html::tag::t_hr;
+    if (!item && !separator) break;
+    first->detach(false, v);
+    if (separator) break;
+    any = true;
+  }
+}
+
 }  // namespace
 
 void richtext_ctl::setup_spelling_menu(html::view* v, html::element* e, html::event_behavior& evt) {
@@ -64,6 +80,7 @@ void richtext_ctl::setup_spelling_menu(html::view* v, html::element* e, html::ev
     evt.set_data(data);
   }
   auto* checker = dynamic_cast<tool::spell_checker*>(spell_checker.ptr());
+  if (menu) drop_earlier_suggestions(v, menu);
   if (!checker) {
     if (menu) menu->remove_attribute(id_of("has-misspells"), v);
   } else {

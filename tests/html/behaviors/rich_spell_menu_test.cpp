@@ -132,3 +132,22 @@ TEST_F(RichSpellMenu, TableOperationsNeedAnEditableCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RichSpellMenu, ALoadedDocumentIsCheckedAndOffersItsSuggestions) {
+  menu_page p("", "<li>Copy</li>");
+  const std::string markup = "<p>the cat sat on teh mat</p>";
+  ASSERT_TRUE(p.ed->load_content(p.view, p.root(), tool::chars("file:///t/loaded.htm"),
+                                 tool::bytes(reinterpret_cast<const tool::byte*>(markup.data()), markup.size()),
+                                 tool::chars()));
+  p.lay();
+  p.ed->run_spell_check(p.view);
+  html::node* t = p.find(tag::t_p)->child(0);
+  EXPECT_TRUE(t->has_mark(16, tool::chars("misspell")));
+  p.ed->set_selection(p.view, html::bookmark(t, 16, false), html::bookmark());
+  p.setup();
+  EXPECT_EQ(p.items().front(), p.suggested(u"teh").front());
+}
+
+}  // namespace
