@@ -230,6 +230,10 @@ class morph_ctx : public html::morph_options {
 
 }  // namespace
 
+std::unique_ptr<html::morph_options> recording_morph_options(html::view* v, action* act, richtext_ctl& ctl) {
+  return std::make_unique<morph_ctx>(v, act, ctl);
+}
+
 // ---- Merging
 
 bool richtext_ctl::merge_html(html::view* v, html::element* e, tool::chars url, tool::bytes html_bytes,

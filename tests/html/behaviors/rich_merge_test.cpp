@@ -208,3 +208,38 @@ TEST(RichMerge, PlainMorphOffersEveryChangeToTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node moved into another parent lands at the index asked for; only a move within its own
+// parent past its old place lands one earlier, the node being out of the list first.
+TEST(RichMerge, RecordedMovesLandWhereAsked) {
+  struct row {
+    const char* name;
+    bool same_parent;
+    int from, to;
+    const char* bytes;
+  };
+  const row rows[] = {
+      {"into another parent", false, 0, 2, "<p>a</p><div><b>1</b><u>2</u><i>n</i><s>3</s></div>"},
+      {"later in its parent", true, 0, 3, "<p>a</p><div><b>1</b><u>2</u><i>n</i><s>3</s></div>"},
+      {"earlier in its parent", true, 3, 0, "<p>a</p><div><s>3</s><i>n</i><b>1</b><u>2</u></div>"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    richtext_page p(r.same_parent ? "<p>a</p><div><i>n</i><b>1</b><u>2</u><s>3</s></div>"
+                                  : "<p><i>n</i>a</p><div><b>1</b><u>2</u><s>3</s></div>");
+    const std::string before = p.bytes();
+    html::element* div = p.find(tag::t_div);
+    html::node* moved = r.same_parent ? div->child(r.from) : p.find(tag::t_p)->child(0);
+    tool::handle<action> act(new range_action(*p.ed, u"merge html"));
+    std::unique_ptr<html::morph_options> o = recording_morph_options(p.view, act, *p.ed);
+    EXPECT_FALSE(o->reposition_node(div, r.to, moved));
+    EXPECT_EQ(p.bytes(), r.bytes);
+    p.ed->push_action(p.view, act);
+    p.lay();
+    p.expect_one_step(before, r.bytes);
+  }
+}
+
+}  // namespace
