@@ -16,6 +16,8 @@
 // taken off directly; and "format:toggle-list:ul" and "format:morph-block:h2" over all paragraphs
 // of the page, then undone, against the same moves and retags made and reverted directly (goals
 // 1.5).
+// Also a one-word merge of the page loaded into the editor against parsing it and walking both
+// trees (goal: at most 1.5).
 // LX_BENCH_SMALL=1 makes a page of about 20 KB and types 50 characters.
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,8 @@
 #include "html/css/tag_default_styles.h"
 #include "html/dom/document.h"
 #include "html/dom/element.h"
+#include "html/dom/istream.h"
+#include "html/dom/parser.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
 #include "html/view/event.h"
@@ -536,6 +540,71 @@ const bool list_all_registered = bench_ratio::register_pair<engine_list_all, dir
     "BM_richtext_list_all", "BM_direct_list_all", 1, benchmark::kMillisecond, "BM_list_all_ratio");
 const bool morph_all_registered = bench_ratio::register_pair<engine_morph_all, direct_morph_all>(
     "BM_richtext_morph_all", "BM_direct_morph_all", 1, benchmark::kMillisecond, "BM_morph_all_ratio");
+// ---- A one-word merge of the loaded page
+// The page is loaded into the editor as its nested document; each draw merges the page with one
+// word changed (alternating between two spellings), one "merge html" step. The floor parses the
+// same markup into a fresh document and walks both trees side by side, comparing their nodes.
+
+std::string merge_markup(bool changed) {
+  std::string m = page();
+  const size_t at = m.find("<p id=typed>start</p>");
+  if (at == std::string::npos) fail("the typing paragraph is missing");
+  if (changed) m.replace(at, 21, "<p id=typed>START</p>");
+  return m;
+}
+
+tool::bytes as_bytes(const std::string& s) { return tool::bytes(reinterpret_cast<const tool::byte*>(s.data()), s.size()); }
+
+struct engine_merge : page_view {
+  std::string markup[2] = {merge_markup(false), merge_markup(true)};
+  int turn = 0;
+  engine_merge() {
+    if (!ed->load_content(view, root(), tool::chars("file:///bench/merged.htm"), as_bytes(markup[0]), tool::chars()))
+      fail("the page did not load into the editor");
+    lay();
+  }
+  void draw() {
+    turn ^= 1;
+    const size_t before = ed->stack_size();
+    ed->merge_html(view, root(), tool::chars("file:///bench/merged.htm"), as_bytes(markup[turn]), tool::chars(), nullptr);
+    view->flush_updates_now();
+    if (ed->stack_size() != before + 1 || ed->top_action()->atomic_count() != 1) fail("the merge was not one word's change");
+  }
+};
+
+struct direct_merge : page_view {
+  std::string markup[2] = {merge_markup(false), merge_markup(true)};
+  int turn = 0;
+  tool::handle<html::document> live;
+  direct_merge() : live(parse(markup[0])) {}
+  tool::handle<html::document> parse(const std::string& m) {
+    tool::handle<html::document> d(new html::document(tool::chars("file:///bench/merged.htm"), uint32_t(tag::t_html)));
+    d->attach_view(view);
+    html::istream in(as_bytes(m), tool::chars("file:///bench/merged.htm"));
+    html::parse_html(view, in, d, nullptr, nullptr);
+    d->attach_view(nullptr);
+    return d;
+  }
+  // Both trees walked in step; answers how many texts differ.
+  static int differing(html::node* a, html::node* b) {
+    if (a->is_text() || b->is_text()) return a->is_text() && b->is_text() && a->chars() == b->chars() ? 0 : 1;
+    if (!a->is_element() || !b->is_element()) return 0;
+    auto* ea = static_cast<html::element*>(a);
+    auto* eb = static_cast<html::element*>(b);
+    int n = ea->tag_id() == eb->tag_id() ? 0 : 1;
+    for (int i = 0; i < ea->child_count() && i < eb->child_count(); ++i) n += differing(ea->child(i), eb->child(i));
+    return n;
+  }
+  void draw() {
+    turn ^= 1;
+    tool::handle<html::document> fresh = parse(markup[turn]);
+    if (differing(live, fresh) != 1) fail("the walk did not find the one changed word");
+    live = fresh;
+  }
+};
+
+const bool merge_registered = bench_ratio::register_pair<engine_merge, direct_merge>(
+    "BM_richtext_merge", "BM_direct_parse_walk", 5, benchmark::kMillisecond, "BM_merge_ratio");
 
 }  // namespace
 

@@ -448,6 +448,10 @@ tool::handle<html::clipboard::data> empty_drag_data(html::view*, const html::vie
 
 }  // namespace
 
+namespace {
+void merge_round(gool::application* app, const std::string& first, const uint8_t* rest, size_t rest_size);
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tool::handle<d2d::application> app = d2d::create_application();
   static const bool services_installed = [] {
@@ -524,5 +528,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view->do_idle_now();
   root->detach_behavior(view, ed);
   area->detach_behavior(view, reader);
+  merge_round(app.ptr(), std::string(reinterpret_cast<const char*>(data), page_size),
+              nul ? static_cast<const uint8_t*>(nul) + 1 : data + size, nul ? size - page_size - 1 : 0);
   return 0;
 }
+
+// ---- Merges of input markup
+// The input's page is loaded into a second editor as its nested document; then the markup after
+// the NUL (up to the next NUL, else all of it) is merged in, and then markup through
+// "sourceToContent" with two offsets from the input's last bytes. Each step must leave the tree
+// sound; undoing to the bottom must give back the loaded bytes, redoing to the top the final ones.
+namespace {
+
+tool::bytes bytes_view(const std::string& s) { return tool::bytes(reinterpret_cast<const tool::byte*>(s.data()), s.size()); }
+
+void merge_round(gool::application* app, const std::string& first, const uint8_t* rest, size_t rest_size) {
+  const uint8_t* cut = rest_size ? static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size)) : nullptr;
+  const size_t second_size = cut ? size_t(cut - rest) : rest_size;
+  const std::string second(reinterpret_cast<const char*>(rest), second_size);
+  std::string page = "<html><body><div id=ed></div></body></html>";
+  tool::handle<html::offscreen_view> view(new html::offscreen_view(app, {400, 300}, {96, 96}));
+  if (!view->load_html(bytes_view(page), tool::chars("file:///fuzz/merge.htm"))) return;
+  tool::handle<html::element> root(view->current_document()->element_by_id(tool::wchars(u"ed", 2)));
+  if (!root) return;
+  tool::handle<richtext_ctl> ed(new richtext_ctl());
+  root->attach_behavior(view, ed);
+  ed->load_content(view, root, tool::chars("file:///fuzz/merged.htm"), bytes_view(first), tool::chars());
+  content_nodes(root);
+  const std::string loaded = bytes_of(root);
+  ed->merge_html(view, root, tool::chars("file:///fuzz/merged.htm"), bytes_view(second), tool::chars(), nullptr);
+  content_nodes(root);
+  view->flush_updates_now();
+  int32_t a = rest_size >= 2 ? int32_t(int8_t(rest[rest_size - 2])) * 3 : -1;
+  int32_t b = rest_size >= 1 ? int32_t(rest[rest_size - 1]) * 2 : -1;
+  tool::value args[4] = {tool::value(tool::wstring(tool::chars(first.c_str(), first.size()))),
+                         tool::value(tool::wstring(u"file:///fuzz/merged.htm")), tool::value(a), tool::value(b)};
+  tool::value result;
+  ed->on_script_call(view, root, tool::chars("sourceToContent"), 4, args, result);
+  content_nodes(root);
+  const std::string final_bytes = bytes_of(root);
+  while (ed->undo_position() > 0)
+    if (!ed->undo(view)) fail("a merge's undo to the bottom failed");
+  if (bytes_of(root) != loaded) fail("undoing the merges did not give back the loaded bytes");
+  while (ed->redo_count() > 0)
+    if (!ed->redo(view)) fail("a merge's redo to the top failed");
+  if (bytes_of(root) != final_bytes) fail("redoing the merges did not give back the final bytes");
+  view->do_idle_now();
+  root->detach_behavior(view, ed);
+}
+
+}  // namespace

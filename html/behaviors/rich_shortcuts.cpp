@@ -47,7 +47,10 @@ const char16_t* control_command(uint32_t key) {
 
 bool richtext_ctl::on_shortcut_key(html::view* v, html::element* e, html::event_key& evt) {
   if (!v || !e || evt.code_word != html::KEY_DOWN) return false;
-  if (!(e->state & html::state_focus)) return htmlarea_ctl::on_shortcut_key(v, e, evt);
+  // The focus is the element, or the document loaded into it.
+  html::element* f = v->focus_element.ptr();
+  const bool focused = (e->state & html::state_focus) || (f && f != e && f->is_document() && f->parent() == e);
+  if (!focused) return htmlarea_ctl::on_shortcut_key(v, e, evt);
   tool::handle<html::element> hold(e);
   const uint32_t state = evt.keyboard_state();
   auto send = [&](const char16_t* name) { return v->exec_command(e, e, tool::wchars(name), tool::value()); };

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "html/dom/attribute_names.h"
+#include "html/dom/document.h"
+#include "tool/async/request.h"
 #include "html/dom/element.h"
 #include "html/dom/invariant_error.h"
 #include "html/dom/state_bits.h"
@@ -56,9 +58,16 @@ bool richtext_ctl::attached(html::view* v, html::element* e) {
     e->restyle(v);
   }
   if (!e->document()) return false;
-  html::bookmark start;
-  initial_caret(v, start);
-  set_selection(v, start, html::bookmark());
+  // Content from "src" arrives later: no caret until then.
+  tool::string src;
+  e->attributes.get_url(src, e->document()->url().source.view(), html::attribute_names::a_src);
+  if (!src.is_empty() && v) {
+    request_content(v, e, src.view());
+  } else {
+    html::bookmark start;
+    initial_caret(v, start);
+    set_selection(v, start, html::bookmark());
+  }
   schedule_spell_check(v);
   return true;
 }
@@ -78,6 +87,7 @@ void richtext_ctl::detached(html::view* v, html::element* e) {
   undo_position_ = 0;
   drop_redo_tail();
   content_body.clear();
+  content_request.clear();
   htmlarea_ctl::detached(v, e);
 }
 

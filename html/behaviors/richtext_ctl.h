@@ -21,13 +21,17 @@
 #include "html/behaviors/rich_table_grid.h"
 #include "html/behaviors/undo_action.h"
 #include "html/dom/attribute_list.h"
+#include "html/dom/media_vars_provider.h"
+#include "tool/dictionary.h"
 #include "tool/array.h"
+#include "tool/async/request.h"
 
 namespace gool {
 class image;
 }
 namespace html {
 class event_command;
+class morph_options;
 }
 namespace html::clipboard {
 class data;
@@ -53,7 +57,7 @@ inline constexpr uint32_t rich_spellcheck_delay_ms = 400;
 // The control kind of the editor.
 inline constexpr int richtext_control_kind = 20;
 
-class richtext_ctl : public htmlarea_ctl, public editing_ctx {
+class richtext_ctl : public htmlarea_ctl, public editing_ctx, public html::media_vars_provider {
  public:
   // A marker drawn in place of the caret bar beside an element box: its shape, built on first
   // use, and the shape's point that goes on the box edge.
@@ -88,10 +92,28 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   bool get_text(html::view* v, html::element* e, tool::wstring& out) override;
   bool set_html(html::view* v, html::element* e, tool::bytes markup) override;
 
+  // A request of the element for HTML becomes the pending content request (a later one
+  // supersedes it); the element is one of the request's receivers.
+  bool on_data_request(html::view* v, html::element* e, html::request* rq) override;
+  // The pending content request's bytes replace the content (load_content), once.
+  bool on_data_arrived(html::view* v, html::element* e, html::request* rq) override;
+  // The by-name calls of scripts and hosts (richtext_script.cpp).
+  bool on_script_call(html::view* v, html::element* e, tool::chars name, int argc, const tool::value* argv,
+                      tool::value& result) override;
+  vom_passport_t* asset_get_passport() override;
+
+  // ---- html::media_vars_provider: the editor's own variables for its nested document
+  bool media_var(tool::chars name, tool::value& out) override;
+
   // ---- html::event_handler
   bool on_exchange(html::view* v, html::element* e, html::event_exchange& evt) override;
   bool on_focus(html::view* v, html::element* e, html::event_focus& evt) override;
   bool on_command(html::view* v, html::element* e, html::event_command& evt) override;
+  // Spelling menus, suggestion clicks, language and value changes (rich_spell_menu.cpp).
+  bool on_behavior_event(html::view* v, html::element* e, html::event_behavior& evt) override;
+  // The context menu's setup: its position at the caret, the misspelled word's suggestions, the
+  // table-operations item.
+  void setup_spelling_menu(html::view* v, html::element* e, html::event_behavior& evt);
 
   // ---- The HTML area's hooks
   bool on_shortcut_key(html::view* v, html::element* e, html::event_key& evt) override;
@@ -123,6 +145,35 @@ class richtext_ctl : public htmlarea_ctl, public editing_ctx {
   virtual bool spellcheck_enabled();
   virtual bool schedule_spell_check(html::view* v);
   virtual bool run_spell_check(html::view* v);
+
+  // ---- Content in and out (rich_merge.cpp, rich_loading.cpp)
+  // Merges the markup into the nested document as one undoable "merge html" step (into the open
+  // transaction when there is one), keeping the nodes that did not change; the selection goes to
+  // the U+0086/U+0087 marks of the markup. An empty encoding lets the input detect it; `extra`
+  // options, when given, morph first. Without a nested document the parsed one is put in place
+  // unrecorded. True in every case.
+  bool merge_html(html::view* v, html::element* e, tool::chars url, tool::bytes html, tool::chars encoding,
+                  html::morph_options* extra);
+  // Puts the nested document into the shape head (head-only elements) + body (the rest), joining
+  // adjacent texts, recorded into the action; true when it changed something.
+  bool normalize_document_recorded(html::view* v, html::element* e, action& act);
+  // The same shape made with direct tree operations, nothing recorded.
+  static void normalize_document(html::view* v, html::element* e);
+  // Replaces the content by a nested document parsed from the bytes (an empty charset reads
+  // UTF-8). The content is data: none of its scripts run. Empties the undo stack.
+  virtual bool load_content(html::view* v, html::element* e, tool::chars url, tool::bytes data, tool::chars charset);
+  // Asks the view for the document at the URL for this element; it arrives through
+  // on_data_arrived. The request becomes the pending one.
+  bool request_content(html::view* v, html::element* e, tool::chars url);
+  // The nested document (the element's first child when that is a document), or null.
+  html::document* nested_document() const;
+  // The number naming the current undo state: 0 at the bottom of the stack, else the top action's.
+  uint64_t undo_point() const { return top_serial(); }
+
+  // The request whose content is awaited, or null.
+  tool::handle<html::request> content_request;
+  // The editor's media variables, asked by its nested document before the view's.
+  tool::dictionary<tool::string, tool::value> media_vars;
 
   // ---- html::selection_ctx
   // Takes a pending composition's text out of its node (unrecorded) and collapses the selection

@@ -48,6 +48,9 @@ bool richtext_ctl::begin_replacing(html::view* v, html::element* e) {
   selection_ctx::caret() = html::bookmark();
   selection_ctx::anchor() = html::bookmark();
   kind_cache = not_computed;
+  // Content set on the element itself: a nested document's body is no longer the root.
+  content_body.clear();
+  content_request.clear();
   e->clear_children(v);
   undo_position_ = 0;
   drop_redo_tail();

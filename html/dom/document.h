@@ -197,6 +197,13 @@ class document : public element {
   bool reloading = false;
   html::media_vars_provider* media_vars = nullptr;
   tool::weak_handle<html::element> media_vars_host;
+  // Switches of a document a host element nests as content: its own STYLE and LINK sheets are
+  // fetched and applied (the second switch, kept beside it, is on with it in a new document);
+  // standalone (built to hold content, not shown as a page of its own); loaded into its host.
+  bool own_sheets = true;
+  bool own_sheets_extra = true;
+  bool standalone = false;
+  bool loaded_into_host = false;
 
  protected:
   // A document of a derived kind (its class object answers for the kind).

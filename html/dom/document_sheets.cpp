@@ -100,7 +100,7 @@ bool load_style_sheet_now(html::document* d, html::view* v, tool::chars url, too
 }
 
 void document_class::on_style_element(html::document* self, html::view* v, html::element* e) const {
-  if (!e || self->is_synthetic_root()) return;
+  if (!e || self->is_synthetic_root() || !self->own_sheets) return;
   if (e->is_empty()) {
     int32_t attr = e->tag_id() == tag::t_style ? a_src : e->tag_id() == tag::t_link ? a_href : -1;
     tool::wstring target;

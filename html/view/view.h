@@ -802,6 +802,9 @@ class view : public tool::resource,
   virtual void on_document_loaded(html::document* /*d*/, bool /*collect*/) {}
   // Whether the view's script machine grants one of the feature bits; a plain view grants none.
   virtual bool is_feature_enabled(uint32_t /*mask*/) { return false; }
+  // The feature test native code asks before a guarded operation (bit 1: file input/output):
+  // the view's script machine decides; a view without one allows nothing.
+  bool script_feature_allowed(uint32_t mask) { return is_feature_enabled(mask); }
   // A native operation called from script needs a feature the calling machine lacks: the script
   // view raises that machine's permission error naming the feature; the plain view does nothing.
   virtual void raise_permission_error(const char* /*feature*/) {}

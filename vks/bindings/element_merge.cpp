@@ -3,11 +3,13 @@
 // decline it by answering exactly false.
 #include "vks/bindings/element_merge.h"
 
+#include "html/behaviors/rich_merge.h"
 #include "html/dom/element.h"
 #include "html/dom/morph_options.h"
 #include "vks/bindings/element_table.h"
 #include "vks/bindings/tree_checks.h"
 #include "vks/bindings/tree_morph.h"
+#include "vks/bindings/xview.h"
 #include "vks/bindings/xvm.h"
 #include "vks/interp/value_kinds.h"
 #include "vks/runtime/errors.h"
@@ -151,5 +153,21 @@ native_method_def merge_methods[] = {
 }  // namespace
 
 element_rows element_merge_rows() { return {merge_methods, nullptr}; }
+
+namespace {
+
+// The editor's merges run this morph in a view with a script machine; elsewhere they fall back to
+// the editor's plain one.
+bool editor_morph(html::view* v, html::morph_options& options, html::element* target, html::element* source) {
+  auto* xv = dynamic_cast<xview*>(v);
+  if (!xv || !xv->vm || !target || !source) return false;
+  morph_context c(xv->vm, options, target);
+  morph_children(c, target, source);
+  return true;
+}
+
+}  // namespace
+
+void install_editor_morph() { html::behavior::set_tree_morpher(&editor_morph); }
 
 }  // namespace vks

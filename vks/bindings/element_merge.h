@@ -21,4 +21,8 @@ tool::handle<html::node> merge_from_description(xvm* vm, html::element* e, value
 // merge(source[, callback][, #only-children]) and merge(source, #only-children).
 value CSF_merge(VM* vm, value self, value);
 
+// Gives the rich-text editor's merges this morph (set once per process; registering a machine
+// calls it).
+void install_editor_morph();
+
 }  // namespace vks

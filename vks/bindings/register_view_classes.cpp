@@ -1,6 +1,7 @@
 // The registration sequence of a window machine: the standard streams at the process console,
 // then the bindings' classes in their fixed order, then the built-in promise code.
 #include "vks/bindings/audio_class.h"
+#include "vks/bindings/element_merge.h"
 #include "vks/bindings/event_class.h"
 #include "vks/bindings/graphics_class.h"
 #include "vks/bindings/image_class.h"
@@ -31,6 +32,7 @@ void register_view_classes(xvm* vm) {
   register_velkin_class(vm);
   register_request_class(vm);
   register_view_class(vm);
+  install_editor_morph();
   register_tokenizer_class(vm);
   register_audio_class(vm);
   register_reactor_behavior();

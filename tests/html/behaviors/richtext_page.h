@@ -46,7 +46,10 @@ struct richtext_page {
   tool::handle<html::behavior::richtext_ctl> ed{new html::behavior::richtext_ctl()};
   std::vector<html::bookmark> marks;
 
-  explicit richtext_page(const std::string& content) {
+  explicit richtext_page(const std::string& content) { open(content); }
+  // The same page on a view of the test's own kind.
+  richtext_page(html::offscreen_view* own_view, const std::string& content) : view(own_view) { open(content); }
+  void open(const std::string& content) {
     if (!html::tag_default_style(html::tag::t_div)) html::build_tag_default_styles();
     std::string m = "<html><body style='margin:0; font: 16px sans-serif'><div id=ed>" + content + "</div></body></html>";
     EXPECT_TRUE(view->load_html(tool::bytes(reinterpret_cast<const tool::byte*>(m.data()), m.size()),
