@@ -396,6 +396,8 @@ bool plaintext_ctl::insert_text(html::view* v, html::bookmark anchor, html::book
       set_selection(v, html::bookmark(), html::bookmark());
       if (v) v->update_layout_now(true);
       set_selection(v, pos, html::bookmark());
+      // The step now ends at this keystroke: redo puts the caret here.
+      top->record_after(*this);
       return true;
     }
   }

@@ -179,6 +179,8 @@ bool richtext_ctl::insert_text(html::view* v, html::bookmark end_a, html::bookma
         set_selection(v, html::bookmark(), html::bookmark());
         if (v) v->update_layout_now(true);
         set_selection(v, pos, html::bookmark());
+        // The step now ends at this keystroke: redo puts the caret here.
+        top->record_after(*this);
         return true;
       }
     }
@@ -460,6 +462,7 @@ html::bookmark richtext_ctl::delete_character(html::view* v, html::bookmark pos,
       if (extended) {
         post(v, html::EDIT_VALUE_CHANGED, 6);
         set_selection(v, at, html::bookmark());
+        top->record_after(*this);
         return at;
       }
     }

@@ -179,6 +179,18 @@ bool richtext_transaction::set_text(html::node* n, tool::wchars text) {
   return false;
 }
 
+bool richtext_transaction::merge(tool::bytes markup, html::morph_options* options) {
+  if (!is_open()) return false;
+  html::document* d = nullptr;
+  for (int i = 0; i < element_->child_count() && !d; ++i) {
+    html::node* c = element_->child(i);
+    if (c->is_document()) d = static_cast<html::document*>(c);
+    else if (c->is_element()) d = c->document();
+  }
+  tool::string base = d ? tool::string(d->url().source.view()) : tool::string();
+  return editor_->merge_html(view_, element_, base.view(), markup, tool::chars("utf-8"), options);
+}
+
 html::node_list insert_fragment(html::view* v, editing_ctx&ctx, action& act, html::bookmark& pos, tool::bytes markup) {
   check(pos.valid() && pos.node->is_element(), "at.node->is_element()");
   tool::handle<html::element> target(static_cast<html::element*>(pos.node.ptr()));

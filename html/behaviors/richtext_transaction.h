@@ -15,6 +15,7 @@
 
 namespace html {
 class element;
+class morph_options;
 class node;
 class view;
 }  // namespace html
@@ -60,6 +61,10 @@ class richtext_transaction {
   html::node_list insert_html(html::bookmark& pos, tool::bytes html);
   // Replaces a text's characters or an element's content by the text; false for other nodes.
   bool set_text(html::node* n, tool::wchars text);
+  // Merges the UTF-8 markup into the editor's content through its merge, recorded into the open
+  // action; `options`, when given, see (and must record) every change first. The base URL is
+  // that of the nested document, empty without one.
+  bool merge(tool::bytes html, html::morph_options* options);
 
   html::view* view() const { return view_.ptr(); }
   html::element* element() const { return element_.ptr(); }

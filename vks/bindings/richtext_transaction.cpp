@@ -7,10 +7,12 @@
 #include <exception>
 
 #include "html/behaviors/range_wrap.h"
+#include "html/behaviors/rich_merge.h"
 #include "html/behaviors/richtext_ctl.h"
 #include "html/behaviors/richtext_transaction.h"
 #include "html/behaviors/structural_actions.h"
 #include "html/dom/element.h"
+#include "html/dom/morph_options.h"
 #include "html/dom/tags.h"
 #include "html/view/event_classes.h"
 #include "html/view/event_dispatcher.h"
@@ -27,6 +29,7 @@
 #include "vks/runtime/members.h"
 #include "vks/runtime/native.h"
 #include "vks/runtime/roots.h"
+#include "vks/runtime/symbols.h"
 #include "vks/runtime/vectors.h"
 #include "vks/runtime/vm.h"
 
@@ -205,6 +208,107 @@ value rt_exec_command(VM* vm, value self, value) {
   return bool_value(html::event_dispatcher(t.view()).send_command_event(e, evt));
 }
 
+// The options of a transaction's merge with a script callback: every patch but a move is first
+// reported to the callback (`this` the transaction object), then recorded into the transaction
+// whatever the callback answered or raised. A raised error is reported and the merge goes on.
+class reporting_merge : public html::morph_options {
+ public:
+  reporting_merge(xvm* vm, richtext_transaction& t, value& self, value& callback)
+      : html::morph_options(true),
+        vm(vm),
+        recorder(html::behavior::recording_morph_options(t.view(), t.current_action(), *t.editor())),
+        self(self),
+        callback(callback) {}
+
+  bool change_text(html::node* text, tool::wchars chars) override {
+    {
+      value args[3] = {symbol_of("change-text"), vm->wrap_node(text), UNDEFINED_VALUE};
+      protector_t hold(vm, args[0], args[1], args[2]);
+      args[2] = vm->new_string(chars);
+      report(args, 3);
+    }
+    return recorder->change_text(text, chars);
+  }
+  bool remove_node(html::node* n) override {
+    {
+      value args[2] = {symbol_of("remove-node"), vm->wrap_node(n)};
+      protector_t hold(vm, args[0], args[1]);
+      report(args, 2);
+    }
+    return recorder->remove_node(n);
+  }
+  bool insert_node(html::element* parent, int index, html::node* n) override {
+    {
+      tool::handle<html::node> keep(n);
+      value args[4] = {symbol_of("insert-node"), vm->wrap_element(parent), int_value(index), UNDEFINED_VALUE};
+      protector_t hold(vm, args[0], args[1], args[2], args[3]);
+      args[3] = vm->wrap_node(n);
+      report(args, 4);
+    }
+    return recorder->insert_node(parent, index, n);
+  }
+  bool replace_node(html::node* replaced, html::node* by) override {
+    {
+      tool::handle<html::node> keep(by);
+      value args[3] = {symbol_of("replace-node"), vm->wrap_node(replaced), UNDEFINED_VALUE};
+      protector_t hold(vm, args[0], args[1], args[2]);
+      args[2] = vm->wrap_node(by);
+      report(args, 3);
+    }
+    return recorder->replace_node(replaced, by);
+  }
+  bool reposition_node(html::element* parent, int index, html::node* n) override {
+    return recorder->reposition_node(parent, index, n);
+  }
+  bool update_attributes(html::element* e, const html::attribute_list& list) override {
+    {
+      value args[2] = {symbol_of("update-attributes"), vm->wrap_element(e)};
+      protector_t hold(vm, args[0], args[1]);
+      report(args, 2);
+    }
+    return recorder->update_attributes(e, list);
+  }
+
+ private:
+  void report(value* args, int n) {
+    try {
+      call_function(vm, callback, self, args, n);
+    } catch (const script_exception& ex) {
+      if (ex.code == err_exit) throw;
+      report_unhandled_exception(vm, vm->unhandled_handler);
+    }
+  }
+
+  xvm* vm;
+  std::unique_ptr<html::morph_options> recorder;
+  value& self;
+  value& callback;
+};
+
+value rt_merge(VM* vm, value self, value) {
+  richtext_transaction& t = transaction_of(vm, self);
+  value source = arg_at(vm, 0), callback = arg_at(vm, 1);
+  protector_t hold(vm, self, source, callback);
+  tool::array<tool::byte> markup;
+  if (is_string(source)) {
+    tool::wchars(string_data(source), string_length(source)).to_utf8(markup);
+  } else if (is_bytes(source)) {
+    // A copy: the callback may run the collector, which moves the script's buffers.
+    const uint8_t* data = bytes_data(source);
+    markup.append(data, bytes_length(source));
+  } else {
+    vm->throw_error(err_type_expected, source, "string or bytes");
+  }
+  if (argn(vm) < 2) {
+    t.merge(tool::bytes(markup.begin(), markup.size()), nullptr);
+    return NULL_VALUE;
+  }
+  if (!is_callable(callback)) vm->throw_error(err_type_expected, callback, "Function");
+  reporting_merge options(machine(vm), t, self, callback);
+  t.merge(tool::bytes(markup.begin(), markup.size()), &options);
+  return NULL_VALUE;
+}
+
 native_method_def transaction_methods[] = {
     VKS_METHOD("attr", rt_attr),
     VKS_METHOD("tag", rt_tag),
@@ -218,6 +322,7 @@ native_method_def transaction_methods[] = {
     VKS_METHOD("text", rt_text),
     VKS_METHOD("removeRange", rt_remove_range),
     VKS_METHOD("execCommand", rt_exec_command),
+    VKS_METHOD("merge", rt_merge),
     VKS_END_METHODS,
 };
 

@@ -106,6 +106,17 @@ class child_watch {
       if (e->child(int(i)) != kids[i]) return false;
     return !in_root || inside_root(c, e);
   }
+  // True when the list is the one taken with the edit applied: options that declined a change
+  // because they made it themselves (a recording merge) leave exactly that.
+  template <typename Edit>
+  bool shows(Edit&& edit) const {
+    std::vector<html::node*> expected = kids;
+    edit(expected);
+    if (size_t(e->child_count()) != expected.size()) return false;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (e->child(int(i)) != expected[i]) return false;
+    return !in_root || inside_root(c, e);
+  }
 
  private:
   const morph_context& c;
@@ -593,6 +604,16 @@ tool::handle<html::node> morph_node(morph_context& c, node_handle source, node_h
 
 namespace {
 
+auto without(html::node* n) {
+  return [n](std::vector<html::node*>& list) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == n) {
+        list.erase(list.begin() + long(i));
+        return;
+      }
+  };
+}
+
 // One level of the element variant: target element E with cursor n, source element F with cursor
 // k (F loses every node that moves into E, so k stays where a node left). Each step answers
 // whether the level goes on: false once script changed either child list.
@@ -620,6 +641,7 @@ class element_level {
   // Nothing in the source for this node: it goes.
   bool remove_surplus(const node_handle& t) {
     bool ok = c.options.remove_node(t);
+    if (!ok && target_watch.shows(without(t)) && source_watch.intact()) return true;
     if (!intact()) return false;
     if (ok)
       remove_child(e, t);
@@ -633,6 +655,11 @@ class element_level {
 
   bool insert_source(const node_handle& s, int index) {
     bool ok = c.options.insert_node(e, index, s);
+    if (!ok && source_watch.shows(without(s)) &&
+        target_watch.shows([&](std::vector<html::node*>& l) { l.insert(l.begin() + index, s.ptr()); })) {
+      ++n;
+      return true;
+    }
     if (!intact()) return false;
     if (ok) {
       take_out(s);
@@ -689,6 +716,13 @@ class element_level {
       if (!intact()) return false;
     }
     bool ok = c.options.reposition_node(e, n, moved);
+    if (!ok && source_watch.intact() && target_watch.shows([&](std::vector<html::node*>& l) {
+          without(moved)(l);
+          l.insert(l.begin() + n, moved.ptr());
+        })) {
+      ++n, ++k;
+      return true;
+    }
     if (!intact()) return false;
     if (ok) {
       insert_child(e, n, moved);
@@ -702,6 +736,13 @@ class element_level {
   bool replace_by_source(const node_handle& t, const node_handle& s) {
     take();
     bool ok = c.options.replace_node(t, s);
+    if (!ok && source_watch.shows(without(s)) && target_watch.shows([&](std::vector<html::node*>& l) {
+          for (html::node*& x : l)
+            if (x == t.ptr()) x = s.ptr();
+        })) {
+      ++n;
+      return true;
+    }
     if (!intact()) return false;
     if (ok) {
       take_out(s);

@@ -184,6 +184,35 @@ TEST(rich_typing, keystrokes_merge_into_one_step) {
   EXPECT_EQ(page.bytes(), "<p></p><p>q</p>");
 }
 
+// A merged run of keystrokes is one step whose caret after is the last keystroke's: redo puts the
+// caret there, not where the first keystroke left it.
+TEST(rich_typing, redo_of_a_merged_run_ends_at_its_last_keystroke) {
+  const struct {
+    const char* name;
+    const char* content;
+    std::function<void(richtext_page&)> keystroke;
+    const char* after;
+    const char* caret;
+  } rows[] = {
+      {"typing", "<p>x|y</p>", [](richtext_page& p) { type(p, u"k"); }, "<p>xkkky</p>", "xkkk|y"},
+      {"backspace", "<p>abcx|y</p>",
+       [](richtext_page& p) { p.ed->delete_character(p.view, p.ed->selection_ctx::caret(), false); }, "<p>ay</p>",
+       "a|y"},
+  };
+  for (const auto& r : rows) {
+    richtext_page page(r.content);
+    select_marks(page);
+    for (int i = 0; i < 3; ++i) r.keystroke(page);
+    page.lay();
+    ASSERT_EQ(page.ed->stack_size(), 1u) << r.name;
+    ASSERT_TRUE(page.ed->undo(page.view)) << r.name;
+    ASSERT_TRUE(page.ed->redo(page.view)) << r.name;
+    page.lay();
+    EXPECT_EQ(page.bytes(), r.after) << r.name;
+    EXPECT_EQ(caret_of(page), r.caret) << r.name;
+  }
+}
+
 TEST(rich_typing, reasons_by_code_points) {
   const struct {
     const char16_t* text;
