@@ -4,6 +4,7 @@
 // print view's page filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -371,9 +372,16 @@ TEST(PrintPageState, FiltersLinesRectanglesAndElements) {
 
 namespace {
 
-// The page list of a three-page document on one backend.
-std::vector<std::pair<int32_t, int32_t>> pages_on(int32_t code) {
-  std::vector<std::pair<int32_t, int32_t>> out;
+// The page list of a three-page document on one backend, and each page rendered at the
+// printer's resolution through render_page_to.
+struct printed_pages {
+  std::vector<std::pair<int32_t, int32_t>> pages;
+  point size;
+  std::vector<std::vector<uint32_t>> pictures;
+};
+
+printed_pages pages_on(int32_t code) {
+  printed_pages out;
   mswin_test::backend_application backend;
   mswin::application* app = backend.start(code);
   if (!app) return out;
@@ -390,7 +398,16 @@ std::vector<std::pair<int32_t, int32_t>> pages_on(int32_t code) {
       p->load_html_with_template(tool::bytes(reinterpret_cast<const tool::byte*>(doc.data()), doc.size()),
                                  tool::chars("http://example.test/doc.htm"), tool::chars());
       v->paint();
-      for (const pager_ctl::page_record& r : p->pages) out.push_back({r.top, r.bottom});
+      for (const pager_ctl::page_record& r : p->pages) out.pages.push_back({r.top, r.bottom});
+      out.size = p->physical_size();
+      for (int32_t n = 1; n <= p->page_count(); ++n) {
+        tool::handle<gool::bitmap> sheet(new gool::bitmap(out.size, true));
+        tool::handle<gool::graphics> g = app->create_bitmap_bits_graphics(sheet, 0xFFFFFFFFu, true);
+        if (!g || !p->render_page_to(g, n)) break;
+        g = nullptr;
+        const uint32_t* px = sheet->pixels();
+        out.pictures.emplace_back(px, px + size_t(out.size.x) * size_t(out.size.y));
+      }
     }
     v->close();
   }
@@ -398,11 +415,55 @@ std::vector<std::pair<int32_t, int32_t>> pages_on(int32_t code) {
   return out;
 }
 
+// How two pictures of one page compare: the rows that carry ink (text, rules), and the largest
+// channel difference in the rows where neither has any.
+struct picture_comparison {
+  bool same_ink_rows = true;
+  int largest_outside_ink = 0;
+};
+
+picture_comparison compare_pictures(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+  picture_comparison out;
+  if (width <= 0 || a.size() != b.size()) return {false, 255};
+  auto inked = [&](const std::vector<uint32_t>& p, size_t row) {
+    for (size_t x = 0; x < size_t(width); ++x)
+      if ((p[row * size_t(width) + x] & 0xFFu) < 250u) return true;
+    return false;
+  };
+  for (size_t row = 0; row < a.size() / size_t(width); ++row) {
+    const bool ia = inked(a, row), ib = inked(b, row);
+    if (ia != ib) out.same_ink_rows = false;
+    if (ia || ib) continue;
+    for (size_t x = 0; x < size_t(width); ++x)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t pa = a[row * size_t(width) + x], pb = b[row * size_t(width) + x];
+        const int d = int((pa >> shift) & 0xFFu) - int((pb >> shift) & 0xFFu);
+        out.largest_outside_ink = std::max(out.largest_outside_ink, d < 0 ? -d : d);
+      }
+  }
+  return out;
+}
+
 }  // namespace
 
-// Both backends measure the template and the document alike: the same pages, row for row.
-TEST(PagerBackends, BothBackendsCutTheSamePages) {
-  const auto gdi = pages_on(1), d2d = pages_on(3);
-  EXPECT_EQ(gdi.size(), 3u);
-  EXPECT_EQ(gdi, d2d);
+// Both backends measure the template and the document alike and print the same pages: the same
+// page records, and pictures whose ink lies in the same rows (glyphs rendered with the same
+// hinting reach the same rows), alike within 2 per channel everywhere else. Within the text rows
+// the glyphs sit apart by design: GDI+ places them at whole-pixel hinted advances, Direct2D at
+// fractional design advances, a drift of a few pixels along a line.
+TEST(PagerBackends, BothBackendsPrintTheSamePages) {
+  const printed_pages gdi = pages_on(1), d2d = pages_on(3);
+  EXPECT_EQ(gdi.pages.size(), 3u);
+  EXPECT_EQ(gdi.pages, d2d.pages);
+  ASSERT_EQ(gdi.pictures.size(), 3u);
+  ASSERT_EQ(d2d.pictures.size(), 3u);
+  ASSERT_EQ(gdi.size, d2d.size);
+  for (size_t n = 0; n < 3; ++n) {
+    size_t inked = 0;
+    for (uint32_t px : gdi.pictures[n]) inked += (px & 0xFFu) < 0x80u ? 1 : 0;
+    EXPECT_GT(inked, 1000u) << "page " << n + 1 << " is not blank";
+    const picture_comparison c = compare_pictures(gdi.pictures[n], d2d.pictures[n], gdi.size.x);
+    EXPECT_TRUE(c.same_ink_rows) << "page " << n + 1;
+    EXPECT_LE(c.largest_outside_ink, 2) << "page " << n + 1;
+  }
 }
