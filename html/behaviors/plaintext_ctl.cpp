@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "gool/graphics.h"
 #include "html/behaviors/range_delete.h"
 #include "html/behaviors/structural_actions.h"
 #include "html/dom/attribute_names.h"
@@ -15,6 +16,8 @@
 #include "html/dom/state_bits.h"
 #include "html/dom/tags.h"
 #include "html/dom/text.h"
+#include "html/layout/caret_box.h"
+#include "html/layout/caret_metrics.h"
 #include "html/layout/layout_factory.h"
 #include "html/view/behavior_makers.h"
 #include "html/view/desktop_services.h"
@@ -29,6 +32,9 @@
 namespace html::behavior {
 
 namespace {
+
+// The caret-hook step to the next caret place (forward in document order).
+constexpr int nav_step_forward = 2;
 
 using namespace html::attribute_names;
 
@@ -481,9 +487,25 @@ bool plaintext_ctl::insert_break(html::view* v, html::bookmark anchor, html::boo
     return false;
   }
   if (v) v->update_layout_now(true);
-  set_selection(v, pos, html::bookmark());
+  // The caret goes to the first caret place at or after the new line's start: a start that is
+  // no caret place (a line beginning with an element) steps forward to one.
+  const bool at_stop = is_attached_position(pos) && pos.node->is_caret_stop_backward(v, pos);
+  if (at_stop || navigate(v, pos, nav_step_forward)) set_selection(v, pos, html::bookmark());
   push_action(v, act);
   return true;
+}
+
+bool plaintext_ctl::next_caret_stop(html::view* v, html::bookmark& pos) {
+  return v && root() && v->move_caret_in(root(), pos, nav_right, gool::geom::point_t<int>{0, 0});
+}
+
+bool plaintext_ctl::prev_caret_stop(html::view* v, html::bookmark& pos) {
+  return v && root() && v->move_caret_in(root(), pos, nav_left, gool::geom::point_t<int>{0, 0});
+}
+
+void plaintext_ctl::draw_caret(html::view* v, gool::graphics* g, const html::caret_metrics& c) {
+  if (!v || !g || caret_state != rich_caret_lit || c.kind < 0 || c.kind > 2) return;
+  g->fill_rect(caret_color(), html::caret_box(c));
 }
 
 // ---- Loading and saving

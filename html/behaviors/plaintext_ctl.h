@@ -55,6 +55,11 @@ class plaintext_ctl : public richtext_ctl {
   bool insert_text(html::view* v, html::bookmark anchor, html::bookmark caret, tool::wchars text) override;
   // Enter: a new line after (or before) the caret's line at its end (start), else the line split.
   bool insert_break(html::view* v, html::bookmark anchor, html::bookmark caret) override;
+  // Arrow steps: one visual character right (left) inside the content, nothing skipped.
+  bool next_caret_stop(html::view* v, html::bookmark& pos) override;
+  bool prev_caret_stop(html::view* v, html::bookmark& pos) override;
+  // The caret is a bar in its lit phase only: no markers, no steady or drop caret.
+  void draw_caret(html::view* v, gool::graphics* g, const html::caret_metrics& c) override;
 
   // True when every child element is empty and every other child is white space.
   bool is_blank(html::element* e);
