@@ -139,7 +139,7 @@ template <class Base>
 int offscreen_view_t<Base>::run_idle(int limit) {
   tool::handle<html::view> hold(this);
   int ran = 0;
-  while (this->idle_pending && ran < limit) {
+  while (ran < limit && this->idle_requested()) {
     this->do_idle_now();
     ++ran;
   }

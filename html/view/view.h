@@ -194,6 +194,8 @@ class view : public tool::resource,
   // Asks for an idle pass: the first request since the last pass schedules one with the window,
   // later ones are counted.
   void request_idle();
+  // True while an idle pass is asked for; read under the view lock, since other threads ask.
+  bool idle_requested();
   // Asks the window for an idle pass; a view without a window has none to ask.
   virtual void schedule_idle() {}
   // Runs the idle pass now as the thread's view; true at once on a closing view.

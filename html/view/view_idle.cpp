@@ -23,6 +23,11 @@ void view::request_idle() {
   schedule_idle();
 }
 
+bool view::idle_requested() {
+  std::lock_guard<std::recursive_mutex> lock(view_lock);
+  return idle_pending != 0;
+}
+
 bool view::do_idle_now() {
   if (closed) return true;
   tool::handle<html::view> hold(this);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,9 @@ struct device::state {
   std::atomic<bool> orphaned{false};
   std::atomic<uint64_t> frames_played{0};
   std::atomic<std::thread::id> thread_id{};
+  // Guards `thread`: start() assigns it after the thread runs, and a callback that destroys the
+  // device detaches it, so the two meet here.
+  std::mutex thread_lock;
   std::thread thread;
 };
 
@@ -183,6 +187,8 @@ device::~device() {
   if (on_device_thread()) {
     state_->orphaned.store(true);
     state_->stopping.store(true);
+    // Waits for start() to have stored the thread it launched before letting it go.
+    std::lock_guard<std::mutex> hold(state_->thread_lock);
     if (state_->thread.joinable()) state_->thread.detach();
     return;
   }
@@ -190,16 +196,26 @@ device::~device() {
 }
 
 bool device::start() {
-  if (state_->started.exchange(true)) return false;
-  state_->running.store(true);
-  state_->thread = std::thread(run_device, state_);
+  // The first callback may already destroy this device: past the launch only the shared state,
+  // held here, is touched.
+  std::shared_ptr<state> shared = state_;
+  if (shared->started.exchange(true)) return false;
+  shared->running.store(true);
+  std::lock_guard<std::mutex> hold(shared->thread_lock);
+  shared->thread = std::thread(run_device, shared);
   return true;
 }
 
 void device::stop() {
   state_->stopping.store(true);
   if (on_device_thread()) return;
-  if (state_->thread.joinable()) state_->thread.join();
+  // Joined outside the lock: the device thread may take it to detach itself meanwhile.
+  std::thread finished;
+  {
+    std::lock_guard<std::mutex> hold(state_->thread_lock);
+    finished = std::move(state_->thread);
+  }
+  if (finished.joinable()) finished.join();
 }
 
 bool device::is_running() const { return state_->running.load(); }

@@ -157,10 +157,23 @@ void machine_state::detach() {
 }
 
 machine_state* state_of(VM* vm) {
-  std::lock_guard<std::mutex> hold(states_lock);
-  machine_state*& st = states()[vm];
-  if (!st) st = new machine_state(vm);
-  return st;
+  {
+    std::lock_guard<std::mutex> hold(states_lock);
+    auto found = states().find(vm);
+    if (found != states().end()) return found->second;
+  }
+  // Made outside the map's lock: registering takes the machine's lock, which the machine's
+  // destructor holds while the state detaches and takes the map's lock.
+  auto* made = new machine_state(vm);
+  machine_state* first = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(states_lock);
+    auto placed = states().emplace(vm, made);
+    if (placed.second) return made;
+    first = placed.first->second;
+  }
+  delete made;  // another thread made the machine's state meanwhile
+  return first;
 }
 
 void post_pending_run(VM* vm) {

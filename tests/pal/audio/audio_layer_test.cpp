@@ -204,27 +204,30 @@ TEST(AudioDevice, StopInsideTheCallbackEndsTheThreadOnItsOwn) {
   EXPECT_EQ(d->frames_played(), 160u);  // the third buffer, stopped inside, is not played
 }
 
+// The first callback destroys the device while start() may still be returning, with no lock of
+// the owner's between them. What the detached thread touches lives with its callbacks, not on
+// this test's stack, since the thread may outlive the test.
 TEST(AudioDevice, DestroyedInsideTheCallbackCallsNothingMore) {
-  std::atomic<int> calls{0}, stops{0};
-  std::atomic<bool> gone{false};
-  std::unique_ptr<device> d;
-  std::mutex made;
-  device_config config = config_of(8000, [&](void*, uint32_t) {
-    ++calls;
-    std::lock_guard<std::mutex> hold(made);
-    d.reset();
-    gone = true;
+  struct shared {
+    std::unique_ptr<device> d;
+    std::atomic<int> calls{0}, stops{0};
+    std::atomic<bool> gone{false};
+  };
+  auto s = std::make_shared<shared>();
+  device_config config = config_of(8000, [s](void*, uint32_t) {
+    ++s->calls;
+    s->d.reset();
+    s->gone = true;
   });
-  config.on_stop = [&] { ++stops; };
-  {
-    std::lock_guard<std::mutex> hold(made);
-    d = device::open(config, backend::null);
-    ASSERT_TRUE(d->start());
-  }
-  while (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  config.on_stop = [s] { ++s->stops; };
+  s->d = device::open(config, backend::null);
+  ASSERT_NE(s->d, nullptr);
+  device* owner = s->d.get();
+  ASSERT_TRUE(owner->start());
+  while (!s->gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(calls.load(), 1);
-  EXPECT_EQ(stops.load(), 0);
+  EXPECT_EQ(s->calls.load(), 1);
+  EXPECT_EQ(s->stops.load(), 0);
 }
 
 TEST(AudioDevice, MasterVolumeIsClampedAndScalesEveryFormat) {

@@ -84,13 +84,15 @@ class AudioClass : public testing::Test {
   std::vector<std::string> written;
 };
 
+// Right after "play" the device thread may already have decoded its first buffer (80 of the
+// 2400 frames, a progress of 0.033), so the progress read then is below a second buffer's.
 TEST_F(AudioClass, PlaysToTheEndWithBeatsThenStopsAndDetaches) {
   std::string url = sound_file("end.wav", {sine_container::wav, 1, 8000, 0.3});
   size_t from = view->messages.size();
   EXPECT_EQ(run(view.ptr(), "var a = watch(view.audio(\"" + url + "\"));\n"
                             "stdout.println(a, a.status, a.progress, a.volume(), Audio.STOPPED, Audio.PLAYING, Audio.PAUSED);\n"
-                            "stdout.println(a.play() === a, a.status, a.progress);\n"),
-            "out: Audio(" + url + ") 0 undefined -1.000000 0 1 2\nout: true 1 0.000000\n");
+                            "stdout.println(a.play() === a, a.status, a.progress >= 0 && a.progress < 0.05);\n"),
+            "out: Audio(" + url + ") 0 undefined -1.000000 0 1 2\nout: true 1 true\n");
   ASSERT_TRUE(pump_until(from, "stop:"));
   EXPECT_NE(script_output(view.ptr(), from).find("stop: true 1 true true"), std::string::npos) << script_output(view.ptr(), from);
   // The end detached the object: it answers nothing and plays no more.
