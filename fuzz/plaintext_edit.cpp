@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/editor_tree.h"
 #include "fuzz/input_reader.h"
 #include "gool/d2d/application.h"
 #include "html/behaviors/plaintext_ctl.h"
@@ -43,30 +44,11 @@ constexpr size_t max_ops = 48;
   std::abort();
 }
 
-std::string bytes_of(html::element* root) {
-  html::ostream_8 out;
-  html::emit_children(root, out);
-  return std::string(reinterpret_cast<const char*>(out.data.head()), out.data.size());
-}
+using fuzz_editor::bytes_of;
 
 // Every node below the root; aborts on a broken link, a node met twice or a cycle.
 std::vector<html::node*> checked_nodes(html::element* root) {
-  std::vector<html::node*> out;
-  std::set<html::node*> seen{root};
-  std::vector<html::element*> stack{root};
-  while (!stack.empty()) {
-    html::element* e = stack.back();
-    stack.pop_back();
-    for (int i = 0; i < e->child_count(); ++i) {
-      html::node* c = e->child(i);
-      if (!c) fail("a null child");
-      if (c->parent() != e || c->node_index() != i) fail("a child's parent or index disagrees");
-      if (!seen.insert(c).second) fail("a node twice in the tree");
-      out.push_back(c);
-      if (c->is_element()) stack.push_back(static_cast<html::element*>(c));
-    }
-  }
-  return out;
+  return fuzz_editor::checked_nodes(root, fail);
 }
 
 struct session {
