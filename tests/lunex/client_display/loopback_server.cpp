@@ -337,15 +337,19 @@ bool server::answer_for(const request& q, response& out) {
     out = it->second.fixed;
     lock.unlock();
   }
+  if (out.hold && out.hold_after == 0 && !wait_release(q)) return false;
   lock.lock();
-  if (out.hold) {
-    changed_.wait(lock, [&] {
-      auto now = routes_.find({q.method, q.path});
-      return stopping_ || now == routes_.end() || now->second.released;
-    });
-  }
   if (out.delay_ms > 0)
     changed_.wait_for(lock, std::chrono::milliseconds(out.delay_ms), [&] { return stopping_; });
+  return !stopping_;
+}
+
+bool server::wait_release(const request& q) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] {
+    auto now = routes_.find({q.method, q.path});
+    return stopping_ || now == routes_.end() || now->second.released;
+  });
   return !stopping_;
 }
 
@@ -371,11 +375,15 @@ void server::serve(int fd) {
     for (const auto& h : r.headers) head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
     bool ok = send_all(fd, head.data(), head.size());
-    const bool body_sent = q.method != "HEAD";
+    std::size_t at = 0;
+    if (ok && r.hold && r.hold_after > 0) {
+      at = std::min(r.hold_after, r.body.size());
+      ok = send_all(fd, r.body.data(), at) && wait_release(q);
+    }
     const int pieces = r.pieces > 1 ? r.pieces : 1;
-    const std::size_t step = (r.body.size() + std::size_t(pieces) - 1) / std::size_t(pieces);
-    for (std::size_t at = 0; ok && body_sent && at < r.body.size(); at += step) {
-      if (at > 0 && r.piece_ms > 0) {
+    const std::size_t step = std::max<std::size_t>(1, (r.body.size() - at + std::size_t(pieces) - 1) / std::size_t(pieces));
+    for (bool first = true; ok && q.method != "HEAD" && at < r.body.size(); at += step, first = false) {
+      if (!first && r.piece_ms > 0) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (changed_.wait_for(lock, std::chrono::milliseconds(r.piece_ms), [&] { return stopping_; })) break;
       }

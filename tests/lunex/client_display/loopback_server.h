@@ -41,8 +41,10 @@ struct response {
   int pieces = 1;
   int piece_ms = 0;
   // Held until `server::release` names this route (or the server stops): the test decides when
-  // the client gets its answer.
+  // the client gets its answer. With `hold_after` above 0 the head and that many bytes of the
+  // body go out first, so that the client shows a download part-way for as long as the test needs.
   bool hold = false;
+  std::size_t hold_after = 0;
   std::vector<std::pair<std::string, std::string>> headers;  // sent after the standard ones
 };
 
@@ -98,8 +100,11 @@ class server {
 
   void accept_loop();
   void serve(int fd);
-  // The answer for `q`, waiting out its hold; false when the server stopped meanwhile.
+  // The answer for `q`, waiting out its hold unless it comes part-way; false when the server
+  // stopped meanwhile.
   bool answer_for(const request& q, response& out);
+  // Waits until the route of `q` is released or the server stops; false when it stopped.
+  bool wait_release(const request& q);
 
   int listen_fd_ = -1;
   int wake_[2] = {-1, -1};  // a pipe that ends the accept loop's poll

@@ -148,6 +148,34 @@ TEST(loopback_server, holds_an_answer_until_released_while_others_are_served) {
   EXPECT_EQ(body_of(slow.get()), "[1,2,3]");
   EXPECT_TRUE(s.wait_idle(2000));
 
+  // An answer held part-way: the head and the first bytes come, the rest after the release.
+  loopback::response part;
+  part.body = "0123456789";
+  part.hold = true;
+  part.hold_after = 4;
+  s.route("GET", "/file", part);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(uint16_t(s.port()));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string get = "GET /file HTTP/1.0\r\n\r\n";
+  ::send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+  std::string got;
+  char buffer[256];
+  while (got.find("\r\n\r\n0123") == std::string::npos) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    ASSERT_GT(n, 0) << got;
+    got.append(buffer, size_t(n));
+  }
+  EXPECT_NE(got.find("Content-Length: 10\r\n"), std::string::npos);
+  EXPECT_EQ(body_of(got), "0123");
+  s.release("GET", "/file");
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) got.append(buffer, size_t(n));
+  ::close(fd);
+  EXPECT_EQ(body_of(got), "0123456789");
+
   // Stopping lets a held answer go without sending it, rather than waiting for ever.
   s.route("GET", "/feeds/0", held);
   auto cut = std::async(std::launch::async, [&] { return exchange(s.port(), "GET /feeds/0 HTTP/1.0\r\n\r\n"); });
