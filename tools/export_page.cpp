@@ -1,18 +1,22 @@
-// export_page PAGE|URL FOLDER [--size WxH] [--settle-ms N] [--quiet-ms N]
+// export_page PAGE|URL FOLDER [--archive FILE] [--size WxH] [--settle-ms N] [--quiet-ms N]
 // Loads a page into an offscreen script view of the size (default 1000x700), lets it settle —
 // idle passes, its scripts' timers on the real clock, every request answered — until nothing has
 // happened for the quiet time (default 300 ms) or the settle time (default 20 s) is over, and
 // writes the document as it then stands into FOLDER as plain files a browser opens:
 // FOLDER/index.html (no scripts; sheets, fonts and pictures pointing at their copies) and the
 // copies under FOLDER/res/. What was fetched for the page is copied from the page's own requests;
-// anything else is fetched through the view. The page's script output goes to stderr as "out: "
+// anything else is fetched through the view. With --archive, "this://app/" URLs are served from
+// the items of a VAr archive, as the runner serves its application: FILE is the archive, or a
+// packaged runner whose appended application archive is read. The page's script output goes to stderr as "out: "
 // and "err: " lines. Exit status 0; 1 when the page shows no document or the files cannot be
 // written (references that cannot be copied are listed on stderr and keep their text); 2 for a
 // bad command line.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -30,6 +34,8 @@
 #include "html/dom/element.h"
 #include "mswin/desktop_services.h"
 #include "tool/async/dispatch.h"
+#include "pal/exe_resources.h"
+#include "tool/archive.h"
 #include "tool/async/request.h"
 #include "tools/page_export.h"
 #include "tools/page_media.h"
@@ -45,7 +51,18 @@ class export_view : public vks::offscreen_xview {
   export_view(gool::application* app, gool::geom::point_t<int> size, const html::window_params& p)
       : vks::offscreen_xview(app, size, {96, 96}, p) {}
   bool load_data(html::request* rq) override {
-    if (rq) requests[std::string(rq->url.c_str())] = rq;
+    if (!rq) return false;
+    const std::string url = rq->url.c_str();
+    requests[url] = rq;
+    if (archive_open && url.rfind(app_prefix, 0) == 0) {
+      std::string name = url.substr(app_prefix.size(), url.find_first_of("?#") - app_prefix.size());
+      while (!name.empty() && name[0] == '/') name.erase(0, 1);
+      tool::wstring item_name(tool::chars(name.data(), name.size()));
+      tool::bytes item = archive.get(item_name.c_str());
+      if (item.length) rq->append_data(item);
+      rq->done(item.length ? 200 : 404);
+      return true;
+    }
     return vks::offscreen_xview::load_data(rq);
   }
   void debug_output(int subsystem, int severity, tool::wchars text) override {
@@ -55,7 +72,25 @@ class export_view : public vks::offscreen_xview {
     std::fprintf(stderr, "%s%s", severity == 0 ? "out: " : "err: ", line.c_str());
   }
   std::map<std::string, tool::handle<html::request>> requests;
+  // The application archive "this://app/" reads, its image held by `archive_image`.
+  const std::string app_prefix = "this://app/";
+  std::string archive_image;
+  tool::archive archive;
+  bool archive_open = false;
 };
+
+// The file's application archive: the appended one of a packaged runner, else the file itself.
+bool open_archive(export_view* v, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  v->archive_image = bytes.str();
+  tool::bytes whole(reinterpret_cast<const tool::byte*>(v->archive_image.data()), v->archive_image.size());
+  const pal::exe_parts parts = pal::find_exe_parts(whole);
+  v->archive_open = v->archive.open(parts.application.length ? parts.application : whole) && v->archive.item_count() > 0;
+  return v->archive_open;
+}
 
 double now_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -108,7 +143,8 @@ bool fetch(export_view* v, const std::string& url, std::string& bytes) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: export_page PAGE|URL FOLDER [--size WxH] [--settle-ms N] [--quiet-ms N]\n");
+  std::fprintf(stderr,
+               "usage: export_page PAGE|URL FOLDER [--archive FILE] [--size WxH] [--settle-ms N] [--quiet-ms N]\n");
   return 2;
 }
 
@@ -128,13 +164,15 @@ void register_behaviors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string page, folder;
+  std::string page, folder, archive;
   int width = 1000, height = 700;
   double settle_ms = 20000, quiet_ms = 300;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--size" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return usage();
+    } else if (a == "--archive" && i + 1 < argc) {
+      archive = argv[++i];
     } else if (a == "--settle-ms" && i + 1 < argc) {
       settle_ms = std::atof(argv[++i]);
     } else if (a == "--quiet-ms" && i + 1 < argc) {
@@ -167,6 +205,11 @@ int main(int argc, char** argv) {
   mswin::install_desktop_services();
   tool::handle<d2d::application> app = d2d::create_application();
   tool::handle<export_view> v(new export_view(app.ptr(), {width, height}, html::window_params(html::window_frame)));
+  if (!archive.empty() && !open_archive(v, archive)) {
+    std::fprintf(stderr, "export_page: %s holds no archive\n", archive.c_str());
+    v->close();
+    return 2;
+  }
   page_media::set_window_media(v, width, height, 96, page_media::media_type::screen);
   v->load_url(tool::chars(url.data(), url.size()));
   settle(v, settle_ms, quiet_ms);

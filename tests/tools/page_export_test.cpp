@@ -17,6 +17,7 @@
 
 #include "tests/tool/async/loopback_server.h"
 #include "tests/tool/async/scratch_folder.h"
+#include "tools/archive_pack.h"
 
 namespace {
 
@@ -161,10 +162,39 @@ TEST(PageExport, WritesTheSettledPageWithItsSheetsFontAndPictures) {
   EXPECT_EQ(files, 6u);
 }
 
-TEST(PageExport, ABadCommandLineOrAMissingPageIsRefused) {
+TEST(PageExport, ServesTheApplicationUrlsFromAnArchive) {
   test::scratch_folder dir;
+  std::filesystem::create_directories(dir.dir / "app/styles");
+  dir.write("app/index.htm",
+            "<html><head><link rel=stylesheet href='styles/app.css'></head><body><p id=p>static</p>"
+            "<script type='text/vkscript'>$(#p).text = 'from script';</script></body></html>");
+  dir.write("app/styles/app.css", "p { background: url(../dot.png) }");
+  const std::string dot = read_file(LX_SOURCE_DIR "/tests/gool/pictures/nine_part.png");
+  dir.write("app/dot.png", dot);
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(tools::pack_folder(dir.dir / "app", image, error)) << error;
+  dir.write("app.var", std::string(image.begin(), image.end()));
+  std::filesystem::remove_all(dir.dir / "app");  // only the archive answers
+
+  const std::string command = std::string("'") + EXPORT_PAGE + "' this://app/index.htm '" + dir.path("out") +
+                              "' --archive '" + dir.path("app.var") + "' 2>'" + dir.path("errors.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.read("errors.txt");
+  const std::string page = dir.read("out/index.html");
+  EXPECT_NE(page.find("<p id=\"p\">from script</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("href=\"res/app.css\""), std::string::npos) << page;
+  EXPECT_EQ(dir.read("out/res/app.css"), "p { background: url(\"dot.png\") }");
+  EXPECT_EQ(dir.read("out/res/dot.png"), dot);
+}
+
+TEST(PageExport, ABadCommandLineAMissingPageOrANonArchiveIsRefused) {
+  test::scratch_folder dir;
+  dir.write("page.htm", "<html><body>x</body></html>");
+  const std::string page = " '" + dir.path("page.htm") + "' '" + dir.path("out") + "'";
   for (const std::string& args : {std::string(), std::string(" '") + dir.path("none.htm") + "' '" + dir.path("out") + "'",
-                                 std::string(" a b c"), std::string(" a b --size 0x10")}) {
+                                  std::string(" a b c"), page + " --size 0x10", page + " --archive '" + dir.path("page.htm") + "'",
+                                  page + " --archive '" + dir.path("none.var") + "'"}) {
     const int status = std::system((std::string("'") + EXPORT_PAGE + "'" + args + " 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
   }
