@@ -513,9 +513,10 @@ struct client_bench {
   }
 };
 
+client_bench* made_client = nullptr;  // made by the first client row, ended by main
 client_bench& client() {
-  static client_bench* b = new client_bench();  // lives until the process ends, as its server must
-  return *b;
+  if (!made_client) made_client = new client_bench();
+  return *made_client;
 }
 
 // Waits until the window's picture stops changing for 600 ms after the feed and its three
@@ -554,7 +555,7 @@ run_result start_client(Display* d) {
   const bool has_reference = b.reference.width != 0;
   run_result r = watch(c, t0, [&] {
     if (hello_window::wait_exit(c, 0, status)) return ended = true;
-    if (!w) w = hello_window::find_window(d, "Lunex");
+    if (!w) w = hello_window::find_window(d, CLIENT_CAPTION);
     if (!w) return false;
     if (!has_reference) return true;  // the warm-up run: the picture is taken below
     return hello_window::capture(d, w, shot) && hello_window::same_picture(shot, b.reference);
@@ -642,5 +643,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+#ifdef LUNEX_CLIENT
+  delete made_client;  // the server stops, the temporary folder goes
+#endif
   return small_run() && any_row_failed ? 1 : 0;
 }
