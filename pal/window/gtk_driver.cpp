@@ -3,6 +3,7 @@
 // (device pixels / scale); the draw handler copies the window's presented frame.
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -544,7 +546,59 @@ class gtk_driver final : public window_detail::window_driver {
     bool child = false, layered = false;
     bool extents_asked = false;  // the window manager was asked for the unmapped frame's extents
     frame_extents asked;         // what it answered
+    std::shared_ptr<cairo_region_t> shape;  // a layered top-level's shape on a screen without a compositor
   };
+
+  // A screen without a compositor shows a window's alpha unblended: the clear pixels of a layered
+  // popup (its shadow margin, its rounded corners) would show black. There the popup is shaped to
+  // its pixels that are at least half opaque, as near as the screen can show it. Popups only: they
+  // are small, and a main window's frame is read through at every paint.
+  void shape_by_alpha(window_handle w, GtkWidget* area, cairo_surface_t* frame) {
+    GtkWidget* top = gtk_widget_get_toplevel(area);
+    if (!top || !GTK_IS_WINDOW(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP ||
+        gdk_screen_is_composited(gtk_widget_get_screen(top)))
+      return;
+    if (cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(frame) != CAIRO_FORMAT_ARGB32)
+      return;
+    auto it = widgets.find(w);
+    if (it == widgets.end()) return;
+    cairo_surface_flush(frame);
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame),
+              stride = cairo_image_surface_get_stride(frame), step = scale > 0 ? scale : 1;
+    if (!data) return;
+    cairo_region_t* region = cairo_region_create();
+    for (int y = 0; y < height; y += step) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+      for (int x = 0; x < width;) {
+        while (x < width && (row[x] >> 24) < 128) ++x;
+        const int start = x;
+        while (x < width && (row[x] >> 24) >= 128) ++x;
+        if (x > start) {
+          cairo_rectangle_int_t r{start / step, y / step, (x - start + step - 1) / step, 1};
+          cairo_region_union_rectangle(region, &r);
+        }
+      }
+    }
+    if (it->second.shape && cairo_region_equal(it->second.shape.get(), region)) {
+      cairo_region_destroy(region);
+      return;
+    }
+    it->second.shape.reset(region, cairo_region_destroy);
+    // Set on the X window itself: the shape GDK is given for such a top-level does not reach it.
+    GdkWindow* gw = gtk_widget_get_window(top);
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return;
+    std::vector<XRectangle> rects(size_t(cairo_region_num_rectangles(region)));
+    for (size_t i = 0; i < rects.size(); ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(region, int(i), &r);
+      rects[i] = XRectangle{short(r.x), short(r.y), static_cast<unsigned short>(r.width),
+                            static_cast<unsigned short>(r.height)};
+    }
+    XShapeCombineRectangles(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw), ShapeBounding, 0, 0, rects.data(),
+                            int(rects.size()), ShapeSet, YXBanded);
+  }
 
   int logical(int device) const { return device / scale; }
 
@@ -636,6 +690,7 @@ class gtk_driver final : public window_detail::window_driver {
     cairo_set_source_surface(cr, frame, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+    if (layered && !child) self->shape_by_alpha(w, widget, frame);
     cairo_surface_destroy(frame);
     return FALSE;  // the children draw over it
   }

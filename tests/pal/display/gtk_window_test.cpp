@@ -237,6 +237,49 @@ TEST_F(on_display, PresentedPixelsReachTheScreen) {
   EXPECT_EQ(screen.height, 1080);
 }
 
+// Xvfb has no compositor: a layered window's clear pixels (a popup's shadow margin) show what lies
+// beneath, not black, and its opaque ones show as painted.
+TEST_F(on_display, ALayeredWindowsClearPixelsShowWhatIsBeneathWithoutACompositor) {
+  window_handle below = shown(300, 300, 200, 200, WS_POPUP);
+  invalidate_rect(below, nullptr);
+  paint_info p;
+  ASSERT_TRUE(begin_paint(below, p));
+  cairo_set_source_rgb(p.context, 0, 1, 0);
+  cairo_paint(p.context);
+  ASSERT_TRUE(end_paint(below, p));
+
+  // The class name makes it a popup window, as the engine's popups are.
+  window_class popup_class;
+  popup_class.name = u"B-GLADE-POPUP-test";
+  popup_class.procedure = recording_procedure;
+  register_class(popup_class);  // false from the second run on: the class stays registered
+  create_window_params params;
+  params.class_name = popup_class.name;
+  params.style = WS_POPUP;
+  params.ex_style = WS_EX_LAYERED;
+  params.x = 350, params.y = 350, params.width = 100, params.height = 100;
+  window_handle layered = create_window(params);
+  made.push_back(layered);
+  show_window(layered, SW_SHOWNOACTIVATE);
+  // A 10-pixel clear margin around an opaque red square, as a popup with a shadow box paints it.
+  pixel_image picture;
+  picture.width = picture.height = 100;
+  picture.pixels.assign(100 * 100, 0);
+  for (int y = 10; y < 90; ++y)
+    for (int x = 10; x < 90; ++x) picture.pixels[size_t(y) * 100 + size_t(x)] = 0xFFFF0000u;
+  pixel_image screen;
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  EXPECT_TRUE(pump_until([&] {
+    update_layered_window(layered, picture, 350, 350);
+    return capture_screen_area({350, 350, 450, 450}, screen) && near(screen.at(50, 50), 0xFFFF0000u) &&
+           near(screen.at(3, 3), 0xFF00FF00u) && near(screen.at(95, 50), 0xFF00FF00u);
+  })) << std::hex << "inside " << screen.at(50, 50) << ", margin " << screen.at(3, 3) << " and " << screen.at(95, 50);
+}
+
 TEST_F(on_display, XTestInputReachesTheProcedure) {
   window_handle w = shown(300, 300, 200, 150, WS_POPUP);
   // The pointer enters from outside, as a user's would, then moves inside.
