@@ -499,6 +499,13 @@ struct client_bench {
       error = "export_page failed on the client's archive:\n" + c.errors;
       return false;
     }
+    // The browser's page must be Home with the previews, as the client's timed picture is.
+    const std::string page = read_whole(out + "/index.html");
+    for (const char* title : {"Harbour lights open the season", "A new office in Lisbon", "Release 2 is out"})
+      if (page.find(title) == std::string::npos) {
+        error = std::string("the exported first page shows no preview of \"") + title + "\"";
+        return false;
+      }
     std::error_code walk;
     for (auto it = std::filesystem::recursive_directory_iterator(out, walk);
          !walk && it != std::filesystem::recursive_directory_iterator(); it.increment(walk)) {
