@@ -40,6 +40,31 @@ if(page_text MATCHES "<!-- vkspage-clip: ([^ ]+) ([^>]*) -->")
   list(REMOVE_AT args 0)
   list(INSERT args 0 ${scratch}/${case}.html)
 endif()
+# A page with "<!-- vkspage-app: FOLDER [ITEM=FILE]... -->" runs from a copy of FOLDER (relative to
+# the page's folder) at its top, with the case's other files and folders (events, pictures,
+# fixtures) beside it: its relative references resolve as they do for the main document of the
+# application FOLDER holds. Each ITEM=FILE adds a file the application gets when it is packed (its
+# fonts) under that name. Refresh its pictures by running vkspage on that copy with
+# --update-pictures.
+if(page_text MATCHES "<!-- vkspage-app: ([^>]+) -->")
+  separate_arguments(app_args UNIX_COMMAND "${CMAKE_MATCH_1}")
+  list(POP_FRONT app_args app_folder)
+  set(scratch ${CLIPS}/${case}-${MODE}-app)
+  file(REMOVE_RECURSE ${scratch})
+  file(MAKE_DIRECTORY ${scratch})
+  file(COPY ${dir}/${app_folder}/ DESTINATION ${scratch})
+  foreach(pair ${app_args})
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${pair}")
+    if(NOT matched)
+      message(FATAL_ERROR "vkspage-app: ${pair} is no ITEM=FILE pair")
+    endif()
+    configure_file(${CMAKE_MATCH_2} ${scratch}/${CMAKE_MATCH_1} COPYONLY)
+  endforeach()
+  file(GLOB case_files LIST_DIRECTORIES true ${dir}/${case}*)
+  file(COPY ${case_files} DESTINATION ${scratch})
+  list(REMOVE_AT args 0)
+  list(INSERT args 0 ${scratch}/${case}.html)
+endif()
 execute_process(COMMAND ${VKSPAGE} ${args} WORKING_DIRECTORY ${dir} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "vkspage exited with ${rc}\n${err}\n${out}")
