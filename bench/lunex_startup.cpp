@@ -129,6 +129,7 @@ struct run_result {
   double ms = 0;
   long peak_kib = 0;
   std::string error;
+  double window_ms = 0;  // until the window was viewable, where a side has one
 };
 
 // Calls `done` every 2 ms and samples the tree's memory every 10 ms, until `done` answers true.
@@ -220,6 +221,7 @@ run_result start_chromium(const std::string& url, int width, int height) {
 struct side {
   std::vector<double> ms;
   std::vector<long> kib;
+  std::vector<double> window_ms;
 };
 side lunex_side, chromium_side;
 
@@ -250,8 +252,10 @@ void time_side(benchmark::State& state, side& s, F start) {
     state.SetIterationTime(r.ms / 1000);
     s.ms.push_back(r.ms);
     s.kib.push_back(r.peak_kib);
+    s.window_ms.push_back(r.window_ms);
   }
   state.counters["pss_MiB"] = double(median(s.kib)) / 1024;
+  if (median(s.window_ms) > 0) state.counters["window_ms"] = median(s.window_ms);
 }
 
 void BM_lunex_hello_startup(benchmark::State& state) {
@@ -623,6 +627,7 @@ bool shows_home(Display* d, unsigned long w, png_io::picture& shot) {
 run_result start_client(Display* d) {
   client_bench& b = client();
   const bool learning = b.reference.width == 0;
+  double window_ms = 0;
   hello_window::child c;
   const double t0 = now_ms();
   if (!hello_window::spawn({LUNEX_CLIENT}, false, c)) return {false, 0, 0, "cannot start " LUNEX_CLIENT};
@@ -632,9 +637,10 @@ run_result start_client(Display* d) {
   bool ended = false;
   run_result r = watch(c, t0, [&] {
     if (hello_window::wait_exit(c, 0, status)) return ended = true;
-    if (!w) w = hello_window::find_window(d, CLIENT_CAPTION);
+    if (!w && (w = hello_window::find_window(d, CLIENT_CAPTION))) window_ms = now_ms() - t0;
     return w && (learning || shows_home(d, w, shot));
   });
+  r.window_ms = window_ms;
   if (ended) r = {false, 0, 0, "lunex-client ended before showing Home"};
   if (!r.ok && !ended && !learning && shot.width) {
     png_io::write("lunex_client_home.actual.png", shot);
