@@ -252,7 +252,8 @@ bool view::fit_rect_to_monitor(gool::geom::rect_t<int>& r) {
 void view::set_icon_url(tool::chars url) {
   if (url.length == 0) return;
   html::document* d = current_document();
-  tool::string base = d ? d->base_url_.to_string() : tool::string();
+  // Relative to the document, as its images are: the base element's URL is empty without one.
+  tool::string base = d ? d->base_url().to_string() : tool::string();
   tool::string absolute = combine_url(base.view(), url);
   tool::handle<html::request> rq(new html::request(absolute.view(), DATA_RAW));
   tool::weak_handle<html::view> self;
