@@ -129,6 +129,7 @@ struct run_result {
   double ms = 0;
   long peak_kib = 0;
   std::string error;
+  double window_ms = 0;  // until the window was viewable, where a side has one
 };
 
 // Calls `done` every 2 ms and samples the tree's memory every 10 ms, until `done` answers true.
@@ -220,6 +221,7 @@ run_result start_chromium(const std::string& url, int width, int height) {
 struct side {
   std::vector<double> ms;
   std::vector<long> kib;
+  std::vector<double> window_ms;
 };
 side lunex_side, chromium_side;
 
@@ -250,8 +252,10 @@ void time_side(benchmark::State& state, side& s, F start) {
     state.SetIterationTime(r.ms / 1000);
     s.ms.push_back(r.ms);
     s.kib.push_back(r.peak_kib);
+    s.window_ms.push_back(r.window_ms);
   }
   state.counters["pss_MiB"] = double(median(s.kib)) / 1024;
+  if (median(s.window_ms) > 0) state.counters["window_ms"] = median(s.window_ms);
 }
 
 void BM_lunex_hello_startup(benchmark::State& state) {
@@ -405,6 +409,24 @@ std::string content_type_of(const std::string& name) {
   return "application/octet-stream";
 }
 
+// A rectangle of window pixels, inclusive; empty while right < left.
+struct box {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+  void add(int x, int y) {
+    if (empty()) {
+      left = right = x, top = bottom = y;
+      return;
+    }
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  }
+  bool holds(int x, int y) const { return !empty() && x >= left && x <= right && y >= top && y <= bottom; }
+  long area() const { return empty() ? 0 : long(right - left + 1) * long(bottom - top + 1); }
+  std::string text() const {
+    return std::to_string(left) + "," + std::to_string(top) + "-" + std::to_string(right) + "," + std::to_string(bottom);
+  }
+};
+
 // What both client rows share, made once: a folder with the client's settings (XDG_CONFIG_HOME
 // for every program started from here on), the server with the display test's feed, and the
 // client's first page exported from its own archive and served under /export/.
@@ -412,7 +434,9 @@ struct client_bench {
   std::string root, error;
   loopback::server server;
   std::string page_url;  // the exported page on the server
-  png_io::picture reference;
+  png_io::picture display_reference;  // the display test's picture of Home, when it is there
+  png_io::picture reference;          // what a timed run waits for, learned by the warm-up run
+  box mask;                           // where Home keeps changing by itself
   bool ready = false;
 
   client_bench() {
@@ -439,7 +463,7 @@ struct client_bench {
     setenv("TZ", "UTC", 1);
     route_feed(base);
     if (!export_first_page()) return;
-    if (!png_io::read(client_reference_picture, reference)) reference = {};  // taken by the warm-up run instead
+    if (!png_io::read(client_reference_picture, display_reference)) display_reference = {};
     page_url = base + "/export/index.html";
     ready = true;
   }
@@ -499,6 +523,13 @@ struct client_bench {
       error = "export_page failed on the client's archive:\n" + c.errors;
       return false;
     }
+    // The browser's page must be Home with the previews, as the client's timed picture is.
+    const std::string page = read_whole(out + "/index.html");
+    for (const char* title : {"Harbour lights open the season", "A new office in Lisbon", "Release 2 is out"})
+      if (page.find(title) == std::string::npos) {
+        error = std::string("the exported first page shows no preview of \"") + title + "\"";
+        return false;
+      }
     std::error_code walk;
     for (auto it = std::filesystem::recursive_directory_iterator(out, walk);
          !walk && it != std::filesystem::recursive_directory_iterator(); it.increment(walk)) {
@@ -519,32 +550,84 @@ client_bench& client() {
   return *made_client;
 }
 
-// Waits until the window's picture stops changing for 600 ms after the feed and its three
-// pictures were served, and keeps it as the reference of the runs that follow.
-bool take_settled_picture(Display* d, unsigned long w, png_io::picture& out) {
+bool near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// The box of the pixels where two pictures of one size differ by more than the tolerance, those
+// inside `skip` left out; false when the sizes differ.
+bool difference(const png_io::picture& a, const png_io::picture& b, const box& skip, int tolerance, box& out) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t at = size_t(y) * size_t(a.width) + size_t(x);
+      if (!skip.holds(x, y) && !near(a.pixels[at], b.pixels[at], tolerance)) out.add(x, y);
+    }
+  return true;
+}
+
+// Home as the client shows it: once the feed and its pictures were served, the first picture
+// that holds for 300 ms; then 1.5 s more, in which whatever still changes (the search box's
+// caret blinking) is gathered into the mask the timed runs leave out. That picture is the
+// reference, unless the display test's is there: then it must equal that one outside the mask.
+bool learn_home(Display* d, unsigned long w, std::string& error) {
   client_bench& b = client();
-  png_io::picture shot, previous;
+  png_io::picture shot, previous, settled;
   double stable_since = -1;
-  for (const double end = now_ms() + give_up_ms; now_ms() < end; hello_window::sleep_ms(50)) {
-    const bool served = b.server.requests("GET", "/feeds/0").size() > 0 &&
-                        b.server.requests("GET", "/images/release.png").size() > 0;
-    if (!hello_window::capture(d, w, shot) || !served) continue;
-    if (previous.width && hello_window::same_picture(shot, previous, 0)) {
+  box changing;
+  for (const double end = now_ms() + give_up_ms; now_ms() < end && !settled.width; hello_window::sleep_ms(50)) {
+    const bool served = !b.server.requests("GET", "/feeds/0").empty() &&
+                        !b.server.requests("GET", "/images/release.png").empty();
+    if (!served || !hello_window::capture(d, w, shot)) continue;
+    box changed;
+    if (previous.width && difference(shot, previous, {}, 0, changed) && changed.empty()) {
       if (stable_since < 0) stable_since = now_ms();
-      if (now_ms() - stable_since >= 600) {
-        out = shot;
-        return true;
-      }
+      if (now_ms() - stable_since >= 300) settled = shot;
     } else {
+      if (!changed.empty()) changing = changed;
       stable_since = -1;
     }
     previous = shot;
   }
-  return false;
+  if (!settled.width) {
+    if (shot.width) png_io::write("lunex_client_home.actual.png", shot);
+    error = "lunex-client's Home did not settle (last change at " + changing.text() +
+            "); wrote what it showed to lunex_client_home.actual.png";
+    return false;
+  }
+  box mask;
+  for (const double end = now_ms() + 1500; now_ms() < end; hello_window::sleep_ms(50))
+    if (hello_window::capture(d, w, shot)) difference(shot, settled, {}, 0, mask);
+  if (mask.area() * 50 > long(settled.width) * long(settled.height)) {
+    error = "lunex-client's Home keeps changing over " + mask.text();
+    return false;
+  }
+  box off;
+  if (b.display_reference.width && (!difference(settled, b.display_reference, mask, 2, off) || !off.empty())) {
+    png_io::write("lunex_client_home.actual.png", settled);
+    error = "lunex-client's Home differs from " + client_reference_picture + " at " +
+            (off.empty() ? std::string("its size") : off.text()) + "; wrote it to lunex_client_home.actual.png";
+    return false;
+  }
+  b.reference = b.display_reference.width ? b.display_reference : settled;
+  b.mask = mask;
+  return true;
 }
 
+// A timed run ends when the window shows the reference outside the mask.
+bool shows_home(Display* d, unsigned long w, png_io::picture& shot) {
+  client_bench& b = client();
+  box off;
+  return hello_window::capture(d, w, shot) && difference(shot, b.reference, b.mask, 2, off) && off.empty();
+}
+
+// The first run (the warm-up) learns Home's picture; the others are timed until it shows.
 run_result start_client(Display* d) {
   client_bench& b = client();
+  const bool learning = b.reference.width == 0;
+  double window_ms = 0;
   hello_window::child c;
   const double t0 = now_ms();
   if (!hello_window::spawn({LUNEX_CLIENT}, false, c)) return {false, 0, 0, "cannot start " LUNEX_CLIENT};
@@ -552,17 +635,19 @@ run_result start_client(Display* d) {
   png_io::picture shot;
   int status = 0;
   bool ended = false;
-  const bool has_reference = b.reference.width != 0;
   run_result r = watch(c, t0, [&] {
     if (hello_window::wait_exit(c, 0, status)) return ended = true;
-    if (!w) w = hello_window::find_window(d, CLIENT_CAPTION);
-    if (!w) return false;
-    if (!has_reference) return true;  // the warm-up run: the picture is taken below
-    return hello_window::capture(d, w, shot) && hello_window::same_picture(shot, b.reference);
+    if (!w && (w = hello_window::find_window(d, CLIENT_CAPTION))) window_ms = now_ms() - t0;
+    return w && (learning || shows_home(d, w, shot));
   });
+  r.window_ms = window_ms;
   if (ended) r = {false, 0, 0, "lunex-client ended before showing Home"};
-  if (r.ok && !has_reference && !take_settled_picture(d, w, b.reference))
-    r = {false, 0, 0, "lunex-client's Home did not settle"};
+  if (!r.ok && !ended && !learning && shot.width) {
+    png_io::write("lunex_client_home.actual.png", shot);
+    r.error += "; wrote what it showed to lunex_client_home.actual.png";
+  }
+  std::string error;
+  if (r.ok && learning && !learn_home(d, w, error)) r = {false, 0, 0, error};
   if (w && !ended) hello_window::request_close(d, w);
   if (c.pid > 0 && !hello_window::wait_exit(c, 10000, status)) hello_window::kill_child(c);
   return r;
@@ -610,9 +695,7 @@ void BM_client_ratios(benchmark::State& state) {
       median(client_side.ms), double(median(client_side.kib)) / 1024, median(client_chromium_side.ms),
       double(median(client_chromium_side.kib)) / 1024, time_ratio, time_ratio <= 0.2 ? ", met" : ", missed",
       memory_ratio, memory_ratio <= 0.1 ? ", met" : ", missed",
-      client().reference.width && !std::filesystem::exists(client_reference_picture)
-          ? " (against a picture of the settled Home taken in the warm-up run)"
-          : "");
+      client().display_reference.width ? "" : " (against a picture of the settled Home taken in the warm-up run)");
 }
 BENCHMARK(BM_client_ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif  // LUNEX_CLIENT
