@@ -261,6 +261,81 @@ void click(Display* d, unsigned long window, int x, int y) {
   XSync(d, False);
 }
 
+void move_pointer(Display* d, unsigned long window, int x, int y) {
+  int sx = 0, sy = 0;
+  Window child_window = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &sx, &sy, &child_window);
+  XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+  XSync(d, False);
+}
+
+void key(Display* d, unsigned long keysym, const std::vector<unsigned long>& held) {
+  for (unsigned long k : held) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), True, CurrentTime);
+  XSync(d, False);
+  sleep_ms(30);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), False, CurrentTime);
+  for (auto k = held.rbegin(); k != held.rend(); ++k) XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
+  XSync(d, False);
+}
+
+namespace {
+
+// The 32-bit items of a window property (atoms, cardinals); empty when it is not set.
+std::vector<unsigned long> property_items(Display* d, Window w, const char* name) {
+  std::vector<unsigned long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    const unsigned long* v = reinterpret_cast<const unsigned long*>(data);  // 32-bit items come as longs
+    items.assign(v, v + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+}  // namespace
+
+window_state state_of(Display* d, unsigned long window) {
+  window_state s;
+  auto previous = XSetErrorHandler(ignore_errors);
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, window, &a)) {
+    s.exists = true;
+    s.viewable = a.map_state == IsViewable;
+    s.width = a.width;
+    s.height = a.height;
+    Window child_window = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &s.x, &s.y, &child_window);
+    std::vector<unsigned long> wm_state = property_items(d, window, "WM_STATE");
+    s.iconic = !wm_state.empty() && wm_state[0] == IconicState;
+    std::vector<unsigned long> net = property_items(d, window, "_NET_WM_STATE");
+    const unsigned long vertical = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                        horizontal = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    s.maximized = std::find(net.begin(), net.end(), vertical) != net.end() &&
+                  std::find(net.begin(), net.end(), horizontal) != net.end();
+  }
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return s;
+}
+
+void activate(Display* d, unsigned long window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager or task bar
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
+
 void request_close(Display* d, unsigned long window) {
   XEvent e{};
   e.xclient.type = ClientMessage;
