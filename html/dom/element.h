@@ -67,6 +67,7 @@ enum element_flag : uint32_t {
   flag_paint_outline_handler = 0x10000000,  // a script "paintOutline" handler is set
   flag_script_hit_test = 0x20000000,
   // 0x40000000 and 0x80000000 mark a component element (the script bindings set them).
+  flag_component_marks = 0xC0000000u,
 };
 
 // Element bits of the second flag word (the first one has no bit left).

@@ -548,9 +548,12 @@ void element_class::unbind(node* self, html::view* v) const {
     tool::handle<html::layout_data> ld(e->ldata);
     ld->let_go(e);
     ld->invalidate_sizes();
-    e->flags = 0;
+    // The component marks last until the view has heard of the removal: the detached call of
+    // the class the component renderer set depends on them.
+    e->flags &= flag_component_marks;
     e->cached_element_index = 0;
     if (v) v->element_removed(e);
+    e->flags = 0;
     e->computed_ = html::style::shared_empty();
     e->used_ = html::style::shared_empty();
     e->previous_computed_ = html::style::shared_empty();

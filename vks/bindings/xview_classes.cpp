@@ -92,10 +92,19 @@ void xview::bind_element_class(html::element* e, const html::style* previous) {
   // A pending attached call is consumed on the element's first styling since it was made or
   // inserted; the element model marks every styled element ready afterwards, so a later restyle
   // finds the bit set without a call being owed. On a document the bit means loaded.
-  if (!e->is_document() && (e->state & state_ready) && is_empty_style(previous)) {
-    e->state &= ~state_ready;
-    call_attached(e);
-    update_handler_flags(e);
+  if (!e->is_document() && is_empty_style(previous)) {
+    if (e->flags & flag_reactor_class) {
+      // A component's class hears of each entry into a document: its first styling since it
+      // was attached (the attach cleared the ready mark).
+      if (!(e->state & state_ready)) {
+        call_attached(e);
+        update_handler_flags(e);
+      }
+    } else if (e->state & state_ready) {
+      e->state &= ~state_ready;
+      call_attached(e);
+      update_handler_flags(e);
+    }
   }
   if (!name.is_empty() || !old.is_empty()) apply_prototype(e, name, old);
   if (aspects && vm) apply_aspects(e, aspects);
@@ -310,7 +319,11 @@ void xview::on_element_detached(html::element* e) {
   if (unloaded_elements.size() == 0) request_idle();
   unloaded_elements.push(tool::handle<html::element>(e));
   value cls = word_at(obj, ow_proto);
-  if (cls == UNDEFINED_VALUE || cls == vm->element_class->class_value || !binds_scripts(e, this)) return;
+  if (cls == UNDEFINED_VALUE || cls == vm->element_class->class_value) return;
+  // A class the component renderer set hears of it in any scripted document; a style-bound one
+  // only where styles bind classes.
+  bool rendered_class = (e->flags & flag_reactor_class) && document_of(e) && document_of(e)->script_namespace;
+  if (!rendered_class && !binds_scripts(e, this)) return;
   protector_t hold(vm, obj);
   call_handler(document_of(e), obj, symbol_of("detached"), UNDEFINED_VALUE, false);
   if (vm) word_at(obj, ow_proto) = vm->element_class->class_value;
