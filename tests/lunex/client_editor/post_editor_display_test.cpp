@@ -5,7 +5,9 @@
 // chosen through the file chooser's hook is uploaded and its link shown, toolbar buttons and Ctrl
 // keys change the content with their states, a picture is widened by its corner, and Send posts
 // the post; a failed send shows the warning box. The image host's key reaches no output and no
-// page. With LX_SHOW set, the program's output is left uncaptured (for looking at a failure).
+// page. The window's picture after the edits is compared with post_editor_resized.png (2 per
+// channel; LX_UPDATE_PICTURES=1 writes it instead). With LX_SHOW set, the program's output is
+// left uncaptured (for looking at a failure).
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -29,6 +31,7 @@
 #include "mswin/window.h"
 #include "pal/window/file_dialogs.h"
 #include "tests/lunex/client_display/loopback_server.h"
+#include "tests/gool/picture_compare.h"
 #include "tests/lunex/hello_display/hello_window.h"
 #include "tests/mswin/display/engine_frame_fixture.h"
 #include "tests/mswin/script_console.h"
@@ -335,6 +338,26 @@ TEST_P(post_editor_on_display, TypedPostWithUploadedPictureFormattedContentAndSe
   EXPECT_EQ(run(w, "stdout.println($(#pic).attributes['width']);"), "60\n");
   press_key(XK_y, true);
   EXPECT_EQ(run(w, "stdout.println($(#pic).attributes['width']);"), "100\n");
+
+  // The window as the user sees it now: typed fields, the link, the formatted toolbar states and
+  // the widened picture with its corner handle (the pointer parked on the heading). Polled, so
+  // that a frame still settling is not taken for the picture.
+  move_to(screen_point(w, "$(.heading)", 4, 4));
+  {
+    Display* d = display_test::xdisplay();
+    const unsigned long xw = hello_window::find_window(d, "Post Editor");
+    ASSERT_TRUE(xw);
+    const std::string reference = LX_SOURCE_DIR "/tests/lunex/client_editor/post_editor_resized.png";
+    png_io::picture shot, expected;
+    png_io::read(reference, expected);
+    bool same = false;
+    for (int i = 0; i < 40 && !same; ++i) {
+      pump_until([] { return false; }, 100);
+      same = hello_window::capture(d, xw, shot) && hello_window::same_picture(shot, expected);
+    }
+    if (getenv("LX_UPDATE_PICTURES")) png_io::write(reference, shot);
+    else if (!same) ADD_FAILURE() << gool_test::picture_matches_file(shot, reference, "post_editor_resized").message();
+  }
 
   // Send: the post as JSON, then the form reset, the image text and the content back, the box.
   {
