@@ -1,10 +1,17 @@
-// Start-up of the packaged sample against a headless browser on the same page. `lunex-hello` is
+// Start-up of the packaged programs against a headless browser on the same page. `lunex-hello` is
 // timed from spawn until its window shows the page (its picture equal to the display test's
 // reference, looked at every 2 ms); Debian's chromium from spawn until it has written its
 // screenshot of samples/hello/index.htm and ended. Memory is the largest sum of proportional set
 // sizes (Pss of /proc/PID/smaps_rollup) over each process tree, sampled every 10 ms until then.
 // Each side has a warm-up run first. BM_ratios prints lunex over chromium for both (goals: at most
 // 0.2 for time and 0.1 for memory) and the packaged file's size, as built and stripped.
+// The client rows do the same for `lunex-client`: a loopback server stands in for its feed
+// service (the display test's three posts and their pictures), the client is timed until its
+// window shows Home with the previews (the display test's picture of that step), and chromium
+// until it has screenshot the same first page as export_page wrote it from the client's own
+// archive (markup, sheets, fonts and pictures), served by the same server. BM_client_ratios prints
+// the two ratios. LX_BENCH_SMALL=1 runs every row once after its warm-up, for the test run, which
+// fails when a row cannot run.
 // Runs on a private X server of its own (scripts/with-display): the program starts itself again
 // through it.
 #include <benchmark/benchmark.h>
@@ -20,10 +27,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/lunex/hello_display/hello_window.h"
+#ifdef LUNEX_CLIENT
+#include "tests/lunex/client_display/loopback_server.h"
+#endif
 
 // Xlib's macros (None, Bool, Status) come after every other header.
 #include <X11/Xlib.h>
@@ -36,6 +47,14 @@ const std::string page = LX_SOURCE_DIR "/samples/hello/index.htm";
 const std::string reference_picture = LX_SOURCE_DIR "/tests/lunex/hello_display/hello_start.png";
 constexpr int window_width = 480, window_height = 300;  // the sample's window-width and -height
 constexpr double give_up_ms = 30000;
+
+bool small_run() { return std::getenv("LX_BENCH_SMALL") != nullptr; }
+// Whether a row could not run: the small run's exit status.
+bool any_row_failed = false;
+void fail(benchmark::State& state, const std::string& why) {
+  any_row_failed = true;
+  state.SkipWithError(why.c_str());
+}
 
 // ---- Memory of a process tree
 
@@ -110,6 +129,7 @@ struct run_result {
   double ms = 0;
   long peak_kib = 0;
   std::string error;
+  double window_ms = 0;  // until the window was viewable, where a side has one
 };
 
 // Calls `done` every 2 ms and samples the tree's memory every 10 ms, until `done` answers true.
@@ -170,7 +190,7 @@ run_result start_lunex(Display* d) {
   return r;
 }
 
-run_result start_chromium() {
+run_result start_chromium(const std::string& url, int width, int height) {
   char folder[] = "/tmp/lunex-bench-XXXXXX";
   if (!mkdtemp(folder)) return {false, 0, 0, "no temporary folder"};
   const std::string shot = std::string(folder) + "/shot.png", profile = std::string(folder) + "/profile";
@@ -178,8 +198,8 @@ run_result start_chromium() {
   const double t0 = now_ms();
   bool started =
       hello_window::spawn({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--screenshot=" + shot,
-                           "--window-size=" + std::to_string(window_width) + "," + std::to_string(window_height),
-                           "--user-data-dir=" + profile, "file://" + page},
+                           "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                           "--user-data-dir=" + profile, url},
                           false, c);
   run_result r;
   if (!started) {
@@ -201,6 +221,7 @@ run_result start_chromium() {
 struct side {
   std::vector<double> ms;
   std::vector<long> kib;
+  std::vector<double> window_ms;
 };
 side lunex_side, chromium_side;
 
@@ -219,37 +240,41 @@ template <typename F>
 void time_side(benchmark::State& state, side& s, F start) {
   run_result warm = start();
   if (!warm.ok) {
-    state.SkipWithError(warm.error.c_str());
+    fail(state, warm.error);
     return;
   }
   for (auto _ : state) {
     run_result r = start();
     if (!r.ok) {
-      state.SkipWithError(r.error.c_str());
+      fail(state, r.error);
       return;
     }
     state.SetIterationTime(r.ms / 1000);
     s.ms.push_back(r.ms);
     s.kib.push_back(r.peak_kib);
+    s.window_ms.push_back(r.window_ms);
   }
   state.counters["pss_MiB"] = double(median(s.kib)) / 1024;
+  if (median(s.window_ms) > 0) state.counters["window_ms"] = median(s.window_ms);
 }
 
 void BM_lunex_hello_startup(benchmark::State& state) {
   if (!display()) {
-    state.SkipWithError("no X display");
+    fail(state, "no X display");
     return;
   }
   if (reference().width == 0) {
-    state.SkipWithError(("no reference picture " + reference_picture).c_str());
+    fail(state, "no reference picture " + reference_picture);
     return;
   }
   time_side(state, lunex_side, [] { return start_lunex(display()); });
 }
-BENCHMARK(BM_lunex_hello_startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_lunex_hello_startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(small_run() ? 1 : 10);
 
-void BM_chromium_screenshot(benchmark::State& state) { time_side(state, chromium_side, start_chromium); }
-BENCHMARK(BM_chromium_screenshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_chromium_screenshot(benchmark::State& state) {
+  time_side(state, chromium_side, [] { return start_chromium("file://" + page, window_width, window_height); });
+}
+BENCHMARK(BM_chromium_screenshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(small_run() ? 1 : 5);
 
 // Where the ELF image of a file ends: what follows it is the appended parts, which strip drops.
 uint64_t elf_end(const std::string& file) {
@@ -319,11 +344,11 @@ void BM_ratios(benchmark::State& state) {
   uint64_t built = 0, stripped = 0;
   for (auto _ : state) {
     if (lunex_side.ms.empty() || chromium_side.ms.empty()) {
-      state.SkipWithError("both start-up benchmarks must run first");
+      fail(state, "both start-up benchmarks must run first");
       return;
     }
     if (!packaged_sizes(built, stripped)) {
-      state.SkipWithError("cannot measure the packaged file");
+      fail(state, "cannot measure the packaged file");
       return;
     }
   }
@@ -342,6 +367,338 @@ void BM_ratios(benchmark::State& state) {
       memory_ratio <= 0.1 ? ", met" : ", missed", (unsigned long long)built, (unsigned long long)stripped);
 }
 BENCHMARK(BM_ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#ifdef LUNEX_CLIENT
+// ---- The packaged client against the browser on its exported first page
+
+const std::string client_reference_picture = LX_SOURCE_DIR "/tests/lunex/client_display/home_feed.png";
+constexpr int client_width = 1000, client_height = 700;  // the client's window-width and -height
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes;
+}
+
+bool write_whole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  return bool(out.write(bytes.data(), std::streamsize(bytes.size())));
+}
+
+// A post's picture as the display test draws it: a colour with a white band.
+std::string post_picture(const std::string& file, uint32_t rgb) {
+  png_io::picture p;
+  p.width = 240;
+  p.height = 135;
+  p.pixels.assign(size_t(p.width) * size_t(p.height), 0xFF000000u | rgb);
+  for (int y = 55; y < 80; ++y)
+    for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = 0xFFFFFFFFu;
+  png_io::write(file, p);
+  return read_whole(file);
+}
+
+std::string content_type_of(const std::string& name) {
+  const std::string extension = name.substr(name.rfind('.') + 1);
+  if (extension == "html") return "text/html; charset=utf-8";
+  if (extension == "css") return "text/css; charset=utf-8";
+  if (extension == "png") return "image/png";
+  if (extension == "svg") return "image/svg+xml";
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  if (extension == "ttf") return "font/ttf";
+  if (extension == "json") return "application/json";
+  return "application/octet-stream";
+}
+
+// A rectangle of window pixels, inclusive; empty while right < left.
+struct box {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+  void add(int x, int y) {
+    if (empty()) {
+      left = right = x, top = bottom = y;
+      return;
+    }
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  }
+  bool holds(int x, int y) const { return !empty() && x >= left && x <= right && y >= top && y <= bottom; }
+  long area() const { return empty() ? 0 : long(right - left + 1) * long(bottom - top + 1); }
+  std::string text() const {
+    return std::to_string(left) + "," + std::to_string(top) + "-" + std::to_string(right) + "," + std::to_string(bottom);
+  }
+};
+
+// What both client rows share, made once: a folder with the client's settings (XDG_CONFIG_HOME
+// for every program started from here on), the server with the display test's feed, and the
+// client's first page exported from its own archive and served under /export/.
+struct client_bench {
+  std::string root, error;
+  loopback::server server;
+  std::string page_url;  // the exported page on the server
+  png_io::picture display_reference;  // the display test's picture of Home, when it is there
+  png_io::picture reference;          // what a timed run waits for, learned by the warm-up run
+  box mask;                           // where Home keeps changing by itself
+  bool ready = false;
+
+  client_bench() {
+    char folder[] = "/tmp/lunex-client-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+      error = "no temporary folder";
+      return;
+    }
+    root = folder;
+    std::error_code made;
+    std::filesystem::create_directories(root + "/config/lunex-client", made);
+    std::filesystem::create_directories(root + "/served", made);
+    if (!server.start()) {
+      error = "no loopback server: " + server.error();
+      return;
+    }
+    const std::string base = server.base_url();
+    // No update descriptor or picture host is asked for on the first page; the key is a dummy.
+    write_whole(root + "/config/lunex-client/settings.json",
+                "{\n  \"feedService\": \"" + base + "\",\n  \"updateDescriptor\": \"" + base +
+                    "/update.json\",\n  \"imageHost\": \"" + base +
+                    "\",\n  \"imageHostKey\": \"00000000000000000000000000000000\"\n}\n");
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("TZ", "UTC", 1);
+    route_feed(base);
+    if (!export_first_page()) return;
+    if (!png_io::read(client_reference_picture, display_reference)) display_reference = {};
+    page_url = base + "/export/index.html";
+    ready = true;
+  }
+  ~client_bench() {
+    server.stop();
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+
+  // The display test's three posts (its first step's picture shows them), pictures by the server.
+  void route_feed(const std::string& base) {
+    struct post {
+      const char *title, *picture, *author, *date, *content;
+      uint32_t colour;
+    } posts[] = {
+        {"Harbour lights open the season", "harbour.png", "Ann Ortega", "2026-03-14T09:30:00Z",
+         "<p>The <b>harbour</b> front lit up on Friday.</p>", 0x2e6fb5},
+        {"A new office in Lisbon", "office.png", "Bo Lindqvist", "2026-05-02T16:05:00Z",
+         "<p>We opened our <i>third</i> office.</p><ul><li>Twelve desks</li><li>One very old lift</li></ul>"
+         "<p><a href=\"/nowhere\">Read the old announcement</a></p>",
+         0xc9862a},
+        {"Release 2 is out", "release.png", "Chen Wu", "2025-12-24T08:00:00Z",
+         "<p>Faster start-up and a calmer update check.</p>", 0x3c9a4e},
+    };
+    std::string feed = "[";
+    for (const post& p : posts) {
+      loopback::response picture;
+      picture.content_type = "image/png";
+      picture.body = post_picture(root + "/served/" + p.picture, p.colour);
+      server.route("GET", std::string("/images/") + p.picture, picture);
+      if (feed.size() > 1) feed += ",";
+      std::string content;
+      for (const char* c = p.content; *c; ++c) content += *c == '"' ? std::string("\\\"") : std::string(1, *c);
+      feed += std::string("\n  {\"title\": \"") + p.title + "\", \"image\": \"" + base + "/images/" + p.picture +
+              "\", \"author\": \"" + p.author + "\", \"createdAt\": \"" + p.date + "\", \"content\": \"" + content +
+              "\"}";
+    }
+    server.route("GET", "/feeds/0", loopback::json(feed + "\n]"));
+  }
+
+  // export_page on the packaged client's archive, each written file routed under /export/.
+  bool export_first_page() {
+    const std::string out = root + "/export";
+    hello_window::child c;
+    int status = 0;
+    if (!hello_window::spawn({EXPORT_PAGE, "this://app/index.htm", out, "--archive", LUNEX_CLIENT, "--size",
+                              std::to_string(client_width) + "x" + std::to_string(client_height)},
+                             true, c)) {
+      error = "cannot start " EXPORT_PAGE;
+      return false;
+    }
+    for (const double end = now_ms() + 60000; now_ms() < end && hello_window::read_output(c, 100);) {
+    }
+    const bool ended = hello_window::wait_exit(c, 10000, status);
+    if (!ended) hello_window::kill_child(c);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      error = "export_page failed on the client's archive:\n" + c.errors;
+      return false;
+    }
+    // The browser's page must be Home with the previews, as the client's timed picture is.
+    const std::string page = read_whole(out + "/index.html");
+    for (const char* title : {"Harbour lights open the season", "A new office in Lisbon", "Release 2 is out"})
+      if (page.find(title) == std::string::npos) {
+        error = std::string("the exported first page shows no preview of \"") + title + "\"";
+        return false;
+      }
+    std::error_code walk;
+    for (auto it = std::filesystem::recursive_directory_iterator(out, walk);
+         !walk && it != std::filesystem::recursive_directory_iterator(); it.increment(walk)) {
+      if (!it->is_regular_file()) continue;
+      const std::string name = std::filesystem::relative(it->path(), out).string();
+      loopback::response file;
+      file.content_type = content_type_of(name);
+      file.body = read_whole(it->path().string());
+      server.route("GET", "/export/" + name, file);
+    }
+    return true;
+  }
+};
+
+client_bench* made_client = nullptr;  // made by the first client row, ended by main
+client_bench& client() {
+  if (!made_client) made_client = new client_bench();
+  return *made_client;
+}
+
+bool near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// The box of the pixels where two pictures of one size differ by more than the tolerance, those
+// inside `skip` left out; false when the sizes differ.
+bool difference(const png_io::picture& a, const png_io::picture& b, const box& skip, int tolerance, box& out) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t at = size_t(y) * size_t(a.width) + size_t(x);
+      if (!skip.holds(x, y) && !near(a.pixels[at], b.pixels[at], tolerance)) out.add(x, y);
+    }
+  return true;
+}
+
+// Home as the client shows it: once the feed and its pictures were served, the first picture
+// that holds for 300 ms; then 1.5 s more, in which whatever still changes (the search box's
+// caret blinking) is gathered into the mask the timed runs leave out. That picture is the
+// reference, unless the display test's is there: then it must equal that one outside the mask.
+bool learn_home(Display* d, unsigned long w, std::string& error) {
+  client_bench& b = client();
+  png_io::picture shot, previous, settled;
+  double stable_since = -1;
+  box changing;
+  for (const double end = now_ms() + give_up_ms; now_ms() < end && !settled.width; hello_window::sleep_ms(50)) {
+    const bool served = !b.server.requests("GET", "/feeds/0").empty() &&
+                        !b.server.requests("GET", "/images/release.png").empty();
+    if (!served || !hello_window::capture(d, w, shot)) continue;
+    box changed;
+    if (previous.width && difference(shot, previous, {}, 0, changed) && changed.empty()) {
+      if (stable_since < 0) stable_since = now_ms();
+      if (now_ms() - stable_since >= 300) settled = shot;
+    } else {
+      if (!changed.empty()) changing = changed;
+      stable_since = -1;
+    }
+    previous = shot;
+  }
+  if (!settled.width) {
+    if (shot.width) png_io::write("lunex_client_home.actual.png", shot);
+    error = "lunex-client's Home did not settle (last change at " + changing.text() +
+            "); wrote what it showed to lunex_client_home.actual.png";
+    return false;
+  }
+  box mask;
+  for (const double end = now_ms() + 1500; now_ms() < end; hello_window::sleep_ms(50))
+    if (hello_window::capture(d, w, shot)) difference(shot, settled, {}, 0, mask);
+  if (mask.area() * 50 > long(settled.width) * long(settled.height)) {
+    error = "lunex-client's Home keeps changing over " + mask.text();
+    return false;
+  }
+  box off;
+  if (b.display_reference.width && (!difference(settled, b.display_reference, mask, 2, off) || !off.empty())) {
+    png_io::write("lunex_client_home.actual.png", settled);
+    error = "lunex-client's Home differs from " + client_reference_picture + " at " +
+            (off.empty() ? std::string("its size") : off.text()) + "; wrote it to lunex_client_home.actual.png";
+    return false;
+  }
+  b.reference = b.display_reference.width ? b.display_reference : settled;
+  b.mask = mask;
+  return true;
+}
+
+// A timed run ends when the window shows the reference outside the mask.
+bool shows_home(Display* d, unsigned long w, png_io::picture& shot) {
+  client_bench& b = client();
+  box off;
+  return hello_window::capture(d, w, shot) && difference(shot, b.reference, b.mask, 2, off) && off.empty();
+}
+
+// The first run (the warm-up) learns Home's picture; the others are timed until it shows.
+run_result start_client(Display* d) {
+  client_bench& b = client();
+  const bool learning = b.reference.width == 0;
+  double window_ms = 0;
+  hello_window::child c;
+  const double t0 = now_ms();
+  if (!hello_window::spawn({LUNEX_CLIENT}, false, c)) return {false, 0, 0, "cannot start " LUNEX_CLIENT};
+  unsigned long w = 0;
+  png_io::picture shot;
+  int status = 0;
+  bool ended = false;
+  run_result r = watch(c, t0, [&] {
+    if (hello_window::wait_exit(c, 0, status)) return ended = true;
+    if (!w && (w = hello_window::find_window(d, CLIENT_CAPTION))) window_ms = now_ms() - t0;
+    return w && (learning || shows_home(d, w, shot));
+  });
+  r.window_ms = window_ms;
+  if (ended) r = {false, 0, 0, "lunex-client ended before showing Home"};
+  if (!r.ok && !ended && !learning && shot.width) {
+    png_io::write("lunex_client_home.actual.png", shot);
+    r.error += "; wrote what it showed to lunex_client_home.actual.png";
+  }
+  std::string error;
+  if (r.ok && learning && !learn_home(d, w, error)) r = {false, 0, 0, error};
+  if (w && !ended) hello_window::request_close(d, w);
+  if (c.pid > 0 && !hello_window::wait_exit(c, 10000, status)) hello_window::kill_child(c);
+  return r;
+}
+
+side client_side, client_chromium_side;
+
+void BM_lunex_client_startup(benchmark::State& state) {
+  if (!display()) {
+    fail(state, "no X display");
+    return;
+  }
+  if (!client().ready) {
+    fail(state, client().error);
+    return;
+  }
+  time_side(state, client_side, [] { return start_client(display()); });
+}
+BENCHMARK(BM_lunex_client_startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(small_run() ? 1 : 10);
+
+void BM_chromium_client_page(benchmark::State& state) {
+  if (!client().ready) {
+    fail(state, client().error);
+    return;
+  }
+  time_side(state, client_chromium_side,
+            [] { return start_chromium(client().page_url, client_width, client_height); });
+}
+BENCHMARK(BM_chromium_client_page)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(small_run() ? 1 : 5);
+
+void BM_client_ratios(benchmark::State& state) {
+  for (auto _ : state) {
+    if (client_side.ms.empty() || client_chromium_side.ms.empty()) {
+      fail(state, "both client start-up benchmarks must run first");
+      return;
+    }
+  }
+  const double time_ratio = median(client_side.ms) / median(client_chromium_side.ms);
+  const double memory_ratio = double(median(client_side.kib)) / double(median(client_chromium_side.kib));
+  state.counters["time_ratio"] = time_ratio;
+  state.counters["memory_ratio"] = memory_ratio;
+  std::printf(
+      "lunex-client start-up %.1f ms, %.1f MiB; chromium on the exported page %.1f ms, %.1f MiB (medians)\n"
+      "time ratio %.3f (goal <= 0.2%s), memory ratio %.3f (goal <= 0.1%s)%s\n",
+      median(client_side.ms), double(median(client_side.kib)) / 1024, median(client_chromium_side.ms),
+      double(median(client_chromium_side.kib)) / 1024, time_ratio, time_ratio <= 0.2 ? ", met" : ", missed",
+      memory_ratio, memory_ratio <= 0.1 ? ", met" : ", missed",
+      client().display_reference.width ? "" : " (against a picture of the settled Home taken in the warm-up run)");
+}
+BENCHMARK(BM_client_ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif  // LUNEX_CLIENT
 
 }  // namespace
 
@@ -369,5 +726,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+#ifdef LUNEX_CLIENT
+  delete made_client;  // the server stops, the temporary folder goes
+#endif
+  return small_run() && any_row_failed ? 1 : 0;
 }

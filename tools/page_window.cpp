@@ -55,6 +55,10 @@ constexpr struct {
     {pal::VK_BACK, 0xFF08},   {pal::VK_LEFT, 0xFF51},   {pal::VK_UP, 0xFF52},   {pal::VK_RIGHT, 0xFF53},
     {pal::VK_DOWN, 0xFF54},   {pal::VK_HOME, 0xFF50},   {pal::VK_END, 0xFF57},  {pal::VK_PRIOR, 0xFF55},
     {pal::VK_NEXT, 0xFF56},   {pal::VK_INSERT, 0xFF63}, {pal::VK_DELETE, 0xFFFF},
+    // The keypad: digits 96..105 and the operators, so that Ctrl with them reaches the layer.
+    {96, 0xFFB0},  {97, 0xFFB1},  {98, 0xFFB2},  {99, 0xFFB3},  {100, 0xFFB4}, {101, 0xFFB5},
+    {102, 0xFFB6}, {103, 0xFFB7}, {104, 0xFFB8}, {105, 0xFFB9}, {106, 0xFFAA}, {107, 0xFFAB},
+    {109, 0xFFAD}, {110, 0xFFAE}, {111, 0xFFAF},
 };
 
 // The key symbol of a key and its unshifted level; the character's own symbol for printable keys.

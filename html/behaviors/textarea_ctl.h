@@ -116,6 +116,9 @@ class textarea_ctl : public html::ctl, public html::selection_ctx {
 
   // ---- html::ctl
   tool::chars name() const override { return tool::chars("textarea"); }
+  // The text is the editor's own: a morph of the element leaves its children alone, so that a
+  // re-rendered form keeps what was typed.
+  html::element* reconciliation_target(html::view*, html::element*) override { return nullptr; }
   int control_kind() override { return 11; }
   // The script class "textarea" (editor_script.cpp).
   vom_passport_t* asset_get_passport() override;

@@ -83,8 +83,11 @@ bool view::include_script(html::document*, tool::chars, tool::chars) { return fa
 
 bool view::call_function(tool::wchars, int, const tool::value*, tool::value&) { return false; }
 
+// Into the application that draws the view's text: a window has none of its own and draws
+// through the process's.
 bool view::install_font(tool::wchars family, int weight, bool italic, tool::bytes data) {
-  return graphics_app && graphics_app->add_memory_font(family, weight, italic, data);
+  gool::application* app = graphics_application();
+  return app && app->add_memory_font(family, weight, italic, data);
 }
 
 int view::system_metric(int) { return 10; }

@@ -149,7 +149,17 @@ void view::apply_window_attributes(html::element* root) {
     explicitly_placed = false;  // a size from attributes is no placement chosen by code
   }
   tool::wstring icon = root->attributes.get(ids().icon);
-  if (!icon.is_empty()) set_icon_url(tool::string(icon.view()).view());
+  if (!icon.is_empty()) {
+    // Resolved against the root's own document: while it loads, the view may not show it yet.
+    tool::string url(icon.view());
+    html::document* own = root->is_document() ? static_cast<html::document*>(root) : root->document();
+    if (own) {
+      tool::string base = own->base_url_.to_string();
+      if (base.is_empty()) base = own->url().to_string();  // no BASE read yet
+      url = combine_url(base.view(), url.view());
+    }
+    set_icon_url(url.view());
+  }
   html::element* title = search_below(root, nullptr, true, [](html::element* e) {
     html::element* p = e->parent();
     return e->tag_id() == tag::t_title && p && p->tag_id() == tag::t_head;
@@ -252,7 +262,8 @@ bool view::fit_rect_to_monitor(gool::geom::rect_t<int>& r) {
 void view::set_icon_url(tool::chars url) {
   if (url.length == 0) return;
   html::document* d = current_document();
-  tool::string base = d ? d->base_url_.to_string() : tool::string();
+  // Relative to the document, as its images are: the base element's URL is empty without one.
+  tool::string base = d ? d->base_url().to_string() : tool::string();
   tool::string absolute = combine_url(base.view(), url);
   tool::handle<html::request> rq(new html::request(absolute.view(), DATA_RAW));
   tool::weak_handle<html::view> self;

@@ -20,6 +20,7 @@ extern "C" {
 }
 
 #include "pal/audio/device.h"
+#include "pal/media/ffmpeg_library.h"
 
 namespace pal::media {
 
@@ -32,7 +33,7 @@ int64_t steady_now() {
 
 std::string av_text(int code) {
   char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buffer, sizeof buffer);
+  ffmpeg()->av_strerror(code, buffer, sizeof buffer);
   return buffer;
 }
 
@@ -76,7 +77,7 @@ const std::string& readable_formats() {
                                                 "rtsp", "rtp"};
     std::string out;
     void* at = nullptr;
-    while (const AVInputFormat* f = av_demuxer_iterate(&at)) {
+    while (const AVInputFormat* f = ffmpeg()->av_demuxer_iterate(&at)) {
       bool refused = false;
       for (const char* n : naming_others) refused = refused || std::strcmp(f->name, n) == 0;
       if (refused) continue;
@@ -166,13 +167,13 @@ struct video_player::state {
 
   ~state() {
     device.reset();
-    swr_free(&resampler);
-    av_frame_free(&audio_frame);
-    avcodec_free_context(&audio_decoder);
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&decoder);
+    ffmpeg()->swr_free(&resampler);
+    ffmpeg()->av_frame_free(&audio_frame);
+    ffmpeg()->avcodec_free_context(&audio_decoder);
+    ffmpeg()->sws_freeContext(scaler);
+    ffmpeg()->av_packet_free(&packet);
+    ffmpeg()->av_frame_free(&frame);
+    ffmpeg()->avcodec_free_context(&decoder);
   }
 };
 
@@ -185,7 +186,7 @@ video_player::~video_player() {
 
 void video_player::close() {
   st.reset();
-  if (format_ctx) avformat_close_input(&format_ctx);
+  if (format_ctx) ffmpeg()->avformat_close_input(&format_ctx);
   video_stream = audio_stream = -1;
 }
 
@@ -197,17 +198,22 @@ bool video_player::open(const open_name& name) {
     error = "refused: only local files and http(s) addresses are opened";
     return false;
   }
+  // Everything below, and every call of a clip opened here, goes through the libraries it opens.
+  if (!ffmpeg()) {
+    error = "the FFmpeg libraries cannot be opened";
+    return false;
+  }
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", name.whitelist.c_str(), 0);
-  av_dict_set(&options, "format_whitelist", readable_formats().c_str(), 0);
-  int r = avformat_open_input(&format_ctx, name.name.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  ffmpeg()->av_dict_set(&options, "protocol_whitelist", name.whitelist.c_str(), 0);
+  ffmpeg()->av_dict_set(&options, "format_whitelist", readable_formats().c_str(), 0);
+  int r = ffmpeg()->avformat_open_input(&format_ctx, name.name.c_str(), nullptr, &options);
+  ffmpeg()->av_dict_free(&options);
   if (r < 0) {
     error = av_text(r);
     format_ctx = nullptr;
     return false;
   }
-  if ((r = avformat_find_stream_info(format_ctx, nullptr)) < 0) {
+  if ((r = ffmpeg()->avformat_find_stream_info(format_ctx, nullptr)) < 0) {
     error = av_text(r);
     close();
     return false;
@@ -223,43 +229,43 @@ bool video_player::open(const open_name& name) {
     return false;
   }
   AVStream* stream = format_ctx->streams[video_stream];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = ffmpeg()->avcodec_find_decoder(stream->codecpar->codec_id);
   st = std::make_unique<state>();
-  st->decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-  if (!st->decoder || avcodec_parameters_to_context(st->decoder, stream->codecpar) < 0 ||
-      avcodec_open2(st->decoder, codec, nullptr) < 0) {
+  st->decoder = codec ? ffmpeg()->avcodec_alloc_context3(codec) : nullptr;
+  if (!st->decoder || ffmpeg()->avcodec_parameters_to_context(st->decoder, stream->codecpar) < 0 ||
+      ffmpeg()->avcodec_open2(st->decoder, codec, nullptr) < 0) {
     error = "no decoder for the video stream";
     close();
     return false;
   }
-  st->frame = av_frame_alloc();
-  st->packet = av_packet_alloc();
+  st->frame = ffmpeg()->av_frame_alloc();
+  st->packet = ffmpeg()->av_packet_alloc();
   if (audio_stream >= 0) {
     // A soundtrack that cannot be decoded leaves a silent clip.
     AVCodecParameters* a = format_ctx->streams[audio_stream]->codecpar;
-    const AVCodec* sound = avcodec_find_decoder(a->codec_id);
-    st->audio_decoder = sound ? avcodec_alloc_context3(sound) : nullptr;
-    bool ok = st->audio_decoder && avcodec_parameters_to_context(st->audio_decoder, a) >= 0 &&
-              avcodec_open2(st->audio_decoder, sound, nullptr) >= 0 && st->audio_decoder->sample_rate > 0 &&
+    const AVCodec* sound = ffmpeg()->avcodec_find_decoder(a->codec_id);
+    st->audio_decoder = sound ? ffmpeg()->avcodec_alloc_context3(sound) : nullptr;
+    bool ok = st->audio_decoder && ffmpeg()->avcodec_parameters_to_context(st->audio_decoder, a) >= 0 &&
+              ffmpeg()->avcodec_open2(st->audio_decoder, sound, nullptr) >= 0 && st->audio_decoder->sample_rate > 0 &&
               st->audio_decoder->sample_rate <= 384000 && st->audio_decoder->ch_layout.nb_channels > 0;
     if (ok) {
       AVChannelLayout in = {};
       if (st->audio_decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, st->audio_decoder->ch_layout.nb_channels);
+        ffmpeg()->av_channel_layout_default(&in, st->audio_decoder->ch_layout.nb_channels);
       else
-        av_channel_layout_copy(&in, &st->audio_decoder->ch_layout);
+        ffmpeg()->av_channel_layout_copy(&in, &st->audio_decoder->ch_layout);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      ok = swr_alloc_set_opts2(&st->resampler, &stereo, AV_SAMPLE_FMT_FLT, st->audio_decoder->sample_rate, &in,
+      ok = ffmpeg()->swr_alloc_set_opts2(&st->resampler, &stereo, AV_SAMPLE_FMT_FLT, st->audio_decoder->sample_rate, &in,
                                st->audio_decoder->sample_fmt, st->audio_decoder->sample_rate, 0, nullptr) >= 0 &&
-           swr_init(st->resampler) >= 0;
-      av_channel_layout_uninit(&in);
+           ffmpeg()->swr_init(st->resampler) >= 0;
+      ffmpeg()->av_channel_layout_uninit(&in);
     }
     if (ok) {
       st->audio_rate = uint32_t(st->audio_decoder->sample_rate);
-      st->audio_frame = av_frame_alloc();
+      st->audio_frame = ffmpeg()->av_frame_alloc();
     } else {
-      swr_free(&st->resampler);
-      avcodec_free_context(&st->audio_decoder);
+      ffmpeg()->swr_free(&st->resampler);
+      ffmpeg()->avcodec_free_context(&st->audio_decoder);
       audio_stream = -1;
     }
   }
@@ -267,9 +273,9 @@ bool video_player::open(const open_name& name) {
   st->start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 
   if (format_ctx->duration != AV_NOPTS_VALUE && format_ctx->duration > 0)
-    total = av_rescale_q(format_ctx->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, int(media_units_per_second)});
+    total = ffmpeg()->av_rescale_q(format_ctx->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, int(media_units_per_second)});
   else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-    total = av_rescale_q(stream->duration, stream->time_base, AVRational{1, int(media_units_per_second)});
+    total = ffmpeg()->av_rescale_q(stream->duration, stream->time_base, AVRational{1, int(media_units_per_second)});
   else
     total = 0;
 
@@ -297,33 +303,33 @@ bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& forma
   if (!st) return false;
   AVFrame* frame = st->frame;
   for (;;) {
-    int r = avcodec_receive_frame(st->decoder, frame);
+    int r = ffmpeg()->avcodec_receive_frame(st->decoder, frame);
     if (r == 0) break;
     if (r != AVERROR(EAGAIN)) return false;
     if (st->draining) return false;
-    r = av_read_frame(format_ctx, st->packet);
+    r = ffmpeg()->av_read_frame(format_ctx, st->packet);
     if (r < 0) {
       st->draining = true;
-      avcodec_send_packet(st->decoder, nullptr);
+      ffmpeg()->avcodec_send_packet(st->decoder, nullptr);
       continue;
     }
-    if (st->packet->stream_index == video_stream) avcodec_send_packet(st->decoder, st->packet);
+    if (st->packet->stream_index == video_stream) ffmpeg()->avcodec_send_packet(st->decoder, st->packet);
     if (st->packet->stream_index == audio_stream && st->device) decode_audio();
-    av_packet_unref(st->packet);
+    ffmpeg()->av_packet_unref(st->packet);
   }
 
   int w = frame->width, h = frame->height;
   if (w <= 0 || h <= 0 || w > max_side || h > max_side) {
-    av_frame_unref(frame);
+    ffmpeg()->av_frame_unref(frame);
     return false;
   }
   int64_t pts = frame->best_effort_timestamp;
   if (pts != AV_NOPTS_VALUE)
-    time = av_rescale_q(pts - st->start, st->time_base, AVRational{1, int(media_units_per_second)});
+    time = ffmpeg()->av_rescale_q(pts - st->start, st->time_base, AVRational{1, int(media_units_per_second)});
   else
     time = st->next_time;
   int64_t step = frame->pkt_duration > 0
-                     ? av_rescale_q(frame->pkt_duration, st->time_base, AVRational{1, int(media_units_per_second)})
+                     ? ffmpeg()->av_rescale_q(frame->pkt_duration, st->time_base, AVRational{1, int(media_units_per_second)})
                      : media_units_per_second / 25;
   st->next_time = time + step;
 
@@ -333,15 +339,15 @@ bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& forma
   uint8_t* out = packed.data();
   if (code < 0) {
     // Anything the converters have no layout for becomes BGRA.
-    st->scaler = sws_getCachedContext(st->scaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+    st->scaler = ffmpeg()->sws_getCachedContext(st->scaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!st->scaler) {
-      av_frame_unref(frame);
+      ffmpeg()->av_frame_unref(frame);
       return false;
     }
     uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
     int strides[4] = {w * 4, 0, 0, 0};
-    sws_scale(st->scaler, frame->data, frame->linesize, 0, h, planes, strides);
+    ffmpeg()->sws_scale(st->scaler, frame->data, frame->linesize, 0, h, planes, strides);
   } else {
     // Rows are copied out of the padded line sizes into packed planes.
     auto rows = [&](int plane, size_t row_bytes, int count) {
@@ -371,20 +377,20 @@ bool video_player::decode_next(std::vector<uint8_t>& packed, video_format& forma
         break;
     }
   }
-  av_frame_unref(frame);
+  ffmpeg()->av_frame_unref(frame);
   return true;
 }
 
 // The packet's sound, resampled and queued for the device (at most two seconds wait).
 void video_player::decode_audio() {
-  if (avcodec_send_packet(st->audio_decoder, st->packet) < 0) return;
+  if (ffmpeg()->avcodec_send_packet(st->audio_decoder, st->packet) < 0) return;
   std::vector<float> out;
-  while (avcodec_receive_frame(st->audio_decoder, st->audio_frame) == 0) {
-    int room = swr_get_out_samples(st->resampler, st->audio_frame->nb_samples);
+  while (ffmpeg()->avcodec_receive_frame(st->audio_decoder, st->audio_frame) == 0) {
+    int room = ffmpeg()->swr_get_out_samples(st->resampler, st->audio_frame->nb_samples);
     if (room > 0) {
       out.resize(size_t(room) * 2);
       uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data())};
-      int made = swr_convert(st->resampler, planes, room, const_cast<const uint8_t**>(st->audio_frame->extended_data),
+      int made = ffmpeg()->swr_convert(st->resampler, planes, room, const_cast<const uint8_t**>(st->audio_frame->extended_data),
                              st->audio_frame->nb_samples);
       if (made > 0) {
         std::lock_guard<std::mutex> held(st->audio_lock);
@@ -393,7 +399,7 @@ void video_player::decode_audio() {
         if (st->waiting.size() > limit) st->waiting.erase(st->waiting.begin(), st->waiting.end() - ptrdiff_t(limit));
       }
     }
-    av_frame_unref(st->audio_frame);
+    ffmpeg()->av_frame_unref(st->audio_frame);
   }
 }
 
@@ -532,11 +538,11 @@ void video_player::seek(media_time target) {
   if (total > 0 && target > total) target = total;
   {
     std::lock_guard<std::mutex> held(io);
-    int64_t ts = av_rescale_q(target, AVRational{1, int(media_units_per_second)}, AVRational{1, AV_TIME_BASE});
+    int64_t ts = ffmpeg()->av_rescale_q(target, AVRational{1, int(media_units_per_second)}, AVRational{1, AV_TIME_BASE});
     if (format_ctx->start_time != AV_NOPTS_VALUE) ts += format_ctx->start_time;
-    avformat_seek_file(format_ctx, -1, INT64_MIN, ts, ts, 0);
-    avcodec_flush_buffers(st->decoder);
-    if (st->audio_decoder) avcodec_flush_buffers(st->audio_decoder);
+    ffmpeg()->avformat_seek_file(format_ctx, -1, INT64_MIN, ts, ts, 0);
+    ffmpeg()->avcodec_flush_buffers(st->decoder);
+    if (st->audio_decoder) ffmpeg()->avcodec_flush_buffers(st->audio_decoder);
     {
       std::lock_guard<std::mutex> sound(st->audio_lock);
       st->waiting.clear();

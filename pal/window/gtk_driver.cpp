@@ -1307,6 +1307,11 @@ window_driver* make_gtk_driver() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return nullptr;
   gdk_set_allowed_backends("x11");
+  // Nothing here draws through OpenGL (windows show cairo image surfaces), so GDK sets up no GL
+  // visuals when it opens the display: that would load the GL driver, and without a GPU its LLVM
+  // compiler, into every program, tens of megabytes and milliseconds for nothing. A GDK_GL the
+  // user set is kept.
+  g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   the_driver = new gtk_driver;
   set_display(new gtk_display(pal::display()));

@@ -176,6 +176,8 @@ void render_class(xvm* vm, render_words& w, tool::handle<html::element>& compone
   }
   html::element* e = component_element;
   w.obj = vm->wrap_element(e);
+  // Its object holds the component's state: kept across collections until it is in a document.
+  if (fresh) vm->free_components.push_back(component_element);
   bool same_class = word_at(w.obj, ow_proto) == w.tag;
   if (!same_class) {
     vm->set_prototype(w.obj, w.tag);

@@ -103,7 +103,41 @@ void xvm::forward_roots() {
   gc_forward(this, held[1]);
   gc_forward(this, element_list_class);
   gc_forward(this, node_list_class);
+  forward_free_components();
   for (size_t i = views.size(); i-- > 0;) views[i]->after_collection();
+}
+
+namespace {
+
+// Inside a document: every element up to one is in its parent's child list.
+bool in_document(html::element* e) {
+  for (html::element* at = e; at; at = at->parent()) {
+    if (at->is_document()) return at != e;
+    if (!at->is_connected()) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void xvm::forward_free_components() {
+  size_t kept = 0;
+  for (size_t i = 0; i < free_components.size(); ++i) {
+    tool::handle<html::element>& h = free_components[i];
+    // Held only by this list and its own object (whose reference the wrapper counts), it is
+    // garbage; in a document, the document's walk keeps it. The object may already be copied
+    // in this collection, so it is not read here. Dropped ones are released after the
+    // collection: a release may run destructors that allocate.
+    bool has_object = h && h->script_object && owns_word(h->script_object);
+    if (!has_object || h->ref_count() <= 2 || in_document(h.ptr())) {
+      if (h) queued_releases.push_back(tool::handle<tool::resource>(h.ptr()));
+      continue;
+    }
+    h->script_object = gc_copy_value(this, h->script_object);
+    if (kept != i) free_components[kept] = h;
+    ++kept;
+  }
+  free_components.resize(kept);
 }
 
 void xvm::after_collection() { run_queued_releases(); }

@@ -173,6 +173,11 @@ class xvm : private machine_prelude, public VM {
   // the value that stands for it; the component's own element may come back in the handle.
   value render_component(value tag, value attributes, value children, value props,
                          tool::handle<html::element>& component_element, html::element* parent);
+  // Component elements made outside any document: their objects hold the components' state,
+  // so each collection keeps them while something else holds the element and it is in no
+  // document yet (a document's walk keeps them from then on).
+  std::vector<tool::handle<html::element>> free_components;
+  void forward_free_components();
 
   // The embedding's call of an element's script method (method set: the element's object, then
   // its behaviours) or of a function of its document's namespace, under the machine's lock.

@@ -3,7 +3,12 @@
 // work area, the "window-state" reflection with its hover handling, and the paint wrapper.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -176,6 +181,60 @@ TEST(ViewWindowAttributes, IconFromADataUrlReachesSetIcon) {
   set(q.doc, "window-icon", "data:image/gif;base64,AAAAAAAAAAAA");
   q.window->apply_window_attributes(q.doc);
   EXPECT_EQ(q.window->icon_width, -1);
+}
+
+TEST(ViewWindowAttributes, RelativeIconResolvesAgainstTheDocument) {
+  // The same 1 x 1 GIF in a file beside the document, named relatively.
+  static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c,
+                                      0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x01, 0x44, 0x00, 0x3b};
+  char dir[] = "/tmp/window-icon-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string folder = std::string(dir) + "/images";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string file = folder + "/icon.gif";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(gif, 1, sizeof gif, f);
+  fclose(f);
+  shown_page p;
+  p.window->window_type = html::WINDOW_TYPE_DIALOG;
+  std::string doc_url = "file://" + std::string(dir) + "/index.htm";
+  p.doc->url_ = tool::url(tool::chars(doc_url.c_str()));
+  set(p.doc, "window-icon", "images/icon.gif");
+  p.window->apply_window_attributes(p.doc);
+  EXPECT_EQ(p.window->icon_width, 1);
+  unlink(file.c_str());
+  rmdir(folder.c_str());
+  rmdir(dir);
+}
+
+TEST(ViewWindowAttributes, RelativeIconResolvesAgainstTheRootsOwnDocument) {
+  // A 1 x 1 GIF beside a document in a folder other than the view's current document's.
+  static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
+                                      0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x01,
+                                      0x44, 0x00, 0x3B};
+  char folder[] = "/tmp/lx_icon_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir(folder);
+  ASSERT_EQ(mkdir((dir + "/images").c_str(), 0700), 0);
+  {
+    std::FILE* f = std::fopen((dir + "/images/icon.gif").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(gif, 1, sizeof gif, f);
+    std::fclose(f);
+  }
+  shown_page p;  // its current document lies in file:///t/
+  p.window->window_type = html::WINDOW_TYPE_DIALOG;
+  const std::string url = "file://" + dir + "/views/editor.htm";
+  tool::handle<html::document> d(new html::document(tool::chars(url.c_str()), html::tag::t_html));
+  set(d.ptr(), "window-icon", "../images/icon.gif");
+  p.window->apply_window_attributes(d.ptr());
+  EXPECT_EQ(p.window->icon_width, 1);
+  std::remove((dir + "/images/icon.gif").c_str());
+  rmdir((dir + "/images").c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(ViewWindowAttributes, WindowStateIsReflectedAndHoverLeftWhenHidden) {
