@@ -413,11 +413,10 @@ TEST_F(client, messages_services_and_home_again) {
   EXPECT_TRUE(s->shows("home_feed"));
 }
 
-// The update steps run over the Messages page, whose view keeps no state of its own: the main
-// component's update renders Home afresh as loading (reported to the router's owner). The caption
-// bar is left out of their pictures: after "Update" is chosen the Settings menu stays drawn inside
-// the bar (reported too); the tooltip below it is what they check.
-const std::vector<rect> caption_bar = {{0, 0, 1000, 44}, {395, 110, 605, 262}};
+// The caption bar is left out of the update steps' pictures: after "Update" is chosen the Settings
+// menu stays drawn inside the bar (an open fault of the window layer); the tooltip below it is what
+// they check.
+const std::vector<rect> caption_bar = {{0, 0, 1000, 44}};
 
 // The update descriptor the server answers.
 void describe_update(int version, const std::string& file_name) {
@@ -426,15 +425,13 @@ void describe_update(int version, const std::string& file_name) {
                                  "/download/lunex-client-2.bin\", \"fileName\": \"" + file_name + "\"}"));
 }
 
-// A fresh document on the Messages page: the Settings menu shows as new only in a fresh document
-// (after its first use it comes back without its look and in another place; reported).
-void fresh_messages_page() {
+// A fresh document on Home: the Settings menu shows as new only in a fresh document (after its
+// first use it comes back without its look and in another place; an open fault of the window layer).
+void fresh_home_page() {
   hello_window::key(s->display, XK_F5);
   // The document goes as a whole: only the bar and the tooltip say they are gone, then it starts.
   EXPECT_EQ(started(s->new_lines(5)), start_lines);
   EXPECT_TRUE(s->shows("home_feed"));
-  click(at::messages);
-  EXPECT_EQ(s->new_lines(6), route_change("Home", "Messages"));
 }
 
 void check_for_update() {
@@ -445,12 +442,12 @@ void check_for_update() {
 }
 
 TEST_F(client, an_update_check_finding_the_same_version_downloads_nothing) {
-  fresh_messages_page();
+  fresh_home_page();
   describe_update(1, "lunex-client-2.bin");
   check_for_update();
   EXPECT_TRUE(s->shows("update_latest", caption_bar));
   EXPECT_EQ(s->server.requests("GET", "/update.json").size(), 1u);
-  EXPECT_TRUE(s->shows("messages", caption_bar, 8000)) << "the message stays after 4 s";
+  EXPECT_TRUE(s->shows("home_feed", caption_bar, 8000)) << "the message goes after 4 s, Home as it was";
   EXPECT_TRUE(s->server.requests("GET", "/download/lunex-client-2.bin").empty());
   EXPECT_EQ(folder_names(s->downloads), lines{});
 }
@@ -465,7 +462,7 @@ TEST_F(client, a_newer_version_downloads_into_the_downloads_folder) {
   download.hold_after = file.size() / 2;
   s->server.route("GET", "/download/lunex-client-2.bin", download);
   describe_update(2, "lunex-client-2.bin");
-  fresh_messages_page();
+  fresh_home_page();
   check_for_update();
   ASSERT_TRUE(s->server.wait_for("GET", "/download/lunex-client-2.bin", 1, 10000));
   EXPECT_TRUE(s->shows("update_progress", caption_bar)) << "half the file came: the bar shows half";
@@ -476,7 +473,7 @@ TEST_F(client, a_newer_version_downloads_into_the_downloads_folder) {
   struct stat st;
   EXPECT_TRUE(::stat((s->downloads + "/lunex-client-2.bin").c_str(), &st) == 0 && (st.st_mode & 0111) == 0)
       << "the download is stored, not made a program";
-  EXPECT_TRUE(s->shows("messages", caption_bar, 8000)) << "the message stays after 4 s";
+  EXPECT_TRUE(s->shows("home_feed", caption_bar, 8000)) << "the message goes after 4 s, Home as it was";
 }
 
 TEST_F(client, a_file_name_that_leaves_the_downloads_folder_writes_nothing) {
@@ -484,7 +481,7 @@ TEST_F(client, a_file_name_that_leaves_the_downloads_folder_writes_nothing) {
   for (const char* name : {"../x", ".."}) {
     SCOPED_TRACE(name);
     describe_update(2, name);
-    fresh_messages_page();
+    fresh_home_page();
     check_for_update();
     EXPECT_TRUE(s->shows("update_bad_name", caption_bar));  // the error text stays: only news hide
   }
@@ -493,8 +490,8 @@ TEST_F(client, a_file_name_that_leaves_the_downloads_folder_writes_nothing) {
   EXPECT_FALSE(exists(s->root + "/home/x"));
 }
 
-// F5 over the Messages page the update steps left: the document loads anew, on Home (and with the
-// caption bar as it was before the menu stayed in it).
+// F5 after the update steps: the document loads anew, on Home (and with the caption bar as it was
+// before the menu stayed in it).
 TEST_F(client, f5_reloads_the_document) {
   size_t asked = s->server.requests("GET", "/feeds/0").size();
   hello_window::key(s->display, XK_F5);
@@ -554,12 +551,12 @@ TEST_F(client, DISABLED_minimise_and_restore_from_the_task_bar) {
   EXPECT_TRUE(s->shows("home_feed"));
 }
 
-// Disabled while the main component's update renders Home afresh as loading for ever (the
-// previews go; reported to the router's owner): enable once the same route keeps Home as it was.
-TEST_F(client, DISABLED_the_route_shown_again_updates_without_a_new_view) {
+TEST_F(client, the_route_shown_again_updates_without_a_new_view) {
+  const size_t asked = s->server.requests("GET", "/feeds/0").size();
   click(at::home);  // "/index" while Home shows: no route change, an update of the main component
   EXPECT_EQ(s->new_lines(0, 0, 800), lines{});
   EXPECT_TRUE(s->shows("home_feed"));
+  EXPECT_EQ(s->server.requests("GET", "/feeds/0").size(), asked) << "Home kept its feed: it asks for none";
 }
 
 TEST_F(client, close_ends_with_status_0_and_the_key_never_shows) {
