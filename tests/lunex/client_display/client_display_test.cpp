@@ -413,11 +413,6 @@ TEST_F(client, messages_services_and_home_again) {
   EXPECT_TRUE(s->shows("home_feed"));
 }
 
-// The caption bar is left out of the update steps' pictures: after "Update" is chosen the Settings
-// menu stays drawn inside the bar (an open fault of the window layer); the tooltip below it is what
-// they check.
-const std::vector<rect> caption_bar = {{0, 0, 1000, 44}};
-
 // The update descriptor the server answers.
 void describe_update(int version, const std::string& file_name) {
   s->server.route("GET", "/update.json",
@@ -425,8 +420,9 @@ void describe_update(int version, const std::string& file_name) {
                                  "/download/lunex-client-2.bin\", \"fileName\": \"" + file_name + "\"}"));
 }
 
-// A fresh document on Home: the Settings menu shows as new only in a fresh document (after its
-// first use it comes back without its look and in another place; an open fault of the window layer).
+// A fresh document on Home: the Settings menu shows as new only in a fresh document (on its second
+// use in one document it comes without its padding, a focus frame round "Update"; an open fault of
+// the window layer).
 void fresh_home_page() {
   hello_window::key(s->display, XK_F5);
   // The document goes as a whole: only the bar and the tooltip say they are gone, then it starts.
@@ -436,7 +432,7 @@ void fresh_home_page() {
 
 void check_for_update() {
   click(at::settings);
-  EXPECT_TRUE(s->shows("settings_menu", caption_bar));
+  EXPECT_TRUE(s->shows("settings_menu"));
   click(at::update_item);
   EXPECT_EQ(s->new_lines(1), lines{"Checking for update"});
 }
@@ -445,9 +441,9 @@ TEST_F(client, an_update_check_finding_the_same_version_downloads_nothing) {
   fresh_home_page();
   describe_update(1, "lunex-client-2.bin");
   check_for_update();
-  EXPECT_TRUE(s->shows("update_latest", caption_bar));
+  EXPECT_TRUE(s->shows("update_latest"));
   EXPECT_EQ(s->server.requests("GET", "/update.json").size(), 1u);
-  EXPECT_TRUE(s->shows("home_feed", caption_bar, 8000)) << "the message goes after 4 s, Home as it was";
+  EXPECT_TRUE(s->shows("home_feed", {}, 8000)) << "the message goes after 4 s, Home as it was";
   EXPECT_TRUE(s->server.requests("GET", "/download/lunex-client-2.bin").empty());
   EXPECT_EQ(folder_names(s->downloads), lines{});
 }
@@ -465,15 +461,15 @@ TEST_F(client, a_newer_version_downloads_into_the_downloads_folder) {
   fresh_home_page();
   check_for_update();
   ASSERT_TRUE(s->server.wait_for("GET", "/download/lunex-client-2.bin", 1, 10000));
-  EXPECT_TRUE(s->shows("update_progress", caption_bar)) << "half the file came: the bar shows half";
+  EXPECT_TRUE(s->shows("update_progress")) << "half the file came: the bar shows half";
   s->server.release("GET", "/download/lunex-client-2.bin");
-  EXPECT_TRUE(s->shows("update_done", caption_bar));
+  EXPECT_TRUE(s->shows("update_done"));
   EXPECT_EQ(folder_names(s->downloads), lines{"lunex-client-2.bin"});
   EXPECT_TRUE(read_file(s->downloads + "/lunex-client-2.bin") == file) << "the stored file differs from the served one";
   struct stat st;
   EXPECT_TRUE(::stat((s->downloads + "/lunex-client-2.bin").c_str(), &st) == 0 && (st.st_mode & 0111) == 0)
       << "the download is stored, not made a program";
-  EXPECT_TRUE(s->shows("home_feed", caption_bar, 8000)) << "the message goes after 4 s, Home as it was";
+  EXPECT_TRUE(s->shows("home_feed", {}, 8000)) << "the message goes after 4 s, Home as it was";
 }
 
 TEST_F(client, a_file_name_that_leaves_the_downloads_folder_writes_nothing) {
@@ -483,15 +479,14 @@ TEST_F(client, a_file_name_that_leaves_the_downloads_folder_writes_nothing) {
     describe_update(2, name);
     fresh_home_page();
     check_for_update();
-    EXPECT_TRUE(s->shows("update_bad_name", caption_bar));  // the error text stays: only news hide
+    EXPECT_TRUE(s->shows("update_bad_name"));  // the error text stays: only news hide
   }
   EXPECT_EQ(folder_names(s->downloads), lines{"lunex-client-2.bin"});
   EXPECT_EQ(folder_names(s->root + "/home"), lines{"Downloads"});
   EXPECT_FALSE(exists(s->root + "/home/x"));
 }
 
-// F5 after the update steps: the document loads anew, on Home (and with the caption bar as it was
-// before the menu stayed in it).
+// F5 after the update steps: the document loads anew, on Home.
 TEST_F(client, f5_reloads_the_document) {
   size_t asked = s->server.requests("GET", "/feeds/0").size();
   hello_window::key(s->display, XK_F5);
