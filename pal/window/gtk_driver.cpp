@@ -106,6 +106,7 @@ class gtk_driver final : public window_detail::window_driver {
       gtk_widget_show(entry.area);
       g_signal_connect(entry.top, "delete-event", G_CALLBACK(on_delete), this);
       g_signal_connect(entry.top, "configure-event", G_CALLBACK(on_configure), this);
+      g_signal_connect(entry.top, "window-state-event", G_CALLBACK(on_window_state), this);
       g_signal_connect(entry.top, "focus-in-event", G_CALLBACK(on_focus_in), this);
       g_signal_connect(entry.top, "focus-out-event", G_CALLBACK(on_focus_out), this);
       g_signal_connect(entry.top, "key-press-event", G_CALLBACK(on_key), this);
@@ -270,6 +271,14 @@ class gtk_driver final : public window_detail::window_driver {
       return;
     }
     GtkWindow* top = GTK_WINDOW(it->second.top);
+    if (state != shown_state::hidden) {
+      // Until the window manager carries out a change of icon state asked here, the state events
+      // it sends are its answers, not changes of its own to tell the layer of.
+      GdkWindow* gw = gtk_widget_get_window(it->second.top);
+      const bool want = state == shown_state::minimized;
+      const bool now = gw && (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ICONIFIED);
+      it->second.asked_iconified = gw && want != now ? int8_t(want) : int8_t(-1);
+    }
     switch (state) {
       case shown_state::hidden: gtk_widget_hide(it->second.top); return;
       case shown_state::normal: gtk_window_unmaximize(top); gtk_window_deiconify(top); break;
@@ -545,6 +554,7 @@ class gtk_driver final : public window_detail::window_driver {
     GtkWidget* bars[2] = {nullptr, nullptr};  // the GtkScrollbars of SB_HORZ and SB_VERT
     bool child = false, layered = false;
     bool extents_asked = false;  // the window manager was asked for the unmapped frame's extents
+    int8_t asked_iconified = -1;  // the icon state asked of the window manager and not yet seen, else -1
     frame_extents asked;         // what it answered
     std::shared_ptr<cairo_region_t> shape;  // a layered top-level's shape on a screen without a compositor
   };
@@ -733,6 +743,24 @@ class gtk_driver final : public window_detail::window_driver {
     window_rect b{x * s, y * s, (x + gdk_window_get_width(gw)) * s, (y + gdk_window_get_height(gw)) * s};
     native_window_moved(handle_of(widget), b);
     self->scroll_bars_changed(handle_of(widget));  // they follow the client area's new edges
+    return FALSE;
+  }
+
+  // The window manager minimised or restored a top-level (its task bar, its menu, an activation):
+  // the layer hears it, so a restored window shows and paints again.
+  static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* e, gpointer self_ptr) {
+    if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    auto* self = static_cast<gtk_driver*>(self_ptr);
+    window_handle w = handle_of(widget);
+    auto it = self->widgets.find(w);
+    if (it == self->widgets.end()) return FALSE;
+    const bool iconified = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+    int8_t& asked = it->second.asked_iconified;
+    if (asked >= 0) {
+      if (bool(asked) == iconified) asked = -1;  // carried out; the layer already holds that state
+      return FALSE;
+    }
+    native_window_minimized(w, iconified);
     return FALSE;
   }
 

@@ -403,4 +403,24 @@ void native_window_moved(window_handle window, const window_rect& placed) {
   send_message(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<intptr_t>(&pos));
 }
 
+void native_window_minimized(window_handle window, bool minimized) {
+  if (!on_main_thread()) return;
+  auto& s = state();
+  change c;
+  {
+    std::lock_guard guard(s.lock);
+    auto* w = find_locked(s, window);
+    if (!w || w->parent || w->shown == shown_state::hidden || w->minimized == minimized) return;
+    w->minimized = minimized;
+    w->shown = minimized ? shown_state::minimized : w->maximized ? shown_state::maximized : shown_state::normal;
+    set_shown_bits_locked(*w);
+    c.state_changed = true;
+    c.pos.flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    fill_position(c, window, *w);
+  }
+  window_position pos = c.pos;
+  send_message(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<intptr_t>(&pos));
+  if (minimized && active_window() == window) set_active_window(0);
+}
+
 }  // namespace pal

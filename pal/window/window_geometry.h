@@ -79,6 +79,10 @@ bool screen_to_client(window_handle window, int& x, int& y);
 // set_window_pos, without asking the platform again. During a drag (below) the window first hears
 // WM_MOVING or WM_SIZING with the new rectangle; one it changes is placed by a corrective move.
 void native_window_moved(window_handle window, const window_rect& bounds);
+// The platform minimised or restored a shown top-level by itself (the window manager's doing):
+// the placement and WS_MINIMIZE follow, and the window hears WM_WINDOWPOSCHANGED and so WM_SIZE
+// (SIZE_MINIMIZED, or its restored state and client size) without the platform being asked again.
+void native_window_minimized(window_handle window, bool minimized);
 
 // Asks a top-level for its size limits (WM_GETMINMAXINFO), hands them to the platform and brings
 // the window's size inside them. The layer asks by itself when a window is shown, when its style
