@@ -532,10 +532,8 @@ TEST_F(client, maximise_and_restore) {
   EXPECT_EQ(s->new_lines(0, 0, 200), lines{});
 }
 
-// Disabled while a window brought back from the task bar stays black: the window layer does not
-// hear that the window manager restored it, so nothing is painted again (open fault of the
-// window layer, reported).
-TEST_F(client, DISABLED_minimise_and_restore_from_the_task_bar) {
+// Brought back from the task bar, the window paints itself again.
+TEST_F(client, minimise_and_restore_from_the_task_bar) {
   hello_window::window_state state;
   click(at::minimize);
   EXPECT_TRUE(hello_window::state_becomes(
@@ -543,6 +541,9 @@ TEST_F(client, DISABLED_minimise_and_restore_from_the_task_bar) {
   hello_window::activate(s->display, s->window);
   EXPECT_TRUE(hello_window::state_becomes(
       s->display, s->window, [](const hello_window::window_state& w) { return !w.iconic && w.viewable; }, 5000, state));
+  // The pointer left the button while the window was away: the first move over it takes the hover off.
+  hello_window::move_pointer(s->display, s->window, 970, 590);
+  hello_window::move_pointer(s->display, s->window, 980, 600);
   EXPECT_TRUE(s->shows("home_feed"));
 }
 
