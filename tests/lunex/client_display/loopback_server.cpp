@@ -390,7 +390,13 @@ void server::serve(int fd) {
       ok = send_all(fd, r.body.data() + at, std::min(step, r.body.size() - at));
     }
   }
+  // The client's end is read to its close first: closing with bytes unread would reset the
+  // connection, and a reset can cost the client the end of the answer.
   ::shutdown(fd, SHUT_WR);
+  timeval linger{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &linger, sizeof linger);
+  for (char rest[512]; ::recv(fd, rest, sizeof rest, 0) > 0;) {
+  }
   ::close(fd);
   {
     std::lock_guard<std::mutex> lock(mutex_);

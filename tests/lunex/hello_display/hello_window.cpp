@@ -190,12 +190,22 @@ unsigned long find_window(Display* d, const std::string& caption) {
   return w;
 }
 
-bool capture(Display* d, unsigned long window, png_io::picture& out) {
+namespace {
+
+bool read_image(Display* d, unsigned long window, bool from_screen, png_io::picture& out) {
   auto previous = XSetErrorHandler(ignore_errors);
   XWindowAttributes a;
   XImage* image = nullptr;
-  if (XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable && a.width > 0 && a.height > 0)
-    image = XGetImage(d, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable && a.width > 0 && a.height > 0) {
+    if (from_screen) {
+      int x = 0, y = 0;
+      Window child_window = 0;
+      XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child_window);
+      image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    } else {
+      image = XGetImage(d, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    }
+  }
   XSync(d, False);
   XSetErrorHandler(previous);
   if (!image) return false;
@@ -223,6 +233,14 @@ bool capture(Display* d, unsigned long window, png_io::picture& out) {
     }
   XDestroyImage(image);
   return true;
+}
+
+}  // namespace
+
+bool capture(Display* d, unsigned long window, png_io::picture& out) { return read_image(d, window, false, out); }
+
+bool capture_screen(Display* d, unsigned long window, png_io::picture& out) {
+  return read_image(d, window, true, out);
 }
 
 bool same_picture(const png_io::picture& a, const png_io::picture& b, int tolerance) {

@@ -42,6 +42,9 @@ unsigned long find_window(Display* d, const std::string& caption);
 // The window's picture as the X server shows it (opaque pixels); false when the window is not
 // viewable or cannot be read.
 bool capture(Display* d, unsigned long window, png_io::picture& out);
+// The screen's picture where the window is, with whatever lies on top of it (its popup windows):
+// what the user sees there. False when the window is not viewable.
+bool capture_screen(Display* d, unsigned long window, png_io::picture& out);
 // True when both pictures have the same size and no channel differs by more than `tolerance`.
 bool same_picture(const png_io::picture& a, const png_io::picture& b, int tolerance = 2);
 // The bounding box of the pixels of colour `rgb` (0xRRGGBB); false when there are none.
