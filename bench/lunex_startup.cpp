@@ -33,6 +33,7 @@
 
 #include "tests/lunex/hello_display/hello_window.h"
 #ifdef LUNEX_CLIENT
+#include "tests/lunex/client_display/client_feed.h"
 #include "tests/lunex/client_display/loopback_server.h"
 #endif
 
@@ -385,18 +386,6 @@ bool write_whole(const std::string& path, const std::string& bytes) {
   return bool(out.write(bytes.data(), std::streamsize(bytes.size())));
 }
 
-// A post's picture as the display test draws it: a colour with a white band.
-std::string post_picture(const std::string& file, uint32_t rgb) {
-  png_io::picture p;
-  p.width = 240;
-  p.height = 135;
-  p.pixels.assign(size_t(p.width) * size_t(p.height), 0xFF000000u | rgb);
-  for (int y = 55; y < 80; ++y)
-    for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = 0xFFFFFFFFu;
-  png_io::write(file, p);
-  return read_whole(file);
-}
-
 std::string content_type_of(const std::string& name) {
   const std::string extension = name.substr(name.rfind('.') + 1);
   if (extension == "html") return "text/html; charset=utf-8";
@@ -475,33 +464,7 @@ struct client_bench {
 
   // The display test's three posts (its first step's picture shows them), pictures by the server.
   void route_feed(const std::string& base) {
-    struct post {
-      const char *title, *picture, *author, *date, *content;
-      uint32_t colour;
-    } posts[] = {
-        {"Harbour lights open the season", "harbour.png", "Ann Ortega", "2026-03-14T09:30:00Z",
-         "<p>The <b>harbour</b> front lit up on Friday.</p>", 0x2e6fb5},
-        {"A new office in Lisbon", "office.png", "Bo Lindqvist", "2026-05-02T16:05:00Z",
-         "<p>We opened our <i>third</i> office.</p><ul><li>Twelve desks</li><li>One very old lift</li></ul>"
-         "<p><a href=\"/nowhere\">Read the old announcement</a></p>",
-         0xc9862a},
-        {"Release 2 is out", "release.png", "Chen Wu", "2025-12-24T08:00:00Z",
-         "<p>Faster start-up and a calmer update check.</p>", 0x3c9a4e},
-    };
-    std::string feed = "[";
-    for (const post& p : posts) {
-      loopback::response picture;
-      picture.content_type = "image/png";
-      picture.body = post_picture(root + "/served/" + p.picture, p.colour);
-      server.route("GET", std::string("/images/") + p.picture, picture);
-      if (feed.size() > 1) feed += ",";
-      std::string content;
-      for (const char* c = p.content; *c; ++c) content += *c == '"' ? std::string("\\\"") : std::string(1, *c);
-      feed += std::string("\n  {\"title\": \"") + p.title + "\", \"image\": \"" + base + "/images/" + p.picture +
-              "\", \"author\": \"" + p.author + "\", \"createdAt\": \"" + p.date + "\", \"content\": \"" + content +
-              "\"}";
-    }
-    server.route("GET", "/feeds/0", loopback::json(feed + "\n]"));
+    server.route("GET", "/feeds/0", loopback::json(client_feed::serve_posts(server, base, root + "/served")));
   }
 
   // export_page on the packaged client's archive, each written file routed under /export/.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/lunex/client_display/client_feed.h"
 #include "tests/lunex/client_display/loopback_server.h"
 #include "tests/lunex/hello_display/hello_window.h"
 
@@ -107,19 +108,6 @@ std::vector<std::string> folder_names(const std::string& folder) {
     names.push_back(name);
   }
   return names;
-}
-
-// A small picture the feed's posts show: a colour with a white band, so that each post's picture
-// is told apart at a glance.
-std::string post_picture(const std::string& file, uint32_t rgb) {
-  png_io::picture p;
-  p.width = 240;
-  p.height = 135;
-  p.pixels.assign(size_t(p.width) * size_t(p.height), 0xFF000000u | rgb);
-  for (int y = 55; y < 80; ++y)
-    for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = 0xFFFFFFFFu;
-  png_io::write(file, p);
-  return read_file(file);
 }
 
 // Everything one run of the client needs, kept for all the steps.
@@ -241,35 +229,8 @@ void start_session() {
                              "/update.json\",\n  \"imageHost\": \"" + base + "\",\n  \"imageHostKey\": \"" + s->key +
                              "\"\n}\n"));
 
-  // Three posts, each with a picture the server serves; the second's text links to a route the
-  // client does not have.
-  struct post {
-    const char *title, *picture, *author, *date, *content;
-    uint32_t colour;
-  } posts[] = {
-      {"Harbour lights open the season", "harbour.png", "Ann Ortega", "2026-03-14T09:30:00Z",
-       "<p>The <b>harbour</b> front lit up on Friday.</p>", 0x2e6fb5},
-      {"A new office in Lisbon", "office.png", "Bo Lindqvist", "2026-05-02T16:05:00Z",
-       "<p>We opened our <i>third</i> office.</p><ul><li>Twelve desks</li><li>One very old lift</li></ul>"
-       "<p><a href=\"/nowhere\">Read the old announcement</a></p>",
-       0xc9862a},
-      {"Release 2 is out", "release.png", "Chen Wu", "2025-12-24T08:00:00Z",
-       "<p>Faster start-up and a calmer update check.</p>", 0x3c9a4e},
-  };
-  std::string feed = "[";
-  for (const post& p : posts) {
-    loopback::response picture;
-    picture.content_type = "image/png";
-    picture.body = post_picture(s->root + "/served/" + p.picture, p.colour);
-    server.route("GET", std::string("/images/") + p.picture, picture);
-    if (feed.size() > 1) feed += ",";
-    std::string content;
-    for (const char* c = p.content; *c; ++c) content += *c == '"' ? std::string("\\\"") : std::string(1, *c);
-    feed += std::string("\n  {\"title\": \"") + p.title + "\", \"image\": \"" + base + "/images/" + p.picture +
-            "\", \"author\": \"" + p.author + "\", \"createdAt\": \"" + p.date + "\", \"content\": \"" + content +
-            "\"}";
-  }
-  s->feed = feed + "\n]";
+  // Three posts, each with a picture the server serves.
+  s->feed = client_feed::serve_posts(server, base, s->root + "/served");
   // The first feed answer waits for the first step, so that the loading state shows.
   loopback::response held = loopback::json(s->feed);
   held.hold = true;
